@@ -1,0 +1,56 @@
+// The bin windows: one floating window for each open bin of the library. Interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace corvel {
+
+struct ItemStruct;
+
+// The description of a bin window to open.
+struct BinRef {
+    std::string title;         // the caption, and the window's section of the bin state file
+    std::string path;          // the bin's inner path; "\" is the root
+    bool openSubBins = false;  // also reopen the windows of the bins inside it
+};
+
+// What the rest of the editor sees of a bin window. It lives as long as the window does.
+struct BinWindowRecord {
+    HWND window = nullptr;
+    std::string filterText;  // the select mask of the Show box
+    std::string binPath;
+    int sortMode = 0;  // the id of the sort command chosen last
+};
+
+// The open bin windows, in creation order.
+extern std::vector<BinWindowRecord*> BinWindows;
+
+// Opens the window of a bin with its saved state. Returns the record of the last window opened, or null.
+BinWindowRecord* CreateBinWindow(HWND owner, const BinRef& bin);
+// Opens the window of the root bin over the main window.
+BinWindowRecord* OpenRootBin(bool openSubBins);
+// Deselects every bin item and destroys every bin window.
+void CloseAllBinWindows();
+// Destroys the windows that show the given bin (not those of its sub-bins).
+void CloseBinWindowsOfBin(const ItemStruct& bin);
+
+// Each lookup gives null when there is no such window.
+BinWindowRecord* FindBinWindowByPath(const std::string& binPath);
+BinWindowRecord* FindBinWindowByRowWindow(HWND pictureCell);
+BinWindowRecord* FrontmostBinWindow();
+
+// Refills every bin window after a change of the library; `resetScroll` also scrolls to the top.
+void RefreshBinWindows(bool resetScroll);
+// Lays out and repaints every bin window after a change of the interface scheme.
+void RelayoutBinWindows();
+// Repaints the picture of the item's row, in every window that shows it.
+void RepaintBinRow(const ItemStruct* item);
+// Empties every row that shows the item. Call it before the item is freed.
+void ForgetBinRowItem(const ItemStruct* item);
+// Deselects every bin item.
+void ClearBinSelection();
+
+}  // namespace corvel

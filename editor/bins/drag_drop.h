@@ -1,0 +1,32 @@
+// Dragging bin items. The pressed row keeps the mouse and tells the composition window of the drag with
+// three registered messages. What is dragged is SelectedItems, led by DraggedItem; the receiver reads the
+// pointer position itself.
+#pragma once
+
+#include <windows.h>
+
+namespace corvel {
+
+struct BinWindowRecord;
+struct ItemStruct;
+
+// The wParam of every drag message; receivers ignore any other.
+inline constexpr WPARAM kBinDragMagic = 22222;
+
+UINT DragBeginMessage();    // sent on a press on a selected item, and again on the first move
+UINT DragMoveMessage();     // sent on every further move
+UINT DragDroppedMessage();  // posted on the release
+
+extern ItemStruct* DraggedItem;  // the item under the pointer when the drag began
+extern bool BinDragActive;       // from the first move to the release
+
+// The window that the drag began in, whose display order the dragged items keep; null once it has closed.
+BinWindowRecord* DragSourceBin();
+
+// The receiver's part over the bins, given the window under the pointer.
+// On each move: shows the insertion mark on a row of a bin sorted by drag order, and removes the last one.
+void TrackDragOverBins(HWND underPointer);
+// On the drop: when the window is a row of a bin, moves the selection there and returns true.
+bool DropOnBinRow(HWND underPointer);
+
+}  // namespace corvel

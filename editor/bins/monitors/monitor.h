@@ -1,0 +1,66 @@
+// The preview monitors: up to four floating windows, one of each kind.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+struct ImageFormatStruct;
+
+namespace corvel {
+
+// Monitor kinds are bits, so that a caller can address several at once.
+inline constexpr unsigned kMonitorPlayback = 1;
+inline constexpr unsigned kMonitorResult = 2;
+inline constexpr unsigned kMonitorSource1 = 4;
+inline constexpr unsigned kMonitorSource2 = 8;
+inline constexpr unsigned kMonitorSources = kMonitorSource1 | kMonitorSource2;
+inline constexpr unsigned kMonitorAny = kMonitorPlayback | kMonitorResult | kMonitorSources;
+
+inline constexpr int kMaxMonitors = 4;
+
+// The settings that a monitor keeps between openings and between runs.
+struct MonitorSlot {
+    unsigned kind = 0;  // 0: the slot is free
+    float verticalPan = 0;
+    float horizontalPan = 0;
+    int zoom = 100;  // the displayed picture width in pixels
+    bool fitToWindow = true;
+    bool optimizeToolDrawing = true;
+};
+
+// Interface thread only.
+extern std::array<MonitorSlot, kMaxMonitors> MonitorSlots;
+extern std::array<RECT, kMaxMonitors> MonitorRects;  // where each slot's window opens, on the screen
+
+// The slot that has one of the kinds, else the last free one, else 0.
+int FindMonitorSlot(unsigned kinds);
+// Copies the state and rectangle of every open monitor into its slot, before the settings are saved.
+void StoreOpenMonitorsInSlots();
+
+// Closes the monitor of that kind when it is open, else opens it. True when it was opened.
+bool ToggleMonitor(HWND parent, unsigned kind);
+
+// The rest may be called from any thread.
+
+std::vector<HWND> MonitorWindows();  // the open monitors, in opening order
+HWND FindMonitorByKind(unsigned kinds);
+HWND PlaybackMonitor();
+bool IsMonitorWindow(HWND window);
+
+// True for the formats that a monitor can show: 32-bit RGBA, 24-bit RGB and 16-bit RGB.
+bool IsMonitorFormat(const ImageFormatStruct& format);
+
+// Copies a frame into the monitor and has it repainted; a title becomes the caption. Transparent parts
+// show a checkerboard. A frame of another format is ignored. False when the monitor is not open. The
+// caller must not hold the playback device lock.
+bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels,
+                          std::string_view title = {});
+// Forgets the monitor's frame.
+void ResetMonitorBuffer(HWND monitor);
+// Has the repaint worker paint the monitors of these kinds.
+void RequestMonitorRepaint(unsigned kinds);
+
+}  // namespace corvel

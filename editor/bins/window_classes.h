@@ -1,0 +1,24 @@
+#pragma once
+
+#include <windows.h>
+
+namespace corvel {
+
+inline constexpr char kBinWindowClass[] = "LibraryWindow";
+inline constexpr char kBinListClass[] = "Listing";
+inline constexpr char kItemPictureClass[] = "ItemPicture";
+inline constexpr char kItemTitleClass[] = "ItemTitle";
+inline constexpr char kItemStatsClass[] = "ItemStats";
+inline constexpr char kItemNotesClass[] = "ItemNotes";
+inline constexpr char kItemTapeNameClass[] = "ItemTapeName";
+inline constexpr char kMonitorClass[] = "Preview";
+inline constexpr char kVuMeterClass[] = "ODAudioMon";
+
+// Registers the classes above, once at start-up. Their windows paint with the scheme of the moment, so
+// after a change of scheme RelayoutBinWindows and a repaint are all they need.
+bool RegisterBinWindowClasses(HINSTANCE instance);
+
+// True for the cells of a bin row that take typing (title, notes, tape name): accelerators keep off them.
+bool IsBinTextField(HWND window);
+
+}  // namespace corvel
