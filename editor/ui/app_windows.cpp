@@ -1,0 +1,61 @@
+#include "editor/ui/app_windows.h"
+
+namespace corvel {
+
+void CheckCommand(UINT id, bool checked) {
+    CheckMenuItem(MainMenu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void EnableCommand(UINT id, bool enabled) {
+    EnableMenuItem(MainMenu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool IsCommandChecked(UINT id) {
+    const UINT state = GetMenuState(MainMenu, id, MF_BYCOMMAND);
+    return state != UINT(-1) && (state & MF_CHECKED);
+}
+
+void CheckOneCommand(UINT first, UINT last, UINT chosen) {
+    for (UINT id = first; id <= last; ++id) CheckCommand(id, id == chosen);
+}
+
+LRESULT SendCommand(UINT id, LPARAM lParam) {
+    return SendMessageA(MainWindow, WM_COMMAND, id, lParam);
+}
+
+void PostCommand(UINT id, LPARAM lParam) {
+    PostMessageA(MainWindow, WM_COMMAND, id, lParam);
+}
+
+void Invalidate(HWND window, bool erase) {
+    if (window) InvalidateRect(window, nullptr, erase);
+}
+
+UINT DragBeginMessage() {
+    static const UINT message = RegisterWindowMessageA("WM_DRAGGING_TO_DROP_BEGIN");
+    return message;
+}
+
+UINT DragMoveMessage() {
+    static const UINT message = RegisterWindowMessageA("WM_DRAGGING_TO_DROP");
+    return message;
+}
+
+UINT DragDroppedMessage() {
+    static const UINT message = RegisterWindowMessageA("WM_DRAGGING_DROPPPED");
+    return message;
+}
+
+void NotifyCompositionAndBins(bool post, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::vector<HWND> windows = BinWindowHandles();
+    if (CompositionWindow) windows.insert(windows.begin(), CompositionWindow);
+    for (HWND window : windows) {
+        if (post) {
+            PostMessageA(window, message, wParam, lParam);
+        } else {
+            SendMessageA(window, message, wParam, lParam);
+        }
+    }
+}
+
+}  // namespace corvel

@@ -1,0 +1,61 @@
+// The editor's long-lived windows and menus. A handle is null while its window does not exist; the code that
+// creates and destroys a window keeps its handle current. Main thread, unless noted.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace corvel {
+
+inline HWND MainWindow;
+inline HWND CompositionWindow;
+inline HWND VuMeterWindow;
+
+// The item floater and its pages.
+inline HWND FloaterWindow;
+inline HWND TrimPageWindow;
+inline HWND VideoPageWindow;
+inline HWND AudioPageWindow;
+inline HWND InfoPageWindow;
+
+// The open preview monitors, in opening order.
+inline constexpr int kMaxMonitors = 4;
+inline HWND MonitorWindows[kMaxMonitors];
+inline int MonitorCount;
+
+// The open bin windows, in opening order. Defined by the bins.
+std::vector<HWND> BinWindowHandles();
+
+// The tape window, or the capture, thumbnail or effect parameter dialog, while one runs beside the main
+// message flow. Autosave waits meanwhile.
+inline HWND BusyWindow;
+
+inline HMENU MainMenu;
+inline HMENU AddPopupMenu;      // the add and import choices that the bins offer
+inline HMENU ChangeSourceMenu;  // Media > Change Source File
+
+// State of the main menu's item with this command id.
+void CheckCommand(UINT id, bool checked);
+void EnableCommand(UINT id, bool enabled);
+bool IsCommandChecked(UINT id);
+
+// Checks `chosen` and unchecks the other items from `first` to `last`.
+void CheckOneCommand(UINT first, UINT last, UINT chosen);
+
+// Gives the main window a command.
+LRESULT SendCommand(UINT id, LPARAM lParam = 0);
+void PostCommand(UINT id, LPARAM lParam = 0);  // any thread
+
+// Invalidates a window that may not exist; a null handle would invalidate the whole desktop.
+void Invalidate(HWND window, bool erase = false);
+
+// The registered messages of drag and drop out of a bin.
+UINT DragBeginMessage();    // "WM_DRAGGING_TO_DROP_BEGIN"
+UINT DragMoveMessage();     // "WM_DRAGGING_TO_DROP"
+UINT DragDroppedMessage();  // "WM_DRAGGING_DROPPPED"
+
+// Sends, or posts, a message to the Composition window and then to every bin window.
+void NotifyCompositionAndBins(bool post, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace corvel

@@ -1,0 +1,46 @@
+// Where the editor's windows open: each saved rectangle is read with a default computed from the screen.
+// Rectangles are in screen coordinates.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace corvel {
+
+// Frame measures of a floating window in pixels, taken once at start-up.
+inline int LayoutCaption = 25;      // top frame and caption
+inline int LayoutBorder = 5;        // one side of the frame
+inline int LayoutTop = 44;          // where the space under the main window's menu begins
+inline int LayoutFrameHeight = 35;  // caption, top and bottom frame
+inline int FloaterDefaultWidth;
+inline int FloaterDefaultHeight;
+inline int FloaterDefaultLeft;
+
+// The main window's rectangle when it was last sized without being minimized, and the kind of its last
+// WM_SIZE (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED).
+inline RECT MainWindowRect;
+inline int MainWindowShowState = SIZE_RESTORED;
+
+inline RECT CompositionRect;
+inline RECT FloaterRect;
+inline int FloaterSplitHeight;
+inline RECT MonitorRects[4];  // by monitor slot
+inline RECT VuMeterRect;
+
+// Start-up, in this order; each uses values of the ones before.
+void LoadMainWindowPlacement();
+void MeasureLayout();
+void LoadCompositionPlacement();
+void LoadFloaterPlacement();
+void LoadPreviewPlacement(SIZE picture);
+void LoadVuMeterPlacement();
+void LoadSourcePreviewPlacement();
+
+// The rectangle at which the bin of this title opens.
+RECT LoadBinPlacement(const std::string& binTitle);
+
+// Moves the floating windows back to their default places.
+void ArrangeWindows();
+
+}  // namespace corvel
