@@ -1,0 +1,70 @@
+// The directory lists. They change on the main thread only, while no worker reads them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace corvel {
+
+// At most kMaxDirectories entries, each ending with a backslash. A list may be empty.
+using DirectoryList = std::vector<std::string>;
+
+inline constexpr std::size_t kMaxDirectories = 100;
+inline constexpr std::size_t kMaxPathLength = 999;  // what the plug-in interface's buffers hold
+
+// Entries of these lists end in the project's folder. Video and audio are indexed by quality.
+inline DirectoryList VideoDirectories[2];
+inline DirectoryList AudioDirectories[2];
+inline DirectoryList VersionDirectories;
+inline DirectoryList GraphicsDirectories;
+
+inline DirectoryList EffectsDirectories;
+inline DirectoryList TransDirectories;
+inline DirectoryList ImportMediaDirectories;
+
+inline int PercentDrivesAllowedToBeFull = 90;
+
+// The list's first entry, or an empty text when it has none.
+std::string FirstDirectory(const DirectoryList& list);
+
+// A copy of a list as plug-ins take it: a null-terminated array of writable 1000-character texts.
+class DirectoryPointers {
+public:
+    explicit DirectoryPointers(const DirectoryList& list);
+    DirectoryPointers(const DirectoryPointers&) = delete;
+    DirectoryPointers& operator=(const DirectoryPointers&) = delete;
+
+    char** Get() { return pointers_.data(); }
+
+private:
+    DirectoryList texts_;
+    std::vector<char*> pointers_;
+};
+
+// Reads the lists from the user's settings file; an empty list gets its default, created on disk.
+void LoadDirectorySettings();
+void SaveDirectorySettings();
+void FreeDirectoryLists();
+
+// D:\Media\Film\ becomes D:\Media\; a root stays as it is.
+void ToParentDirectory(std::string& path);
+void ToParentDirectories(DirectoryList& list);
+
+// Creates `subPath` in every entry through the device and, unless `keepEntries`, appends it to the
+// entries. The first failure is reported to the user and leaves the list unchanged.
+bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, const std::string& subPath,
+                             bool keepEntries);
+
+// Moves the six project lists from their present project folder to `projectName`, creating the folders.
+// A failure is reported to the user and leaves every list unchanged.
+bool SwitchProjectDirectories(const std::string& projectName);
+
+// Whether the name can only ever be a folder directly inside a listed directory.
+bool IsValidProjectName(const std::string& name);
+
+// Whether a file stands where the folder of a project of that name would go.
+bool ProjectExistsInList(const DirectoryList& list, const std::string& name);
+bool ProjectExistsInDirectories(const std::string& name);
+
+}  // namespace corvel

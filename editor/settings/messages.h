@@ -1,0 +1,36 @@
+// Message boxes and the editor's three small question dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "callback/include/text.h"
+
+namespace corvel {
+
+inline constexpr UINT kMessageBase = MB_TASKMODAL | MB_SETFOREGROUND;
+inline constexpr UINT kMessageNotice = kMessageBase | MB_ICONEXCLAMATION;
+
+// Shows a text of the string table and answers the button pressed. `subject` names the item or file that
+// the message is about. Any thread.
+int AppMessageBox(TextId text, const std::string& subject, const std::string& extra, UINT flags);
+
+// The usual error or notice, with OK alone.
+inline void ShowMessage(TextId text, const std::string& subject = {}) {
+    AppMessageBox(text, subject, {}, kMessageNotice);
+}
+
+// `style` is a button set and an icon, such as MB_YESNO | MB_ICONQUESTION.
+inline int AskMessage(TextId text, UINT style, const std::string& subject = {}) {
+    return AppMessageBox(text, subject, {}, kMessageBase | style);
+}
+
+inline constexpr int kYesToAll = 1000;
+
+// Modal over the main window, on its thread.
+int AskYesToAll(const std::string& question);  // IDYES, kYesToAll, IDNO or IDCANCEL
+bool AskYesNo(const std::string& question);
+void ShowOkDialog(const std::string& message);
+
+}  // namespace corvel
