@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/base/bin_ref.h"
+
 namespace corvel {
 
 struct ItemStruct;
-
-// The description of a bin window to open.
-struct BinRef {
-    std::string title;         // the caption, and the window's section of the bin state file
-    std::string path;          // the bin's inner path; "\" is the root
-    bool openSubBins = false;  // also reopen the windows of the bins inside it
-};
 
 // What the rest of the editor sees of a bin window. It lives as long as the window does.
 struct BinWindowRecord {
@@ -28,7 +23,8 @@ struct BinWindowRecord {
 // The open bin windows, in creation order.
 extern std::vector<BinWindowRecord*> BinWindows;
 
-// Opens the window of a bin with its saved state. Returns the record of the last window opened, or null.
+// Opens the window of a bin with its saved state and, with `recurse`, those of the bins inside it that were
+// left open. Returns the record of the last window opened, or null.
 BinWindowRecord* CreateBinWindow(HWND owner, const BinRef& bin);
 // Opens the window of the root bin over the main window.
 BinWindowRecord* OpenRootBin(bool openSubBins);

@@ -1,6 +1,7 @@
 // Dragging bin items. The pressed row keeps the mouse and tells the composition window of the drag with
-// three registered messages. What is dragged is SelectedItems, led by DraggedItem; the receiver reads the
-// pointer position itself.
+// three registered messages: DragBeginMessage (sent on a press on a selected item, and again on the first
+// move), DragMoveMessage (sent on every further move) and DragDroppedMessage (posted on the release). What
+// is dragged is SelectedItems, led by DraggedItem; the receiver reads the pointer position itself.
 #pragma once
 
 #include <windows.h>
@@ -12,10 +13,6 @@ struct ItemStruct;
 
 // The wParam of every drag message; receivers ignore any other.
 inline constexpr WPARAM kBinDragMagic = 22222;
-
-UINT DragBeginMessage();    // sent on a press on a selected item, and again on the first move
-UINT DragMoveMessage();     // sent on every further move
-UINT DragDroppedMessage();  // posted on the release
 
 extern ItemStruct* DraggedItem;  // the item under the pointer when the drag began
 extern bool BinDragActive;       // from the first move to the release

@@ -14,9 +14,8 @@ inline constexpr char kItemTapeNameClass[] = "ItemTapeName";
 inline constexpr char kMonitorClass[] = "Preview";
 inline constexpr char kVuMeterClass[] = "ODAudioMon";
 
-// Registers the classes above, once at start-up. Their windows paint with the scheme of the moment, so
-// after a change of scheme RelayoutBinWindows and a repaint are all they need.
-bool RegisterBinWindowClasses(HINSTANCE instance);
+// Registers the classes above, once at start-up.
+bool RegisterBinWindowClasses();
 
 // True for the cells of a bin row that take typing (title, notes, tape name): accelerators keep off them.
 bool IsBinTextField(HWND window);

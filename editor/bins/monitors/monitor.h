@@ -5,7 +5,8 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
+
+#include "editor/ui/app_windows.h"
 
 struct ImageFormatStruct;
 
@@ -19,8 +20,6 @@ inline constexpr unsigned kMonitorSource2 = 8;
 inline constexpr unsigned kMonitorSources = kMonitorSource1 | kMonitorSource2;
 inline constexpr unsigned kMonitorAny = kMonitorPlayback | kMonitorResult | kMonitorSources;
 
-inline constexpr int kMaxMonitors = 4;
-
 // The settings that a monitor keeps between openings and between runs.
 struct MonitorSlot {
     unsigned kind = 0;  // 0: the slot is free
@@ -31,9 +30,8 @@ struct MonitorSlot {
     bool optimizeToolDrawing = true;
 };
 
-// Interface thread only.
+// Interface thread only. Each slot's window opens at the same entry of MonitorRects.
 extern std::array<MonitorSlot, kMaxMonitors> MonitorSlots;
-extern std::array<RECT, kMaxMonitors> MonitorRects;  // where each slot's window opens, on the screen
 
 // The slot that has one of the kinds, else the last free one, else 0.
 int FindMonitorSlot(unsigned kinds);
@@ -45,7 +43,6 @@ bool ToggleMonitor(HWND parent, unsigned kind);
 
 // The rest may be called from any thread.
 
-std::vector<HWND> MonitorWindows();  // the open monitors, in opening order
 HWND FindMonitorByKind(unsigned kinds);
 HWND PlaybackMonitor();
 bool IsMonitorWindow(HWND window);

@@ -6,14 +6,12 @@ namespace corvel {
 
 struct ItemStruct;
 
-// The bits of the ScrubA_V setting.
-inline constexpr unsigned kPreviewAudio = 1;
-inline constexpr unsigned kPreviewVideo = 2;
-
 // Starts the five workers; false when one could not be started.
 bool StartPreviewWorkers();
 // Ends them and waits for them, before the playlists and the plug-ins go.
 void StopPreviewWorkers();
+
+// `flags` below are kScrubAudio and kScrubVideo, as in the ScrubA_V setting.
 
 // Shows the composition at a time and plays the sound around it. Ctrl chooses the second scrub size.
 bool PreviewAtPosition(int timeMs, unsigned flags, bool controlHeld);

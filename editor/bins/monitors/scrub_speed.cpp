@@ -31,12 +31,14 @@ std::optional<ScrubSnippet> ScrubSpeed::Advance(const Move& move) {
     }
     const int distanceMs = std::abs(move.positionMs - previousMs);
     if (distanceMs == 0 || distanceMs > kLongestJumpMs) return std::nullopt;
-    if (elapsedMs > distanceMs * kSlowestFactor || elapsedMs * kFastestFactor < distanceMs) return std::nullopt;
+    if (elapsedMs > distanceMs * kSlowestFactor || elapsedMs * kFastestFactor < distanceMs)
+        return std::nullopt;
 
     const int rate = static_cast<int>(move.samplesPerSecond * elapsedMs / distanceMs);
     rates_ = {afterPause || rates_[1] == 0 ? rate : rates_[1], rate};
 
-    if (move.blip) return ScrubSnippet{move.positionMs, move.positionMs + move.frameMs, move.samplesPerSecond};
+    if (move.blip)
+        return ScrubSnippet{move.positionMs, move.positionMs + move.frameMs, move.samplesPerSecond};
     return ScrubSnippet{std::min(previousMs, move.positionMs), std::max(previousMs, move.positionMs),
                         (rates_[0] + rates_[1]) / 2};
 }
