@@ -1,0 +1,36 @@
+// Computes frames and sample blocks of node trees inside the editor, on any thread. Results own their
+// memory and release it, through their producer, when they go; an empty result is a failure.
+#pragma once
+
+#include "editor/engine/node_tree.h"
+#include "libs/render/media_blocks.h"
+
+namespace corvel {
+
+using render::AudioBlock;
+using render::VideoFrame;
+
+// Set on the preview workers: effects' inputs and results then go to the source and result monitors, and
+// slow effects show the "needs rendering" picture.
+extern thread_local bool PreviewRendering;
+
+// A read flag: readers may cut corners, and fields are not rebuilt.
+inline constexpr unsigned kReadDraft = 0x10;
+
+// One frame of the segment's tree, in a format that MatchVideoFormat has accepted.
+VideoFrame RenderNodeTreeVideo(const AddSegmentToPlaylistStruct& segment, int frame,
+                               const ImageFormatStruct& wanted, unsigned readFlags);
+
+// `count` samples from `position` on, in a format that MatchAudioFormat has accepted.
+AudioBlock RenderNodeTreeAudio(const AddSegmentToPlaylistStruct& segment, int position, int count,
+                               const AudioFormatStruct& wanted);
+
+// The picture of a clip at a frame of its source, counted at the rate of `wanted` with the item's speed
+// applied. It comes in the wanted pixel format, at the source's own size unless the reader can reduce it.
+VideoFrame ReadSourceFrame(const ItemStruct* item, int frame, const ImageFormatStruct& wanted,
+                           unsigned readFlags);
+
+// Returns the idle frame buffers to the system.
+void FreeFrameBufferPool();
+
+}  // namespace corvel
