@@ -1,8 +1,4 @@
 // Words that many dialogs share.
-#pragma once
-
-#include "callback/include/text.h"
-
 CORVEL_TEXT(Ok, 1266, "OK")
 CORVEL_TEXT(Cancel, 1267, "Cancel")
 CORVEL_TEXT(Time, 1280, "Time")
