@@ -1,0 +1,1 @@
+// Stand-ins for functions that are declared and not defined yet; real definitions win.

@@ -1,0 +1,75 @@
+#include "libs/win/dialog.h"
+
+#include <utility>
+
+#include "libs/media/text.h"
+#include "libs/win/module.h"
+
+namespace win {
+
+void Controls::SetTitle(std::string_view text) const {
+    SetWindowTextA(parent_, std::string(text).c_str());
+}
+
+void Controls::SetText(int id, std::string_view text) const {
+    SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+}
+
+std::optional<int> Controls::GetInt(int id) const {
+    const auto value = media::ParseInteger(GetText(id));
+    if (!value || !std::in_range<int>(*value)) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+int Controls::AddChoice(int id, std::string_view text, LPARAM data) const {
+    const auto index = Send(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+    Send(id, CB_SETITEMDATA, index, data);
+    return static_cast<int>(index);
+}
+
+INT_PTR Dialog::RunModal(const char* templateName, HWND owner) {
+    return DialogBoxParamA(ThisModule(), templateName, owner, Procedure, reinterpret_cast<LPARAM>(this));
+}
+
+HWND Dialog::CreateModeless(const char* templateName, HWND owner) {
+    modeless_ = true;
+    return CreateDialogParamA(ThisModule(), templateName, owner, Procedure, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
+    if (id == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
+    auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!self) return FALSE;
+    static_cast<Controls&>(*self) = Controls(id == WM_NCDESTROY ? nullptr : window);
+    return self->OnMessage({id, wParam, lParam});
+}
+
+INT_PTR Dialog::OnMessage(const Message& message) {
+    switch (message.id) {
+        case WM_INITDIALOG: OnInit(); return TRUE;
+        case WM_COMMAND:
+            switch (const Command command(message); command.id) {
+                case IDOK: OnOk(); break;
+                case IDCANCEL: OnCancel(); break;
+                default: OnCommand(command);
+            }
+            return TRUE;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            OnScroll(GetDlgCtrlID(message.Pointer<HWND__>()), LOWORD(message.wParam));
+            return TRUE;
+        case WM_TIMER: OnTimer(message.wParam); return TRUE;
+        case WM_DESTROY: OnDestroy(); return FALSE;
+        default: return FALSE;
+    }
+}
+
+void Dialog::End(INT_PTR result) {
+    if (modeless_) {
+        DestroyWindow(Hwnd());
+    } else {
+        EndDialog(Hwnd(), result);
+    }
+}
+
+}  // namespace win

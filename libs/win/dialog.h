@@ -1,0 +1,77 @@
+// Dialogs as objects, and typed access to their controls.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "libs/win/window.h"
+
+namespace win {
+
+// The controls of a dialog, or of any other parent window, by id.
+class Controls {
+public:
+    explicit Controls(HWND parent = nullptr) : parent_(parent) {}
+
+    HWND Hwnd() const { return parent_; }
+    HWND Item(int id) const { return GetDlgItem(parent_, id); }
+    LRESULT Send(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return SendDlgItemMessageA(parent_, id, message, wParam, lParam);
+    }
+
+    void SetTitle(std::string_view text) const;
+    std::string GetText(int id) const { return WindowText(Item(id)); }
+    void SetText(int id, std::string_view text) const;
+    // Nothing when the text is no number, or too large a one.
+    std::optional<int> GetInt(int id) const;
+    void SetInt(int id, int value) const { SetDlgItemInt(parent_, id, value, TRUE); }
+    bool IsChecked(int id) const { return IsDlgButtonChecked(parent_, id) == BST_CHECKED; }
+    void Check(int id, bool checked) const { CheckDlgButton(parent_, id, checked); }
+    void Enable(int id, bool enabled) const { EnableWindow(Item(id), enabled); }
+    void Show(int id, bool visible) const { ShowWindow(Item(id), visible ? SW_SHOW : SW_HIDE); }
+
+    // Combo boxes. Indexes are -1 for none.
+    int AddChoice(int id, std::string_view text, LPARAM data = 0) const;
+    void ClearChoices(int id) const { Send(id, CB_RESETCONTENT); }
+    int Choice(int id) const { return static_cast<int>(Send(id, CB_GETCURSEL)); }
+    LPARAM ChoiceData(int id) const { return Send(id, CB_GETITEMDATA, Choice(id)); }
+    void Choose(int id, int index) const { Send(id, CB_SETCURSEL, index); }
+
+private:
+    HWND parent_;
+};
+
+// Base of every dialog type. The object belongs to its caller and must outlive the window.
+class Dialog : public Controls, Pinned {
+public:
+    virtual ~Dialog() = default;
+
+    // Both take a template of the calling module.
+    INT_PTR RunModal(const char* templateName, HWND owner);
+    HWND CreateModeless(const char* templateName, HWND owner);
+
+    // For other ways of starting a dialog: the procedure, whose parameter is the Dialog's address.
+    static INT_PTR CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Sees every message first and answers as a dialog procedure does.
+    virtual INT_PTR OnMessage(const Message& message);
+
+    virtual void OnInit() {}
+    // Every command but IDOK and IDCANCEL.
+    virtual void OnCommand(const Command&) {}
+    virtual void OnOk() { End(IDOK); }
+    virtual void OnCancel() { End(IDCANCEL); }
+    // From a scroll bar, slider or spinner; `code` is an SB_ or TB_ value.
+    virtual void OnScroll(int /*id*/, int /*code*/) {}
+    virtual void OnTimer(UINT_PTR /*id*/) {}
+    virtual void OnDestroy() {}
+
+    void End(INT_PTR result);
+
+private:
+    bool modeless_ = false;
+};
+
+}  // namespace win

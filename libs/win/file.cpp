@@ -1,0 +1,137 @@
+#include "libs/win/file.h"
+
+#include "libs/media/text.h"
+
+namespace win {
+namespace {
+
+// Very large single transfers fail on network drives.
+constexpr size_t kLargestTransfer = size_t{16} << 20;
+
+// Calls `transfer(data, size, &done, &where)` until all of `bytes` has gone through.
+template <typename Span, typename Transfer>
+bool TransferAll(uint64_t position, Span bytes, Transfer transfer) {
+    while (!bytes.empty()) {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(position);
+        where.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD done = 0;
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
+        if (!transfer(bytes.data(), size, &done, &where) || done == 0) return false;
+        position += done;
+        bytes = bytes.subspan(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+File::File(const std::string& path, DWORD access, DWORD sharing, DWORD disposition)
+    : handle_(
+          CreateFileA(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+File File::OpenForReading(const std::string& path) {
+    return {path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+}
+
+File File::OpenForUpdate(const std::string& path) {
+    return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
+}
+
+File File::Create(const std::string& path) {
+    return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
+}
+
+uint64_t File::Size() const {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(Get(), &size) ? size.QuadPart : 0;
+}
+
+FILETIME File::LastWriteTime() const {
+    FILETIME time{};
+    GetFileTime(Get(), nullptr, nullptr, &time);
+    return time;
+}
+
+bool File::ReadAt(uint64_t position, media::MutableByteSpan target) const {
+    return TransferAll(position, target, [this](auto... arguments) { return ReadFile(Get(), arguments...); });
+}
+
+bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
+    if (!TransferAll(position, bytes, [this](auto... arguments) { return WriteFile(Get(), arguments...); })) {
+        return false;
+    }
+    end_ = std::max(end_, position + bytes.size());
+    return true;
+}
+
+bool File::Truncate(uint64_t size) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(Get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(Get())) return false;
+    end_ = size;
+    return true;
+}
+
+bool File::Flush() {
+    return FlushFileBuffers(Get());
+}
+
+bool File::Close() {
+    return handle_ && CloseHandle(handle_.Release());
+}
+
+std::optional<media::Bytes> ReadWholeFile(const std::string& path, size_t sizeLimit) {
+    const File file = File::OpenForReading(path);
+    const uint64_t size = file.Size();
+    if (!file || size > sizeLimit) return std::nullopt;
+    media::Bytes bytes(static_cast<size_t>(size));
+    if (!file.ReadAt(0, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool WriteWholeFile(const std::string& path, media::ByteSpan bytes) {
+    File file = File::Create(path);
+    return file && file.Append(bytes) && file.Close();
+}
+
+bool ReplaceFileContents(const std::string& path, media::ByteSpan bytes, Durability durability) {
+    const std::string temporary = path + ".~new";
+    const bool flush = durability == Durability::Flushed;
+    const auto writeBeside = [&] {
+        File file = File::Create(temporary);
+        return file && file.Append(bytes) && (!flush || file.Flush()) && file.Close();
+    };
+    const DWORD how = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
+    if (writeBeside() && MoveFileExA(temporary.c_str(), path.c_str(), how)) return true;
+    DeleteFileA(temporary.c_str());
+    return false;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> ListFiles(const std::string& pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const FindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileA(search.Get(), &found)) {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    }
+    std::ranges::sort(names, [](const auto& a, const auto& b) { return media::CompareNoCase(a, b) < 0; });
+    return names;
+}
+
+std::string TempFolder() {
+    char path[MAX_PATH + 1];
+    return {path, GetTempPathA(sizeof path, path)};
+}
+
+}  // namespace win
