@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The program's icon, its cursors, the toolbar's buttons and the background tile."""
+"""The program's icon, the drag cursors, the toolbar's buttons and the background tile."""
 
 from kit import AMBER, INK, LIGHT, SLATE, SLATE_LIGHT, TEAL
 from kit import save_bmp, save_button_strip, save_cur, save_ico, svg
@@ -42,31 +42,14 @@ def button_strip(glyph):
     return svg(96, 32, squares)
 
 
-def outlined(path):
-    """A light line with a dark edge, which shows on any picture."""
-    return "".join(
-        f'<path d="{path}" fill="none" stroke="{color}" stroke-width="{width}"/>'
-        for color, width in [(INK, 4), (LIGHT, 2)]
-    )
-
-
-def pointer(letter, color):
+def pointer(letter):
     return (
         f'<path d="M1.5 1.5v15l4-4 3 6 2-1-3-6h5z" fill="{LIGHT}" stroke="{INK}"/>'
-        f'<rect x="13.5" y="15.5" width="16" height="15" rx="3" fill="{color}" stroke="{INK}"/>'
+        f'<rect x="13.5" y="15.5" width="16" height="15" rx="3" fill="{TEAL}" stroke="{INK}"/>'
         f'<text x="21.5" y="27.5" font-size="13" font-weight="bold" text-anchor="middle" fill="{INK}">'
         f"{letter}</text>"
     )
 
-
-SCISSORS = "M11 3l9 17M21 3l-9 17M14 24a4 4 0 1 1-2-3.5M18 24a4 4 0 1 0 2-3.5"
-CURSORS = {
-    "cut_tool": (outlined(SCISSORS), (16, 12)),
-    "move_left": (outlined("M20 7h-4v18h4M12 16H4M8 12l-4 4 4 4"), (16, 16)),
-    "move_right": (outlined("M12 7h4v18h-4M20 16h8M24 12l4 4-4 4"), (16, 16)),
-    **{f"choose_{letter.lower()}": (pointer(letter, AMBER), (1, 1)) for letter in "IOS12"},
-    **{f"drag_{kind}": (pointer(kind[0].upper(), TEAL), (1, 1)) for kind in ["media", "transition", "effect"]},
-}
 
 # Faint brushed lines; seeded, so the tile is the same every time.
 TILE = (
@@ -80,5 +63,5 @@ save_ico(f"{RESOURCES}/corvel.ico", [svg(size, size, ICON, (32, 32)) for size in
 save_bmp(f"{RESOURCES}/shipped/tiles/metal1.bmp", svg(128, 64, TILE))
 for name, glyph in BUTTONS.items():
     save_button_strip(f"{RESOURCES}/shipped/buttons/{name}.bmp", button_strip(glyph))
-for name, (body, hotspot) in CURSORS.items():
-    save_cur(f"{RESOURCES}/cursors/{name}.cur", svg(32, 32, body), hotspot)
+for kind in ["media", "transition", "effect"]:
+    save_cur(f"{RESOURCES}/cursors/drag_{kind}.cur", svg(32, 32, pointer(kind[0].upper())), (1, 1))
