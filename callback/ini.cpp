@@ -1,0 +1,159 @@
+#include "callback/include/ini.h"
+
+#include <algorithm>
+
+#include "libs/media/ini_text.h"
+#include "libs/media/path.h"
+#include "libs/media/text.h"
+#include "libs/win/file.h"
+#include "libs/win/module.h"
+#include "libs/win/sync.h"
+
+namespace {
+
+constexpr size_t kLargestFile = size_t{16} << 20;
+
+// Makes each read-change-write of a settings file one step for the whole process.
+win::Lock fileLock;
+
+std::string LoginFilePath(std::string_view login) {
+    return std::string(media::WithoutExtension(win::ModulePath())).append("_").append(login).append(".ini");
+}
+
+class IniFile final : public CVexilIni {
+public:
+    explicit IniFile(std::string path) : path_(std::move(path)) {
+        IsFirstRun();  // settles the answer before anything is written
+    }
+
+    void Release() override {
+        EndBatch();
+        // Single writes skip the wait for the disk; it is made up for here, once.
+        if (written_) std::ignore = win::File::OpenForUpdate(path_).Flush();
+        delete this;
+    }
+
+    const char* Path() const override { return path_.c_str(); }
+
+    const char* GetString(const char* section, const char* key, const char* fallback) override {
+        lastText_ = Get(section, key).value_or(std::string(media::TextOrEmpty(fallback)));
+        return lastText_.c_str();
+    }
+
+    bool GetBool(const char* section, const char* key, bool fallback) override {
+        return GetInt(section, key, fallback, INT_MIN, INT_MAX) != 0;
+    }
+
+    float GetFloat(const char* section, const char* key, float fallback, float min, float max) override {
+        return static_cast<float>(GetDouble(section, key, fallback, min, max));
+    }
+
+    double GetDouble(const char* section, const char* key, double fallback, double min, double max) override {
+        return Bounded(media::ParseDouble(Get(section, key).value_or("")), fallback, min, max);
+    }
+
+    int GetInt(const char* section, const char* key, int fallback, int min, int max) override {
+        return Bounded(media::ParseInteger(Get(section, key).value_or("")), fallback, min, max);
+    }
+
+    unsigned GetUInt(const char* section, const char* key, unsigned fallback, unsigned min,
+                     unsigned max) override {
+        return Bounded(media::ParseInteger(Get(section, key).value_or("")), fallback, min, max);
+    }
+
+    bool SetString(const char* section, const char* key, const char* value) override {
+        Change change{section, key, value ? std::optional<std::string>(value) : std::nullopt};
+        if (!batch_) return Write({&change, 1});
+        if (change.ApplyTo(*batch_)) batchChanges_.push_back(std::move(change));
+        return true;
+    }
+
+    bool SetBool(const char* section, const char* key, bool value) override { return SetInt(section, key, value); }
+
+    bool SetFloat(const char* section, const char* key, float value) override {
+        return SetString(section, key, media::Format("%.9g", value).c_str());
+    }
+
+    bool SetDouble(const char* section, const char* key, double value) override {
+        return SetString(section, key, media::Format("%.17g", value).c_str());
+    }
+
+    bool SetInt(const char* section, const char* key, int value) override {
+        return SetString(section, key, std::to_string(value).c_str());
+    }
+
+    bool SetUInt(const char* section, const char* key, unsigned value) override {
+        return SetString(section, key, std::to_string(value).c_str());
+    }
+
+    void BeginBatch() override {
+        if (!batch_) batch_ = ReadLocked();
+    }
+
+    bool EndBatch() override {
+        batch_.reset();
+        return batchChanges_.empty() || Write(std::exchange(batchChanges_, {}));
+    }
+
+private:
+    struct Change {
+        bool ApplyTo(media::IniText& text) const { return text.Set(section, key, value); }
+
+        std::string section;
+        std::string key;
+        std::optional<std::string> value;
+    };
+
+    template <typename Stored, typename Number>
+    static Number Bounded(std::optional<Stored> value, Number fallback, Number min, Number max) {
+        return value ? static_cast<Number>(std::max<Stored>(min, std::min<Stored>(*value, max))) : fallback;
+    }
+
+    // Nothing when the file is there but can't be read: writing then would wipe its other settings.
+    std::optional<media::IniText> Read() const {
+        if (const auto bytes = win::ReadWholeFile(path_, kLargestFile)) return media::IniText(media::AsText(*bytes));
+        return win::FileExists(path_) ? std::nullopt : std::optional(media::IniText());
+    }
+
+    media::IniText ReadLocked() const {
+        const win::Guard guard(fileLock);
+        return Read().value_or(media::IniText());
+    }
+
+    std::optional<std::string> Get(const char* section, const char* key) const {
+        return std::optional<std::string>(batch_ ? batch_->Get(section, key) : ReadLocked().Get(section, key));
+    }
+
+    bool Write(std::span<const Change> changes) {
+        const win::Guard guard(fileLock);
+        auto text = Read();
+        if (!text) return false;
+        bool changed = false;
+        for (const Change& change : changes) changed |= change.ApplyTo(*text);
+        written_ |= changed;
+        return !changed || win::ReplaceFileContents(path_, media::AsBytes(text->Text()), win::Durability::Cached);
+    }
+
+    const std::string path_;
+    std::string lastText_;
+    std::optional<media::IniText> batch_;
+    std::vector<Change> batchChanges_;
+    bool written_ = false;
+};
+
+}  // namespace
+
+CVexilIni* CreateVexilIni(const char* name, const char* extension) {
+    if (!name) return CreateVexilIniLoginName(nullptr);
+    return new IniFile(extension ? win::ModuleFolder() + name + '.' + extension : name);
+}
+
+CVexilIni* CreateVexilIniLoginName(const char* login) {
+    const bool usable = login && media::IsPlainFileName(login);
+    return new IniFile(LoginFilePath(usable ? login : win::UserName()));
+}
+
+bool IsFirstRun() {
+    static const bool firstRun = !win::FileExists(LoginFilePath(win::UserName()));
+    return firstRun;
+}

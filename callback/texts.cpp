@@ -1,0 +1,80 @@
+#include "callback/include/texts.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "callback/include/editor_link.h"
+#include "libs/media/text.h"
+#include "libs/win/module.h"
+#include "libs/win/sync.h"
+
+namespace {
+
+// Disables the calling thread's windows for a scope. A task-modal box does so only while it has no owner,
+// and without one it can slip behind the window that it blocks.
+class ThreadWindowsDisabled : win::Pinned {
+public:
+    explicit ThreadWindowsDisabled(HWND except) : except_(except) {
+        EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+    }
+    ~ThreadWindowsDisabled() {
+        for (const HWND window : disabled_) EnableWindow(window, TRUE);
+    }
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM parameter) {
+        auto& self = *reinterpret_cast<ThreadWindowsDisabled*>(parameter);
+        if (window != self.except_ && IsWindowVisible(window) && !EnableWindow(window, FALSE)) {
+            self.disabled_.push_back(window);
+        }
+        return TRUE;
+    }
+
+    HWND except_;
+    std::vector<HWND> disabled_;
+};
+
+HWND MessageOwner() {
+    if (const HWND active = GetActiveWindow(); active && IsWindowEnabled(active)) return active;
+    const HWND main = EditorMainWindow();
+    const bool usable = main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId();
+    return usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr;
+}
+
+}  // namespace
+
+const char* MyLoadString(TextId id) {
+    static win::Lock lock;
+    static auto& loaded = *new std::unordered_map<TextId, std::string>;  // outlives every module's clean-up
+
+    const win::Guard guard(lock);
+    const auto [entry, isNew] = loaded.try_emplace(id);
+    if (isNew) {
+        char text[4096];
+        const int length = LoadStringA(win::ThisModule(), static_cast<UINT>(id), text, sizeof text);
+        entry->second.assign(text, length);
+    }
+    return entry->second.c_str();
+}
+
+int MyMessageBox(TextId id, const char* subject, const char* extra, UINT flags) {
+    std::string body = MyLoadString(id);
+    std::string caption = kProductName;
+    const std::string_view about = media::TextOrEmpty(subject);
+    const std::string_view more = media::TextOrEmpty(extra);
+
+    const bool leadsOn = (body.ends_with(' ') || body.ends_with(':')) && !body.ends_with(". ");
+    if (leadsOn && more.empty()) {
+        body.append(body.ends_with(':') ? " " : "").append(about);
+    } else if (about.find('\\') != std::string_view::npos) {
+        body.append(more).append("\n\n").append(about);
+    } else {
+        body.append(more);
+        if (!about.empty()) caption = about;
+    }
+
+    const HWND owner = MessageOwner();
+    const ThreadWindowsDisabled others(owner);
+    return MessageBoxA(owner, body.c_str(), caption.c_str(), flags);
+}
