@@ -10,7 +10,8 @@ namespace {
 // The brush that the parent gives its labels; the device context gets their text colour.
 HBRUSH ParentColors(HWND control, HDC dc) {
     return reinterpret_cast<HBRUSH>(SendMessageA(GetParent(control), WM_CTLCOLORSTATIC,
-                                                 reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+                                                 reinterpret_cast<WPARAM>(dc),
+                                                 reinterpret_cast<LPARAM>(control)));
 }
 
 // While it is dragged the bar itself shows where it will drop.
@@ -48,10 +49,13 @@ class SplitBar final : public win::Window {
     }
 
     void MoveTo(LONG top) {
-        SetWindowPos(Hwnd(), HWND_TOP, win::RectInParent(Hwnd()).left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(Hwnd(), HWND_TOP, win::RectInParent(Hwnd()).left, top, 0, 0,
+                     SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
-    void Tell(UINT message, LPARAM value) { SendMessageA(GetParent(Hwnd()), message, GetDlgCtrlID(Hwnd()), value); }
+    void Tell(UINT message, LPARAM value) {
+        SendMessageA(GetParent(Hwnd()), message, GetDlgCtrlID(Hwnd()), value);
+    }
 
     struct Drag {
         LONG grip;

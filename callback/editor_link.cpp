@@ -14,14 +14,24 @@ void SetWndHandles(const int*, const void*, const int*, const HWND*, HWND* const
     mainWindow = slots ? slots[kMainWindowSlot] : nullptr;
 }
 
-HWND EditorMainWindow() { return mainWindow ? *mainWindow : nullptr; }
+HWND EditorMainWindow() {
+    return mainWindow ? *mainWindow : nullptr;
+}
 
-void FillPointers(const HostCallbackTable* table) { hostCallbacks = table ? *table : HostCallbackTable{}; }
+void FillPointers(const HostCallbackTable* table) {
+    hostCallbacks = table ? *table : HostCallbackTable{};
+}
 
-void EmptyPointers() { hostCallbacks = {}; }
+void EmptyPointers() {
+    hostCallbacks = {};
+}
 
-const HostCallbackTable* HostCallbacks() { return &hostCallbacks; }
+const HostCallbackTable* HostCallbacks() {
+    return &hostCallbacks;
+}
 
-SkinsModule* CreateSkinsModule() { return nullptr; }
+SkinsModule* CreateSkinsModule() {
+    return nullptr;
+}
 
 void DestroySkinsModule(SkinsModule*) {}

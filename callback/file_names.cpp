@@ -17,7 +17,8 @@ void Store(char* buffer, std::string_view text) {
 struct NumberedName {
     explicit NumberedName(std::string_view name) {
         const std::string_view base = media::WithoutExtension(name);
-        const size_t count = std::min(base.size() - (base.find_last_not_of("0123456789") + 1), kLongestNumber);
+        const size_t count =
+            std::min(base.size() - (base.find_last_not_of("0123456789") + 1), kLongestNumber);
         stem = base.substr(0, base.size() - count);
         digits = base.substr(stem.size());
         tail = name.substr(base.size());
@@ -68,6 +69,7 @@ int64_t GetBytesOnDrive(const GetFreeTimeOnDriveStruct* request) {
 int GetNumSamplesLeftOnDrive(GetFreeTimeOnDriveStruct* request) {
     const int64_t freeBytes = GetBytesOnDrive(request);
     if (request->ImageFormat) request->FrameCount = CountThatFits(freeBytes, request->ImageFormat->ImageSize);
-    if (request->AudioFormat) request->SampleCount = CountThatFits(freeBytes, request->AudioFormat->BlockAlign);
+    if (request->AudioFormat)
+        request->SampleCount = CountThatFits(freeBytes, request->AudioFormat->BlockAlign);
     return freeBytes > 0;
 }

@@ -68,7 +68,9 @@ public:
         return true;
     }
 
-    bool SetBool(const char* section, const char* key, bool value) override { return SetInt(section, key, value); }
+    bool SetBool(const char* section, const char* key, bool value) override {
+        return SetInt(section, key, value);
+    }
 
     bool SetFloat(const char* section, const char* key, float value) override {
         return SetString(section, key, media::Format("%.9g", value).c_str());
@@ -111,7 +113,8 @@ private:
 
     // Nothing when the file is there but can't be read: writing then would wipe its other settings.
     std::optional<media::IniText> Read() const {
-        if (const auto bytes = win::ReadWholeFile(path_, kLargestFile)) return media::IniText(media::AsText(*bytes));
+        if (const auto bytes = win::ReadWholeFile(path_, kLargestFile))
+            return media::IniText(media::AsText(*bytes));
         return win::FileExists(path_) ? std::nullopt : std::optional(media::IniText());
     }
 
@@ -121,7 +124,8 @@ private:
     }
 
     std::optional<std::string> Get(const char* section, const char* key) const {
-        return std::optional<std::string>(batch_ ? batch_->Get(section, key) : ReadLocked().Get(section, key));
+        return std::optional<std::string>(batch_ ? batch_->Get(section, key)
+                                                 : ReadLocked().Get(section, key));
     }
 
     bool Write(std::span<const Change> changes) {
@@ -131,7 +135,8 @@ private:
         bool changed = false;
         for (const Change& change : changes) changed |= change.ApplyTo(*text);
         written_ |= changed;
-        return !changed || win::ReplaceFileContents(path_, media::AsBytes(text->Text()), win::Durability::Cached);
+        return !changed ||
+               win::ReplaceFileContents(path_, media::AsBytes(text->Text()), win::Durability::Cached);
     }
 
     const std::string path_;

@@ -17,7 +17,8 @@ std::optional<int64_t> ParseFrames(std::string text, bool dropFrame, int framesP
     std::ranges::replace_if(
         text, [](char c) { return c == ';' || c == ',' || c == '.'; }, ':');
     const auto fields = media::Split(text, ':');
-    if (text.empty() || fields.size() > 4 || text.find_first_not_of("0123456789:") != text.npos) return std::nullopt;
+    if (text.empty() || fields.size() > 4 || text.find_first_not_of("0123456789:") != text.npos)
+        return std::nullopt;
 
     int64_t values[4] = {};  // hours, minutes, seconds, frames
     int64_t* value = std::end(values) - fields.size();
@@ -30,7 +31,8 @@ std::optional<int64_t> ParseFrames(std::string text, bool dropFrame, int framesP
     if (counted > INT32_MAX) return std::nullopt;
     const media::Timecode timecode{static_cast<int>(values[0]), static_cast<int>(values[1]),
                                    static_cast<int>(values[2]), static_cast<int>(values[3])};
-    return fields.size() == 1 ? timecode.frames : media::TimecodeToFrame(timecode, framesPerSecond, dropFrame);
+    return fields.size() == 1 ? timecode.frames
+                              : media::TimecodeToFrame(timecode, framesPerSecond, dropFrame);
 }
 
 }  // namespace
@@ -45,13 +47,17 @@ int string_to_frame(const char* text, int otherEnd, TimeField field, int dropFra
     const auto frames = ParseFrames(std::string(typed), dropFrame != 0, std::max(framesPerSecond, 1));
     if (!frames) return fallback;
     const int64_t origin = isSigned && field != TimeField::Plain ? otherEnd : 0;
-    return static_cast<int>(std::clamp<int64_t>(origin + (negative ? -*frames : *frames), INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        std::clamp<int64_t>(origin + (negative ? -*frames : *frames), INT32_MIN, INT32_MAX));
 }
 
-float GetBezierVal(float x, const float xs[4], const float ys[4]) { return media::BezierValueAt(x, xs, ys); }
+float GetBezierVal(float x, const float xs[4], const float ys[4]) {
+    return media::BezierValueAt(x, xs, ys);
+}
 
 float FactorToDb(float factor) {
-    return factor > 0 ? std::max(static_cast<float>(20 * std::log10(double{factor})), kSilenceDb) : kSilenceDb;
+    return factor > 0 ? std::max(static_cast<float>(20 * std::log10(double{factor})), kSilenceDb)
+                      : kSilenceDb;
 }
 
 void ConvertAudio8To16(int16_t* wide, const uint8_t* narrow, int count) {

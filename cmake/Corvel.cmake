@@ -56,7 +56,7 @@ function(corvel_add_resources target)
         COMMAND ${CMAKE_C_COMPILER} -E -xc -DRC_INVOKED -I${PROJECT_SOURCE_DIR}
                 -MM -MT ${joined}.obj -MF ${joined}.d ${joined}.rc
         COMMAND ${CMAKE_RC_COMPILER} -I${PROJECT_SOURCE_DIR} -O coff ${joined}.rc ${joined}.obj
-        DEPENDS ${joined}.rc ${pictures}
+        DEPENDS ${joined}.rc ${ARGN} ${pictures}
         DEPFILE ${joined}.d
         COMMENT "Compiling resources of ${target}"
         VERBATIM)

@@ -36,8 +36,10 @@ void PreferFamilyOf(const DeviceChoice& leader, const DeviceChoice& choice, cons
 }
 
 // Lets the user check the writer's settings for the recorder's frame size.
-void ConfirmWriter(const DeviceChoice& writer, SetSettingsStruct& offered, const ImageFormatStruct& recorded) {
-    MyMessageBox(Text::ConfirmHardware, MyLoadString(Text::FileDeviceCaption), "", kTaskBox | MB_ICONQUESTION);
+void ConfirmWriter(const DeviceChoice& writer, SetSettingsStruct& offered,
+                   const ImageFormatStruct& recorded) {
+    MyMessageBox(Text::ConfirmHardware, MyLoadString(Text::FileDeviceCaption), "",
+                 kTaskBox | MB_ICONQUESTION);
     SetSettingsStruct settings{.Flags = SettingsFlag::kVideo | SettingsFlag::kShowDialog,
                                .InputImageFormat = offered.OutputImageFormat};
     settings.InputImageFormat.Width = recorded.Width;
@@ -59,7 +61,8 @@ void MatchWriterToRecorder(const DeviceChoice& writer, const DeviceChoice& recor
     for (Device& device : Writers) {
         if (!MayBeDefault(Writers, device, kVideo)) continue;
         InterfaceInfoStruct& info = device.info;
-        SetSettingsStruct writing{.Flags = SettingsFlag::kVideo | SettingsFlag::kAudio | SettingsFlag::kUseDefaults};
+        SetSettingsStruct writing{.Flags = SettingsFlag::kVideo | SettingsFlag::kAudio |
+                                           SettingsFlag::kUseDefaults};
         EXAVFILE_SetWritingSettings(info.DeviceID, info.DeviceIID, &writing);
         const media::ScopeExit releaseWriting(
             [&] { EXAVFILE_ReleaseFormatFromSetWritingSettings(info.DeviceID, info.DeviceIID, &writing); });

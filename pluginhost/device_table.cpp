@@ -10,7 +10,9 @@ namespace host {
 
 DeviceTable Readers, FileUtilities, Writers, Recorders, Players, Effects;
 
-bool Device::Is(const char* id) const { return id && media::EqualNoCase(info.DeviceID, id); }
+bool Device::Is(const char* id) const {
+    return id && media::EqualNoCase(info.DeviceID, id);
+}
 
 std::span<const char* const> Device::Extensions() const {
     return {info.Extensions, info.Extensions ? static_cast<size_t>(std::max(info.ExtensionCount, 0)) : 0};
@@ -33,10 +35,11 @@ void CopyId(char* buffer, const char* text) {
 
 namespace {
 
-int Describe(const DeviceTable& table, uint32_t capabilities, int minPriority, char* id, char* iid, char* name,
-             int index) {
+int Describe(const DeviceTable& table, uint32_t capabilities, int minPriority, char* id, char* iid,
+             char* name, int index) {
     const Device* device = table.Find(
-        [=](const Device& each) { return each.Can(capabilities) && each.info.Priority >= minPriority; }, index);
+        [=](const Device& each) { return each.Can(capabilities) && each.info.Priority >= minPriority; },
+        index);
     if (!device || !id || !name) return 0;
     CopyId(id, device->info.DeviceID);
     CopyId(iid, device->info.DeviceIID);
@@ -82,7 +85,8 @@ int FILE_GetDeviceIDPlaylist(uint32_t capabilities, char* id, char* iid, char* n
     return Describe(Players, capabilities, INT32_MIN, id, iid, name, index);
 }
 
-int FILE_GetDeviceIDWriting(uint32_t capabilities, int minPriority, char* id, char* iid, char* name, int index) {
+int FILE_GetDeviceIDWriting(uint32_t capabilities, int minPriority, char* id, char* iid, char* name,
+                            int index) {
     return Describe(Writers, capabilities, minPriority, id, iid, name, index);
 }
 
@@ -116,11 +120,17 @@ int FILE_FindRecording(uint32_t capabilities, const char* id, const char*) {
     return FindWithCase(Recorders, capabilities, id) != nullptr;
 }
 
-int EXAVFILE_FindPlaylistDevice(const char* id) { return Players.FindId(id) != nullptr; }
+int EXAVFILE_FindPlaylistDevice(const char* id) {
+    return Players.FindId(id) != nullptr;
+}
 
-int EXAVFILE_FindRecordingDevice(const char* id) { return Recorders.FindId(id) != nullptr; }
+int EXAVFILE_FindRecordingDevice(const char* id) {
+    return Recorders.FindId(id) != nullptr;
+}
 
-int EXAVFILE_FindWritingDevice(const char* id) { return Writers.FindId(id) != nullptr; }
+int EXAVFILE_FindWritingDevice(const char* id) {
+    return Writers.FindId(id) != nullptr;
+}
 
 int EX_OpenEffectDeviceFromID(const char* id, const char* iid, char* fileName) {
     const Device* device = Effects.Resolve(id, iid);

@@ -20,7 +20,9 @@ struct Device {
     bool Is(const char* id) const;
     bool Can(uint32_t anyCapability) const { return (info.Capabilities & anyCapability) != 0; }
     // All of `must` and, unless it is 0, some of `any`.
-    bool Passes(uint32_t must, uint32_t any) const { return (info.Capabilities & must) == must && (!any || Can(any)); }
+    bool Passes(uint32_t must, uint32_t any) const {
+        return (info.Capabilities & must) == must && (!any || Can(any));
+    }
     std::span<const char* const> Extensions() const;
 };
 

@@ -36,7 +36,8 @@ constexpr Kind kKinds[] = {
     {"AVFILE_QueryInterfaceEffect", "AVFILE_CloseInterfaceEffect", &Effects},
 };
 
-constexpr DeviceTable* kTablesInClosingOrder[] = {&Readers, &Writers, &Players, &Recorders, &FileUtilities, &Effects};
+constexpr DeviceTable* kTablesInClosingOrder[] = {&Readers,   &Writers,       &Players,
+                                                  &Recorders, &FileUtilities, &Effects};
 
 HMODULE converter = nullptr;
 bool scanned = false;
@@ -64,7 +65,8 @@ bool QueryDevice(Device& device, const Kind& kind) {
 void Register(HMODULE module, const std::string& fileName) {
     for (const Kind& kind : kKinds) {
         if (std::ssize(*kind.table) >= kMostDevices || (kind.isSink && !converter)) continue;
-        Device device{.module = module, .fileName = fileName, .closeExport = kind.closeExport, .isSink = kind.isSink};
+        Device device{
+            .module = module, .fileName = fileName, .closeExport = kind.closeExport, .isSink = kind.isSink};
         if (kind.table == &Effects ? QueryEffect(device) : QueryDevice(device, kind)) {
             kind.table->push_back(std::move(device));
         }
@@ -85,27 +87,32 @@ void Scan(bool logFiles) {
     }
 }
 
-int SortKey(const Device& device) { return device.Can(Capability::kSortsLast) ? -1 : device.info.Priority; }
+int SortKey(const Device& device) {
+    return device.Can(Capability::kSortsLast) ? -1 : device.info.Priority;
+}
 
 }  // namespace
 
-HMODULE ConverterLibrary() { return converter; }
+HMODULE ConverterLibrary() {
+    return converter;
+}
 
 }  // namespace host
 
 using namespace host;
 
 long LoadAllFileDlls(char* audioPlayerId, char* audioPlayerIid, char* videoPlayerId, char* videoPlayerIid,
-                     char* audioRecorderId, char* audioRecorderIid, char* videoRecorderId, char* videoRecorderIid,
-                     char* audioWriterId, char* audioWriterIid, char* videoWriterId, char* videoWriterIid,
-                     const char* commandLine) {
+                     char* audioRecorderId, char* audioRecorderIid, char* videoRecorderId,
+                     char* videoRecorderIid, char* audioWriterId, char* audioWriterIid, char* videoWriterId,
+                     char* videoWriterIid, const char* commandLine) {
     if (std::exchange(scanned, true)) return 1;
     try {
         Scan(media::TextOrEmpty(commandLine) == "-l");
     } catch (const std::bad_alloc&) {
         MyMessageBox(Text::OutOfMemory, MyLoadString(Text::LoadPluginsCaption), "", kWarningBox);
     }
-    for (DeviceTable* table : kTablesInClosingOrder) std::ranges::stable_sort(*table, std::greater(), SortKey);
+    for (DeviceTable* table : kTablesInClosingOrder)
+        std::ranges::stable_sort(*table, std::greater(), SortKey);
     ChooseDefaultDevices({{audioPlayerId, audioPlayerIid},
                           {videoPlayerId, videoPlayerIid},
                           {audioRecorderId, audioRecorderIid},

@@ -67,7 +67,8 @@ int Complain(TextId text, const std::string& subject) {
 }
 
 int CreateFolders(std::string path) {
-    if (path.size() >= 2 && path[1] == ':' && GetDriveTypeA(media::WithBackslash(path.substr(0, 2)).c_str()) == DRIVE_CDROM) {
+    if (path.size() >= 2 && path[1] == ':' &&
+        GetDriveTypeA(media::WithBackslash(path.substr(0, 2)).c_str()) == DRIVE_CDROM) {
         return Complain(Text::DriveIsCdRom, path.substr(0, 2));
     }
     if (win::FolderExists(media::WithBackslash(path))) return 1;
@@ -77,14 +78,17 @@ int CreateFolders(std::string path) {
 
     const size_t cut = path.rfind('\\');
     if (cut == std::string::npos) return Complain(Text::CannotCreateDirectory, path);
-    return CreateFolders(path.substr(0, cut)) && (CreateDirectoryA(path.c_str(), nullptr) || win::FolderExists(path));
+    return CreateFolders(path.substr(0, cut)) &&
+           (CreateDirectoryA(path.c_str(), nullptr) || win::FolderExists(path));
 }
 
 // A clip in any of the device's formats holds its name.
 bool IsNameTaken(const std::string& name, const char* const* folders, const char* id) {
     for (; folders && *folders; ++folders) {
         const std::string path = media::JoinPath(*folders, name);
-        const auto holdsName = [&](const char* extension) { return win::FileExists(media::WithExtension(path, extension)); };
+        const auto holdsName = [&](const char* extension) {
+            return win::FileExists(media::WithExtension(path, extension));
+        };
         if (win::FileExists(path) || std::ranges::any_of(ExtensionsOf(id), holdsName)) return true;
     }
     return false;
@@ -96,7 +100,9 @@ int MakeFreeName(const char* id, GetTempFileNameStruct& request) {
     if (extension.empty()) return 0;
 
     const std::string base(media::StemOf(media::FieldText(request.SourceName)));
-    const auto nextName = [&] { return media::Format("VXL%u%s.%s", tempNameCounter++, base.c_str(), extension.c_str()); };
+    const auto nextName = [&] {
+        return media::Format("VXL%u%s.%s", tempNameCounter++, base.c_str(), extension.c_str());
+    };
     std::string name = media::StemOf(wanted).empty() ? nextName() : media::WithExtension(wanted, extension);
     while (IsNameTaken(name, request.Directories, id)) name = nextName();
     return media::CopyText(request.Name, name);
@@ -133,18 +139,22 @@ int AskForFile(const char* id, GetFileNameStruct& request) {
 }  // namespace
 
 int EXAVFILE_DeleteFile(const char* id, const char* iid, PluginPath* path) {
-    if (const Device* device = FileUtilities.Resolve(id, iid)) return CALL_EXPORT(device->module, AVFILE_DeleteFile, path);
+    if (const Device* device = FileUtilities.Resolve(id, iid))
+        return CALL_EXPORT(device->module, AVFILE_DeleteFile, path);
     if (!FileOwner(id)) return 0;
     if (DeleteFileA(path->Text())) return 1;
-    return std::ranges::any_of(NamesWithExtension(id, path->Text()),
-                               [=](const std::string& name) { return path->Assign(name) && DeleteFileA(path->Text()); });
+    return std::ranges::any_of(NamesWithExtension(id, path->Text()), [=](const std::string& name) {
+        return path->Assign(name) && DeleteFileA(path->Text());
+    });
 }
 
 int EXAVFILE_Exist(const char* id, const char* iid, PluginPath* path) {
-    if (const Device* device = FileUtilities.Resolve(id, iid)) return CALL_EXPORT(device->module, AVFILE_Exist, path);
+    if (const Device* device = FileUtilities.Resolve(id, iid))
+        return CALL_EXPORT(device->module, AVFILE_Exist, path);
     if (win::FileExists(path->Text())) return 1;
-    return std::ranges::any_of(NamesWithExtension(id, path->Text()),
-                               [=](const std::string& name) { return win::FileExists(name) && path->Assign(name); });
+    return std::ranges::any_of(NamesWithExtension(id, path->Text()), [=](const std::string& name) {
+        return win::FileExists(name) && path->Assign(name);
+    });
 }
 
 int EXAVFILE_CreateDirectory(const char* id, const char* iid, const char* path) {
@@ -160,7 +170,9 @@ int EXAVFILE_GetTempFileDirectory(const char* id, const char* iid, GetTempFileDi
     switch (request->Mode) {
         case DirectoryChoice::Browse: return BrowseForFolder(*request);
         case DirectoryChoice::FirstFixedDrive: return FindFixedDrive('A', request->Directory);
-        default: return FindFixedDrive(static_cast<char>(media::ToUpper(request->Directory)[0] + 1), request->Directory);
+        default:
+            return FindFixedDrive(static_cast<char>(media::ToUpper(request->Directory)[0] + 1),
+                                  request->Directory);
     }
 }
 

@@ -15,7 +15,9 @@ namespace {
 // This recorder knows only the older, shorter forms of two records.
 constexpr std::string_view kOlderRecorder = "6155CBD0-C294-11d2-BA18-004005A189AE";
 
-HMODULE ModuleOf(const Device* device) { return device ? device->module : nullptr; }
+HMODULE ModuleOf(const Device* device) {
+    return device ? device->module : nullptr;
+}
 
 // Runs `open`, which calls into `served`, and leaves both outputs null unless it succeeds.
 template <typename Open>
@@ -29,17 +31,19 @@ int OpenIn(HMODULE served, HMODULE* module, void** handle, Open open) {
     return result;
 }
 
-int TryReader(const Device& device, HMODULE* module, void** handle, PluginPath* path, OpenFileForRead2Struct request) {
+int TryReader(const Device& device, HMODULE* module, void** handle, PluginPath* path,
+              OpenFileForRead2Struct request) {
     return OpenIn(device.module, module, handle, [&] {
         auto* open2 = FIND_EXPORT(device.module, AVFILE_OpenFileForRead2);
-        const int result =
-            open2 ? open2(handle, path, &request) : CALL_EXPORT(device.module, AVFILE_OpenFileForRead, handle, path);
+        const int result = open2 ? open2(handle, path, &request)
+                                 : CALL_EXPORT(device.module, AVFILE_OpenFileForRead, handle, path);
         return std::max(result, 0);
     });
 }
 
 bool ListsExtension(const Device& device, std::string_view extension) {
-    return std::ranges::any_of(device.Extensions(), [=](auto listed) { return media::EqualNoCase(listed, extension); });
+    return std::ranges::any_of(device.Extensions(),
+                               [=](auto listed) { return media::EqualNoCase(listed, extension); });
 }
 
 void WarnIf(bool wrong, TextId text, UINT flags) {
@@ -83,19 +87,25 @@ int EXAVFILE_SetPlaylistSettings(const char* id, char* iid, SetSettingsStruct* s
                           : CALL_EXPORT(device->module, AVFILE_SetPlaylistSettings, settings);
 }
 
-int EXAVFILE_ReleaseFormatFromSetWritingSettings(const char* id, const char* iid, SetSettingsStruct* settings) {
-    return CALL_EXPORT(ModuleOf(Writers.Resolve(id, iid)), AVFILE_ReleaseFormatFromSetWritingSettings, settings);
+int EXAVFILE_ReleaseFormatFromSetWritingSettings(const char* id, const char* iid,
+                                                 SetSettingsStruct* settings) {
+    return CALL_EXPORT(ModuleOf(Writers.Resolve(id, iid)), AVFILE_ReleaseFormatFromSetWritingSettings,
+                       settings);
 }
 
-int EXAVFILE_ReleaseFormatsFromSetRecordingSettings(const char* id, const char* iid, SetSettingsStruct* settings) {
-    return CALL_EXPORT(ModuleOf(Recorders.Resolve(id, iid)), AVFILE_ReleaseFormatsFromSetRecordingSettings, settings);
+int EXAVFILE_ReleaseFormatsFromSetRecordingSettings(const char* id, const char* iid,
+                                                    SetSettingsStruct* settings) {
+    return CALL_EXPORT(ModuleOf(Recorders.Resolve(id, iid)), AVFILE_ReleaseFormatsFromSetRecordingSettings,
+                       settings);
 }
 
-int EXAVFILE_ReleaseFormatsFromSetPlaylistSettings(const char* id, const char* iid, SetSettingsStruct* settings) {
+int EXAVFILE_ReleaseFormatsFromSetPlaylistSettings(const char* id, const char* iid,
+                                                   SetSettingsStruct* settings) {
     const Device* device = Players.Resolve(id, iid);
     if (!device) return 0;
-    return device->isSink ? CALL_EXPORT(device->module, AVFILE_ReleaseFormatFromSetSinkSettings, settings)
-                          : CALL_EXPORT(device->module, AVFILE_ReleaseFormatsFromSetPlaylistSettings, settings);
+    return device->isSink
+               ? CALL_EXPORT(device->module, AVFILE_ReleaseFormatFromSetSinkSettings, settings)
+               : CALL_EXPORT(device->module, AVFILE_ReleaseFormatsFromSetPlaylistSettings, settings);
 }
 
 int EXAVFILE_GetFreeTimeOnDrive(const char* id, const char* iid, GetFreeTimeOnDriveStruct* request) {
@@ -106,14 +116,15 @@ int EXAVFILE_GetRecordFreeTimeOnDrive(const char* id, const char* iid, GetFreeTi
     return CALL_EXPORT(ModuleOf(Recorders.Resolve(id, iid)), AVFILE_GetRecordFreeTimeOnDrive, request);
 }
 
-int EXAVFILE_OpenFileForRead(char* id, char* iid, HMODULE* module, void** handle, char*, char*, void** unused3,
-                             void** unused4, PluginPath* path, ImageFormatStruct* imageFormat,
+int EXAVFILE_OpenFileForRead(char* id, char* iid, HMODULE* module, void** handle, char*, char*,
+                             void** unused3, void** unused4, PluginPath* path, ImageFormatStruct* imageFormat,
                              AudioFormatStruct* audioFormat, int option) {
     *module = nullptr;
     for (void** output : {handle, unused3, unused4}) {
         if (output) *output = nullptr;
     }
-    const OpenFileForRead2Struct request{.Option = option, .ImageFormat = imageFormat, .AudioFormat = audioFormat};
+    const OpenFileForRead2Struct request{
+        .Option = option, .ImageFormat = imageFormat, .AudioFormat = audioFormat};
     const std::string wantedId = id;
     const std::string extension(media::ExtensionOf(path->Text()));
     *id = '\0';
@@ -136,14 +147,16 @@ int EXAVFILE_OpenFileForRead(char* id, char* iid, HMODULE* module, void** handle
 int EXAVFILE_OpenFileForWrite(const char* id, const char* iid, HMODULE* module, void** handle,
                               OpenFileForWriteStruct* request) {
     const HMODULE served = ModuleOf(Writers.Resolve(id, iid));
-    return OpenIn(served, module, handle, [&] { return CALL_EXPORT(served, AVFILE_OpenFileForWrite, handle, request); });
+    return OpenIn(served, module, handle,
+                  [&] { return CALL_EXPORT(served, AVFILE_OpenFileForWrite, handle, request); });
 }
 
 int EXAVFILE_OpenRecording(const char* id, const char* iid, HMODULE* module, void** handle,
                            OpenRecordingStruct* request) {
     const HMODULE served = ModuleOf(Recorders.Resolve(id, iid));
     if (served && id == kOlderRecorder) request->Size = offsetof(OpenRecordingStruct, WritingImageFormat);
-    return OpenIn(served, module, handle, [&] { return CALL_EXPORT(served, AVFILE_OpenRecording, handle, request); });
+    return OpenIn(served, module, handle,
+                  [&] { return CALL_EXPORT(served, AVFILE_OpenRecording, handle, request); });
 }
 
 int EXAVFILE_OpenPlaylist(const char* id, const char* iid, HMODULE* module, void** handle,
@@ -157,8 +170,10 @@ int EXAVFILE_OpenPlaylist(const char* id, const char* iid, HMODULE* module, void
     });
 }
 
-#define FORWARD_PLAIN(Name) \
-    int EXAVFILE_##Name(HMODULE module, void* handle) { return CALL_EXPORT(module, AVFILE_##Name, handle); }
+#define FORWARD_PLAIN(Name)                                \
+    int EXAVFILE_##Name(HMODULE module, void* handle) {    \
+        return CALL_EXPORT(module, AVFILE_##Name, handle); \
+    }
 #define FORWARD(Name, Record)                                           \
     int EXAVFILE_##Name(HMODULE module, void* handle, Record* record) { \
         return CALL_EXPORT(module, AVFILE_##Name, handle, record);      \
@@ -185,7 +200,8 @@ int EXAVFILE_GetPlaylistInfo(HMODULE module, void* handle, PlaylistInfoStruct* i
 }
 
 int EXAVFILE_ReleaseFormatsFromGetPlaylistInfo(HMODULE module, void* handle, PlaylistInfoStruct* info) {
-    if (auto* release = FIND_EXPORT(module, AVFILE_ReleaseFormatsFromGetPlaylistInfo)) return release(handle, info);
+    if (auto* release = FIND_EXPORT(module, AVFILE_ReleaseFormatsFromGetPlaylistInfo))
+        return release(handle, info);
     if (!module || !IsWhole(info)) return 0;
     info->ImageFormats = nullptr;
     info->ImageFormatCount = 0;
@@ -213,10 +229,12 @@ int EXAVFILE_QueuePlaying(HMODULE module, void* handle, QueuePlayingStruct* rang
     return queue(handle, range);
 }
 
-int EXAVFILE_ReleaseMemoryFromExecuteEffectVideo(HMODULE module, void* instance, int number, VideoEffectStruct* call) {
+int EXAVFILE_ReleaseMemoryFromExecuteEffectVideo(HMODULE module, void* instance, int number,
+                                                 VideoEffectStruct* call) {
     return CALL_EXPORT(module, AVFILE_ReleaseMemoryFromExecuteEffectVideo, instance, number, call);
 }
 
-int EXAVFILE_ReleaseMemoryFromExecuteEffectAudio(HMODULE module, void* instance, int number, AudioEffectStruct* call) {
+int EXAVFILE_ReleaseMemoryFromExecuteEffectAudio(HMODULE module, void* instance, int number,
+                                                 AudioEffectStruct* call) {
     return CALL_EXPORT(module, AVFILE_ReleaseMemoryFromExecuteEffectAudio, instance, number, call);
 }

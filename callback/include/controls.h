@@ -16,7 +16,8 @@ CALLBACK_API LRESULT CALLBACK GrabAVsplitWndProc(HWND window, UINT message, WPAR
 // Two arrows that send their parent WM_VSCROLL with SB_LINEUP or SB_LINEDOWN, repeating while held. They
 // take their colours from the parent's answer to WM_CTLCOLORSTATIC.
 inline constexpr char kSpinnerClass[] = "ODMicroScroll";
-CALLBACK_API LRESULT CALLBACK OndrelMicroScrollWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+CALLBACK_API LRESULT CALLBACK OndrelMicroScrollWndProc(HWND window, UINT message, WPARAM wParam,
+                                                       LPARAM lParam);
 
 // Registers both classes for the whole process, for dialogs shown where the editor has not done so.
 CALLBACK_API void RegisterCallbackControls();

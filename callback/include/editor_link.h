@@ -20,13 +20,14 @@ struct HostCallbackTable {
     int (*Progress)(int done, int total) = nullptr;
     IsAbortedFunction* CheckAbort = nullptr;
     // The key-frame dialog. On OK it answers 1 and has replaced the block in `params`.
-    int (*RunParamsDialogAtProjectSize)(int count, const int* minimums, const int* maximums, const int* starts,
-                                        const int* ends, const char* const* names, uint32_t* flags,
-                                        const char* description, const char* title, HGLOBAL* params) = nullptr;
+    int (*RunParamsDialogAtProjectSize)(int count, const int* minimums, const int* maximums,
+                                        const int* starts, const int* ends, const char* const* names,
+                                        uint32_t* flags, const char* description, const char* title,
+                                        HGLOBAL* params) = nullptr;
     int (*RunParamsDialog)(int count, const int* minimums, const int* maximums, const int* starts,
-                           const int* ends, const char* const* names, uint32_t* flags, const char* description,
-                           const char* title, HGLOBAL* params, int sourceWidth, int sourceHeight,
-                           int resultWidth, int resultHeight) = nullptr;
+                           const int* ends, const char* const* names, uint32_t* flags,
+                           const char* description, const char* title, HGLOBAL* params, int sourceWidth,
+                           int sourceHeight, int resultWidth, int resultHeight) = nullptr;
 };
 CORVEL_RECORD_SIZE(HostCallbackTable, 24);
 

@@ -5,7 +5,8 @@
 #include "pluginhost/include/device.h"
 
 // The folder without its last backslash, the bare name, the extension without its dot. Each may be null.
-CALLBACK_API void BreakUpFileName(const char* path, char* folder, char* name, char* extension, int unused = 0);
+CALLBACK_API void BreakUpFileName(const char* path, char* folder, char* name, char* extension,
+                                  int unused = 0);
 
 // The number that ends the name, before any extension, or -1. `stem`, if given, gets what precedes it.
 CALLBACK_API int GetNameNum(const char* name, char* stem);

@@ -4,7 +4,10 @@
 
 #ifdef RC_INVOKED
 
-#define CORVEL_TEXT(name, id, text) STRINGTABLE{id, text}
+#define CORVEL_TEXT(name, id, text) \
+    STRINGTABLE {                   \
+        id, text                    \
+    }
 
 #else
 

@@ -1,4 +1,8 @@
 // Bin windows, their dialogs, the preview monitors and the VU meter.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(BinIsNotEmpty, 50, "Bin is not empty. Please remove all items and try deleting again.")
 CORVEL_TEXT(UnknownFileType, 71, "Unknown file type.")
 CORVEL_TEXT(PlaylistLacksDisplayFormat, 90, "The playlist does not support the necessary display format.")

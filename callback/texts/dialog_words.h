@@ -1,4 +1,8 @@
 // Words that many dialogs share.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(Ok, 1266, "OK")
 CORVEL_TEXT(Cancel, 1267, "Cancel")
 CORVEL_TEXT(Time, 1280, "Time")

@@ -1,4 +1,8 @@
 // The preference dialogs.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(TimelineOffsetTooHigh, 87, "The timeline offset is higher than some of the items on the timeline. Reverting back to the original starting offset.")
 CORVEL_TEXT(TimelinePrefCaption, 994, "Timeline pref")
 CORVEL_TEXT(BlipScrubAudio, 1252, "Blip scrub audio")

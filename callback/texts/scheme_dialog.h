@@ -1,4 +1,8 @@
 // The Interface Design dialog. The colours' names are numbered in the order of InterfaceColors.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(LoadingSchemeLosesChanges, 88, "Loading a new interface scheme will lose the current changes. Continue?")
 CORVEL_TEXT(AudioBackColor, 1006, "Audio items")
 CORVEL_TEXT(VideoBackColor, 1007, "Video items")

@@ -1,4 +1,8 @@
 // Directories and project folders.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(ProjectNameInvalid, 18, "The project filename must contain only characters and numbers.")
 CORVEL_TEXT(ProjectNameMissing, 19, "Please enter a project name.")
 CORVEL_TEXT(CannotCreateDirectory, 20, "Cannot create this directory. Change or remove this directory in the Directory Listings Dialog.")

@@ -8,7 +8,8 @@ namespace media {
 namespace {
 
 bool IsQuoted(std::string_view value) {
-    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
 }
 
 std::string OneLine(std::string_view text) {

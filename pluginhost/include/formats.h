@@ -5,7 +5,8 @@
 
 #include "pluginhost/include/record.h"
 
-// Compared as exact text. RGB rows are stored bottom-up with blue first, YUV rows top-down; neither is padded.
+// Compared as exact text. RGB rows are stored bottom-up with blue first, YUV rows top-down; neither is
+// padded.
 namespace FormatId {
 inline constexpr char kMono8[] = "615704B0-0E86-11d1-8ADC-00A0C91D299F";
 inline constexpr char kRgb24[] = "D23BA5F1-D024-11d0-AA10-000094753D70";

@@ -28,11 +28,12 @@ VXFILE_API long FILE_CloseAllFileDlls();
 
 // The index-th device that has any of the capabilities.
 VXFILE_API int FILE_GetDeviceIDReading(uint32_t capabilities, char* id, char* iid, char* name, int index);
-VXFILE_API int FILE_GetDeviceIDFileUtilities(uint32_t capabilities, char* id, char* iid, char* name, int index);
+VXFILE_API int FILE_GetDeviceIDFileUtilities(uint32_t capabilities, char* id, char* iid, char* name,
+                                             int index);
 VXFILE_API int FILE_GetDeviceIDRecording(uint32_t capabilities, char* id, char* iid, char* name, int index);
 VXFILE_API int FILE_GetDeviceIDPlaylist(uint32_t capabilities, char* id, char* iid, char* name, int index);
-VXFILE_API int FILE_GetDeviceIDWriting(uint32_t capabilities, int minPriority, char* id, char* iid, char* name,
-                                       int index);
+VXFILE_API int FILE_GetDeviceIDWriting(uint32_t capabilities, int minPriority, char* id, char* iid,
+                                       char* name, int index);
 VXFILE_API int FILE_GetDeviceIDReadingFromExtension(char* id, const char* extension, int index);
 
 // A device's position among those with all of `must` and, unless it is 0, some of `any`; else their count.
@@ -63,7 +64,8 @@ VXFILE_API int EXAVFILE_ReleaseFormatsFromSetRecordingSettings(const char* id, c
                                                                SetSettingsStruct* settings);
 VXFILE_API int EXAVFILE_ReleaseFormatsFromSetPlaylistSettings(const char* id, const char* iid,
                                                               SetSettingsStruct* settings);
-VXFILE_API int EXAVFILE_GetFreeTimeOnDrive(const char* id, const char* iid, GetFreeTimeOnDriveStruct* request);
+VXFILE_API int EXAVFILE_GetFreeTimeOnDrive(const char* id, const char* iid,
+                                           GetFreeTimeOnDriveStruct* request);
 VXFILE_API int EXAVFILE_GetRecordFreeTimeOnDrive(const char* id, const char* iid,
                                                  GetFreeTimeOnDriveStruct* request);
 
@@ -125,19 +127,23 @@ VXFILE_API int EXAVFILE_OpenPlaylist(const char* id, const char* iid, HMODULE* m
     CALL(GetVUMeterPlaying, GetVUMeterStruct)
 
 #define VXFILE_DECLARE_PLAIN(Name) VXFILE_API int EXAVFILE_##Name(HMODULE module, void* handle);
-#define VXFILE_DECLARE(Name, Record) VXFILE_API int EXAVFILE_##Name(HMODULE module, void* handle, Record* record);
+#define VXFILE_DECLARE(Name, Record) \
+    VXFILE_API int EXAVFILE_##Name(HMODULE module, void* handle, Record* record);
 VXFILE_PLAIN_CALLS(VXFILE_DECLARE_PLAIN)
 VXFILE_RECORD_CALLS(VXFILE_DECLARE)
 
 // Calls to which the host adds a rule of its own.
 VXFILE_API int EXAVFILE_AddRecordingFile(HMODULE module, void* handle, AddRecordingFileStruct* file);
 // A device that can't answer is said to play RGBA.
-VXFILE_API int EXAVFILE_GetPlaylistInfo(HMODULE module, void* handle, PlaylistInfoStruct* info, unsigned* isSink);
-VXFILE_API int EXAVFILE_ReleaseFormatsFromGetPlaylistInfo(HMODULE module, void* handle, PlaylistInfoStruct* info);
+VXFILE_API int EXAVFILE_GetPlaylistInfo(HMODULE module, void* handle, PlaylistInfoStruct* info,
+                                        unsigned* isSink);
+VXFILE_API int EXAVFILE_ReleaseFormatsFromGetPlaylistInfo(HMODULE module, void* handle,
+                                                          PlaylistInfoStruct* info);
 // -1 when the device has no such export.
 VXFILE_API int EXAVFILE_SetBackgroundFile(HMODULE module, void* handle, SetBackgroundFileStruct* request);
 // Both warn of a range that makes no sense, and forward it all the same.
-VXFILE_API int EXAVFILE_AddSegmentToPlaylist(HMODULE module, void* handle, AddSegmentToPlaylistStruct* segment);
+VXFILE_API int EXAVFILE_AddSegmentToPlaylist(HMODULE module, void* handle,
+                                             AddSegmentToPlaylistStruct* segment);
 VXFILE_API int EXAVFILE_QueuePlaying(HMODULE module, void* handle, QueuePlayingStruct* range);
 
 VXFILE_API int EXAVFILE_ReleaseMemoryFromExecuteEffectVideo(HMODULE module, void* instance, int number,
@@ -150,6 +156,7 @@ VXFILE_API int EXAVFILE_ReleaseMemoryFromExecuteEffectAudio(HMODULE module, void
 VXFILE_API int EXAVFILE_DeleteFile(const char* id, const char* iid, PluginPath* path);
 VXFILE_API int EXAVFILE_Exist(const char* id, const char* iid, PluginPath* path);
 VXFILE_API int EXAVFILE_CreateDirectory(const char* id, const char* iid, const char* path);
-VXFILE_API int EXAVFILE_GetTempFileDirectory(const char* id, const char* iid, GetTempFileDirectoryStruct* request);
+VXFILE_API int EXAVFILE_GetTempFileDirectory(const char* id, const char* iid,
+                                             GetTempFileDirectoryStruct* request);
 VXFILE_API int EXAVFILE_GetTempFileName(const char* id, const char* iid, GetTempFileNameStruct* request);
 VXFILE_API int EXAVFILE_GetFileName(const char* id, const char* iid, GetFileNameStruct* request);

@@ -113,18 +113,26 @@ bool FormatHasAlpha(std::string_view guid) {
     return (LayoutOf(guid).traits & kAlpha) && guid != FormatId::kRgbaStride;
 }
 
-bool FormatIs422(std::string_view guid) { return LayoutOf(guid).traits & kPairs; }
+bool FormatIs422(std::string_view guid) {
+    return LayoutOf(guid).traits & kPairs;
+}
 
-bool FormatIsYUV(std::string_view guid) { return LayoutOf(guid).traits & kYuv; }
+bool FormatIsYUV(std::string_view guid) {
+    return LayoutOf(guid).traits & kYuv;
+}
 
-bool FormatHasStride(std::string_view guid) { return LayoutOf(guid).traits & kStride; }
+bool FormatHasStride(std::string_view guid) {
+    return LayoutOf(guid).traits & kStride;
+}
 
 int FormatBytesPerLine(std::string_view guid, int width) {
     const int64_t bytes = int64_t{width} * LayoutOf(guid).lineBytesPerPixel;
     return bytes > 0 && bytes <= INT32_MAX ? static_cast<int>(bytes) : 0;
 }
 
-int ImageBytesPerLine(const ImageFormatStruct& format) { return FormatBytesPerLine(format.Guid, format.Width); }
+int ImageBytesPerLine(const ImageFormatStruct& format) {
+    return FormatBytesPerLine(format.Guid, format.Width);
+}
 
 int ImageLinePitch(ImageFormatStruct& format) {
     const int line = ImageBytesPerLine(format);
@@ -140,12 +148,15 @@ int FormatImageSize(std::string_view guid, int width, int height) {
     return bytes <= INT32_MAX ? static_cast<int>(bytes) : 0;
 }
 
-std::string FourCcGuid(uint32_t code) { return media::Format("%08X", code).append(kFourCcTail); }
+std::string FourCcGuid(uint32_t code) {
+    return media::Format("%08X", code).append(kFourCcTail);
+}
 
 std::optional<uint32_t> GuidFourCc(std::string_view guid) {
     uint32_t code = 0;
     if (!HasFourCcTail(guid)) return std::nullopt;
-    if (std::from_chars(guid.data(), guid.data() + kFourCcDigits, code, 16).ec != std::errc{}) return std::nullopt;
+    if (std::from_chars(guid.data(), guid.data() + kFourCcDigits, code, 16).ec != std::errc{})
+        return std::nullopt;
     return code;
 }
 
@@ -176,16 +187,25 @@ ImageFormatStruct MakeImageFormat(std::string_view guid, int width, int height, 
 }
 
 AudioFormatStruct MakePcmFormat(int samplesPerSecond, int channels, int bitsPerSample) {
-    AudioFormatStruct format{
-        .Channels = channels, .SamplesPerSecond = samplesPerSecond, .BlockAlign = channels * (bitsPerSample / 8)};
+    AudioFormatStruct format{.Channels = channels,
+                             .SamplesPerSecond = samplesPerSecond,
+                             .BlockAlign = channels * (bitsPerSample / 8)};
     media::CopyText(format.Guid, bitsPerSample == 8 ? FormatId::kPcm8 : FormatId::kPcm16);
     return format;
 }
 
-void ReleaseImageFormatExtra(ImageFormatStruct& format) { Release(format); }
+void ReleaseImageFormatExtra(ImageFormatStruct& format) {
+    Release(format);
+}
 
-void ReleaseAudioFormatExtra(AudioFormatStruct& format) { Release(format); }
+void ReleaseAudioFormatExtra(AudioFormatStruct& format) {
+    Release(format);
+}
 
-void AttachExtra(ImageFormatStruct& format, std::span<const uint8_t> bytes) { Attach(format, bytes); }
+void AttachExtra(ImageFormatStruct& format, std::span<const uint8_t> bytes) {
+    Attach(format, bytes);
+}
 
-void AttachExtra(AudioFormatStruct& format, std::span<const uint8_t> bytes) { Attach(format, bytes); }
+void AttachExtra(AudioFormatStruct& format, std::span<const uint8_t> bytes) {
+    Attach(format, bytes);
+}
