@@ -13,7 +13,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 endif()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-add_link_options(LINKER:--no-insert-timestamp)
+add_link_options(LINKER:--no-insert-timestamp,--kill-at)
 
 set(CMAKE_CXX_USE_RESPONSE_FILE_FOR_INCLUDES OFF)
 set(CMAKE_CXX_STANDARD_LIBRARIES

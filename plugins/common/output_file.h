@@ -1,0 +1,18 @@
+// Naming and creating the file that a writer was asked for.
+#pragma once
+
+#include <string>
+
+#include "libs/win/file.h"
+#include "pluginhost/include/files.h"
+
+namespace plugin {
+
+// The path, with the extension added when its file name has none.
+std::string WithDefaultExtension(const PluginPath& path, std::string_view extension);
+
+// Completes the request's path, asks before replacing a file if the request says so, and creates it. Check
+// everything else first: an existing file is gone afterwards. The File is closed on refusal or failure.
+win::File CreateOutputFile(OpenFileForWriteStruct& request, std::string_view extension);
+
+}  // namespace plugin
