@@ -77,7 +77,7 @@ int CreateFolders(std::string path) {
     if (win::FileExists(path)) return Complain(Text::DirectoryNameTaken, path);
 
     const size_t cut = path.rfind('\\');
-    if (cut == std::string::npos) return Complain(Text::CannotCreateDirectory, path);
+    if (cut == std::string::npos) return Complain(Text::DirectoryNotCreated, path);
     return CreateFolders(path.substr(0, cut)) &&
            (CreateDirectoryA(path.c_str(), nullptr) || win::FolderExists(path));
 }

@@ -5,7 +5,7 @@
 
 CORVEL_TEXT(ConfirmHardware, 102, "The application is unable to determine the exact hardware configuration. Please make sure that the information in the next dialog box is correct. You can also reach this dialog at a later time from the Project > Editing settings.")
 CORVEL_TEXT(DriveIsCdRom, 110, "This drive is a CDROM drive. Unable to create a directory on a CDROM. Please select another drive.")
-CORVEL_TEXT(CannotCreateDirectory, 111, "Unable to create directory.")
+CORVEL_TEXT(DirectoryNotCreated, 111, "Unable to create directory.")
 CORVEL_TEXT(SegmentOutOfRange, 112, "Ondrel error ( Debug: add segment length out of range)")
 CORVEL_TEXT(PlayRangeOutOfRange, 113, "Playing start or end position is out of range.")
 CORVEL_TEXT(FileDeviceCaption, 1206, "File reader / writer message")

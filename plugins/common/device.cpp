@@ -19,8 +19,9 @@ int Describe(const DeviceDescription& device, InterfaceInfoStruct* info) {
 }
 
 bool IsWholeSettings(const SetSettingsStruct* settings) {
-    return IsWhole(settings) && IsWhole(&settings->InputImageFormat) && IsWhole(&settings->OutputImageFormat) &&
-           IsWhole(&settings->InputAudioFormat) && IsWhole(&settings->OutputAudioFormat);
+    return IsWhole(settings) && IsWhole(&settings->InputImageFormat) &&
+           IsWhole(&settings->OutputImageFormat) && IsWhole(&settings->InputAudioFormat) &&
+           IsWhole(&settings->OutputAudioFormat);
 }
 
 int ReleaseOutputFormats(SetSettingsStruct* settings) {

@@ -7,7 +7,8 @@
 namespace plugin {
 
 std::string WithDefaultExtension(const PluginPath& path, std::string_view extension) {
-    return media::ExtensionOf(path.Text()).empty() ? media::WithExtension(path.Text(), extension) : path.Text();
+    return media::ExtensionOf(path.Text()).empty() ? media::WithExtension(path.Text(), extension)
+                                                   : path.Text();
 }
 
 win::File CreateOutputFile(OpenFileForWriteStruct& request, std::string_view extension) {

@@ -50,9 +50,13 @@ CORVEL_EXPORT int AVFILE_QueuePlaying(void* handle, QueuePlayingStruct* record) 
     return Playlist::Call(handle, &Playlist::Queue, record);
 }
 
-CORVEL_EXPORT int AVFILE_StartPlaying(void* handle) { return Playlist::Call(handle, &Playlist::Start); }
+CORVEL_EXPORT int AVFILE_StartPlaying(void* handle) {
+    return Playlist::Call(handle, &Playlist::Start);
+}
 
-CORVEL_EXPORT int AVFILE_StopPlaying(void* handle) { return Playlist::Call(handle, &Playlist::Stop); }
+CORVEL_EXPORT int AVFILE_StopPlaying(void* handle) {
+    return Playlist::Call(handle, &Playlist::Stop);
+}
 
 CORVEL_EXPORT int AVFILE_GetPositionPlaying(void* handle, GetPositionStruct* record) {
     return Playlist::Call(handle, &Playlist::GetPosition, record);

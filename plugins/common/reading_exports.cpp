@@ -6,8 +6,8 @@ namespace {
 
 template <typename Request>
 bool IsUsable(const Request* request) {
-    return IsWhole(request) && IsWhole(&request->Requested) && IsWhole(&request->Delivered) && request->Buffer &&
-           request->BufferSize >= 0;
+    return IsWhole(request) && IsWhole(&request->Requested) && IsWhole(&request->Delivered) &&
+           request->Buffer && request->BufferSize >= 0;
 }
 
 }  // namespace
@@ -16,7 +16,9 @@ CORVEL_EXPORT int AVFILE_QueryInterfaceReading(InterfaceInfoStruct* info) {
     return Guarded([=] { return Describe(ReadingDevice(), info); });
 }
 
-CORVEL_EXPORT int AVFILE_CloseInterfaceReading() { return 1; }
+CORVEL_EXPORT int AVFILE_CloseInterfaceReading() {
+    return 1;
+}
 
 CORVEL_EXPORT int AVFILE_OpenFileForRead(void** handle, PluginPath* path) {
     int refusal = 0;

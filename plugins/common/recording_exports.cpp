@@ -26,11 +26,17 @@ CORVEL_EXPORT int AVFILE_GrabAudioToBuffer(void* handle, GrabAudioToBufferStruct
     return Recording::Call(handle, &Recording::GrabAudio, record);
 }
 
-CORVEL_EXPORT int AVFILE_QueueRecording(void* handle) { return Recording::Call(handle, &Recording::Queue); }
+CORVEL_EXPORT int AVFILE_QueueRecording(void* handle) {
+    return Recording::Call(handle, &Recording::Queue);
+}
 
-CORVEL_EXPORT int AVFILE_StartRecording(void* handle) { return Recording::Call(handle, &Recording::Start); }
+CORVEL_EXPORT int AVFILE_StartRecording(void* handle) {
+    return Recording::Call(handle, &Recording::Start);
+}
 
-CORVEL_EXPORT int AVFILE_StopRecording(void* handle) { return Recording::Call(handle, &Recording::Stop); }
+CORVEL_EXPORT int AVFILE_StopRecording(void* handle) {
+    return Recording::Call(handle, &Recording::Stop);
+}
 
 CORVEL_EXPORT int AVFILE_GetPositionRecording(void* handle, GetPositionStruct* record) {
     return Recording::Call(handle, &Recording::GetPosition, record);

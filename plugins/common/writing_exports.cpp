@@ -15,7 +15,9 @@ CORVEL_EXPORT int AVFILE_QueryInterfaceWriting(InterfaceInfoStruct* info) {
     return Guarded([=] { return Describe(WritingDevice(), info); });
 }
 
-CORVEL_EXPORT int AVFILE_CloseInterfaceWriting() { return 1; }
+CORVEL_EXPORT int AVFILE_CloseInterfaceWriting() {
+    return 1;
+}
 
 CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
     return IsWholeSettings(settings) && Guarded([=] { return SetWritingSettings(*settings); });
@@ -30,7 +32,8 @@ CORVEL_EXPORT int AVFILE_GetFreeTimeOnDrive(GetFreeTimeOnDriveStruct* request) {
 }
 
 CORVEL_EXPORT int AVFILE_OpenFileForWrite(void** handle, OpenFileForWriteStruct* request) {
-    return Writer::HandOut(handle, [=] { return IsWhole(request) && request->Path ? OpenWriter(*request) : nullptr; });
+    return Writer::HandOut(
+        handle, [=] { return IsWhole(request) && request->Path ? OpenWriter(*request) : nullptr; });
 }
 
 CORVEL_EXPORT int AVFILE_GetWritingFileInfo(void* handle, WritingFileInfoStruct* info) {
@@ -47,7 +50,8 @@ CORVEL_EXPORT int AVFILE_WriteNextVideoFrame(void* handle, WriteNextVideoFrameSt
 }
 
 CORVEL_EXPORT int AVFILE_WriteNextAudioSamples(void* handle, WriteNextAudioSamplesStruct* samples) {
-    return IsUsable(samples) && samples->SampleCount >= 0 && Writer::Call(handle, &Writer::WriteSamples, samples);
+    return IsUsable(samples) && samples->SampleCount >= 0 &&
+           Writer::Call(handle, &Writer::WriteSamples, samples);
 }
 
 CORVEL_EXPORT int AVFILE_WriteSegment(void* handle, WriteSegmentStruct* segment) {

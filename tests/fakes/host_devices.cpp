@@ -28,9 +28,15 @@ int token;
 
 }  // namespace
 
-CORVEL_EXPORT int AVFILE_QueryInterfaceReading(InterfaceInfoStruct* info) { return Describe(Device(), info); }
-CORVEL_EXPORT int AVFILE_QueryInterfaceWriting(InterfaceInfoStruct* info) { return Describe(Device(), info); }
-CORVEL_EXPORT int AVFILE_QueryInterfaceSink(InterfaceInfoStruct* info) { return Describe(Device(), info); }
+CORVEL_EXPORT int AVFILE_QueryInterfaceReading(InterfaceInfoStruct* info) {
+    return Describe(Device(), info);
+}
+CORVEL_EXPORT int AVFILE_QueryInterfaceWriting(InterfaceInfoStruct* info) {
+    return Describe(Device(), info);
+}
+CORVEL_EXPORT int AVFILE_QueryInterfaceSink(InterfaceInfoStruct* info) {
+    return Describe(Device(), info);
+}
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceRecording(InterfaceInfoStruct* info) {
     return std::string_view(Device().id) == "camera" && Describe(Device(), info);
@@ -43,7 +49,8 @@ CORVEL_EXPORT int AVFILE_SetRecordingSettings(SetSettingsStruct* settings) {
 
 // Its own format is named for it. Its "dialog" is a file that says what it was shown for.
 CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
-    if (!(settings->Flags & SettingsFlag::kShowDialog)) return media::CopyText(settings->OutputImageFormat.Guid, Device().id);
+    if (!(settings->Flags & SettingsFlag::kShowDialog))
+        return media::CopyText(settings->OutputImageFormat.Guid, Device().id);
     return win::WriteWholeFile("dialog", media::AsBytes(std::to_string(settings->InputImageFormat.Width)));
 }
 
@@ -64,4 +71,6 @@ CORVEL_EXPORT int AVFILE_OpenSinkPlaylist(void** handle, HMODULE sinkModule, Ope
     return 1;
 }
 
-CORVEL_EXPORT int AVFILE_AddSegmentToPlaylist(void*, AddSegmentToPlaylistStruct*) { return 1; }
+CORVEL_EXPORT int AVFILE_AddSegmentToPlaylist(void*, AddSegmentToPlaylistStruct*) {
+    return 1;
+}

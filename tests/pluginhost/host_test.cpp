@@ -18,17 +18,20 @@ class Host : public testing::Test {
 protected:
     // Each name is a copy of the fake: "<DeviceID>_<priority>_<capabilities>.vxf".
     void Start(const Names& plugins, const char* commandLine = "") {
-        for (const std::string& name : plugins) test::WriteBytes(name, test::ReadBytes(test::Fake("host_devices.vxf")));
+        for (const std::string& name : plugins)
+            test::WriteBytes(name, test::ReadBytes(test::Fake("host_devices.vxf")));
         host = test::LoadPrivateHost({});
         auto& d = defaults;
         for (auto& text : d) media::CopyText(text, kNoDevice);
-        CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], commandLine);
+        CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
+                    d[11], commandLine);
     }
 
     Names Readers() {
         Names ids;
         char id[kIdLength], iid[kIdLength], name[kIdLength];
-        while (CALL_PLUGIN(host, FILE_GetDeviceIDReading, 3, id, iid, name, static_cast<int>(ids.size()))) ids.emplace_back(id);
+        while (CALL_PLUGIN(host, FILE_GetDeviceIDReading, 3, id, iid, name, static_cast<int>(ids.size())))
+            ids.emplace_back(id);
         return ids;
     }
 
@@ -37,8 +40,8 @@ protected:
         char id[kIdLength], iid[kIdLength];
         media::CopyText(id, wantedId);
         PluginPath path(file);
-        CALL_PLUGIN(host, EXAVFILE_OpenFileForRead, id, iid, &module, &handle, nullptr, nullptr, nullptr, nullptr, &path,
-                    nullptr, nullptr, 0);
+        CALL_PLUGIN(host, EXAVFILE_OpenFileForRead, id, iid, &module, &handle, nullptr, nullptr, nullptr,
+                    nullptr, &path, nullptr, nullptr, 0);
         return id;
     }
 
@@ -108,7 +111,8 @@ TEST_F(Host, BuildsTheFileDialogsFilter) {
     Start({"a_1_2.vxf", "b_1_1.vxf"});
     std::string filter(kFilesFilterLength, '?');
     CALL_PLUGIN(host, FILE_MakeFilesFilter, 2, 0, filter.data());
-    EXPECT_EQ(filter.substr(0, filter.find('?')), "All Media\0*.one;*.two\0First type\0*.one\0Second type\0*.two\0\0"s);
+    EXPECT_EQ(filter.substr(0, filter.find('?')),
+              "All Media\0*.one;*.two\0First type\0*.one\0Second type\0*.two\0\0"s);
 }
 
 TEST_F(Host, OnAFirstRunMatchesTheWriterToTheRecorder) {
@@ -128,9 +132,10 @@ TEST_F(Host, RegistersNoSinkWithoutTheConverter) {
 TEST_F(Host, PlaysASinkThroughTheConverter) {
     Start({"screen_0_2.vxf", kConverterLibraryName});
     OpenPlaylistStruct request;
-    ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_OpenPlaylist, defaults[2], defaults[3], &module, &handle, &request));
+    ASSERT_TRUE(
+        CALL_PLUGIN(host, EXAVFILE_OpenPlaylist, defaults[2], defaults[3], &module, &handle, &request));
     EXPECT_EQ(win::ModulePath(module), test::Scratch(kConverterLibraryName));
-    EXPECT_EQ(handle, GetModuleHandleA("screen_0_2.vxf"));
+    EXPECT_EQ(win::ModulePath(static_cast<HMODULE>(handle)), test::Scratch("screen_0_2.vxf"));
 
     PlaylistInfoStruct info;
     unsigned isSink = 0;
@@ -157,7 +162,8 @@ TEST_F(Host, FindsAndDeletesAFileByTheDevicesExtensions) {
     const char* folders[] = {folder.c_str(), nullptr};
     GetTempFileNameStruct name{.Directories = folders, .Name = "clip", .SourceName = "C:\\take1.avi"};
     ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_GetTempFileName, "a", "", &name));
-    EXPECT_TRUE(std::string_view(name.Name).starts_with("VXL") && std::string_view(name.Name).ends_with("take1.one"));
+    EXPECT_TRUE(std::string_view(name.Name).starts_with("VXL") &&
+                std::string_view(name.Name).ends_with("take1.one"));
 
     path.Assign(test::Scratch("clip"));
     EXPECT_TRUE(CALL_PLUGIN(host, EXAVFILE_DeleteFile, "a", "", &path));

@@ -9,7 +9,8 @@ namespace test {
 
 // Equal in length, and no value further from its counterpart than `tolerance`.
 testing::AssertionResult Near(media::ByteSpan actual, media::ByteSpan expected, int tolerance = 0);
-testing::AssertionResult Near(std::span<const int16_t> actual, std::span<const int16_t> expected, int tolerance = 0);
+testing::AssertionResult Near(std::span<const int16_t> actual, std::span<const int16_t> expected,
+                              int tolerance = 0);
 
 // Peak signal-to-noise ratio in decibels: infinite for equal bytes, 0 for different lengths.
 double Psnr(media::ByteSpan actual, media::ByteSpan expected);

@@ -23,19 +23,28 @@ std::string OnDriveZ(std::string_view folder, std::string_view name) {
 
 }  // namespace
 
-std::string Installed(std::string_view name) { return OnDriveZ(BUILD_FOLDER "/dist", name); }
+std::string Installed(std::string_view name) {
+    return OnDriveZ(BUILD_FOLDER "/dist", name);
+}
 
-std::string Fake(std::string_view name) { return OnDriveZ(BUILD_FOLDER "/fakes", name); }
+std::string Fake(std::string_view name) {
+    return OnDriveZ(BUILD_FOLDER "/fakes", name);
+}
 
-std::string InSourceTree(std::string_view name) { return OnDriveZ(SOURCE_FOLDER, name); }
+std::string InSourceTree(std::string_view name) {
+    return OnDriveZ(SOURCE_FOLDER, name);
+}
 
-std::string Scratch(std::string_view name) { return media::JoinPath(scratchFolder, name); }
+std::string Scratch(std::string_view name) {
+    return media::JoinPath(scratchFolder, name);
+}
 
 void EnterNewScratchFolder() {
     // The desk empties the program's folder before each run.
     static int count = 0;
     scratchFolder = win::ModuleFolder() + media::Format("t%lu_%d", GetCurrentProcessId(), ++count);
-    ASSERT_TRUE(CreateDirectoryA(scratchFolder.c_str(), nullptr) && SetCurrentDirectoryA(scratchFolder.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(scratchFolder.c_str(), nullptr) &&
+                SetCurrentDirectoryA(scratchFolder.c_str()));
 }
 
 media::Bytes ReadBytes(const std::string& path) {

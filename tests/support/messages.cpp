@@ -17,9 +17,11 @@ Messages* collector = nullptr;
 // Points a module's imports of `original` at `replacement`.
 void Redirect(HMODULE module, void* original, void* replacement) {
     auto* base = reinterpret_cast<uint8_t*>(module);
-    const auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto* headers =
+        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& table = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IAT];
-    for (void*& entry : std::span(reinterpret_cast<void**>(base + table.VirtualAddress), table.Size / sizeof(void*))) {
+    for (void*& entry :
+         std::span(reinterpret_cast<void**>(base + table.VirtualAddress), table.Size / sizeof(void*))) {
         if (entry != original) continue;
         DWORD protection = 0;
         VirtualProtect(&entry, sizeof entry, PAGE_READWRITE, &protection);
@@ -53,7 +55,8 @@ void CALLBACK RunDialogScript(HWND, UINT, UINT_PTR timer, DWORD) {
 void InterceptMessageBoxes() {
     MyLoadString(Text::None);  // makes every test program load the library
     const FARPROC original = GetProcAddress(GetModuleHandleA("user32.dll"), "MessageBoxA");
-    Redirect(GetModuleHandleA("callback.dll"), reinterpret_cast<void*>(original), reinterpret_cast<void*>(Messages::Show));
+    Redirect(GetModuleHandleA("callback.dll"), reinterpret_cast<void*>(original),
+             reinterpret_cast<void*>(Messages::Show));
 }
 
 Messages::Messages(int answer) : answer_(answer) {
@@ -73,7 +76,8 @@ std::vector<std::string> Messages::Texts() const {
 
 int Messages::Count(TextId id) const {
     const std::string wanted = MyLoadString(id);
-    return static_cast<int>(std::ranges::count_if(Texts(), [&](const auto& text) { return text.starts_with(wanted); }));
+    return static_cast<int>(
+        std::ranges::count_if(Texts(), [&](const auto& text) { return text.starts_with(wanted); }));
 }
 
 int WINAPI Messages::Show(HWND, const char* text, const char* caption, UINT flags) {

@@ -19,7 +19,8 @@ media::Bytes ReadGuarded(Request& request, int size, Read read) {
     request.Buffer = buffer.data();
     request.BufferSize = size;
     const int result = read();
-    EXPECT_EQ(std::count(buffer.begin() + size, buffer.end(), kGuardByte), kGuardSize) << "wrote past the buffer";
+    EXPECT_EQ(std::count(buffer.begin() + size, buffer.end(), kGuardByte), kGuardSize)
+        << "wrote past the buffer";
     buffer.resize(result > 0 ? size : 0);
     return buffer;
 }
@@ -32,11 +33,14 @@ HMODULE Load(const std::string& path) {
 
 }  // namespace
 
-HMODULE LoadPlugin(std::string_view name) { return Load(Installed(name)); }
+HMODULE LoadPlugin(std::string_view name) {
+    return Load(Installed(name));
+}
 
 void LoadHost() {
     char ids[12][kIdLength] = {};
-    LoadAllFileDlls(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7], ids[8], ids[9], ids[10], ids[11], "");
+    LoadAllFileDlls(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7], ids[8], ids[9], ids[10],
+                    ids[11], "");
 }
 
 HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths) {
@@ -59,16 +63,19 @@ ReadingFile::~ReadingFile() {
     EXPECT_GT(EXAVFILE_CloseReadingFile(module, handle), 0);
 }
 
-media::Bytes ReadingFile::ReadFrame(int frame, const ImageFormatStruct& format, ImageFormatStruct* delivered) const {
+media::Bytes ReadingFile::ReadFrame(int frame, const ImageFormatStruct& format,
+                                    ImageFormatStruct* delivered) const {
     ReadImageFrameStruct request{.Frame = frame, .Requested = format};
-    auto pixels = ReadGuarded(request, format.ImageSize, [&] { return EXAVFILE_ReadImageFrame(module, handle, &request); });
+    auto pixels = ReadGuarded(request, format.ImageSize,
+                              [&] { return EXAVFILE_ReadImageFrame(module, handle, &request); });
     if (delivered) *delivered = request.Delivered;
     return pixels;
 }
 
 media::Bytes ReadingFile::ReadSamples(int first, int count, const AudioFormatStruct& format) const {
     ReadAudioSamplesStruct request{.FirstSample = first, .SampleCount = count, .Requested = format};
-    return ReadGuarded(request, count * format.BlockAlign, [&] { return EXAVFILE_ReadAudioSamples(module, handle, &request); });
+    return ReadGuarded(request, count * format.BlockAlign,
+                       [&] { return EXAVFILE_ReadAudioSamples(module, handle, &request); });
 }
 
 ImageFormatStruct ReadingFile::Offered(std::string_view guid) const {

@@ -28,7 +28,8 @@ public:
 
     explicit operator bool() const { return result > 0; }
     // Empty when the reader refuses. Bytes written beyond the buffer fail the test.
-    std::vector<uint8_t> ReadFrame(int frame, const ImageFormatStruct& format, ImageFormatStruct* delivered = nullptr) const;
+    std::vector<uint8_t> ReadFrame(int frame, const ImageFormatStruct& format,
+                                   ImageFormatStruct* delivered = nullptr) const;
     std::vector<uint8_t> ReadSamples(int first, int count, const AudioFormatStruct& format) const;
     // The offered format with this GUID; one without a GUID when there is none.
     ImageFormatStruct Offered(std::string_view guid) const;

@@ -36,7 +36,8 @@ std::vector<int16_t> AsSamples(media::ByteSpan bytes) {
 }  // namespace
 
 std::string Shell(const std::string& command) {
-    static auto* const spawn = win::FindExport<SpawnFunction>(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp");
+    static auto* const spawn =
+        win::FindExport<SpawnFunction>(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp");
     static auto* const unixName =
         win::FindExport<char*(const wchar_t*)>(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
     if (!spawn || !unixName) {
@@ -44,8 +45,8 @@ std::string Shell(const std::string& command) {
         return "";
     }
     const std::string output = UniqueName("out");
-    const std::string script =
-        media::Format("cd '%s' && { %s\n} </dev/null >%s 2>&1", unixName(L"."), command.c_str(), output.c_str());
+    const std::string script = media::Format("cd '%s' && { %s\n} </dev/null >%s 2>&1", unixName(L"."),
+                                             command.c_str(), output.c_str());
     const char* arguments[] = {"/bin/bash", "-o", "pipefail", "-c", script.c_str(), nullptr};
     const LONG status = spawn(arguments, TRUE);
     std::string printed(media::AsText(TakeFile(output)));
@@ -53,12 +54,16 @@ std::string Shell(const std::string& command) {
     return printed;
 }
 
-void Ffmpeg(const std::string& arguments) { Shell("ffmpeg -nostdin -v error -y " + arguments); }
+void Ffmpeg(const std::string& arguments) {
+    Shell("ffmpeg -nostdin -v error -y " + arguments);
+}
 
 std::vector<Picture> DecodeFrames(const std::string& name) {
     Picture frame;
-    const std::string size = Shell("ffprobe -v quiet -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" + name + "'");
-    if (std::sscanf(size.c_str(), "%d,%d", &frame.width, &frame.height) != 2 || frame.width * frame.height <= 0) {
+    const std::string size = Shell(
+        "ffprobe -v quiet -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" + name + "'");
+    if (std::sscanf(size.c_str(), "%d,%d", &frame.width, &frame.height) != 2 ||
+        frame.width * frame.height <= 0) {
         ADD_FAILURE() << name << " holds no picture";
         return {};
     }
@@ -78,8 +83,8 @@ std::vector<Picture> DecodeFrames(const std::string& name) {
 void SavePicture(const Picture& picture, const std::string& name) {
     const std::string raw = UniqueName("raw");
     WriteBytes(raw, picture.pixels);
-    Shell(media::Format("convert -size %dx%d -depth 8 bgra:%s -flip '%s'", picture.width, picture.height, raw.c_str(),
-                        name.c_str()));
+    Shell(media::Format("convert -size %dx%d -depth 8 bgra:%s -flip '%s'", picture.width, picture.height,
+                        raw.c_str(), name.c_str()));
 }
 
 Picture Screenshot() {
@@ -106,7 +111,9 @@ SoundRecorder::~SoundRecorder() {
     if (!processId_.empty()) Shell("kill " + processId_);
 }
 
-std::vector<int16_t> SoundRecorder::Heard() const { return AsSamples(ReadBytes("heard.raw")); }
+std::vector<int16_t> SoundRecorder::Heard() const {
+    return AsSamples(ReadBytes("heard.raw"));
+}
 
 std::vector<int16_t> SoundRecorder::Stop() {
     // What is still on its way through the sound server arrives within half a second of recording.

@@ -21,7 +21,9 @@ struct Picture {
     media::Bytes pixels;
 
     // Blue, green, red and alpha; `y` counts from the top.
-    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    }
 };
 
 // Every frame of a movie or image, as ffmpeg decodes it.
