@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "editor/base/bin_ref.h"
+#include "editor/model/library.h"
 
 namespace corvel {
-
-struct ItemStruct;
 
 // What the rest of the editor sees of a bin window. It lives as long as the window does.
 struct BinWindowRecord {
     HWND window = nullptr;
-    std::string filterText;  // the select mask of the Show box
-    std::string binPath;
-    int sortMode = 0;  // the id of the sort command chosen last
+    BinView view;  // its bin, select mask and sort mode
 };
 
 // The open bin windows, in creation order.
@@ -28,6 +25,8 @@ extern std::vector<BinWindowRecord*> BinWindows;
 BinWindowRecord* CreateBinWindow(HWND owner, const BinRef& bin);
 // Opens the window of the root bin over the main window.
 BinWindowRecord* OpenRootBin(bool openSubBins);
+// Brings the bin's window to the front, opening it when needed, even one that the user had closed.
+void ShowBinWindow(const BinRef& bin);
 // Deselects every bin item and destroys every bin window.
 void CloseAllBinWindows();
 // Destroys the windows that show the given bin (not those of its sub-bins).
@@ -40,12 +39,12 @@ BinWindowRecord* FrontmostBinWindow();
 
 // Refills every bin window after a change of the library; `resetScroll` also scrolls to the top.
 void RefreshBinWindows(bool resetScroll);
+// Gives the window of each bin the bin's present name.
+void RetitleBinWindows();
 // Lays out and repaints every bin window after a change of the interface scheme.
 void RelayoutBinWindows();
 // Repaints the picture of the item's row, in every window that shows it.
 void RepaintBinRow(const ItemStruct* item);
-// Empties every row that shows the item. Call it before the item is freed.
-void ForgetBinRowItem(const ItemStruct* item);
 // Deselects every bin item.
 void ClearBinSelection();
 

@@ -17,6 +17,11 @@ inline constexpr WPARAM kBinDragMagic = 22222;
 extern ItemStruct* DraggedItem;  // the item under the pointer when the drag began
 extern bool BinDragActive;       // from the first move to the release
 
+// The pressed row's part. `moving` is false for the press on a selected item, true for the first move.
+void BeginBinDrag(ItemStruct* item, const BinWindowRecord& from, bool moving);
+void ContinueBinDrag();
+void EndBinDrag();
+
 // The window that the drag began in, whose display order the dragged items keep; null once it has closed.
 BinWindowRecord* DragSourceBin();
 

@@ -1,0 +1,37 @@
+// The top of a bin window: four buttons, the Show box and, in the list view, the column headings.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+
+#include "editor/bins/bin_state.h"
+
+namespace corvel {
+
+inline constexpr int kBinShowButton = 255;
+inline constexpr int kBinListArea = 256;
+inline constexpr int kBinSortButton = 259;
+inline constexpr int kBinShowBox = 534;
+inline constexpr int kBinBatchCaptureButton = 1016;
+
+inline constexpr int kMaxTypedMaskLength = 990;  // still fits the settings file as a NOTES clause
+
+class BinHeader {
+public:
+    void Create(HWND frame);
+    // Places the controls, on as many lines as they need. Returns the header's height.
+    int Arrange(const BinLayout& layout) const;
+    // Its commands go to the main window, which hands them to the frontmost bin.
+    void OpenSortMenu(SortMode current) const;
+
+    static std::optional<int> ColumnOfHeading(int controlId);
+    // What a click on the column's heading sorts by.
+    static std::optional<SortMode> SortModeOfColumn(int column);
+
+private:
+    HWND frame_ = nullptr;
+};
+
+}  // namespace corvel

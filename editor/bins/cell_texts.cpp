@@ -1,0 +1,70 @@
+#include "editor/bins/cell_texts.h"
+
+#include "callback/include/text.h"
+#include "callback/texts/bins.h"
+#include "editor/bins/bin_state.h"
+#include "editor/model/item.h"
+#include "editor/model/time_base.h"
+#include "editor/settings/preferences.h"
+#include "libs/media/path.h"
+#include "libs/media/text.h"
+
+namespace corvel {
+namespace {
+
+std::string TypeText(const SourceStruct& source) {
+    const char* module = source.Kind == SourceKind::Effect ? "E" : source.Kind == SourceKind::Transition ? "T" : "";
+    return media::Format(" %c %c %s", source.HasAudio ? 'A' : ' ', source.HasVideo ? 'V' : ' ', module);
+}
+
+// The timecode that a time within the source has on its tape.
+std::string TapeTimecode(const ItemStruct& item, int ms) {
+    const int frame = MsToSourceUnits(&item, ms, SourceUnit::Frames, SpeedMode::Ignore);
+    const int tapeStartMs = SourceUnitsToMs(&item, item.Source->TapeStart, SourceUnit::Frames, SpeedMode::Ignore);
+    return FormatTimecode(FramesToMs(frame) + tapeStartMs, !item.Source->DropFrame);
+}
+
+// The open end of a still or an effect is no time to show.
+bool IsEndless(int ms) {
+    return ms >= SnapToFrame(kOpenEnd) - FramesToMs(1);
+}
+
+std::string LengthText(const ItemStruct& item, int ms) {
+    return IsEndless(ms) ? LoadText(Text::NotApplicable) : FormatTimecode(ms, !item.Source->DropFrame);
+}
+
+std::string DateText(uint64_t fileTime) {
+    const FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+    FILETIME local{};
+    SYSTEMTIME parts{};
+    if (fileTime == 0 || !FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts)) return {};
+    char date[80] = {};
+    char time[80] = {};
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_USE_ALT_CALENDAR, &parts, nullptr, date, sizeof date);
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &parts, nullptr, time, sizeof time);
+    return media::Format("%s  %s", date, time);
+}
+
+}  // namespace
+
+std::string CellText(const ItemStruct& item, int column) {
+    const SourceStruct& source = *item.Source;
+    // The file name of a bin is a marker, not a file.
+    const std::string fileName = source.IsBin() ? "" : source.FileName[CurrentQuality];
+    switch (column) {
+        case kTitleColumn:
+            return LibTitlesAreFiles && !source.IsBin() ? std::string(media::FileNameOf(fileName)) : item.Name;
+        case kTypeColumn: return TypeText(source);
+        case kSourceInColumn: return TapeTimecode(item, item.In);
+        case kSourceOutColumn:
+            return source.IsStill || IsEndless(item.Out) ? LoadText(Text::NotApplicable) : TapeTimecode(item, item.Out);
+        case kTrimLengthColumn: return LengthText(item, item.Length());
+        case kTotalLengthColumn: return LengthText(item, item.MaterialLength);
+        case kLocationColumn: return fileName;
+        case kDateColumn: return DateText(source.FileTime[CurrentQuality]);
+        case kNotesColumn: return item.Notes;
+        default: return source.TapeName;
+    }
+}
+
+}  // namespace corvel
