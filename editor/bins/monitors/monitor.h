@@ -38,6 +38,8 @@ int FindMonitorSlot(unsigned kinds);
 // Copies the state and rectangle of every open monitor into its slot, before the settings are saved.
 void StoreOpenMonitorsInSlots();
 
+bool RegisterMonitorClass();
+
 // Closes the monitor of that kind when it is open, else opens it. True when it was opened.
 bool ToggleMonitor(HWND parent, unsigned kind);
 
@@ -51,12 +53,13 @@ bool IsMonitorWindow(HWND window);
 bool IsMonitorFormat(const ImageFormatStruct& format);
 
 // Copies a frame into the monitor and has it repainted; a title becomes the caption. Transparent parts
-// show a checkerboard. A frame of another format is ignored. False when the monitor is not open. The
-// caller must not hold the playback device lock.
+// show a checkerboard. A frame of another format is ignored. False when the monitor is not open.
 bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels,
                           std::string_view title = {});
 // Forgets the monitor's frame.
 void ResetMonitorBuffer(HWND monitor);
+// The playback device has drawn into the playback monitor, so its picture is newer than the stored frame.
+void NoteDevicePicture();
 // Has the repaint worker paint the monitors of these kinds.
 void RequestMonitorRepaint(unsigned kinds);
 

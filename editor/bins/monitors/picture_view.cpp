@@ -19,9 +19,11 @@ int ToPixels(double value) {
 
 }  // namespace
 
-void PictureView::SetFrameSize(Extent size) {
+bool PictureView::SetFrameSize(Extent size) {
+    if (size == Extent{axes[kHorizontal].frame, axes[kVertical].frame}) return false;
     axes[kHorizontal].frame = size.width;
     axes[kVertical].frame = size.height;
+    return true;
 }
 
 void PictureView::SetClientSize(Extent size) {

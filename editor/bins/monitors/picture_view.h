@@ -6,6 +6,8 @@ namespace corvel {
 struct Extent {
     int width = 0;
     int height = 0;
+
+    bool operator==(const Extent&) const = default;
 };
 
 // One direction of the view, in client pixels.
@@ -30,8 +32,9 @@ public:
     int zoom = 0;  // the displayed width
 
     bool HasFrame() const { return axes[kHorizontal].frame > 0 && axes[kVertical].frame > 0; }
-    void SetFrameSize(Extent size);
+    bool SetFrameSize(Extent size);  // true when it changed
     void SetClientSize(Extent size);
+    Extent ClientSize() const { return {axes[kHorizontal].client, axes[kVertical].client}; }
 
     int Length(Direction direction) const;
     int Edge(Direction direction) const;

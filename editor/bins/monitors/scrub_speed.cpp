@@ -13,15 +13,11 @@ constexpr int kFastestFactor = 30;
 
 }  // namespace
 
-void ScrubSpeed::Skip(std::int64_t nowMs, int positionMs) {
-    lastTimeMs_ = nowMs;
-    lastPositionMs_ = positionMs;
-}
-
 std::optional<ScrubSnippet> ScrubSpeed::Advance(const Move& move) {
     std::int64_t elapsedMs = move.nowMs - lastTimeMs_;
     int previousMs = lastPositionMs_ - move.zoneStartMs;
-    Skip(move.nowMs, move.positionMs + move.zoneStartMs);
+    lastTimeMs_ = move.nowMs;
+    lastPositionMs_ = move.positionMs + move.zoneStartMs;
     if (elapsedMs <= 0) return std::nullopt;
 
     const bool afterPause = elapsedMs > kPauseMs;

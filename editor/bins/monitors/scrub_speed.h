@@ -26,8 +26,6 @@ public:
 
     // Records the move. Gives nothing when the pace is too slow or too fast to be heard.
     std::optional<ScrubSnippet> Advance(const Move& move);
-    // Records a move that plays nothing.
-    void Skip(std::int64_t nowMs, int positionMs);
     void Restart(int samplesPerSecond) { rates_.fill(samplesPerSecond); }
 
 private:

@@ -12,6 +12,8 @@ inline constexpr UINT kVuSetStereo = WM_USER + 3;  // lParam: 1 two bars, 0 one
 inline constexpr UINT kVuSetPeaks = WM_USER + 4;   // also repaints
 inline constexpr UINT kVuSetTable = WM_USER + 5;   // lParam: 256 floats, the decibels of each meter index
 
+bool RegisterVuMeterClass();
+
 // Opens VuMeterWindow at VuMeterRect.
 bool CreateVuMeterWindow(HWND owner);
 // Stores the VU window's place in the settings and destroys it.

@@ -1,0 +1,166 @@
+#include "editor/bins/monitors/monitor_painting.h"
+
+#include "editor/base/locks.h"
+#include "editor/base/program.h"
+#include "editor/bins/monitors/monitor.h"
+#include "editor/engine/effect_host.h"
+#include "editor/engine/playlists.h"
+#include "editor/engine/zones.h"
+#include "editor/model/edit_state.h"
+#include "editor/model/time_base.h"
+#include "editor/settings/scheme.h"
+#include "pluginhost/include/vxfile.h"
+
+namespace corvel {
+namespace {
+
+constexpr DWORD kDeviceWaitMs = 5000;
+constexpr DWORD kToolsInputWaitMs = 5000;
+// A page that is being opened holds the lock for long; the picture does not wait for its tools.
+constexpr DWORD kToolsPaintWaitMs = 250;
+
+uint32_t SideOf(const MonitorState& state) {
+    return state.kind & kMonitorSources ? MonitorFlag::kSource : MonitorFlag::kResult;
+}
+
+bool ToolsWorkOn(const MonitorState& state) {
+    const EffectPage& page = OpenEffectPage;
+    return page.item && page.tools.Notify && (page.tools.Flags & SideOf(state)) && state.frame;
+}
+
+PreviewToolsNotifyStruct DescribeMonitor(MonitorRecord& record, const MonitorState& state, HDC dc) {
+    const Extent client = state.view.ClientSize();
+    if (!record.toolBuffer || record.toolBuffer->size != client) record.toolBuffer.emplace(dc, client);
+    const RECT picture = state.PictureRect();
+    const ItemStruct& item = *OpenEffectPage.item;
+
+    PreviewToolsNotifyStruct notification;
+    notification.Format = state.frame->format;
+    notification.FrameHeight = notification.Format.Height;
+    notification.FrameWidth = notification.Format.Width;
+    notification.PictureHeight = win::Height(picture);
+    notification.PictureWidth = win::Width(picture);
+    notification.MonitorFlags = SideOf(state) | (state.optimizeToolDrawing ? MonitorFlag::kOptimizeDrawing : 0);
+    notification.Window = record.window;
+    notification.WindowDc = dc;
+    notification.MemoryDc = record.toolBuffer->dc;
+    notification.Pixels = state.frame->pixels.Data();
+    notification.PixelsCapacity = static_cast<uint32_t>(state.frame->pixels.Size());
+    notification.PictureTop = picture.top;
+    notification.PictureBottom = picture.bottom;
+    notification.PictureLeft = picture.left;
+    notification.PictureRight = picture.right;
+    notification.StartFrame = MsToFrames(item.Start);
+    notification.Frame = CursorFrame - notification.StartFrame;
+    notification.FrameCount = MsToFrames(item.Length());
+    notification.CompositionLength = MsToFrames(CompositionEndMs());
+    notification.RenderQuality = kPreviewQuality;
+    return notification;
+}
+
+bool IsWithinItem(const PreviewToolsNotifyStruct& notification) {
+    return notification.Frame >= 0 && notification.Frame < notification.FrameCount;
+}
+
+int NotifyTools(PreviewToolsNotifyStruct& notification) {
+    return OpenEffectPage.tools.Notify(OpenEffectPage.instance, OpenEffectPage.effectNumber, &notification);
+}
+
+void DrawTools(MonitorRecord& record, const MonitorState& state, HDC dc, bool evenOutsideItem) {
+    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
+    if (!evenOutsideItem && !IsWithinItem(notification)) return;
+    VideoEffectStruct directories;
+    InitVideoEffectRecord(directories);
+    notification.Message = kPreviewToolsPaint;
+    notification.ProgramDirectory = directories.ProgramDirectory;
+    notification.GraphicsDirectories = directories.GraphicsDirectories;
+    NotifyTools(notification);
+}
+
+// True when the device drew its last picture into the window again.
+bool RepaintDevicePicture(HWND window, HDC dc, const MonitorState& state) {
+    if (state.kind != kMonitorPlayback) return false;
+    const win::ScopedLock lock(PlaylistDeviceMutex, kDeviceWaitMs);
+    if (!lock || !VideoPlaylist.IsOpen()) return false;
+    DisplayImageStruct request;
+    request.Flags = PreviewFlag::kRepaint;
+    request.Target = DeviceTarget(window, dc, state.view.ClientSize());
+    request.Frame = -1;
+    return EXAVFILE_DisplayImageFromBuffer(VideoPlaylist.module, VideoPlaylist.handle, &request) > 0;
+}
+
+// No pixel is painted twice, so nothing flickers.
+void FillAround(HDC dc, const RECT& client, const RECT& picture) {
+    const win::SavedDc saved(dc);
+    ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
+    win::FillSolid(dc, client, MainWindowsRGB);
+}
+
+void DrawFrame(HDC dc, const RECT& picture, const MonitorFrame& frame, bool smooth) {
+    const BITMAPINFO info = win::DibInfo(frame.format.Width, frame.format.Height, frame.bitsPerPixel);
+    SetStretchBltMode(dc, smooth ? HALFTONE : COLORONCOLOR);
+    StretchDIBits(dc, picture.left, picture.top, win::Width(picture), win::Height(picture), 0, 0,
+                  frame.format.Width, frame.format.Height, frame.pixels.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void DrawLogo(HDC dc, const RECT& client) {
+    const win::Bitmap logo(LoadBitmapA(AppInstance, "ABOUT"));
+    BITMAP size{};
+    if (!GetObjectA(logo.Get(), sizeof size, &size)) return win::FillSolid(dc, client, MainWindowsRGB);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, 0, 0, std::max(client.right, size.bmWidth), std::max(client.bottom, size.bmHeight),
+               win::BitmapDc(logo.Get()), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+}
+
+void DrawPicture(HWND window, HDC dc, const MonitorState& state) {
+    if (state.devicePictureIsNewer && RepaintDevicePicture(window, dc, state)) return;
+    const RECT picture = state.frame ? state.PictureRect() : RECT{};
+    FillAround(dc, win::ClientRect(window), picture);
+    if (!state.frame) {
+        RepaintDevicePicture(window, dc, state);
+        return;
+    }
+    // Zooming in is for looking at single pixels.
+    const bool smooth = state.fitToWindow || state.view.zoom < state.frame->format.Width;
+    DrawFrame(dc, picture, *state.frame, smooth);
+}
+
+}  // namespace
+
+DrawTarget DeviceTarget(HWND window, HDC dc, Extent size) {
+    if (!window) return {};
+    return {.Window = window, .Dc = dc, .Bottom = size.height, .Right = size.width};
+}
+
+void PaintMonitor(MonitorRecord& record) {
+    const MonitorState state = record.State();
+    const win::ClientDc dc(record.window);
+    if (!dc) return;
+    if (state.externalDisplay && state.kind == kMonitorPlayback) return DrawLogo(dc, win::ClientRect(record.window));
+
+    win::ScopedLock lock(EffectSetupMutex, kToolsPaintWaitMs);
+    if (!lock || !ToolsWorkOn(state)) {
+        lock.Unlock();
+        return DrawPicture(record.window, dc, state);
+    }
+    const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
+    if (!toolsDrawFrame) DrawPicture(record.window, dc, state);
+    DrawTools(record, state, dc, toolsDrawFrame);
+}
+
+bool PassInputToPreviewTools(MonitorRecord& record, const win::Message& message) {
+    // Only this thread changes the page, so it can look before it locks.
+    const MonitorState state = record.State();
+    if (!ToolsWorkOn(state)) return false;
+    const win::ScopedLock lock(EffectSetupMutex, kToolsInputWaitMs);
+    if (!lock) return false;
+
+    const win::ClientDc dc(record.window);
+    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
+    notification.Message = message.id;
+    notification.KeyState = static_cast<uint32_t>(message.wParam);
+    notification.Mouse = {static_cast<SHORT>(LOWORD(message.lParam)), static_cast<SHORT>(HIWORD(message.lParam))};
+    return IsWithinItem(notification) && NotifyTools(notification) != 0;
+}
+
+}  // namespace corvel
