@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "callback/include/text.h"
+#include "callback/include/texts.h"
 #include "callback/texts/bins.h"
 #include "editor/resources/commands.h"
 #include "editor/settings/od_button.h"
@@ -84,7 +84,7 @@ void PlaceControl(HWND control, HFONT font, const RECT& rect) {
 void BinHeader::Create(HWND frame) {
     frame_ = frame;
     const auto createButton = [&](int id, TextId text, unsigned style) {
-        SetODButtonState(win::CreateChild(frame, kODButtonClass, id, 0, {}, LoadText(text).c_str()), false, style);
+        SetODButtonState(win::CreateChild(frame, kODButtonClass, id, 0, {}, MyLoadString(text)), false, style);
     };
     for (const Button& button : kButtons) createButton(button.id, button.text, kODButtonSkinned);
     win::CreateChild(frame, "COMBOBOX", kBinShowBox, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
@@ -131,7 +131,7 @@ void BinHeader::OpenSortMenu(SortMode current) const {
     const win::Menu menu(CreatePopupMenu());
     for (const auto& [mode, text] : kSortMenu) {
         AppendMenuA(menu.Get(), mode == current ? MF_CHECKED : MF_UNCHECKED, static_cast<UINT>(mode),
-                    LoadText(text).c_str());
+                    MyLoadString(text));
     }
     const RECT button = win::WindowRect(GetDlgItem(frame_, kBinSortButton));
     TrackPopupMenu(menu.Get(), TPM_LEFTALIGN, button.left, button.bottom, 0, MainWindow, nullptr);

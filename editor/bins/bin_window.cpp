@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "callback/include/text.h"
+#include "callback/include/texts.h"
 #include "callback/texts/bins.h"
 #include "editor/base/program.h"
 #include "editor/bins/bin_frame.h"
@@ -60,7 +60,7 @@ BinWindowRecord* CreateBinWindow(HWND owner, const BinRef& bin) {
 }
 
 BinWindowRecord* OpenRootBin(bool openSubBins) {
-    return CreateBinWindow(MainWindow, {LoadText(Text::RootBin), kRootBinPath, openSubBins});
+    return CreateBinWindow(MainWindow, {MyLoadString(Text::RootBin), kRootBinPath, openSubBins});
 }
 
 void ShowBinWindow(const BinRef& bin) {

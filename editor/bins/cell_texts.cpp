@@ -1,6 +1,6 @@
 #include "editor/bins/cell_texts.h"
 
-#include "callback/include/text.h"
+#include "callback/include/texts.h"
 #include "callback/texts/bins.h"
 #include "editor/bins/bin_state.h"
 #include "editor/model/item.h"
@@ -30,7 +30,7 @@ bool IsEndless(int ms) {
 }
 
 std::string LengthText(const ItemStruct& item, int ms) {
-    return IsEndless(ms) ? LoadText(Text::NotApplicable) : FormatTimecode(ms, !item.Source->DropFrame);
+    return IsEndless(ms) ? MyLoadString(Text::NotApplicable) : FormatTimecode(ms, !item.Source->DropFrame);
 }
 
 std::string DateText(uint64_t fileTime) {
@@ -57,7 +57,7 @@ std::string CellText(const ItemStruct& item, int column) {
         case kTypeColumn: return TypeText(source);
         case kSourceInColumn: return TapeTimecode(item, item.In);
         case kSourceOutColumn:
-            return source.IsStill || IsEndless(item.Out) ? LoadText(Text::NotApplicable) : TapeTimecode(item, item.Out);
+            return source.IsStill || IsEndless(item.Out) ? MyLoadString(Text::NotApplicable) : TapeTimecode(item, item.Out);
         case kTrimLengthColumn: return LengthText(item, item.Length());
         case kTotalLengthColumn: return LengthText(item, item.MaterialLength);
         case kLocationColumn: return fileName;

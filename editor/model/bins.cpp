@@ -1,0 +1,50 @@
+#include "editor/model/bins.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "editor/model/item.h"
+#include "editor/model/library.h"
+#include "libs/media/text.h"
+
+namespace corvel {
+namespace {
+
+int64_t binIdCounter = 0;
+
+template <typename Predicate>
+ItemStruct* FindBinItem(Predicate matches) {
+    for (const SourceStruct* source : Library) {
+        for (ItemStruct* item : source->Items) {
+            if (!item->OnComposition && matches(*item)) return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string InnerBinPath(const ItemStruct& bin) {
+    return bin.BinPath + bin.OwnBinId + "\\";
+}
+
+ItemStruct* FindBinItemByPath(std::string_view path) {
+    return FindBinItem([&](const ItemStruct& item) { return item.Source->IsBin() && InnerBinPath(item) == path; });
+}
+
+bool IsBinEmpty(const ItemStruct& bin) {
+    const std::string path = InnerBinPath(bin);
+    return !FindBinItem([&](const ItemStruct& item) { return media::StartsWithNoCase(item.BinPath, path); });
+}
+
+std::string NewBinId() {
+    return "LibName " + std::to_string(binIdCounter++);
+}
+
+void UpdateBinIdCounter(std::string_view ownBinId) {
+    const size_t blank = ownBinId.find(' ');
+    const int64_t number = blank == ownBinId.npos ? 0 : media::ParseInteger(ownBinId.substr(blank)).value_or(0);
+    binIdCounter = std::max(binIdCounter, std::min<int64_t>(number, INT_MAX) + 1);
+}
+
+}  // namespace corvel
