@@ -48,7 +48,7 @@ ItemStruct* PlaceClip(const ItemStruct* clip, const Spot& spot) {
     ItemStruct* item = PlaceCopy(clip, spot, clip->In, clip->Out);
     const ItemStruct* partner = clip->Partner;
     if (!item || !partner) return item;
-    if (ItemStruct* other = PlaceCopy(partner, spot, partner->In, partner->Out)) LinkPartner(item, other);
+    if (ItemStruct* other = PlaceCopy(partner, {.start = spot.start}, partner->In, partner->Out)) LinkPartner(item, other);
     return item;
 }
 
