@@ -8,6 +8,7 @@
 #include "editor/bins/bin_window.h"
 #include "editor/bins/mask_text.h"
 #include "editor/ui/placement.h"
+#include "editor/ui/saved_rect.h"
 
 namespace corvel {
 namespace {
@@ -74,7 +75,7 @@ RECT BinState::LoadRect() const {
 }
 
 void BinState::SaveRect(const RECT& rect) const {
-    SaveWindowRect(*OpenBinsFile(), section_.c_str(), rect);
+    corvel::SaveRect(*OpenBinsFile(), section_.c_str(), rect);
 }
 
 void BinState::LoadView(BinView& view, BinLayout& layout) const {

@@ -13,6 +13,19 @@ inline constexpr uint32_t kToolDrawsFrame = 0x4;   // registration only
 inline constexpr uint32_t kOptimizeDrawing = 0x8;  // notification only: store values when the drag ends
 }  // namespace MonitorFlag
 
+// The window longs of a monitor (class "Preview"), for GetWindowLongPtr. A tool that subclasses a monitor
+// may keep a pointer of its own in kToolData.
+namespace PreviewLong {
+inline constexpr int kRecord = 0;                    // the editor's own
+inline constexpr int kNumber = sizeof(LONG_PTR);     // 1 playback, 2 result, 3 source 1, 4 source 2
+inline constexpr int kToolData = 2 * sizeof(LONG_PTR);
+inline constexpr int kExtraBytes = 4 * sizeof(LONG_PTR);
+}  // namespace PreviewLong
+
+// To the playback monitor, from a device: lParam is nonzero while the device shows the picture on an output
+// of its own. The monitor shows the logo meanwhile.
+inline constexpr UINT kPreviewExternalDisplay = 10212;
+
 // PreviewToolsNotifyStruct::Message for a repaint; the others are Windows' mouse messages.
 inline constexpr UINT kPreviewToolsPaint = WM_USER + 1;
 
@@ -31,7 +44,7 @@ struct PreviewToolsNotifyStruct {
     HDC MemoryDc = nullptr;
     uint32_t Reserved1[2] = {};
     void* Pixels = nullptr;
-    uint32_t Reserved2 = 0;
+    uint32_t PixelsCapacity = 0;
     int32_t PictureTop = 0;  // client coordinates
     int32_t PictureBottom = 0;
     int32_t PictureLeft = 0;

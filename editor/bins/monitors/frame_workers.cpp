@@ -120,12 +120,12 @@ void DrawSegmentFrame(const SegmentFrameRequest& request, Extent deviceSize) {
 
     const VideoFrame picture = RenderNodeTreeVideo(segment, request.frame, request.format, kReadDraft);
     if (!picture || !StillWanted()) return;
-    if (request.showInMonitor) StoreFrameInMonitors(PlaybackMonitor(), picture.Format(), picture.Pixels());
+    if (request.showInMonitor) StoreFrameInMonitors(PlaybackMonitor(), picture.format, picture.Pixels());
     if (!request.showOnDevice) return;
     const auto lock = LockUnlessAborted(PlaylistDeviceMutex, kDeviceWaitMs);
     DisplayImageStruct record{.Flags = request.previewFlags,
                               .Pixels = picture.Pixels(),
-                              .Format = picture.Format(),
+                              .Format = picture.format,
                               .Target = {},
                               .Frame = request.frame};
     if (lock) DrawOnDevice(EXAVFILE_DisplayImageFromBuffer, record);
@@ -140,8 +140,8 @@ void PlayScrub(const AudioScrubRequest& request) {
     if (request.segment) {
         block = RenderNodeTreeAudio(*request.segment, request.firstSample, request.sampleCount, request.renderFormat);
         if (!block) return;
-        record.Samples = block.Samples();
-        record.SampleCount = block.Count();
+        record.Samples = block.samples.data();
+        record.SampleCount = block.count;
         record.Position = -1;
     }
     record.ByteCount = record.SampleCount * request.renderFormat.BlockAlign;
@@ -163,7 +163,7 @@ void ShowTrimFrames(const std::vector<TrimFrame>& frames, const ImageFormatStruc
         const HWND monitor = FindMonitorByKind(kind);
         if (!monitor || !StillWanted()) continue;
         const VideoFrame picture = ReadSourceFrame(item, frame, format, kReadDraft);
-        if (picture && StillWanted()) StoreFrameInMonitors(monitor, picture.Format(), picture.Pixels(), title);
+        if (picture && StillWanted()) StoreFrameInMonitors(monitor, picture.format, picture.Pixels(), title);
     }
 }
 

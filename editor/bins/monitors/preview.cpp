@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "callback/texts/bins.h"
+#include "callback/texts/model.h"
 #include "editor/base/locks.h"
 #include "editor/bins/monitors/frame_workers.h"
 #include "editor/bins/monitors/monitor.h"
@@ -253,7 +254,7 @@ bool PreviewAtPosition(int timeMs, unsigned flags, bool controlHeld) {
         }
         const bool forMonitors = situation.wantOnScreen && MonitorCount > 0;
         if (route.editorRenders && !RenderPosition(timeMs, route, forMonitors, flags, controlHeld)) {
-            ShowMessage(Text::PlaylistLacksDisplayFormat, MyLoadString(Text::ContactOndrel));
+            ShowMessage(Text::PlaylistLacksDisplayFormat, MyLoadString(Text::ContactMaker));
             return false;
         }
     }

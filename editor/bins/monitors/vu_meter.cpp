@@ -15,6 +15,7 @@
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/placement.h"
+#include "editor/ui/saved_rect.h"
 #include "editor/ui/window_class.h"
 #include "libs/media/text.h"
 #include "libs/win/gdi.h"
@@ -178,7 +179,7 @@ bool CreateVuMeterWindow(HWND owner) {
 void SaveVuMeterRect() {
     if (!VuMeterWindow) return;
     VuMeterRect = win::WindowRect(VuMeterWindow);
-    SaveWindowRect(*OpenIni(), "VUMETER", VuMeterRect);
+    SaveRect(*OpenIni(), "VUMETER", VuMeterRect);
     DestroyWindow(VuMeterWindow);
 }
 
