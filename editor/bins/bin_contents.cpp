@@ -8,10 +8,10 @@
 #include "editor/composition/edit_operations.h"
 #include "editor/engine/effect_host.h"
 #include "editor/model/bins.h"
-#include "editor/model/device_formats.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/source_opening.h"
 #include "editor/model/time_base.h"
+#include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
@@ -53,7 +53,8 @@ std::string CounterpartName(const std::string& path) {
     const std::string_view name = media::FileNameOf(path);
     const std::string_view folder = media::FolderOf(path);
     const std::string_view stem = name.substr(0, name.find('.'));
-    return folder.find('\\') == folder.npos ? std::string(stem) : media::JoinPath(media::FileNameOf(folder), stem);
+    return folder.find('\\') == folder.npos ? std::string(stem)
+                                            : media::JoinPath(media::FileNameOf(folder), stem);
 }
 
 // A capture leaves picture and sound under one name, in project folders of one name on either's drives.
@@ -135,8 +136,10 @@ void NewBin() {
     const std::string id = NewBinId();
     if (request.binPath.size() + id.size() >= kMaxBinPathLength) return ShowMessage(Text::BinPathTooLong);
 
-    SourceStruct* source = AddMediaItem(
-        Library, {.names = {kBinMarkerName, ""}, .kind = SourceKind::Bin, .wanted = {false, false}, .wantAudio = false});
+    SourceStruct* source = AddMediaItem(Library, {.names = {kBinMarkerName, ""},
+                                                  .kind = SourceKind::Bin,
+                                                  .wanted = {false, false},
+                                                  .wantAudio = false});
     request.out = FramesToMs(DefaultTransLength);
     request.name = MyLoadString(Text::NewBinName);
     ItemStruct* bin = source ? AddItemFromSource(Library, source, request) : nullptr;
@@ -160,7 +163,8 @@ void DropFilesOnBin(HWND window, HDROP drop, const BinWindowRecord& bin) {
         const std::string type(media::ExtensionOf(path));
         if (!type.empty()) {
             AddMediaFile(type, path, &target);
-        } else if (AskMessage(Text::UnknownFileType, MB_OKCANCEL, MyLoadString(Text::BinsCaption)) == IDCANCEL) {
+        } else if (AskMessage(Text::UnknownFileType, MB_OKCANCEL, MyLoadString(Text::BinsCaption)) ==
+                   IDCANCEL) {
             break;
         }
     }

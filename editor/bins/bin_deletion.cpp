@@ -26,7 +26,8 @@ std::string QuestionFor(const ItemStruct& item) {
     const SourceStruct& source = *item.Source;
     if (source.IsBin()) return AboutSubject(Text::AskRemoveBin, item.Name);
     const bool inUse = IsLastOfSource(item) && HasCompositionItem(source.Items);
-    return AboutSubject(inUse ? Text::AskDeleteUsedItem : Text::AskDeleteItem, source.FileName[CurrentQuality]);
+    return AboutSubject(inUse ? Text::AskDeleteUsedItem : Text::AskDeleteItem,
+                        source.FileName[CurrentQuality]);
 }
 
 int Ask(const std::string& question) {

@@ -29,9 +29,9 @@ constexpr RECT kLogoRect = {7, 2, 44, 32};
 
 // While a bin is in front, the transport and trim keys act on the item in the floater.
 constexpr int kFloaterCommands[] = {
-    IDM_STEP_FORWARD,      IDM_STEP_BACK,           IDM_SHUTTLE_FASTER,  IDM_SHUTTLE_SLOWER,
-    IDM_SELECT_TO_BEGIN,   IDM_SELECT_TO_END,       IDM_SELECT_ALL,      IDM_TRIM_SLIDER_TO_END,
-    IDM_ZOOM_FIT_VERTICAL, IDM_ZOOM_FIT_HORIZONTAL, IDC_FLOATER_PLAY,    IDC_FLOATER_PREVIEW,
+    IDM_STEP_FORWARD,      IDM_STEP_BACK,           IDM_SHUTTLE_FASTER, IDM_SHUTTLE_SLOWER,
+    IDM_SELECT_TO_BEGIN,   IDM_SELECT_TO_END,       IDM_SELECT_ALL,     IDM_TRIM_SLIDER_TO_END,
+    IDM_ZOOM_FIT_VERTICAL, IDM_ZOOM_FIT_HORIZONTAL, IDC_FLOATER_PLAY,   IDC_FLOATER_PREVIEW,
     IDC_FLOATER_TO_OUT,    IDC_FLOATER_TO_IN,
 };
 
@@ -43,8 +43,15 @@ constexpr std::pair<int, int> kFloaterButtons[] = {
 };
 
 constexpr int kMainWindowCommands[] = {
-    IDM_GOTO,    IDM_PLAY_PROJECT, IDM_ADD_MARKER,            IDM_FOCUS_RESULT_OUT,       IDM_FOCUS_RESULT_IN,
-    IDM_MARK_IN, IDM_MARK_OUT,     IDM_PLAY_AROUND_RESULT_IN, IDM_PLAY_AROUND_RESULT_OUT,
+    IDM_GOTO,
+    IDM_PLAY_PROJECT,
+    IDM_ADD_MARKER,
+    IDM_FOCUS_RESULT_OUT,
+    IDM_FOCUS_RESULT_IN,
+    IDM_MARK_IN,
+    IDM_MARK_OUT,
+    IDM_PLAY_AROUND_RESULT_IN,
+    IDM_PLAY_AROUND_RESULT_OUT,
 };
 
 void PassCommandOn(const win::Command& command) {
@@ -75,7 +82,8 @@ LRESULT SchemeControlColors(const win::Message& message, COLORREF background) {
 }
 
 BinFrame::BinFrame(const CREATESTRUCTA& creation)
-    : BinWindowRecord{.view = {.filter = {}, .binPath = *static_cast<const std::string*>(creation.lpCreateParams)}},
+    : BinWindowRecord{.view = {.filter = {},
+                               .binPath = *static_cast<const std::string*>(creation.lpCreateParams)}},
       state_(view.binPath),
       minimized_((creation.style & WS_MINIMIZE) != 0) {
     state_.LoadView(view, layout_);
@@ -108,7 +116,8 @@ LRESULT BinFrame::OnMessage(const win::Message& message) {
 bool BinFrame::OnCreate(const CREATESTRUCTA&) {
     window = Hwnd();
     header_.Create(window);
-    list_ = From<BinList>(win::CreateChild(window, kBinListClass, kBinListArea, WS_VSCROLL | WS_CLIPCHILDREN));
+    list_ =
+        From<BinList>(win::CreateChild(window, kBinListClass, kBinListArea, WS_VSCROLL | WS_CLIPCHILDREN));
     if (!list_) return false;
     BinWindows.push_back(this);
     OfferMasks(LoadSelectMasks());

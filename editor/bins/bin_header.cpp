@@ -84,7 +84,8 @@ void PlaceControl(HWND control, HFONT font, const RECT& rect) {
 void BinHeader::Create(HWND frame) {
     frame_ = frame;
     const auto createButton = [&](int id, TextId text, unsigned style) {
-        SetODButtonState(win::CreateChild(frame, kODButtonClass, id, 0, {}, MyLoadString(text)), false, style);
+        SetODButtonState(win::CreateChild(frame, kODButtonClass, id, 0, {}, MyLoadString(text)), false,
+                         style);
     };
     for (const Button& button : kButtons) createButton(button.id, button.text, kODButtonSkinned);
     win::CreateChild(frame, "COMBOBOX", kBinShowBox, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,

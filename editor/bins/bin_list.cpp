@@ -30,7 +30,8 @@ int NotesTextHeight(HWND window) {
 void OpenBinContextMenu() {
     POINT pointer{};
     GetCursorPos(&pointer);
-    TrackPopupMenu(AddPopupMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pointer.x, pointer.y, 0, MainWindow, nullptr);
+    TrackPopupMenu(AddPopupMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pointer.x, pointer.y, 0, MainWindow,
+                   nullptr);
 }
 
 BinList::BinList(const CREATESTRUCTA& creation) : frame_(*From<BinFrame>(creation.hwndParent)) {}
@@ -39,7 +40,9 @@ LRESULT BinList::OnMessage(const win::Message& message) {
     switch (message.id) {
         case WM_CREATE: DragAcceptFiles(Hwnd(), TRUE); return 0;
         case WM_VSCROLL: OnScroll(LOWORD(message.wParam)); return 0;
-        case WM_DROPFILES: DropFilesOnBin(frame_.window, reinterpret_cast<HDROP>(message.wParam), frame_); return 0;
+        case WM_DROPFILES:
+            DropFilesOnBin(frame_.window, reinterpret_cast<HDROP>(message.wParam), frame_);
+            return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: return SchemeControlColors(message, MainWindowsRGB);
     }
@@ -59,7 +62,8 @@ void BinList::Arrange() {
     const RECT area = win::WindowRect(Hwnd());
     const int rowWidth = win::Width(area) - GetSystemMetrics(SM_CXVSCROLL);
     // An icon is shown when its left half fits.
-    grid_.columns = iconRows_ ? std::clamp((rowWidth + kIconCellWidth / 2 - 1) / kIconCellWidth, 1, kMaxRows) : 1;
+    grid_.columns =
+        iconRows_ ? std::clamp((rowWidth + kIconCellWidth / 2 - 1) / kIconCellWidth, 1, kMaxRows) : 1;
     grid_.lines = std::min((win::Height(area) + rowHeight_ - 1) / rowHeight_, kMaxRows / grid_.columns);
 
     SetRowCount(grid_.Cells());
@@ -126,7 +130,8 @@ void BinList::Fill(bool fromTop) {
 void BinList::ShowItem(const Row& row, ItemStruct* item) const {
     row.picture->Show(item);
     for (int column = 0; column < kBinColumnCount; ++column) {
-        if (row.cells[column]) SetTextCell(row.cells[column], item ? CellText(*item, column) : "", item != nullptr);
+        if (row.cells[column])
+            SetTextCell(row.cells[column], item ? CellText(*item, column) : "", item != nullptr);
     }
 }
 

@@ -45,7 +45,8 @@ std::array<int, 2> BinLayout::ColumnSpan(int column, int rowWidth) const {
 BinState::BinState(const std::string& binPath)
     : isRoot_(binPath == kRootBinPath), section_(isRoot_ ? MyLoadString(Text::RootBin) : binPath) {
     // The path comes from a project file, and must not end the section's line.
-    std::ranges::replace_if(section_, [](unsigned char c) { return c < ' ' || c == ']'; }, '_');
+    std::ranges::replace_if(
+        section_, [](unsigned char c) { return c < ' ' || c == ']'; }, '_');
 }
 
 bool BinState::IsClosed() const {

@@ -24,13 +24,14 @@ namespace {
 
 BinFrame* CreateFrame(HWND owner, const std::string& title, std::string path) {
     const BinState state(path);
-    DWORD style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    DWORD style =
+        WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (!state.IsClosed()) style |= WS_VISIBLE;
     if (state.IsMinimized()) style |= WS_MINIMIZE;
     const RECT rect = state.LoadRect();
-    return win::Window::From<BinFrame>(CreateWindowExA(0, kBinWindowClass, title.c_str(), style, rect.left, rect.top,
-                                                       win::Width(rect), win::Height(rect), owner, nullptr,
-                                                       AppInstance, &path));
+    return win::Window::From<BinFrame>(CreateWindowExA(0, kBinWindowClass, title.c_str(), style, rect.left,
+                                                       rect.top, win::Width(rect), win::Height(rect), owner,
+                                                       nullptr, AppInstance, &path));
 }
 
 // The bins at any depth inside the bin of that path.
@@ -89,7 +90,8 @@ std::vector<HWND> BinWindowHandles() {
 }
 
 BinWindowRecord* FindBinWindowByPath(const std::string& binPath) {
-    const auto found = std::ranges::find(BinWindows, binPath, [](auto* record) { return record->view.binPath; });
+    const auto found =
+        std::ranges::find(BinWindows, binPath, [](auto* record) { return record->view.binPath; });
     return found == BinWindows.end() ? nullptr : *found;
 }
 
@@ -112,7 +114,8 @@ BinWindowRecord* FrontmostBinWindow() {
 void RetitleBinWindows() {
     for (const BinWindowRecord* record : BinWindows) {
         const ItemStruct* bin = FindBinItemByPath(record->view.binPath);
-        if (bin && win::WindowText(record->window) != bin->Name) SetWindowTextA(record->window, bin->Name.c_str());
+        if (bin && win::WindowText(record->window) != bin->Name)
+            SetWindowTextA(record->window, bin->Name.c_str());
     }
 }
 

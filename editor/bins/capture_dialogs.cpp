@@ -26,7 +26,8 @@ private:
 
     void OnOk() override {
         includeChildBins_ = IsChecked(IDC_BINSELECTOR_SUB_BINS);
-        if (IsChecked(IDC_BINSELECTOR_NEVER_AGAIN)) OpenIni()->SetInt("COMPOSITION", "ShowBatchCaptureBinSettings", 0);
+        if (IsChecked(IDC_BINSELECTOR_NEVER_AGAIN))
+            OpenIni()->SetInt("COMPOSITION", "ShowBatchCaptureBinSettings", 0);
         End(IDOK);
     }
 
@@ -35,15 +36,16 @@ private:
 
 class ConsolidateDialog final : public AppDialog {
     void OnInit() override {
-        SetCaptions(Text::ConsolidateCaption, {{IDC_CONSOLIDATE_DELETE, Text::ConsolidateDeleteFiles},
-                                               {IDC_CONSOLIDATE_LEAVE_UNCHANGED, Text::ConsolidateLeaveUnchanged},
-                                               {IDC_CONSOLIDATE_TRIMS_USED, Text::ConsolidateTrimsInComposition},
-                                               {IDC_CONSOLIDATE_TRIMS_UNUSED, Text::ConsolidateTrimsNotInComposition},
-                                               {IDC_CONSOLIDATE_LEAD_IN_LABEL, Text::ConsolidateLeadIn},
-                                               {IDC_CONSOLIDATE_LEAD_OUT_LABEL, Text::ConsolidateLeadOut},
-                                               {IDC_CONSOLIDATE_LEAD_IN_UNIT, Text::LengthInFrames},
-                                               {IDC_CONSOLIDATE_LEAD_OUT_UNIT, Text::LengthInFrames},
-                                               {IDOK, Text::ConsolidateUpdate}});
+        SetCaptions(Text::ConsolidateCaption,
+                    {{IDC_CONSOLIDATE_DELETE, Text::ConsolidateDeleteFiles},
+                     {IDC_CONSOLIDATE_LEAVE_UNCHANGED, Text::ConsolidateLeaveUnchanged},
+                     {IDC_CONSOLIDATE_TRIMS_USED, Text::ConsolidateTrimsInComposition},
+                     {IDC_CONSOLIDATE_TRIMS_UNUSED, Text::ConsolidateTrimsNotInComposition},
+                     {IDC_CONSOLIDATE_LEAD_IN_LABEL, Text::ConsolidateLeadIn},
+                     {IDC_CONSOLIDATE_LEAD_OUT_LABEL, Text::ConsolidateLeadOut},
+                     {IDC_CONSOLIDATE_LEAD_IN_UNIT, Text::LengthInFrames},
+                     {IDC_CONSOLIDATE_LEAD_OUT_UNIT, Text::LengthInFrames},
+                     {IDOK, Text::ConsolidateUpdate}});
         SetInt(IDC_CONSOLIDATE_LEAD_IN, UpdateLeadInFrames);
         SetInt(IDC_CONSOLIDATE_LEAD_OUT, UpdateLeadOutFrames);
         Check(IDC_CONSOLIDATE_DELETE, DeleteOrigFiles);
@@ -58,7 +60,8 @@ class ConsolidateDialog final : public AppDialog {
     }
 
     void OnScroll(int id, int code) override {
-        const int field = id == IDC_CONSOLIDATE_LEAD_IN_SPIN ? IDC_CONSOLIDATE_LEAD_IN : IDC_CONSOLIDATE_LEAD_OUT;
+        const int field =
+            id == IDC_CONSOLIDATE_LEAD_IN_SPIN ? IDC_CONSOLIDATE_LEAD_IN : IDC_CONSOLIDATE_LEAD_OUT;
         const int frames = GetInt(field).value_or(0);
         if (code == SB_LINEUP && frames < INT_MAX) SetInt(field, frames + 1);
         if (code == SB_LINEDOWN) SetInt(field, std::max(frames, 1) - 1);

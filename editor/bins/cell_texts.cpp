@@ -13,14 +13,17 @@ namespace corvel {
 namespace {
 
 std::string TypeText(const SourceStruct& source) {
-    const char* module = source.Kind == SourceKind::Effect ? "E" : source.Kind == SourceKind::Transition ? "T" : "";
+    const char* module = source.Kind == SourceKind::Effect       ? "E"
+                         : source.Kind == SourceKind::Transition ? "T"
+                                                                 : "";
     return media::Format(" %c %c %s", source.HasAudio ? 'A' : ' ', source.HasVideo ? 'V' : ' ', module);
 }
 
 // The timecode that a time within the source has on its tape.
 std::string TapeTimecode(const ItemStruct& item, int ms) {
     const int frame = MsToSourceUnits(&item, ms, SourceUnit::Frames, SpeedMode::Ignore);
-    const int tapeStartMs = SourceUnitsToMs(&item, item.Source->TapeStart, SourceUnit::Frames, SpeedMode::Ignore);
+    const int tapeStartMs =
+        SourceUnitsToMs(&item, item.Source->TapeStart, SourceUnit::Frames, SpeedMode::Ignore);
     return FormatTimecode(FramesToMs(frame) + tapeStartMs, !item.Source->DropFrame);
 }
 
@@ -37,7 +40,8 @@ std::string DateText(uint64_t fileTime) {
     const FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
     FILETIME local{};
     SYSTEMTIME parts{};
-    if (fileTime == 0 || !FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts)) return {};
+    if (fileTime == 0 || !FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts))
+        return {};
     char date[80] = {};
     char time[80] = {};
     GetDateFormatA(LOCALE_USER_DEFAULT, DATE_USE_ALT_CALENDAR, &parts, nullptr, date, sizeof date);
@@ -53,11 +57,13 @@ std::string CellText(const ItemStruct& item, int column) {
     const std::string fileName = source.IsBin() ? "" : source.FileName[CurrentQuality];
     switch (column) {
         case kTitleColumn:
-            return LibTitlesAreFiles && !source.IsBin() ? std::string(media::FileNameOf(fileName)) : item.Name;
+            return LibTitlesAreFiles && !source.IsBin() ? std::string(media::FileNameOf(fileName))
+                                                        : item.Name;
         case kTypeColumn: return TypeText(source);
         case kSourceInColumn: return TapeTimecode(item, item.In);
         case kSourceOutColumn:
-            return source.IsStill || IsEndless(item.Out) ? MyLoadString(Text::NotApplicable) : TapeTimecode(item, item.Out);
+            return source.IsStill || IsEndless(item.Out) ? MyLoadString(Text::NotApplicable)
+                                                         : TapeTimecode(item, item.Out);
         case kTrimLengthColumn: return LengthText(item, item.Length());
         case kTotalLengthColumn: return LengthText(item, item.MaterialLength);
         case kLocationColumn: return fileName;

@@ -50,7 +50,8 @@ void ContinueBinDrag() {
 
 void EndBinDrag() {
     MoveInsertionMarkTo(nullptr);
-    if (std::exchange(BinDragActive, false)) NotifyCompositionAndBins(true, DragDroppedMessage(), kBinDragMagic, 0);
+    if (std::exchange(BinDragActive, false))
+        NotifyCompositionAndBins(true, DragDroppedMessage(), kBinDragMagic, 0);
 }
 
 BinWindowRecord* DragSourceBin() {

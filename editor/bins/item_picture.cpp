@@ -27,7 +27,8 @@ constexpr int kFrameThickness = 3;
 void DrawThumbnail(HDC dc, const ItemStruct& item, const RECT& area) {
     if (item.Thumbnail.size() < kThumbnailBytes) {
         const win::Selection font(dc, NotesFont);
-        win::DrawLabel(dc, item.Name, area, MainWindowsTextRGB, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        win::DrawLabel(dc, item.Name, area, MainWindowsTextRGB,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         return;
     }
     const BITMAPINFO info = win::DibInfo(kThumbnailWidth, kThumbnailHeight, 32);
@@ -56,8 +57,8 @@ void DrawInsertionMark(HDC dc, const RECT& area, bool beside, COLORREF color) {
     constexpr int kHead = 7;
     constexpr int kBar = 2;
     const int length = (beside ? win::Height(area) : win::Width(area)) - 1;
-    POINT outline[] = {{0, 0}, {kHead, 0}, {kBar, kHead - kBar}, {kBar, length - kHead + kBar}, {kHead, length},
-                       {0, length}};
+    POINT outline[] = {{0, 0},          {kHead, 0}, {kBar, kHead - kBar}, {kBar, length - kHead + kBar},
+                       {kHead, length}, {0, length}};
     for (POINT& point : outline) {
         if (!beside) std::swap(point.x, point.y);
     }
@@ -68,7 +69,8 @@ void DrawInsertionMark(HDC dc, const RECT& area, bool beside, COLORREF color) {
 
 }  // namespace
 
-ItemPicture::ItemPicture(const CREATESTRUCTA& creation) : frame_(*From<BinFrame>(GetParent(creation.hwndParent))) {}
+ItemPicture::ItemPicture(const CREATESTRUCTA& creation)
+    : frame_(*From<BinFrame>(GetParent(creation.hwndParent))) {}
 
 ItemPicture* ItemPicture::At(HWND window) {
     // Under the pointer there may be any program's window, whose user data is none of our objects.
@@ -104,7 +106,8 @@ void ItemPicture::OnPaint(HDC target, const RECT&) {
     win::FillSolid(dc, cell, MainWindowsRGB);
 
     const bool icon = frame_.Layout().iconView;
-    const RECT frame = icon ? RECT{1, 1, cell.right - 1, kIconPictureHeight - 1} : RECT{0, 0, cell.bottom, cell.bottom};
+    const RECT frame =
+        icon ? RECT{1, 1, cell.right - 1, kIconPictureHeight - 1} : RECT{0, 0, cell.bottom, cell.bottom};
     if (item_) {
         RECT picture = frame;
         const int margin = icon ? kFrameThickness : 1;
@@ -118,7 +121,8 @@ void ItemPicture::OnPaint(HDC target, const RECT&) {
 void ItemPicture::OnMouseMove(POINT point, UINT keys) {
     if (BinDragActive) return ContinueBinDrag();
     // Windows also reports a move when only the window under a resting pointer has changed.
-    const bool dragged = pressedAt_ && (keys & MK_LBUTTON) && (point.x != pressedAt_->x || point.y != pressedAt_->y);
+    const bool dragged =
+        pressedAt_ && (keys & MK_LBUTTON) && (point.x != pressedAt_->x || point.y != pressedAt_->y);
     if (dragged && item_ && item_->Selected) return BeginBinDrag(item_, frame_, true);
     ShowStatusHelp(item_ ? Help::BinItem : Help::EmptyBinRow);
 }

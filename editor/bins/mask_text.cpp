@@ -49,7 +49,8 @@ bool CopyRange(std::string_view mask, std::string_view keyword, SelectCriteria::
     const auto arguments = ArgumentsOf(mask, keyword);
     std::vector<std::string> words = Words(arguments.value_or(""));
     words.resize(range.size());
-    for (size_t side = 0; side < range.size(); ++side) range[side] = words[side] == kOpenSide ? "" : words[side];
+    for (size_t side = 0; side < range.size(); ++side)
+        range[side] = words[side] == kOpenSide ? "" : words[side];
     return arguments.has_value();
 }
 
@@ -77,7 +78,8 @@ void CopyMaskToCriteria(std::string_view mask, SelectCriteria& criteria) {
 bool StartsWithMaskKeyword(std::string_view text) {
     const std::string_view word = text.substr(0, text.find(' '));
     const std::initializer_list<const char*> keywords = {kTypes, kResult, kNotes, kLength, kMaskAll, kDate};
-    return std::ranges::any_of(keywords, [&](const char* keyword) { return media::EqualNoCase(word, keyword); });
+    return std::ranges::any_of(keywords,
+                               [&](const char* keyword) { return media::EqualNoCase(word, keyword); });
 }
 
 std::string NotesMask(std::string_view words) {

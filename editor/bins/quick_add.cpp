@@ -48,7 +48,8 @@ ItemStruct* PlaceClip(const ItemStruct* clip, const Spot& spot) {
     ItemStruct* item = PlaceCopy(clip, spot, clip->In, clip->Out);
     const ItemStruct* partner = clip->Partner;
     if (!item || !partner) return item;
-    if (ItemStruct* other = PlaceCopy(partner, {.start = spot.start}, partner->In, partner->Out)) LinkPartner(item, other);
+    if (ItemStruct* other = PlaceCopy(partner, {.start = spot.start}, partner->In, partner->Out))
+        LinkPartner(item, other);
     return item;
 }
 
@@ -68,7 +69,8 @@ ItemStruct* AddClipAfter(const ItemStruct* clip, const ItemStruct* current) {
     }
     if (clip->Length() <= 0) return nullptr;
     if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
-    if (RippleNow()) RippleShiftAfter(spot.start - FramesToMs(1), SnapToFrame(clip->Length()), {.stays = current});
+    if (RippleNow())
+        RippleShiftAfter(spot.start - FramesToMs(1), SnapToFrame(clip->Length()), {.stays = current});
     return PlaceClip(clip, spot);
 }
 
@@ -101,13 +103,15 @@ int OverlapByLengthening(ItemStruct* earlier, ItemStruct* later, int frames) {
 ItemStruct* AddTransition(const ItemStruct* transition, ItemStruct* current) {
     if (current->IsAudio()) current = current->Partner;
     if (!current) return nullptr;
-    ItemStruct* earlier = AddTansAtEnd ? current : UniqueItemAtTime(VideoItems, current->Start - FramesToMs(1));
+    ItemStruct* earlier =
+        AddTansAtEnd ? current : UniqueItemAtTime(VideoItems, current->Start - FramesToMs(1));
     ItemStruct* later = AddTansAtEnd ? UniqueItemAtTime(VideoItems, current->End() + FramesToMs(1)) : current;
     if (!earlier || !later || earlier == later) return nullptr;
 
     if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
     const int lengthMs = FramesToMs(DefaultTransLength);
-    const int shiftMs = AddTransFilmStyle ? OverlapByLengthening(earlier, later, DefaultTransLength) : lengthMs;
+    const int shiftMs =
+        AddTransFilmStyle ? OverlapByLengthening(earlier, later, DefaultTransLength) : lengthMs;
     RippleShiftAfter(later->Start, -shiftMs, {.stays = earlier});
 
     const Spot spot{.start = later->Start, .videoRow = (earlier->Row + later->Row + 1) / 2};
@@ -128,7 +132,8 @@ ItemStruct* AddToComposition(const ItemStruct* binItem) {
     if (kind == SourceKind::Media) return current ? AddClipAfter(binItem, current) : AppendClip(binItem);
     if (!current || kind == SourceKind::Bin) return nullptr;
     if (kind == SourceKind::Transition) return AddTransition(binItem, current);
-    return PlaceCopy(binItem, {.start = SnapToFrame(current->Start), .videoRow = current->Row + 1}, 0, current->Length());
+    return PlaceCopy(binItem, {.start = SnapToFrame(current->Start), .videoRow = current->Row + 1}, 0,
+                     current->Length());
 }
 
 }  // namespace

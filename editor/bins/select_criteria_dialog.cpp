@@ -80,18 +80,19 @@ class SelectCriteriaDialog final : public AppDialog {
     }
 
     void OnInit() override {
-        SetCaptions(Text::SelectCriteriaCaption, {{IDC_CRITERIA_NOTES_LABEL, Text::CriteriaNotes},
-                                                  {IDC_CRITERIA_DATE_AFTER_LABEL, Text::CriteriaDateAfter},
-                                                  {IDC_CRITERIA_DATE_BEFORE_LABEL, Text::CriteriaDateBefore},
-                                                  {IDC_CRITERIA_BEGINS_AFTER_LABEL, Text::CriteriaBeginsAfter},
-                                                  {IDC_CRITERIA_BEGINS_BEFORE_LABEL, Text::CriteriaBeginsBefore},
-                                                  {IDC_CRITERIA_LONGER_LABEL, Text::CriteriaLongerThan},
-                                                  {IDC_CRITERIA_SHORTER_LABEL, Text::CriteriaShorterThan},
-                                                  {IDC_CRITERIA_TYPES_LABEL, Text::CriteriaTypes},
-                                                  {IDC_CRITERIA_ADD, Text::CriteriaAdd},
-                                                  {IDC_CRITERIA_COPY, Text::CriteriaCopy},
-                                                  {IDC_CRITERIA_REMOVE, Text::CriteriaRemove},
-                                                  {IDC_CRITERIA_MAKE_DEFAULT, Text::CriteriaMakeDefault}});
+        SetCaptions(Text::SelectCriteriaCaption,
+                    {{IDC_CRITERIA_NOTES_LABEL, Text::CriteriaNotes},
+                     {IDC_CRITERIA_DATE_AFTER_LABEL, Text::CriteriaDateAfter},
+                     {IDC_CRITERIA_DATE_BEFORE_LABEL, Text::CriteriaDateBefore},
+                     {IDC_CRITERIA_BEGINS_AFTER_LABEL, Text::CriteriaBeginsAfter},
+                     {IDC_CRITERIA_BEGINS_BEFORE_LABEL, Text::CriteriaBeginsBefore},
+                     {IDC_CRITERIA_LONGER_LABEL, Text::CriteriaLongerThan},
+                     {IDC_CRITERIA_SHORTER_LABEL, Text::CriteriaShorterThan},
+                     {IDC_CRITERIA_TYPES_LABEL, Text::CriteriaTypes},
+                     {IDC_CRITERIA_ADD, Text::CriteriaAdd},
+                     {IDC_CRITERIA_COPY, Text::CriteriaCopy},
+                     {IDC_CRITERIA_REMOVE, Text::CriteriaRemove},
+                     {IDC_CRITERIA_MAKE_DEFAULT, Text::CriteriaMakeDefault}});
         SelectCriteria criteria;
         for (const auto& field : Fields(criteria)) Send(field.first, EM_LIMITTEXT, kMaxFieldLength);
         Types().Show(TypeLines());
@@ -157,7 +158,8 @@ class SelectCriteriaDialog final : public AppDialog {
     std::vector<std::string> TakeSelectedMasks() {
         std::vector<std::string> taken;
         std::vector<std::string> kept;
-        for (int line = 0; const std::string& mask : masks_) (Masks().IsSelected(line++) ? taken : kept).push_back(mask);
+        for (int line = 0; const std::string& mask : masks_)
+            (Masks().IsSelected(line++) ? taken : kept).push_back(mask);
         masks_ = std::move(kept);
         return taken;
     }

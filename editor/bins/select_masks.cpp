@@ -58,7 +58,8 @@ void SaveSelectMasks(std::vector<std::string> masks) {
 
 bool AddSelectMask(const std::string& mask) {
     const std::vector<std::string> masks = LoadSelectMasks();
-    if (std::ranges::any_of(masks, [&](const auto& known) { return media::EqualNoCase(known, mask); })) return false;
+    if (std::ranges::any_of(masks, [&](const auto& known) { return media::EqualNoCase(known, mask); }))
+        return false;
     MaskKeys().Set(masks.size(), mask.c_str());
     return true;
 }

@@ -56,7 +56,8 @@ HWND CreateTextCell(const ItemPicture& picture, int column, bool centred) {
 }
 
 void PlaceTextCell(HWND cell, const RECT& rect) {
-    if (reinterpret_cast<HFONT>(SendMessageA(cell, WM_GETFONT, 0, 0)) != NotesFont) win::SetFont(cell, NotesFont);
+    if (reinterpret_cast<HFONT>(SendMessageA(cell, WM_GETFONT, 0, 0)) != NotesFont)
+        win::SetFont(cell, NotesFont);
     win::Place(cell, {rect.left, rect.top, std::max(rect.left, rect.right), rect.bottom});
 }
 
@@ -68,7 +69,8 @@ void SetTextCell(HWND cell, const std::string& text, bool enabled) {
     if (readOnly != (LibTitlesAreFiles != 0)) SendMessageA(cell, EM_SETREADONLY, !readOnly, 0);
 }
 
-TextCell::TextCell(const CREATESTRUCTA& creation) : place_(*static_cast<const Place*>(creation.lpCreateParams)) {}
+TextCell::TextCell(const CREATESTRUCTA& creation)
+    : place_(*static_cast<const Place*>(creation.lpCreateParams)) {}
 
 LRESULT TextCell::OnMessage(const win::Message& message) {
     switch (message.id) {

@@ -16,7 +16,9 @@ bool RegisterBinWindowClasses() {
     constexpr WNDPROC kTextCell = Window::Procedure<TextCell>;
     return RegisterClasses({
                {.name = kBinWindowClass, .procedure = Window::Procedure<BinFrame>, .hasIcon = true},
-               {.name = kBinListClass, .procedure = Window::Procedure<BinList>, .background = &MainWindowsRGB},
+               {.name = kBinListClass,
+                .procedure = Window::Procedure<BinList>,
+                .background = &MainWindowsRGB},
                {.name = kItemPictureClass, .procedure = Window::Procedure<ItemPicture>, .style = CS_DBLCLKS},
                {.name = kItemTitleClass, .procedure = kTextCell, .base = "Edit"},
                {.name = kItemStatsClass, .procedure = kTextCell, .base = "Edit"},

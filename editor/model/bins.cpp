@@ -29,7 +29,8 @@ std::string InnerBinPath(const ItemStruct& bin) {
 }
 
 ItemStruct* FindBinItemByPath(std::string_view path) {
-    return FindBinItem([&](const ItemStruct& item) { return item.Source->IsBin() && InnerBinPath(item) == path; });
+    return FindBinItem(
+        [&](const ItemStruct& item) { return item.Source->IsBin() && InnerBinPath(item) == path; });
 }
 
 bool IsBinEmpty(const ItemStruct& bin) {
@@ -43,7 +44,8 @@ std::string NewBinId() {
 
 void UpdateBinIdCounter(std::string_view ownBinId) {
     const size_t blank = ownBinId.find(' ');
-    const int64_t number = blank == ownBinId.npos ? 0 : media::ParseInteger(ownBinId.substr(blank)).value_or(0);
+    const int64_t number =
+        blank == ownBinId.npos ? 0 : media::ParseInteger(ownBinId.substr(blank)).value_or(0);
     binIdCounter = std::max(binIdCounter, std::min<int64_t>(number, INT_MAX) + 1);
 }
 

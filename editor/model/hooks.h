@@ -48,7 +48,7 @@ void RebuildCompositionWindow();  // new item windows, the zoom level applied ag
 // The bins and monitors.
 bool CancelPreviewRequests();  // returns once no monitor worker uses an item
 void RefreshBinWindows();
-void ForgetBinItem(const ItemStruct* item);  // it is about to be freed
+void ForgetBinItem(const ItemStruct* item);     // it is about to be freed
 void ForgetBinRowItem(const ItemStruct* item);  // the bin item is about to be freed
 
 // The floater and the item menus: CurrentItem has become null.

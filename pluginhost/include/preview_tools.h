@@ -16,8 +16,8 @@ inline constexpr uint32_t kOptimizeDrawing = 0x8;  // notification only: store v
 // The window longs of a monitor (class "Preview"), for GetWindowLongPtr. A tool that subclasses a monitor
 // may keep a pointer of its own in kToolData.
 namespace PreviewLong {
-inline constexpr int kRecord = 0;                    // the editor's own
-inline constexpr int kNumber = sizeof(LONG_PTR);     // 1 playback, 2 result, 3 source 1, 4 source 2
+inline constexpr int kRecord = 0;                 // the editor's own
+inline constexpr int kNumber = sizeof(LONG_PTR);  // 1 playback, 2 result, 3 source 1, 4 source 2
 inline constexpr int kToolData = 2 * sizeof(LONG_PTR);
 inline constexpr int kExtraBytes = 4 * sizeof(LONG_PTR);
 }  // namespace PreviewLong

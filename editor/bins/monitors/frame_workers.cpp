@@ -88,7 +88,8 @@ bool DrawOnDevice(int (*draw)(HMODULE, void*, Record*), Record& record, Extent s
     const HWND window = PlaybackMonitor();
     const win::ClientDc dc(window);
     const RECT client = win::ClientRect(window);
-    record.Target = DeviceTarget(dc ? window : nullptr, dc, size == Extent{} ? Extent{client.right, client.bottom} : size);
+    record.Target = DeviceTarget(dc ? window : nullptr, dc,
+                                 size == Extent{} ? Extent{client.right, client.bottom} : size);
     if (draw(VideoPlaylist.module, VideoPlaylist.handle, &record) <= 0) return false;
     if (VideoPlaylist.info.DisplayCapabilities & DisplayCapability::kDrawsInWindow) NoteDevicePicture();
     Present(window);
@@ -138,7 +139,8 @@ void PlayScrub(const AudioScrubRequest& request) {
                            .Position = request.firstSample};
     AudioBlock block;
     if (request.segment) {
-        block = RenderNodeTreeAudio(*request.segment, request.firstSample, request.sampleCount, request.renderFormat);
+        block = RenderNodeTreeAudio(*request.segment, request.firstSample, request.sampleCount,
+                                    request.renderFormat);
         if (!block) return;
         record.Samples = block.samples.data();
         record.SampleCount = block.count;
@@ -194,7 +196,8 @@ bool StartPreviewWorkers() {
 
 void StopPreviewWorkers() {
     CancelPreviewRequests();
-    for (auto* worker : {&audioScrubWorker, &segmentFrameWorker, &playlistFrameWorker, &trimFrameWorker, &repaintWorker}) {
+    for (auto* worker :
+         {&audioScrubWorker, &segmentFrameWorker, &playlistFrameWorker, &trimFrameWorker, &repaintWorker}) {
         worker->Stop();
     }
 }
@@ -226,8 +229,9 @@ ImageFormatStruct MonitorRequestFormat(bool controlHeld) {
 }
 
 void RequestPlaylistFrame(int frame, unsigned previewFlags) {
-    PostPreview(playlistFrameWorker,
-                [=, size = ScrubSize(win::IsKeyDown(VK_CONTROL))] { DrawPlaylistFrame(frame, previewFlags, size); });
+    PostPreview(playlistFrameWorker, [=, size = ScrubSize(win::IsKeyDown(VK_CONTROL))] {
+        DrawPlaylistFrame(frame, previewFlags, size);
+    });
 }
 
 void DiscardPlaylistFrameRequest() {
@@ -235,9 +239,10 @@ void DiscardPlaylistFrameRequest() {
 }
 
 void RequestSegmentFrame(SegmentFrameRequest request) {
-    PostPreview(segmentFrameWorker, [request = std::move(request), size = ScrubSize(win::IsKeyDown(VK_CONTROL))] {
-        DrawSegmentFrame(request, size);
-    });
+    PostPreview(segmentFrameWorker,
+                [request = std::move(request), size = ScrubSize(win::IsKeyDown(VK_CONTROL))] {
+                    DrawSegmentFrame(request, size);
+                });
 }
 
 void RequestAudioScrub(AudioScrubRequest request) {
@@ -254,9 +259,11 @@ void RequestTrimFrames(ItemStruct* trimInItem, unsigned trimInMonitor, ItemStruc
         frames.push_back({&item, source.IsStill ? 0 : std::max(frame, 0), monitor,
                           caption ? item.Name + " - " + caption : ""});
     };
-    if (trimInItem) add(*trimInItem, MsToFrames(trimInItem->In), trimInMonitor, MyLoadString(Text::TrimInCaption));
+    if (trimInItem)
+        add(*trimInItem, MsToFrames(trimInItem->In), trimInMonitor, MyLoadString(Text::TrimInCaption));
     if (trimOutItem) {
-        add(*trimOutItem, MsToFrames(trimOutItem->Out) - 1, trimOutMonitor, MyLoadString(Text::TrimOutCaption));
+        add(*trimOutItem, MsToFrames(trimOutItem->Out) - 1, trimOutMonitor,
+            MyLoadString(Text::TrimOutCaption));
     }
     if (playbackItem && playbackMs >= 0 && (PreviewWhileTrim & kPreviewOnScreen)) {
         add(*playbackItem, MsToFrames(playbackMs), kMonitorPlayback, nullptr);

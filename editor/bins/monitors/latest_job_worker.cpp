@@ -41,7 +41,8 @@ bool LatestJobWorker::Discard() {
 
 bool LatestJobWorker::WaitUntilIdle(DWORD timeoutMs) {
     const win::Guard guard(lock_);
-    return changed_.Wait(guard, [this] { return !running_ && !waiting_; }, timeoutMs);
+    return changed_.Wait(
+        guard, [this] { return !running_ && !waiting_; }, timeoutMs);
 }
 
 bool LatestJobWorker::RunNextJob() {

@@ -34,7 +34,8 @@ std::shared_ptr<MonitorRecord> FindRecord(Predicate matches) {
 RECT MonitorState::PictureRect() const {
     using enum PictureView::Direction;
     if (fitToWindow) return {0, 0, view.axes[kHorizontal].client, view.axes[kVertical].client};
-    return win::MakeRect(view.Edge(kHorizontal), view.Edge(kVertical), view.Length(kHorizontal), view.Length(kVertical));
+    return win::MakeRect(view.Edge(kHorizontal), view.Edge(kVertical), view.Length(kHorizontal),
+                         view.Length(kVertical));
 }
 
 ToolBuffer::ToolBuffer(HDC window, Extent clientSize)
@@ -98,7 +99,8 @@ void StoreOpenMonitorsInSlots() {
     for (const auto& record : openMonitors) StoreMonitorInSlot(*record);
 }
 
-bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels, std::string_view title) {
+bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels,
+                          std::string_view title) {
     const auto record = MonitorRecordOfWindow(monitor);
     if (!record) return false;
     if (!pixels || !IsMonitorFormat(format)) return true;

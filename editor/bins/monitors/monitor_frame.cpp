@@ -10,7 +10,10 @@ namespace {
 constexpr int kSquareSize = 5;
 
 int BitsPerPixel(const ImageFormatStruct& format) {
-    return format.Is(FormatId::kRgba) ? 32 : format.Is(FormatId::kRgb24) ? 24 : format.Is(FormatId::kRgb16) ? 16 : 0;
+    return format.Is(FormatId::kRgba)    ? 32
+           : format.Is(FormatId::kRgb24) ? 24
+           : format.Is(FormatId::kRgb16) ? 16
+                                         : 0;
 }
 
 void LayOverCheckerboard(uint8_t* row, int width, int y) {
@@ -37,7 +40,8 @@ std::shared_ptr<const MonitorFrame> MakeMonitorFrame(const ImageFormatStruct& fo
     if (packedRow <= 0 || format.Height <= 0 || packedRow > format.ImageSize / format.Height) return nullptr;
     const size_t dibRow = (packedRow + 3) / 4 * 4;
 
-    auto frame = std::make_shared<MonitorFrame>(MonitorFrame{format, bits, render::FrameBuffer(dibRow * format.Height)});
+    auto frame = std::make_shared<MonitorFrame>(
+        MonitorFrame{format, bits, render::FrameBuffer(dibRow * format.Height)});
     if (!frame->pixels) return nullptr;
     // The block stays the renderer's, and goes when its result does.
     frame->format.ExtraData = nullptr;

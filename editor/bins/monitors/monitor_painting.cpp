@@ -40,7 +40,8 @@ PreviewToolsNotifyStruct DescribeMonitor(MonitorRecord& record, const MonitorSta
     notification.FrameWidth = notification.Format.Width;
     notification.PictureHeight = win::Height(picture);
     notification.PictureWidth = win::Width(picture);
-    notification.MonitorFlags = SideOf(state) | (state.optimizeToolDrawing ? MonitorFlag::kOptimizeDrawing : 0);
+    notification.MonitorFlags =
+        SideOf(state) | (state.optimizeToolDrawing ? MonitorFlag::kOptimizeDrawing : 0);
     notification.Window = record.window;
     notification.WindowDc = dc;
     notification.MemoryDc = record.toolBuffer->dc;
@@ -100,7 +101,8 @@ void DrawFrame(HDC dc, const RECT& picture, const MonitorFrame& frame, bool smoo
     const BITMAPINFO info = win::DibInfo(frame.format.Width, frame.format.Height, frame.bitsPerPixel);
     SetStretchBltMode(dc, smooth ? HALFTONE : COLORONCOLOR);
     StretchDIBits(dc, picture.left, picture.top, win::Width(picture), win::Height(picture), 0, 0,
-                  frame.format.Width, frame.format.Height, frame.pixels.Data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                  frame.format.Width, frame.format.Height, frame.pixels.Data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
 }
 
 void DrawLogo(HDC dc, const RECT& client) {
@@ -136,7 +138,8 @@ void PaintMonitor(MonitorRecord& record) {
     const MonitorState state = record.State();
     const win::ClientDc dc(record.window);
     if (!dc) return;
-    if (state.externalDisplay && state.kind == kMonitorPlayback) return DrawLogo(dc, win::ClientRect(record.window));
+    if (state.externalDisplay && state.kind == kMonitorPlayback)
+        return DrawLogo(dc, win::ClientRect(record.window));
 
     win::ScopedLock lock(EffectSetupMutex, kToolsPaintWaitMs);
     if (!lock || !ToolsWorkOn(state)) {
@@ -159,7 +162,8 @@ bool PassInputToPreviewTools(MonitorRecord& record, const win::Message& message)
     PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
     notification.Message = message.id;
     notification.KeyState = static_cast<uint32_t>(message.wParam);
-    notification.Mouse = {static_cast<SHORT>(LOWORD(message.lParam)), static_cast<SHORT>(HIWORD(message.lParam))};
+    notification.Mouse = {static_cast<SHORT>(LOWORD(message.lParam)),
+                          static_cast<SHORT>(HIWORD(message.lParam))};
     return IsWithinItem(notification) && NotifyTools(notification) != 0;
 }
 

@@ -67,7 +67,8 @@ constexpr MenuEntry kMenu[] = {
 };
 
 // By the number of the kind's bit, as are the kView commands.
-constexpr TextId kCaptions[] = {Text::MonitorPlayback, Text::MonitorResult, Text::MonitorSource1, Text::MonitorSource2};
+constexpr TextId kCaptions[] = {Text::MonitorPlayback, Text::MonitorResult, Text::MonitorSource1,
+                                Text::MonitorSource2};
 
 constexpr int kPageScroll = 10;
 constexpr int kZoomDragStep = 5;
@@ -151,8 +152,9 @@ LRESULT MonitorWindow::OnMessage(const win::Message& message) {
         case WM_EXITSIZEMOVE: sizeBeforeDrag_.reset(); return 0;
         case WM_WINDOWPOSCHANGING:
             KeepAspect(*message.Pointer<WINDOWPOS>());
-            SnapToWindows(*message.Pointer<WINDOWPOS>(), {SnapTarget::Floater, SnapTarget::Bins, SnapTarget::Monitors,
-                                                          SnapTarget::Composition, SnapTarget::MainClient});
+            SnapToWindows(*message.Pointer<WINDOWPOS>(),
+                          {SnapTarget::Floater, SnapTarget::Bins, SnapTarget::Monitors,
+                           SnapTarget::Composition, SnapTarget::MainClient});
             return 0;
         // The one menu comes up both at the title bar and on the picture.
         case WM_SYSCOMMAND:
@@ -189,7 +191,8 @@ bool MonitorWindow::OnCreate(const CREATESTRUCTA& creation) {
     const HMENU menu = GetSystemMenu(Hwnd(), FALSE);
     for (const auto& [command, text] : kMenu) {
         const bool line = command == kSeparator;
-        InsertMenuA(menu, SC_CLOSE, line ? MF_SEPARATOR : MF_STRING, command, line ? nullptr : MyLoadString(text));
+        InsertMenuA(menu, SC_CLOSE, line ? MF_SEPARATOR : MF_STRING, command,
+                    line ? nullptr : MyLoadString(text));
     }
     CheckMenuItem(menu, kViewPlayback + index, MF_CHECKED);
     UpdateMenu();
@@ -236,17 +239,22 @@ void MonitorWindow::UpdateScrollBars() const {
 void MonitorWindow::RunCommand(int command) {
     switch (command) {
         case kZoomActual:
-            return ChangeView([](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.axes[kHorizontal].frame); });
-        case kZoomIn: return ChangeView([](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.ZoomedIn()); });
-        case kZoomOut: return ChangeView([](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.ZoomedOut()); });
+            return ChangeView(
+                [](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.axes[kHorizontal].frame); });
+        case kZoomIn:
+            return ChangeView([](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.ZoomedIn()); });
+        case kZoomOut:
+            return ChangeView([](auto& view) { view.ZoomAbout(view.CentreAnchor(), view.ZoomedOut()); });
         case kZoomFit: return ChangeView([](auto& view) { view.ZoomToFit(); });
         case kAlwaysFit:
-            ShowScrollBar(Hwnd(), SB_BOTH,
-                          !record_->Update([](MonitorState& state) { return state.fitToWindow = !state.fitToWindow; }));
+            ShowScrollBar(Hwnd(), SB_BOTH, !record_->Update([](MonitorState& state) {
+                return state.fitToWindow = !state.fitToWindow;
+            }));
             UpdateScrollBars();
             break;
         case kOptimizeToolDrawing:
-            record_->Update([](MonitorState& state) { state.optimizeToolDrawing = !state.optimizeToolDrawing; });
+            record_->Update(
+                [](MonitorState& state) { state.optimizeToolDrawing = !state.optimizeToolDrawing; });
             break;
         case kViewPlayback:
         case kViewResult:
@@ -269,7 +277,8 @@ void MonitorWindow::BecomeKind(unsigned kind) {
 }
 
 void MonitorWindow::ShowFrameNews() {
-    const std::string title = record_->Update([](MonitorState& state) { return std::exchange(state.pendingTitle, {}); });
+    const std::string title =
+        record_->Update([](MonitorState& state) { return std::exchange(state.pendingTitle, {}); });
     if (!title.empty() && title != win::WindowText(Hwnd())) SetWindowTextA(Hwnd(), title.c_str());
     UpdateScrollBars();
 }
@@ -369,13 +378,16 @@ Extent MonitorWindow::BorderSize() const {
 
 void MonitorWindow::KeepAspect(WINDOWPOS& proposed) const {
     const ImageFormatStruct* format = DisplayFormat();
-    if ((proposed.flags & SWP_NOSIZE) || !format || !record_->State().fitToWindow || win::IsKeyDown(VK_SHIFT)) return;
+    if ((proposed.flags & SWP_NOSIZE) || !format || !record_->State().fitToWindow || win::IsKeyDown(VK_SHIFT))
+        return;
     const Extent before = sizeBeforeDrag_.value_or(SizeOf(win::WindowRect(Hwnd())));
     const Extent border = BorderSize();
     if (proposed.cx != before.width) {
-        proposed.cy = MulDiv(std::max(proposed.cx - border.width, 0), format->Height, format->Width) + border.height;
+        proposed.cy =
+            MulDiv(std::max(proposed.cx - border.width, 0), format->Height, format->Width) + border.height;
     } else if (proposed.cy != before.height) {
-        proposed.cx = MulDiv(std::max(proposed.cy - border.height, 0), format->Width, format->Height) + border.width;
+        proposed.cx =
+            MulDiv(std::max(proposed.cy - border.height, 0), format->Width, format->Height) + border.width;
     }
 }
 
@@ -391,7 +403,8 @@ void MonitorWindow::ToggleFrameSize() {
     } else {
         rememberedSize_ = present;
     }
-    SetWindowPos(Hwnd(), nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING);
+    SetWindowPos(Hwnd(), nullptr, 0, 0, size.width, size.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING);
 }
 
 // Brings a saved rectangle back to where its caption can be reached.
@@ -409,7 +422,8 @@ RECT OnScreen(RECT rect, HWND parent) {
 void TellDeviceOfWindow(HWND window) {
     const win::ScopedLock lock(PlaylistDeviceMutex);
     UpdatePlaybackWindowStruct request{.Window = window};
-    if (VideoPlaylist.IsOpen()) EXAVFILE_UpdatePlaybackWindow(VideoPlaylist.module, VideoPlaylist.handle, &request);
+    if (VideoPlaylist.IsOpen())
+        EXAVFILE_UpdatePlaybackWindow(VideoPlaylist.module, VideoPlaylist.handle, &request);
 }
 
 }  // namespace
@@ -434,10 +448,11 @@ bool ToggleMonitor(HWND parent, unsigned kind) {
     if (slot.kind == 0) slot = {.zoom = win::Width(rect), .fitToWindow = kind == kMonitorPlayback};
     slot.kind = kind;
 
-    const DWORD style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                        (slot.fitToWindow ? 0 : WS_HSCROLL | WS_VSCROLL);
-    const HWND window = CreateWindowExA(0, kMonitorClass, MyLoadString(Text::PreviewCaption), style, rect.left, rect.top,
-                                        win::Width(rect), win::Height(rect), parent, nullptr, AppInstance, &slot);
+    const DWORD style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
+                        WS_THICKFRAME | (slot.fitToWindow ? 0 : WS_HSCROLL | WS_VSCROLL);
+    const HWND window =
+        CreateWindowExA(0, kMonitorClass, MyLoadString(Text::PreviewCaption), style, rect.left, rect.top,
+                        win::Width(rect), win::Height(rect), parent, nullptr, AppInstance, &slot);
     if (window && kind == kMonitorPlayback) TellDeviceOfWindow(window);
     return window != nullptr;
 }

@@ -53,8 +53,9 @@ ScrubSituation SituationAt(int timeMs) {
             .deviceHasExternalMonitor = VideoDeviceCan(DisplayCapability::kExternalMonitor),
             .needsRender = needsRender,
             .insideEffect = item && item->Start <= timeMs && timeMs < item->End(),
-            .pageOfPlainClip = item && item->Source->IsMedia() &&
-                               IsTransformDefault(item->ParamBlock, item->ParamBlockSize, Fielded, item->Source->IsStill)};
+            .pageOfPlainClip =
+                item && item->Source->IsMedia() &&
+                IsTransformDefault(item->ParamBlock, item->ParamBlockSize, Fielded, item->Source->IsStill)};
 }
 
 // False when the tree can deliver none of the device's formats.
@@ -68,11 +69,13 @@ bool RenderPosition(int timeMs, const ScrubRoute& route, bool forMonitors, unsig
                                 .offerTreeToDevice = route.offerTreeToDevice,
                                 .showInMonitor = route.showInMonitor,
                                 .showOnDevice = route.showOnDevice};
-    const ImageFormatStruct& treeFormat = route.inDeviceFormat ? VideoWritingFormats[CurrentQuality] : request.format;
+    const ImageFormatStruct& treeFormat =
+        route.inDeviceFormat ? VideoWritingFormats[CurrentQuality] : request.format;
     request.segment = BuildNodeTreeAt(VideoItems, treeFormat, frame, frame + 1, kTreeForPreview);
     if (!request.segment) return true;
     const auto delivers = [&](const ImageFormatStruct& format) {
-        return MatchVideoFormat(request.segment->Tree, format, timeMs) && (!forMonitors || IsMonitorFormat(format));
+        return MatchVideoFormat(request.segment->Tree, format, timeMs) &&
+               (!forMonitors || IsMonitorFormat(format));
     };
 
     if (route.inDeviceFormat) {
@@ -107,7 +110,8 @@ void ScrubAudio(int positionMs, int zoneStartMs, unsigned flags, BuildTree build
     const int end = MsToSamplesAt(VideoWritingFormats[CurrentQuality], format, snippet->toMs);
     if (end <= first) return;
 
-    AudioScrubRequest request{nullptr, first, end - first, format, playFormat, blip ? flags : flags | PreviewFlag::kVarispeed};
+    AudioScrubRequest request{nullptr, first,      end - first,
+                              format,  playFormat, blip ? flags : flags | PreviewFlag::kVarispeed};
     if (!AudioPlaylistFlag || zoneStartMs != 0) {
         request.segment = buildTree(format, first, end);
         if (!request.segment || !MatchAudioFormat(request.segment->Tree, format, positionMs)) return;
@@ -194,8 +198,9 @@ bool PlaceAlone(const AloneHalf& half) {
     SegmentPtr segment;
     {
         const BorrowedTimes borrowed(half.item, times);
-        segment = video ? AddVideoSegment(half.item, VideoPlaylistFormats[CurrentQuality], start, end)
-                        : AddAudioSegment(half.item, PlaylistAudioFormats[CurrentQuality].front(), start, end);
+        segment = video
+                      ? AddVideoSegment(half.item, VideoPlaylistFormats[CurrentQuality], start, end)
+                      : AddAudioSegment(half.item, PlaylistAudioFormats[CurrentQuality].front(), start, end);
     }
     const SegmentKind kind = segment ? SegmentKind::RealTime : SegmentKind::NeedsRender;
     if (!segment) segment = addHidden(start, end, Zone::Placeholder);

@@ -8,8 +8,8 @@ struct ScrubSituation {
     bool wantExternal = false;
     bool deviceDrawsInWindow = false;
     bool deviceHasExternalMonitor = false;
-    bool needsRender = false;   // the device cannot make this frame
-    bool insideEffect = false;  // the open parameter page's item lies here
+    bool needsRender = false;      // the device cannot make this frame
+    bool insideEffect = false;     // the open parameter page's item lies here
     bool pageOfPlainClip = false;  // that item is a clip whose transform changes nothing
 };
 

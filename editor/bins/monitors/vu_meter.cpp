@@ -33,7 +33,8 @@ constexpr int kLabelSpacing = 3;  // in label lengths
 
 MeterBallistics LoadBallistics() {
     const Ini ini = OpenIni("WaveVXF", "dat");
-    return {ini->GetInt("VUMETERVALUES", "HoldValue", 1), ini->GetDouble("VUMETERVALUES", "Decay", 0.02, DBL_MIN)};
+    return {ini->GetInt("VUMETERVALUES", "HoldValue", 1),
+            ini->GetDouble("VUMETERVALUES", "Decay", 0.02, DBL_MIN)};
 }
 
 MeterBallistics::Pair LevelsOf(const win::Message& message) {
@@ -80,13 +81,14 @@ LRESULT VuMeter::OnMessage(const win::Message& message) {
         case kVuReset: ballistics_.Reset(); break;
         case kVuSetStereo: stereo_ = message.lParam != 0; break;
         case kVuSetTable:
-            if (message.lParam) std::copy_n(message.Pointer<const float>(), kTopIndex + 1, table_.emplace().begin());
+            if (message.lParam)
+                std::copy_n(message.Pointer<const float>(), kTopIndex + 1, table_.emplace().begin());
             break;
         case WM_GETMINMAXINFO: message.Pointer<MINMAXINFO>()->ptMinTrackSize = {}; return 0;
         case WM_WINDOWPOSCHANGING:
             if (Hwnd() != VuMeterWindow) return 0;
-            SnapToWindows(*message.Pointer<WINDOWPOS>(),
-                          {SnapTarget::Monitors, SnapTarget::Bins, SnapTarget::Composition, SnapTarget::MainClient});
+            SnapToWindows(*message.Pointer<WINDOWPOS>(), {SnapTarget::Monitors, SnapTarget::Bins,
+                                                          SnapTarget::Composition, SnapTarget::MainClient});
             return 0;
         case WM_CLOSE:
             // As the menu command does it, so that its check mark and the saved place follow.
@@ -121,7 +123,8 @@ void VuMeter::OnPaint(HDC target, const RECT&) {
     const int scaleEnd = scaleStart + scaleBreadth;
     DrawVuBar(dc, area, 0, 0, scaleStart);
     if (stereo_) DrawVuBar(dc, area, 1, scaleEnd, area.breadth);
-    if (table_) DrawVuScale(dc, area, scaleStart, scaleEnd, std::max<int>(area.vertical ? label.cy : label.cx, 1));
+    if (table_)
+        DrawVuScale(dc, area, scaleStart, scaleEnd, std::max<int>(area.vertical ? label.cy : label.cx, 1));
 }
 
 void VuMeter::DrawVuScale(HDC dc, const MeterArea& area, int side, int otherSide, int labelLength) const {
@@ -133,8 +136,9 @@ void VuMeter::DrawVuScale(HDC dc, const MeterArea& area, int side, int otherSide
         if (at <= labelLength / 2) continue;
         const float decibels = (*table_)[at == zero ? zeroIndex : MulDiv(at, kTopIndex, area.length)];
         const char* format = at >= zero ? "%.1f" : decibels > -99.5f ? "%.2g" : "%.0f";
-        win::DrawLabel(dc, media::Format(format, decibels), area.Rect(at - labelLength, at + labelLength, side, otherSide),
-                       MainWindowsTextRGB, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        win::DrawLabel(dc, media::Format(format, decibels),
+                       area.Rect(at - labelLength, at + labelLength, side, otherSide), MainWindowsTextRGB,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }
 
@@ -161,7 +165,8 @@ void VuMeter::DrawVuBar(HDC dc, const MeterArea& area, int channel, int side, in
 
 bool RegisterVuMeterClass() {
     // The tape library makes meters of its own.
-    return RegisterClasses({{.name = kVuMeterClass, .procedure = win::Window::Procedure<VuMeter>, .style = CS_GLOBALCLASS}});
+    return RegisterClasses(
+        {{.name = kVuMeterClass, .procedure = win::Window::Procedure<VuMeter>, .style = CS_GLOBALCLASS}});
 }
 
 bool CreateVuMeterWindow(HWND owner) {
@@ -170,9 +175,10 @@ bool CreateVuMeterWindow(HWND owner) {
     const int height = win::Height(VuMeterRect);
     const int left = VuMeterRect.left > bounds.right ? bounds.right - width : VuMeterRect.left;
     const int top = VuMeterRect.top > bounds.bottom ? bounds.bottom - height : VuMeterRect.top;
-    VuMeterWindow = CreateWindowExA(0, kVuMeterClass, MyLoadString(Text::VuCaption),
-                                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME,
-                                    std::max(left, 0), std::max(top, 0), width, height, owner, nullptr, AppInstance, nullptr);
+    VuMeterWindow = CreateWindowExA(
+        0, kVuMeterClass, MyLoadString(Text::VuCaption),
+        WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME, std::max(left, 0),
+        std::max(top, 0), width, height, owner, nullptr, AppInstance, nullptr);
     return VuMeterWindow != nullptr;
 }
 

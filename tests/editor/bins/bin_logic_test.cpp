@@ -29,13 +29,15 @@ TEST(SelectMask, ClausesComeInOrderWithOpenSides) {
 }
 
 TEST(SelectMask, AClauseWithoutEndStopsTheCopy) {
-    SelectCriteria criteria{.types = {"TRA"}, .result = {"a", "b"}, .date = {"c", "d"}, .length = {"e", "f"}, .notes = "g"};
+    SelectCriteria criteria{
+        .types = {"TRA"}, .result = {"a", "b"}, .date = {"c", "d"}, .length = {"e", "f"}, .notes = "g"};
     CopyMaskToCriteria("DATE 1 2; TYPES AVI, WAV; NOTES open", criteria);
     EXPECT_EQ(ComposeMask(criteria), "TYPES AVI,WAV; DATE c d; LENGTH e f; ");
 }
 
 TEST(SelectMask, FreeTextIsWhatBeginsWithNoKeyword) {
-    for (const char* text : {"ALL", "types media;", "Notes x;"}) EXPECT_TRUE(StartsWithMaskKeyword(text)) << text;
+    for (const char* text : {"ALL", "types media;", "Notes x;"})
+        EXPECT_TRUE(StartsWithMaskKeyword(text)) << text;
     for (const char* text : {"alley", "my DATE", "TYPES;"}) EXPECT_FALSE(StartsWithMaskKeyword(text)) << text;
 }
 
@@ -47,13 +49,16 @@ TEST(BinGrid, ScrollsByLinesAndLeavesOneFree) {
         BinGrid grid;
         int from, code, thumb, expected;
     } cases[] = {
-        {kList, 6, SB_LINEDOWN, 0, 7},       {kList, 7, SB_LINEDOWN, 0, 7},  {kList, 3, SB_PAGEUP, 0, 0},
-        {kList, 0, SB_PAGEDOWN, 0, 5},       {kList, 5, SB_PAGEDOWN, 0, 7},  {kIcons, 0, SB_BOTTOM, 0, 16},
-        {kIcons, 8, SB_LINEUP, 0, 4},        {kIcons, 8, SB_TOP, 0, 0},      {kIcons, 0, SB_THUMBPOSITION, 3, 12},
-        {kIcons, 0, SB_THUMBPOSITION, 9, 16}, {kIcons, 8, SB_ENDSCROLL, 0, 8}, {kRoomy, 0, SB_PAGEDOWN, 0, 0},
+        {kList, 6, SB_LINEDOWN, 0, 7},        {kList, 7, SB_LINEDOWN, 0, 7},
+        {kList, 3, SB_PAGEUP, 0, 0},          {kList, 0, SB_PAGEDOWN, 0, 5},
+        {kList, 5, SB_PAGEDOWN, 0, 7},        {kIcons, 0, SB_BOTTOM, 0, 16},
+        {kIcons, 8, SB_LINEUP, 0, 4},         {kIcons, 8, SB_TOP, 0, 0},
+        {kIcons, 0, SB_THUMBPOSITION, 3, 12}, {kIcons, 0, SB_THUMBPOSITION, 9, 16},
+        {kIcons, 8, SB_ENDSCROLL, 0, 8},      {kRoomy, 0, SB_PAGEDOWN, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.grid.Scrolled(c.from, c.code, c.thumb), c.expected) << "code " << c.code << " from " << c.from;
+        EXPECT_EQ(c.grid.Scrolled(c.from, c.code, c.thumb), c.expected)
+            << "code " << c.code << " from " << c.from;
     }
 }
 

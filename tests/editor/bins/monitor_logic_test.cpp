@@ -79,7 +79,8 @@ TEST(ScrubSpeed, RendersEachMoveToLastAsLongAsItTook) {
     int64_t nowMs = 0;
     for (const auto& move : moves) {
         nowMs += move.afterMs;
-        const auto snippet = speed.Advance({nowMs, move.positionMs, 0, 40, 48000, move.blip}).value_or(ScrubSnippet{});
+        const auto snippet =
+            speed.Advance({nowMs, move.positionMs, 0, 40, 48000, move.blip}).value_or(ScrubSnippet{});
         EXPECT_EQ(std::tie(snippet.fromMs, snippet.toMs, snippet.samplesPerSecond),
                   std::tie(move.fromMs, move.toMs, move.rate))
             << "at " << nowMs;
@@ -104,7 +105,8 @@ TEST(ScrubRoute, EveryWishIsMetAndTheWindowHasOnePainter) {
 
 TEST(MeterBallistics, BarsFallSlowlyAndPeaksAreHeld) {
     MeterBallistics meter(1, 0.02);
-    for (const auto& [fed, shown] : {std::pair{0.5f, 0.5f}, {0, 0.45f}, {0, 0.405f}, {0.7f, 0.7f}, {NAN, 0.63f}}) {
+    for (const auto& [fed, shown] :
+         {std::pair{0.5f, 0.5f}, {0, 0.45f}, {0, 0.405f}, {0.7f, 0.7f}, {NAN, 0.63f}}) {
         meter.FeedLevels({fed, 0});
         EXPECT_FLOAT_EQ(meter.Levels()[0], shown);
     }
