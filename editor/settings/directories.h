@@ -56,6 +56,13 @@ void ToParentDirectories(DirectoryList& list);
 bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, const std::string& subPath,
                              bool keepEntries);
 
+// The six lists that end in the project's folder, each with the device that makes its directories.
+struct ProjectDirectoryList {
+    DirectoryList& list;
+    std::string deviceId;
+};
+std::vector<ProjectDirectoryList> ProjectDirectoryLists();
+
 // Moves the six project lists from their present project folder to `projectName`, creating the folders.
 // A failure is reported to the user and leaves every list unchanged.
 bool SwitchProjectDirectories(const std::string& projectName);

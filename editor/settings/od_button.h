@@ -27,7 +27,6 @@ inline constexpr WORD kODButtonLoadIcon = 2002;
 // WM_COMMAND notification code of a header being dragged; lParam is the width asked for.
 inline constexpr WORD kODButtonResized = 512;
 
-// The class needs sizeof(void*) extra window bytes.
 LRESULT CALLBACK ODButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 inline void SetODButtonState(HWND button, bool active, unsigned addedStyle = 0) {

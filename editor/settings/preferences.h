@@ -18,6 +18,7 @@ inline constexpr int kAskForProject = 0;
 inline constexpr int kLoadLastProject = 1;
 inline constexpr int kLoadNoProject = 2;
 inline constexpr int kDefaultAutoSaveMinutes = 10;
+inline constexpr int kMaxAutoSaveMinutes = 35000;  // about the longest period of a timer
 
 inline int FirstTimeStarting = 1;
 inline int LoadLastProject = kLoadNoProject;

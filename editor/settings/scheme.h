@@ -59,7 +59,7 @@ extern const std::array<InterfaceColor, 35> InterfaceColors;
 inline LOGFONTA InterfaceLogFont{};
 inline LOGFONTA NotesLogFont{};
 
-// Owned by the scheme and replaced whenever it changes; null until one is loaded.
+// Null until a scheme is loaded. A handle stays valid until DeleteInterfaceFonts, whatever the scheme does.
 inline HFONT InterfaceFont = nullptr;   // windows and buttons
 inline HFONT NotesFont = nullptr;       // labels of bin rows and item pictures
 inline HFONT TimecodeFont = nullptr;    // the position display

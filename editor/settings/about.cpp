@@ -1,0 +1,76 @@
+#include "editor/settings/about.h"
+
+#include "editor/base/program.h"
+#include "editor/ui/bitmaps.h"
+#include "editor/ui/skin.h"
+#include "libs/win/window.h"
+
+namespace corvel {
+namespace {
+
+constexpr char kPicture[] = "ABOUT";
+constexpr UINT_PTR kSplashTimer = 1;
+
+SIZE SizeOf(const win::Bitmap& picture) {
+    BITMAP info{};
+    GetObjectA(picture.Get(), sizeof info, &info);
+    return {info.bmWidth, info.bmHeight};
+}
+
+RECT PlaceOnScreen() {
+    const auto [width, height] = SizeOf(LoadDibResource(win::ClientDc(nullptr), kPicture));
+    return win::MakeRect(GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2,
+                         GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2, width, height);
+}
+
+void PaintPicture(HDC dc) {
+    const win::Bitmap picture = LoadDibResource(dc, kPicture);
+    const auto [width, height] = SizeOf(picture);
+    BitBlt(dc, 0, 0, width, height, win::BitmapDc(picture.Get()), 0, 0, SRCCOPY);
+}
+
+class AboutWindow final : public win::Window {
+    bool OnCreate(const CREATESTRUCTA&) override {
+        SkinFreeForm(Hwnd());
+        return true;
+    }
+    void OnPaint(HDC dc, const RECT&) override { PaintPicture(dc); }
+
+    // The release of the click that opened the window must not close it.
+    void OnLeftButtonDown(POINT, UINT) override { pressed_ = true; }
+    void OnLeftButtonUp(POINT, UINT) override {
+        if (pressed_) DestroyWindow(Hwnd());
+    }
+
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+void ShowAboutBox() {
+    const RECT place = PlaceOnScreen();
+    if (HWND window = CreateWindowExA(0, kAboutClass, " ", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                      win::Width(place), win::Height(place), nullptr, nullptr, AppInstance, nullptr)) {
+        SetCapture(window);
+        UpdateWindow(window);
+    }
+}
+
+LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return win::Window::Procedure<AboutWindow>(window, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK DummySkinDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            win::Place(dialog, PlaceOnScreen());
+            SkinFreeForm(dialog);
+            if (!SetTimer(dialog, kSplashTimer, static_cast<UINT>(lParam), nullptr)) EndDialog(dialog, 0);
+            return TRUE;
+        case WM_PAINT: PaintPicture(win::PaintDc(dialog)); return TRUE;
+        case WM_TIMER: EndDialog(dialog, 0); return TRUE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace corvel

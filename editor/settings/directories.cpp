@@ -1,0 +1,217 @@
+#include "editor/settings/directories.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "callback/include/ini.h"
+#include "callback/texts/settings.h"
+#include "editor/base/program.h"
+#include "editor/model/devices.h"
+#include "editor/settings/messages.h"
+#include "editor/ui/app_windows.h"
+#include "libs/media/path.h"
+#include "libs/media/text.h"
+#include "libs/win/file.h"
+#include "pluginhost/include/vxfile.h"
+
+namespace corvel {
+namespace {
+
+constexpr char kDefaultProjectFolder[] = "DEFAULT\\";
+constexpr char kEndOfList[] = "NONE";
+constexpr char kNoDevice[] = "NONE";
+constexpr char kFillLimitSection[] = "THUMB_AUDIO_DIRECTORIES";
+constexpr char kFillLimitKey[] = "PercentDrivesAllowedToBeFull";
+constexpr int kDefaultFillLimit = 90;
+
+bool CanCreateFoldersIn(const std::string& folder) {
+    const std::string probe = media::Format("%s~%lu", folder.c_str(), GetCurrentProcessId());
+    return CreateDirectoryA(probe.c_str(), nullptr) && RemoveDirectoryA(probe.c_str());
+}
+
+DirectoryList FolderIn(const std::string& parent, TextId name) {
+    const std::string folder = parent + MyLoadString(name) + '\\';
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return {folder};
+}
+
+DirectoryList ProgramFolder(TextId name) {
+    return FolderIn(ProgramDirectory(), name);
+}
+
+// Beside the program, or among the user's documents when the program is installed read-only.
+DirectoryList DefaultProjectFolder(TextId name) {
+    DirectoryList list = ProgramFolder(name);
+    char documents[MAX_PATH];
+    if (!CanCreateFoldersIn(list[0]) && SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, TRUE)) {
+        const std::string home = media::JoinPath(documents, kEditionName) + '\\';
+        CreateDirectoryA(home.c_str(), nullptr);
+        list = FolderIn(home, name);
+    }
+    list[0] += kDefaultProjectFolder;
+    return list;
+}
+
+// Video prefers every fixed drive but the program's.
+DirectoryList DefaultVideoFolders(int quality, TextId fallbackName) {
+    char drive[kMaxPathLength + 1] = "";
+    GetTempFileDirectoryStruct request;
+    request.Owner = MainWindow;
+    request.Directory = drive;
+    request.Mode = kFirstFixedDrive;
+
+    DirectoryList list;
+    for (size_t asked = 0; asked < kMaxDirectories; ++asked, request.Mode = kNextFixedDrive) {
+        if (!EXAVFILE_GetTempFileDirectory(VideoWriterID[quality].c_str(), VideoWriterIID[quality].c_str(), &request)) break;
+        const std::string root = media::WithBackslash(media::FieldText(drive));
+        if (!media::StartsWithNoCase(ProgramDirectory(), root.substr(0, 1)) && CanCreateFoldersIn(root)) {
+            list.push_back(root + kDefaultProjectFolder);
+        }
+    }
+    return list.empty() ? DefaultProjectFolder(fallbackName) : list;
+}
+
+constexpr struct StoredList {
+    const char* section;
+    DirectoryList& list;
+    DirectoryList (*makeDefault)();
+} kStoredLists[] = {
+    {"FINAL_VIDEO_DIRECTORIES", VideoDirectories[kFinalQuality], [] { return DefaultVideoFolders(kFinalQuality, Text::VideoFolder); }},
+    {"THUMB_VIDEO_DIRECTORIES", VideoDirectories[kThumbnailQuality], [] { return DefaultVideoFolders(kThumbnailQuality, Text::VideoThumbnailsFolder); }},
+    {"FINAL_AUDIO_DIRECTORIES", AudioDirectories[kFinalQuality], [] { return DefaultProjectFolder(Text::AudioFolder); }},
+    {"THUMB_AUDIO_DIRECTORIES", AudioDirectories[kThumbnailQuality], [] { return DefaultProjectFolder(Text::AudioThumbnailsFolder); }},
+    {"EFFECTS_DIRECTORIES", EffectsDirectories, [] { return ProgramFolder(Text::EffectsFolder); }},
+    {"TRANS_DIRECTORIES", TransDirectories, [] { return ProgramFolder(Text::TransitionsFolder); }},
+    {"IMPORTMEDIA_DIRECTORIES", ImportMediaDirectories, [] { return ProgramFolder(Text::ExamplesFolder); }},
+    {"VERSION_DIRECTORIES", VersionDirectories, [] { return DefaultProjectFolder(Text::ProjectsFolder); }},
+    {"GRAPHICS_DIRECTORIES", GraphicsDirectories, [] { return DirectoryList{FirstDirectory(VersionDirectories)}; }},
+};
+
+std::string EntryKey(size_t index) {
+    return "VName" + std::to_string(index);
+}
+
+std::string ReadEntry(CVexilIni& ini, const char* section, size_t index) {
+    return ini.GetString(section, EntryKey(index).c_str(), kEndOfList);
+}
+
+DirectoryList ReadList(CVexilIni& ini, const char* section) {
+    DirectoryList list;
+    for (size_t index = 0; index < kMaxDirectories; ++index) {
+        const std::string entry = ReadEntry(ini, section, index);
+        if (entry == kEndOfList) break;
+        if (!entry.empty() && entry.size() < kMaxPathLength) list.push_back(media::WithBackslash(entry));
+    }
+    return list;
+}
+
+void WriteList(CVexilIni& ini, const char* section, const DirectoryList& list) {
+    size_t index = 0;
+    for (const std::string& entry : list) ini.SetString(section, EntryKey(index++).c_str(), entry);
+    for (; !media::EqualNoCase(ReadEntry(ini, section, index), kEndOfList); ++index) {
+        ini.DeleteKey(section, EntryKey(index).c_str());
+    }
+}
+
+}  // namespace
+
+std::string FirstDirectory(const DirectoryList& list) {
+    return list.empty() ? std::string() : list.front();
+}
+
+DirectoryPointers::DirectoryPointers(const DirectoryList& list) : texts_(list) {
+    for (std::string& text : texts_) {
+        text.resize(kMaxPathLength);
+        pointers_.push_back(text.data());
+    }
+    pointers_.push_back(nullptr);
+}
+
+void LoadDirectorySettings() {
+    const auto ini = OpenIni(UserSettingsPath().c_str());
+    for (const auto& [section, list, makeDefault] : kStoredLists) {
+        list = ReadList(*ini, section);
+        if (list.empty()) list = makeDefault();
+    }
+    PercentDrivesAllowedToBeFull = ini->GetInt(kFillLimitSection, kFillLimitKey, kDefaultFillLimit, INT_MIN, INT_MAX);
+}
+
+void SaveDirectorySettings() {
+    const auto ini = OpenIni(UserSettingsPath().c_str());
+    ini->SetInt(kFillLimitSection, kFillLimitKey, PercentDrivesAllowedToBeFull);
+    for (const StoredList& stored : kStoredLists) WriteList(*ini, stored.section, stored.list);
+}
+
+void FreeDirectoryLists() {
+    for (const StoredList& stored : kStoredLists) stored.list.clear();
+}
+
+void ToParentDirectory(std::string& path) {
+    if (path.ends_with('\\')) path.pop_back();
+    path = path.substr(0, path.rfind('\\')) + '\\';
+}
+
+void ToParentDirectories(DirectoryList& list) {
+    for (std::string& entry : list) ToParentDirectory(entry);
+}
+
+bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, const std::string& subPath,
+                             bool keepEntries) {
+    DirectoryList extended;
+    for (const std::string& entry : list) {
+        const std::string path = media::JoinPath(entry, subPath);
+        if (path.size() >= kMaxPathLength || !EXAVFILE_CreateDirectory(deviceId.c_str(), "", path.c_str())) {
+            ShowMessage(Text::CannotCreateDirectory, entry);
+            return false;
+        }
+        extended.push_back(media::WithBackslash(path));
+    }
+    if (!keepEntries) list = std::move(extended);
+    return true;
+}
+
+std::vector<ProjectDirectoryList> ProjectDirectoryLists() {
+    return {
+        {VideoDirectories[kFinalQuality], VideoWriterID[kFinalQuality]},
+        {AudioDirectories[kFinalQuality], AudioWriterID[kFinalQuality]},
+        {VersionDirectories, kNoDevice},
+        {GraphicsDirectories, kNoDevice},
+        {VideoDirectories[kThumbnailQuality], VideoWriterID[kThumbnailQuality]},
+        {AudioDirectories[kThumbnailQuality], AudioWriterID[kThumbnailQuality]},
+    };
+}
+
+bool SwitchProjectDirectories(const std::string& projectName) {
+    if (!IsValidProjectName(projectName)) {
+        ShowMessage(Text::ProjectNameInvalid);
+        return false;
+    }
+    const auto lists = ProjectDirectoryLists();
+    std::vector<DirectoryList> switched;
+    for (const auto& [list, deviceId] : lists) {
+        DirectoryList& copy = switched.emplace_back(list);
+        ToParentDirectories(copy);
+        if (!CreateListedDirectories(deviceId, copy, projectName, false)) return false;
+    }
+    for (size_t i = 0; i < lists.size(); ++i) lists[i].list = std::move(switched[i]);
+    return true;
+}
+
+bool IsValidProjectName(const std::string& name) {
+    return media::IsPlainFileName(name);
+}
+
+bool ProjectExistsInList(const DirectoryList& list, const std::string& name) {
+    return std::ranges::any_of(list, [&](std::string entry) {
+        ToParentDirectory(entry);
+        return win::FileExists(entry + name);
+    });
+}
+
+bool ProjectExistsInDirectories(const std::string& name) {
+    return std::ranges::any_of(ProjectDirectoryLists(), [&](const auto& each) { return ProjectExistsInList(each.list, name); });
+}
+
+}  // namespace corvel

@@ -1,0 +1,228 @@
+#include "editor/settings/scheme.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "callback/include/ini.h"
+#include "editor/base/program.h"
+#include "editor/settings/directories.h"
+#include "libs/media/text.h"
+#include "libs/win/file.h"
+
+namespace corvel {
+
+const std::array<InterfaceColor, 35> InterfaceColors = {{
+    {"AudioBackRGB", AudioBackRGB},
+    {"VideoBackRGB", VideoBackRGB},
+    {"MarkerBackRGB", MarkerBackRGB},
+    {"TransitionBackRGB", TransitionBackRGB},
+    {"EffectsBackRGB", EffectsBackRGB},
+    {"WaveFormRGB", WaveFormRGB},
+    {"MainWindowsTextRGB", MainWindowsTextRGB},
+    {"MainWindowsRGB", MainWindowsRGB},
+    {"MainWindowsShadowRGB", MainWindowsShadowRGB},
+    {"MainWindowsHighlightRGB", MainWindowsHighlightRGB},
+    {"GreenVUMeterRGB", GreenVUMeterRGB},
+    {"RedVUMeterRGB", RedVUMeterRGB},
+    {"ParameterGraphNodesRGB", ParameterGraphNodesRGB},
+    {"RightAudioRGB", RightAudioRGB},
+    {"LeftAudioRGB", LeftAudioRGB},
+    {nullptr, TimelineRenderedRGB},
+    {"PanGraphRGB", PanGraphRGB},
+    {"ParameterGraphsBackgroundRGB", ParameterGraphsBackgroundRGB},
+    {"SurroundGraphRGB", SurroundGraphRGB},
+    {"SelectedDotsRGB", SelectedDotsRGB},
+    {"ActiveDotsRGB", ActiveDotsRGB},
+    {"HighlightedButtonTextRGB", HighlightedButtonTextRGB},
+    {"ButtonTextRGB", ButtonTextRGB},
+    {"ButtonHighlightRGB", ButtonHighlightRGB},
+    {"ButtonShadowRGB", ButtonShadowRGB},
+    {"ButtonBackRGB", ButtonBackRGB},
+    {"BigEOnEffectRGB", BigEOnEffectRGB},
+    {"BigTOnTransRGB", BigTOnTransRGB},
+    {"TextEditWindowsRGB", TextEditWindowsRGB},
+    {"GraphBackgroundRGB", GraphBackgroundRGB},
+    {"MediaWindowBackRGB", MediaWindowBackRGB},
+    {"AudioWindowBackRGB", AudioWindowBackRGB},
+    {"TimelineTopBackRGB", TimelineTopBackRGB},
+    {"TimelineNeedsRenderedRGB", TimelineNeedsRenderedRGB},
+    {"TimelineFontRGB", TimelineFontRGB},
+}};
+
+namespace {
+
+constexpr char kPathsSection[] = "UserPaths";
+constexpr char kSchemeFileKey[] = "InterfacePreferencesFile";
+constexpr int kMaxSlider = 100;
+
+struct StoredFont {
+    std::string prefix;
+    LOGFONTA& font;
+    LOGFONTA defaults;  // but for the face name, which keeps its value
+};
+
+const StoredFont kStoredFonts[] = {
+    {"NOTES_", NotesLogFont, {.lfHeight = -11, .lfOutPrecision = OUT_DEVICE_PRECIS}},
+    {"INTERFACE_", InterfaceLogFont,
+     {.lfHeight = -11, .lfWeight = FW_NORMAL, .lfOutPrecision = OUT_STRING_PRECIS, .lfClipPrecision = CLIP_STROKE_PRECIS,
+      .lfQuality = DRAFT_QUALITY, .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS}},
+};
+
+void ForEachNumber(LOGFONTA& font, auto visit) {
+    visit("lfHeight", font.lfHeight);
+    visit("lfWidth", font.lfWidth);
+    visit("lfEscapement", font.lfEscapement);
+    visit("lfOrientation", font.lfOrientation);
+    visit("lfWeight", font.lfWeight);
+    visit("lfItalic", font.lfItalic);
+    visit("lfUnderline", font.lfUnderline);
+    visit("lfStrikeOut", font.lfStrikeOut);
+    visit("lfCharSet", font.lfCharSet);
+    visit("lfOutPrecision", font.lfOutPrecision);
+    visit("lfClipPrecision", font.lfClipPrecision);
+    visit("lfQuality", font.lfQuality);
+    visit("lfPitchAndFamily", font.lfPitchAndFamily);
+}
+
+void LoadFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
+    const std::string face = ini.GetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
+    stored.font = stored.defaults;
+    media::CopyText(stored.font.lfFaceName, face);
+    ForEachNumber(stored.font, [&]<typename T>(const char* name, T& field) {
+        field = static_cast<T>(ini.GetInt(section, (stored.prefix + name).c_str(), field, INT_MIN, INT_MAX));
+    });
+}
+
+void SaveFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
+    ForEachNumber(stored.font, [&](const char* name, int field) { ini.SetInt(section, (stored.prefix + name).c_str(), field); });
+    ini.SetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
+}
+
+void LoadBackground(CVexilIni& ini, const char* section) {
+    const std::string shipped = ProgramDirectory() + "tiles\\metal1.bmp";
+    std::string path = ini.GetString(section, "BackgroundBMPFile", shipped);
+    // One backslash leads from the program's directory; two begin a network path.
+    if (path.starts_with('\\') && !path.starts_with("\\\\")) path.replace(0, 1, ProgramDirectory());
+    BackgroundBMPFile = path.size() <= kMaxPathLength ? path : shipped;
+    SolidColorBackground = ini.GetInt(section, "SolidColorBackground", !win::FileExists(BackgroundBMPFile), INT_MIN, INT_MAX);
+}
+
+// Controls keep the handle they were given, so a font outlives the scheme that asked for it.
+std::vector<std::pair<LOGFONTA, win::Font>> madeFonts;
+
+HFONT FontFor(const LOGFONTA& wanted) {
+    for (const auto& [description, font] : madeFonts) {
+        if (std::memcmp(&description, &wanted, sizeof wanted) == 0) return font.Get();
+    }
+    return madeFonts.emplace_back(wanted, win::Font(CreateFontIndirectA(&wanted))).second.Get();
+}
+
+LOGFONTA InterfaceFontAs(const char* face, int height) {
+    LOGFONTA font = InterfaceLogFont;
+    media::CopyText(font.lfFaceName, face);
+    font.lfHeight = height;
+    font.lfWidth = 0;
+    return font;
+}
+
+}  // namespace
+
+void LoadStartupScheme() {
+    LOGFONTA iconTitle{};
+    SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof iconTitle, &iconTitle, 0);
+    for (const StoredFont& stored : kStoredFonts) media::CopyText(stored.font.lfFaceName, iconTitle.lfFaceName);
+
+    // The shipped scheme goes first, so that it supplies whatever the user's own has lost.
+    const std::string shipped = DefaultInterfacePath();
+    LoadColorsAndFonts(kSchemeSection, shipped);
+    if (OpenIni()->GetString(kPathsSection, kSchemeFileKey, shipped) != shipped) {
+        LoadColorsAndFonts(kSchemeSection, UserInterfacePath());
+    }
+}
+
+void LoadColorsAndFonts(const char* section, const std::string& path) {
+    const auto ini = OpenIni(path.c_str());
+    for (const StoredFont& stored : kStoredFonts) LoadFont(*ini, section, stored);
+    CreateInterfaceFonts();
+
+    ContrastVar = ini->GetInt(section, "ContrastVar", ContrastVar, 0, kMaxSlider);
+    ColorVar = ini->GetInt(section, "ColorVar", ColorVar, 0, kMaxSlider);
+    for (const auto& [key, value] : InterfaceColors) {
+        // A top byte would turn the colour into a palette index.
+        if (key) value = ini->GetUInt(section, key, value, 0, UINT_MAX) & 0xFFFFFF;
+    }
+    LoadBackground(*ini, section);
+}
+
+void SaveColorsAndFonts(const char* section, const std::string& path) {
+    const auto ini = OpenIni(path.c_str());
+    for (const StoredFont& stored : kStoredFonts) SaveFont(*ini, section, stored);
+    ini->SetInt(section, "ContrastVar", ContrastVar);
+    ini->SetInt(section, "ColorVar", ColorVar);
+    for (const auto& [key, value] : InterfaceColors) {
+        if (key) ini->SetInt(section, key, static_cast<int>(value));
+    }
+    ini->SetString(section, "BackgroundBMPFile", BackgroundBMPFile);
+    ini->SetInt(section, "SolidColorBackground", SolidColorBackground);
+}
+
+void SaveUserScheme() {
+    SaveColorsAndFonts(kSchemeSection, UserInterfacePath());
+    OpenIni()->SetString(kPathsSection, kSchemeFileKey, UserInterfacePath());
+}
+
+void DeriveColorScheme() {
+    constexpr auto shade = ShadeColor, hue = RotateHue, saturate = ChangeSaturation;
+    const float c = static_cast<float>(ContrastVar) * 0.01f;
+    const float v = static_cast<float>(ColorVar) * 0.01f;
+    const COLORREF base = MainWindowsRGB;
+    const COLORREF dark = shade(base, -0.5f - 0.5f * c);
+    const COLORREF light = shade(base, 0.9f * c + 0.1f);
+    const COLORREF lightest = shade(base, 0.6f * c + 0.4f);
+
+    MainWindowsTextRGB = dark;
+    MainWindowsShadowRGB = hue(shade(base, -0.3f - 0.5f * c), 0.2f * v);
+    MainWindowsHighlightRGB = hue(light, -0.13f * v);
+    TextEditWindowsRGB = light;
+
+    ButtonBackRGB = shade(base, 0.3f * c);
+    ButtonShadowRGB = hue(dark, -0.13f * v);
+    ButtonHighlightRGB = hue(lightest, -0.26f * v);
+    ButtonTextRGB = hue(dark, 0.25f * v);
+    HighlightedButtonTextRGB = hue(shade(hue(base, 0.5f), -0.4f - 0.6f * c), 0.12f * v);
+
+    MediaWindowBackRGB = AudioWindowBackRGB = shade(base, 0.8f * c + 0.2f);
+    TimelineTopBackRGB = lightest;
+    SelectedDotsRGB = hue(light, -0.14f * v);
+    ActiveDotsRGB = hue(lightest, 0.16f * v);
+
+    AudioBackRGB = saturate(hue(base, -0.5f), 0.3f);
+    VideoBackRGB = saturate(hue(base, -0.25f), 0.3f);
+    EffectsBackRGB = saturate(hue(base, 0.25f), 0.3f);
+    MarkerBackRGB = saturate(hue(base, 0.25f), 0.2f);
+    TransitionBackRGB = saturate(hue(EffectsBackRGB, 0.25f), 0.1f);
+    WaveFormRGB = saturate(hue(AudioBackRGB, -0.5f), -0.41f);
+    BigEOnEffectRGB = hue(shade(saturate(EffectsBackRGB, -0.3f), -0.2f), 0.136f * v);
+    BigTOnTransRGB = hue(shade(saturate(TransitionBackRGB, -0.3f), -0.2f), -0.13f * v);
+
+    GraphBackgroundRGB = light;
+    ParameterGraphsBackgroundRGB = shade(hue(light, -0.5f), -0.2f - 0.8f * c);
+    ParameterGraphNodesRGB = shade(ParameterGraphsBackgroundRGB, -0.2f - 0.8f * c);
+}
+
+void CreateInterfaceFonts() {
+    InterfaceFont = FontFor(InterfaceLogFont);
+    NotesFont = FontFor(NotesLogFont);
+    TimecodeFont = FontFor(InterfaceFontAs("Verdana", -16));
+    LOGFONTA label = InterfaceFontAs("Arial", -8);
+    label.lfWeight = FW_THIN;
+    SmallLabelFont = FontFor(label);
+}
+
+void DeleteInterfaceFonts() {
+    InterfaceFont = NotesFont = TimecodeFont = SmallLabelFont = nullptr;
+    madeFonts.clear();
+}
+
+}  // namespace corvel
