@@ -56,14 +56,14 @@ protected:
         const bool changed = device.id != chosen.id;
         chosen.id = device.id;
         chosen.iid = device.iid;
-        Negotiate(row, changed ? kSettingsChooseDefaults : 0);
+        Negotiate(row, changed ? SettingsFlag::kUseDefaults : 0);
     }
 
     void OnCommand(const win::Command& command) override {
         // A device's own dialog pumps messages.
         if (negotiating_) return;
         for (const DeviceRow& row : rows_) {
-            if (command.id == row.setup) Negotiate(row, kSettingsShowDialog);
+            if (command.id == row.setup) Negotiate(row, SettingsFlag::kShowDialog);
             if (command.id == row.list && command.code == CBN_SELCHANGE) {
                 TakeSelection(row);
                 OnDeviceChosen(row);
@@ -78,7 +78,7 @@ protected:
 private:
     void Negotiate(const DeviceRow& row, unsigned flags) {
         const media::ScopedValue busy(negotiating_, true);
-        flags |= row.video ? kSettingsVideo : kSettingsAudio;
+        flags |= row.video ? SettingsFlag::kVideo : SettingsFlag::kAudio;
         if (SetupDeviceSettings(Hwnd(), CurrentQuality, flags, row.kind) && row.kind == DeviceKind::Writing) {
             WriterSettingsChanged = true;
         }
@@ -119,8 +119,10 @@ private:
         if (!atStartup_) return {id, iid, {}};
         const std::string role = std::string(row.video ? "Video" : "Audio") + (row.kind == DeviceKind::Playback ? "Playlist" : "Writing");
         const auto ini = OpenIni();
-        return {ini->GetString(kComposition, (role + "DeviceID").c_str(), id),
-                ini->GetString(kComposition, (role + "ImplementationId").c_str(), iid), {}};
+        Device saved;
+saved.id = ini->GetString(kComposition, (role + "DeviceID").c_str(), id.c_str());
+saved.iid = ini->GetString(kComposition, (role + "ImplementationId").c_str(), iid.c_str());
+return saved;
     }
 
     void OnDeviceChosen(const DeviceRow& row) override {
@@ -138,7 +140,10 @@ private:
             OpenIni()->SetInt(kComposition, "ShowNewProjSettings", 0);
         }
         SaveDeviceSettings();
-        for (int quality = 0; quality < kQualityCount; ++quality) FillMissingFrameSizes(quality);
+        for (int quality = 0; quality < kQualityCount; ++quality) {
+FillMissingFrameSize(VideoPlaylistFormats[quality], quality);
+FillMissingFrameSize(VideoRecordingFormats[quality], quality);
+}
         End(IDOK);
     }
 
@@ -148,8 +153,8 @@ private:
 };
 
 bool CanInterleave() {
-    char iid[100];
-    return ExportHasVideo && FILE_FindImplementationIdWriting(kCanInterleave, ExportVideoWriterID.c_str(), iid);
+    char iid[kIdLength];
+    return ExportHasVideo && FILE_FindImplementationIdWriting(Capability::kInterleaves, ExportVideoWriterID.c_str(), iid);
 }
 
 bool ExportsAudioFile() {
@@ -216,7 +221,7 @@ private:
     void Browse(int edit, const std::string& folder, const DeviceRow& row) {
         GetFileNameStruct request;
         request.Owner = Hwnd();
-        request.Flags = kFileNameSave;
+        request.Flags = FileNameFlag::kSave;
         media::CopyText(request.Path, TypedPath(edit, folder));
         if (EXAVFILE_GetFileName(row.Chosen().id.c_str(), row.Chosen().iid.c_str(), &request)) {
             SetText(edit, media::FieldText(request.Path));

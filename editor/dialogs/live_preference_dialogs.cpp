@@ -97,7 +97,7 @@ class TimelineDialog final : public AppDialog {
     static void RedrawTimeline() {
         SetZoomLevel(ZoomLevel);
         DrawTimeRuler();
-        DrawPositionTimecode(FramesToMs(CurrentFrame));
+        DrawPositionTimecode(FramesToMs(CursorFrame));
         UpdateItemWindows();
     }
 

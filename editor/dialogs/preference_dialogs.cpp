@@ -186,7 +186,7 @@ class ScrubDialog final : public FormDialog {
         BindRadios(ScrubNONRealTimeAreas, {{IDC_SCRUB_RENDERED_SCREEN, kPreviewOnScreen}, {IDC_SCRUB_RENDERED_MONITOR, kPreviewOnMonitor}, {IDC_SCRUB_RENDERED_BOTH, kBoth}});
         BindRadios(PreviewWhileTrim, {{IDC_SCRUB_TRIM_NOTHING, 0}, {IDC_SCRUB_TRIM_SCREEN, kPreviewOnScreen}, {IDC_SCRUB_TRIM_MONITOR, kPreviewOnMonitor}, {IDC_SCRUB_TRIM_BOTH, kBoth}});
 
-        const bool hasMonitor = VideoPlaylistFlags[CurrentQuality] & kPlaylistHasMonitor;
+        const bool hasMonitor = VideoPlaylistFlags[CurrentQuality] & PlaylistCapability::kExternalMonitor;
         ShowSize(IDC_SCRUB_SIZE, hasMonitor ? ScrubImageSizeFactor : 1);
         ShowSize(IDC_SCRUB_CTRL_SIZE, hasMonitor ? CTRLScrubImageSizeFactor : 1);
         Enable(IDC_SCRUB_BLIP, !AudioPlaylistFlag);

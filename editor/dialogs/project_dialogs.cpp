@@ -9,7 +9,7 @@
 #include "editor/base/program.h"
 #include "editor/dialogs/project_dialogs_ids.h"
 #include "editor/dialogs/settings_dialogs.h"
-#include "editor/model/devices.h"
+#include "editor/settings/devices.h"
 #include "editor/model/project.h"
 #include "editor/settings/app_dialog.h"
 #include "editor/settings/directories.h"
@@ -122,7 +122,6 @@ class DirectoriesDialog final : public AppDialog {
         GetTempFileDirectoryStruct request;
         request.Owner = Hwnd();
         request.Directory = folder;
-        request.Mode = kBrowseForFolder;
         const std::string* device = kPages[page_].device;
         if (!EXAVFILE_GetTempFileDirectory(device ? device->c_str() : "", "", &request)) return {};
         return media::WithBackslash(media::FieldText(folder));

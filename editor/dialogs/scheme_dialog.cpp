@@ -100,7 +100,7 @@ class SchemeDialog final : public AppDialog {
 
     void ShowFont(int label, TextId role, HFONT font, const LOGFONTA& description) const {
         win::SetFont(Item(label), font);
-        SetText(label, MyLoadString(role) + " : " + description.lfFaceName);
+        SetText(label, media::Format("%s : %s", MyLoadString(role), description.lfFaceName));
     }
 
     INT_PTR OnMessage(const win::Message& message) override {
@@ -166,7 +166,7 @@ class SchemeDialog final : public AppDialog {
 
     void Save() const {
         const std::string path = AskForSchemeFile(GetSaveFileNameA, Text::SaveSchemeTitle, OFN_OVERWRITEPROMPT);
-        if (!path.empty()) SaveColorsAndFonts(kSchemeSection, path);
+        if (!path.empty() && !SaveColorsAndFonts(kSchemeSection, path)) ShowMessage(Text::SchemeNotSaved, path);
     }
 
     static void Load(const std::string& path) {
@@ -176,7 +176,7 @@ class SchemeDialog final : public AppDialog {
     }
 
     void OnOk() override {
-        SaveUserScheme();
+        if (!SaveUserScheme()) ShowMessage(Text::SchemeNotSaved, UserInterfacePath());
         End(IDOK);
     }
 

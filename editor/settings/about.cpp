@@ -2,7 +2,6 @@
 
 #include "editor/base/program.h"
 #include "editor/ui/bitmaps.h"
-#include "editor/ui/skin.h"
 #include "libs/win/window.h"
 
 namespace corvel {
@@ -30,10 +29,6 @@ void PaintPicture(HDC dc) {
 }
 
 class AboutWindow final : public win::Window {
-    bool OnCreate(const CREATESTRUCTA&) override {
-        SkinFreeForm(Hwnd());
-        return true;
-    }
     void OnPaint(HDC dc, const RECT&) override { PaintPicture(dc); }
 
     // The release of the click that opened the window must not close it.
@@ -64,7 +59,6 @@ INT_PTR CALLBACK DummySkinDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPar
     switch (message) {
         case WM_INITDIALOG:
             win::Place(dialog, PlaceOnScreen());
-            SkinFreeForm(dialog);
             if (!SetTimer(dialog, kSplashTimer, static_cast<UINT>(lParam), nullptr)) EndDialog(dialog, 0);
             return TRUE;
         case WM_PAINT: PaintPicture(win::PaintDc(dialog)); return TRUE;

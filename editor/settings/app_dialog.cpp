@@ -3,7 +3,6 @@
 #include "callback/texts/dialog_words.h"
 #include "editor/base/program.h"
 #include "editor/ui/app_windows.h"
-#include "editor/ui/skin.h"
 
 namespace corvel {
 namespace {
@@ -60,7 +59,6 @@ INT_PTR AppDialog::OnMessage(const win::Message& message) {
 
     SetCaptions({{IDOK, Text::Ok}, {IDCANCEL, Text::Cancel}});
     OnInit();
-    SkinDialog(Hwnd());
     win::CenterOnScreen(Hwnd());
     ready_ = true;
     return TRUE;

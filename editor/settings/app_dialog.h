@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "callback/include/text.h"
+#include "callback/include/texts.h"
 #include "libs/win/dialog.h"
 
 namespace corvel {
@@ -28,7 +28,7 @@ inline int AppDialogBox(HINSTANCE instance, const char* templateName, HWND paren
     return AppDialogBoxParam(instance, templateName, parent, procedure, 0);
 }
 
-// Base of the editor's modal dialogs. It captions OK and Cancel, skins and centres the window, and holds
+// Base of the editor's modal dialogs. It captions OK and Cancel, centres the window, and holds
 // back the commands that controls send while OnInit fills them. Cancel ends the dialog with 0.
 class AppDialog : public win::Dialog {
 public:

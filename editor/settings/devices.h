@@ -1,4 +1,4 @@
-// Listing the plug-in host's devices and negotiating formats with the chosen ones. Main thread.
+// The chosen playback, recording and writing devices, and the negotiation of their formats. Main thread.
 #pragma once
 
 #include <windows.h>
@@ -6,9 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "editor/model/devices.h"
+#include "editor/model/device_formats.h"
 
 namespace corvel {
+
+// DeviceID and DeviceIID of each role.
+inline std::string VideoPlayerID[kQualityCount], VideoPlayerIID[kQualityCount];
+inline std::string AudioPlayerID[kQualityCount], AudioPlayerIID[kQualityCount];
+inline std::string VideoRecorderID[kQualityCount], VideoRecorderIID[kQualityCount];
+inline std::string AudioRecorderID[kQualityCount], AudioRecorderIID[kQualityCount];
+inline std::string VideoWriterID[kQualityCount], VideoWriterIID[kQualityCount];
+inline std::string AudioWriterID[kQualityCount], AudioWriterIID[kQualityCount];
+
+// The Export dialog's own writers.
+inline std::string ExportVideoWriterID, ExportVideoWriterIID;
+inline std::string ExportAudioWriterID, ExportAudioWriterIID;
 
 enum class DeviceKind { Recording, Writing, ExportWriter, Playback };
 
@@ -33,5 +45,11 @@ DeviceChoice ChosenDevice(DeviceKind kind, bool video, int quality);
 // `flags` are SetSettingsStruct's: the video or the audio part, and optionally "show the setup dialog"
 // (owned by `parent`) and "choose defaults".
 bool SetupDeviceSettings(HWND parent, int quality, unsigned flags, DeviceKind kind);
+
+// Forgets every negotiated format, but for a first guess at the final video playback format.
+void ResetDeviceFormats();
+
+// A width or height that a device left open becomes that of the quality's video writing format.
+void FillMissingFrameSize(ImageFormatStruct& format, int quality);
 
 }  // namespace corvel

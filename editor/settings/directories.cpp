@@ -3,12 +3,11 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "callback/include/ini.h"
 #include "callback/texts/settings.h"
 #include "editor/base/program.h"
-#include "editor/model/devices.h"
+#include "editor/settings/devices.h"
 #include "editor/settings/messages.h"
 #include "editor/ui/app_windows.h"
 #include "libs/media/path.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr char kDefaultProjectFolder[] = "DEFAULT\\";
 constexpr char kEndOfList[] = "NONE";
-constexpr char kNoDevice[] = "NONE";
 constexpr char kFillLimitSection[] = "THUMB_AUDIO_DIRECTORIES";
 constexpr char kFillLimitKey[] = "PercentDrivesAllowedToBeFull";
 constexpr int kDefaultFillLimit = 90;
@@ -60,10 +58,10 @@ DirectoryList DefaultVideoFolders(int quality, TextId fallbackName) {
     GetTempFileDirectoryStruct request;
     request.Owner = MainWindow;
     request.Directory = drive;
-    request.Mode = kFirstFixedDrive;
+    request.Mode = DirectoryChoice::FirstFixedDrive;
 
     DirectoryList list;
-    for (size_t asked = 0; asked < kMaxDirectories; ++asked, request.Mode = kNextFixedDrive) {
+    for (size_t asked = 0; asked < kMaxDirectories; ++asked, request.Mode = DirectoryChoice::NextFixedDrive) {
         if (!EXAVFILE_GetTempFileDirectory(VideoWriterID[quality].c_str(), VideoWriterIID[quality].c_str(), &request)) break;
         const std::string root = media::WithBackslash(media::FieldText(drive));
         if (!media::StartsWithNoCase(ProgramDirectory(), root.substr(0, 1)) && CanCreateFoldersIn(root)) {
@@ -109,9 +107,9 @@ DirectoryList ReadList(CVexilIni& ini, const char* section) {
 
 void WriteList(CVexilIni& ini, const char* section, const DirectoryList& list) {
     size_t index = 0;
-    for (const std::string& entry : list) ini.SetString(section, EntryKey(index++).c_str(), entry);
+    for (const std::string& entry : list) ini.SetString(section, EntryKey(index++).c_str(), entry.c_str());
     for (; !media::EqualNoCase(ReadEntry(ini, section, index), kEndOfList); ++index) {
-        ini.DeleteKey(section, EntryKey(index).c_str());
+        ini.SetString(section, EntryKey(index).c_str(), nullptr);
     }
 }
 
@@ -122,10 +120,7 @@ std::string FirstDirectory(const DirectoryList& list) {
 }
 
 DirectoryPointers::DirectoryPointers(const DirectoryList& list) : texts_(list) {
-    for (std::string& text : texts_) {
-        text.resize(kMaxPathLength);
-        pointers_.push_back(text.data());
-    }
+    for (const std::string& text : texts_) pointers_.push_back(text.c_str());
     pointers_.push_back(nullptr);
 }
 
@@ -135,13 +130,15 @@ void LoadDirectorySettings() {
         list = ReadList(*ini, section);
         if (list.empty()) list = makeDefault();
     }
-    PercentDrivesAllowedToBeFull = ini->GetInt(kFillLimitSection, kFillLimitKey, kDefaultFillLimit, INT_MIN, INT_MAX);
+    PercentDrivesAllowedToBeFull = ini->GetInt(kFillLimitSection, kFillLimitKey, kDefaultFillLimit);
 }
 
 void SaveDirectorySettings() {
     const auto ini = OpenIni(UserSettingsPath().c_str());
+    ini->BeginBatch();
     ini->SetInt(kFillLimitSection, kFillLimitKey, PercentDrivesAllowedToBeFull);
     for (const StoredList& stored : kStoredLists) WriteList(*ini, stored.section, stored.list);
+    ini->EndBatch();
 }
 
 void FreeDirectoryLists() {

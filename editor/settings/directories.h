@@ -28,18 +28,18 @@ inline int PercentDrivesAllowedToBeFull = 90;
 // The list's first entry, or an empty text when it has none.
 std::string FirstDirectory(const DirectoryList& list);
 
-// A copy of a list as plug-ins take it: a null-terminated array of writable 1000-character texts.
+// A copy of a list as plug-ins take it: a null-terminated array of texts.
 class DirectoryPointers {
 public:
     explicit DirectoryPointers(const DirectoryList& list);
     DirectoryPointers(const DirectoryPointers&) = delete;
     DirectoryPointers& operator=(const DirectoryPointers&) = delete;
 
-    char** Get() { return pointers_.data(); }
+    const char* const* Get() const { return pointers_.data(); }
 
 private:
     DirectoryList texts_;
-    std::vector<char*> pointers_;
+    std::vector<const char*> pointers_;
 };
 
 // Reads the lists from the user's settings file; an empty list gets its default, created on disk.

@@ -43,7 +43,7 @@ private:
 }  // namespace
 
 int AppMessageBox(TextId text, const std::string& subject, const std::string& extra, UINT flags) {
-    return MyMessageBox(text, subject, extra, flags);
+    return MyMessageBox(text, subject.c_str(), extra.c_str(), flags);
 }
 
 int AskYesToAll(const std::string& question) {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "callback/include/text.h"
+#include "callback/include/texts.h"
 
 namespace corvel {
 
-inline constexpr UINT kMessageBase = MB_TASKMODAL | MB_SETFOREGROUND;
-inline constexpr UINT kMessageNotice = kMessageBase | MB_ICONEXCLAMATION;
+inline constexpr UINT kMessageBase = kTaskBox;
+inline constexpr UINT kMessageNotice = kWarningBox;
 
 // Shows a text of the string table and answers the button pressed. `subject` names the item or file that
 // the message is about. Any thread.
@@ -18,12 +18,12 @@ int AppMessageBox(TextId text, const std::string& subject, const std::string& ex
 
 // The usual error or notice, with OK alone.
 inline void ShowMessage(TextId text, const std::string& subject = {}) {
-    AppMessageBox(text, subject, {}, kMessageNotice);
+    AppMessageBox(text, subject, {}, kWarningBox);
 }
 
 // `style` is a button set and an icon, such as MB_YESNO | MB_ICONQUESTION.
 inline int AskMessage(TextId text, UINT style, const std::string& subject = {}) {
-    return AppMessageBox(text, subject, {}, kMessageBase | style);
+    return AppMessageBox(text, subject, {}, kTaskBox | style);
 }
 
 inline constexpr int kYesToAll = 1000;

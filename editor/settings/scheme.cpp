@@ -1,6 +1,5 @@
 #include "editor/settings/scheme.h"
 
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -90,7 +89,7 @@ void LoadFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
     stored.font = stored.defaults;
     media::CopyText(stored.font.lfFaceName, face);
     ForEachNumber(stored.font, [&]<typename T>(const char* name, T& field) {
-        field = static_cast<T>(ini.GetInt(section, (stored.prefix + name).c_str(), field, INT_MIN, INT_MAX));
+        field = static_cast<T>(ini.GetInt(section, (stored.prefix + name).c_str(), field));
     });
 }
 
@@ -101,11 +100,11 @@ void SaveFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
 
 void LoadBackground(CVexilIni& ini, const char* section) {
     const std::string shipped = ProgramDirectory() + "tiles\\metal1.bmp";
-    std::string path = ini.GetString(section, "BackgroundBMPFile", shipped);
+    std::string path = ini.GetString(section, "BackgroundBMPFile", shipped.c_str());
     // One backslash leads from the program's directory; two begin a network path.
     if (path.starts_with('\\') && !path.starts_with("\\\\")) path.replace(0, 1, ProgramDirectory());
     BackgroundBMPFile = path.size() <= kMaxPathLength ? path : shipped;
-    SolidColorBackground = ini.GetInt(section, "SolidColorBackground", !win::FileExists(BackgroundBMPFile), INT_MIN, INT_MAX);
+    SolidColorBackground = ini.GetInt(section, "SolidColorBackground", !win::FileExists(BackgroundBMPFile));
 }
 
 // Controls keep the handle they were given, so a font outlives the scheme that asked for it.
@@ -136,13 +135,14 @@ void LoadStartupScheme() {
     // The shipped scheme goes first, so that it supplies whatever the user's own has lost.
     const std::string shipped = DefaultInterfacePath();
     LoadColorsAndFonts(kSchemeSection, shipped);
-    if (OpenIni()->GetString(kPathsSection, kSchemeFileKey, shipped) != shipped) {
+    if (OpenIni()->GetString(kPathsSection, kSchemeFileKey, shipped.c_str()) != shipped) {
         LoadColorsAndFonts(kSchemeSection, UserInterfacePath());
     }
 }
 
 void LoadColorsAndFonts(const char* section, const std::string& path) {
     const auto ini = OpenIni(path.c_str());
+    ini->BeginBatch();
     for (const StoredFont& stored : kStoredFonts) LoadFont(*ini, section, stored);
     CreateInterfaceFonts();
 
@@ -150,26 +150,28 @@ void LoadColorsAndFonts(const char* section, const std::string& path) {
     ColorVar = ini->GetInt(section, "ColorVar", ColorVar, 0, kMaxSlider);
     for (const auto& [key, value] : InterfaceColors) {
         // A top byte would turn the colour into a palette index.
-        if (key) value = ini->GetUInt(section, key, value, 0, UINT_MAX) & 0xFFFFFF;
+        if (key) value = ini->GetUInt(section, key, value) & 0xFFFFFF;
     }
     LoadBackground(*ini, section);
+    ini->EndBatch();
 }
 
-void SaveColorsAndFonts(const char* section, const std::string& path) {
+bool SaveColorsAndFonts(const char* section, const std::string& path) {
     const auto ini = OpenIni(path.c_str());
+    ini->BeginBatch();
     for (const StoredFont& stored : kStoredFonts) SaveFont(*ini, section, stored);
     ini->SetInt(section, "ContrastVar", ContrastVar);
     ini->SetInt(section, "ColorVar", ColorVar);
     for (const auto& [key, value] : InterfaceColors) {
         if (key) ini->SetInt(section, key, static_cast<int>(value));
     }
-    ini->SetString(section, "BackgroundBMPFile", BackgroundBMPFile);
+    ini->SetString(section, "BackgroundBMPFile", BackgroundBMPFile.c_str());
     ini->SetInt(section, "SolidColorBackground", SolidColorBackground);
+    return ini->EndBatch();
 }
 
-void SaveUserScheme() {
-    SaveColorsAndFonts(kSchemeSection, UserInterfacePath());
-    OpenIni()->SetString(kPathsSection, kSchemeFileKey, UserInterfacePath());
+bool SaveUserScheme() {
+    return SaveColorsAndFonts(kSchemeSection, UserInterfacePath()) &&    OpenIni()->SetString(kPathsSection, kSchemeFileKey, UserInterfacePath().c_str());
 }
 
 void DeriveColorScheme() {

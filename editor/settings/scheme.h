@@ -79,10 +79,10 @@ void LoadStartupScheme();
 
 // Missing colours keep their values. Makes the fonts anew, but no brushes, and repaints nothing.
 void LoadColorsAndFonts(const char* section, const std::string& path);
-void SaveColorsAndFonts(const char* section, const std::string& path);
+bool SaveColorsAndFonts(const char* section, const std::string& path);
 
 // Stores the live scheme as the user's own, which the next start then loads.
-void SaveUserScheme();
+bool SaveUserScheme();
 
 // Computes most colours from MainWindowsRGB, ColorVar and ContrastVar.
 void DeriveColorScheme();
