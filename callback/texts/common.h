@@ -5,3 +5,4 @@
 
 CORVEL_TEXT(OutOfMemory, 40, "If you are using the recommended amount of RAM and this occurs again, close down any other applications that you are running and if necessary test your system for possible failure.")
 CORVEL_TEXT(OverwriteFile, 63, "Do you want to write over the existing file?")
+CORVEL_TEXT(TroubleReadingFile, 45, "Trouble opening or reading file.")

@@ -102,7 +102,21 @@ public:
 
 private:
     void OnInit() override {
-        SetCaptions(Text::DevicesTitle, {{IDC_DEVICES_VIDEO_ON, Text::Video}, {IDC_DEVICES_VIDEO_PLAYER_LABEL, Text::OutputDevice}, {IDC_DEVICES_VIDEO_PLAYER_SETUP, Text::Setup}, {IDC_DEVICES_VIDEO_RECORDER_LABEL, Text::InputDevice}, {IDC_DEVICES_VIDEO_RECORDER_SETUP, Text::Setup}, {IDC_DEVICES_VIDEO_WRITER_LABEL, Text::FileFormat}, {IDC_DEVICES_VIDEO_WRITER_SETUP, Text::Setup}, {IDC_DEVICES_AUDIO_ON, Text::Audio}, {IDC_DEVICES_AUDIO_PLAYER_LABEL, Text::OutputDevice}, {IDC_DEVICES_AUDIO_PLAYER_SETUP, Text::Setup}, {IDC_DEVICES_AUDIO_RECORDER_LABEL, Text::InputDevice}, {IDC_DEVICES_AUDIO_RECORDER_SETUP, Text::Setup}, {IDC_DEVICES_AUDIO_WRITER_LABEL, Text::FileFormat}, {IDC_DEVICES_AUDIO_WRITER_SETUP, Text::Setup}, {IDC_DEVICES_DO_NOT_SHOW, Text::DoNotShowDialogAgain}});
+        SetCaptions(Text::DevicesTitle, {{IDC_DEVICES_VIDEO_ON, Text::Video},
+                                         {IDC_DEVICES_VIDEO_PLAYER_LABEL, Text::OutputDevice},
+                                         {IDC_DEVICES_VIDEO_PLAYER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_VIDEO_RECORDER_LABEL, Text::InputDevice},
+                                         {IDC_DEVICES_VIDEO_RECORDER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_VIDEO_WRITER_LABEL, Text::FileFormat},
+                                         {IDC_DEVICES_VIDEO_WRITER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_AUDIO_ON, Text::Audio},
+                                         {IDC_DEVICES_AUDIO_PLAYER_LABEL, Text::OutputDevice},
+                                         {IDC_DEVICES_AUDIO_PLAYER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_AUDIO_RECORDER_LABEL, Text::InputDevice},
+                                         {IDC_DEVICES_AUDIO_RECORDER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_AUDIO_WRITER_LABEL, Text::FileFormat},
+                                         {IDC_DEVICES_AUDIO_WRITER_SETUP, Text::Setup},
+                                         {IDC_DEVICES_DO_NOT_SHOW, Text::DoNotShowDialogAgain}});
         Enable(IDC_DEVICES_DO_NOT_SHOW, atStartup_);
         Check(IDC_DEVICES_VIDEO_ON, VideoOn[CurrentQuality]);
         Check(IDC_DEVICES_AUDIO_ON, AudioOn[CurrentQuality]);
@@ -117,12 +131,13 @@ private:
     Device WantedDevice(const DeviceRow& row) const {
         const auto [id, iid] = row.Chosen();
         if (!atStartup_) return {id, iid, {}};
-        const std::string role = std::string(row.video ? "Video" : "Audio") + (row.kind == DeviceKind::Playback ? "Playlist" : "Writing");
+        const std::string role = std::string(row.video ? "Video" : "Audio") +
+                                 (row.kind == DeviceKind::Playback ? "Playlist" : "Writing");
         const auto ini = OpenIni();
         Device saved;
-saved.id = ini->GetString(kComposition, (role + "DeviceID").c_str(), id.c_str());
-saved.iid = ini->GetString(kComposition, (role + "ImplementationId").c_str(), iid.c_str());
-return saved;
+        saved.id = ini->GetString(kComposition, (role + "DeviceID").c_str(), id.c_str());
+        saved.iid = ini->GetString(kComposition, (role + "ImplementationId").c_str(), iid.c_str());
+        return saved;
     }
 
     void OnDeviceChosen(const DeviceRow& row) override {
@@ -141,9 +156,9 @@ return saved;
         }
         SaveDeviceSettings();
         for (int quality = 0; quality < kQualityCount; ++quality) {
-FillMissingFrameSize(VideoPlaylistFormats[quality], quality);
-FillMissingFrameSize(VideoRecordingFormats[quality], quality);
-}
+            FillMissingFrameSize(VideoPlaylistFormats[quality], quality);
+            FillMissingFrameSize(VideoRecordingFormats[quality], quality);
+        }
         End(IDOK);
     }
 
@@ -154,7 +169,8 @@ FillMissingFrameSize(VideoRecordingFormats[quality], quality);
 
 bool CanInterleave() {
     char iid[kIdLength];
-    return ExportHasVideo && FILE_FindImplementationIdWriting(Capability::kInterleaves, ExportVideoWriterID.c_str(), iid);
+    return ExportHasVideo &&
+           FILE_FindImplementationIdWriting(Capability::kInterleaves, ExportVideoWriterID.c_str(), iid);
 }
 
 bool ExportsAudioFile() {
@@ -168,12 +184,22 @@ public:
               {IDC_EXPORT_VIDEO_WRITER, IDC_EXPORT_VIDEO_SETUP, DeviceKind::ExportWriter, true},
               {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP, DeviceKind::ExportWriter, false},
           }),
-          videoPath_(videoPath), audioPath_(audioPath) {}
+          videoPath_(videoPath),
+          audioPath_(audioPath) {}
 
 private:
     void OnInit() override {
-        SetCaptions(Text::ExportTitle, {{IDC_EXPORT_VIDEO, Text::Video}, {IDC_EXPORT_VIDEO_SETUP, Text::Setup}, {IDC_EXPORT_VIDEO_LABEL, Text::VideoFileName}, {IDC_EXPORT_VIDEO_BROWSE, Text::Browse}, {IDC_EXPORT_AUDIO, Text::Audio}, {IDC_EXPORT_INTERLEAVE, Text::InterleaveAudio}, {IDC_EXPORT_AUDIO_SETUP, Text::Setup}, {IDC_EXPORT_AUDIO_LABEL, Text::AudioFileName}, {IDC_EXPORT_AUDIO_BROWSE, Text::Browse}});
-        for (const int name : {IDC_EXPORT_VIDEO_NAME, IDC_EXPORT_AUDIO_NAME}) Send(name, EM_LIMITTEXT, kMaxPathLength);
+        SetCaptions(Text::ExportTitle, {{IDC_EXPORT_VIDEO, Text::Video},
+                                        {IDC_EXPORT_VIDEO_SETUP, Text::Setup},
+                                        {IDC_EXPORT_VIDEO_LABEL, Text::VideoFileName},
+                                        {IDC_EXPORT_VIDEO_BROWSE, Text::Browse},
+                                        {IDC_EXPORT_AUDIO, Text::Audio},
+                                        {IDC_EXPORT_INTERLEAVE, Text::InterleaveAudio},
+                                        {IDC_EXPORT_AUDIO_SETUP, Text::Setup},
+                                        {IDC_EXPORT_AUDIO_LABEL, Text::AudioFileName},
+                                        {IDC_EXPORT_AUDIO_BROWSE, Text::Browse}});
+        for (const int name : {IDC_EXPORT_VIDEO_NAME, IDC_EXPORT_AUDIO_NAME})
+            Send(name, EM_LIMITTEXT, kMaxPathLength);
         FillRows();
         ShowChoices();
     }
@@ -186,13 +212,16 @@ private:
         Enable(IDC_EXPORT_VIDEO, VideoOn[CurrentQuality]);
         Enable(IDC_EXPORT_AUDIO, AudioOn[CurrentQuality] && !AudioTypeIsVideoType);
         Enable(IDC_EXPORT_INTERLEAVE, CanInterleave());
-        for (const int id : {IDC_EXPORT_VIDEO_WRITER, IDC_EXPORT_VIDEO_SETUP, IDC_EXPORT_VIDEO_LABEL, IDC_EXPORT_VIDEO_NAME, IDC_EXPORT_VIDEO_BROWSE}) {
+        for (const int id : {IDC_EXPORT_VIDEO_WRITER, IDC_EXPORT_VIDEO_SETUP, IDC_EXPORT_VIDEO_LABEL,
+                             IDC_EXPORT_VIDEO_NAME, IDC_EXPORT_VIDEO_BROWSE}) {
             Enable(id, ExportHasVideo);
         }
-        for (const int id : {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP, IDC_EXPORT_AUDIO_LABEL, IDC_EXPORT_AUDIO_NAME, IDC_EXPORT_AUDIO_BROWSE}) {
+        for (const int id : {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP, IDC_EXPORT_AUDIO_LABEL,
+                             IDC_EXPORT_AUDIO_NAME, IDC_EXPORT_AUDIO_BROWSE}) {
             Enable(id, ExportsAudioFile());
         }
-        for (const DeviceRow& row : rows_) Choose(row.list, FindDevice(row.devices, row.Chosen().id, row.Chosen().iid));
+        for (const DeviceRow& row : rows_)
+            Choose(row.list, FindDevice(row.devices, row.Chosen().id, row.Chosen().iid));
     }
 
     void OnDeviceChosen(const DeviceRow&) override { ShowChoices(); }

@@ -1,4 +1,5 @@
 // The preference dialogs whose controls act on each other: Timeline Settings, Trimming and Master Gain.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -36,16 +37,24 @@ int ReadTime(const std::string& text, bool asTimecode) {
     return ParseTimecode(text, !GlobalisDropFrame);
 }
 
+auto LiveSettings() {
+    return std::tie(GlobalisDropFrame, VideoInSMPTE, PixelsBetweenTimelineLabels,
+                    NormalPixelsBetweenTimelineLabels, WidePixelsBetweenTimelineLabels);
+}
+
 // Shows every change on the timeline at once; Cancel takes them back.
 class TimelineDialog final : public AppDialog {
     static constexpr int kMinSpacing = 10;
 
-    static auto LiveSettings() {
-        return std::tie(GlobalisDropFrame, VideoInSMPTE, PixelsBetweenTimelineLabels, NormalPixelsBetweenTimelineLabels, WidePixelsBetweenTimelineLabels);
-    }
-
     void OnInit() override {
-        SetCaptions(Text::TimelineSettingsTitle, {{IDC_TIMELINE_START_LABEL, Text::TimelineStart}, {IDC_TIMELINE_UNIT_GROUP, Text::LabelTimelineIn}, {IDC_TIMELINE_FRAMES, Text::Frames}, {IDC_TIMELINE_TIME, Text::Time}, {IDC_TIMELINE_DROP_FRAME, Text::DropFrameSetting}, {IDC_TIMELINE_SPACING_GROUP, Text::PixelsBetweenTicks}, {IDC_TIMELINE_NORMAL_LABEL, Text::NormalSpacing}, {IDC_TIMELINE_WIDE_LABEL, Text::WideSpacing}});
+        SetCaptions(Text::TimelineSettingsTitle, {{IDC_TIMELINE_START_LABEL, Text::TimelineStart},
+                                                  {IDC_TIMELINE_UNIT_GROUP, Text::LabelTimelineIn},
+                                                  {IDC_TIMELINE_FRAMES, Text::Frames},
+                                                  {IDC_TIMELINE_TIME, Text::Time},
+                                                  {IDC_TIMELINE_DROP_FRAME, Text::DropFrameSetting},
+                                                  {IDC_TIMELINE_SPACING_GROUP, Text::PixelsBetweenTicks},
+                                                  {IDC_TIMELINE_NORMAL_LABEL, Text::NormalSpacing},
+                                                  {IDC_TIMELINE_WIDE_LABEL, Text::WideSpacing}});
         for (const int spin : {IDC_TIMELINE_NORMAL_SPIN, IDC_TIMELINE_WIDE_SPIN}) {
             Send(spin, UDM_SETRANGE32, 0, GetSystemMetrics(SM_CXFULLSCREEN));
         }
@@ -82,7 +91,8 @@ class TimelineDialog final : public AppDialog {
     }
 
     void ChangeSpacing() {
-        const bool wideInUse = ZoomLevel == 0 && PixelsBetweenTimelineLabels == WidePixelsBetweenTimelineLabels;
+        const bool wideInUse =
+            ZoomLevel == 0 && PixelsBetweenTimelineLabels == WidePixelsBetweenTimelineLabels;
         const int normal = std::clamp(GetInt(IDC_TIMELINE_NORMAL).value_or(0), kMinSpacing, kMaxPixel - 1);
         const int typedWide = GetInt(IDC_TIMELINE_WIDE).value_or(0);
         const int wide = std::clamp(typedWide, normal + 1, kMaxPixel);
@@ -103,9 +113,12 @@ class TimelineDialog final : public AppDialog {
 
     void OnOk() override {
         const int startMs = ReadTime(GetText(IDC_TIMELINE_START), VideoInSMPTE);
-        const int64_t latestStart = int64_t{TimelineOffset} + std::min(ItemListStart(VideoItems), ItemListStart(AudioItems));
+        const int64_t latestStart =
+            int64_t{TimelineOffset} + std::min(ItemListStart(VideoItems), ItemListStart(AudioItems));
         if (startMs > latestStart) {
-            if (AskMessage(Text::TimelineOffsetTooHigh, MB_OKCANCEL | MB_ICONEXCLAMATION, MyLoadString(Text::TimelinePrefCaption)) != IDOK) return;
+            if (AskMessage(Text::TimelineOffsetTooHigh, MB_OKCANCEL | MB_ICONEXCLAMATION,
+                           MyLoadString(Text::TimelinePrefCaption)) != IDOK)
+                return;
         } else if (startMs != TimelineOffset) {
             int64_t wholeSecondsMs = (int64_t{startMs} + 500) / 1000 * 1000;
             if (wholeSecondsMs > latestStart) wholeSecondsMs -= 1000;
@@ -125,17 +138,22 @@ class TimelineDialog final : public AppDialog {
 
 class TrimDialog final : public AppDialog {
     void OnInit() override {
-        SetCaptions(Text::TrimPrefsTitle, {{IDC_TRIM_AREA_LABEL, Text::TrimAreaLength}, {IDC_TRIM_AREA_FRAMES, Text::Frames}, {IDC_TRIM_AREA_TIME, Text::Time}});
+        SetCaptions(Text::TrimPrefsTitle, {{IDC_TRIM_AREA_LABEL, Text::TrimAreaLength},
+                                           {IDC_TRIM_AREA_FRAMES, Text::Frames},
+                                           {IDC_TRIM_AREA_TIME, Text::Time}});
         Check(VideoInSMPTE ? IDC_TRIM_AREA_TIME : IDC_TRIM_AREA_FRAMES, true);
         ShowLength(AreaLength);
     }
 
     bool InTimecode() const { return IsChecked(IDC_TRIM_AREA_TIME); }
-    int LengthMs(bool asTimecode) const { return std::clamp(ReadTime(GetText(IDC_TRIM_AREA_LENGTH), asTimecode), 0, kOpenEnd); }
+    int LengthMs(bool asTimecode) const {
+        return std::clamp(ReadTime(GetText(IDC_TRIM_AREA_LENGTH), asTimecode), 0, kOpenEnd);
+    }
     void ShowLength(int ms) const { SetText(IDC_TRIM_AREA_LENGTH, TimeText(ms, InTimecode())); }
 
     void OnCommand(const win::Command& command) override {
-        if (command.id == IDC_TRIM_AREA_FRAMES || command.id == IDC_TRIM_AREA_TIME) ShowLength(LengthMs(false));
+        if (command.id == IDC_TRIM_AREA_FRAMES || command.id == IDC_TRIM_AREA_TIME)
+            ShowLength(LengthMs(false));
     }
 
     void OnScroll(int, int code) override {

@@ -1,6 +1,7 @@
 // The preference dialogs that are plain forms: nothing changes before OK.
 #include "callback/texts/preference_dialogs.h"
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "editor/settings/app_dialog.h"
 #include "editor/settings/preferences.h"
 #include "editor/ui/app_windows.h"
+#include "pluginhost/include/playing.h"
 
 namespace corvel {
 namespace {
@@ -85,7 +87,19 @@ private:
 
 class DragDropDialog final : public FormDialog {
     void OnInit() override {
-        SetCaptions(Text::DragDropPrefsTitle, {{IDC_DROP_DISPLACE, Text::DisplaceItems}, {IDC_DROP_CROSSFADE, Text::AddAudioCrossfades}, {IDC_DROP_TRANSITION_LABEL, Text::DefaultTransitionLength}, {IDC_DROP_TRANSITION_UNIT, Text::LengthInFrames}, {IDC_DROP_EFFECT_LABEL, Text::DefaultEffectLength}, {IDC_DROP_EFFECT_UNIT, Text::LengthInFrames}, {IDC_DROP_STILL_LABEL, Text::DefaultSingleFrameRepeat}, {IDC_DROP_STILL_UNIT, Text::LengthInFrames}, {IDC_DROP_QUICK_GROUP, Text::QuickDropTransitions}, {IDC_DROP_AT_END, Text::AddToEnd}, {IDC_DROP_AT_BEGINNING, Text::AddToBeginning}, {IDC_DROP_FILM_STYLE, Text::FilmStyle}, {IDC_DROP_VIDEO_STYLE, Text::VideoStyle}});
+        SetCaptions(Text::DragDropPrefsTitle, {{IDC_DROP_DISPLACE, Text::DisplaceItems},
+                                               {IDC_DROP_CROSSFADE, Text::AddAudioCrossfades},
+                                               {IDC_DROP_TRANSITION_LABEL, Text::DefaultTransitionLength},
+                                               {IDC_DROP_TRANSITION_UNIT, Text::LengthInFrames},
+                                               {IDC_DROP_EFFECT_LABEL, Text::DefaultEffectLength},
+                                               {IDC_DROP_EFFECT_UNIT, Text::LengthInFrames},
+                                               {IDC_DROP_STILL_LABEL, Text::DefaultSingleFrameRepeat},
+                                               {IDC_DROP_STILL_UNIT, Text::LengthInFrames},
+                                               {IDC_DROP_QUICK_GROUP, Text::QuickDropTransitions},
+                                               {IDC_DROP_AT_END, Text::AddToEnd},
+                                               {IDC_DROP_AT_BEGINNING, Text::AddToBeginning},
+                                               {IDC_DROP_FILM_STYLE, Text::FilmStyle},
+                                               {IDC_DROP_VIDEO_STYLE, Text::VideoStyle}});
         BindCheck(IDC_DROP_DISPLACE, DisplaceWhileDrag);
         BindCheck(IDC_DROP_CROSSFADE, AddAudioTransWithVideo);
         BindSpin(IDC_DROP_TRANSITION, IDC_DROP_TRANSITION_SPIN, DefaultTransLength);
@@ -98,7 +112,18 @@ class DragDropDialog final : public FormDialog {
 
 class SnapDialog final : public FormDialog {
     void OnInit() override {
-        SetCaptions(Text::SnapPrefsTitle, {{IDC_SNAP_VIDEO_GROUP, Text::SnapVideoItems}, {IDC_SNAP_VIDEO_TO_AUDIO, Text::VideoSnapsToAudio}, {IDC_SNAP_VIDEO_TO_VIDEO, Text::VideoSnapsToVideo}, {IDC_SNAP_VIDEO_TO_MARKERS, Text::VideoSnapsToMarkers}, {IDC_SNAP_AUDIO_GROUP, Text::SnapAudioItems}, {IDC_SNAP_AUDIO_TO_VIDEO, Text::AudioSnapsToVideo}, {IDC_SNAP_AUDIO_TO_AUDIO, Text::AudioSnapsToAudio}, {IDC_SNAP_AUDIO_TO_MARKERS, Text::AudioSnapsToMarkers}, {IDC_SNAP_TRIM_LABEL, Text::TrimSnapStrength}, {IDC_SNAP_TRIM_KEY_LABEL, Text::WithSKey}, {IDC_SNAP_MOVE_LABEL, Text::DragSnapStrength}, {IDC_SNAP_MOVE_KEY_LABEL, Text::WithSKey}});
+        SetCaptions(Text::SnapPrefsTitle, {{IDC_SNAP_VIDEO_GROUP, Text::SnapVideoItems},
+                                           {IDC_SNAP_VIDEO_TO_AUDIO, Text::VideoSnapsToAudio},
+                                           {IDC_SNAP_VIDEO_TO_VIDEO, Text::VideoSnapsToVideo},
+                                           {IDC_SNAP_VIDEO_TO_MARKERS, Text::VideoSnapsToMarkers},
+                                           {IDC_SNAP_AUDIO_GROUP, Text::SnapAudioItems},
+                                           {IDC_SNAP_AUDIO_TO_VIDEO, Text::AudioSnapsToVideo},
+                                           {IDC_SNAP_AUDIO_TO_AUDIO, Text::AudioSnapsToAudio},
+                                           {IDC_SNAP_AUDIO_TO_MARKERS, Text::AudioSnapsToMarkers},
+                                           {IDC_SNAP_TRIM_LABEL, Text::TrimSnapStrength},
+                                           {IDC_SNAP_TRIM_KEY_LABEL, Text::WithSKey},
+                                           {IDC_SNAP_MOVE_LABEL, Text::DragSnapStrength},
+                                           {IDC_SNAP_MOVE_KEY_LABEL, Text::WithSKey}});
         BindBit(IDC_SNAP_VIDEO_TO_VIDEO, SnapToVideoPref, kSnapToVideoItems);
         BindBit(IDC_SNAP_VIDEO_TO_AUDIO, SnapToVideoPref, kSnapToAudioItems);
         BindBit(IDC_SNAP_VIDEO_TO_MARKERS, SnapToVideoPref, kSnapToMarkers);
@@ -115,11 +140,13 @@ class SnapDialog final : public FormDialog {
 
 class NarrowImageDialog final : public FormDialog {
 public:
-    explicit NarrowImageDialog(ItemStruct& item) : item_(item), vertical_(item.CropV), horizontal_(item.CropH) {}
+    explicit NarrowImageDialog(ItemStruct& item)
+        : item_(item), vertical_(item.CropV), horizontal_(item.CropH) {}
 
 private:
     void OnInit() override {
-        SetCaptions(Text::NarrowImageTitle, {{IDC_CROP_VERTICAL_LABEL, Text::CropTopAndBottom}, {IDC_CROP_HORIZONTAL_LABEL, Text::CropLeftAndRight}});
+        SetCaptions(Text::NarrowImageTitle, {{IDC_CROP_VERTICAL_LABEL, Text::CropTopAndBottom},
+                                             {IDC_CROP_HORIZONTAL_LABEL, Text::CropLeftAndRight}});
         BindSpin(IDC_CROP_VERTICAL, IDC_CROP_VERTICAL_SPIN, vertical_, {1, 2, 3, 10});
         BindSpin(IDC_CROP_HORIZONTAL, IDC_CROP_HORIZONTAL_SPIN, horizontal_, {10, 24, 26, 30});
     }
@@ -142,9 +169,24 @@ private:
 
 class MiscDialog final : public FormDialog {
     void OnInit() override {
-        SetCaptions(Text::MiscPrefsTitle, {{IDC_MISC_STARTUP_GROUP, Text::StartupWorkfile}, {IDC_MISC_LAST_PROJECT, Text::LastSavedWorkfile}, {IDC_MISC_ASK_FOR_PROJECT, Text::AskForWorkfile}, {IDC_MISC_NO_PROJECT, Text::NoWorkfile}, {IDC_MISC_ZOOM_GROUP, Text::ZoomBehavior}, {IDC_MISC_ZOOM_ON_CURSOR, Text::CenterOnCursor}, {IDC_MISC_ZOOM_ON_CENTER, Text::MaintainTimelineCenter}, {IDC_MISC_LOGIN, Text::AskForLogin}, {IDC_MISC_STOP_ON_PEAK, Text::StopOnAudioPeak}, {IDC_MISC_FIND_PARTNER, Text::SearchForAttachedMedia}, {IDC_MISC_SETUP_ON_DROP, Text::ChangeParametersOnDrop}, {IDC_MISC_ADD_EXPORT, Text::AddExportToBin}, {IDC_MISC_AUTOSAVE_LABEL, Text::AutosaveMinutes}});
-        if (LoadLastProject != kLoadLastProject && LoadLastProject != kAskForProject) LoadLastProject = kLoadNoProject;
-        BindRadios(LoadLastProject, {{IDC_MISC_LAST_PROJECT, kLoadLastProject}, {IDC_MISC_ASK_FOR_PROJECT, kAskForProject}, {IDC_MISC_NO_PROJECT, kLoadNoProject}});
+        SetCaptions(Text::MiscPrefsTitle, {{IDC_MISC_STARTUP_GROUP, Text::StartupWorkfile},
+                                           {IDC_MISC_LAST_PROJECT, Text::LastSavedWorkfile},
+                                           {IDC_MISC_ASK_FOR_PROJECT, Text::AskForWorkfile},
+                                           {IDC_MISC_NO_PROJECT, Text::NoWorkfile},
+                                           {IDC_MISC_ZOOM_GROUP, Text::ZoomBehavior},
+                                           {IDC_MISC_ZOOM_ON_CURSOR, Text::CenterOnCursor},
+                                           {IDC_MISC_ZOOM_ON_CENTER, Text::MaintainTimelineCenter},
+                                           {IDC_MISC_LOGIN, Text::AskForLogin},
+                                           {IDC_MISC_STOP_ON_PEAK, Text::StopOnAudioPeak},
+                                           {IDC_MISC_FIND_PARTNER, Text::SearchForAttachedMedia},
+                                           {IDC_MISC_SETUP_ON_DROP, Text::ChangeParametersOnDrop},
+                                           {IDC_MISC_ADD_EXPORT, Text::AddExportToBin},
+                                           {IDC_MISC_AUTOSAVE_LABEL, Text::AutosaveMinutes}});
+        if (LoadLastProject != kLoadLastProject && LoadLastProject != kAskForProject)
+            LoadLastProject = kLoadNoProject;
+        BindRadios(LoadLastProject, {{IDC_MISC_LAST_PROJECT, kLoadLastProject},
+                                     {IDC_MISC_ASK_FOR_PROJECT, kAskForProject},
+                                     {IDC_MISC_NO_PROJECT, kLoadNoProject}});
         BindEither(ZoomOnCursor, IDC_MISC_ZOOM_ON_CURSOR, IDC_MISC_ZOOM_ON_CENTER);
         BindCheck(IDC_MISC_LOGIN, AskForLoginName);
         BindCheck(IDC_MISC_STOP_ON_PEAK, NotifyOfAudioPeak);
@@ -179,19 +221,47 @@ class ScrubDialog final : public FormDialog {
     static constexpr int kSizeFactors[] = {1, 2, 4, 8};
 
     void OnInit() override {
-        SetCaptions(Text::ScrubPrefsTitle, {{IDC_SCRUB_BLIP, Text::BlipScrubAudio}, {IDC_SCRUB_WHILE_DRAGGING, Text::ScrubWhileDragging}, {IDC_SCRUB_SIZE_GROUP, Text::PreviewRenderingSize}, {IDC_SCRUB_SIZE_LABEL, Text::NormalScrubbing}, {IDC_SCRUB_SIZE_UNIT, Text::OutputResolution}, {IDC_SCRUB_CTRL_SIZE_LABEL, Text::WithCtrlKey}, {IDC_SCRUB_CTRL_SIZE_UNIT, Text::OutputResolution}, {IDC_SCRUB_REAL_TIME_GROUP, Text::ScrubRealTimeTo}, {IDC_SCRUB_REAL_TIME_SCREEN, Text::ScreenOnly}, {IDC_SCRUB_REAL_TIME_MONITOR, Text::ExternalMonitorOnly}, {IDC_SCRUB_REAL_TIME_BOTH, Text::ScreenAndMonitor}, {IDC_SCRUB_RENDERED_GROUP, Text::ScrubNonRealTimeTo}, {IDC_SCRUB_RENDERED_SCREEN, Text::ScreenOnly}, {IDC_SCRUB_RENDERED_MONITOR, Text::ExternalMonitorOnly}, {IDC_SCRUB_RENDERED_BOTH, Text::ScreenAndMonitor}, {IDC_SCRUB_TRIM_GROUP, Text::TrimPreviewTo}, {IDC_SCRUB_TRIM_NOTHING, Text::PreviewNothing}, {IDC_SCRUB_TRIM_SCREEN, Text::ScreenOnly}, {IDC_SCRUB_TRIM_MONITOR, Text::ExternalMonitorOnly}, {IDC_SCRUB_TRIM_BOTH, Text::ScreenAndMonitor}});
+        SetCaptions(Text::ScrubPrefsTitle, {{IDC_SCRUB_BLIP, Text::BlipScrubAudio},
+                                            {IDC_SCRUB_WHILE_DRAGGING, Text::ScrubWhileDragging},
+                                            {IDC_SCRUB_SIZE_GROUP, Text::PreviewRenderingSize},
+                                            {IDC_SCRUB_SIZE_LABEL, Text::NormalScrubbing},
+                                            {IDC_SCRUB_SIZE_UNIT, Text::OutputResolution},
+                                            {IDC_SCRUB_CTRL_SIZE_LABEL, Text::WithCtrlKey},
+                                            {IDC_SCRUB_CTRL_SIZE_UNIT, Text::OutputResolution},
+                                            {IDC_SCRUB_REAL_TIME_GROUP, Text::ScrubRealTimeTo},
+                                            {IDC_SCRUB_REAL_TIME_SCREEN, Text::ScreenOnly},
+                                            {IDC_SCRUB_REAL_TIME_MONITOR, Text::ExternalMonitorOnly},
+                                            {IDC_SCRUB_REAL_TIME_BOTH, Text::ScreenAndMonitor},
+                                            {IDC_SCRUB_RENDERED_GROUP, Text::ScrubNonRealTimeTo},
+                                            {IDC_SCRUB_RENDERED_SCREEN, Text::ScreenOnly},
+                                            {IDC_SCRUB_RENDERED_MONITOR, Text::ExternalMonitorOnly},
+                                            {IDC_SCRUB_RENDERED_BOTH, Text::ScreenAndMonitor},
+                                            {IDC_SCRUB_TRIM_GROUP, Text::TrimPreviewTo},
+                                            {IDC_SCRUB_TRIM_NOTHING, Text::PreviewNothing},
+                                            {IDC_SCRUB_TRIM_SCREEN, Text::ScreenOnly},
+                                            {IDC_SCRUB_TRIM_MONITOR, Text::ExternalMonitorOnly},
+                                            {IDC_SCRUB_TRIM_BOTH, Text::ScreenAndMonitor}});
         BindCheck(IDC_SCRUB_BLIP, BlipScrub);
         BindCheck(IDC_SCRUB_WHILE_DRAGGING, PreviewWhileDragItem);
-        BindRadios(ScrubRealTimeAreas, {{IDC_SCRUB_REAL_TIME_SCREEN, kPreviewOnScreen}, {IDC_SCRUB_REAL_TIME_MONITOR, kPreviewOnMonitor}, {IDC_SCRUB_REAL_TIME_BOTH, kBoth}});
-        BindRadios(ScrubNONRealTimeAreas, {{IDC_SCRUB_RENDERED_SCREEN, kPreviewOnScreen}, {IDC_SCRUB_RENDERED_MONITOR, kPreviewOnMonitor}, {IDC_SCRUB_RENDERED_BOTH, kBoth}});
-        BindRadios(PreviewWhileTrim, {{IDC_SCRUB_TRIM_NOTHING, 0}, {IDC_SCRUB_TRIM_SCREEN, kPreviewOnScreen}, {IDC_SCRUB_TRIM_MONITOR, kPreviewOnMonitor}, {IDC_SCRUB_TRIM_BOTH, kBoth}});
+        BindRadios(ScrubRealTimeAreas, {{IDC_SCRUB_REAL_TIME_SCREEN, kPreviewOnScreen},
+                                        {IDC_SCRUB_REAL_TIME_MONITOR, kPreviewOnMonitor},
+                                        {IDC_SCRUB_REAL_TIME_BOTH, kBoth}});
+        BindRadios(ScrubNONRealTimeAreas, {{IDC_SCRUB_RENDERED_SCREEN, kPreviewOnScreen},
+                                           {IDC_SCRUB_RENDERED_MONITOR, kPreviewOnMonitor},
+                                           {IDC_SCRUB_RENDERED_BOTH, kBoth}});
+        BindRadios(PreviewWhileTrim, {{IDC_SCRUB_TRIM_NOTHING, 0},
+                                      {IDC_SCRUB_TRIM_SCREEN, kPreviewOnScreen},
+                                      {IDC_SCRUB_TRIM_MONITOR, kPreviewOnMonitor},
+                                      {IDC_SCRUB_TRIM_BOTH, kBoth}});
 
-        const bool hasMonitor = VideoPlaylistFlags[CurrentQuality] & PlaylistCapability::kExternalMonitor;
+        const bool hasMonitor = VideoPlaylistFlags[CurrentQuality] & DisplayCapability::kExternalMonitor;
         ShowSize(IDC_SCRUB_SIZE, hasMonitor ? ScrubImageSizeFactor : 1);
         ShowSize(IDC_SCRUB_CTRL_SIZE, hasMonitor ? CTRLScrubImageSizeFactor : 1);
         Enable(IDC_SCRUB_BLIP, !AudioPlaylistFlag);
-        for (const int id : {IDC_SCRUB_SIZE, IDC_SCRUB_CTRL_SIZE, IDC_SCRUB_REAL_TIME_SCREEN, IDC_SCRUB_REAL_TIME_MONITOR, IDC_SCRUB_REAL_TIME_BOTH,
-                             IDC_SCRUB_RENDERED_SCREEN, IDC_SCRUB_RENDERED_MONITOR, IDC_SCRUB_RENDERED_BOTH, IDC_SCRUB_TRIM_MONITOR, IDC_SCRUB_TRIM_BOTH}) {
+        for (const int id :
+             {IDC_SCRUB_SIZE, IDC_SCRUB_CTRL_SIZE, IDC_SCRUB_REAL_TIME_SCREEN, IDC_SCRUB_REAL_TIME_MONITOR,
+              IDC_SCRUB_REAL_TIME_BOTH, IDC_SCRUB_RENDERED_SCREEN, IDC_SCRUB_RENDERED_MONITOR,
+              IDC_SCRUB_RENDERED_BOTH, IDC_SCRUB_TRIM_MONITOR, IDC_SCRUB_TRIM_BOTH}) {
             Enable(id, hasMonitor);
         }
     }
@@ -199,7 +269,8 @@ class ScrubDialog final : public FormDialog {
     void ShowSize(int list, int factor) const {
         for (const int each : kSizeFactors) AddChoice(list, "1 / " + std::to_string(each), each);
         // Any other factor shows as the last.
-        Choose(list, static_cast<int>(std::find(kSizeFactors, std::end(kSizeFactors) - 1, factor) - kSizeFactors));
+        Choose(list,
+               static_cast<int>(std::find(kSizeFactors, std::end(kSizeFactors) - 1, factor) - kSizeFactors));
     }
 
     void OnAccepted() override {

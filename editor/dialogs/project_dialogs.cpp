@@ -1,17 +1,18 @@
 // The dialogs whose answers become parts of paths: Directories, New Project and Login.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "callback/texts/preference_dialogs.h"
 #include "callback/texts/dialog_words.h"
+#include "callback/texts/preference_dialogs.h"
 #include "callback/texts/settings.h"
 #include "editor/base/program.h"
 #include "editor/dialogs/project_dialogs_ids.h"
 #include "editor/dialogs/settings_dialogs.h"
-#include "editor/settings/devices.h"
 #include "editor/model/project.h"
 #include "editor/settings/app_dialog.h"
+#include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/messages.h"
 #include "libs/media/path.h"
@@ -31,10 +32,10 @@ const struct ListPage {
     DirectoryList& list;
     const std::string* device = nullptr;  // browses, and tests the list when it is left
 } kPages[] = {
-    {Text::VideoFinalsList, VideoDirectories[kFinalQuality], &VideoPlayerID[kFinalQuality]},
-    {Text::VideoThumbnailsList, VideoDirectories[kThumbnailQuality], &VideoPlayerID[kThumbnailQuality]},
-    {Text::AudioFinalsList, AudioDirectories[kFinalQuality], &AudioPlayerID[kFinalQuality]},
-    {Text::AudioThumbnailsList, AudioDirectories[kThumbnailQuality], &AudioPlayerID[kThumbnailQuality]},
+    {Text::VideoFinalsList, VideoDirectories[kFinalFiles], &VideoPlayerID[kFinalFiles]},
+    {Text::VideoThumbnailsList, VideoDirectories[kThumbnailFiles], &VideoPlayerID[kThumbnailFiles]},
+    {Text::AudioFinalsList, AudioDirectories[kFinalFiles], &AudioPlayerID[kFinalFiles]},
+    {Text::AudioThumbnailsList, AudioDirectories[kThumbnailFiles], &AudioPlayerID[kThumbnailFiles]},
     {Text::VersionFilesList, VersionDirectories, &kAnyDevice},
     {Text::ImportedMediaList, ImportMediaDirectories},
     {Text::TransitionsList, TransDirectories},
@@ -43,13 +44,21 @@ const struct ListPage {
 };
 
 int PageOf(const DirectoryList& list) {
-    return static_cast<int>(std::ranges::find(kPages, &list, [](const ListPage& page) { return &page.list; }) - kPages);
+    return static_cast<int>(
+        std::ranges::find(kPages, &list, [](const ListPage& page) { return &page.list; }) - kPages);
 }
 
 // Edits copies of the lists, cut back to their base directories; Close stores them all or none.
 class DirectoriesDialog final : public AppDialog {
     void OnInit() override {
-        SetCaptions(Text::DirectoriesTitle, {{IDC_DIRECTORIES_CHOOSER_LABEL, Text::ShowWhichDirectories}, {IDC_DIRECTORIES_ADD, Text::AddDirectory}, {IDC_DIRECTORIES_CHANGE, Text::ChangeDirectory}, {IDC_DIRECTORIES_DELETE, Text::DeleteDirectory}, {IDC_DIRECTORIES_UP, Text::DirectoryUp}, {IDC_DIRECTORIES_DOWN, Text::DirectoryDown}, {IDC_DIRECTORIES_PERCENT_LABEL, Text::PercentAllowedToFill}, {IDOK, Text::Close}});
+        SetCaptions(Text::DirectoriesTitle, {{IDC_DIRECTORIES_CHOOSER_LABEL, Text::ShowWhichDirectories},
+                                             {IDC_DIRECTORIES_ADD, Text::AddDirectory},
+                                             {IDC_DIRECTORIES_CHANGE, Text::ChangeDirectory},
+                                             {IDC_DIRECTORIES_DELETE, Text::DeleteDirectory},
+                                             {IDC_DIRECTORIES_UP, Text::DirectoryUp},
+                                             {IDC_DIRECTORIES_DOWN, Text::DirectoryDown},
+                                             {IDC_DIRECTORIES_PERCENT_LABEL, Text::PercentAllowedToFill},
+                                             {IDOK, Text::Close}});
         for (const ListPage& page : kPages) {
             AddChoice(IDC_DIRECTORIES_CHOOSER, MyLoadString(page.name));
             copies_.push_back(page.list);

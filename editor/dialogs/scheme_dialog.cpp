@@ -1,6 +1,7 @@
 // The Interface Design dialog. It edits the live scheme; the editor repaints once it has closed.
 #include "callback/texts/scheme_dialog.h"
 
+#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 
@@ -24,8 +25,11 @@ constexpr char kSchemeFilter[] = "interface settings\0*.dat\0";
 constexpr char kPictureFilter[] = "Bitmap Image\0*.bmp\0";
 
 bool PickColor(HWND owner, COLORREF& color) {
-    CHOOSECOLORA request{.lStructSize = sizeof request, .hwndOwner = owner, .rgbResult = color,
-                         .lpCustColors = CustomColors.data(), .Flags = CC_RGBINIT | CC_FULLOPEN};
+    CHOOSECOLORA request{.lStructSize = sizeof request,
+                         .hwndOwner = owner,
+                         .rgbResult = color,
+                         .lpCustColors = CustomColors.data(),
+                         .Flags = CC_RGBINIT | CC_FULLOPEN};
     if (!ChooseColorA(&request)) return false;
     color = request.rgbResult;
     return true;
@@ -55,7 +59,8 @@ class SwatchGrid final : public win::Window {
     }
 
     void OnPaint(HDC dc, const RECT&) override {
-        for (int index = 0; index < kColumns * kRows; ++index) win::FillSolid(dc, Cell(index), InterfaceColors[index].value);
+        for (int index = 0; index < kColumns * kRows; ++index)
+            win::FillSolid(dc, Cell(index), InterfaceColors[index].value);
     }
 
     void OnMouseMove(POINT point, UINT) override {
@@ -71,13 +76,29 @@ class SwatchGrid final : public win::Window {
     }
 };
 
-class SchemeDialog final : public AppDialog {
-    static auto LiveScheme() {
-        return std::tie(InterfaceLogFont, NotesLogFont, ColorVar, ContrastVar, BackgroundBMPFile, SolidColorBackground);
-    }
+auto LiveScheme() {
+    return std::tie(InterfaceLogFont, NotesLogFont, ColorVar, ContrastVar, BackgroundBMPFile,
+                    SolidColorBackground);
+}
 
+class SchemeDialog final : public AppDialog {
     void OnInit() override {
-        SetCaptions(Text::InterfaceDesignTitle, {{IDC_SCHEME_COLORS_GROUP, Text::SchemeColors}, {IDC_SCHEME_AUTOMATIC_GROUP, Text::SemiAutomaticColors}, {IDC_SCHEME_BASE_LABEL, Text::BaseColor}, {IDC_SCHEME_BASE, Text::MainColor}, {IDC_SCHEME_VARIANCE_LABEL, Text::ColorVariance}, {IDC_SCHEME_CONTRAST_LABEL, Text::ColorContrast}, {IDC_SCHEME_MANUAL_GROUP, Text::ManualColors}, {IDC_SCHEME_FONTS_GROUP, Text::SchemeFonts}, {IDC_SCHEME_INTERFACE_FONT, Text::ChangeFont}, {IDC_SCHEME_NOTES_FONT, Text::ChangeFont}, {IDC_SCHEME_BACKGROUND_GROUP, Text::SchemeBackground}, {IDC_SCHEME_SOLID, Text::SolidColor}, {IDC_SCHEME_BROWSE, Text::BrowseBackground}, {IDC_SCHEME_RESET, Text::ResetScheme}, {IDC_SCHEME_SAVE, Text::SaveScheme}, {IDC_SCHEME_LOAD, Text::LoadScheme}});
+        SetCaptions(Text::InterfaceDesignTitle, {{IDC_SCHEME_COLORS_GROUP, Text::SchemeColors},
+                                                 {IDC_SCHEME_AUTOMATIC_GROUP, Text::SemiAutomaticColors},
+                                                 {IDC_SCHEME_BASE_LABEL, Text::BaseColor},
+                                                 {IDC_SCHEME_BASE, Text::MainColor},
+                                                 {IDC_SCHEME_VARIANCE_LABEL, Text::ColorVariance},
+                                                 {IDC_SCHEME_CONTRAST_LABEL, Text::ColorContrast},
+                                                 {IDC_SCHEME_MANUAL_GROUP, Text::ManualColors},
+                                                 {IDC_SCHEME_FONTS_GROUP, Text::SchemeFonts},
+                                                 {IDC_SCHEME_INTERFACE_FONT, Text::ChangeFont},
+                                                 {IDC_SCHEME_NOTES_FONT, Text::ChangeFont},
+                                                 {IDC_SCHEME_BACKGROUND_GROUP, Text::SchemeBackground},
+                                                 {IDC_SCHEME_SOLID, Text::SolidColor},
+                                                 {IDC_SCHEME_BROWSE, Text::BrowseBackground},
+                                                 {IDC_SCHEME_RESET, Text::ResetScheme},
+                                                 {IDC_SCHEME_SAVE, Text::SaveScheme},
+                                                 {IDC_SCHEME_LOAD, Text::LoadScheme}});
         for (const InterfaceColor& color : InterfaceColors) savedColors_.push_back(color.value);
         for (const int slider : {IDC_SCHEME_VARIANCE, IDC_SCHEME_CONTRAST}) {
             Send(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
@@ -128,7 +149,9 @@ class SchemeDialog final : public AppDialog {
             case IDC_SCHEME_SOLID: SolidColorBackground = IsChecked(IDC_SCHEME_SOLID); break;
             case IDC_SCHEME_BROWSE: PickPicture(); break;
             case IDC_SCHEME_SAVE: Save(); break;
-            case IDC_SCHEME_LOAD: Load(AskForSchemeFile(GetOpenFileNameA, Text::OpenSchemeTitle, OFN_FILEMUSTEXIST)); break;
+            case IDC_SCHEME_LOAD:
+                Load(AskForSchemeFile(GetOpenFileNameA, Text::OpenSchemeTitle, OFN_FILEMUSTEXIST));
+                break;
             case IDC_SCHEME_RESET: Load(DefaultInterfacePath()); break;
             default: return;
         }
@@ -136,21 +159,31 @@ class SchemeDialog final : public AppDialog {
     }
 
     void PickFont(LOGFONTA& font) const {
-        CHOOSEFONTA request{.lStructSize = sizeof request, .hwndOwner = Hwnd(), .lpLogFont = &font,
+        CHOOSEFONTA request{.lStructSize = sizeof request,
+                            .hwndOwner = Hwnd(),
+                            .lpLogFont = &font,
                             .Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE,
-                            .nFontType = SCREEN_FONTTYPE, .nSizeMin = 6, .nSizeMax = 14};
+                            .nFontType = SCREEN_FONTTYPE,
+                            .nSizeMin = 6,
+                            .nSizeMax = 14};
         if (ChooseFontA(&request)) CreateInterfaceFonts();
     }
 
     // Empty when the user cancels.
-    std::string AskForFile(decltype(GetOpenFileNameA) ask, TextId title, const char* filter, const std::string& folder,
-                           std::string_view name, DWORD flags) const {
+    std::string AskForFile(decltype(GetOpenFileNameA) ask, TextId title, const char* filter,
+                           const std::string& folder, std::string_view name, DWORD flags) const {
         char path[kMaxPathLength + 1];
         media::CopyText(path, name);
         const std::string caption = MyLoadString(title);
-        OPENFILENAMEA request{.lStructSize = sizeof request, .hwndOwner = Hwnd(), .lpstrFilter = filter, .nFilterIndex = 1,
-                              .lpstrFile = path, .nMaxFile = sizeof path, .lpstrInitialDir = folder.c_str(),
-                              .lpstrTitle = caption.c_str(), .Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | flags};
+        OPENFILENAMEA request{.lStructSize = sizeof request,
+                              .hwndOwner = Hwnd(),
+                              .lpstrFilter = filter,
+                              .nFilterIndex = 1,
+                              .lpstrFile = path,
+                              .nMaxFile = sizeof path,
+                              .lpstrInitialDir = folder.c_str(),
+                              .lpstrTitle = caption.c_str(),
+                              .Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | flags};
         return ask(&request) ? path : "";
     }
 
@@ -160,17 +193,21 @@ class SchemeDialog final : public AppDialog {
 
     void PickPicture() const {
         const std::string path = AskForFile(GetOpenFileNameA, Text::ChooseBackgroundTitle, kPictureFilter,
-                                            std::string(media::FolderOf(BackgroundBMPFile)), media::FileNameOf(BackgroundBMPFile), OFN_FILEMUSTEXIST);
+                                            std::string(media::FolderOf(BackgroundBMPFile)),
+                                            media::FileNameOf(BackgroundBMPFile), OFN_FILEMUSTEXIST);
         if (!path.empty()) BackgroundBMPFile = path;
     }
 
     void Save() const {
-        const std::string path = AskForSchemeFile(GetSaveFileNameA, Text::SaveSchemeTitle, OFN_OVERWRITEPROMPT);
-        if (!path.empty() && !SaveColorsAndFonts(kSchemeSection, path)) ShowMessage(Text::SchemeNotSaved, path);
+        const std::string path =
+            AskForSchemeFile(GetSaveFileNameA, Text::SaveSchemeTitle, OFN_OVERWRITEPROMPT);
+        if (!path.empty() && !SaveColorsAndFonts(kSchemeSection, path))
+            ShowMessage(Text::SchemeNotSaved, path);
     }
 
     static void Load(const std::string& path) {
-        if (!path.empty() && AskMessage(Text::LoadingSchemeLosesChanges, MB_OKCANCEL | MB_ICONEXCLAMATION, MyLoadString(Text::InterfaceSetup)) == IDOK) {
+        if (!path.empty() && AskMessage(Text::LoadingSchemeLosesChanges, MB_OKCANCEL | MB_ICONEXCLAMATION,
+                                        MyLoadString(Text::InterfaceSetup)) == IDOK) {
             LoadColorsAndFonts(kSchemeSection, path);
         }
     }

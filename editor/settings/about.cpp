@@ -44,8 +44,9 @@ class AboutWindow final : public win::Window {
 
 void ShowAboutBox() {
     const RECT place = PlaceOnScreen();
-    if (HWND window = CreateWindowExA(0, kAboutClass, " ", WS_POPUP | WS_VISIBLE, place.left, place.top,
-                                      win::Width(place), win::Height(place), nullptr, nullptr, AppInstance, nullptr)) {
+    if (HWND window =
+            CreateWindowExA(0, kAboutClass, " ", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                            win::Width(place), win::Height(place), nullptr, nullptr, AppInstance, nullptr)) {
         SetCapture(window);
         UpdateWindow(window);
     }

@@ -11,7 +11,8 @@ void EnableWindowSet(bool enabled) {
     std::vector<HWND> windows(MonitorWindows, MonitorWindows + MonitorCount);
     const std::vector<HWND> bins = BinWindowHandles();
     windows.insert(windows.end(), bins.begin(), bins.end());
-    windows.insert(windows.end(), {CompositionWindow, InfoPageWindow, FloaterWindow, VuMeterWindow, MainWindow});
+    windows.insert(windows.end(),
+                   {CompositionWindow, InfoPageWindow, FloaterWindow, VuMeterWindow, MainWindow});
     for (HWND window : windows) {
         if (window) EnableWindow(window, enabled);
     }

@@ -47,7 +47,8 @@ public:
             lParam = reinterpret_cast<LPARAM>(dialog);
         }
         const std::unique_ptr<win::Dialog> ending(
-            id == WM_NCDESTROY ? reinterpret_cast<win::Dialog*>(GetWindowLongPtrA(window, DWLP_USER)) : nullptr);
+            id == WM_NCDESTROY ? reinterpret_cast<win::Dialog*>(GetWindowLongPtrA(window, DWLP_USER))
+                               : nullptr);
         return Procedure(window, id, wParam, lParam);
     }
 

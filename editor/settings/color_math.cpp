@@ -8,7 +8,8 @@ namespace {
 
 Hsv ToHsv(COLORREF color) {
     constexpr float kPerLevel = 0.003921569f;
-    return RgbToHsv({GetRValue(color) * kPerLevel, GetGValue(color) * kPerLevel, GetBValue(color) * kPerLevel});
+    return RgbToHsv(
+        {GetRValue(color) * kPerLevel, GetGValue(color) * kPerLevel, GetBValue(color) * kPerLevel});
 }
 
 COLORREF ToColor(Hsv color) {
@@ -46,7 +47,9 @@ Hsv RgbToHsv(Rgb color) {
     const float saturation = high != 0 ? spread / high : 0;
     if (saturation == 0) return {0, 0, high};
 
-    const float sixths = r == high ? (g - b) / spread : g == high ? 2 + (b - r) / spread : 4 + (r - g) / spread;
+    const float sixths = r == high   ? (g - b) / spread
+                         : g == high ? 2 + (b - r) / spread
+                                     : 4 + (r - g) / spread;
     float degrees = sixths * 60;
     if (degrees < 0) degrees += 360;
     return {degrees * 0.0027777778f, saturation, high};

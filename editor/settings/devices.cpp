@@ -14,25 +14,36 @@ struct Role {
     ImageFormat& imageFormat;
     AudioFormat& audioFormat;
     decltype(&EXAVFILE_SetWritingSettings) negotiate = EXAVFILE_SetWritingSettings;
-    decltype(&EXAVFILE_ReleaseFormatFromSetWritingSettings) release = EXAVFILE_ReleaseFormatFromSetWritingSettings;
+    decltype(&EXAVFILE_ReleaseFormatFromSetWritingSettings) release =
+        EXAVFILE_ReleaseFormatFromSetWritingSettings;
 };
 
 Role RoleOf(DeviceKind kind, int q) {
     switch (kind) {
         case DeviceKind::Recording:
-            return {{VideoRecorderID[q], VideoRecorderIID[q]}, {AudioRecorderID[q], AudioRecorderIID[q]},
-                    VideoRecordingFormats[q], AudioRecordingFormats[q],
-                    EXAVFILE_SetRecordingSettings, EXAVFILE_ReleaseFormatsFromSetRecordingSettings};
+            return {{VideoRecorderID[q], VideoRecorderIID[q]},
+                    {AudioRecorderID[q], AudioRecorderIID[q]},
+                    VideoRecordingFormats[q],
+                    AudioRecordingFormats[q],
+                    EXAVFILE_SetRecordingSettings,
+                    EXAVFILE_ReleaseFormatsFromSetRecordingSettings};
         case DeviceKind::Playback:
-            return {{VideoPlayerID[q], VideoPlayerIID[q]}, {AudioPlayerID[q], AudioPlayerIID[q]},
-                    VideoPlaylistFormats[q], AudioPlaylistFormats[q],
-                    EXAVFILE_SetPlaylistSettings, EXAVFILE_ReleaseFormatsFromSetPlaylistSettings};
+            return {{VideoPlayerID[q], VideoPlayerIID[q]},
+                    {AudioPlayerID[q], AudioPlayerIID[q]},
+                    VideoPlaylistFormats[q],
+                    AudioPlaylistFormats[q],
+                    EXAVFILE_SetPlaylistSettings,
+                    EXAVFILE_ReleaseFormatsFromSetPlaylistSettings};
         case DeviceKind::Writing:
-            return {{VideoWriterID[q], VideoWriterIID[q]}, {AudioWriterID[q], AudioWriterIID[q]},
-                    VideoWritingFormats[q], AudioWritingFormats[q]};
+            return {{VideoWriterID[q], VideoWriterIID[q]},
+                    {AudioWriterID[q], AudioWriterIID[q]},
+                    VideoWritingFormats[q],
+                    AudioWritingFormats[q]};
         default:
-            return {{ExportVideoWriterID, ExportVideoWriterIID}, {ExportAudioWriterID, ExportAudioWriterIID},
-                    ExportVideoFormat, ExportAudioFormat};
+            return {{ExportVideoWriterID, ExportVideoWriterIID},
+                    {ExportAudioWriterID, ExportAudioWriterIID},
+                    ExportVideoFormat,
+                    ExportAudioFormat};
     }
 }
 
@@ -42,7 +53,9 @@ int GetDevice(DeviceKind kind, bool video, char* id, char* iid, char* name, int 
         case DeviceKind::Recording: return FILE_GetDeviceIDRecording(medium, id, iid, name, index);
         case DeviceKind::Playback: return FILE_GetDeviceIDPlaylist(medium, id, iid, name, index);
         case DeviceKind::Writing: return FILE_GetDeviceIDWriting(medium, 1, id, iid, name, index);
-        default: return FILE_GetDeviceIDWriting(medium | (video ? Capability::kInterleaves : 0), 0, id, iid, name, index);
+        default:
+            return FILE_GetDeviceIDWriting(medium | (video ? Capability::kInterleaves : 0), 0, id, iid, name,
+                                           index);
     }
 }
 
@@ -59,7 +72,8 @@ void PublishVideoPlayer(const DeviceChoice& player) {
 std::vector<Device> ListDevices(DeviceKind kind, bool video) {
     std::vector<Device> devices;
     char id[kIdLength], iid[kIdLength], name[kIdLength];
-    for (int index = 0; GetDevice(kind, video, id, iid, name, index); ++index) devices.push_back({id, iid, name});
+    for (int index = 0; GetDevice(kind, video, id, iid, name, index); ++index)
+        devices.push_back({id, iid, name});
     return devices;
 }
 
@@ -67,7 +81,8 @@ int FindDevice(const std::vector<Device>& devices, const std::string& id, const 
     int found = -1;
     for (int index = 0; index < std::ssize(devices); ++index) {
         const Device& device = devices[index];
-        if (media::EqualNoCase(device.id, id) && (found < 0 || media::EqualNoCase(device.iid, iid))) found = index;
+        if (media::EqualNoCase(device.id, id) && (found < 0 || media::EqualNoCase(device.iid, iid)))
+            found = index;
     }
     return found;
 }
@@ -87,7 +102,8 @@ bool SetupDeviceSettings(HWND parent, int quality, unsigned flags, DeviceKind ki
 
     SetSettingsStruct settings;
     settings.Flags = flags | (audio ? SettingsFlag::kAudio : 0) | (forExport ? SettingsFlag::kForExport : 0);
-    if (!*(video ? role.imageFormat.Guid : role.audioFormat.Guid)) settings.Flags |= SettingsFlag::kUseDefaults;
+    if (!*(video ? role.imageFormat.Guid : role.audioFormat.Guid))
+        settings.Flags |= SettingsFlag::kUseDefaults;
     if (flags & SettingsFlag::kShowDialog) settings.Parent = parent;
     if (video) settings.InputImageFormat = role.imageFormat;
     if (audio) settings.InputAudioFormat = role.audioFormat;
@@ -109,14 +125,16 @@ bool SetupDeviceSettings(HWND parent, int quality, unsigned flags, DeviceKind ki
 }
 
 void ResetDeviceFormats() {
-    for (const DeviceKind kind : {DeviceKind::Recording, DeviceKind::Writing, DeviceKind::ExportWriter, DeviceKind::Playback}) {
+    for (const DeviceKind kind :
+         {DeviceKind::Recording, DeviceKind::Writing, DeviceKind::ExportWriter, DeviceKind::Playback}) {
         for (int quality = 0; quality < kQualityCount; ++quality) {
             const Role role = RoleOf(kind, quality);
             role.imageFormat = {};
             role.audioFormat = {};
         }
     }
-    VideoPlaylistFormats[kFinalQuality] = ImageFormatStruct{.Width = 720, .Height = 486, .Rate = 30, .Scale = 1};
+    VideoPlaylistFormats[kFinalFiles] =
+        ImageFormatStruct{.Width = 720, .Height = 486, .Rate = 30, .Scale = 1};
 }
 
 void FillMissingFrameSize(ImageFormatStruct& format, int quality) {

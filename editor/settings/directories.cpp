@@ -1,5 +1,6 @@
 #include "editor/settings/directories.h"
 
+#include <windows.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include "callback/include/ini.h"
 #include "callback/texts/settings.h"
 #include "editor/base/program.h"
+#include "editor/model/project.h"
+#include "editor/resources/commands.h"
 #include "editor/settings/devices.h"
 #include "editor/settings/messages.h"
 #include "editor/ui/app_windows.h"
@@ -62,7 +65,9 @@ DirectoryList DefaultVideoFolders(int quality, TextId fallbackName) {
 
     DirectoryList list;
     for (size_t asked = 0; asked < kMaxDirectories; ++asked, request.Mode = DirectoryChoice::NextFixedDrive) {
-        if (!EXAVFILE_GetTempFileDirectory(VideoWriterID[quality].c_str(), VideoWriterIID[quality].c_str(), &request)) break;
+        if (!EXAVFILE_GetTempFileDirectory(VideoWriterID[quality].c_str(), VideoWriterIID[quality].c_str(),
+                                           &request))
+            break;
         const std::string root = media::WithBackslash(media::FieldText(drive));
         if (!media::StartsWithNoCase(ProgramDirectory(), root.substr(0, 1)) && CanCreateFoldersIn(root)) {
             list.push_back(root + kDefaultProjectFolder);
@@ -76,15 +81,20 @@ constexpr struct StoredList {
     DirectoryList& list;
     DirectoryList (*makeDefault)();
 } kStoredLists[] = {
-    {"FINAL_VIDEO_DIRECTORIES", VideoDirectories[kFinalQuality], [] { return DefaultVideoFolders(kFinalQuality, Text::VideoFolder); }},
-    {"THUMB_VIDEO_DIRECTORIES", VideoDirectories[kThumbnailQuality], [] { return DefaultVideoFolders(kThumbnailQuality, Text::VideoThumbnailsFolder); }},
-    {"FINAL_AUDIO_DIRECTORIES", AudioDirectories[kFinalQuality], [] { return DefaultProjectFolder(Text::AudioFolder); }},
-    {"THUMB_AUDIO_DIRECTORIES", AudioDirectories[kThumbnailQuality], [] { return DefaultProjectFolder(Text::AudioThumbnailsFolder); }},
+    {"FINAL_VIDEO_DIRECTORIES", VideoDirectories[kFinalFiles],
+     [] { return DefaultVideoFolders(kFinalFiles, Text::VideoFolder); }},
+    {"THUMB_VIDEO_DIRECTORIES", VideoDirectories[kThumbnailFiles],
+     [] { return DefaultVideoFolders(kThumbnailFiles, Text::VideoThumbnailsFolder); }},
+    {"FINAL_AUDIO_DIRECTORIES", AudioDirectories[kFinalFiles],
+     [] { return DefaultProjectFolder(Text::AudioFolder); }},
+    {"THUMB_AUDIO_DIRECTORIES", AudioDirectories[kThumbnailFiles],
+     [] { return DefaultProjectFolder(Text::AudioThumbnailsFolder); }},
     {"EFFECTS_DIRECTORIES", EffectsDirectories, [] { return ProgramFolder(Text::EffectsFolder); }},
     {"TRANS_DIRECTORIES", TransDirectories, [] { return ProgramFolder(Text::TransitionsFolder); }},
     {"IMPORTMEDIA_DIRECTORIES", ImportMediaDirectories, [] { return ProgramFolder(Text::ExamplesFolder); }},
     {"VERSION_DIRECTORIES", VersionDirectories, [] { return DefaultProjectFolder(Text::ProjectsFolder); }},
-    {"GRAPHICS_DIRECTORIES", GraphicsDirectories, [] { return DirectoryList{FirstDirectory(VersionDirectories)}; }},
+    {"GRAPHICS_DIRECTORIES", GraphicsDirectories,
+     [] { return DirectoryList{FirstDirectory(VersionDirectories)}; }},
 };
 
 std::string EntryKey(size_t index) {
@@ -171,12 +181,12 @@ bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, c
 
 std::vector<ProjectDirectoryList> ProjectDirectoryLists() {
     return {
-        {VideoDirectories[kFinalQuality], VideoWriterID[kFinalQuality]},
-        {AudioDirectories[kFinalQuality], AudioWriterID[kFinalQuality]},
+        {VideoDirectories[kFinalFiles], VideoWriterID[kFinalFiles]},
+        {AudioDirectories[kFinalFiles], AudioWriterID[kFinalFiles]},
         {VersionDirectories, kNoDevice},
         {GraphicsDirectories, kNoDevice},
-        {VideoDirectories[kThumbnailQuality], VideoWriterID[kThumbnailQuality]},
-        {AudioDirectories[kThumbnailQuality], AudioWriterID[kThumbnailQuality]},
+        {VideoDirectories[kThumbnailFiles], VideoWriterID[kThumbnailFiles]},
+        {AudioDirectories[kThumbnailFiles], AudioWriterID[kThumbnailFiles]},
     };
 }
 
@@ -196,6 +206,11 @@ bool SwitchProjectDirectories(const std::string& projectName) {
     return true;
 }
 
+void CheckProjectDevices() {
+    if (!SwitchProjectDirectories(ProjectName) && IsValidProjectName(ProjectName))
+        PostCommand(IDM_DIRECTORIES);
+}
+
 bool IsValidProjectName(const std::string& name) {
     return media::IsPlainFileName(name);
 }
@@ -208,7 +223,8 @@ bool ProjectExistsInList(const DirectoryList& list, const std::string& name) {
 }
 
 bool ProjectExistsInDirectories(const std::string& name) {
-    return std::ranges::any_of(ProjectDirectoryLists(), [&](const auto& each) { return ProjectExistsInList(each.list, name); });
+    return std::ranges::any_of(ProjectDirectoryLists(),
+                               [&](const auto& each) { return ProjectExistsInList(each.list, name); });
 }
 
 }  // namespace corvel

@@ -67,6 +67,9 @@ std::vector<ProjectDirectoryList> ProjectDirectoryLists();
 // A failure is reported to the user and leaves every list unchanged.
 bool SwitchProjectDirectories(const std::string& projectName);
 
+// Switches to the folders of ProjectName, and opens the Directories dialog when they cannot be made.
+void CheckProjectDevices();
+
 // Whether the name can only ever be a folder directly inside a listed directory.
 bool IsValidProjectName(const std::string& name);
 

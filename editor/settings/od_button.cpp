@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "callback/texts/common.h"
 #include "editor/resources/commands.h"
 #include "editor/settings/hooks.h"
 #include "editor/settings/messages.h"
@@ -40,9 +41,11 @@ COLORREF LightShadow() {
 
 // The active tab is open toward the page below it.
 void DrawTab(HDC dc, int w, int h, bool active) {
-    DrawSegments(dc, active ? ButtonShadowRGB : LightShadow(), {{6, 0, w - 6, 0}, {5, 1, 0, h}, {w - 6, 1, w - 1, h}});
+    DrawSegments(dc, active ? ButtonShadowRGB : LightShadow(),
+                 {{6, 0, w - 6, 0}, {5, 1, 0, h}, {w - 6, 1, w - 1, h}});
     DrawSegments(dc, ButtonShadowRGB, {{7, 1, w - 7, 1}, {6, 1, 1, h}, {w - 7, 1, w - 2, h}});
-    DrawSegments(dc, active ? ButtonBackRGB : ButtonShadowRGB, {{3, h - 2, w - 3, h - 2}, {2, h - 1, w - 2, h - 1}});
+    DrawSegments(dc, active ? ButtonBackRGB : ButtonShadowRGB,
+                 {{3, h - 2, w - 3, h - 2}, {2, h - 1, w - 2, h - 1}});
 }
 
 void DrawOuterRing(HDC dc, int w, int h, COLORREF topLeft, COLORREF bottomRight) {
@@ -51,12 +54,16 @@ void DrawOuterRing(HDC dc, int w, int h, COLORREF topLeft, COLORREF bottomRight)
 }
 
 void DrawInnerBevel(HDC dc, int w, int h, COLORREF topLeft, COLORREF bottomRight) {
-    DrawSegments(dc, topLeft, {{2, h - 4, 4, h - 4}, {2, 3, 4, 3}, {w - 4, 3, w - 3, 3}, {2, 3, 2, h - 4}, {3, 2, w - 3, 2}});
-    DrawSegments(dc, bottomRight, {{w - 4, h - 4, w - 2, h - 4}, {3, h - 3, w - 3, h - 3}, {w - 3, 3, w - 3, h - 3}});
+    DrawSegments(
+        dc, topLeft,
+        {{2, h - 4, 4, h - 4}, {2, 3, 4, 3}, {w - 4, 3, w - 3, 3}, {2, 3, 2, h - 4}, {3, 2, w - 3, 2}});
+    DrawSegments(dc, bottomRight,
+                 {{w - 4, h - 4, w - 2, h - 4}, {3, h - 3, w - 3, h - 3}, {w - 3, 3, w - 3, h - 3}});
 }
 
 COLORREF Mean(COLORREF a, COLORREF b) {
-    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
+    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
+               (GetBValue(a) + GetBValue(b)) / 2);
 }
 
 // Lays one square of an icon strip over a bitmap of the same size, first stored row at the top.
@@ -125,7 +132,9 @@ private:
 
     int Id() const { return GetDlgCtrlID(Hwnd()); }
     int Width() const { return win::ClientRect(Hwnd()).right; }
-    bool IsOnHandle(POINT point) const { return (style_ & kODButtonHeader) && point.x > Width() - kHandleWidth; }
+    bool IsOnHandle(POINT point) const {
+        return (style_ & kODButtonHeader) && point.x > Width() - kHandleWidth;
+    }
     bool Contains(POINT point) const {
         const RECT client = win::ClientRect(Hwnd());
         return PtInRect(&client, point);
@@ -143,7 +152,7 @@ private:
             if (IsOnHandle(point)) {
                 SetCapture(Hwnd());
                 sizing_ = true;
-            } else if (Id() == IDM_UNDO_LIST || Id() == IDM_SORT_MENU) {
+            } else if (Id() == IDM_UNDO_LIST || Id() == kSortByButton) {
                 // These two open a menu, which takes the mouse while the button is still down.
                 Show(DrawState::Pushed);
                 Notify(0, 1);
@@ -208,7 +217,9 @@ private:
         const win::BufferedDc dc(target, client);
         PaintBackground(dc, client);
         if (side_) {
-            const Picture picture = state_ == DrawState::Pushed ? kPushedPicture : hot ? kHotPicture : kNormalPicture;
+            const Picture picture = state_ == DrawState::Pushed ? kPushedPicture
+                                    : hot                       ? kHotPicture
+                                                                : kNormalPicture;
             BitBlt(dc, 0, 0, side_, side_, win::BitmapDc(pictures_[picture].Get()), 0, 0, SRCCOPY);
         } else if (!noText_) {
             const RECT captionRect = PaintBevel(dc, client.right, client.bottom, hot);
@@ -251,7 +262,7 @@ private:
     // The background is baked in, so that a paint is one copy.
     void PrepareButtonImages(const std::string& path) {
         const auto file = win::ReadWholeFile(path);
-        if (!file) return ShowMessage(Text::CannotReadFile, path);
+        if (!file) return ShowMessage(Text::TroubleReadingFile, path);
         const auto strip = media::DecodeBmp(*file);
         if (!strip || strip->header.width / kPictureCount < strip->header.height) return;
 

@@ -27,6 +27,9 @@ inline constexpr WORD kODButtonLoadIcon = 2002;
 // WM_COMMAND notification code of a header being dragged; lParam is the width asked for.
 inline constexpr WORD kODButtonResized = 512;
 
+// The control id of a bin's "Sort by" button. Like Undo, it clicks on the press and not on the release.
+inline constexpr int kSortByButton = 259;
+
 LRESULT CALLBACK ODButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 inline void SetODButtonState(HWND button, bool active, unsigned addedStyle = 0) {

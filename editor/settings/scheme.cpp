@@ -63,9 +63,14 @@ struct StoredFont {
 
 const StoredFont kStoredFonts[] = {
     {"NOTES_", NotesLogFont, {.lfHeight = -11, .lfOutPrecision = OUT_DEVICE_PRECIS}},
-    {"INTERFACE_", InterfaceLogFont,
-     {.lfHeight = -11, .lfWeight = FW_NORMAL, .lfOutPrecision = OUT_STRING_PRECIS, .lfClipPrecision = CLIP_STROKE_PRECIS,
-      .lfQuality = DRAFT_QUALITY, .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS}},
+    {"INTERFACE_",
+     InterfaceLogFont,
+     {.lfHeight = -11,
+      .lfWeight = FW_NORMAL,
+      .lfOutPrecision = OUT_STRING_PRECIS,
+      .lfClipPrecision = CLIP_STROKE_PRECIS,
+      .lfQuality = DRAFT_QUALITY,
+      .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS}},
 };
 
 void ForEachNumber(LOGFONTA& font, auto visit) {
@@ -85,7 +90,8 @@ void ForEachNumber(LOGFONTA& font, auto visit) {
 }
 
 void LoadFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
-    const std::string face = ini.GetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
+    const std::string face =
+        ini.GetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
     stored.font = stored.defaults;
     media::CopyText(stored.font.lfFaceName, face);
     ForEachNumber(stored.font, [&]<typename T>(const char* name, T& field) {
@@ -94,7 +100,9 @@ void LoadFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
 }
 
 void SaveFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
-    ForEachNumber(stored.font, [&](const char* name, int field) { ini.SetInt(section, (stored.prefix + name).c_str(), field); });
+    ForEachNumber(stored.font, [&](const char* name, int field) {
+        ini.SetInt(section, (stored.prefix + name).c_str(), field);
+    });
     ini.SetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
 }
 
@@ -130,7 +138,8 @@ LOGFONTA InterfaceFontAs(const char* face, int height) {
 void LoadStartupScheme() {
     LOGFONTA iconTitle{};
     SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof iconTitle, &iconTitle, 0);
-    for (const StoredFont& stored : kStoredFonts) media::CopyText(stored.font.lfFaceName, iconTitle.lfFaceName);
+    for (const StoredFont& stored : kStoredFonts)
+        media::CopyText(stored.font.lfFaceName, iconTitle.lfFaceName);
 
     // The shipped scheme goes first, so that it supplies whatever the user's own has lost.
     const std::string shipped = DefaultInterfacePath();
@@ -171,7 +180,8 @@ bool SaveColorsAndFonts(const char* section, const std::string& path) {
 }
 
 bool SaveUserScheme() {
-    return SaveColorsAndFonts(kSchemeSection, UserInterfacePath()) &&    OpenIni()->SetString(kPathsSection, kSchemeFileKey, UserInterfacePath().c_str());
+    return SaveColorsAndFonts(kSchemeSection, UserInterfacePath()) &&
+           OpenIni()->SetString(kPathsSection, kSchemeFileKey, UserInterfacePath().c_str());
 }
 
 void DeriveColorScheme() {

@@ -2,10 +2,10 @@
 
 #include "callback/include/ini.h"
 #include "callback/include/texts.h"
+#include "callback/texts/support.h"
 #include "editor/base/program.h"
 #include "editor/bins/monitors/monitor.h"
 #include "editor/engine/device_setup.h"
-#include "editor/model/project.h"
 #include "editor/resources/commands.h"
 #include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
@@ -13,6 +13,8 @@
 #include "editor/ui/app_windows.h"
 #include "editor/ui/command_table.h"
 #include "editor/ui/placement.h"
+#include "editor/ui/recent_projects.h"
+#include "editor/ui/saved_rect.h"
 #include "libs/media/text.h"
 #include "libs/win/window.h"
 
@@ -24,14 +26,16 @@ constexpr char kPreview[] = "PREVIEW";
 constexpr char kPaths[] = "UserPaths";
 constexpr char kCommandFileKey[] = "CommandSettingsFile";
 
-constexpr unsigned kSlotKinds[kMaxMonitors] = {kMonitorPlayback, kMonitorResult, kMonitorSource2, kMonitorSource1};
+constexpr unsigned kSlotKinds[kMaxMonitors] = {kMonitorPlayback, kMonitorResult, kMonitorSource2,
+                                               kMonitorSource1};
 
 void CheckPreferenceCommands() {
     if (ZoomLevel >= 0 && ZoomLevel <= IDM_ZOOM_3_SECONDS - IDM_ZOOM_SINGLE_FRAME) {
         const bool wide = ZoomLevel == 0 && PixelsBetweenTimelineLabels >= WidePixelsBetweenTimelineLabels;
         CheckCommand(wide ? IDM_ZOOM_SINGLE_FRAME_WIDE : IDM_ZOOM_SINGLE_FRAME + ZoomLevel, true);
     }
-    if (UndoLevel <= IDM_UNDO_LEVEL_LAST - IDM_UNDO_LEVEL_FIRST) CheckCommand(IDM_UNDO_LEVEL_FIRST + UndoLevel, true);
+    if (UndoLevel <= IDM_UNDO_LEVEL_LAST - IDM_UNDO_LEVEL_FIRST)
+        CheckCommand(IDM_UNDO_LEVEL_FIRST + UndoLevel, true);
     CheckCommand(ShowByTitle ? IDM_TITLES_ONLY : ShowByEndPictures ? IDM_END_PICTURES : IDM_FILMSTRIPS, true);
     CheckCommand(LibTitlesAreFiles ? IDM_BIN_FILE_NAME_TITLES : IDM_BIN_EDITABLE_TITLES, true);
     CheckCommand(IDM_SCRUB_AUDIO, ScrubA_V & kScrubAudio);
@@ -70,19 +74,13 @@ void LoadMonitorSlots(CVexilIni& ini) {
     });
 }
 
-// The four keys are `prefix`, the measure and `suffix`.
-void SaveRect(CVexilIni& ini, const char* section, const RECT& rect, const std::string& prefix = "Initial",
-              const std::string& suffix = {}) {
-    ini.SetInt(section, (prefix + "XPosition" + suffix).c_str(), rect.left);
-    ini.SetInt(section, (prefix + "YPosition" + suffix).c_str(), rect.top);
-    ini.SetInt(section, (prefix + "Width" + suffix).c_str(), win::Width(rect));
-    ini.SetInt(section, (prefix + "Height" + suffix).c_str(), win::Height(rect));
-}
-
 void SaveMonitors(CVexilIni& ini) {
     StoreOpenMonitorsInSlots();
-    ForEachSlotValue([&](const std::string& key, auto value) { ini.SetFloat(kPreview, key.c_str(), static_cast<float>(value)); });
-    for (int index = 0; index < kMaxMonitors; ++index) SaveRect(ini, kPreview, MonitorRects[index], "Initial", std::to_string(index));
+    ForEachSlotValue([&](const std::string& key, auto value) {
+        ini.SetFloat(kPreview, key.c_str(), static_cast<float>(value));
+    });
+    for (int index = 0; index < kMaxMonitors; ++index)
+        SaveRect(ini, kPreview, MonitorRects[index], "Initial", std::to_string(index));
     for (const unsigned kind : kSlotKinds) {
         ini.SetBool(kPreview, media::Format("PreviewOn%u", kind).c_str(), FindMonitorByKind(kind));
     }
@@ -111,7 +109,8 @@ void LoadSettings() {
     const Ini ini = OpenIni(UserSettingsPath().c_str());
     // The stored path only marks that the user has a file of their own.
     const std::string shipped = DefaultInterfacePath();
-    BuildCommandTable(ini->GetString(kPaths, kCommandFileKey, shipped.c_str()) == shipped ? shipped : UserInterfacePath());
+    BuildCommandTable(
+        ini->GetString(kPaths, kCommandFileKey, shipped.c_str()) == shipped ? shipped : UserInterfacePath());
     OnlineSupportAddress = MyLoadString(Text::OnlineSupportAddress);
 
     ResetDeviceFormats();

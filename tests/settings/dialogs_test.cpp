@@ -1,3 +1,4 @@
+#include <windows.h>
 #include <commctrl.h>
 
 #include "callback/texts/device_dialogs.h"
@@ -22,10 +23,12 @@ namespace {
 using DialogsTest = SettingsTest;
 
 TEST_F(DialogsTest, WindowsStayDisabledUntilTheOutermostDialogCloses) {
-    const win::OwnedWindow meter(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr));
+    const win::OwnedWindow meter(
+        CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr));
     const media::ScopedValue registered(VuMeterWindow, meter.Get());
     Converse([] { EXPECT_TRUE(AskYesNo("Outer")); },
-             {[](Form) { EXPECT_EQ(AskYesToAll("Inner"), kYesToAll); }, Press(kYesToAll), Press(IDCANCEL), [](Form form) {
+             {[](Form) { EXPECT_EQ(AskYesToAll("Inner"), kYesToAll); }, Press(kYesToAll), Press(IDCANCEL),
+              [](Form form) {
                   EXPECT_FALSE(IsWindowEnabled(VuMeterWindow));
                   form.Click(IDYES);
               }});
@@ -45,7 +48,8 @@ TEST_F(DialogsTest, FormsStoreOnOkOnly) {
     EXPECT_EQ(SnapToAudioPref, 3);
     EXPECT_EQ(SnapToMoveStrengthwSHIFT, 50);
 
-    Converse([] { OpenDragDropPrefsDialog(nullptr); }, {Press(IDC_DROP_AT_BEGINNING), Press(IDC_DROP_FILM_STYLE), Submit(IDC_DROP_STILL, "12")});
+    Converse([] { OpenDragDropPrefsDialog(nullptr); },
+             {Press(IDC_DROP_AT_BEGINNING), Press(IDC_DROP_FILM_STYLE), Submit(IDC_DROP_STILL, "12")});
     EXPECT_EQ(AddTansAtEnd, 0);
     EXPECT_EQ(AddTransFilmStyle, 1);
     EXPECT_EQ(DefaultSingleFrameLength, 12);
@@ -63,7 +67,7 @@ TEST_F(DialogsTest, FormsStoreOnOkOnly) {
 
 TEST_F(DialogsTest, CropReachesTheSelectedItemsThatHavePictures) {
     SourceStruct film, sound;
-    film.ImageFormats[kFinalQuality].emplace_back();
+    film.ImageFormats[kFinalFiles].emplace_back();
     ItemStruct given, picture, audio;
     picture.Source = &film;
     audio.Source = &sound;
@@ -76,63 +80,67 @@ TEST_F(DialogsTest, CropReachesTheSelectedItemsThatHavePictures) {
 
 TEST_F(DialogsTest, TimelineSettingsActAtOnceAndCancelTakesThemBack) {
     RunDialog("TIMELINE_SETTINGS", TimelineSettingsDlgProc, {[](Form form) {
-        form.SetText(IDC_TIMELINE_NORMAL, "5");
-        form.SetText(IDC_TIMELINE_WIDE, "10");
-        form.Click(IDC_TIMELINE_FRAMES);
-        EXPECT_EQ(PixelsBetweenTimelineLabels, 10);
-        EXPECT_EQ(form.GetText(IDC_TIMELINE_WIDE), "11");
-        EXPECT_FALSE(VideoInSMPTE);
-        form.Click(IDCANCEL);
-    }});
+                  form.SetText(IDC_TIMELINE_NORMAL, "5");
+                  form.SetText(IDC_TIMELINE_WIDE, "10");
+                  form.Click(IDC_TIMELINE_FRAMES);
+                  EXPECT_EQ(PixelsBetweenTimelineLabels, 10);
+                  EXPECT_EQ(form.GetText(IDC_TIMELINE_WIDE), "11");
+                  EXPECT_FALSE(VideoInSMPTE);
+                  form.Click(IDCANCEL);
+              }});
     EXPECT_EQ(PixelsBetweenTimelineLabels, 80);
     EXPECT_EQ(WidePixelsBetweenTimelineLabels, 240);
     EXPECT_TRUE(VideoInSMPTE);
 }
 
 TEST_F(DialogsTest, TheTimelineStartsOnAWholeSecond) {
-    VideoOn[kFinalQuality] = AudioOn[kFinalQuality] = 0;
+    VideoOn[kFinalFiles] = AudioOn[kFinalFiles] = 0;
     RunDialog("TIMELINE_SETTINGS", TimelineSettingsDlgProc, {Submit(IDC_TIMELINE_START, "0:00:12:18")});
     EXPECT_EQ(TimelineOffset, 13000);
-    RunDialog("TIMELINE_SETTINGS", TimelineSettingsDlgProc, {Press(IDC_TIMELINE_FRAMES), Submit(IDC_TIMELINE_START, "372")});
+    RunDialog("TIMELINE_SETTINGS", TimelineSettingsDlgProc,
+              {Press(IDC_TIMELINE_FRAMES), Submit(IDC_TIMELINE_START, "372")});
     EXPECT_EQ(TimelineOffset, 12000);
 }
 
 TEST_F(DialogsTest, TheTrimAreaConvertsAndStepsByFrames) {
     RunDialog("TRIM_PREF", TrimPrefDlgProc, {[](Form form) {
-        form.Click(IDC_TRIM_AREA_FRAMES);
-        EXPECT_EQ(form.GetInt(IDC_TRIM_AREA_LENGTH), 30);
-        for (int i = 0; i < 3; ++i) SendMessageA(form.Hwnd(), WM_VSCROLL, SB_LINEUP, 0);
-        form.Click(IDOK);
-    }});
+                  form.Click(IDC_TRIM_AREA_FRAMES);
+                  EXPECT_EQ(form.GetInt(IDC_TRIM_AREA_LENGTH), 30);
+                  for (int i = 0; i < 3; ++i) SendMessageA(form.Hwnd(), WM_VSCROLL, SB_LINEUP, 0);
+                  form.Click(IDOK);
+              }});
     EXPECT_EQ(AreaLength, 1100);
     EXPECT_TRUE(VideoInSMPTE);
 }
 
 TEST_F(DialogsTest, MasterGainKeepsItsFieldAndScrollBarInStep) {
     RunDialog("MASTERGAIN", MasterGainDlgProc, {[](Form form) {
-        form.SetText(IDC_GAIN_DB, "25");
-        EXPECT_EQ(form.GetText(IDC_GAIN_DB), "20");
-        EXPECT_EQ(form.Send(IDC_GAIN_SCROLL, SBM_GETPOS), 400);
-        form.SetText(IDC_GAIN_DB, "-3.5");
-        EXPECT_EQ(form.Send(IDC_GAIN_SCROLL, SBM_GETPOS), 165);
-        for (const int code : {SB_PAGELEFT, SB_LINERIGHT, SB_LINERIGHT}) SendMessageA(form.Hwnd(), WM_HSCROLL, code, 0);
-        form.Click(IDOK);
-    }});
+                  form.SetText(IDC_GAIN_DB, "25");
+                  EXPECT_EQ(form.GetText(IDC_GAIN_DB), "20");
+                  EXPECT_EQ(form.Send(IDC_GAIN_SCROLL, SBM_GETPOS), 400);
+                  form.SetText(IDC_GAIN_DB, "-3.5");
+                  EXPECT_EQ(form.Send(IDC_GAIN_SCROLL, SBM_GETPOS), 165);
+                  for (const int code : {SB_PAGELEFT, SB_LINERIGHT, SB_LINERIGHT})
+                      SendMessageA(form.Hwnd(), WM_HSCROLL, code, 0);
+                  form.Click(IDOK);
+              }});
     EXPECT_DOUBLE_EQ(MasterGain, -4.3);
 }
 
 TEST_F(DialogsTest, CancellingTheSchemeDialogRestoresEverything) {
     win::Register({kFakeInterfaceClass, FakeInterfaceWndProc});
     LoadStartupScheme();
-    const auto state = [] { return std::tuple(ButtonBackRGB, ContrastVar, BackgroundBMPFile, SolidColorBackground); };
+    const auto state = [] {
+        return std::tuple(ButtonBackRGB, ContrastVar, BackgroundBMPFile, SolidColorBackground);
+    };
     const auto before = state();
     RunDialog("INTERFACE", InterfaceDlgProc, {[&](Form form) {
-        form.Send(IDC_SCHEME_CONTRAST, WM_KEYDOWN, VK_END);
-        EXPECT_EQ(ButtonBackRGB, ShadeColor(MainWindowsRGB, 0.3f));
-        form.Click(IDC_SCHEME_SOLID);
-        BackgroundBMPFile = "browsed.bmp";
-        form.Click(IDCANCEL);
-    }});
+                  form.Send(IDC_SCHEME_CONTRAST, WM_KEYDOWN, VK_END);
+                  EXPECT_EQ(ButtonBackRGB, ShadeColor(MainWindowsRGB, 0.3f));
+                  form.Click(IDC_SCHEME_SOLID);
+                  BackgroundBMPFile = "browsed.bmp";
+                  form.Click(IDCANCEL);
+              }});
     EXPECT_EQ(state(), before);
 }
 
@@ -145,9 +153,10 @@ TEST_F(DialogsTest, ExportRefusesMissingEqualAndOverlongNames) {
         };
     };
     Converse([&] { EXPECT_EQ(OpenExportFileDialog(nullptr, video, audio), IDOK); },
-             {both("", "a.wav"), Dismiss(Text::VideoFileNameMissing), both("v.avi", ""), Dismiss(Text::AudioFileNameMissing),
-              both("v.avi", "v:\\OUT\\V.AVI"), Dismiss(Text::ExportPathsEqual), both(std::string(995, 'v'), "a.wav"), Dismiss(Text::PathTooLong),
-              both("v.avi", "B:\\a.wav")});
+             {both("", "a.wav"), Dismiss(Text::VideoFileNameMissing), both("v.avi", ""),
+              Dismiss(Text::AudioFileNameMissing), both("v.avi", "v:\\OUT\\V.AVI"),
+              Dismiss(Text::ExportPathsEqual), both(std::string(995, 'v'), "a.wav"),
+              Dismiss(Text::PathTooLong), both("v.avi", "B:\\a.wav")});
     EXPECT_EQ(video, "V:\\out\\v.avi");
     EXPECT_EQ(audio, "B:\\a.wav");
 }

@@ -36,7 +36,8 @@ TEST_F(DirectoriesTest, DefaultsCanBeWrittenTo) {
     EXPECT_EQ(GraphicsDirectories, DirectoryList{ProgramDirectory() + "PROJECTS\\DEFAULT\\"});
     EXPECT_EQ(PercentDrivesAllowedToBeFull, 90);
     ASSERT_TRUE(SwitchProjectDirectories("DEFAULT"));
-    for (const auto& each : ProjectDirectoryLists()) EXPECT_TRUE(win::FolderExists(FirstDirectory(each.list)));
+    for (const auto& each : ProjectDirectoryLists())
+        EXPECT_TRUE(win::FolderExists(FirstDirectory(each.list)));
 }
 
 TEST_F(DirectoriesTest, AListThatShrankLosesItsStaleEntries) {
@@ -75,39 +76,46 @@ TEST_F(DirectoriesTest, TheDialogReordersAndDeletesBaseDirectories) {
     const auto entry = [this](const char* name) { return Folder() + name + "\\DEFAULT\\"; };
     VideoDirectories[0] = {entry("a"), entry("b"), entry("c"), entry("d"), entry("e")};
     RunDialog("DIRECTORIES", DirectoriesDlgProc, {[](Form form) {
-        form.Click(IDC_DIRECTORIES_UP);
-        form.Click(IDC_DIRECTORIES_DOWN);
-        form.Send(IDC_DIRECTORIES_LIST, LB_SETSEL, TRUE, 3);
-        form.Send(IDC_DIRECTORIES_LIST, WM_KEYDOWN, VK_DELETE);
-        form.Pick(IDC_DIRECTORIES_CHOOSER, 2);
-        for (const int button : {IDC_DIRECTORIES_DELETE, IDC_DIRECTORIES_DELETE, IDC_DIRECTORIES_DOWN, IDC_DIRECTORIES_CHANGE}) form.Click(button);
-        form.Click(IDCANCEL);
-    }});
+                  form.Click(IDC_DIRECTORIES_UP);
+                  form.Click(IDC_DIRECTORIES_DOWN);
+                  form.Send(IDC_DIRECTORIES_LIST, LB_SETSEL, TRUE, 3);
+                  form.Send(IDC_DIRECTORIES_LIST, WM_KEYDOWN, VK_DELETE);
+                  form.Pick(IDC_DIRECTORIES_CHOOSER, 2);
+                  for (const int button : {IDC_DIRECTORIES_DELETE, IDC_DIRECTORIES_DELETE,
+                                           IDC_DIRECTORIES_DOWN, IDC_DIRECTORIES_CHANGE})
+                      form.Click(button);
+                  form.Click(IDCANCEL);
+              }});
     EXPECT_EQ(VideoDirectories[0], (DirectoryList{entry("b"), entry("c"), entry("e")}));
     EXPECT_TRUE(AudioDirectories[0].empty());
 }
 
 TEST_F(DirectoriesTest, AFailedCloseShowsTheListAndExtendsNothingTwice) {
     GraphicsDirectories.insert(GraphicsDirectories.begin(), Blocked());
-    RunDialog("DIRECTORIES", DirectoriesDlgProc, {Press(IDOK), Dismiss(Text::CannotCreateDirectory), [](Form form) {
-        EXPECT_EQ(form.GetText(IDC_DIRECTORIES_CHOOSER), "Graphics (media)");
-        form.Click(IDC_DIRECTORIES_DELETE);
-        form.Click(IDOK);
-    }});
-    for (const auto& each : ProjectDirectoryLists()) EXPECT_EQ(each.list, DirectoryList{Folder() + "DEFAULT\\"});
+    RunDialog("DIRECTORIES", DirectoriesDlgProc,
+              {Press(IDOK), Dismiss(Text::CannotCreateDirectory), [](Form form) {
+                   EXPECT_EQ(form.GetText(IDC_DIRECTORIES_CHOOSER), "Graphics (media)");
+                   form.Click(IDC_DIRECTORIES_DELETE);
+                   form.Click(IDOK);
+               }});
+    for (const auto& each : ProjectDirectoryLists())
+        EXPECT_EQ(each.list, DirectoryList{Folder() + "DEFAULT\\"});
 }
 
 TEST_F(DirectoriesTest, NewProjectRefusesNamesThatAreNoPlainFolder) {
     const auto name = [](const char* text) { return Submit(IDC_NEW_PROJECT_NAME, text); };
     EXPECT_EQ(RunDialog("GETNEWPROJECTNAME", NewProjectNameDlgProc,
-                        {name(""), Dismiss(Text::ProjectNameMissing), name("My Film"), Dismiss(Text::ProjectNameInvalid),
-                         name(".."), Dismiss(Text::ProjectNameInvalid), name("Taken"), Dismiss(Text::ProjectNameIsAFile), name("MyFilm")}),
+                        {name(""), Dismiss(Text::ProjectNameMissing), name("My Film"),
+                         Dismiss(Text::ProjectNameInvalid), name(".."), Dismiss(Text::ProjectNameInvalid),
+                         name("Taken"), Dismiss(Text::ProjectNameIsAFile), name("MyFilm")}),
               IDOK);
     EXPECT_EQ(ProjectName, "MyFilm");
 }
 
 TEST_F(DirectoriesTest, LoginRefusesANameThatLeadsOutOfTheFolder) {
-    RunDialog("LOGINNAME", LoginNameDlgProc, {Submit(IDC_LOGIN_NAME, "x\\..\\..\\y"), Dismiss(Text::LoginNameInvalid), Submit(IDC_LOGIN_NAME, "ann")});
+    RunDialog("LOGINNAME", LoginNameDlgProc,
+              {Submit(IDC_LOGIN_NAME, "x\\..\\..\\y"), Dismiss(Text::LoginNameInvalid),
+               Submit(IDC_LOGIN_NAME, "ann")});
     EXPECT_EQ(LoginName, "ANN");
     RunDialog("LOGINNAME", LoginNameDlgProc, {Press(IDCANCEL)});
     EXPECT_EQ(LoginName, "");

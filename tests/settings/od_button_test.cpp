@@ -21,7 +21,8 @@ protected:
     ODButtonTest() {
         win::Register({"ButtonParent", RecordCommands});
         win::Register({kODButtonClass, ODButtonWndProc});
-        parent_.Reset(CreateWindowA("ButtonParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr));
+        parent_.Reset(CreateWindowA("ButtonParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 50, nullptr,
+                                    nullptr, nullptr, nullptr));
         received.clear();
     }
 
@@ -40,7 +41,8 @@ protected:
         const BITMAPINFOHEADER info = win::DibInfo(static_cast<int>(pixels.size() / 2), 2, 32).bmiHeader;
         const BITMAPFILEHEADER file{.bfType = 0x4D42, .bfOffBits = sizeof file + sizeof info};
         media::Bytes bytes;
-        for (const auto part : {std::as_bytes(std::span(&file, 1)), std::as_bytes(std::span(&info, 1)), std::as_bytes(std::span(pixels))}) {
+        for (const auto part : {std::as_bytes(std::span(&file, 1)), std::as_bytes(std::span(&info, 1)),
+                                std::as_bytes(std::span(pixels))}) {
             for (const std::byte each : part) bytes.push_back(static_cast<uint8_t>(each));
         }
         ASSERT_TRUE(win::WriteWholeFile(Folder() + "icon.bmp", bytes));

@@ -24,8 +24,8 @@ protected:
 };
 
 TEST_F(PreferencesTest, AFirstStartComputesLengthsFromTheFrameRate) {
-    VideoWritingFormats[kFinalQuality].Rate = 24000;
-    VideoWritingFormats[kFinalQuality].Scale = 1001;
+    VideoWritingFormats[kFinalFiles].Rate = 24000;
+    VideoWritingFormats[kFinalFiles].Scale = 1001;
     Load();
     EXPECT_EQ(DefaultTransLength, 24);
     EXPECT_EQ(BYSize, GetSystemMetrics(SM_CYSCREEN) / 2);
@@ -35,8 +35,8 @@ TEST_F(PreferencesTest, AFirstStartComputesLengthsFromTheFrameRate) {
 
 TEST_F(PreferencesTest, SurviveARestartUnderTheirStoredNames) {
     ShowTansparencyOn = 1;
-    CurrentQuality = kThumbnailQuality;
-    AudioOn[kThumbnailQuality] = 0;
+    CurrentQuality = kThumbnailFiles;
+    AudioOn[kThumbnailFiles] = 0;
     LibTitlesAreFiles = 1;
     MasterGain = -6.5;
     BackgroundColor = RGB(10, 20, 30);
@@ -56,8 +56,8 @@ TEST_F(PreferencesTest, SurviveARestartUnderTheirStoredNames) {
     VuSliderValues = {};
     ResetPreferences();
     Load();
-    EXPECT_EQ(CurrentQuality, kThumbnailQuality);
-    EXPECT_EQ(AudioOn[kThumbnailQuality], 0);
+    EXPECT_EQ(CurrentQuality, kThumbnailFiles);
+    EXPECT_EQ(AudioOn[kThumbnailFiles], 0);
     EXPECT_EQ(LibTitlesAreFiles, 1);
     EXPECT_EQ(MasterGain, -6.5);
     EXPECT_EQ(BackgroundColor, RGB(10, 20, 30));
@@ -66,10 +66,13 @@ TEST_F(PreferencesTest, SurviveARestartUnderTheirStoredNames) {
 }
 
 TEST_F(PreferencesTest, ADamagedFileGivesDefaults) {
-    WriteSettings("\xFF\xFE garbage\n[COMPOSITION]\nInThumbMode=7\nMediaWindowHeight=0\nZoomLevel=far\nMasterGain=loud\n"
-                  "ShowByTitle=5\nShowByEndPictures=1\nProjectList0=" + std::string(5000, 'x') + "\n[VUSLIDERVALUES]\nVUSLIDER0=1e99\n");
+    WriteSettings(
+        "\xFF\xFE "
+        "garbage\n[COMPOSITION]\nInThumbMode=7\nMediaWindowHeight=0\nZoomLevel=far\nMasterGain=loud\n"
+        "ShowByTitle=5\nShowByEndPictures=1\nProjectList0=" +
+        std::string(5000, 'x') + "\n[VUSLIDERVALUES]\nVUSLIDER0=1e99\n");
     Load();
-    EXPECT_EQ(CurrentQuality, kFinalQuality);
+    EXPECT_EQ(CurrentQuality, kFinalFiles);
     EXPECT_EQ(MediaWindowHeight, 30);
     EXPECT_EQ(ZoomLevel, 3);
     EXPECT_EQ(MasterGain, 0);

@@ -30,31 +30,19 @@ TEST_F(SchemeTest, DerivesEveryColorToTheBit) {
     ContrastVar = 60;
     DeriveColorScheme();
     const std::pair<COLORREF, COLORREF> colors[] = {
-{MainWindowsTextRGB, RGB(23, 29, 37)},
-{ButtonShadowRGB, RGB(23, 33, 37)},
-{ButtonTextRGB, RGB(25, 23, 37)},
-{MainWindowsShadowRGB, RGB(45, 44, 72)},
-{ButtonBackRGB, RGB(136, 160, 193)},
-{MainWindowsHighlightRGB, RGB(202, 221, 228)},
-{TextEditWindowsRGB, RGB(202, 213, 228)},
-{SelectedDotsRGB, RGB(202, 221, 228)},
-{MediaWindowBackRGB, RGB(208, 218, 231)},
-{AudioWindowBackRGB, RGB(208, 218, 231)},
-{TimelineTopBackRGB, RGB(220, 227, 237)},
-{ActiveDotsRGB, RGB(220, 220, 237)},
-{ButtonHighlightRGB, RGB(220, 237, 236)},
-{HighlightedButtonTextRGB, RGB(44, 40, 27)},
-{AudioBackRGB, RGB(180, 135, 77)},
-{VideoBackRGB, RGB(77, 180, 84)},
-{EffectsBackRGB, RGB(180, 77, 172)},
-{MarkerBackRGB, RGB(180, 88, 173)},
-{TransitionBackRGB, RGB(180, 132, 69)},
-{WaveFormRGB, RGB(119, 145, 180)},
-{BigEOnEffectRGB, RGB(144, 86, 121)},
-{BigTOnTransRGB, RGB(144, 97, 82)},
-{GraphBackgroundRGB, RGB(202, 213, 228)},
-{ParameterGraphsBackgroundRGB, RGB(73, 70, 65)},
-{ParameterGraphNodesRGB, RGB(24, 23, 21)},
+        {MainWindowsTextRGB, RGB(23, 29, 37)},     {ButtonShadowRGB, RGB(23, 33, 37)},
+        {ButtonTextRGB, RGB(25, 23, 37)},          {MainWindowsShadowRGB, RGB(45, 44, 72)},
+        {ButtonBackRGB, RGB(136, 160, 193)},       {MainWindowsHighlightRGB, RGB(202, 221, 228)},
+        {TextEditWindowsRGB, RGB(202, 213, 228)},  {SelectedDotsRGB, RGB(202, 221, 228)},
+        {MediaWindowBackRGB, RGB(208, 218, 231)},  {AudioWindowBackRGB, RGB(208, 218, 231)},
+        {TimelineTopBackRGB, RGB(220, 227, 237)},  {ActiveDotsRGB, RGB(220, 220, 237)},
+        {ButtonHighlightRGB, RGB(220, 237, 236)},  {HighlightedButtonTextRGB, RGB(44, 40, 27)},
+        {AudioBackRGB, RGB(180, 135, 77)},         {VideoBackRGB, RGB(77, 180, 84)},
+        {EffectsBackRGB, RGB(180, 77, 172)},       {MarkerBackRGB, RGB(180, 88, 173)},
+        {TransitionBackRGB, RGB(180, 132, 69)},    {WaveFormRGB, RGB(119, 145, 180)},
+        {BigEOnEffectRGB, RGB(144, 86, 121)},      {BigTOnTransRGB, RGB(144, 97, 82)},
+        {GraphBackgroundRGB, RGB(202, 213, 228)},  {ParameterGraphsBackgroundRGB, RGB(73, 70, 65)},
+        {ParameterGraphNodesRGB, RGB(24, 23, 21)},
     };
     for (const auto& color : colors) EXPECT_EQ(color.first, color.second) << "row " << &color - colors;
 }
@@ -84,8 +72,9 @@ TEST_F(SchemeTest, TheUsersSchemeIsLoadedAtTheNextStart) {
 
 TEST_F(SchemeTest, ADamagedFileChangesOnlyWhatItCanSoundlySay) {
     MainWindowsRGB = ButtonBackRGB = RGB(1, 2, 3);
-    WriteSettings("[COLORSANDFONTS]\nMainWindowsRGB=255\nButtonBackRGB=teal\nColorVar=9000\nNOTES_lfFaceName=" +
-                  std::string(300, 'F') + "\nBackgroundBMPFile=" + std::string(2000, 'p') + "\n");
+    WriteSettings(
+        "[COLORSANDFONTS]\nMainWindowsRGB=255\nButtonBackRGB=teal\nColorVar=9000\nNOTES_lfFaceName=" +
+        std::string(300, 'F') + "\nBackgroundBMPFile=" + std::string(2000, 'p') + "\n");
     LoadColorsAndFonts(kSchemeSection, UserSettingsPath());
     EXPECT_EQ(MainWindowsRGB, RGB(255, 0, 0));
     EXPECT_EQ(ButtonBackRGB, RGB(1, 2, 3));

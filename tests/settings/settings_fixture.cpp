@@ -1,5 +1,6 @@
 #include "tests/settings/settings_fixture.h"
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include "callback/include/controls.h"
@@ -81,7 +82,8 @@ void Converse(const std::function<void()>& open, std::vector<Step> steps) {
 
 int RunDialog(const char* templateName, DLGPROC procedure, std::vector<Step> steps, LPARAM parameter) {
     int result = 0;
-    Converse([&] { result = AppDialogBoxParam(AppInstance, templateName, nullptr, procedure, parameter); }, std::move(steps));
+    Converse([&] { result = AppDialogBoxParam(AppInstance, templateName, nullptr, procedure, parameter); },
+             std::move(steps));
     return result;
 }
 
