@@ -25,12 +25,12 @@ public:
         Aspect aspect = Aspect::Free;
     };
 
-private:
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;
     void Hover(const PreviewMonitor& monitor, const ParameterValues& values) override;
     bool BeginDrag(const PreviewMonitor& monitor, const ParameterValues& values) override;
     void Drag(const PreviewMonitor& monitor, POINT step, ParameterValues& values) override;
 
+private:
     Grip grip_;
     Box dragged_;
     double widthPerHeight_ = 1;  // that the drag keeps

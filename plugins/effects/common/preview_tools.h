@@ -53,7 +53,6 @@ public:
     // Drops a drag without storing it.
     void EndDrag();
 
-protected:
     // `dc` takes picture coordinates and starts with the black pen and the white brush; its state is restored.
     virtual void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) = 0;
     // The mouse moved without a drag: the place to set the cursor.
