@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "callback/include/texts.h"
 #include "callback/texts/builtin_effects.h"

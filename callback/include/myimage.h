@@ -32,13 +32,7 @@ public:
     constexpr colorspace() = default;
 
     // Null unless the format is 32-bit RGBA or 4:4:4 Y'CbCr with alpha.
-    static const colorspace* Of(std::string_view guid) {
-        static constexpr colorspace kRgba, kYuva({0, 8, 16}), kUyva({8, 0, 16}), kVuya({16, 8, 0});
-        if (guid == FormatId::kRgba) return &kRgba;
-        if (guid == FormatId::kYuva) return &kYuva;
-        if (guid == FormatId::kUyva) return &kUyva;
-        return guid == FormatId::kOtherYuva ? &kVuya : nullptr;
-    }
+    static const colorspace* Of(std::string_view guid);
 
     constexpr bool IsYuv() const { return yuv_; }
 
@@ -67,6 +61,14 @@ private:
     std::array<int, 3> shifts_ = {16, 8, 0};
     bool yuv_ = false;
 };
+
+inline const colorspace* colorspace::Of(std::string_view guid) {
+        static constexpr colorspace kRgba, kYuva({0, 8, 16}), kUyva({8, 0, 16}), kVuya({16, 8, 0});
+        if (guid == FormatId::kRgba) return &kRgba;
+        if (guid == FormatId::kYuva) return &kYuva;
+        if (guid == FormatId::kUyva) return &kUyva;
+        return guid == FormatId::kOtherYuva ? &kVuya : nullptr;
+    }
 
 inline bool IsYUVAlphaGuid(std::string_view guid) {
     const colorspace* space = colorspace::Of(guid);

@@ -1,4 +1,8 @@
 // The built-in effects, the fades, and every effect's about box.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(ScaleName, 294, "Scale image")
 CORVEL_TEXT(ScaleTitle, 295, "This effect scales and crops the image")
 CORVEL_TEXT(ScaleDescription, 296, "This effect scales and crops the image")
