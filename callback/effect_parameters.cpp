@@ -22,7 +22,8 @@ ParameterBlock DefaultBlock(const InitParamsStruct& request) {
             block.records.push_back(ParameterRecord::FromBytes(custom).value_or(ParameterRecord()));
             custom = custom.subspan(std::min(custom.size(), block.records.back().Bytes().size()));
         } else {
-            block.records.push_back(ParameterRecord::Ramp(request.StartValues[at], request.EndValues[at], flags));
+            block.records.push_back(
+                ParameterRecord::Ramp(request.StartValues[at], request.EndValues[at], flags));
         }
     }
     return block;
@@ -36,7 +37,8 @@ ParameterBlock WithDefaults(ParameterBlock stored, const ParameterBlock& default
     return stored;
 }
 
-BlockVersion VersionOf(const std::optional<ParameterBlock>& block, const std::optional<ParameterBlock>& fresh) {
+BlockVersion VersionOf(const std::optional<ParameterBlock>& block,
+                       const std::optional<ParameterBlock>& fresh) {
     if (!block || !fresh) return kBlockIsDamaged;
     if (block->records.size() == fresh->records.size()) return kBlockIsCurrent;
     return block->records.size() < fresh->records.size() ? kBlockIsOlder : kBlockIsNewer;
@@ -75,8 +77,10 @@ int AVEff_ConvertParamBlock(const void* block, int size, void** fresh, int* fres
     return kBlockIsDamaged;
 }
 
-int AVEff_CurrentVersionNumber(const void* block, int size, const void* fresh, int freshSize, int* version) try {
-    *version = VersionOf(media::ParseParameterBlock(block, size), media::ParseParameterBlock(fresh, freshSize));
+int AVEff_CurrentVersionNumber(const void* block, int size, const void* fresh, int freshSize,
+                               int* version) try {
+    *version =
+        VersionOf(media::ParseParameterBlock(block, size), media::ParseParameterBlock(fresh, freshSize));
     return *version == kBlockIsCurrent;
 } catch (const std::bad_alloc&) {
     *version = kBlockIsDamaged;

@@ -14,11 +14,13 @@ class ScaleBlit final : public CScaleBlit {
 public:
     int IsFormatGuidSupported(const char* guid) const override { return colorspace::Of(guid) != nullptr; }
 
-    int Blit(const media::ScalePlacement& placement, void* sourcePixels, const ImageFormatStruct& sourceFormat,
-             void* targetPixels, const ImageFormatStruct& targetFormat) const override {
+    int Blit(const media::ScalePlacement& placement, void* sourcePixels,
+             const ImageFormatStruct& sourceFormat, void* targetPixels,
+             const ImageFormatStruct& targetFormat) const override {
         if (!sourceFormat.Is(targetFormat.Guid)) return 0;
         const media::ScalePlacement whole{Truncated(placement.source), Truncated(placement.target)};
-        return scale({sourcePixels, sourceFormat}, {targetPixels, targetFormat}, whole, whole, false, nullptr);
+        return scale({sourcePixels, sourceFormat}, {targetPixels, targetFormat}, whole, whole, false,
+                     nullptr);
     }
 
     void Destroy() override { delete this; }

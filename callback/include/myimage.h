@@ -43,13 +43,17 @@ public:
 
     // Values out of range are cut to their low byte, not limited.
     constexpr uint32_t Pack(const PixelColor& color) const {
-        const auto component = [&](int at) { return static_cast<uint32_t>(color.components[at] & 0xFF) << shifts_[at]; };
+        const auto component = [&](int at) {
+            return static_cast<uint32_t>(color.components[at] & 0xFF) << shifts_[at];
+        };
         return media::WithAlpha(component(0) | component(1) | component(2), color.alpha);
     }
 
     constexpr PixelColor FromRgb(int red, int green, int blue, int alpha = kMaxValue) const {
         if (!yuv_) return {{red, green, blue}, alpha};
-        return {CcirFromRgb(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)), alpha};
+        return {
+            CcirFromRgb(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)),
+            alpha};
     }
 
     // Transparent black.
@@ -63,12 +67,12 @@ private:
 };
 
 inline const colorspace* colorspace::Of(std::string_view guid) {
-        static constexpr colorspace kRgba, kYuva({0, 8, 16}), kUyva({8, 0, 16}), kVuya({16, 8, 0});
-        if (guid == FormatId::kRgba) return &kRgba;
-        if (guid == FormatId::kYuva) return &kYuva;
-        if (guid == FormatId::kUyva) return &kUyva;
-        return guid == FormatId::kOtherYuva ? &kVuya : nullptr;
-    }
+    static constexpr colorspace kRgba, kYuva({0, 8, 16}), kUyva({8, 0, 16}), kVuya({16, 8, 0});
+    if (guid == FormatId::kRgba) return &kRgba;
+    if (guid == FormatId::kYuva) return &kYuva;
+    if (guid == FormatId::kUyva) return &kUyva;
+    return guid == FormatId::kOtherYuva ? &kVuya : nullptr;
+}
 
 inline bool IsYUVAlphaGuid(std::string_view guid) {
     const colorspace* space = colorspace::Of(guid);
@@ -90,8 +94,8 @@ public:
         : myimage(pixels, format.Width, format.Height, format.Guid, format.Flags) {}
     // With zeroed pixels of its own.
     myimage(int width, int height, std::string_view guid)
-        : myimage(std::vector<uint32_t>(width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0), width,
-                  height, guid) {}
+        : myimage(std::vector<uint32_t>(width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0),
+                  width, height, guid) {}
 
     myimage(myimage&&) = default;
     myimage& operator=(myimage&&) = default;

@@ -19,12 +19,14 @@ double FfmpegMs(const EffectPicture& picture, const std::string& filter, const s
     const auto runMs = [&](const std::string& graph) {
         double best = HUGE_VAL;
         for (int run = 0; run < 3; ++run) {
-            const std::string report = Shell(media::Format(
-                "ffmpeg -benchmark -nostats -threads 1 -filter_complex_threads 1 -f rawvideo -pix_fmt bgra -s %dx%d "
-                "-i picture.raw -filter_complex 'loop=%d:1,split[a][b];%s' -f null - 2>&1",
-                picture.format.Width, picture.format.Height, kFrames - 1, graph.c_str()));
+            const std::string report = Shell(
+                media::Format("ffmpeg -benchmark -nostats -threads 1 -filter_complex_threads 1 -f rawvideo "
+                              "-pix_fmt bgra -s %dx%d "
+                              "-i picture.raw -filter_complex 'loop=%d:1,split[a][b];%s' -f null - 2>&1",
+                              picture.format.Width, picture.format.Height, kFrames - 1, graph.c_str()));
             constexpr std::string_view kLabel = "rtime=";
-            best = std::min(best, 1000 * media::ParseDouble(report.substr(report.rfind(kLabel) + kLabel.size())).value());
+            best = std::min(
+                best, 1000 * media::ParseDouble(report.substr(report.rfind(kLabel) + kLabel.size())).value());
         }
         return best;
     };
@@ -42,8 +44,14 @@ TEST(EffectsBench, Scale) {
             media::MakeOpaque(input.Image().Pixels());
             EffectPicture output(to.cx, to.cy, 0);
             Report(media::Format("scale %ldx%ld to %ldx%ld, ms", from.cx, from.cy, to.cx, to.cy),
-                   BestMs([&] { ASSERT_TRUE(scale.ExecuteInto({&input, 1}, output)); }, 30),
-                   FfmpegMs(input, media::Format("[b]nullsink;[a]scale=%ld:%ld:flags=bilinear", to.cx, to.cy), kNoWork), 1.0);
+                   BestMs(
+                       [&] {
+                           ASSERT_TRUE(scale.ExecuteInto({&input, 1}, output));
+                       },
+                       30),
+                   FfmpegMs(input, media::Format("[b]nullsink;[a]scale=%ld:%ld:flags=bilinear", to.cx, to.cy),
+                            kNoWork),
+                   1.0);
         }
     }
 }
@@ -56,7 +64,9 @@ TEST(EffectsBench, Overlay) {
         EffectPicture output(size.cx, size.cy, 0);
         Report(media::Format("overlay %ldx%ld, ms", size.cx, size.cy),
                BestMs([&] { ASSERT_TRUE(overlay.ExecuteInto(inputs, output)); }, 30),
-               FfmpegMs(inputs[1], "[a]format=bgr24[under];[under][b]overlay=format=rgb", "[b]nullsink;[a]format=bgr24"), 1.0);
+               FfmpegMs(inputs[1], "[a]format=bgr24[under];[under][b]overlay=format=rgb",
+                        "[b]nullsink;[a]format=bgr24"),
+               1.0);
     }
 }
 

@@ -1,4 +1,6 @@
 // Applies a clip's volume and pan graphs. The volume graphs already hold the master gain.
+#include <utility>
+
 #include "callback/texts/builtin_effects.h"
 #include "libs/media/graph_buffer.h"
 #include "pluginhost/include/builtin_effects.h"
@@ -33,9 +35,11 @@ public:
         const double ms = static_cast<double>(frame) * 1000 / rate_;
         const float left = Gain(media::kLeftGainRecord, ms);
         if (channels_ == 1) {
-            // In the centre both sides get all of it, just as when a clip at unity gain plays without this effect.
+            // In the centre both sides get all of it, just as when a clip at unity gain plays without this
+            // effect.
             const float pan = Value(media::kLeftPanRecord, ms, kCentrePan, 1);
-            return {left * std::min((1 - pan) / (1 - kCentrePan), 1.0f), left * std::min(pan / kCentrePan, 1.0f)};
+            return {left * std::min((1 - pan) / (1 - kCentrePan), 1.0f),
+                    left * std::min(pan / kCentrePan, 1.0f)};
         }
         if (channels_ > 2) return {.leftToLeft = left, .rightToRight = left};
         const float right = Gain(media::kRightGainRecord, ms);
@@ -63,7 +67,8 @@ private:
 
 Gains Between(const Gains& from, const Gains& to, float share) {
     const auto ramp = [&](float Gains::*gain) { return from.*gain + (to.*gain - from.*gain) * share; };
-    return {ramp(&Gains::leftToLeft), ramp(&Gains::leftToRight), ramp(&Gains::rightToLeft), ramp(&Gains::rightToRight)};
+    return {ramp(&Gains::leftToLeft), ramp(&Gains::leftToRight), ramp(&Gains::rightToLeft),
+            ramp(&Gains::rightToRight)};
 }
 
 int16_t ToSample(float value) {

@@ -15,7 +15,8 @@ bool Render(const AudioBlock& block) {
         auto sum = sums.begin();
         const int frameCount = std::min(input.FrameCount(), block.output.FrameCount());
         for (int frame = 0; frame < frameCount; ++frame) {
-            for (int channel = 0; channel < channels; ++channel) *sum++ += input.SampleFor(frame, channel, channels);
+            for (int channel = 0; channel < channels; ++channel)
+                *sum++ += input.SampleFor(frame, channel, channels);
         }
     }
     std::transform(sums.begin(), sums.end(), block.output.samples.begin(),

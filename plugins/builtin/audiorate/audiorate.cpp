@@ -21,7 +21,8 @@ bool Render(const AudioBlock& block) {
     const PcmSamples converted{samples, input.channels, output.rate};
     for (int frame = 0; frame < sounding; ++frame) {
         for (int channel = 0; channel < output.channels; ++channel) {
-            output.Frame(frame)[channel] = static_cast<int16_t>(converted.SampleFor(frame, channel, output.channels));
+            output.Frame(frame)[channel] =
+                static_cast<int16_t>(converted.SampleFor(frame, channel, output.channels));
         }
     }
     return true;

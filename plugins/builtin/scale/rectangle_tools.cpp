@@ -53,11 +53,13 @@ std::optional<Grip> GripAt(const PreviewMonitor& monitor, const Box& box) {
                     monitor.Ctrl() ? Aspect::Free : Aspect::OfRectangle};
     }
     if (sideX != 0) {
-        return monitor.Ctrl() ? Grip{IDC_SIZEWE, 2 * sideX, 0} : Grip{IDC_SIZEWE, sideX, -1, Aspect::OfRectangle};
+        return monitor.Ctrl() ? Grip{IDC_SIZEWE, 2 * sideX, 0}
+                              : Grip{IDC_SIZEWE, sideX, -1, Aspect::OfRectangle};
     }
     if (top || bottom) {
         const int sideY = bottom ? 1 : -1;
-        return monitor.Ctrl() ? Grip{IDC_SIZENS, 0, 2 * sideY} : Grip{IDC_SIZENS, 1, sideY, Aspect::OfRectangle};
+        return monitor.Ctrl() ? Grip{IDC_SIZENS, 0, 2 * sideY}
+                              : Grip{IDC_SIZENS, 1, sideY, Aspect::OfRectangle};
     }
     if (!PtInRect(&edges, mouse)) return std::nullopt;
     if (!monitor.Shift() && !monitor.Ctrl()) return Grip{IDC_CROSS};

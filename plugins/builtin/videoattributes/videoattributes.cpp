@@ -10,7 +10,8 @@ namespace {
 
 media::GraphBuffer GraphsOf(const VideoEffectStruct& call) {
     if (!call.Params || call.ParamsSize < 1) return {};
-    return media::ParseGraphBuffer(media::AsBytes(call.Params, call.ParamsSize)).value_or(media::GraphBuffer());
+    return media::ParseGraphBuffer(media::AsBytes(call.Params, call.ParamsSize))
+        .value_or(media::GraphBuffer());
 }
 
 // A graph's value as a share of `whole`; all of it when the graph is missing.
@@ -46,7 +47,8 @@ bool Render(const EffectFrame& frame) {
             continue;
         }
         const auto source = frame.Input().Row(y);
-        std::transform(source.begin(), source.end(), row.begin(), [=](uint32_t pixel) { return pixel ^ inversion; });
+        std::transform(source.begin(), source.end(), row.begin(),
+                       [=](uint32_t pixel) { return pixel ^ inversion; });
         media::FadeAlpha(row, opacities[y % 2]);
         std::fill_n(row.begin(), side, blank);
         std::fill_n(row.rbegin(), side, blank);

@@ -12,7 +12,8 @@ bool Render(const EffectFrame& frame) {
         const auto row = output.Row(y);
         output.CopyColorChannels(frame.Input(0), y, 0, frame.Width());
         if (!output.AlphaValid()) media::MakeOpaque(row);
-        for (int layer = 1; layer < frame.InputCount(); ++layer) media::LayOver(frame.Input(layer).Row(y), row);
+        for (int layer = 1; layer < frame.InputCount(); ++layer)
+            media::LayOver(frame.Input(layer).Row(y), row);
     }
     return true;
 }

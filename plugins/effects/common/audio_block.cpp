@@ -6,7 +6,8 @@ namespace plugin {
 namespace {
 
 std::optional<PcmSamples> Wrap(void* buffer, int frameCount, const AudioFormatStruct& format) {
-    if (!format.Is(FormatId::kPcm16) || format.Channels < 1 || format.SamplesPerSecond < 1) return std::nullopt;
+    if (!format.Is(FormatId::kPcm16) || format.Channels < 1 || format.SamplesPerSecond < 1)
+        return std::nullopt;
     if (frameCount < 0 || (frameCount > 0 && !buffer)) return std::nullopt;
     return PcmSamples{{static_cast<int16_t*>(buffer), static_cast<size_t>(frameCount) * format.Channels},
                       format.Channels,
@@ -26,7 +27,8 @@ bool AudioBlock::Render(const EffectDescription& effect, const AudioEffectStruct
     }
     for (int at = 0; at < count; ++at) {
         // The record's count is its last input's. That one may have ended while the others still sound.
-        const bool wholeBlock = at < call.InputCount - 1 && call.InputFormats[at].SamplesPerSecond == output->rate;
+        const bool wholeBlock =
+            at < call.InputCount - 1 && call.InputFormats[at].SamplesPerSecond == output->rate;
         const auto input = Wrap(call.Inputs[at], wholeBlock ? call.OutputSampleCount : call.InputSampleCount,
                                 call.InputFormats[at]);
         if (!input) return false;

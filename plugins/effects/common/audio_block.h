@@ -16,7 +16,9 @@ struct PcmSamples {
     int rate = 1;
 
     int FrameCount() const { return static_cast<int>(samples.size() / channels); }
-    std::span<int16_t> Frame(int index) const { return samples.subspan(static_cast<size_t>(index) * channels, channels); }
+    std::span<int16_t> Frame(int index) const {
+        return samples.subspan(static_cast<size_t>(index) * channels, channels);
+    }
     // What this sound gives one of `targetChannels` channels at a frame: mono goes to left and right alike,
     // and both of those make up a mono target.
     int SampleFor(int frame, int channel, int targetChannels) const {

@@ -14,7 +14,8 @@ bool Fits(const myimage& picture, uint32_t bufferSize) {
 
 myimage Resized(const myimage& picture, const ImageFormatStruct& format) {
     myimage resized(format.Width, format.Height, format.Guid);
-    media::ScalePicture(picture.View(), resized.View(), media::WholePictureJob(picture.View(), resized.View()));
+    media::ScalePicture(picture.View(), resized.View(),
+                        media::WholePictureJob(picture.View(), resized.View()));
     return resized;
 }
 
@@ -63,7 +64,8 @@ void EffectFrame::HandBackFirstInput() const {
     if (inputs_.empty() || Input().Pixels().data() == call_.Inputs[0]) return;
     output_.CopyFullImage(Input());
     const auto original = myimage(call_.Inputs[0], call_.InputFormats[0]).Pixels();
-    std::copy_n(output_.Pixels().begin(), std::min(original.size(), output_.Pixels().size()), original.begin());
+    std::copy_n(output_.Pixels().begin(), std::min(original.size(), output_.Pixels().size()),
+                original.begin());
 }
 
 ParameterValues EffectFrame::ValuesAt(double time) const {
@@ -73,7 +75,8 @@ ParameterValues EffectFrame::ValuesAt(double time) const {
         if (parameter.flags & ParamFlags::kCustomControl) {
             values.push_back(0);
         } else if (block_ && at < block_->records.size() && block_->records[at].PointCount() > 0) {
-            const auto [lowest, highest] = std::minmax({parameter.min, parameter.max, parameter.start, parameter.end});
+            const auto [lowest, highest] =
+                std::minmax({parameter.min, parameter.max, parameter.start, parameter.end});
             values.push_back(std::clamp(block_->records[at].ValueAt(time, parameter.flags), lowest, highest));
         } else {
             values.push_back(effect_.missingMeansStart ? parameter.start : 0);

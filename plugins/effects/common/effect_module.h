@@ -32,7 +32,8 @@ struct EffectDescription {
     std::vector<uint8_t> (*customRecords)() = nullptr;
     HWND (*createControl)(HWND parent, int id) = nullptr;
 
-    // One of the two. They run on several threads at once, so they change nothing but their argument's buffers.
+    // One of the two. They run on several threads at once, so they change nothing but their argument's
+    // buffers.
     bool (*render)(const EffectFrame& frame) = nullptr;
     bool (*renderAudio)(const AudioBlock& block) = nullptr;
     // Hand the inputs over as they come, instead of in the output's size and with valid alpha.

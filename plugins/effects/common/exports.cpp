@@ -91,7 +91,8 @@ CORVEL_EXPORT int AVFILE_PrepareForAddToPlaylist(void* instance, int, PrepareFor
 
 CORVEL_EXPORT int AVFILE_SetupEffectParamsVideo(void* instance, int number, VideoEffectStruct* call) {
     if (!IsWhole(call)) return 0;
-    return OnInstance(instance, [&](InterfaceEffect& effect) { return effect.SetupParamsVideo(number, *call); });
+    return OnInstance(instance,
+                      [&](InterfaceEffect& effect) { return effect.SetupParamsVideo(number, *call); });
 }
 
 CORVEL_EXPORT int AVFILE_SetupEffectParamsAudio(void* instance, int, AudioEffectStruct* call) {

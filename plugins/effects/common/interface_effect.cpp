@@ -20,11 +20,15 @@ struct OpenPage {
 } openPage;
 
 int RefreshPreview(ParamChangeRecord* change) {
-    return openPage.host.RefreshPreview ? openPage.host.RefreshPreview(openPage.instance, openPage.number, change) : 0;
+    return openPage.host.RefreshPreview
+               ? openPage.host.RefreshPreview(openPage.instance, openPage.number, change)
+               : 0;
 }
 
 int ParamsChanged(ParamChangeRecord* change) {
-    return openPage.host.ParamsChanged ? openPage.host.ParamsChanged(openPage.instance, openPage.number, change) : 0;
+    return openPage.host.ParamsChanged
+               ? openPage.host.ParamsChanged(openPage.instance, openPage.number, change)
+               : 0;
 }
 
 const void* IconPixels(ptrdiff_t number) {
@@ -84,7 +88,8 @@ void StandardEffect::BuildParameterBlock(EffectInstanceRecord& record) const {
 }
 
 int StandardEffect::About() {
-    AboutEffectMessageBox(MyLoadString(effect_.name), MyLoadString(effect_.title), imageFormats_, imageFormatCount_);
+    AboutEffectMessageBox(MyLoadString(effect_.name), MyLoadString(effect_.title), imageFormats_,
+                          imageFormatCount_);
     return 1;
 }
 
@@ -139,7 +144,8 @@ int StandardEffect::SetupParamsVideo(int number, VideoEffectStruct& call) {
     call.ParamsSize = request.ParamsSize;
     media::CopyText(call.DataFile, media::FieldText(request.DataFile));
     if (result == kSetupPageOpen && effect_.toolFlags != 0 && call.Host.RegisterPreviewTools) {
-        PreviewToolsRegistration registration{.Notify = AVFILE_PreviewToolsNotify, .Flags = effect_.toolFlags};
+        PreviewToolsRegistration registration{.Notify = AVFILE_PreviewToolsNotify,
+                                              .Flags = effect_.toolFlags};
         call.Host.RegisterPreviewTools(Handle(), number, &registration);
     }
     return result;
@@ -152,7 +158,8 @@ int StandardEffect::CloseSetupParams(int number) {
 }
 
 int StandardEffect::PreviewToolsNotify(PreviewToolsNotifyStruct& notification) {
-    return tools_ ? tools_->Notify(PreviewMonitor(notification, static_cast<int>(effect_.parameters.size()))) : 0;
+    return tools_ ? tools_->Notify(PreviewMonitor(notification, static_cast<int>(effect_.parameters.size())))
+                  : 0;
 }
 
 int StandardEffect::ExecuteVideo(VideoEffectStruct& call) {

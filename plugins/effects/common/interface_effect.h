@@ -54,7 +54,9 @@ protected:
         std::vector<const char*> names;
     };
 
-    std::span<ImageFormatStruct> ImageFormats() { return {imageFormats_, static_cast<size_t>(imageFormatCount_)}; }
+    std::span<ImageFormatStruct> ImageFormats() {
+        return {imageFormats_, static_cast<size_t>(imageFormatCount_)};
+    }
     // May be changed before Open.
     EffectParamTables& Tables() { return tables_; }
 

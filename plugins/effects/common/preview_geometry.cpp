@@ -8,7 +8,8 @@ bool StrictlyBetween(double value, double a, double b) {
 }
 
 // Between the two lines through `a` and `b` that run parallel to the edge from `from` to `to`.
-bool BetweenParallels(PreviewPoint point, PreviewPoint from, PreviewPoint to, PreviewPoint a, PreviewPoint b) {
+bool BetweenParallels(PreviewPoint point, PreviewPoint from, PreviewPoint to, PreviewPoint a,
+                      PreviewPoint b) {
     const auto side = [&](PreviewPoint at) { return (to.x - from.x) * at.y - (to.y - from.y) * at.x; };
     return StrictlyBetween(side(point), side(a), side(b));
 }
@@ -17,7 +18,8 @@ bool BetweenParallels(PreviewPoint point, PreviewPoint from, PreviewPoint to, Pr
 
 bool PointInImageQuad(const std::array<PreviewPoint, 4>& corners, POINT mouse,
                       const PreviewToolsNotifyStruct& monitor) {
-    const PreviewPoint point{static_cast<double>(mouse.x), static_cast<double>(monitor.PictureHeight - mouse.y)};
+    const PreviewPoint point{static_cast<double>(mouse.x),
+                             static_cast<double>(monitor.PictureHeight - mouse.y)};
     const auto& [c0, c1, c2, c3] = corners;
     const auto column = [](PreviewPoint corner) { return static_cast<int>(corner.x); };
     if (column(c1) == column(c0) || column(c1) == column(c2)) {

@@ -1,8 +1,6 @@
 #include "plugins/effects/common/preview_tools.h"
 
 #include "callback/include/effect_parameters.h"
-#include "libs/media/bytes.h"
-#include "libs/media/picture.h"
 #include "libs/win/gdi.h"
 #include "libs/win/window.h"
 
@@ -11,18 +9,29 @@ namespace {
 
 constexpr COLORREF kSurround = RGB(160, 160, 164);
 
-media::PixelLayout LayoutOf(const ImageFormatStruct& format) {
-    if (format.Is(FormatId::kRgb16)) return media::PixelLayout::Rgb555;
-    return format.Is(FormatId::kMono8) ? media::PixelLayout::Grey : media::PixelLayout::Bgr24;
+struct FrameInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD greys[256];
+};
+
+FrameInfo InfoOf(const ImageFormatStruct& format) {
+    const int bits = format.Is(FormatId::kRgba)    ? 32
+                     : format.Is(FormatId::kRgb16) ? 16
+                     : format.Is(FormatId::kMono8) ? 8
+                                                   : 24;
+    FrameInfo info{win::DibInfo(format.Width, format.Height, bits).bmiHeader};
+    BYTE level = 0;
+    for (RGBQUAD& grey : info.greys) {
+        grey = {level, level, level, 0};
+        ++level;
+    }
+    return info;
 }
 
-media::Bytes ConvertedToRgba(const ImageFormatStruct& format, const void* pixels) {
-    const media::PictureShape from{LayoutOf(format), format.Width, format.Height};
-    const media::PictureShape to{media::PixelLayout::Bgra32, format.Width, format.Height};
-    media::Bytes converted(to.Bytes());
-    const size_t available = std::min(from.Bytes(), static_cast<size_t>(format.ImageSize));
-    media::ConvertPicture(from, media::AsBytes(pixels, available), to, converted);
-    return converted;
+// GDI reads rows that are padded to four bytes.
+bool HoldsBitmap(const ImageFormatStruct& format, const BITMAPINFOHEADER& header) {
+    const int64_t rowBytes = (int64_t{format.Width} * header.biBitCount + 31) / 32 * 4;
+    return header.biBitCount == 32 || rowBytes * format.Height <= format.ImageSize;
 }
 
 }  // namespace
@@ -42,16 +51,14 @@ void PreviewMonitor::WriteValues(const ParameterValues& values) const {
 void PreviewMonitor::DrawFrame() const {
     win::FillSolid(Dc(), win::ClientRect(notification_.Window), kSurround);
     const ImageFormatStruct& format = notification_.Format;
-    if (!notification_.Pixels || !media::IsSanePictureSize(format.Width, format.Height)) return;
+    const FrameInfo info = InfoOf(format);
+    if (!notification_.Pixels || !HoldsBitmap(format, info.header)) return;
 
-    media::Bytes converted;
-    if (!format.Is(FormatId::kRgba)) converted = ConvertedToRgba(format, notification_.Pixels);
-    const BITMAPINFO info = win::DibInfo(format.Width, format.Height, 32);
     const win::SavedDc saved(Dc());
     SetStretchBltMode(Dc(), COLORONCOLOR);
     StretchDIBits(Dc(), notification_.PictureLeft, notification_.PictureTop, notification_.PictureWidth,
-                  notification_.PictureHeight, 0, 0, format.Width, format.Height,
-                  converted.empty() ? notification_.Pixels : converted.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                  notification_.PictureHeight, 0, 0, format.Width, format.Height, notification_.Pixels,
+                  reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void PreviewMonitor::Present() const {
@@ -88,7 +95,8 @@ int PreviewTools::Notify(const PreviewMonitor& monitor) {
 }
 
 void PreviewTools::EndDrag() {
-    if (const HWND window = std::exchange(dragWindow_, nullptr); window && GetCapture() == window) ReleaseCapture();
+    if (const HWND window = std::exchange(dragWindow_, nullptr); window && GetCapture() == window)
+        ReleaseCapture();
 }
 
 void PreviewTools::Paint(const PreviewMonitor& monitor, const std::optional<ParameterValues>& values) {
@@ -96,7 +104,8 @@ void PreviewTools::Paint(const PreviewMonitor& monitor, const std::optional<Para
     if (values) {
         const HDC dc = monitor.Dc();
         const win::SavedDc saved(dc);
-        OffsetViewportOrgEx(dc, monitor.Notification().PictureLeft, monitor.Notification().PictureTop, nullptr);
+        OffsetViewportOrgEx(dc, monitor.Notification().PictureLeft, monitor.Notification().PictureTop,
+                            nullptr);
         SelectObject(dc, GetStockObject(BLACK_PEN));
         SelectObject(dc, GetStockObject(WHITE_BRUSH));
         Draw(dc, monitor, *values);
@@ -119,7 +128,8 @@ void PreviewTools::StartDrag(const PreviewMonitor& monitor) {
 void PreviewTools::FollowMouse(const PreviewMonitor& monitor) {
     const POINT mouse = monitor.Mouse();
     const POINT last = std::exchange(lastMouse_, mouse);
-    if (mouse.x != last.x || mouse.y != last.y) Drag(monitor, {mouse.x - last.x, mouse.y - last.y}, dragValues_);
+    if (mouse.x != last.x || mouse.y != last.y)
+        Drag(monitor, {mouse.x - last.x, mouse.y - last.y}, dragValues_);
 }
 
 void ShowSystemCursor(const char* name) {

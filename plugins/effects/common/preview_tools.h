@@ -24,7 +24,8 @@ public:
 
     // In picture coordinates.
     POINT Mouse() const {
-        return {notification_.Mouse.x - notification_.PictureLeft, notification_.Mouse.y - notification_.PictureTop};
+        return {notification_.Mouse.x - notification_.PictureLeft,
+                notification_.Mouse.y - notification_.PictureTop};
     }
     bool Shift() const { return notification_.KeyState & MK_SHIFT; }
     bool Ctrl() const { return notification_.KeyState & MK_CONTROL; }
@@ -53,7 +54,8 @@ public:
     // Drops a drag without storing it.
     void EndDrag();
 
-    // `dc` takes picture coordinates and starts with the black pen and the white brush; its state is restored.
+    // `dc` takes picture coordinates and starts with the black pen and the white brush; its state is
+    // restored.
     virtual void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) = 0;
     // The mouse moved without a drag: the place to set the cursor.
     virtual void Hover(const PreviewMonitor&, const ParameterValues&) {}

@@ -31,7 +31,8 @@ void FadeRows(const EffectFrame& frame, media::RowSet rows, int level, double sh
     std::array<std::array<uint32_t, kWhole>, 3> faded;
     for (int value = 0; value < kWhole; ++value) {
         const int toLevel = (value * kWhole + (level - value) * amount) >> 8;
-        const int toNeutral = ((value - kNeutralChroma) * (kNeutralChroma - amount / 2) >> 7) + kNeutralChroma;
+        const int toNeutral =
+            ((value - kNeutralChroma) * (kNeutralChroma - amount / 2) >> 7) + kNeutralChroma;
         const int other = space.IsYuv() ? toNeutral : toLevel;
         const uint32_t pixel = space.Pack({{toLevel, other, other}});
         for (int byte = 0; byte < 3; ++byte) faded[byte][value] = pixel & 0xFFu << 8 * byte;
@@ -47,7 +48,9 @@ void FadeRows(const EffectFrame& frame, media::RowSet rows, int level, double sh
 
 template <Direction kDirection, Shade kShade>
 bool Render(const EffectFrame& frame) {
-    const int level = kShade == Shade::White ? colorspace::kMaxValue : frame.ValuesAt(0)[0] != 0 ? kSetupBlack : 0;
+    const int level = kShade == Shade::White      ? colorspace::kMaxValue
+                      : frame.ValuesAt(0)[0] != 0 ? kSetupBlack
+                                                  : 0;
     const auto share = [](double time) { return kDirection == Direction::To ? time : 1 - time; };
     const FieldTimes times = FadeTimes(frame);
     FadeRows(frame, media::RowSet::Odd, level, share(times.a));
@@ -61,13 +64,15 @@ public:
 
     int Open(EffectInstanceRecord& record) override {
         const int opened = StandardEffect::Open(record);
-        if (ImageFormats().size() > 2) ImageFormats()[2].Flags = ImageFlag::kInterleaved | ImageFlag::kStacked;
+        if (ImageFormats().size() > 2)
+            ImageFormats()[2].Flags = ImageFlag::kInterleaved | ImageFlag::kStacked;
         return opened;
     }
 
     // With nothing to fade, the picture is black.
     int ExecuteVideo(VideoEffectStruct& call) override {
-        if (call.InputCount < 1 && call.Output) std::fill_n(static_cast<uint8_t*>(call.Output), call.OutputSize, 0);
+        if (call.InputCount < 1 && call.Output)
+            std::fill_n(static_cast<uint8_t*>(call.Output), call.OutputSize, 0);
         return StandardEffect::ExecuteVideo(call);
     }
 };
@@ -85,9 +90,11 @@ constexpr EffectDescription Fade(TextId title, TextId name, TextId description) 
 }
 
 constexpr EffectDescription kEffects[] = {
-    Fade<Direction::From, Shade::Black>(Text::FromBlackTitle, Text::FromBlackName, Text::FromBlackDescription),
+    Fade<Direction::From, Shade::Black>(Text::FromBlackTitle, Text::FromBlackName,
+                                        Text::FromBlackDescription),
     Fade<Direction::To, Shade::Black>(Text::ToBlackTitle, Text::ToBlackName, Text::ToBlackDescription),
-    Fade<Direction::From, Shade::White>(Text::FromWhiteTitle, Text::FromWhiteName, Text::FromWhiteDescription),
+    Fade<Direction::From, Shade::White>(Text::FromWhiteTitle, Text::FromWhiteName,
+                                        Text::FromWhiteDescription),
     Fade<Direction::To, Shade::White>(Text::ToWhiteTitle, Text::ToWhiteName, Text::ToWhiteDescription),
 };
 
@@ -95,6 +102,7 @@ constexpr char kFadesId[] = "F50EA639-438E-11d1-8C16-08003627E102";
 
 }  // namespace
 
-constexpr EffectModule kEffectModule = {.deviceId = kFadesId, .implementationId = kFadesId, .effects = kEffects};
+constexpr EffectModule kEffectModule = {
+    .deviceId = kFadesId, .implementationId = kFadesId, .effects = kEffects};
 
 }  // namespace plugin

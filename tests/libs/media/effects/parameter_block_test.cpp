@@ -11,21 +11,25 @@ namespace {
 
 ParameterBlock SampleBlock() {
     const KeyFrame curve[] = {{0, 1.5f, 0, 200}, {400, -2, 100, 50}, {1000, 8, 300, 0}};
-    return {.viewFlags = 0x48,
-            .records = {ParameterRecord::Ramp(-7, 300, 0), ParameterRecord::FromKeys(curve, ParamFlags::kBezier)},
-            .name = "slow"};
+    return {
+        .viewFlags = 0x48,
+        .records = {ParameterRecord::Ramp(-7, 300, 0), ParameterRecord::FromKeys(curve, ParamFlags::kBezier)},
+        .name = "slow"};
 }
 
 TEST(ParameterBlock, IsStoredFieldByFieldWithWholeValuesAsIntegers) {
     ByteWriter expected;
-    for (const int32_t word : {8, 2, /* whole */ 2, 0, -7, 1000, 300, /* fractional */ 2, 0}) expected.I32(word);
+    for (const int32_t word : {8, 2, /* whole */ 2, 0, -7, 1000, 300, /* fractional */ 2, 0})
+        expected.I32(word);
     expected.F32(1);
     expected.I32(1000);
     expected.F32(-0.25f);
     expected.Text("ab", 4);
 
     const ParameterBlock block{
-        8, {ParameterRecord::Ramp(-7, 300, 0), ParameterRecord::Ramp(1, -0.25f, ParamFlags::kFractional)}, "ab"};
+        8,
+        {ParameterRecord::Ramp(-7, 300, 0), ParameterRecord::Ramp(1, -0.25f, ParamFlags::kFractional)},
+        "ab"};
     EXPECT_EQ(ParseParameterBlock(expected.View()), block);
     EXPECT_EQ(WriteParameterBlock(block), expected.Take());
 }
@@ -42,7 +46,8 @@ TEST(ParameterBlock, ValuesReadBackWithoutKnowingTheirKind) {
 TEST(ParameterBlock, KeysAreJoinedByStraightLinesAndHeldOutside) {
     const KeyFrame keys[] = {{100, 10}, {300, 10}, {700, 50}, {700, -4}, {900, -8}};
     const auto record = ParameterRecord::FromKeys(keys, 0);
-    const std::pair<double, float> cases[] = {{-1, 10}, {0.2, 10}, {0.4, 20}, {0.3005, 10.05f}, {0.8, -6}, {2, -8}};
+    const std::pair<double, float> cases[] = {{-1, 10},         {0.2, 10}, {0.4, 20},
+                                              {0.3005, 10.05f}, {0.8, -6}, {2, -8}};
     for (const auto& [time, value] : cases) EXPECT_NEAR(record.ValueAt(time), value, 1e-4) << time;
     EXPECT_FALSE(record.ConstantValue());
 }

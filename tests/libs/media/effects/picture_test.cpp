@@ -53,8 +53,8 @@ TEST(Scaler, EdgeCoverageGoesIntoAlphaWhicheverWayTheEdgesAreGiven) {
         Picture target(5, 3);
         ASSERT_TRUE(ScalePicture(source, target, Placing({0, 0, 8, 8}, rect)));
         EXPECT_EQ(target.pixels, (Pixels{kBlank, 0x60FF0000, 0x80FF0000, 0x40FF0000, kBlank,  //
-                                         kBlank, 0xBFFF0000, kRed,       0x80FF0000, kBlank,  //
-                                         kBlank, kBlank,     kBlank,     kBlank,     kBlank}));
+                                         kBlank, 0xBFFF0000, kRed, 0x80FF0000, kBlank,        //
+                                         kBlank, kBlank, kBlank, kBlank, kBlank}));
     }
 }
 
@@ -122,7 +122,8 @@ TEST(Layers, OverMatchesTheFormulaForEveryPairOfAlphas) {
             const double above = x / 255.0;
             const double below = lowerAlpha / 255.0 * (1 - above);
             ASSERT_NEAR(AlphaOf(result[x]), 255 * (above + below), 0.501);
-            const double blue = ((upper.pixels[x] & 0xFF) * above + (lower.pixels[x] & 0xFF) * below) / (above + below);
+            const double blue =
+                ((upper.pixels[x] & 0xFF) * above + (lower.pixels[x] & 0xFF) * below) / (above + below);
             ASSERT_NEAR(result[x] & 0xFF, blue, 0.501) << x << " over " << lowerAlpha;
         }
     }
@@ -140,7 +141,8 @@ TEST(Warp, AWholePixelShiftIsExactAndUncoversBlank) {
                 if (y % RowStep(rows) != FirstRow(rows)) return target.At(x, y);
                 return x < 1 || y > 4 ? kBlank : source.At(x - 1, y + 2);
             });
-            ASSERT_TRUE(WarpPicture(source, target, shift, {.rows = rows, .filter = filter, .blank = kBlank}));
+            ASSERT_TRUE(
+                WarpPicture(source, target, shift, {.rows = rows, .filter = filter, .blank = kBlank}));
             EXPECT_EQ(target.pixels, expected.pixels);
         }
     }
@@ -178,7 +180,8 @@ TEST(Pictures, ScalingAndWarpingStopWhenAborted) {
     ScaleJob job = WholePictureJob(source, target);
     job.aborted = StopAtOnce;
     EXPECT_FALSE(ScalePicture(source, target, job));
-    EXPECT_FALSE(WarpPicture(source, target, InverseMapper([](WarpPoint at) { return at; }), {.aborted = StopAtOnce}));
+    EXPECT_FALSE(
+        WarpPicture(source, target, InverseMapper([](WarpPoint at) { return at; }), {.aborted = StopAtOnce}));
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(AudioLevel, AppliesVolumeAndPan) {
         level.data = media::WriteGraphBuffer(
             {0, {Level(row.leftGain), Level(row.rightGain), Level(row.leftPan), Level(row.rightPan)}});
         const EffectSound input{row.input, static_cast<int>(row.input.size())};
-        EXPECT_EQ(Rendered(level, {input}, 1, static_cast<int>(row.expected.size())), row.expected) << row.what;
+        EXPECT_EQ(Rendered(level, {input}, 1, static_cast<int>(row.expected.size())), row.expected)
+            << row.what;
     }
 }
 
@@ -66,7 +67,8 @@ TEST(AudioMix, SaturatesOnlyTheTotalAndSpreadsMono) {
     const OpenedEffect mix("audiomix.vxf");
     const EffectSound loud{{30000, -30000, 30000, 10}};
     EXPECT_EQ(Rendered(mix, {loud, loud, {{1, -30000}, 1}}, 2), (Samples{32767, -32768, 30000, -29980}));
-    EXPECT_EQ(Rendered(mix, {loud, {{7}, 1}}, 2), (Samples{30007, -29993, 30000, 10})) << "the last input ends";
+    EXPECT_EQ(Rendered(mix, {loud, {{7}, 1}}, 2), (Samples{30007, -29993, 30000, 10}))
+        << "the last input ends";
 }
 
 TEST(AudioRate, FallsSilentWhereTheInputEnds) {

@@ -20,13 +20,18 @@ TEST(EffectParameters, ACustomRecordIsPaddedSoThatLaterParametersAreFound) {
     const float end[] = {0, 60};
     const uint32_t flags[] = {ParamFlags::kCustomControl, 0};
     const int32_t custom[] = {16, 0, 3, 4};
-    InitParamsStruct request{.Count = 2, .StartValues = start, .EndValues = end, .Flags = flags,
-                             .CustomRecords = custom, .CustomSize = sizeof custom};
+    InitParamsStruct request{.Count = 2,
+                             .StartValues = start,
+                             .EndValues = end,
+                             .Flags = flags,
+                             .CustomRecords = custom,
+                             .CustomSize = sizeof custom};
     ASSERT_TRUE(AVEff_InitDefaultParams(&request));
     EXPECT_EQ(std::memcmp(static_cast<char*>(request.Params) + 8, custom, sizeof custom), 0);
 
     float value = -1;
-    for (const int number : {0, 3}) EXPECT_FALSE(AVEff_GetParamValue(number, 0, request.Params, &value, request.ParamsSize));
+    for (const int number : {0, 3})
+        EXPECT_FALSE(AVEff_GetParamValue(number, 0, request.Params, &value, request.ParamsSize));
     EXPECT_FALSE(AVEff_GetParamValue(2, 0, request.Params, &value, request.ParamsSize - 3));
     EXPECT_EQ(value, -1);
     EXPECT_TRUE(AVEff_GetParamValue(2, 0.25f, request.Params, &value, request.ParamsSize));
@@ -51,9 +56,11 @@ TEST(EffectParameters, OlderBlocksAreConvertedAndOthersRefused) {
         auto size = static_cast<int>(defaults.size());
         void* fresh = std::memcpy(std::malloc(size), defaults.data(), size);
         int found = -1;
-        EXPECT_EQ(AVEff_CurrentVersionNumber(stored.data(), storedSize, fresh, size, &found), version == kBlockIsCurrent);
+        EXPECT_EQ(AVEff_CurrentVersionNumber(stored.data(), storedSize, fresh, size, &found),
+                  version == kBlockIsCurrent);
         EXPECT_EQ(found, version);
-        EXPECT_EQ(AVEff_ConvertParamBlock(stored.data(), storedSize, &fresh, &size) == 0, converted != defaults);
+        EXPECT_EQ(AVEff_ConvertParamBlock(stored.data(), storedSize, &fresh, &size) == 0,
+                  converted != defaults);
         EXPECT_EQ(media::AsText(media::AsBytes(fresh, size)), media::AsText(converted));
         AVEff_FreeParams(fresh);
     }
@@ -62,7 +69,7 @@ TEST(EffectParameters, OlderBlocksAreConvertedAndOthersRefused) {
 TEST(EffectImages, ColoursBecomeTheStandardColourBars) {
     using Components = std::array<int, 3>;
     const std::pair<Components, Components> bars[] = {
-        {{255, 255, 255}, {235, 128, 128}}, {{255, 255, 0}, {210, 16, 146}}, {{0, 255, 255}, {170, 166, 16}},
+        {{255, 255, 255}, {235, 128, 128}}, {{255, 255, 0}, {210, 16, 146}},  {{0, 255, 255}, {170, 166, 16}},
         {{0, 255, 0}, {145, 54, 34}},       {{255, 0, 255}, {106, 202, 222}}, {{255, 0, 0}, {81, 90, 240}},
         {{0, 0, 255}, {41, 240, 110}},      {{0, 0, 0}, {16, 128, 128}},
     };

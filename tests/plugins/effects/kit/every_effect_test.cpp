@@ -16,7 +16,8 @@ std::vector<std::string> EffectModules() {
                                       "audiolevel.vxf", "audiomix.vxf",     "audiorate.vxf"};
     for (const auto& [folder, pattern] : {std::pair("EFFECTS\\", "*.vfx"), std::pair("TRANS\\", "*.tra")}) {
         WIN32_FIND_DATAA found;
-        const win::FindHandle search(FindFirstFileA(Installed(std::string(folder) + pattern).c_str(), &found));
+        const win::FindHandle search(
+            FindFirstFileA(Installed(std::string(folder) + pattern).c_str(), &found));
         for (bool more = static_cast<bool>(search); more; more = FindNextFileA(search.Get(), &found)) {
             files.push_back(std::string(folder) + found.cFileName);
         }
@@ -33,8 +34,9 @@ int InputsFor(const OpenedEffect& effect) {
 }
 
 // The effect's picture or sound for noise of a size; nothing when it fails.
-std::optional<std::vector<uint32_t>> RenderNoise(const OpenedEffect& effect, SIZE size, const EffectTime& time,
-                                                 const char* guid = FormatId::kRgba, SIZE inputSize = {}) {
+std::optional<std::vector<uint32_t>> RenderNoise(const OpenedEffect& effect, SIZE size,
+                                                 const EffectTime& time, const char* guid = FormatId::kRgba,
+                                                 SIZE inputSize = {}) {
     if (inputSize.cx == 0) inputSize = size;
     std::vector<EffectPicture> inputs;
     for (int at = 0; at < InputsFor(effect); ++at) {
@@ -46,7 +48,8 @@ std::optional<std::vector<uint32_t>> RenderNoise(const OpenedEffect& effect, SIZ
         return std::vector(output.Pixels().begin(), output.Pixels().end());
     }
     std::vector<EffectSound> sounds;
-    for (const EffectPicture& noise : inputs) sounds.push_back({{noise.Pixels().begin(), noise.Pixels().end()}, 1});
+    for (const EffectPicture& noise : inputs)
+        sounds.push_back({{noise.Pixels().begin(), noise.Pixels().end()}, 1});
     EffectSound output{std::vector<int16_t>(2 * std::min(size.cx * size.cy, inputSize.cx * inputSize.cy))};
     if (!effect.ExecuteAudio(sounds, output, time.position)) return std::nullopt;
     return std::vector<uint32_t>(output.samples.begin(), output.samples.end());
@@ -81,7 +84,8 @@ TEST_P(EveryEffect, IdentifiesAndDescribesItself) {
         EXPECT_STRNE(info.Name, "");
         EXPECT_STRNE(info.Description, "");
         EXPECT_LE(info.MinInputs, info.MaxInputs);
-        EXPECT_TRUE(IsAudio(effect) ? info.AudioFormats[0].Is(FormatId::kPcm16) : info.ImageFormats[0].Is(FormatId::kRgba));
+        EXPECT_TRUE(IsAudio(effect) ? info.AudioFormats[0].Is(FormatId::kPcm16)
+                                    : info.ImageFormats[0].Is(FormatId::kRgba));
         ASSERT_TRUE(info.HasIcon);
         const auto& icon = static_cast<const BITMAPINFOHEADER*>(info.IconPixels)[-1];
         EXPECT_EQ(std::tuple(icon.biWidth, icon.biHeight, icon.biBitCount), std::tuple(80, 60, 24));
@@ -123,14 +127,16 @@ TEST_P(EveryEffect, FourThreadsGiveTheSingleThreadResult) {
             std::vector<std::optional<std::vector<uint32_t>>> frames(kFrames);
             for (int count = 0; count < kFrames; ++count) {
                 const int frame = (firstFrame + count) % kFrames;
-                frames[frame] = RenderNoise(effect, {96, 72}, {frame, kFrames, frame % 2 ? FieldFlag::kFielded : 0});
+                frames[frame] =
+                    RenderNoise(effect, {96, 72}, {frame, kFrames, frame % 2 ? FieldFlag::kFielded : 0});
             }
             return frames;
         };
         const auto alone = renderAll(0);
         for (const auto& frame : alone) ASSERT_TRUE(frame);
         std::vector<std::jthread> threads;
-        for (int at = 0; at < 4; ++at) threads.emplace_back([&, at] { EXPECT_TRUE(renderAll(3 * at) == alone); });
+        for (int at = 0; at < 4; ++at)
+            threads.emplace_back([&, at] { EXPECT_TRUE(renderAll(3 * at) == alone); });
     });
 }
 
@@ -150,12 +156,16 @@ std::vector<uint8_t> ExtremeBlock(const std::vector<uint8_t>& defaults, uint32_t
 
 TEST_P(EveryEffect, StaysInsideItsBuffersAtOddSizesAndExtremeParameters) {
     constexpr SIZE kSizes[] = {{1, 1}, {2, 3}, {1, 9}, {17, 1}, {33, 19}};
-    constexpr EffectTime kTimes[] = {
-        {0, 0, 0, 0}, {0, 1, FieldFlag::kFielded, kDraftQuality}, {5, 10, FieldFlag::kMask, kMediumQuality}, {40, 10}};
+    constexpr EffectTime kTimes[] = {{0, 0, 0, 0},
+                                     {0, 1, FieldFlag::kFielded, kDraftQuality},
+                                     {5, 10, FieldFlag::kMask, kMediumQuality},
+                                     {40, 10}};
     ForEachEffect([&](OpenedEffect& effect, int) {
         const std::vector<uint8_t> defaults = effect.data;
-        std::vector<std::vector<uint8_t>> blocks = {defaults, {}, {defaults.begin(), defaults.begin() + defaults.size() / 2}};
-        for (uint32_t round = 0; round < (defaults.empty() ? 0 : 12); ++round) blocks.push_back(ExtremeBlock(defaults, round));
+        std::vector<std::vector<uint8_t>> blocks = {
+            defaults, {}, {defaults.begin(), defaults.begin() + defaults.size() / 2}};
+        for (uint32_t round = 0; round < (defaults.empty() ? 0 : 12); ++round)
+            blocks.push_back(ExtremeBlock(defaults, round));
 
         const auto formats = FormatList(effect.Info().ImageFormats, effect.Info().ImageFormatCount);
         size_t call = 0;
@@ -163,7 +173,8 @@ TEST_P(EveryEffect, StaysInsideItsBuffersAtOddSizesAndExtremeParameters) {
             effect.data = block;
             for (const SIZE size : kSizes) {
                 for (const EffectTime& time : kTimes) {
-                    RenderNoise(effect, size, time, formats.empty() ? FormatId::kRgba : formats[++call % formats.size()].Guid);
+                    RenderNoise(effect, size, time,
+                                formats.empty() ? FormatId::kRgba : formats[++call % formats.size()].Guid);
                 }
                 RenderNoise(effect, size, {3, 10}, FormatId::kRgba, {7, 5});
             }

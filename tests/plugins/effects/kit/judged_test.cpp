@@ -28,8 +28,10 @@ TEST(ScaleJudged, FillsTheCentreRectangleAsImageMagickWould) {
     for (const int percent : {50, 15, 150}) {
         scale.Set(kScaleResultWidth, static_cast<float>(percent));
         scale.Set(kScaleResultHeight, static_cast<float>(percent));
-        Shell(media::Format("convert -size %dx%d -depth 8 input.bgra -filter triangle -resize %d%% -background none "
-                            "-gravity center -extent %dx%d expected.bgra", kWidth, kHeight, percent, kWidth, kHeight));
+        Shell(media::Format(
+            "convert -size %dx%d -depth 8 input.bgra -filter triangle -resize %d%% -background none "
+            "-gravity center -extent %dx%d expected.bgra",
+            kWidth, kHeight, percent, kWidth, kHeight));
         EXPECT_TRUE(Near(BytesOf(scale.Execute({input}).Pixels()), ReadBytes("expected.bgra"), 1)) << percent;
     }
 }
@@ -37,7 +39,8 @@ TEST(ScaleJudged, FillsTheCentreRectangleAsImageMagickWould) {
 // The loudest thing that sox hears above a 440 Hz tone, 1 being full scale.
 double LoudestClick(std::span<const int16_t> stereo) {
     WriteBytes("judged.s16", BytesOf(stereo));
-    const std::string report = Shell("sox -r 48000 -c 2 judged.s16 -n highpass 6000 highpass 6000 trim 0.05 stat 2>&1");
+    const std::string report =
+        Shell("sox -r 48000 -c 2 judged.s16 -n highpass 6000 highpass 6000 trim 0.05 stat 2>&1");
     constexpr std::string_view kLabel = "Maximum amplitude:";
     return media::ParseDouble(report.substr(report.find(kLabel) + kLabel.size())).value();
 }
@@ -50,7 +53,8 @@ TEST(AudioRateJudged, BlockByBlockEqualsTheWholeAndDoesNotClick) {
     const auto convert = [&](int position, int frames) {
         const auto first = tone.begin() + 2 * media::FirstInputFrame(position, kRates);
         EffectSound output{std::vector<int16_t>(2 * frames), 2, kRates.output};
-        const EffectSound input{{first, first + 2 * media::InputFramesNeeded(frames, kRates)}, 2, kRates.input};
+        const EffectSound input{
+            {first, first + 2 * media::InputFramesNeeded(frames, kRates)}, 2, kRates.input};
         EXPECT_TRUE(rate.ExecuteAudio({input}, output, position));
         return output.samples;
     };

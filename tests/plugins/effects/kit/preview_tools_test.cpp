@@ -15,9 +15,10 @@ TEST(PreviewGeometry, OnlyPointsStrictlyInsideTheQuadCount) {
         const std::array<PreviewPoint, 4>& quad;
         int x, yUp;
         bool inside;
-    } cases[] = {{upright, 11, 39, true}, {upright, 10, 20, false}, {upright, 30, 40, false}, {upright, 30, 70, false},
-                 {turned, 50, 30, true},  {turned, 60, 11, true},   {turned, 60, 10, false},  {turned, 25, 5, false},
-                 {turned, 80, 20, false}, {sheared, 30, 10, true},  {sheared, 5, 10, false}};
+    } cases[] = {{upright, 11, 39, true},  {upright, 10, 20, false}, {upright, 30, 40, false},
+                 {upright, 30, 70, false}, {turned, 50, 30, true},   {turned, 60, 11, true},
+                 {turned, 60, 10, false},  {turned, 25, 5, false},   {turned, 80, 20, false},
+                 {sheared, 30, 10, true},  {sheared, 5, 10, false}};
     for (const auto& [quad, x, yUp, inside] : cases) {
         EXPECT_EQ(PointInImageQuad(quad, {x, 100 - yUp}, monitor), inside) << x << ", " << yUp;
     }
@@ -53,8 +54,13 @@ TEST(ScaleTools, DragsMoveAndResizeTheRectangleOfTheMonitorsKind) {
     for (const auto& [what, press, keys, steps, result] : cases) {
         for (const uint32_t kind : {MonitorFlag::kResult, MonitorFlag::kSource}) {
             const PreviewToolsNotifyStruct notification{
-                .PictureHeight = 200, .PictureWidth = 400, .MonitorFlags = kind, .PictureTop = 30, .PictureLeft = 70,
-                .KeyState = keys, .Mouse = {static_cast<SHORT>(press.x + 70), static_cast<SHORT>(press.y + 30)}};
+                .PictureHeight = 200,
+                .PictureWidth = 400,
+                .MonitorFlags = kind,
+                .PictureTop = 30,
+                .PictureLeft = 70,
+                .KeyState = keys,
+                .Mouse = {static_cast<SHORT>(press.x + 70), static_cast<SHORT>(press.y + 30)}};
             const PreviewMonitor monitor(notification, 9);
             ParameterValues values = {0, 0, 25, 50, 1, 0, 0, 25, 50};
             ParameterValues expected = values;

@@ -58,14 +58,16 @@ TEST(Fades, WithoutAnInputClearTheOutputAndWithoutParametersOpenNoPage) {
     EXPECT_FALSE(toWhite.ExecuteInto({}, output));
     EXPECT_EQ(output, EffectPicture(3, 3, 0));
     VideoEffectStruct call;
-    EXPECT_EQ(FIND_EXPORT(toWhite.Module(), AVFILE_SetupEffectParamsVideo)(toWhite.Handle(), kToWhite, &call), 1);
+    EXPECT_EQ(FIND_EXPORT(toWhite.Module(), AVFILE_SetupEffectParamsVideo)(toWhite.Handle(), kToWhite, &call),
+              1);
     EXPECT_TRUE(toWhite.data.empty());
     EXPECT_THROW(OpenedEffect(kFades, 5), std::runtime_error);
 }
 
 std::vector<float> ValuesOf(const std::vector<uint8_t>& block) {
     std::vector<float> values;
-    for (float value; AVEff_GetParamValue(static_cast<int>(values.size()) + 1, 0.5f, block.data(), &value, static_cast<int>(block.size()));) {
+    for (float value; AVEff_GetParamValue(static_cast<int>(values.size()) + 1, 0.5f, block.data(), &value,
+                                          static_cast<int>(block.size()));) {
         values.push_back(value);
     }
     return values;
@@ -77,7 +79,8 @@ TEST(Scale, OpensWithDefaultsUnderWhateverWasStored) {
         return ValuesOf(OpenedEffect("scale.vxf", 0, fieldFlags, std::move(stored)).data);
     };
     const auto older = media::WriteParameterBlock(
-        {.records = {media::ParameterRecord::Ramp(-10, 30, 0), {}, media::ParameterRecord::Ramp(37.5f, 37.5f, 0)}});
+        {.records = {
+             media::ParameterRecord::Ramp(-10, 30, 0), {}, media::ParameterRecord::Ramp(37.5f, 37.5f, 0)}});
     EXPECT_EQ(opened(FieldFlag::kFielded, {}), (Values{0, 0, 100, 100, 1, 0, 0, 100, 100}));
     EXPECT_EQ(opened(0, older), (Values{10, 0, 37.5f, 100, 0, 0, 0, 100, 100}));
     EXPECT_EQ(opened(0, {older.begin(), older.begin() + 20}), (Values{0, 0, 100, 100, 0, 0, 0, 100, 100}));
@@ -86,7 +89,8 @@ TEST(Scale, OpensWithDefaultsUnderWhateverWasStored) {
 TEST(Scale, DefaultsCopyExactly) {
     const OpenedEffect scale("EFFECTS\\scale.vfx");
     for (const char* guid : {FormatId::kRgba, FormatId::kYuva}) {
-        for (const EffectTime time : {EffectTime{}, EffectTime{.quality = 0}, EffectTime{3, 10, FieldFlag::kMask}}) {
+        for (const EffectTime time :
+             {EffectTime{}, EffectTime{.quality = 0}, EffectTime{3, 10, FieldFlag::kMask}}) {
             auto input = EffectPicture::Noise(37, 23, 1, guid);
             EffectPicture output(37, 23, kUnwritten, guid, ImageFlag::kInterleaved);
             input.format.Flags = time.fieldFlags ? ImageFlag::kInterleaved : 0;
@@ -104,7 +108,8 @@ TEST(Scale, ASmallerClipAtItsOwnSizeIsCopiedExactly) {
     EffectPicture output(720, 576, kUnwritten);
     ASSERT_TRUE(scale.ExecuteInto({&input, 1}, output));
     EffectPicture expected(720, 576, 0);
-    for (int y = 0; y < 240; ++y) std::copy_n(input.Image().Row(y).begin(), 352, &expected.Image().Row(y + 168)[184]);
+    for (int y = 0; y < 240; ++y)
+        std::copy_n(input.Image().Row(y).begin(), 352, &expected.Image().Row(y + 168)[184]);
     EXPECT_EQ(output, expected);
 }
 
@@ -112,7 +117,8 @@ TEST(Scale, PositionsCountUpwardInEveryFormatAndAtEveryQuality) {
     OpenedEffect scale("scale.vxf");
     const float topRightIntoTopLeft[] = {-25, 25, 50, 50, 0, 25, 25, 50, 50};
     for (size_t at = 0; at < kScaleParameterCount; ++at) scale.Set(at, topRightIntoTopLeft[at]);
-    for (const auto& [guid, blank] : {std::pair(FormatId::kRgba, 0u), std::pair(FormatId::kYuva, 0x00808010u)}) {
+    for (const auto& [guid, blank] :
+         {std::pair(FormatId::kRgba, 0u), std::pair(FormatId::kYuva, 0x00808010u)}) {
         for (const int quality : {0, kBestQuality}) {
             EffectPicture input(2, 2, 0x00111111, guid, ImageFlag::kAlphaInvalid);
             input.Image().Row(1)[1] = 0x00445566;
@@ -128,7 +134,10 @@ TEST(Scale, EachFieldIsPlacedAtItsOwnTime) {
     scale.SetRamp(kScaleResultX, 0, 100);
     const auto leftEdges = [&](EffectTime time) {
         const auto result = scale.Execute({{100, 2, kRed}}, time);
-        const auto blanks = [&](int y) { return static_cast<int>(std::count(&result.Pixels()[100 * y], &result.Pixels()[100 * y + 99], 0u)); };
+        const auto blanks = [&](int y) {
+            return static_cast<int>(
+                std::count(&result.Pixels()[100 * y], &result.Pixels()[100 * y + 99], 0u));
+        };
         return std::pair(blanks(1), blanks(0));
     };
     EXPECT_EQ(leftEdges({3, 10}), std::pair(30, 30));
@@ -140,9 +149,12 @@ TEST(Scale, EachFieldIsPlacedAtItsOwnTime) {
 
 std::vector<uint8_t> VideoGraphs(float firstOpacity, float opacityAtOneSecond, float keptWidth = 100,
                                  float keptHeight = 100, uint32_t flags = 0) {
-    const auto ramp = [](float from, float to) { return media::GraphRecord{0, {{0, from}, {0, from}, {1000, to}, {1000, to}}}; };
+    const auto ramp = [](float from, float to) {
+        return media::GraphRecord{0, {{0, from}, {0, from}, {1000, to}, {1000, to}}};
+    };
     return media::WriteGraphBuffer(
-        {flags, {ramp(firstOpacity, opacityAtOneSecond), ramp(keptWidth, keptWidth), ramp(keptHeight, keptHeight)}});
+        {flags,
+         {ramp(firstOpacity, opacityAtOneSecond), ramp(keptWidth, keptWidth), ramp(keptHeight, keptHeight)}});
 }
 
 TEST(Layers, OpacityFollowsTheGraphAndBlendsOverWhatIsBeneath) {
@@ -167,7 +179,8 @@ TEST(Layers, AnInvertedMaskIsStillCropped) {
     const auto result = attributes.Execute({{10, 4, Grey(9, 55)}});
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 10; ++x) {
-            EXPECT_EQ(result.At(x, y), x >= 2 && x < 8 && y >= 1 && y < 3 ? Grey(9, 200) : 0) << x << ", " << y;
+            EXPECT_EQ(result.At(x, y), x >= 2 && x < 8 && y >= 1 && y < 3 ? Grey(9, 200) : 0)
+                << x << ", " << y;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "pluginhost/include/format_catalogue.h"
@@ -30,7 +31,8 @@ int NeverAborted() {
 }  // namespace
 
 EffectPicture::EffectPicture(int width, int height, uint32_t pixel, const char* guid, uint32_t flags)
-    : format(MakeImageFormat(guid, width, height, flags)), storage_(width * height + 2 * kGuardWords, kGuard) {
+    : format(MakeImageFormat(guid, width, height, flags)),
+      storage_(width * height + 2 * kGuardWords, kGuard) {
     format.Rate = 25;
     format.Scale = 1;
     format.ImageSize = static_cast<int>(Pixels().size_bytes());
@@ -51,7 +53,8 @@ bool EffectPicture::GuardsIntact() const {
            std::count(storage_.end() - kGuardWords, storage_.end(), kGuard) == kGuardWords;
 }
 
-OpenedEffect::OpenedEffect(const std::string& file, int number, uint32_t fieldFlags, std::vector<uint8_t> stored)
+OpenedEffect::OpenedEffect(const std::string& file, int number, uint32_t fieldFlags,
+                           std::vector<uint8_t> stored)
     : sourceFrames(FillWithFrameGrey), module_(LoadPlugin(file)), number_(number) {
     record_.FieldFlags = fieldFlags;
     record_.StoredParams = stored.data();
@@ -84,7 +87,8 @@ void OpenedEffect::FillCall(EffectCall& call, int position, int length) const {
     call.Length = length;
 }
 
-bool OpenedEffect::ExecuteInto(std::span<EffectPicture> inputs, EffectPicture& output, const EffectTime& time) const {
+bool OpenedEffect::ExecuteInto(std::span<EffectPicture> inputs, EffectPicture& output,
+                               const EffectTime& time) const {
     VideoEffectStruct call;
     FillCall(call, time.position, time.length);
     call.Flags = time.fieldFlags;
@@ -103,7 +107,8 @@ bool OpenedEffect::ExecuteInto(std::span<EffectPicture> inputs, EffectPicture& o
 
     executing = this;
     const bool rendered = FIND_EXPORT(Module(), AVFILE_ExecuteEffectVideo)(handle_, number_, &call);
-    if (rendered && (info_.Flags & EffectInfoFlag::kResultInFirstInput) && call.InputSizes[0] <= call.OutputSize) {
+    if (rendered && (info_.Flags & EffectInfoFlag::kResultInFirstInput) &&
+        call.InputSizes[0] <= call.OutputSize) {
         std::memcpy(call.Output, call.Inputs[0], call.InputSizes[0]);
     }
     EXPECT_TRUE(output.GuardsIntact());
@@ -119,7 +124,9 @@ EffectPicture OpenedEffect::Execute(std::vector<EffectPicture> inputs, const Eff
 }
 
 bool OpenedEffect::ExecuteAudio(std::vector<EffectSound> inputs, EffectSound& output, int position) const {
-    const auto frameCount = [](const EffectSound& sound) { return static_cast<int>(sound.samples.size()) / sound.channels; };
+    const auto frameCount = [](const EffectSound& sound) {
+        return static_cast<int>(sound.samples.size()) / sound.channels;
+    };
     AudioEffectStruct call;
     FillCall(call, position, position + frameCount(output));
     std::vector<AudioFormatStruct> formats;

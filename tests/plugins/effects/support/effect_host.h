@@ -16,12 +16,15 @@ namespace test {
 // A frame buffer with guard words on both sides. Rows count from the bottom.
 class EffectPicture {
 public:
-    EffectPicture(int width, int height, uint32_t pixel, const char* guid = FormatId::kRgba, uint32_t flags = 0);
+    EffectPicture(int width, int height, uint32_t pixel, const char* guid = FormatId::kRgba,
+                  uint32_t flags = 0);
     // Different for each seed, with every kind of alpha.
     static EffectPicture Noise(int width, int height, uint32_t seed, const char* guid = FormatId::kRgba);
 
     myimage Image() { return {storage_.data() + kGuardWords, format}; }
-    std::span<const uint32_t> Pixels() const { return std::span(storage_).subspan(kGuardWords, PixelCount()); }
+    std::span<const uint32_t> Pixels() const {
+        return std::span(storage_).subspan(kGuardWords, PixelCount());
+    }
     uint32_t At(int x, int y) const { return const_cast<EffectPicture*>(this)->Image().Row(y)[x]; }
     bool GuardsIntact() const;
 
@@ -68,7 +71,8 @@ public:
     void SetRamp(size_t index, float start, float end);
 
     // Renders into `output`. The inputs may be changed. A broken guard word fails the test.
-    bool ExecuteInto(std::span<EffectPicture> inputs, EffectPicture& output, const EffectTime& time = {}) const;
+    bool ExecuteInto(std::span<EffectPicture> inputs, EffectPicture& output,
+                     const EffectTime& time = {}) const;
     // Into a picture like the first input; throws when the effect fails.
     EffectPicture Execute(std::vector<EffectPicture> inputs, const EffectTime& time = {}) const;
     // Replaces the samples of `output`, which gives the format and the length.
