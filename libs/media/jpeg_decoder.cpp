@@ -484,7 +484,7 @@ bool DecodeJpeg(Bytes jpeg, const PictureShape& to, std::span<uint8_t> target, J
     if (to.layout == PixelLayout::Yv12 && (rows != JpegRows::All || to.fields != FieldStorage::Woven || to.flipped)) {
         return false;
     }
-    const RowSet set = SelectRows(rows, to.height);
+    const RowRange set = SelectRows(rows, to.height);
     const std::optional<Headers> headers = ReadHeaders(jpeg);
     // The top field of an odd height may come one row short; that row then repeats the one before.
     if (!headers || headers->width < to.width || headers->height < std::max(to.height / set.step, 1)) return false;

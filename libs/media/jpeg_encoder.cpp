@@ -298,7 +298,7 @@ std::span<const uint8_t> JpegEncoder::Encode(const PictureShape& from, std::span
 }
 
 void JpegEncoder::Transform(const PictureShape& from, const uint8_t* source, JpegRows rows) {
-    const RowSet set = SelectRows(rows, from.height);
+    const RowRange set = SelectRows(rows, from.height);
     width_ = from.width;
     // Both fields of a frame must be of one height: the shorter repeats its last row.
     height_ = (from.height + set.step - 1) / set.step;

@@ -91,12 +91,12 @@ struct Block {
 };
 
 // The rows of a frame that a selection stands for: `count` rows from `first`, `step` apart.
-struct RowSet {
+struct RowRange {
     int first, step, count;
 };
-constexpr RowSet SelectRows(JpegRows rows, int height) {
+constexpr RowRange SelectRows(JpegRows rows, int height) {
     if (rows == JpegRows::All) return {0, 1, height};
-    return rows == JpegRows::TopField ? RowSet{0, 2, (height + 1) / 2} : RowSet{1, 2, height / 2};
+    return rows == JpegRows::TopField ? RowRange{0, 2, (height + 1) / 2} : RowRange{1, 2, height / 2};
 }
 
 }  // namespace media::jpeg
