@@ -6,7 +6,7 @@
 int ConvertColorSpace(const char* sourceGuid, const char* targetGuid, int width, int height, int sourcePitch,
                       int targetPitch, const void* source, void* target, int stacked) try {
     const auto shapeOf = [&](const char* guid, int pitch) -> std::optional<media::PictureShape> {
-        const auto layout = guid ? LayoutOf(guid) : std::nullopt;
+        const auto layout = guid ? PixelLayoutOf(guid) : std::nullopt;
         if (!layout || pitch < 0 || pitch > INT32_MAX / 2 / height) return std::nullopt;
         // Either field order will do, since both sides have the same.
         return media::PictureShape{*layout, width, height, static_cast<size_t>(pitch),
@@ -31,7 +31,7 @@ bool StackedToInterleaved(void* pixels, int bytesPerLine, int pitch, int height,
 }
 
 bool BuildBITMAPINFOHEADER(BITMAPINFOHEADER* header, const char* guid, int width, int height) {
-    const auto layout = LayoutOf(guid);
+    const auto layout = PixelLayoutOf(guid);
     if (!layout || !media::IsSanePictureSize(width, height)) return false;
     const auto format = media::AviBitmapFormat(*layout, width, height);
     if (!format) return false;

@@ -39,3 +39,13 @@ int JPEGDecompress(const uint8_t* jpeg, size_t jpegSize, const media::PictureSha
 CJPEGcompressor* CreateCJPEGcompressor(media::JpegFieldRecord record, size_t targetBytes) {
     return new (std::nothrow) Compressor(record, targetBytes);
 }
+
+size_t JFIF_to_DVM_in_place(uint8_t*, size_t size) {
+    return size;
+}
+
+size_t DVM_to_JFIF(const uint8_t* dvm, size_t size, uint8_t* jfif, size_t room) {
+    if (size > room) return 0;
+    std::memmove(jfif, dvm, size);
+    return size;
+}

@@ -21,3 +21,7 @@ protected:
 
 // Each picture comes close to `targetBytes`. Null when memory is short.
 CALLBACK_API CJPEGcompressor* CreateCJPEGcompressor(media::JpegFieldRecord record, size_t targetBytes);
+
+// A DVM picture has the bytes of a JFIF picture. Each answers the result's length; 0 when there is no room.
+CALLBACK_API size_t JFIF_to_DVM_in_place(uint8_t* picture, size_t size);
+CALLBACK_API size_t DVM_to_JFIF(const uint8_t* dvm, size_t size, uint8_t* jfif, size_t room);

@@ -32,7 +32,7 @@ inline constexpr FormatLayout kFormatLayouts[] = {
 };
 
 // Nothing for compressed and unknown formats.
-inline std::optional<media::PixelLayout> LayoutOf(std::string_view guid) {
+inline std::optional<media::PixelLayout> PixelLayoutOf(std::string_view guid) {
     for (const FormatLayout& row : kFormatLayouts) {
         if (guid == row.guid || (row.strideGuid && guid == row.strideGuid)) return row.layout;
     }
@@ -53,7 +53,7 @@ constexpr media::FieldStorage StackedFields(bool evenFirst) {
 
 // How a frame in this format lies in memory. `evenFirst` matters only when its fields are stacked.
 inline std::optional<media::PictureShape> ShapeOf(const ImageFormatStruct& format, bool evenFirst = false) {
-    const auto layout = LayoutOf(format.Guid);
+    const auto layout = PixelLayoutOf(format.Guid);
     if (!layout || !media::IsSanePictureSize(format.Width, format.Height)) return std::nullopt;
     media::PictureShape shape{*layout, format.Width, format.Height};
     if (FormatHasStride(format.Guid) && format.Pitch > 0) shape.pitch = static_cast<size_t>(format.Pitch);
