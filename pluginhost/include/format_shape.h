@@ -51,6 +51,11 @@ constexpr media::FieldStorage StackedFields(bool evenFirst) {
     return evenFirst ? media::FieldStorage::StackedTopFirst : media::FieldStorage::StackedBottomFirst;
 }
 
+// A frame whose flags name both field layouts is interleaved.
+inline bool IsStacked(const ImageFormatStruct& format) {
+    return (format.Flags & (ImageFlag::kStacked | ImageFlag::kInterleaved)) == ImageFlag::kStacked;
+}
+
 // How a frame in this format lies in memory. `evenFirst` matters only when its fields are stacked.
 inline std::optional<media::PictureShape> ShapeOf(const ImageFormatStruct& format, bool evenFirst = false) {
     const auto layout = PixelLayoutOf(format.Guid);
@@ -58,6 +63,6 @@ inline std::optional<media::PictureShape> ShapeOf(const ImageFormatStruct& forma
     media::PictureShape shape{*layout, format.Width, format.Height};
     if (FormatHasStride(format.Guid) && format.Pitch > 0) shape.pitch = static_cast<size_t>(format.Pitch);
     if (shape.pitch > static_cast<size_t>(INT32_MAX / format.Height)) return std::nullopt;
-    if (format.Flags & ImageFlag::kStacked) shape.fields = StackedFields(evenFirst);
+    if (IsStacked(format)) shape.fields = StackedFields(evenFirst);
     return shape;
 }
