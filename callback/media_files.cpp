@@ -4,7 +4,7 @@
 #include "libs/media/text.h"
 #include "libs/media/timecode.h"
 #include "libs/win/file.h"
-#include "pluginhost/include/format_catalogue.h"
+#include "pluginhost/include/format_shape.h"
 
 namespace {
 
@@ -88,13 +88,11 @@ public:
     }
 
     bool WriteFrame(const WriteNextVideoFrameStruct& frame) override try {
-        const int stated = frame.Format.ImageSize;
-        const int size = frame.ByteCount > 0 && (stated <= 0 || frame.ByteCount < stated) ? frame.ByteCount : stated;
-        if (!file_ || settings_.format.empty() || !frame.Buffer || size <= 0) return false;
+        media::ByteSpan data = media::AsBytes(frame.Buffer, FrameDataSize(frame));
+        if (!file_ || settings_.format.empty() || !frame.Buffer || data.empty()) return false;
 
-        media::ByteSpan data = media::AsBytes(frame.Buffer, size);
         uint32_t secondField = 0;
-        const bool stacked = frame.Format.Flags & ImageFlag::kStacked;
+        const bool stacked = IsStacked(frame.Format);
         if (stacked) {
             if (data.size() <= sizeof secondField) return false;
             secondField = media::ByteReader(data.last(sizeof secondField)).U32();

@@ -41,6 +41,12 @@ protected:
 // Null when memory is short.
 CALLBACK_API ReadingFileInfoClass* CreateReadingFileInfo(const char* path);
 
+// The bytes that a frame really has: the smaller of the two sizes that its record may state.
+inline size_t FrameDataSize(const WriteNextVideoFrameStruct& frame) {
+    const int stated = std::max(frame.Format.ImageSize, 0);
+    return frame.ByteCount > 0 && (stated == 0 || frame.ByteCount < stated) ? frame.ByteCount : stated;
+}
+
 class CODMLwriter {
 public:
     // Comes before the first frame. `format` is a BITMAPINFOHEADER and what follows it.
