@@ -24,7 +24,8 @@ int ConvertColorSpace(const char* sourceGuid, const char* targetGuid, int width,
 
 bool StackedToInterleaved(void* pixels, int bytesPerLine, int pitch, int height, int swap) try {
     if (!pixels || bytesPerLine <= 0) return false;
-    media::WeaveFields(static_cast<uint8_t*>(pixels), bytesPerLine, std::max(pitch, bytesPerLine), height, swap != 0);
+    media::WeaveFields(static_cast<uint8_t*>(pixels), bytesPerLine, std::max(pitch, bytesPerLine), height,
+                       swap != 0);
     return true;
 } catch (const std::bad_alloc&) {
     return false;

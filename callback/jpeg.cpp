@@ -12,8 +12,8 @@ public:
 
     void Release() override { delete this; }
 
-    size_t Compress(const void* frame, size_t frameSize, const media::PictureShape& shape, media::JpegRows rows,
-                    uint8_t* jpeg, size_t room) override try {
+    size_t Compress(const void* frame, size_t frameSize, const media::PictureShape& shape,
+                    media::JpegRows rows, uint8_t* jpeg, size_t room) override try {
         const media::ByteSpan picture = encoder_.Encode(shape, media::AsBytes(frame, frameSize), rows);
         if (picture.size() > room) return 0;
         std::ranges::copy(picture, jpeg);
@@ -28,9 +28,10 @@ private:
 
 }  // namespace
 
-int JPEGDecompress(const uint8_t* jpeg, size_t jpegSize, const media::PictureShape* shape, media::JpegRows rows,
-                   void* frame, size_t frameSize) try {
-    const bool decoded = media::DecodeJpeg({jpeg, jpegSize}, *shape, {static_cast<uint8_t*>(frame), frameSize}, rows);
+int JPEGDecompress(const uint8_t* jpeg, size_t jpegSize, const media::PictureShape* shape,
+                   media::JpegRows rows, void* frame, size_t frameSize) try {
+    const bool decoded =
+        media::DecodeJpeg({jpeg, jpegSize}, *shape, {static_cast<uint8_t*>(frame), frameSize}, rows);
     return decoded ? static_cast<int>(shape->Bytes()) : 0;
 } catch (const std::bad_alloc&) {
     return 0;

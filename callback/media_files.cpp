@@ -60,11 +60,13 @@ private:
 
 std::string StartTimecode(const OpenFileForWriteStruct& request, double framesPerSecond) {
     if (request.StartMs <= 0) return {};
-    const bool dropFrame = (request.Flags & OpenWriteFlag::kDropFrame) && media::IsDropFrameRate(framesPerSecond);
-    const media::Timecode start = media::FrameToTimecode(media::MsToFramesAtRate(request.StartMs, framesPerSecond),
-                                                         media::NominalFrameRate(framesPerSecond), dropFrame);
-    return media::Format("%02d:%02d:%02d%c%02d", start.hours, start.minutes, start.seconds, dropFrame ? ';' : ':',
-                         start.frames);
+    const bool dropFrame =
+        (request.Flags & OpenWriteFlag::kDropFrame) && media::IsDropFrameRate(framesPerSecond);
+    const media::Timecode start =
+        media::FrameToTimecode(media::MsToFramesAtRate(request.StartMs, framesPerSecond),
+                               media::NominalFrameRate(framesPerSecond), dropFrame);
+    return media::Format("%02d:%02d:%02d%c%02d", start.hours, start.minutes, start.seconds,
+                         dropFrame ? ';' : ':', start.frames);
 }
 
 class OdmlFile final : public CODMLwriter {

@@ -54,7 +54,8 @@ public:
     // Stores the frame's bytes as they are. The first frame decides whether the file has fields: it has when
     // that frame is stacked. After a failure writing may go on.
     virtual bool WriteFrame(const WriteNextVideoFrameStruct& frame) = 0;
-    // Completes and closes the file, or removes it when it has no frame. False when it could not be completed.
+    // Completes and closes the file, or removes it when it has no frame. False when it could not be
+    // completed.
     virtual bool Finish() = 0;
     // Finishes, if that was not done.
     virtual void Release() = 0;

@@ -11,7 +11,8 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
-bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget, AviChunkMap& map) {
+bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
+                 AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
     ChunkWalker walker(source, parent);
     while (const auto chunk = walker.Next()) {
@@ -40,7 +41,8 @@ bool IsSampleOf(uint32_t id, int stream) {
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
 // "movi" list, from behind it or from the start of the file; the chunk that an entry names tells which.
-uint64_t OldIndexBase(const ByteSource& source, const ChunkPlace& movie, std::span<const AviIndexEntry> entries) {
+uint64_t OldIndexBase(const ByteSource& source, const ChunkPlace& movie,
+                      std::span<const AviIndexEntry> entries) {
     const auto probe = std::ranges::find_if(
         entries, [](const AviIndexEntry& entry) { return entry.id != avi::kGroupList && entry.size != 0; });
     if (probe != entries.end()) {
@@ -67,8 +69,8 @@ std::optional<AviStreamIndex> ReadOldIndex(const ByteSource& source, const AviCh
     AviStreamIndex index;
     for (const AviIndexEntry& entry : entries) {
         if (!IsSampleOf(entry.id, stream)) continue;
-        index.samples.push_back(
-            {base + entry.offset, entry.size & ~avi::kNotKeyFrame, entry.id, (entry.flags & avi::kKeyFrame) != 0});
+        index.samples.push_back({base + entry.offset, entry.size & ~avi::kNotKeyFrame, entry.id,
+                                 (entry.flags & avi::kKeyFrame) != 0});
     }
     return index;
 }
@@ -95,10 +97,13 @@ private:
         ByteReader reader(head);
         const Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         const bool nested = mayNest && header.type == avi::kIndexOfIndexes;
-        if (head.size() < avi::kIndexHeaderSize || (!nested && header.type != avi::kIndexOfChunks)) return false;
+        if (head.size() < avi::kIndexHeaderSize || (!nested && header.type != avi::kIndexOfChunks))
+            return false;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
-        const size_t entrySize = nested ? avi::kSuperEntrySize : header.subType == avi::kIndexOfFields ? 12 : 8;
+        const size_t entrySize = nested                                  ? avi::kSuperEntrySize
+                                 : header.subType == avi::kIndexOfFields ? 12
+                                                                         : 8;
         const uint64_t size = uint64_t{header.entryCount} * entrySize;
         if (size > chunk.size - head.size() || size > budget_ ||
             header.entryCount + uint64_t{index_.samples.size()} > kMaxSamples) {
@@ -116,7 +121,8 @@ private:
             const uint64_t position = entries.U64();
             entries.Skip(8);  // size and duration
             if (position >= source_.Size()) return false;
-            const auto chunk = ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next();
+            const auto chunk =
+                ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next();
             if (!chunk || !ReadIndex(*chunk, false)) return false;
         }
         return true;
@@ -156,7 +162,8 @@ bool MapAviChunks(const ByteSource& source, uint64_t length, AviChunkMap& map) {
     const ChunkPlace whole{.size = std::min(length, source.Size())};
     const auto form = ChunkWalker(source, whole).Next();
     size_t budget = kMaxChunks;
-    return form && form->id == kRiffId && form->type == avi::kForm && MapChunksOf(source, whole, 0, budget, map);
+    return form && form->id == kRiffId && form->type == avi::kForm &&
+           MapChunksOf(source, whole, 0, budget, map);
 }
 
 Bytes ReadChunkBody(const ByteSource& source, const ChunkPlace* chunk, size_t limit) {
@@ -178,8 +185,8 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
         const auto header = ParseAviStreamHeader(headerBytes);
         if (!header || !own(avi::kStreamFormat)) return std::nullopt;
 
-        AviStream& stream = file.streams.emplace_back(
-            AviStream{static_cast<int>(i), *header, ReadChunkBody(source, own(avi::kStreamFormat), kMaxFormatBytes)});
+        AviStream& stream = file.streams.emplace_back(AviStream{
+            static_cast<int>(i), *header, ReadChunkBody(source, own(avi::kStreamFormat), kMaxFormatBytes)});
         if (const ChunkPlace* index = own(avi::kStreamIndex)) stream.index = *index;
     }
     return file;
@@ -187,7 +194,8 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
 
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
-    return stream.index ? OdmlIndexReader(source).Read(*stream.index) : ReadOldIndex(source, map, stream.number);
+    return stream.index ? OdmlIndexReader(source).Read(*stream.index)
+                        : ReadOldIndex(source, map, stream.number);
 }
 
 bool LiesInside(const AviSample& sample, uint64_t fileSize) {
@@ -205,7 +213,8 @@ bool AviByteTrack::Read(const ByteSource& source, uint64_t position, MutableByte
     for (; i < samples_.size() && !target.empty(); ++i) {
         const uint64_t left = ends_[i] - position;
         const auto count = static_cast<size_t>(std::min<uint64_t>(left, target.size()));
-        if (count && !source.ReadAt(samples_[i].position + samples_[i].size - left, target.first(count))) return false;
+        if (count && !source.ReadAt(samples_[i].position + samples_[i].size - left, target.first(count)))
+            return false;
         position += count;
         target = target.subspan(count);
     }

@@ -24,7 +24,8 @@ constexpr Standard kNtsc{2, 21, 284};
 // The field's first line; nothing when its description is not believable.
 std::optional<uint32_t> ReadFieldStart(ByteReader& bytes, uint32_t lastLine) {
     constexpr uint32_t kSideLimit = 4096;
-    const uint32_t height = bytes.U32(), width = bytes.U32(), validHeight = bytes.U32(), validWidth = bytes.U32();
+    const uint32_t height = bytes.U32(), width = bytes.U32(), validHeight = bytes.U32(),
+                   validWidth = bytes.U32();
     const uint32_t validLeft = bytes.U32();
     bytes.Skip(8);
     const uint32_t line = bytes.U32();
@@ -121,7 +122,8 @@ uint32_t VideoHandlerOf(const AviStreamHeader& header, const BitmapFormat& forma
 }
 
 uint32_t MicrosecondsPerFrame(uint32_t rate, uint32_t scale) {
-    return static_cast<uint32_t>(std::min<uint64_t>(scale * uint64_t{1'000'000} / std::max(rate, 1u), UINT32_MAX));
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(scale * uint64_t{1'000'000} / std::max(rate, 1u), UINT32_MAX));
 }
 
 Bytes StoreBitmapFormat(const BitmapFormat& format) {
@@ -166,10 +168,13 @@ void WriteAviFieldInfo(ByteWriter& out, const AviStreamHeader& video, const AviF
     const int64_t aspect = std::max(width, height) / unit > 0xFFFF ? 0 : width / unit << 16 | height / unit;
 
     const ChunkScope chunk(out, avi::kVideoProperties);
-    WriteWords(out, {0, perSecond == 25 || perSecond == 30 ? standard.code : 0, perSecond * fields.fieldsPerFrame,
-                     width, height, aspect, width, height, fields.fieldsPerFrame});
+    WriteWords(out,
+               {0, perSecond == 25 || perSecond == 30 ? standard.code : 0, perSecond * fields.fieldsPerFrame,
+                width, height, aspect, width, height, fields.fieldsPerFrame});
     const int64_t rows = height / fields.fieldsPerFrame;
-    const auto writeField = [&](uint32_t line) { WriteWords(out, {rows, width, rows, width, 0, 0, 0, line}); };
+    const auto writeField = [&](uint32_t line) {
+        WriteWords(out, {rows, width, rows, width, 0, 0, 0, line});
+    };
     if (fields.fieldsPerFrame == 1) return writeField(0);
     writeField(standard.firstLine + fields.topFirst.value_or(false));
     writeField(standard.secondLine);
@@ -177,7 +182,8 @@ void WriteAviFieldInfo(ByteWriter& out, const AviStreamHeader& video, const AviF
 
 void WriteAviIndex(ByteWriter& out, std::span<const AviIndexEntry> entries) {
     const ChunkScope chunk(out, avi::kOldIndex);
-    for (const AviIndexEntry& entry : entries) WriteWords(out, {entry.id, entry.flags, entry.offset, entry.size});
+    for (const AviIndexEntry& entry : entries)
+        WriteWords(out, {entry.id, entry.flags, entry.offset, entry.size});
 }
 
 }  // namespace media

@@ -32,7 +32,7 @@ inline constexpr uint32_t kRunLength = FourCc("MRLE");
 
 inline constexpr uint32_t kHasIndex = 0x10;  // in the main header's flags
 inline constexpr uint32_t kIsInterleaved = 0x100;
-inline constexpr uint32_t kKeyFrame = 0x10;          // in the flags of an "idx1" entry
+inline constexpr uint32_t kKeyFrame = 0x10;         // in the flags of an "idx1" entry
 inline constexpr uint32_t kNotKeyFrame = 1u << 31;  // in the size of an OpenDML entry
 
 // The type and sub-type of an OpenDML index.

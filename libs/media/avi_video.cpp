@@ -51,7 +51,8 @@ std::vector<AviVideo::Frame> CollectFrames(std::span<const AviSample> samples, b
     std::vector<AviVideo::Frame> frames(samples.size() / (fieldPairs ? 2 : 1));
     for (size_t i = 0; i < frames.size(); ++i) {
         AviVideo::Frame& frame = frames[i];
-        frame = fieldPairs ? AviVideo::Frame{samples[2 * i], samples[2 * i + 1]} : AviVideo::Frame{samples[i]};
+        frame =
+            fieldPairs ? AviVideo::Frame{samples[2 * i], samples[2 * i + 1]} : AviVideo::Frame{samples[i]};
         if (!fieldPairs) continue;
         if (frame.first.size == 0) frame.first = frame.second;
         if (frame.second.size == 0) frame.second = frame.first;
@@ -66,7 +67,8 @@ std::vector<AviVideo::Frame> CollectFrames(std::span<const AviSample> samples, b
     return frames;
 }
 
-bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviStream& stream, AviVideo& video) {
+bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviStream& stream,
+                    AviVideo& video) {
     AviFieldInfo fields;
     if (const ChunkPlace* chunk = map.First(avi::kVideoProperties)) {
         const Bytes bytes = ReadChunkBody(source, chunk, kMaxPropertyBytes);
@@ -76,10 +78,11 @@ bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviS
     }
     auto index = ReadAviIndex(source, map, stream);
     if (!index) return false;
-    if (!stream.index) std::erase_if(index->samples, [](const AviSample& sample) { return !IsFrameChunk(sample); });
+    if (!stream.index)
+        std::erase_if(index->samples, [](const AviSample& sample) { return !IsFrameChunk(sample); });
 
-    video.fieldPairs = index->fieldIndex ||
-                       (fields.fieldsPerFrame == 2 && index->samples.size() == uint64_t{2} * stream.header.length);
+    video.fieldPairs = index->fieldIndex || (fields.fieldsPerFrame == 2 &&
+                                             index->samples.size() == uint64_t{2} * stream.header.length);
     video.fielded = video.fieldPairs;
     video.topFirst = fields.topFirst;
     video.frames = CollectFrames(index->samples, video.fieldPairs);
@@ -106,7 +109,8 @@ int PositiveInt(uint32_t value) {
 }  // namespace
 
 bool AviVideo::IsPresent(const Frame& frame) const {
-    return LiesInside(frame.first, fileSize) && LiesInside(frame.second, fileSize) && frame.Size() <= kMaxFrameBytes;
+    return LiesInside(frame.first, fileSize) && LiesInside(frame.second, fileSize) &&
+           frame.Size() <= kMaxFrameBytes;
 }
 
 PictureShape AviVideo::StoredShape(size_t frameBytes, FieldStorage fields) const {
@@ -126,7 +130,8 @@ std::optional<AviVideo> ReadAviVideo(const ByteSource& source, const AviChunkMap
     const int64_t height = std::abs(int64_t{file->header.height});
     const uint32_t handler = VideoHandlerOf(stream->header, *format);
     const auto layout = AviPixelLayout(handler, format->bitCount);
-    if (!IsSanePictureSize(file->header.width, height) || (!layout && !IsMotionJpeg(handler))) return std::nullopt;
+    if (!IsSanePictureSize(file->header.width, height) || (!layout && !IsMotionJpeg(handler)))
+        return std::nullopt;
 
     AviVideo video{.width = file->header.width,
                    .height = static_cast<int>(height),
@@ -139,7 +144,8 @@ std::optional<AviVideo> ReadAviVideo(const ByteSource& source, const AviChunkMap
         return std::nullopt;
     }
     const ChunkPlace* const timecode = map.First(avi::kTimecode);
-    video.timecode = ReadText(source, timecode ? timecode : map.First(avi::kInfoTimecode), kMaxTimecodeLength);
+    video.timecode =
+        ReadText(source, timecode ? timecode : map.First(avi::kInfoTimecode), kMaxTimecodeLength);
     video.reelName = ReadText(source, map.First(avi::kReelName), kMaxReelNameLength);
     return video;
 }
@@ -154,8 +160,8 @@ bool ReadAviFrame(const ByteSource& source, const AviVideo::Frame& frame, Mutabl
 
 std::optional<PixelLayout> AviPixelLayout(uint32_t handler, int bitCount) {
     for (const StoredLayout& stored : kStoredLayouts) {
-        const bool matches =
-            stored.code ? handler == stored.code : handler == avi::kUncompressed && bitCount == stored.bitCount;
+        const bool matches = stored.code ? handler == stored.code
+                                         : handler == avi::kUncompressed && bitCount == stored.bitCount;
         if (matches) return stored.layout;
     }
     return std::nullopt;

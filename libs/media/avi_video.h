@@ -30,7 +30,8 @@ struct AviVideo {
 
     // Whether the frame's data lies inside the file. Ask before making room for it.
     bool IsPresent(const Frame& frame) const;
-    // How an uncompressed frame of that many bytes is stored. Only its size tells whether its rows are padded.
+    // How an uncompressed frame of that many bytes is stored. Only its size tells whether its rows are
+    // padded.
     PictureShape StoredShape(size_t frameBytes, FieldStorage fields) const;
 };
 

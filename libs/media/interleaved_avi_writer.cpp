@@ -37,7 +37,8 @@ uint32_t InterleavedAviSettings::SlotSize() const {
     if (!audio) return 0;
     // Sized for a slightly slower frame rate, so that the sound of any one frame fits.
     const uint32_t framesPerSecond = std::max(rate / scale, 2u) - 1;
-    return Saturated(uint64_t{audio->samplesPerSecond / framesPerSecond} * audio->FrameBytes() + kSlotSpare) & ~1u;
+    return Saturated(uint64_t{audio->samplesPerSecond / framesPerSecond} * audio->FrameBytes() + kSlotSpare) &
+           ~1u;
 }
 
 InterleavedAviWriter::InterleavedAviWriter(ByteSink& sink, InterleavedAviSettings settings)
@@ -77,12 +78,14 @@ bool InterleavedAviWriter::Begin() {
     return true;
 }
 
-// Counts what Finish will add: the index, and at worst a chunk and an entry for every half slot of waiting sound.
+// Counts what Finish will add: the index, and at worst a chunk and an entry for every half slot of waiting
+// sound.
 bool InterleavedAviWriter::Fits(uint64_t newBytes, size_t newAudioBytes) const {
     const uint64_t audio = uint64_t{WaitingBytes()} + newAudioBytes;
     const uint64_t audioChunks = audio ? 2 * audio / SlotCapacity() + 1 : 0;
     const uint64_t entries = index_.size() + 2 + slots_.size() + 1 + audioChunks;
-    const uint64_t closing = audio + audioChunks * (kChunkHeaderSize + 1) + kChunkHeaderSize + entries * avi::kOldEntrySize;
+    const uint64_t closing =
+        audio + audioChunks * (kChunkHeaderSize + 1) + kChunkHeaderSize + entries * avi::kOldEntrySize;
     return end_ + newBytes + closing <= settings_.sizeLimit;
 }
 
@@ -102,7 +105,8 @@ bool InterleavedAviWriter::WriteGroup(const Frame* frame) {
     if (settings_.padding) {
         index_.push_back({avi::kGroupList, 0, OffsetOf(end_), Saturated(out.Size() - kChunkHeaderSize)});
     }
-    if (frame) index_.push_back({frame->id, frame->flags, OffsetOf(framePosition), Saturated(frame->data.size())});
+    if (frame)
+        index_.push_back({frame->id, frame->flags, OffsetOf(framePosition), Saturated(frame->data.size())});
     if (slotSize_) slots_.push_back(slotPosition);
     end_ += out.Size();
     return true;

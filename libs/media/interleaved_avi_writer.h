@@ -23,8 +23,9 @@ struct InterleavedAviSettings {
     uint32_t SlotSize() const;
 };
 
-// Behind every frame lies a "JUNK" slot that sound later takes over. Sound for which there is no slot yet waits
-// in memory. A write that fails, or would take the finished file beyond its limit, leaves the file as it was.
+// Behind every frame lies a "JUNK" slot that sound later takes over. Sound for which there is no slot yet
+// waits in memory. A write that fails, or would take the finished file beyond its limit, leaves the file as
+// it was.
 class InterleavedAviWriter {
 public:
     InterleavedAviWriter(ByteSink& sink, InterleavedAviSettings settings);

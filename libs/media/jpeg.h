@@ -14,7 +14,8 @@ namespace media {
 enum class JpegRows { All = 0, BottomField = 1, TopField = 2 };
 
 // Decodes grey or Y'CbCr pictures of any common subsampling, with or without Huffman tables. A picture larger
-// than the selected rows is cropped. False for a smaller or damaged one; the target may then be partly written.
+// than the selected rows is cropped. False for a smaller or damaged one; the target may then be partly
+// written.
 bool DecodeJpeg(std::span<const uint8_t> jpeg, const PictureShape& to, std::span<uint8_t> target,
                 JpegRows rows = JpegRows::All);
 

@@ -20,7 +20,8 @@ int BigEndian16(Bytes bytes, size_t at) {
 }
 
 size_t BigEndian32(Bytes bytes, size_t at) {
-    return static_cast<size_t>(BigEndian16(bytes, at)) << 16 | static_cast<size_t>(BigEndian16(bytes, at + 2));
+    return static_cast<size_t>(BigEndian16(bytes, at)) << 16 |
+           static_cast<size_t>(BigEndian16(bytes, at + 2));
 }
 
 // The position of the next marker prefix that has a byte after it; the size when there is none.
@@ -155,7 +156,8 @@ std::optional<Headers> ReadHeaders(Bytes jpeg) {
     }
 }
 
-// Reads ahead without checking: its buffer has kOverrun bytes of padding, and the caller checks after each block.
+// Reads ahead without checking: its buffer has kOverrun bytes of padding, and the caller checks after each
+// block.
 struct BitReader {
     static constexpr size_t kOverrun = kBlockSize * 4 + 32;
 
@@ -284,7 +286,8 @@ public:
     bool DecodeUnit(BitReader& reader, size_t unit) {
         for (int y = 0; y < channel_.down; ++y) {
             for (int x = 0; x < channel_.across; ++x) {
-                if (!DecodeBlock(reader, &strip_[8 * (y * pitch_ + unit * channel_.across + x)])) return false;
+                if (!DecodeBlock(reader, &strip_[8 * (y * pitch_ + unit * channel_.across + x)]))
+                    return false;
             }
         }
         return true;
@@ -401,7 +404,10 @@ private:
 class ScanDecoder {
 public:
     ScanDecoder(const Headers& headers, Bytes data)
-        : headers_(headers), channels_(headers.channels.size()), intervals_(data), reader_(intervals_.Next()) {
+        : headers_(headers),
+          channels_(headers.channels.size()),
+          intervals_(data),
+          reader_(intervals_.Next()) {
         for (const Channel& channel : headers.channels) {
             unitAcross_ = std::max(unitAcross_, channel.across);
             unitDown_ = std::max(unitDown_, channel.down);
@@ -481,13 +487,15 @@ std::optional<JpegFrameLayout> LocateJpegPictures(Bytes frame) {
 bool DecodeJpeg(Bytes jpeg, const PictureShape& to, std::span<uint8_t> target, JpegRows rows) {
     if (!IsSanePictureSize(to.width, to.height) || target.size() < to.Bytes()) return false;
     // The rows of these would not be stored in the order that their shared chroma needs.
-    if (to.layout == PixelLayout::Yv12 && (rows != JpegRows::All || to.fields != FieldStorage::Woven || to.flipped)) {
+    if (to.layout == PixelLayout::Yv12 &&
+        (rows != JpegRows::All || to.fields != FieldStorage::Woven || to.flipped)) {
         return false;
     }
     const RowRange set = SelectRows(rows, to.height);
     const std::optional<Headers> headers = ReadHeaders(jpeg);
     // The top field of an odd height may come one row short; that row then repeats the one before.
-    if (!headers || headers->width < to.width || headers->height < std::max(to.height / set.step, 1)) return false;
+    if (!headers || headers->width < to.width || headers->height < std::max(to.height / set.step, 1))
+        return false;
 
     ScanDecoder scan(*headers, jpeg.subspan(headers->dataStart));
     if (!scan.Prepare()) return false;

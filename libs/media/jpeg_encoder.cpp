@@ -175,7 +175,8 @@ private:
         const __m128i sign = _mm_srai_epi16(load(coefficients), 15);
         const auto flip = [sign](__m128i words) { return _mm_sub_epi16(_mm_xor_si128(words, sign), sign); };
         const __m128i rounded = _mm_add_epi16(flip(load(coefficients)), load(rounding_));
-        const __m128i size = _mm_min_epi16(_mm_mulhi_epu16(rounded, load(reciprocals_)), _mm_set1_epi16(kMaxLevel));
+        const __m128i size =
+            _mm_min_epi16(_mm_mulhi_epu16(rounded, load(reciprocals_)), _mm_set1_epi16(kMaxLevel));
         _mm_store_si128(reinterpret_cast<__m128i*>(levels + at), flip(size));
         return size;
     }
@@ -364,7 +365,8 @@ void JpegEncoder::EncodeAt(double coarseness) {
 
     const size_t size = picture_.size();
     const auto fillRecord = [&](size_t at, std::initializer_list<size_t> values) {
-        for (const size_t value : values) StoreBigEndian(picture_, kRecordPayload + std::exchange(at, at + 4), value);
+        for (const size_t value : values)
+            StoreBigEndian(picture_, kRecordPayload + std::exchange(at, at + 4), value);
     };
     if (record_ == JpegFieldRecord::Avi1) {
         fillRecord(kAvi1FieldSize, {size, size});

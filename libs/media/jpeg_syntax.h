@@ -1,9 +1,9 @@
 // What the JPEG encoder and decoder share: markers, the tables of ITU-T T.81 annex K, and the transform.
 #pragma once
 
-#include <emmintrin.h>
 #include <array>
 #include <cstdint>
+#include <emmintrin.h>
 #include <span>
 #include <utility>
 

@@ -45,7 +45,8 @@ bool OdmlWriter::WriteFrame(ByteSpan data, size_t secondFieldOffset) {
         return false;
     }
     const auto offset = static_cast<uint32_t>(position - partStart_);
-    entries_.push_back({offset, size, offset + (secondFieldOffset ? static_cast<uint32_t>(secondFieldOffset) : size)});
+    entries_.push_back(
+        {offset, size, offset + (secondFieldOffset ? static_cast<uint32_t>(secondFieldOffset) : size)});
     largestFrame_ = std::max(largestFrame_, size);
     end_ = position + size + size % 2;
     return true;
@@ -57,7 +58,8 @@ bool OdmlWriter::Finish() {
 
 bool OdmlWriter::PartHasRoom(size_t frameBytes) const {
     const uint64_t indexes = kIndexOverhead + (entries_.size() + 1) * uint64_t{kIndexBytesPerFrame};
-    return entries_.empty() || end_ - partStart_ + kChunkHeaderSize + frameBytes + indexes < settings_.partLimit;
+    return entries_.empty() ||
+           end_ - partStart_ + kChunkHeaderSize + frameBytes + indexes < settings_.partLimit;
 }
 
 bool OdmlWriter::BeginPart() {
@@ -82,7 +84,8 @@ bool OdmlWriter::EndPart() {
     if (parts_.empty()) {
         const auto base = static_cast<uint32_t>(movieStart_ + 2 * kChunkHeaderSize);
         std::vector<AviIndexEntry> old;
-        for (const Entry& entry : entries_) old.push_back({chunkId_, avi::kKeyFrame, entry.offset - base, entry.size});
+        for (const Entry& entry : entries_)
+            old.push_back({chunkId_, avi::kKeyFrame, entry.offset - base, entry.size});
         WriteAviIndex(out, old);
     }
     const uint64_t movieEnd = end_ + part.indexSize, partEnd = end_ + out.Size();
@@ -122,12 +125,13 @@ Bytes OdmlWriter::BuildHeaders() const {
     ByteWriter out;
     {
         const ChunkScope headers(out, kListId, avi::kHeaderList);
-        WriteAviMainHeader(out, {.microsecondsPerFrame = MicrosecondsPerFrame(video.rate, video.scale),
-                                 .maxBytesPerSecond = static_cast<uint32_t>(std::min<uint64_t>(bytesPerSecond, UINT32_MAX)),
-                                 .frameCount = parts_.empty() ? 0 : parts_.front().frameCount,
-                                 .bufferSize = largestFrame_,
-                                 .width = video.width,
-                                 .height = video.height});
+        WriteAviMainHeader(
+            out, {.microsecondsPerFrame = MicrosecondsPerFrame(video.rate, video.scale),
+                  .maxBytesPerSecond = static_cast<uint32_t>(std::min<uint64_t>(bytesPerSecond, UINT32_MAX)),
+                  .frameCount = parts_.empty() ? 0 : parts_.front().frameCount,
+                  .bufferSize = largestFrame_,
+                  .width = video.width,
+                  .height = video.height});
         {
             const ChunkScope stream(out, kListId, avi::kStreamList);
             WriteAviStream(out, video, settings_.format);

@@ -46,7 +46,8 @@ private:
     Bytes BuildHeaders() const;
     void WriteSuperIndex(ByteWriter& out) const;
     void WritePartIndex(ByteWriter& out) const;
-    void WriteIndexHeader(ByteWriter& out, int wordsPerEntry, uint8_t type, size_t entryCount, uint64_t base) const;
+    void WriteIndexHeader(ByteWriter& out, int wordsPerEntry, uint8_t type, size_t entryCount,
+                          uint64_t base) const;
     bool Patch(uint64_t position, uint64_t end);
 
     ByteSink& sink_;

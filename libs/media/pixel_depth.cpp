@@ -79,7 +79,8 @@ void ConvertPixels(uint8_t* pixels, size_t count, Depth to, Load load) {
     };
     switch (to) {
         case Depth::Grey: return MapPixels<From>(pixels, count, [load](auto p) { return ToGrey(load(p)); });
-        case Depth::Rgb555: return MapPixels<From>(pixels, count, [load](auto p) { return ToRgb555(load(p)); });
+        case Depth::Rgb555:
+            return MapPixels<From>(pixels, count, [load](auto p) { return ToRgb555(load(p)); });
         case Depth::Rgb24: return MapPixels<From>(pixels, count, toRgb24);
         case Depth::Rgba32: return MapPixels<From>(pixels, count, load);
         case Depth::Rgba64:
@@ -90,7 +91,8 @@ void ConvertPixels(uint8_t* pixels, size_t count, Depth to, Load load) {
         default:
             return MapPixels<2 * From>(pixels, count / 2, [toRgb24](Pixel<2 * From> source) {
                 const auto halves = std::bit_cast<std::array<Pixel<From>, 2>>(source);
-                return PairToYuv422(std::bit_cast<Pixel<6>>(std::array{toRgb24(halves[0]), toRgb24(halves[1])}));
+                return PairToYuv422(
+                    std::bit_cast<Pixel<6>>(std::array{toRgb24(halves[0]), toRgb24(halves[1])}));
             });
     }
 }
@@ -118,8 +120,9 @@ size_t PixelBytes(int channels, int bytesPerChannel) {
 // Two luma samples share their chroma, so they change places as a pair and then within it.
 bool MirrorYuv422(std::span<uint8_t> frame, int width, int height) {
     if (width % 2 || !MirrorHorizontal(frame, width / 2, height, 4, 1)) return false;
-    MapPixels<4>(frame.data(), static_cast<size_t>(width / 2) * height,
-                 [](Pixel<4> p) { return Pixel<4>{p[2], p[1], p[0], p[3]}; });
+    MapPixels<4>(frame.data(), static_cast<size_t>(width / 2) * height, [](Pixel<4> p) {
+        return Pixel<4>{p[2], p[1], p[0], p[3]};
+    });
     return true;
 }
 
@@ -132,10 +135,11 @@ size_t BytesPerPixel(Depth depth) {
 
 bool CanConvertDepth(Depth from, Depth to) {
     const auto isFull = [](Depth depth) {
-        return depth == Depth::Grey || depth == Depth::Rgb24 || depth == Depth::Rgba32 || depth == Depth::Rgba64;
+        return depth == Depth::Grey || depth == Depth::Rgb24 || depth == Depth::Rgba32 ||
+               depth == Depth::Rgba64;
     };
-    return from == to ||
-           ((isFull(from) || IsOneChannel(from)) && (isFull(to) || to == Depth::Rgb555 || to == Depth::Yuv422));
+    return from == to || ((isFull(from) || IsOneChannel(from)) &&
+                          (isFull(to) || to == Depth::Rgb555 || to == Depth::Yuv422));
 }
 
 bool ConvertDepth(std::span<uint8_t> frame, int width, int height, Depth from, Depth to) {

@@ -1,8 +1,8 @@
 #include "libs/media/pixel_rows.h"
 
-#include <emmintrin.h>
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace media {
 namespace {
@@ -87,16 +87,17 @@ __m128i Factor(double value) {
 void YuvToBgra(const Planes& planes, uint8_t* bgra, int width) {
     const auto matrix = [](__m128i y, __m128i u, __m128i v) {
         constexpr int kBlack = static_cast<int>(16 * 255.0 / 219 * kOne);
-        const __m128i luma =
-            _mm_add_epi16(_mm_mulhi_epu16(y, Factor(255.0 / 219)), Words(kOne / 2 - kBlack));
+        const __m128i luma = _mm_add_epi16(_mm_mulhi_epu16(y, Factor(255.0 / 219)), Words(kOne / 2 - kBlack));
         u = _mm_xor_si128(u, Words(0x8000));
         v = _mm_xor_si128(v, Words(0x8000));
         const __m128i blue = _mm_add_epi16(luma, _mm_mulhi_epi16(u, Factor(2.017232)));
         const __m128i green = _mm_sub_epi16(_mm_sub_epi16(luma, _mm_mulhi_epi16(u, Factor(0.391762))),
                                             _mm_mulhi_epi16(v, Factor(0.812968)));
         const __m128i red = _mm_add_epi16(luma, _mm_mulhi_epi16(v, Factor(1.596027)));
-        return Channels{_mm_srai_epi16(blue, kFraction), _mm_srai_epi16(green, kFraction),
-                        _mm_srai_epi16(red, kFraction), {}};
+        return Channels{_mm_srai_epi16(blue, kFraction),
+                        _mm_srai_epi16(green, kFraction),
+                        _mm_srai_epi16(red, kFraction),
+                        {}};
     };
     for (int x = 0; x < width; x += 16) {
         const Channels yuva{Load16(planes.y + x), Load16(planes.u + x), Load16(planes.v + x),
@@ -113,9 +114,12 @@ void BgraToYuv(const uint8_t* bgra, const Planes& planes, int width) {
         const auto finish = [](__m128i sum, int offset) {
             return _mm_srai_epi16(_mm_add_epi16(sum, Words(offset * kOne + kOne / 2)), kFraction);
         };
-        const __m128i y = _mm_add_epi16(_mm_add_epi16(part(r, 0.256788), part(g, 0.504129)), part(b, 0.097906));
-        const __m128i u = _mm_sub_epi16(_mm_sub_epi16(part(b, 0.439216), part(g, 0.290993)), part(r, 0.148223));
-        const __m128i v = _mm_sub_epi16(_mm_sub_epi16(part(r, 0.439216), part(g, 0.367788)), part(b, 0.071427));
+        const __m128i y =
+            _mm_add_epi16(_mm_add_epi16(part(r, 0.256788), part(g, 0.504129)), part(b, 0.097906));
+        const __m128i u =
+            _mm_sub_epi16(_mm_sub_epi16(part(b, 0.439216), part(g, 0.290993)), part(r, 0.148223));
+        const __m128i v =
+            _mm_sub_epi16(_mm_sub_epi16(part(r, 0.439216), part(g, 0.367788)), part(b, 0.071427));
         return Channels{finish(y, 16), finish(u, kNeutralChroma), finish(v, kNeutralChroma), {}};
     };
     for (int x = 0; x < width; x += 16) {
@@ -264,14 +268,16 @@ void DoubleSamples(const uint8_t* samples, uint8_t* doubled, int count) {
 
 void HalveSamples(const uint8_t* samples, uint8_t* halved, int count) {
     for (int x = 0; x < count; x += 16) {
-        Store16(halved + x,
-                _mm_packus_epi16(PairMeans(Load16(samples + 2 * x)), PairMeans(Load16(samples + 2 * x + 16))));
+        Store16(halved + x, _mm_packus_epi16(PairMeans(Load16(samples + 2 * x)),
+                                             PairMeans(Load16(samples + 2 * x + 16))));
     }
 }
 
 // The storage holds the four planes, the B, G, R, A row and a spare row of the same size.
 PixelRow::PixelRow(int width)
-    : width_(width), stride_(static_cast<size_t>(width / kBlock + 2) * kBlock), storage_(12 * stride_, 0xFF) {}
+    : width_(width),
+      stride_(static_cast<size_t>(width / kBlock + 2) * kBlock),
+      storage_(12 * stride_, 0xFF) {}
 
 Planes PixelRow::YuvPlanes() {
     uint8_t* const base = storage_.data();
@@ -371,7 +377,8 @@ void PixelRow::StoreRgb(PixelLayout layout, uint8_t* row) {
             break;
         case PixelLayout::Rgb555:
             for (int x = 0; x < width; ++x, bgra += 4) {
-                const auto word = static_cast<uint16_t>(bgra[0] >> 3 | bgra[1] >> 3 << 5 | bgra[2] >> 3 << 10);
+                const auto word =
+                    static_cast<uint16_t>(bgra[0] >> 3 | bgra[1] >> 3 << 5 | bgra[2] >> 3 << 10);
                 std::memcpy(row + 2 * x, &word, 2);
             }
             break;
@@ -411,7 +418,8 @@ void PixelRow::StorePlanar(const PictureShape& shape, uint8_t* pixels, int store
         HalveSamples(plane, samples, (width_ + 3) / 2);
         if (!is420) HalveSamples(samples, samples, count);
         if (is420 && storedRow % 2) {
-            for (int x = 0; x < count; ++x) chroma[x] = static_cast<uint8_t>((chroma[x] + samples[x] + 1) / 2);
+            for (int x = 0; x < count; ++x)
+                chroma[x] = static_cast<uint8_t>((chroma[x] + samples[x] + 1) / 2);
         } else {
             std::memcpy(chroma, samples, count);
         }

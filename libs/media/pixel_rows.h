@@ -22,7 +22,8 @@ public:
 
     // Rows are counted as they lie in memory.
     void Load(const PictureShape& shape, const uint8_t* pixels, int storedRow);
-    // The rows of a 4:2:0 picture must be stored in order: the second of a pair blends into the first's chroma.
+    // The rows of a 4:2:0 picture must be stored in order: the second of a pair blends into the first's
+    // chroma.
     void Store(const PictureShape& shape, uint8_t* pixels, int storedRow);
 
     Planes AsYuv();

@@ -144,7 +144,10 @@ int ImageLinePitch(ImageFormatStruct& format) {
 int FormatImageSize(std::string_view guid, int width, int height) {
     const int64_t pixels = int64_t{width} * height;
     if (width < 0 || height < 0 || pixels > INT32_MAX) return 0;
-    const int64_t bytes = pixels * LayoutOf(guid).frameBitsPerPixel / 8;
+    // The chroma planes of an odd size are rounded up.
+    const int64_t bytes = guid == FormatId::kYv12
+                              ? pixels + 2 * ((width + int64_t{1}) / 2) * ((height + int64_t{1}) / 2)
+                              : pixels * LayoutOf(guid).frameBitsPerPixel / 8;
     return bytes <= INT32_MAX ? static_cast<int>(bytes) : 0;
 }
 

@@ -11,15 +11,18 @@ std::string WithDefaultExtension(const PluginPath& path, std::string_view extens
                                                    : path.Text();
 }
 
-win::File CreateOutputFile(OpenFileForWriteStruct& request, std::string_view extension) {
+bool ClaimOutputPath(OpenFileForWriteStruct& request, std::string_view extension) {
     const std::string path = WithDefaultExtension(*request.Path, extension);
-    if (request.Path->Empty() || path.size() > PluginPath::kLongest) return {};
+    if (request.Path->Empty() || path.size() > PluginPath::kLongest) return false;
     if ((request.Flags & OpenWriteFlag::kAskBeforeOverwrite) && win::FileExists(path) &&
         MyMessageBox(Text::OverwriteFile, path.c_str(), "", kYesNoBox) != IDYES) {
-        return {};
+        return false;
     }
-    request.Path->Assign(path);
-    return win::File::Create(path);
+    return request.Path->Assign(path);
+}
+
+win::File CreateOutputFile(OpenFileForWriteStruct& request, std::string_view extension) {
+    return ClaimOutputPath(request, extension) ? win::File::Create(request.Path->Text()) : win::File();
 }
 
 }  // namespace plugin

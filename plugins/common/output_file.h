@@ -11,8 +11,11 @@ namespace plugin {
 // The path, with the extension added when its file name has none.
 std::string WithDefaultExtension(const PluginPath& path, std::string_view extension);
 
-// Completes the request's path, asks before replacing a file if the request says so, and creates it. Check
-// everything else first: an existing file is gone afterwards. The File is closed on refusal or failure.
+// Completes the request's path and asks before replacing a file if the request says so. Touches no file.
+bool ClaimOutputPath(OpenFileForWriteStruct& request, std::string_view extension);
+
+// Claims the path and creates the file. Check everything else first: an existing file is gone afterwards. The
+// File is closed on refusal or failure.
 win::File CreateOutputFile(OpenFileForWriteStruct& request, std::string_view extension);
 
 }  // namespace plugin

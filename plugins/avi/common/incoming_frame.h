@@ -16,7 +16,8 @@ struct IncomingFrame {
 inline std::optional<IncomingFrame> PixelsOf(const WriteNextVideoFrameStruct& frame, bool evenFirst) {
     const auto shape = ShapeOf(frame.Format, evenFirst);
     const int stated = std::max(frame.ByteCount, frame.Format.ImageSize);
-    const int needed = FormatImageSize(shape ? GuidOf(shape->layout) : "", frame.Format.Width, frame.Format.Height);
+    const int needed =
+        FormatImageSize(shape ? GuidOf(shape->layout) : "", frame.Format.Width, frame.Format.Height);
     if (!shape || !frame.Buffer || (stated > 0 && stated < needed)) return std::nullopt;
     return IncomingFrame{*shape, media::AsBytes(frame.Buffer, shape->Bytes())};
 }

@@ -66,8 +66,9 @@ bool OdmlVideoWriter::Store(media::MutableByteSpan fields, size_t secondField) {
 }
 
 bool OdmlVideoWriter::StoreBytes(media::ByteSpan bytes, uint32_t flags) {
-    return Store(WriteNextVideoFrameStruct{.Buffer = const_cast<uint8_t*>(bytes.data()),
-                                           .Format = {.ImageSize = static_cast<int>(bytes.size()), .Flags = flags}});
+    return Store(
+        WriteNextVideoFrameStruct{.Buffer = const_cast<uint8_t*>(bytes.data()),
+                                  .Format = {.ImageSize = static_cast<int>(bytes.size()), .Flags = flags}});
 }
 
 }  // namespace plugin::avi

@@ -23,8 +23,8 @@ uint32_t FieldFlagsOf(FieldMode mode) {
 uint32_t FieldLayoutsOf(std::string_view guid, bool fielded) {
     if (!fielded) return ImageFlag::kProgressive;
     // Lines that share their chroma or are compressed together cannot alternate between fields.
-    const bool apart = guid == FormatId::kYv12 || guid == FormatId::kAnyFourCc || guid == FormatId::kJfif422 ||
-                       guid == FormatId::kDvm422;
+    const bool apart = guid == FormatId::kYv12 || guid == FormatId::kAnyFourCc ||
+                       guid == FormatId::kJfif422 || guid == FormatId::kDvm422;
     return apart ? ImageFlag::kFieldLayouts & ~ImageFlag::kInterleaved : ImageFlag::kFieldLayouts;
 }
 

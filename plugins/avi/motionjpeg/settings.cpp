@@ -120,7 +120,8 @@ private:
                 SetTimer(Hwnd(), kTypingTimer, kTypingPauseMs, nullptr);
                 break;
             case IDC_MJPEG_DATA_RATE:
-                if (command.code == EN_CHANGE) SetScrollBar(IDC_MJPEG_RATE_BAR, lowest_, highest_, TypedDataRate());
+                if (command.code == EN_CHANGE)
+                    SetScrollBar(IDC_MJPEG_RATE_BAR, lowest_, highest_, TypedDataRate());
                 if (command.code == EN_KILLFOCUS) SetDataRate(TypedDataRate());
                 break;
             case IDC_MJPEG_NO_FIELDS:
@@ -232,8 +233,8 @@ private:
         SetInt(IDC_MJPEG_WIDTH, format_.image.Width);
         SetInt(IDC_MJPEG_HEIGHT, format_.image.Height);
         SetText(IDC_MJPEG_FRAME_RATE, media::Format("%f", FramesPerSecond(format_.image)));
-        SetText(IDC_MJPEG_CODE,
-                media::Format("Compression Code = %s", kJpegCodeNames[static_cast<int>(format_.settings.code)]));
+        SetText(IDC_MJPEG_CODE, media::Format("Compression Code = %s",
+                                              kJpegCodeNames[static_cast<int>(format_.settings.code)]));
         CheckFieldButton(kFieldButtons, format_.settings.fieldMode);
         ShowRange();
         SetDataRate(format_.settings.kilobytesPerSecond);
@@ -241,8 +242,8 @@ private:
 
     // From uncompressed 4:2:2 down to a thirtieth of it.
     void ShowRange() {
-        const double uncompressed =
-            2.0 * format_.image.Width * format_.image.Height * WholeFramesPerSecond(FramesPerSecond(format_.image));
+        const double uncompressed = 2.0 * format_.image.Width * format_.image.Height *
+                                    WholeFramesPerSecond(FramesPerSecond(format_.image));
         highest_ = std::clamp(media::RoundHalfAway(uncompressed / 1000), 1, kHighestDataRate);
         lowest_ = std::clamp(media::RoundHalfAway(uncompressed / 30 / 1000), 1, highest_);
         SetText(IDC_MJPEG_LOWEST_RATE, media::Format("%d KB/Sec", lowest_));

@@ -18,19 +18,20 @@ constexpr size_t kSmallestField = 200;
 constexpr size_t kHeaderRoom = 2048;  // what the pictures of a tiny frame need beyond its pixels
 
 constexpr const char* kAcceptedFormats[] = {
-    FormatId::kJfif422,     FormatId::kDvm422, FormatId::kYuy2Stride,  FormatId::kYuy2,
-    FormatId::kUyvyStride,  FormatId::kUyvy,   FormatId::kPvdStride,   FormatId::kPvd,
-    FormatId::kYuva,        FormatId::kUyva,   FormatId::kRgb24Stride, FormatId::kRgb24,
-    FormatId::kRgbaStride,  FormatId::kRgba,   FormatId::kRgb16Stride, FormatId::kRgb16};
+    FormatId::kJfif422,    FormatId::kDvm422, FormatId::kYuy2Stride,  FormatId::kYuy2,
+    FormatId::kUyvyStride, FormatId::kUyvy,   FormatId::kPvdStride,   FormatId::kPvd,
+    FormatId::kYuva,       FormatId::kUyva,   FormatId::kRgb24Stride, FormatId::kRgb24,
+    FormatId::kRgbaStride, FormatId::kRgba,   FormatId::kRgb16Stride, FormatId::kRgb16};
 
 media::Bytes StreamFormat(media::BitmapFormat bitmap) {
     constexpr uint32_t kJpegBlockOffset = 44, kJpegBlockSize = 24;
-    constexpr uint32_t kBaseline = 0, kYCbCr = 2, kBitsPerSample = 8, kSubsamplingAcross = 2, kSubsamplingDown = 1;
+    constexpr uint32_t kBaseline = 0, kYCbCr = 2, kBitsPerSample = 8, kSubsamplingAcross = 2,
+                       kSubsamplingDown = 1;
     bitmap.headerSize = kJpegBlockOffset + kJpegBlockSize;
     media::ByteWriter out;
     out.Write(media::StoreBitmapFormat(bitmap));
-    for (const uint32_t word :
-         {kJpegBlockOffset, kJpegBlockSize, kBaseline, kYCbCr, kBitsPerSample, kSubsamplingAcross, kSubsamplingDown}) {
+    for (const uint32_t word : {kJpegBlockOffset, kJpegBlockSize, kBaseline, kYCbCr, kBitsPerSample,
+                                kSubsamplingAcross, kSubsamplingDown}) {
         out.U32(word);
     }
     return out.Take();
@@ -58,8 +59,10 @@ public:
 private:
     void OfferFormats(const ImageFormatStruct& model) {
         pictureCount_ = model.Height > kTallestSinglePicture ? 2 : 1;
-        const FieldMode mode = pictureCount_ == 1 ? FieldMode::None : std::max(settings_.fieldMode, FieldMode::OddFirst);
-        Offer(kAcceptedFormats, model, "MJPEG AVI writer", FieldFlagsOf(mode)).front().ImageSize = 2 * fieldTarget_;
+        const FieldMode mode =
+            pictureCount_ == 1 ? FieldMode::None : std::max(settings_.fieldMode, FieldMode::OddFirst);
+        Offer(kAcceptedFormats, model, "MJPEG AVI writer", FieldFlagsOf(mode)).front().ImageSize =
+            2 * fieldTarget_;
     }
 
     bool Begin(const WriteNextVideoFrameStruct& first) override {
@@ -72,7 +75,8 @@ private:
         const size_t pixels = static_cast<size_t>(format.Width) * format.Height;
         work_.resize(3 * pixels + 2 * kHeaderRoom);
         const size_t frameTarget = std::min<size_t>(2 * fieldTarget_, 2 * pixels + kHeaderRoom);
-        const auto record = settings_.code == JpegCode::Mjpa ? media::JpegFieldRecord::Mjpg : media::JpegFieldRecord::Avi1;
+        const auto record =
+            settings_.code == JpegCode::Mjpa ? media::JpegFieldRecord::Mjpg : media::JpegFieldRecord::Avi1;
         compressor_.reset(CreateCJPEGcompressor(record, frameTarget / pictureCount_));
 
         const auto foreignCode = GuidFourCc(format.Guid);
@@ -80,7 +84,8 @@ private:
             .width = format.Width,
             .height = format.Height,
             .bitCount = 24,
-            .compression = foreignCode.value_or(media::FourCc(kJpegCodeNames[static_cast<int>(settings_.code)])),
+            .compression =
+                foreignCode.value_or(media::FourCc(kJpegCodeNames[static_cast<int>(settings_.code)])),
             .imageSize = static_cast<uint32_t>(fieldTarget_ + fieldTarget_ / 5) * 2};
         return compressor_ && BeginVideo(StreamFormat(bitmap), topFirst_, foreignCode.has_value());
     }
@@ -104,26 +109,32 @@ private:
         const bool stacked = IsStacked(frame.Format);
         const auto second = stacked ? SecondFieldOf(data) : std::optional<size_t>(0);
         if (!second) return false;
-        const bool tooLarge = mayRecompress_ && data.size() / 2 > static_cast<size_t>(fieldTarget_ + fieldTarget_ / 4);
+        const bool tooLarge =
+            mayRecompress_ && data.size() / 2 > static_cast<size_t>(fieldTarget_ + fieldTarget_ / 4);
         if (!tooLarge && stacked == (pictureCount_ == 2)) return Store(frame);
 
         const media::PictureShape shape{media::PixelLayout::Yuy2, frame.Format.Width, frame.Format.Height};
         decoded_.resize(shape.Bytes());
         const auto decode = [&](ByteSpan jpeg, JpegRows rows) {
-            return JPEGDecompress(jpeg.data(), jpeg.size(), &shape, rows, decoded_.data(), decoded_.size()) != 0;
+            return JPEGDecompress(jpeg.data(), jpeg.size(), &shape, rows, decoded_.data(), decoded_.size()) !=
+                   0;
         };
-        const bool decoded = stacked ? decode(data.first(*second), FieldRows(0)) && decode(data.subspan(*second), FieldRows(1))
-                                     : decode(data, JpegRows::All);
+        const bool decoded =
+            stacked ? decode(data.first(*second), FieldRows(0)) && decode(data.subspan(*second), FieldRows(1))
+                    : decode(data, JpegRows::All);
         return decoded && Compress(shape, decoded_);
     }
 
-    JpegRows FieldRows(int field) const { return (field == 0) == topFirst_ ? JpegRows::TopField : JpegRows::BottomField; }
+    JpegRows FieldRows(int field) const {
+        return (field == 0) == topFirst_ ? JpegRows::TopField : JpegRows::BottomField;
+    }
 
     bool Compress(const media::PictureShape& shape, ByteSpan pixels) {
         const media::MutableByteSpan work(work_);
         const auto compress = [&](JpegRows rows, size_t at) {
             const size_t room = work.size() - kFieldWordSize - at;
-            return work.subspan(at, compressor_->Compress(pixels.data(), pixels.size(), shape, rows, &work[at], room));
+            return work.subspan(
+                at, compressor_->Compress(pixels.data(), pixels.size(), shape, rows, &work[at], room));
         };
         const auto first = compress(pictureCount_ == 1 ? JpegRows::All : FieldRows(0), 0);
         if (first.empty()) return false;

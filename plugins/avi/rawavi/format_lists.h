@@ -31,9 +31,9 @@ constexpr FormatOrder FormatsForWriting(media::PixelLayout layout) {
 }
 
 inline constexpr const char* kFormatsFromJpeg[] = {
-    FormatId::kJfif422,     FormatId::kDvm422,     FormatId::kYuy2Stride, FormatId::kYuy2,
-    FormatId::kUyvyStride,  FormatId::kUyvy,       FormatId::kPvdStride,  FormatId::kPvd,
-    FormatId::kYuva,        FormatId::kUyva,       FormatId::kRgb24Stride, FormatId::kRgbaStride,
-    FormatId::kRgb24,       FormatId::kRgba,       FormatId::kRgb16Stride, FormatId::kRgb16};
+    FormatId::kJfif422,    FormatId::kDvm422, FormatId::kYuy2Stride,  FormatId::kYuy2,
+    FormatId::kUyvyStride, FormatId::kUyvy,   FormatId::kPvdStride,   FormatId::kPvd,
+    FormatId::kYuva,       FormatId::kUyva,   FormatId::kRgb24Stride, FormatId::kRgbaStride,
+    FormatId::kRgb24,      FormatId::kRgba,   FormatId::kRgb16Stride, FormatId::kRgb16};
 
 }  // namespace plugin::avi

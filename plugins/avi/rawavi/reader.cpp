@@ -50,8 +50,8 @@ const char* DeliveryName(Delivery delivery) {
 
 std::string ReaderName(std::optional<PixelLayout> layout) {
     constexpr std::pair<PixelLayout, const char*> kNames[] = {
-        {PixelLayout::Yuy2, "YUY2"},   {PixelLayout::Uyvy, "UYVY"},   {PixelLayout::Yv12, "YV12"},
-        {PixelLayout::Yuva, "YUVA"},   {PixelLayout::Uyva, "UYVA"},   {PixelLayout::Bgr24, "RGB24"},
+        {PixelLayout::Yuy2, "YUY2"},     {PixelLayout::Uyvy, "UYVY"},   {PixelLayout::Yv12, "YV12"},
+        {PixelLayout::Yuva, "YUVA"},     {PixelLayout::Uyva, "UYVA"},   {PixelLayout::Bgr24, "RGB24"},
         {PixelLayout::Bgra32, "RGBA32"}, {PixelLayout::Rgb555, "RGB16"}};
     for (const auto& [known, name] : kNames) {
         if (known == layout) return media::Format("uncompressed %s .AVI reader", name);
@@ -59,14 +59,16 @@ std::string ReaderName(std::optional<PixelLayout> layout) {
     return "MJPG .AVI reader";
 }
 
-// For files that do not tell their field order. The answer is stored, so that the user finds the key to change.
+// For files that do not tell their field order. The answer is stored, so that the user finds the key to
+// change.
 bool EvenFirstByDefault(const media::AviVideo& video) {
     constexpr char kSection[] = "DEFAULT_READ_SETTINGS";
     const int perSecond = video.rate / video.scale;
     const bool ntsc = perSecond == 29 || perSecond == 30;
     const char* const key = ntsc ? "NtscFieldDominance" : "PalFieldDominance";
     const Ini ini = OpenIni();
-    const int mode = ini->GetInt(kSection, key, ini->GetInt(kMotionJpegSection, kFieldModeKey, ntsc ? 1 : 2, 0, 2), 0, 2);
+    const int mode =
+        ini->GetInt(kSection, key, ini->GetInt(kMotionJpegSection, kFieldModeKey, ntsc ? 1 : 2, 0, 2), 0, 2);
     ini->SetInt(kSection, key, mode);
     return ToFieldMode(mode) == FieldMode::EvenFirst;
 }
@@ -106,7 +108,8 @@ public:
         format.Height = IsOneField(*delivery) ? video_.height / 2 : video_.height;
         ImageLinePitch(format);
         auto shape = ShapeOf(format);
-        if (shape) shape->fields = *delivery == Delivery::Stacked ? StoredFields() : media::FieldStorage::Woven;
+        if (shape)
+            shape->fields = *delivery == Delivery::Stacked ? StoredFields() : media::FieldStorage::Woven;
 
         const MutableByteSpan target(static_cast<uint8_t*>(request.Buffer), request.BufferSize);
         Delivered delivered;
@@ -133,9 +136,11 @@ private:
     }
 
     void OfferFormats() {
-        description_->Setup(ReaderName(video_.layout).c_str(), video_.width, video_.height, video_.rate, video_.scale);
+        description_->Setup(ReaderName(video_.layout).c_str(), video_.width, video_.height, video_.rate,
+                            video_.scale);
         const auto offer = [&](const char* guid, uint32_t flags, int leastBytes) {
-            ImageFormatStruct& format = *description_->AddImageFormat(guid, flags | FieldLayoutsOf(guid, video_.fielded));
+            ImageFormatStruct& format =
+                *description_->AddImageFormat(guid, flags | FieldLayoutsOf(guid, video_.fielded));
             format.ImageSize = std::max(format.ImageSize, leastBytes) + kFieldWordSize;
         };
         if (!video_.layout) {
@@ -144,7 +149,8 @@ private:
             for (const char* guid : kFormatsFromJpeg) offer(guid, kFlags, 0);
             return;
         }
-        const size_t rowBytes = std::max<size_t>(media::RowBytes(*video_.layout, video_.width), 2 * video_.width);
+        const size_t rowBytes =
+            std::max<size_t>(media::RowBytes(*video_.layout, video_.width), 2 * video_.width);
         const uint32_t flags = FormatHasAlpha(GuidOf(*video_.layout)) ? 0 : ImageFlag::kAlphaInvalid;
         for (const char* guid : FormatsForReading(*video_.layout)) {
             offer(guid, flags, static_cast<int>(rowBytes) * video_.height);
@@ -157,7 +163,8 @@ private:
         info.FrameCount = info.EndMs = static_cast<int>(video_.frames.size());
         media::CopyText(info.TapeName, video_.reelName);
         if (!video_.layout) info.Flags |= ReadingFlag::kMotionJpeg;
-        if (video_.fielded) info.Flags |= FieldFlagsOf(evenFirst_ ? FieldMode::EvenFirst : FieldMode::OddFirst);
+        if (video_.fielded)
+            info.Flags |= FieldFlagsOf(evenFirst_ ? FieldMode::EvenFirst : FieldMode::OddFirst);
         if (video_.timecode.empty()) return;
 
         const bool dropFrame = video_.timecode.find_first_of(",;") != std::string::npos;
@@ -165,7 +172,9 @@ private:
         const int start = string_to_frame(video_.timecode.c_str(), 0, TimeField::Plain, dropFrame,
                                           WholeFramesPerSecond(framesPerSecond), -1);
         if (start < 0) return;
-        const auto toMs = [&](double frames) { return media::RoundHalfAway(frames * video_.scale * 1000 / video_.rate); };
+        const auto toMs = [&](double frames) {
+            return media::RoundHalfAway(frames * video_.scale * 1000 / video_.rate);
+        };
         if (dropFrame) info.Flags |= ReadingFlag::kDropFrame;
         info.StartMs = toMs(start);
         info.EndMs = toMs(static_cast<double>(start) + info.FrameCount);
@@ -221,7 +230,8 @@ private:
         return {first.size() + second.size(), first.size()};
     }
 
-    Delivered DecodePictures(ByteSpan first, ByteSpan second, const PictureShape& shape, MutableByteSpan target) const {
+    Delivered DecodePictures(ByteSpan first, ByteSpan second, const PictureShape& shape,
+                             MutableByteSpan target) const {
         using enum media::JpegRows;
         const auto decode = [&](ByteSpan jpeg, media::JpegRows rows) {
             return JPEGDecompress(jpeg.data(), jpeg.size(), &shape, rows, target.data(), target.size()) != 0;

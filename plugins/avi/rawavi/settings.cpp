@@ -100,7 +100,8 @@ private:
 
     void OnCommand(const win::Command& command) override {
         if (command.id == IDC_RAW_NTSC) {
-            ShowPicture(static_cast<double>(kNtscRate) / kRateScale, 720, Number(IDC_RAW_HEIGHT) == 480 ? 480 : 486);
+            ShowPicture(static_cast<double>(kNtscRate) / kRateScale, 720,
+                        Number(IDC_RAW_HEIGHT) == 480 ? 480 : 486);
         } else if (command.id == IDC_RAW_PAL) {
             ShowPicture(static_cast<double>(kPalRate) / kRateScale, 720, 576);
         } else if (command.code == EN_CHANGE || command.code == CBN_SELCHANGE) {

@@ -1,0 +1,83 @@
+// Clips made and judged by ffmpeg, and the writers called directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "libs/media/text.h"
+#include "tests/support/compare.h"
+#include "tests/support/folders.h"
+#include "tests/support/messages.h"
+#include "tests/support/plugins.h"
+#include "tests/support/tools.h"
+
+namespace test {
+
+using media::Bytes;
+using media::ByteSpan;
+using Frames = std::vector<Bytes>;
+
+// A format of ours, and the options with which ffmpeg lays out frames in the same way.
+struct RawLayout {
+    const char* guid;
+    const char* options;
+};
+inline constexpr RawLayout kRgba{FormatId::kRgba, "-vf vflip -pix_fmt bgra"};
+inline constexpr RawLayout kRgb24{FormatId::kRgb24, "-vf vflip -pix_fmt bgr24"};
+inline constexpr RawLayout kRgb16{FormatId::kRgb16, "-vf vflip -pix_fmt rgb555le"};
+inline constexpr RawLayout kYuy2{FormatId::kYuy2, "-pix_fmt yuyv422"};
+inline constexpr RawLayout kUyvy{FormatId::kUyvy, "-pix_fmt uyvy422"};
+inline constexpr RawLayout kYv12{FormatId::kYv12, "-vf format=yuv420p,swapuv"};
+
+// ffmpeg input options for a moving pattern with sharp edges, and for one with soft, fine texture.
+std::string Pattern(int width, int height, int frameCount);
+std::string Texture(int width, int height, int frameCount);
+// `input` is a file's "-i name", or one of the above.
+Frames Decode(const std::string& input, const RawLayout& layout, int frameCount);
+
+ImageFormatStruct VideoFormat(std::string_view guid, int width, int height,
+                              uint32_t flags = ImageFlag::kProgressive);
+OwnedImageFormat WithWords(ImageFormatStruct format, std::initializer_list<int32_t> extra);
+std::vector<int32_t> WordsOf(const ImageFormatStruct& format);
+
+// The frame in an offered format, cut to what was delivered. `layout` replaces the offered field layouts.
+Bytes Read(const ReadingFile& file, int frame, std::string_view guid,
+           uint32_t layout = ImageFlag::kProgressive);
+
+// The position of the first such code in a file's bytes, and the word at a position.
+size_t Find(ByteSpan file, std::string_view code, size_t from = 0);
+uint32_t WordAt(ByteSpan file, size_t position);
+void SetWord(Bytes& file, size_t position, uint32_t word);
+
+class WritingFile : win::Pinned {
+public:
+    WritingFile(std::string_view plugin, std::string_view name, OpenFileForWriteStruct request);
+    WritingFile(std::string_view plugin, std::string_view name, const ImageFormatStruct& format)
+        : WritingFile(plugin, name, {.FrameCount = 1, .ImageFormat = format}) {}
+    ~WritingFile();
+
+    explicit operator bool() const { return handle != nullptr; }
+    // Fails the test when the writer changes the frame.
+    bool Write(ImageFormatStruct format, const Bytes& frame, uint32_t flags = 0) const;
+    bool WriteAll(const ImageFormatStruct& format, const Frames& frames) const;
+    bool WriteSound(const AudioFormatStruct& format, std::span<const int16_t> samples) const;
+    bool Close();
+
+    HMODULE module;
+    PluginPath path;
+    void* handle = nullptr;
+    WritingFileInfoStruct info;
+};
+
+struct Negotiated {
+    int answer;
+    int result;
+    OwnedImageFormat image;
+    AudioFormatStruct audio;
+};
+Negotiated Negotiate(std::string_view plugin, uint32_t flags, const ImageFormatStruct& input = {});
+
+// As the user would, with the notification.
+void Pick(const win::Controls& dialog, int comboBox, int index);
+void Click(const win::Controls& dialog, int button);
+
+}  // namespace test
