@@ -12,16 +12,6 @@ namespace {
 
 int64_t binIdCounter = 0;
 
-template <typename Predicate>
-ItemStruct* FindBinItem(Predicate matches) {
-    for (const SourceStruct* source : Library) {
-        for (ItemStruct* item : source->Items) {
-            if (!item->OnComposition && matches(*item)) return item;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string InnerBinPath(const ItemStruct& bin) {
@@ -30,12 +20,13 @@ std::string InnerBinPath(const ItemStruct& bin) {
 
 ItemStruct* FindBinItemByPath(std::string_view path) {
     return FindBinItem(
-        [&](const ItemStruct& item) { return item.Source->IsBin() && InnerBinPath(item) == path; });
+        Library, [&](const ItemStruct& item) { return item.Source->IsBin() && InnerBinPath(item) == path; });
 }
 
 bool IsBinEmpty(const ItemStruct& bin) {
     const std::string path = InnerBinPath(bin);
-    return !FindBinItem([&](const ItemStruct& item) { return media::StartsWithNoCase(item.BinPath, path); });
+    return !FindBinItem(Library,
+                        [&](const ItemStruct& item) { return media::StartsWithNoCase(item.BinPath, path); });
 }
 
 std::string NewBinId() {

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace corvel {
+#include "editor/model/item.h"
+#include "editor/model/library.h"
 
-struct ItemStruct;
+namespace corvel {
 
 // The file name of the bins' source. Stored in project files.
 inline constexpr char kBinMarkerName[] = "FolderFilename Unique&& & *__";
@@ -28,5 +29,16 @@ std::string NewBinId();
 
 // Keeps NewBinId from giving an id that a loaded item has.
 void UpdateBinIdCounter(std::string_view ownBinId);
+
+// The first bin item that passes the test, or null.
+template <class Test>
+ItemStruct* FindBinItem(const LibraryList& list, Test test) {
+    for (const SourceStruct* source : list) {
+        for (ItemStruct* item : source->Items) {
+            if (!item->OnComposition && test(*item)) return item;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace corvel

@@ -34,7 +34,7 @@ double GainFromDb(double decibels);
 Graph NewGraph(int lengthMs, int value);
 GraphNode* GraphNodeAt(Graph& graph, int index);  // null past the end
 
-// Sets the value at a position, inserting a node when needed, and gives the node that holds it.
+// Sets the value at a position, inserting a node when needed, and gives the node to drag from there.
 // smart: reuse a node less than 60 ms away and drop nodes that lie on a straight line (for live recording).
 // exact: reuse a node at the very position.
 GraphNode* SetGraphValue(Graph& graph, int position, int value, bool smart, bool exact);

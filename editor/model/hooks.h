@@ -39,8 +39,9 @@ void RippleShiftAfter(int timeMs, int deltaMs);
 void RippleShiftBefore(int timeMs, int deltaMs);
 void TrimItemOut(ItemStruct* item, int deltaMs);
 void AudioCrossfade(ItemStruct* a, ItemStruct* b);
-void PlaceItemWindow(ItemStruct* item);   // its times or row changed; only called for an item with a window
-void RedrawItemWindow(ItemStruct* item);  // its picture changed; likewise
+void PlaceItemWindow(ItemStruct* item);    // its times or row changed; only called for an item with a window
+void RedrawItemWindow(ItemStruct* item);   // its picture changed; likewise
+void DestroyItemWindow(ItemStruct* item);  // likewise; clears Window
 void UpdateItemWindows();
 void RepaintComposition();        // both sections and the time ruler
 void RebuildCompositionWindow();  // new item windows, the zoom level applied again, the ruler redrawn
@@ -48,8 +49,7 @@ void RebuildCompositionWindow();  // new item windows, the zoom level applied ag
 // The bins and monitors.
 bool CancelPreviewRequests();  // returns once no monitor worker uses an item
 void RefreshBinWindows();
-void ForgetBinItem(const ItemStruct* item);     // it is about to be freed
-void ForgetBinRowItem(const ItemStruct* item);  // the bin item is about to be freed
+void ForgetBinItem(const ItemStruct* item);  // it leaves the bins
 
 // The floater and the item menus: CurrentItem has become null.
 void CurrentItemCleared();

@@ -106,7 +106,7 @@ struct ItemStruct {
     bool RippleMark = false;
 
     // The undo history's and the clipboard's own state.
-    bool Parked = false;      // off the composition, kept alive by them
+    bool Parked = false;      // in no list of the project, kept alive by them
     bool Remembered = false;  // they may hold a pointer to it
 
     int Length() const { return Out - In; }

@@ -32,9 +32,9 @@ void DeleteSelectedItems(bool ripple);
 // Drops the rendered sources that `kept` does not name, and deletes their files.
 void DeleteUnusedRenders(LibraryList& renders, const LibraryList& kept, bool noDetach);
 
-// Destroys the item's window, if it has one.
-void DestroyWindowOfItem(ItemStruct* item);
-// Refreshes playback over the item's span on its track and, when it has a partner, on the other too.
+// Makes no item the current one, and empties the floater.
+void ClearCurrentItem();
+// Refreshes playback over the item's span on its own track.
 void RefreshItemSpan(const ItemStruct* item);
 
 }  // namespace corvel

@@ -60,6 +60,15 @@ SourceStruct* LibraryListAt(const LibraryList& list, int index);  // null past t
 // Moves every source of `loaded` into `list`; the items of a file that `list` has join its source.
 void MergeLibrary(LibraryList& list, LibraryList& loaded);
 
+// The first source that passes the test, or null.
+template <class Test>
+SourceStruct* FindSource(const LibraryList& list, Test test) {
+    for (SourceStruct* source : list) {
+        if (test(*source)) return source;
+    }
+    return nullptr;
+}
+
 // Names are compared without regard to case, and an empty name matches nothing.
 SourceStruct* FindSourceByName(std::string_view name, const LibraryList& list);
 // Prefers sources with pictures, and present names to given ones.

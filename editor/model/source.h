@@ -11,7 +11,7 @@
 #include "editor/model/owned_format.h"
 #include "editor/model/quality.h"
 #include "editor/model/time_base.h"
-#include "pluginhost/include/effect.h"
+#include "pluginhost/include/effects.h"
 
 struct ReadAudioSamplesStruct;
 struct ReadImageFrameStruct;
@@ -50,6 +50,7 @@ struct TapeInfo {
     int TapeLength = kOpenEnd;  // frames; for a logged clip, the tape position of its end
     bool DropFrame = false;
 
+    bool IsStretchOf(std::string_view tapeName, int tapeStart, int tapeLength) const;
     bool HasTapeAudio() const { return TapeFlagB || TapeFlagA || TapeWord2 || TapeWord1; }
 };
 
@@ -98,7 +99,7 @@ struct SourceStruct : TapeInfo {
     // Filled by the effect host. For media it is the scale effect's module.
     HMODULE Module = nullptr;  // unloaded by FreeSource
     EffectEntryPoints EffectEntries;
-    EffectQueryRecord Query{};  // size 0 until the module was queried
+    EffectQueryRecord Query{.Size = 0};  // size 0 until the module was queried
 
     std::array<std::vector<uint8_t>, 2> Waveforms;  // minimum and maximum envelope; empty until built
     bool CaptureMark = false;                       // connected to a file by the batch capture being taken in

@@ -30,4 +30,7 @@ ChangedSource ChangeItemSource(const SourceChange& change);
 // pictures that the source had is refused with a message.
 void ReopenItemReaders(ItemStruct* item, std::string deviceId, std::string fileName);
 
+// Takes a media item's MaterialLength from its source again and brings its times inside it.
+void FitItemToSource(ItemStruct* item);
+
 }  // namespace corvel

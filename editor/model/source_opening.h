@@ -36,6 +36,16 @@ SourceStruct* ReopenMediaItem(LibraryList& list, const SourceRequest& request);
 // Closes both readers of one quality and clears Open.
 void CloseSourceReaders(SourceStruct* source, int quality);
 
+// The file of one quality, as the plug-in host needs it named to delete it.
+struct SourceFile {
+    SourceFile(const SourceStruct& source, int quality);
+    bool Delete() const;
+
+    std::string deviceId;
+    std::string deviceIid;
+    std::string path;
+};
+
 // Makes a module's path independent of where the program is installed and gives a renamed module its
 // present name. False for a module that is never offered.
 bool NormalizePluginName(SourceKind kind, std::string& path);
