@@ -58,7 +58,7 @@ inline constexpr UINT kCustomControlReset = WM_USER + 17;
 // The WM_COMMAND id with which such a control tells its parent's parent of a change.
 inline constexpr int kCustomControlChanged = 126;
 
-// The tables and texts stay valid while the page is open; the input formats only during the call.
+// What the pointers lead to is valid during the call; the page copies what it keeps.
 struct SetupParamsTABStruct {
     uint32_t Size = sizeof(*this);
     int32_t Version = 4;

@@ -11,9 +11,28 @@
 namespace test {
 namespace {
 
+constexpr std::pair<const char*, const char*> kBuiltIn[] = {
+    {"scale.vxf", "721D0FEC-DD46-11d0-8AAC-00A0C91D299F"},
+    {"videooverlay.vxf", "721D0FEA-DD46-11d0-8AAC-00A0C91D299F"},
+    {"videoattributes.vxf", "744F0D70-E86B-11d0-8ABA-00A0C91D299F"},
+    {"audiolevel.vxf", "721D0FEF-DD46-11d0-8AAC-00A0C91D299F"},
+    {"audiomix.vxf", "721D0FF3-DD46-11d0-8AAC-00A0C91D299F"},
+    {"audiorate.vxf", "42C14823-3F85-11d1-8839-000094753E29"},
+};
+
+TEST(BuiltInEffects, AreFoundByThePlugInHost) {
+    LoadHost();
+    for (const auto& [file, id] : kBuiltIn) {
+        char implementation[kIdLength] = {};
+        char path[kPathLength] = {};
+        ASSERT_TRUE(EX_OpenEffectDeviceFromID(id, implementation, path)) << file;
+        EXPECT_TRUE(std::string_view(path).ends_with(file)) << path;
+    }
+}
+
 std::vector<std::string> EffectModules() {
-    std::vector<std::string> files = {"scale.vxf",      "videooverlay.vxf", "videoattributes.vxf",
-                                      "audiolevel.vxf", "audiomix.vxf",     "audiorate.vxf"};
+    std::vector<std::string> files;
+    for (const auto& builtIn : kBuiltIn) files.push_back(builtIn.first);
     for (const auto& [folder, pattern] : {std::pair("EFFECTS\\", "*.vfx"), std::pair("TRANS\\", "*.tra")}) {
         WIN32_FIND_DATAA found;
         const win::FindHandle search(
