@@ -3,6 +3,7 @@
 // an undo record: callers push PushMoveUndo before anything else here.
 #pragma once
 
+#include "editor/composition/ripple.h"
 #include "editor/composition/rows.h"
 
 namespace corvel {
@@ -44,15 +45,5 @@ bool MoveLinkedItem(ItemStruct* item, int timeMs, bool byStart, bool ripple);
 // Returns the new item that holds the part from the source time cutMs on, or null after telling the user
 // why not. Without `split` the item stays whole, so a cut at its in point duplicates it.
 ItemStruct* SplitItem(ItemStruct* item, int cutMs, bool split);
-
-// Which items overlapping the edited one get their overlap refreshed in the playlists.
-enum RippleRefresh { kRefreshShifted = 1, kRefreshUnshifted = 2 };
-
-// Shifts every item but `except` that starts at or after timeMs. `edited` is the item that caused it.
-void RippleShiftAfter(int timeMs, int deltaMs, const ItemStruct* except = nullptr,
-                      const ItemStruct* edited = nullptr, int refreshFlags = 0);
-
-// Shifts every item but `except` that ends at or before timeMs.
-void RippleShiftBefore(int timeMs, int deltaMs, const ItemStruct* except = nullptr);
 
 }  // namespace corvel

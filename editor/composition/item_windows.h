@@ -5,6 +5,7 @@
 namespace corvel {
 
 struct ItemStruct;
+struct Section;
 
 // Creates, moves and destroys windows until they match the items and the view.
 void UpdateItemWindows();
@@ -21,6 +22,14 @@ void PlaceItemWindow(ItemStruct* item);
 
 // Moves the window to the item's time and row, keeping the part it covers. False without a window.
 bool MoveItemWindowToRow(ItemStruct* item);
+
+inline constexpr int kNoRowPush = 1000;
+
+// During a drag: shows the section's items from `row` down one row lower. The items do not change.
+void RowPushPreview(Section& section, int row);
+
+// Pushes from the item's row when it collides there, and pushes nothing otherwise.
+void PreviewPushBy(const ItemStruct* item);
 
 // Repaints the item's window, or the row of a bin item. Accepts null.
 void RepaintItem(const ItemStruct* item);
