@@ -21,6 +21,9 @@ void LayoutCompositionStatus();
 // Shows a position in the timecode box of the button strip.
 void DrawPositionTimecode(int ms, bool force = true);
 
+// The height that the status line takes at the bottom of the frame when it is shown there.
+int StatusLineHeight();
+
 // Moves the split so that the video section, the audio section or both in equal parts fill the frame.
 enum class SectionSplit { VideoOnly, AudioOnly, Both };
 void SplitSections(SectionSplit split);

@@ -23,8 +23,6 @@ void PlaceItemWindow(ItemStruct* item);
 // Moves the window to the item's time and row, keeping the part it covers. False without a window.
 bool MoveItemWindowToRow(ItemStruct* item);
 
-inline constexpr int kNoRowPush = 1000;
-
 // During a drag: shows the section's items from `row` down one row lower. The items do not change.
 void RowPushPreview(Section& section, int row);
 

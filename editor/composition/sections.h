@@ -8,6 +8,7 @@
 namespace corvel {
 
 inline constexpr int kMinRowHeight = 5;
+inline constexpr int kNoRowPush = 1000;
 
 inline int FirstVideoRow = 0;
 inline int FirstAudioRow = 0;
@@ -19,6 +20,7 @@ struct Section {
     int& rowHeight;  // a row takes one pixel more, for its separator
     HWND window = nullptr;
     HWND scrollBar = nullptr;  // exists only while the section has room
+    int pushedRow = kNoRowPush;  // the rows from here down are shown one lower, to make room for a drag
 
     bool IsShown() const { return scrollBar != nullptr; }
     int RowTop(int row) const { return (row - firstRow) * (rowHeight + 1); }
@@ -46,6 +48,9 @@ void RevealRow(Section& section, int row);
 
 void SyncRowScrollBar(const Section& section);
 void LayoutRowButtons(const Section& section);
+
+// The row of a row button's control id.
+int RowOfButton(const Section& section, int id);
 
 // Repaints both sections.
 void RedrawSections();

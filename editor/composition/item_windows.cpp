@@ -1,0 +1,255 @@
+#include "editor/composition/item_windows.h"
+
+#include <algorithm>
+
+#include "editor/bins/bin_window.h"
+#include "editor/composition/item_window.h"
+#include "editor/composition/overlays.h"
+#include "editor/composition/rows.h"
+#include "editor/composition/time_view.h"
+#include "editor/composition/window_classes.h"
+#include "editor/engine/playback.h"
+#include "editor/settings/preferences.h"
+#include "editor/ui/app_windows.h"
+
+namespace corvel {
+namespace {
+
+// A window reaches this far past the right end of the view, so that a short scroll needs no new picture.
+constexpr int kOverhang = 90;
+
+bool picturesSuspended = false;
+
+int ClampedPixel(int ms) {
+    return std::clamp(TimeToPixel(ms), -kMaxPixel, kMaxPixel);
+}
+
+// Whether the covered part still fits the item and reaches as far as the view does.
+bool ItemWindowIsCurrent(const ItemWindowState& state, const ItemStruct* item) {
+    if (state.times != ItemTimes::Of(item) || state.framesPerStep != FramesPerStep ||
+        state.pixelsPerStep != PixelsPerStep) {
+        return false;
+    }
+    const bool gapAtLeft = state.clippedLeft > 0 && ClampedPixel(item->Start + state.clippedLeft) > 0;
+    const bool gapAtRight =
+        state.visibleLength < item->Length() && ClampedPixel(item->Start + state.visibleLength) < RulerWidth;
+    return !gapAtLeft && !gapAtRight;
+}
+
+void CoverVisiblePart(ItemWindowState& state, const ItemStruct* item) {
+    const int startMs = SnapToFrame(item->Start);
+    const int lengthMs = std::max(item->Length(), 0);
+    const int rightX = RulerWidth + kOverhang;
+    state.clippedLeft = ClampedPixel(startMs) < 0 ? std::min(TickTimeAt(0) - startMs, lengthMs) : 0;
+    state.visibleLength = ClampedPixel(item->End()) > rightX
+                              ? std::clamp(TickTimeAt(rightX) - startMs, state.clippedLeft, lengthMs)
+                              : lengthMs;
+    state.times = ItemTimes::Of(item);
+    state.framesPerStep = FramesPerStep;
+    state.pixelsPerStep = PixelsPerStep;
+}
+
+int ShownRow(const Section& section, const ItemStruct* item) {
+    const bool pushed = section.pushedRow != kNoRowPush && item->Row >= section.pushedRow && !IsLifted(item);
+    return item->Row + (pushed ? 1 : 0);
+}
+
+RECT RectFor(const Section& section, const ItemStruct* item, const ItemWindowState& state) {
+    const int top = std::clamp(section.RowTop(ShownRow(section, item)), -kMaxPixel, kMaxPixel);
+    return {ClampedPixel(item->Start + state.clippedLeft), top, ClampedPixel(item->Start + state.visibleLength),
+            top + section.rowHeight};
+}
+
+// Moves windows without letting Windows copy or erase anything, and repaints the touched area once.
+class WindowMover : win::Pinned {
+public:
+    explicit WindowMover(const Section& section) : section_(section) {}
+
+    ~WindowMover() {
+        if (positions_) EndDeferWindowPos(positions_);
+        RepaintArea(section_, touched_);
+    }
+
+    void Touch(const RECT& rect) { UnionRect(&touched_, &touched_, &rect); }
+
+    void Place(ItemWindow& window, bool coverAfresh) {
+        ItemWindowState& state = window.state;
+        if (coverAfresh) CoverVisiblePart(state, window.item);
+        const RECT rect = RectFor(section_, window.item, state);
+        const bool moves = !EqualRect(&rect, &state.rect);
+        if (moves || coverAfresh) {
+            Touch(std::exchange(state.rect, rect));
+            Touch(rect);
+        }
+        if (moves) Move(window.Hwnd(), rect, IsLifted(window.item));
+    }
+
+private:
+    void Move(HWND window, const RECT& rect, bool onTop) {
+        const UINT flags = SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_NOSENDCHANGING | SWP_DEFERERASE |
+                           (onTop ? 0 : SWP_NOZORDER);
+        const int width = win::Width(rect);
+        const int height = win::Height(rect);
+        if (!positions_) positions_ = BeginDeferWindowPos(static_cast<int>(ItemWindow::AllIn(section_).size()));
+        if (positions_) positions_ = DeferWindowPos(positions_, window, HWND_TOP, rect.left, rect.top, width, height, flags);
+        if (!positions_) SetWindowPos(window, HWND_TOP, rect.left, rect.top, width, height, flags);
+    }
+
+    const Section& section_;
+    HDWP positions_ = nullptr;
+    RECT touched_{};
+};
+
+// The items that are to have a window, sorted by address. A dragged item keeps its window wherever it is.
+ItemList::Items ItemsInView(const Section& section) {
+    ItemList::Items shown;
+    if (!section.IsShown()) return shown;
+    ItemList inRange;
+    ItemsInRange(section.items, inRange, FramesToMs(TimeOrigin), FramesToMs(TimeOrigin + VisibleFrames));
+    const int rowsEnd = section.RowsEnd();
+    for (ItemStruct* item : inRange) {
+        const int row = ShownRow(section, item);
+        if (row >= section.firstRow && row < rowsEnd && TimeToPixel(item->End()) > TimeToPixel(item->Start)) {
+            shown.push_back(item);
+        }
+    }
+    for (ItemStruct* item : LiftedItems()) {
+        if (item->IsVideo() == section.video) shown.push_back(item);
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+bool CreateItemWindow(const Section& section, ItemStruct* item, WindowMover& mover) {
+    ItemWindowState state;
+    CoverVisiblePart(state, item);
+    state.rect = RectFor(section, item, state);
+    const HWND window = CreateWindowExA(
+        WS_EX_NOPARENTNOTIFY, section.video ? kVideoItemClass : kAudioItemClass, "",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, state.rect.left, state.rect.top,
+        win::Width(state.rect), win::Height(state.rect), section.window, nullptr, GetModuleHandleA(nullptr), item);
+    if (!window) return false;
+    item->Window = window;
+    ItemWindow::Of(item)->state = state;
+    mover.Touch(state.rect);
+    return true;
+}
+
+// Reading pictures competes with playback for the readers.
+void MakeWayForPictures() {
+    if (IsPlaying && !ShowByTitle) StopPlayback();
+}
+
+void UpdateSection(const Section& section) {
+    if (!section.window) return;
+    const ItemList::Items shown = ItemsInView(section);
+    WindowMover mover(section);
+    for (const ItemWindow* window : std::vector(ItemWindow::AllIn(section))) {
+        if (!std::binary_search(shown.begin(), shown.end(), window->item)) DestroyWindow(window->Hwnd());
+    }
+    for (ItemWindow* window : ItemWindow::AllIn(section)) {
+        const bool stale = !ItemWindowIsCurrent(window->state, window->item);
+        if (stale) MakeWayForPictures();
+        mover.Place(*window, stale);
+    }
+    for (ItemStruct* item : shown) {
+        if (item->Window) continue;
+        MakeWayForPictures();
+        // The system is out of windows; the remaining items get theirs once fewer are in view.
+        if (!CreateItemWindow(section, item, mover)) break;
+    }
+}
+
+void DestroySectionWindows(const Section& section) {
+    while (!ItemWindow::AllIn(section).empty()) DestroyWindow(ItemWindow::AllIn(section).back()->Hwnd());
+}
+
+void RepaintWindows(const Section& section, bool dropPictures) {
+    for (ItemWindow* window : ItemWindow::AllIn(section)) {
+        if (dropPictures) window->DropPicture();
+        Invalidate(window->Hwnd());
+    }
+}
+
+}  // namespace
+
+void SuspendPictures(bool suspend) {
+    if (std::exchange(picturesSuspended, suspend) && !suspend) RepaintWindows(VideoSection(), false);
+}
+
+bool ArePicturesSuspended() {
+    return picturesSuspended;
+}
+
+void UpdateItemWindows() {
+    UpdateAudioItemWindows();
+    UpdateVideoItemWindows();
+}
+
+void UpdateVideoItemWindows() {
+    UpdateSection(VideoSection());
+}
+
+void UpdateAudioItemWindows() {
+    UpdateSection(AudioSection());
+}
+
+void DestroyItemWindows() {
+    DestroyAudioItemWindows();
+    DestroyVideoItemWindows();
+}
+
+void DestroyVideoItemWindows() {
+    DestroySectionWindows(VideoSection());
+}
+
+void DestroyAudioItemWindows() {
+    DestroySectionWindows(AudioSection());
+}
+
+void DestroyItemWindow(ItemStruct* item) {
+    if (const ItemWindow* window = ItemWindow::Of(item)) DestroyWindow(window->Hwnd());
+}
+
+void PlaceItemWindow(ItemStruct* item) {
+    if (ItemWindow* window = ItemWindow::Of(item)) WindowMover(window->section).Place(*window, true);
+}
+
+bool MoveItemWindowToRow(ItemStruct* item) {
+    ItemWindow* window = ItemWindow::Of(item);
+    if (window) WindowMover(window->section).Place(*window, !ItemWindowIsCurrent(window->state, item));
+    return window != nullptr;
+}
+
+void RowPushPreview(Section& section, int row) {
+    if (std::exchange(section.pushedRow, row) != row) UpdateSection(section);
+}
+
+void PreviewPushBy(const ItemStruct* item) {
+    RowPushPreview(SectionOf(item), FindCollidingItem(item) ? item->Row : kNoRowPush);
+}
+
+void RepaintItem(const ItemStruct* item) {
+    if (!item) return;
+    item->OnComposition ? Invalidate(item->Window) : RepaintBinRow(item);
+}
+
+void RedrawItemPicture(const ItemStruct* item) {
+    if (ItemWindow* window = ItemWindow::Of(item)) window->DropPicture();
+    RepaintItem(item);
+}
+
+void FreeVideoItemBitmaps() {
+    RepaintWindows(VideoSection(), true);
+}
+
+void FreeAudioItemBitmaps() {
+    RepaintWindows(AudioSection(), true);
+}
+
+void InvalidateItemWindows(bool erase) {
+    RepaintWindows(VideoSection(), false);
+    for (int i = 0; i < MonitorCount; ++i) Invalidate(MonitorWindows[i], erase);
+}
+
+}  // namespace corvel
