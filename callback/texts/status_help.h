@@ -1,4 +1,8 @@
 // The help line of the composition window.
+#pragma once
+
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(HelpNewProject, 7240, "Starts a new project")
 CORVEL_TEXT(HelpDelete, 7241, "Delete the currently selected item")
 CORVEL_TEXT(HelpShowRootBin, 7242, "Bring the bin to the front")

@@ -11,6 +11,12 @@ struct ItemStruct;
 // refreshes playback and the item's window.
 bool ChangeItemSpeed(ItemStruct* item);
 
+// The re-timing itself, for an item with pictures. It keeps its source frames and stops at the next item.
+void SetItemFrameRate(ItemStruct* item, double framesPerSecond);
+
+// A marker at every interval from fromMs up to, not at, toMs, except where there is one already.
+void AddPeriodicMarkers(int fromMs, int toMs, int intervalMs);
+
 void RunChangeSelectionDialog(HWND owner);
 void RunGotoDialog(HWND owner);
 void RunEditMarkersDialog(HWND owner);

@@ -1,5 +1,6 @@
 #include "editor/composition/feedback.h"
 
+#include "callback/include/texts.h"
 #include "callback/texts/bins.h"
 #include "callback/texts/timeline.h"
 #include "editor/bins/monitors/preview.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr char kSeparator[] = " , ";
 constexpr char kNotAvailable[] = "N/A";
+
+std::string Label(TextId text) {
+    return MyLoadString(text);
+}
 
 bool IsOpenEnded(const ItemStruct* item) {
     return MsToFrames(item->Out) >= MsToFrames(kOpenEnd);
@@ -52,18 +57,18 @@ void ShowPositionOnFloater(int timeMs) {
 
 std::string ItemTimesText(const ItemStruct* item) {
     const auto unlessOpen = [&](const std::string& text) { return IsOpenEnded(item) ? kNotAvailable : text; };
-    return LoadText(Text::SourceInLabel) + TapeTime(item, item->In) + kSeparator +
-           LoadText(Text::SourceOutLabel) + unlessOpen(TapeTime(item, item->Out)) + kSeparator +
-           LoadText(Text::LengthLabel) + " " + unlessOpen(SourceDuration(item, item->Length())) + kSeparator +
-           LoadText(Text::ResultInLabel) + FormatPosition(item->Start) + kSeparator +
-           LoadText(Text::ResultOutLabel) + unlessOpen(FormatPosition(item->End()));
+    return Label(Text::SourceInLabel) + TapeTime(item, item->In) + kSeparator +
+           Label(Text::SourceOutLabel) + unlessOpen(TapeTime(item, item->Out)) + kSeparator +
+           Label(Text::ItemLength) + " " + unlessOpen(SourceDuration(item, item->Length())) + kSeparator +
+           Label(Text::ResultInLabel) + FormatPosition(item->Start) + kSeparator +
+           Label(Text::ResultOutLabel) + unlessOpen(FormatPosition(item->End()));
 }
 
 std::string CutText(const ItemStruct* item, int timeMs) {
     const int firstMs = timeMs - item->Start;
-    return LoadText(Text::SourceCutAt) + TapeTime(item, item->In + firstMs) + kSeparator +
-           LoadText(Text::FirstPartLength) + SourceDuration(item, firstMs) + kSeparator +
-           LoadText(Text::SecondPartLength) + " " +
+    return Label(Text::SourceCutAt) + TapeTime(item, item->In + firstMs) + kSeparator +
+           Label(Text::FirstPartLength) + SourceDuration(item, firstMs) + kSeparator +
+           Label(Text::SecondPartLength) + " " +
            (IsOpenEnded(item) ? "" : SourceDuration(item, item->Length() - firstMs));
 }
 

@@ -17,10 +17,6 @@ HWND gestureWindow = nullptr;
 GestureOptions gestureOptions;
 HWND autoScrolling = nullptr;  // the window whose timer runs
 
-void StopAutoScroll() {
-    if (autoScrolling) KillTimer(std::exchange(autoScrolling, nullptr), kAutoScrollTimer);
-}
-
 void Step(POINT point) {
     // A message box inside the step ends the gesture; the copy keeps it alive until the step returns.
     const std::shared_ptr<Gesture> gesture = running;
@@ -81,6 +77,10 @@ void WatchForAutoScroll(HWND timerWindow, HWND area, POINT point, bool rowsToo) 
         autoScrolling = timerWindow;
         StartTimer(timerWindow, kAutoScrollTimer, kAutoScrollPeriodMs);
     }
+}
+
+void StopAutoScroll() {
+    if (autoScrolling) KillTimer(std::exchange(autoScrolling, nullptr), kAutoScrollTimer);
 }
 
 void AutoScroll(HWND area, POINT point, Section* section) {

@@ -36,6 +36,7 @@ void EndGesture();
 
 // Runs kAutoScrollTimer while the point lies outside the section or ruler, and stops it inside.
 void WatchForAutoScroll(HWND timerWindow, HWND area, POINT point, bool rowsToo);
+void StopAutoScroll();
 
 // One tick of it: scrolls the time, and the section's rows if one is given, towards the point.
 void AutoScroll(HWND area, POINT point, Section* section);

@@ -45,7 +45,7 @@ void InvalidateItemWindows(bool erase);
 // Passes a pick or swap command (117-120, 128, 129) to an effect or transition, whether in view or not.
 void RunInputCommand(ItemStruct* item, int command);
 
-// What a double click does: plays a clip alone, or opens an effect's parameters at timeMs.
-void OpenItem(ItemStruct* item, int timeMs);
+// What a double click does: plays a clip alone, or opens an effect's parameters.
+void OpenItem(ItemStruct* item, int timeMs = 0);
 
 }  // namespace corvel

@@ -4,6 +4,10 @@
 namespace corvel {
 
 struct ItemStruct;
+struct SourceStruct;
+
+// How many channels are interleaved in the source's envelopes.
+int WaveformChannels(const SourceStruct* source);
 
 // False when reading failed or the user pressed Escape; true also when there is nothing to build.
 bool BuildWaveform(ItemStruct* item);

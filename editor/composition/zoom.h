@@ -15,7 +15,10 @@ void ZoomStep(bool zoomIn);
 void ZoomToLevel(int level, bool wide = false);
 
 // Fits a span of time across the ruler, centred. The caller pushes the history.
-void ZoomToSpan(int fromMs, int toMs);
+void ZoomToSpan(int fromMs, int toMs, bool wholeLabels = false);
+
+// Gives the menu item of the present level, if it has one, the check mark.
+void CheckZoomCommand();
 
 struct Section;
 // Fits a range of rows into the section's height. The caller pushes the history.
