@@ -34,7 +34,7 @@ int ReadSamples(const SourceStruct* source, const AudioFormatStruct& format, int
     request.Buffer = buffer.data();
     request.BufferSize = static_cast<int>(buffer.size_bytes());
     request.Requested = format;
-    const win::ScopedLock lock(MediaReaderMutex);
+    const win::ScopedLock lock(FrameRenderMutex);
     if (source->ReadAudioSamples[quality](source->Reader[quality], &request) <= 0) return -1;
     if (const AudioSamplesEntry release = source->ReleaseAudioSamples[quality]) {
         release(source->Reader[quality], &request);
