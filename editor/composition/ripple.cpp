@@ -89,15 +89,12 @@ void NoteMixesAfter(const ItemList& list, int timeMs, const RippleOptions& optio
 }
 
 void SinkCollidingItems(const ItemList& list) {
-    ItemList::Items sunk;
     for (ItemStruct* item : list) {
-        if (!item->RippleMark || !FindCollidingItem(item)) continue;
-        do {
+        while (item->RippleMark && FindCollidingItem(item)) {
             ++item->Row;
-        } while (FindCollidingItem(item));
-        sunk.push_back(item);
+            InvalidateItemIndexes(item, true, false);
+        }
     }
-    for (const ItemStruct* item : sunk) InvalidateItemIndexes(item);
 }
 
 }  // namespace

@@ -24,15 +24,13 @@ void ShiftRows(ItemList& list, int firstRow, int lastRow, int rangeStartMs, int 
     ItemList::Items items = ItemsByRow(inRange);
     if (delta > 0) std::reverse(items.begin(), items.end());
 
-    ItemList::Items moved;
     for (ItemStruct* item : items) {
         const int row = item->Row + delta;
         if (item->Row < firstRow || item->Row > lastRow || row < 0) continue;
         if (FindCollidingItem(item, row, item->Start, item->End(), list)) continue;
         item->Row = row;
-        moved.push_back(item);
+        InvalidateItemIndexes(item, true, false);
     }
-    for (const ItemStruct* item : moved) InvalidateItemIndexes(item, true, false);
     UpdateItemWindows();
 }
 
@@ -70,7 +68,6 @@ void RestackRows(const ItemStruct* item, ItemList& list) {
         ++other->Row;
         InvalidateItemIndexes(other, true, false);
     }
-    InvalidateItemListIndexes(list);
 }
 
 bool RestackIfColliding(const ItemStruct* item) {
