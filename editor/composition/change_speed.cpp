@@ -51,7 +51,7 @@ private:
     int LengthMs() const { return media::TruncateToInt(frameCount_ * 1000.0 / rate_); }
 
     void OnInit() override {
-        SetTexts(Text::ChangeSpeedCaption, {{IDC_SPEED_SOURCE_LABEL, Text::OriginalFrameRate},
+        SetCaptions(Text::ChangeSpeedCaption, {{IDC_SPEED_SOURCE_LABEL, Text::OriginalFrameRate},
                                             {IDC_SPEED_RATE_LABEL, Text::NewFrameRate},
                                             {IDC_SPEED_UNIT_LABEL, Text::FramesPerSecond},
                                             {IDC_SPEED_LENGTH_LABEL, Text::StretchToLength},
@@ -165,7 +165,7 @@ void SetItemFrameRate(ItemStruct* item, double framesPerSecond) {
 bool ChangeItemSpeed(ItemStruct* item) {
     if (!item->Source->FirstImageFormat()) return true;
     ChangeSpeedDialog dialog(item);
-    if (!dialog.Run("CHANGEVIDEOSPEED", MainWindow)) return false;
+    if (dialog.Run("CHANGEVIDEOSPEED", MainWindow) != IDOK) return false;
     SetItemFrameRate(item, dialog.Rate());
     return true;
 }

@@ -27,7 +27,7 @@ private:
     TimeField Position() const { return PositionField(IDC_MARKER_POSITION); }
 
     void OnInit() override {
-        SetTexts(title_, {{IDC_MARKER_POSITION_LABEL, Text::MarkerLocation}, {IDC_MARKER_NOTES_LABEL, Text::MarkerNotes}});
+        SetCaptions(title_, {{IDC_MARKER_POSITION_LABEL, Text::MarkerLocation}, {IDC_MARKER_NOTES_LABEL, Text::MarkerNotes}});
         Send(IDC_MARKER_NOTES, EM_LIMITTEXT, kLongestNotes);
         SetText(IDC_MARKER_NOTES, marker_.Text);
         Position().Write(marker_.Time);
@@ -49,7 +49,7 @@ class PeriodicMarkersDialog final : public TimeDialog {
     TimeField Interval() const { return LengthField(IDC_PERIODIC_INTERVAL); }
 
     void OnInit() override {
-        SetTexts(Text::PeriodicMarkersCaption, {{IDC_PERIODIC_LABEL, Text::TimeBetweenMarkers}});
+        SetCaptions(Text::PeriodicMarkersCaption, {{IDC_PERIODIC_LABEL, Text::TimeBetweenMarkers}});
         Interval().Write(0);
     }
 
@@ -63,9 +63,9 @@ class PeriodicMarkersDialog final : public TimeDialog {
     }
 };
 
-class EditMarkersDialog final : public TimeDialog {
+class EditMarkersDialog final : public AppDialog {
     void OnInit() override {
-        SetTexts(Text::EditMarkersCaption, {{IDOK, Text::Close},
+        SetCaptions(Text::EditMarkersCaption, {{IDOK, Text::Close},
                                             {IDC_MARKERS_MODIFY, Text::MarkerModify},
                                             {IDC_MARKERS_GOTO, Text::MarkerGoto},
                                             {IDC_MARKERS_DELETE, Text::MarkerDelete},
@@ -79,7 +79,7 @@ class EditMarkersDialog final : public TimeDialog {
     INT_PTR OnMessage(const win::Message& message) override {
         constexpr INT_PTR kKeyHandled = -2;
         constexpr INT_PTR kKeyLeftToList = -1;
-        if (message.id != WM_VKEYTOITEM) return TimeDialog::OnMessage(message);
+        if (message.id != WM_VKEYTOITEM) return AppDialog::OnMessage(message);
         if (LOWORD(message.wParam) != VK_DELETE) return kKeyLeftToList;
         DeleteSelected();
         return kKeyHandled;
@@ -128,7 +128,7 @@ class EditMarkersDialog final : public TimeDialog {
 
     void Add() const {
         MarkerStruct marker;
-        if (!MarkerDialog(Text::AddMarkerCaption, marker).Run("MODIFYMARKER", Hwnd())) return;
+        if (MarkerDialog(Text::AddMarkerCaption, marker).Run("MODIFYMARKER", Hwnd()) != IDOK) return;
         AddMarker(Markers, marker.Time, marker.Text);
         FillMarkerList(PreviousMarker(Markers, marker.Time + 1));
     }
@@ -172,7 +172,7 @@ void RunPeriodicMarkersDialog(HWND owner) {
 int ModifyMarker(HWND owner, int index) {
     if (index < 0 || index >= std::ssize(Markers)) return -1;
     MarkerStruct marker = Markers[index];
-    if (!MarkerDialog(Text::ModifyMarkerCaption, marker).Run("MODIFYMARKER", owner)) return -1;
+    if (MarkerDialog(Text::ModifyMarkerCaption, marker).Run("MODIFYMARKER", owner) != IDOK) return -1;
     Markers[index].Text = marker.Text;
     InvalidateTimeRuler();
     return MoveMarker(Markers, index, marker.Time);

@@ -19,7 +19,7 @@ class ChangeSelectionDialog final : public TimeDialog {
     TimeField Length() const { return LengthField(IDC_SELECTION_LENGTH); }
 
     void OnInit() override {
-        SetTexts(Text::ChangeSelectionCaption, {{IDC_SELECTION_START_LABEL, Text::SelectionStartLabel},
+        SetCaptions(Text::ChangeSelectionCaption, {{IDC_SELECTION_START_LABEL, Text::SelectionStartLabel},
                                                 {IDC_SELECTION_END_LABEL, Text::SelectionEndLabel},
                                                 {IDC_SELECTION_LENGTH_LABEL, Text::SelectionLength}});
         WriteFields();
@@ -53,7 +53,7 @@ class ChangeSelectionDialog final : public TimeDialog {
         SelectionStart = startAtOpenMs_;
         SelectionEnd = endAtOpenMs_;
         InvalidateTimeRuler();
-        End(IDCANCEL);
+        TimeDialog::OnCancel();
     }
 
     static void Select(int aMs, int bMs) {
@@ -80,7 +80,7 @@ class GotoDialog final : public TimeDialog {
     int TypedFrame() const { return MsToFrames(std::max(Position().Read(), 0)); }
 
     void OnInit() override {
-        SetTexts(Text::GotoCaption, {{IDC_GOTO_PREVIEW, Text::PreviewGoto}});
+        SetCaptions(Text::GotoCaption, {{IDC_GOTO_PREVIEW, Text::PreviewGoto}});
         Position().Write(FramesToMs(CursorFrame));
         Check(IDC_GOTO_PREVIEW, previewGoto_);
     }
@@ -101,7 +101,7 @@ class GotoDialog final : public TimeDialog {
 
     void OnCancel() override {
         if (CursorFrame != frameAtOpen_) GotoPosition(frameAtOpen_);
-        End(IDCANCEL);
+        TimeDialog::OnCancel();
     }
 
     static inline bool previewGoto_ = false;
