@@ -34,7 +34,9 @@ private:
 
     bool IsChannelOn(int lane) const { return item->GraphOn[lane] && AudioOn[CurrentQuality]; }
 
-    static COLORREF Face(bool on) { return on ? AudioBackRGB : BlendColor(AudioBackRGB, AudioWindowBackRGB, 128); }
+    static COLORREF Face(bool on) {
+        return on ? AudioBackRGB : BlendColor(AudioBackRGB, AudioWindowBackRGB, 128);
+    }
 
     COLORREF FaceColor() const override { return Face(IsChannelOn(0) || IsChannelOn(LaneCount() - 1)); }
 
@@ -42,7 +44,8 @@ private:
         for (int lane = 0; lane < LaneCount(); ++lane) {
             const RECT area = Lane(lane);
             win::FillSolid(dc, area, Face(IsChannelOn(lane)));
-            if (lane > 0) win::FillSolid(dc, {0, area.top, area.right, area.top + 1}, ShadeColor(FaceColor(), -0.25f));
+            if (lane > 0)
+                win::FillSolid(dc, {0, area.top, area.right, area.top + 1}, ShadeColor(FaceColor(), -0.25f));
             if (IsChannelOn(lane)) DrawWaveform(dc, lane, {dirty.left, area.top, dirty.right, area.bottom});
         }
         PaintName(dc, 4, true);
@@ -55,7 +58,8 @@ private:
         const int middle = (area.top + area.bottom) / 2;
         const int reach = win::Height(area) / 2;
         const auto rowOf = [&](int value) { return middle + (kEnvelopeSilence - value) * reach / 128; };
-        win::FillSolid(dc, {area.left, middle, area.right, middle + 1}, BlendColor(WaveFormRGB, AudioBackRGB, 128));
+        win::FillSolid(dc, {area.left, middle, area.right, middle + 1},
+                       BlendColor(WaveFormRGB, AudioBackRGB, 128));
 
         const double perPixel = kEnvelopeRate * FramesPerStep / ProjectFrameRate() / PixelsPerStep;
         const double first = (item->In + state.clippedLeft) * (kEnvelopeRate / 1000.0);
@@ -65,7 +69,8 @@ private:
         for (int x = area.left; x < area.right; ++x) {
             // On a grid of the source's own, so that the shape does not shimmer while an edge is dragged.
             const int64_t from = static_cast<int64_t>(first + x * perPixel) / stride * stride;
-            const int64_t to = std::min(std::max(static_cast<int64_t>(first + (x + 1) * perPixel), from + 1), count);
+            const int64_t to =
+                std::min(std::max(static_cast<int64_t>(first + (x + 1) * perPixel), from + 1), count);
             if (from < 0 || from >= to) continue;
             uint8_t low = UINT8_MAX;
             uint8_t high = 0;

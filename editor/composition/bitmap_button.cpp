@@ -28,7 +28,8 @@ int PictureOf(UINT control) {
 
 void DrawBitmapButton(const DRAWITEMSTRUCT& draw) {
     const int picture = PictureOf(draw.CtlID);
-    if (draw.CtlType != ODT_BUTTON || picture == 0 || !(draw.itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+    if (draw.CtlType != ODT_BUTTON || picture == 0 || !(draw.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
+        return;
     const int look = (draw.itemState & ODS_DISABLED) ? 2 : (draw.itemState & ODS_SELECTED) ? 1 : 0;
     if (look != 0) ShowStatusHelp(static_cast<int>(draw.CtlID));
 
@@ -36,8 +37,8 @@ void DrawBitmapButton(const DRAWITEMSTRUCT& draw) {
     BITMAP size{};
     if (!bitmap || !GetObjectA(bitmap.Get(), sizeof size, &size)) return;
     const RECT& rect = draw.rcItem;
-    StretchBlt(draw.hDC, rect.left, rect.top, win::Width(rect), win::Height(rect), win::BitmapDc(bitmap.Get()), 0, 0,
-               size.bmWidth, size.bmHeight, SRCCOPY);
+    StretchBlt(draw.hDC, rect.left, rect.top, win::Width(rect), win::Height(rect),
+               win::BitmapDc(bitmap.Get()), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
 }
 
 }  // namespace corvel

@@ -42,7 +42,8 @@ void LayoutStatusLine(const RECT& client, const RECT& freeInStrip) {
         statusRect = {};
     } else if (ShowStatusAtTop) {
         const int margin = std::max(0, (win::Height(freeInStrip) - StatusLineHeight()) / 2);
-        statusRect = {freeInStrip.left + 6, freeInStrip.top + margin, freeInStrip.right - 4, freeInStrip.bottom - margin};
+        statusRect = {freeInStrip.left + 6, freeInStrip.top + margin, freeInStrip.right - 4,
+                      freeInStrip.bottom - margin};
     } else {
         statusRect = {2, client.bottom - StatusLineHeight() + 1, client.right - 2, client.bottom - 1};
         FrameSizeRect = {freeInStrip.left + 8, freeInStrip.top, freeInStrip.right - 4, freeInStrip.bottom};
@@ -65,7 +66,8 @@ void PaintLogo(HDC dc) {
     const win::DibSection shade(size.bmWidth, size.bmHeight);
     const win::DibSection tinted(size.bmWidth, size.bmHeight);
     const win::BitmapDc tintedDc(tinted.Get());
-    BitBlt(win::BitmapDc(shade.Get()), 0, 0, size.bmWidth, size.bmHeight, win::BitmapDc(mask.Get()), 0, 0, SRCCOPY);
+    BitBlt(win::BitmapDc(shade.Get()), 0, 0, size.bmWidth, size.bmHeight, win::BitmapDc(mask.Get()), 0, 0,
+           SRCCOPY);
     FillWindowBackground(tintedDc, {0, 0, size.bmWidth, size.bmHeight}, {left, top});
     const std::span<uint32_t> pixels = tinted.Pixels();
     std::transform(pixels.begin(), pixels.end(), shade.Pixels().begin(), pixels.begin(),
@@ -143,7 +145,8 @@ void PaintFrame(HDC target, const RECT& dirty) {
     RECT text = statusRect;
     InflateRect(&text, -5, 0);
     win::DrawLabel(dc, media::Trim(statusText), text, MainWindowsTextRGB, kOneLine | DT_END_ELLIPSIS);
-    if (!ShowStatusAtTop) win::DrawLabel(dc, FrameSizeText, FrameSizeRect, MainWindowsTextRGB, kOneLine | DT_END_ELLIPSIS);
+    if (!ShowStatusAtTop)
+        win::DrawLabel(dc, FrameSizeText, FrameSizeRect, MainWindowsTextRGB, kOneLine | DT_END_ELLIPSIS);
 }
 
 void ShowStatusLine(const std::string& text) {

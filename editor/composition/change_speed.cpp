@@ -39,7 +39,8 @@ std::string RateText(double rate) {
 class ChangeSpeedDialog final : public TimeDialog {
 public:
     explicit ChangeSpeedDialog(const ItemStruct* item)
-        : sourceRate_(SourceRate(item)), rate_(sourceRate_ * item->Speed),
+        : sourceRate_(SourceRate(item)),
+          rate_(sourceRate_ * item->Speed),
           frameCount_(SourceFrameAt(item, item->Out) - SourceFrameAt(item, item->In)) {
         if (const ItemStruct* next = NextOnRow(item)) roomMs_ = next->Start - item->Start;
     }
@@ -52,10 +53,10 @@ private:
 
     void OnInit() override {
         SetCaptions(Text::ChangeSpeedCaption, {{IDC_SPEED_SOURCE_LABEL, Text::OriginalFrameRate},
-                                            {IDC_SPEED_RATE_LABEL, Text::NewFrameRate},
-                                            {IDC_SPEED_UNIT_LABEL, Text::FramesPerSecond},
-                                            {IDC_SPEED_LENGTH_LABEL, Text::StretchToLength},
-                                            {IDC_SPEED_FILL, Text::StretchToNextItem}});
+                                               {IDC_SPEED_RATE_LABEL, Text::NewFrameRate},
+                                               {IDC_SPEED_UNIT_LABEL, Text::FramesPerSecond},
+                                               {IDC_SPEED_LENGTH_LABEL, Text::StretchToLength},
+                                               {IDC_SPEED_FILL, Text::StretchToNextItem}});
         SetText(IDC_SPEED_SOURCE_RATE, RateText(sourceRate_));
         for (const int divisor : {1, 2, 4}) AddChoice(IDC_SPEED_RATE, RateText(sourceRate_ / divisor));
         for (const char* rate : {"24", "29.9700", "25"}) AddChoice(IDC_SPEED_RATE, rate);
@@ -157,7 +158,8 @@ void SetItemFrameRate(ItemStruct* item, double framesPerSecond) {
     if (item->In >= item->Out) item->In = std::max(item->Out - frameMs, 0);
     if (item->Out < 1) item->Out = frameMs;
     // Rounding must not carry the end into the next item.
-    if (next && item->End() > next->Start) item->In += std::min(item->End() - next->Start, item->Length() - 1);
+    if (next && item->End() > next->Start)
+        item->In += std::min(item->End() - next->Start, item->Length() - 1);
     InvalidateItemIndexes(item);
     TruncateGraph(item->Graphs[kOpacityGraph], item->MaterialLength);
 }

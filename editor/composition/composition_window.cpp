@@ -48,8 +48,9 @@ struct SideControls {
 };
 
 SideControls SideControlsOf(const Section& section) {
-    return section.video ? SideControls{IDC_VIDEO_ROWS_SCROLL, IDC_VIDEO_ROW_HEIGHT, IDM_MAXIMIZE_VIDEO_HEIGHT}
-                         : SideControls{IDC_AUDIO_ROWS_SCROLL, IDC_AUDIO_ROW_HEIGHT, IDM_MAXIMIZE_AUDIO_HEIGHT};
+    return section.video
+               ? SideControls{IDC_VIDEO_ROWS_SCROLL, IDC_VIDEO_ROW_HEIGHT, IDM_MAXIMIZE_VIDEO_HEIGHT}
+               : SideControls{IDC_AUDIO_ROWS_SCROLL, IDC_AUDIO_ROW_HEIGHT, IDM_MAXIMIZE_AUDIO_HEIGHT};
 }
 
 HWND CreateScrollBar(HWND frame, int id, DWORD direction) {
@@ -91,7 +92,8 @@ public:
         const RECT splitBar{both ? 0 : right, barTop, client.right, barTop + kSplitBarHeight};
         Place(IDC_SPLIT_BAR, splitBar);
         PlaceSection(VideoSection(), {column, top_, right, split}, top_, barTop);
-        PlaceSection(AudioSection(), {column, both ? splitBar.bottom : split, right, bottom_}, splitBar.bottom, bottom_);
+        PlaceSection(AudioSection(), {column, both ? splitBar.bottom : split, right, bottom_},
+                     splitBar.bottom, bottom_);
 
         RefreshTimeView();
         RefreshRows(VideoSection());
@@ -102,7 +104,9 @@ public:
     // A section too low for its controls is closed altogether.
     void MoveSplit(int y) {
         const int margin = 2 * GetSystemMetrics(SM_CYHSCROLL);
-        SplitScreenDistance = y < top_ + margin ? top_ : y > bottom_ - margin - kSplitBarHeight ? kMaxPixel : y;
+        SplitScreenDistance = y < top_ + margin                        ? top_
+                              : y > bottom_ - margin - kSplitBarHeight ? kMaxPixel
+                                                                       : y;
         Layout(false);
     }
 
@@ -113,7 +117,8 @@ private:
         const SideControls ids = SideControlsOf(section);
         if (area.bottom <= area.top) {
             if (std::exchange(section.scrollBar, nullptr)) {
-                for (const int id : {ids.scrollBar, ids.rowHeight, ids.maximize}) DestroyWindow(GetDlgItem(Hwnd(), id));
+                for (const int id : {ids.scrollBar, ids.rowHeight, ids.maximize})
+                    DestroyWindow(GetDlgItem(Hwnd(), id));
             }
             win::Place(section.window, kParked);
             return;
@@ -146,15 +151,16 @@ private:
                 SetBkColor(reinterpret_cast<HDC>(message.wParam), ButtonBackRGB);
                 return reinterpret_cast<LRESULT>(InterfaceBrush(ButtonBackRGB));
             case WM_WINDOWPOSCHANGING:
-                SnapToWindows(*message.Pointer<WINDOWPOS>(),
-                              {SnapTarget::Floater, SnapTarget::Bins, SnapTarget::Monitors, SnapTarget::MainClient});
+                SnapToWindows(*message.Pointer<WINDOWPOS>(), {SnapTarget::Floater, SnapTarget::Bins,
+                                                              SnapTarget::Monitors, SnapTarget::MainClient});
                 break;
             case WM_MOVE: RememberPlace(); return 0;
             case WM_CLOSE: return 0;  // the timeline stays for as long as the editor runs
             case WM_QUERYNEWPALETTE: RealizeSharedPalette(); return TRUE;
             case kShuttleTickMessage: RunShuttleTicks(); return 0;
             case kSplitBarLimits:
-                *message.Pointer<RECT>() = {4, top_, win::ClientRect(Hwnd()).right - 4, bottom_ - kSplitBarHeight};
+                *message.Pointer<RECT>() = {4, top_, win::ClientRect(Hwnd()).right - 4,
+                                            bottom_ - kSplitBarHeight};
                 return 0;
             case kSplitBarMoved: MoveSplit(static_cast<int>(message.lParam)); return 0;
         }
@@ -204,8 +210,8 @@ private:
             const SideControls ids = SideControlsOf(*section);
             if (id == ids.scrollBar && ScrollRows(*section, code, thumb)) RefreshRows(*section);
             if (id == ids.rowHeight && spins) {
-                section->rowHeight = std::clamp(section->rowHeight + (code == SB_LINEUP ? -1 : 1), kMinRowHeight,
-                                                GetSystemMetrics(SM_CYFULLSCREEN));
+                section->rowHeight = std::clamp(section->rowHeight + (code == SB_LINEUP ? -1 : 1),
+                                                kMinRowHeight, GetSystemMetrics(SM_CYFULLSCREEN));
                 RefreshRows(*section);
             }
         }
@@ -253,10 +259,10 @@ bool RegisterCompositionClasses(HINSTANCE) {
 void CreateCompositionChildren(HWND frame) {
     constexpr DWORD kSectionStyle = WS_BORDER | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     CreateScrollBar(frame, IDC_TIME_SCROLL, SBS_HORZ);
-    VideoSection().window =
-        win::CreateChild(frame, kVideoSectionClass, IDC_VIDEO_SECTION, kSectionStyle, kParked, "", &VideoSection());
-    AudioSection().window =
-        win::CreateChild(frame, kAudioSectionClass, IDC_AUDIO_SECTION, kSectionStyle, kParked, "", &AudioSection());
+    VideoSection().window = win::CreateChild(frame, kVideoSectionClass, IDC_VIDEO_SECTION, kSectionStyle,
+                                             kParked, "", &VideoSection());
+    AudioSection().window = win::CreateChild(frame, kAudioSectionClass, IDC_AUDIO_SECTION, kSectionStyle,
+                                             kParked, "", &AudioSection());
     win::CreateChild(frame, kSpinnerClass, IDC_ZOOM_SCROLL);
     TimeRulerWindow = win::CreateChild(frame, kTimeRulerClass, IDC_TIME_RULER, WS_BORDER, kParked);
     win::CreateChild(frame, kSplitBarClass, IDC_SPLIT_BAR);

@@ -21,7 +21,8 @@ bool FitIntoGap(const ItemList& list, bool pointedAt, int& row, DropPlace& place
         ++row;
     }
     const int endMs = place.timeMs + place.lengthMs - QuarterFrame();
-    if (const ItemStruct* next = FindCollidingItem(nullptr, row, place.timeMs + QuarterFrame(), endMs, list)) {
+    if (const ItemStruct* next =
+            FindCollidingItem(nullptr, row, place.timeMs + QuarterFrame(), endMs, list)) {
         place.lengthMs = SnapToFrame(next->Start - place.timeMs);
     }
     return true;
@@ -42,7 +43,8 @@ void FitToInputs(SourceKind kind, DropPlace& place) {
 ItemStruct* CreateFrom(const ItemStruct* original, const DropPlace& place, int lengthMs) {
     int inMs = 0;
     if (original->Source->IsMedia()) {
-        const bool keepsOut = CurrentItem && CurrentItem->EdgeMode == TrimMode::OutLocked && HasSourceTime(original);
+        const bool keepsOut =
+            CurrentItem && CurrentItem->EdgeMode == TrimMode::OutLocked && HasSourceTime(original);
         lengthMs = std::min(lengthMs, WholeLength(original));
         inMs = SnapToFrame(keepsOut ? original->Out - lengthMs : original->In);
     }
@@ -67,7 +69,8 @@ ItemStruct* CreateFrom(const ItemStruct* original, const DropPlace& place, int l
 
 DropLoad::DropLoad(const ItemList::Items& selected) {
     for (ItemStruct* item : selected) {
-        if (item->Source->IsBin() || std::find(items.begin(), items.end(), item->Partner) != items.end()) continue;
+        if (item->Source->IsBin() || std::find(items.begin(), items.end(), item->Partner) != items.end())
+            continue;
         items.push_back(item);
         lengthMs = std::min(SnapToFrame(lengthMs + WholeLength(item)), kOpenEnd);
         for (const ItemStruct* half : {item, item->Partner}) {
@@ -77,8 +80,8 @@ DropLoad::DropLoad(const ItemList::Items& selected) {
     }
 }
 
-std::optional<DropPlace> PlanDrop(const DropLoad& load, SourceKind leadKind, bool overVideo, int timeMs, int row,
-                                  const DragKeys& keys) {
+std::optional<DropPlace> PlanDrop(const DropLoad& load, SourceKind leadKind, bool overVideo, int timeMs,
+                                  int row, const DragKeys& keys) {
     const int reachMs = MoveSnapReachMs(keys.secondSnap);
     DropPlace place{SnapStart(timeMs, reachMs, overVideo), load.lengthMs, row, row};
     if (keys.avoidOverlaps) {
@@ -100,11 +103,13 @@ ItemStruct* DropItems(const DropLoad& load, const DropPlace& place) {
     DropPlace rest = place;
     for (const ItemStruct* original : load.items) {
         if (MsToFrames(rest.lengthMs) < 1) break;
-        const int lengthMs = load.items.size() > 1 ? std::min(WholeLength(original), rest.lengthMs) : rest.lengthMs;
+        const int lengthMs =
+            load.items.size() > 1 ? std::min(WholeLength(original), rest.lengthMs) : rest.lengthMs;
         ItemStruct* item = CreateFrom(original, rest, lengthMs);
         if (!item) continue;
         if (original->Partner && !item->Partner) {
-            if (ItemStruct* partner = CreateFrom(original->Partner, rest, rest.lengthMs)) LinkPartner(item, partner);
+            if (ItemStruct* partner = CreateFrom(original->Partner, rest, rest.lengthMs))
+                LinkPartner(item, partner);
         }
         RefreshItemSpan(item);
         if (item->Partner && item->Partner->End() > item->End()) RefreshItemSpan(item->Partner);

@@ -28,8 +28,8 @@ struct DropPlace {
 
 // The place for a pointer at a time and row of one section. An effect or transition (`leadKind`) is fitted
 // to the clips above it. None when overlaps are avoided and the spot is taken.
-std::optional<DropPlace> PlanDrop(const DropLoad& load, SourceKind leadKind, bool overVideo, int timeMs, int row,
-                                  const DragKeys& keys);
+std::optional<DropPlace> PlanDrop(const DropLoad& load, SourceKind leadKind, bool overVideo, int timeMs,
+                                  int row, const DragKeys& keys);
 
 // Creates the items one after another while the place's length lasts. Gives the last, or null.
 ItemStruct* DropItems(const DropLoad& load, const DropPlace& place);

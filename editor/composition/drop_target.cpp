@@ -25,7 +25,7 @@ std::optional<DropPlace> shownPlace;
 // Taken afresh at each message, so that no item is remembered across a command.
 DropLoad DraggedLoad() {
     const BinWindowRecord* bin = DragSourceBin();
-    return DropLoad(ItemsInMode(SelectedItems, bin ? static_cast<SortMode>(bin->sortMode) : SortMode::None));
+    return DropLoad(ItemsInMode(SelectedItems, bin ? bin->view.sortMode : SortMode::None));
 }
 
 POINT Pointer() {
@@ -38,18 +38,21 @@ POINT Pointer() {
 Section* TargetSection(HWND window) {
     if (!DraggedItem || DraggedItem->Source->IsBin()) return nullptr;
     for (Section* section : {&VideoSection(), &AudioSection()}) {
-        if (section->IsShown() && (window == section->window || IsChild(section->window, window))) return section;
+        if (section->IsShown() && (window == section->window || IsChild(section->window, window)))
+            return section;
     }
     return nullptr;
 }
 
 void ShowGhost(Section& section, int row, const DropPlace& place) {
     const int endMs = place.timeMs + place.lengthMs;
-    const bool collides = FindCollidingItem(nullptr, row, place.timeMs, endMs - QuarterFrame(), section.items);
+    const bool collides =
+        FindCollidingItem(nullptr, row, place.timeMs, endMs - QuarterFrame(), section.items);
     RowPushPreview(section, collides ? row : kNoRowPush);
     const int left = std::max(TimeToPixel(place.timeMs), -kMaxPixel);
     const int right = std::clamp(TimeToPixel(endMs), left + 1, std::max(left + 1, kMaxPixel));
-    ShowOverlay(section, Overlay::Ghost, {left, section.RowTop(row), right, section.RowTop(row) + section.rowHeight});
+    ShowOverlay(section, Overlay::Ghost,
+                {left, section.RowTop(row), right, section.RowTop(row) + section.rowHeight});
 }
 
 void DragOver(const Section& section, POINT point) {
@@ -61,8 +64,8 @@ void DragOver(const Section& section, POINT point) {
     ShowStatusHelp(Help::None);
     ScreenToClient(section.window, &point);
     const int timeMs = TickTimeAt(std::max<int>(point.x - DurationToPixels(FramesToMs(1)), 0));
-    const std::optional<DropPlace> place =
-        PlanDrop(load, DraggedItem->Source->Kind, section.video, timeMs, section.RowAt(point.y), DragKeys::Now());
+    const std::optional<DropPlace> place = PlanDrop(load, DraggedItem->Source->Kind, section.video, timeMs,
+                                                    section.RowAt(point.y), DragKeys::Now());
     if (!place || place == shownPlace) return;
     shownPlace = place;
     if (load.hasVideo) ShowGhost(VideoSection(), place->videoRow, *place);
@@ -95,7 +98,8 @@ void OnDrop() {
     if (item) {
         if (PreviewWhileDragItem) PreviewComposition(place->timeMs);
         SelectItem(CompositionListOf(item), item);
-        if (ChangeParamsOnDrop && item->Source->IsEffectOrTransition() && item->EffectNumber != 0) OpenItem(item);
+        if (ChangeParamsOnDrop && item->Source->IsEffectOrTransition() && item->EffectNumber != 0)
+            OpenItem(item);
     }
     SetActiveWindow(CompositionWindow);
 }

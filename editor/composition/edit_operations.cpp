@@ -182,7 +182,8 @@ void MoveWithRipple(const ItemStruct* item, int deltaMs, bool byStart, const Rip
 }
 
 ItemTimes SecondPart(const ItemStruct* item, int cutMs) {
-    if (!HasSourceTime(item)) return ItemTimes{item->Start + cutMs - item->In, 0, item->Out - cutMs}.Rounded();
+    if (!HasSourceTime(item))
+        return ItemTimes{item->Start + cutMs - item->In, 0, item->Out - cutMs}.Rounded();
     const int inMs = cutMs < item->In ? 0 : cutMs;
     const int outMs = cutMs < item->In ? cutMs : cutMs > item->Out ? item->MaterialLength : item->Out;
     return ItemTimes{std::max(0, item->Start + inMs - item->In), inMs, outMs}.Rounded();
@@ -214,7 +215,8 @@ void SplitInto(ItemStruct* item, ItemStruct* copy, int cutMs, bool split) {
 }  // namespace
 
 void RefreshAfterTrim(const ItemStruct* item, const ItemTimes& old) {
-    const bool slipped = HasSourceTime(item) && MsToFrames(item->Start - item->In) != MsToFrames(old.start - old.in);
+    const bool slipped =
+        HasSourceTime(item) && MsToFrames(item->Start - item->In) != MsToFrames(old.start - old.in);
     if (IsPlainClip(item) && !slipped) {
         RefreshBetween(item, old.start, item->Start);
         RefreshBetween(item, old.End(), item->End());
@@ -242,7 +244,8 @@ bool TrimItem(ItemStruct* item, Edge edge, int deltaMs, TrimOptions options) {
 }
 
 bool TrimLinkedItem(ItemStruct* item, Edge edge, int deltaMs, TrimOptions options) {
-    return TrimTogether(WithPartner(item), edge, LimitLinkedTrim(item, edge, deltaMs, options), options, true);
+    return TrimTogether(WithPartner(item), edge, LimitLinkedTrim(item, edge, deltaMs, options), options,
+                        true);
 }
 
 bool RollEdit(ItemStruct* earlier, ItemStruct* later, int deltaMs, bool noRefresh) {
@@ -273,7 +276,8 @@ bool MoveLinkedItem(ItemStruct* item, int timeMs, bool byStart, bool ripple) {
     if (ripple) {
         const RippleBatch batch;
         if (const ItemStruct* partner = item->Partner) {
-            RippleBatch::Include(partner->Start + std::min(deltaMs, 0), partner->End() + std::max(deltaMs, 0));
+            RippleBatch::Include(partner->Start + std::min(deltaMs, 0),
+                                 partner->End() + std::max(deltaMs, 0));
         }
         MoveWithRipple(item, deltaMs, byStart, {.follows = item->Partner});
     } else {

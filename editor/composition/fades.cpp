@@ -5,8 +5,8 @@
 #include "editor/composition/feedback.h"
 #include "editor/composition/item_windows.h"
 #include "editor/engine/playback.h"
+#include "editor/engine/playlists.h"
 #include "editor/model/edit_state.h"
-#include "editor/model/item_lifecycle.h"
 #include "editor/model/undo.h"
 
 namespace corvel {
@@ -64,7 +64,7 @@ bool AudioCrossfade(ItemStruct* a, ItemStruct* b) {
 }
 
 void PublishGraphs(ItemStruct* item) {
-    SendItemGraphs(item);
+    UpdatePlayingGraphs(item);
     RepaintItem(item);
     if (!IsPlaying) PreviewComposition(FramesToMs(CursorFrame));
 }

@@ -57,11 +57,11 @@ void ShowPositionOnFloater(int timeMs) {
 
 std::string ItemTimesText(const ItemStruct* item) {
     const auto unlessOpen = [&](const std::string& text) { return IsOpenEnded(item) ? kNotAvailable : text; };
-    return Label(Text::SourceInLabel) + TapeTime(item, item->In) + kSeparator +
-           Label(Text::SourceOutLabel) + unlessOpen(TapeTime(item, item->Out)) + kSeparator +
-           Label(Text::ItemLength) + " " + unlessOpen(SourceDuration(item, item->Length())) + kSeparator +
-           Label(Text::ResultInLabel) + FormatPosition(item->Start) + kSeparator +
-           Label(Text::ResultOutLabel) + unlessOpen(FormatPosition(item->End()));
+    return Label(Text::SourceInLabel) + TapeTime(item, item->In) + kSeparator + Label(Text::SourceOutLabel) +
+           unlessOpen(TapeTime(item, item->Out)) + kSeparator + Label(Text::ItemLength) + " " +
+           unlessOpen(SourceDuration(item, item->Length())) + kSeparator + Label(Text::ResultInLabel) +
+           FormatPosition(item->Start) + kSeparator + Label(Text::ResultOutLabel) +
+           unlessOpen(FormatPosition(item->End()));
 }
 
 std::string CutText(const ItemStruct* item, int timeMs) {

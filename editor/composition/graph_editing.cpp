@@ -14,6 +14,7 @@
 #include "editor/model/item.h"
 #include "editor/model/undo.h"
 #include "editor/settings/messages.h"
+#include "editor/settings/preferences.h"
 #include "editor/ui/edit_modes.h"
 #include "libs/media/text.h"
 
@@ -45,7 +46,8 @@ int ValueAt(const ItemStruct* item, int slot, int y) {
 // The other volume graph, while the two are tied together.
 std::optional<int> TiedSlot(const ItemStruct* item, int slot) {
     const int other = kLeftVolumeGraph + kRightVolumeGraph - slot;
-    if (!item->IsAudio() || !item->StereoFlag || other < 0 || item->Graphs[other].empty()) return std::nullopt;
+    if (!item->IsAudio() || !item->StereoFlag || other < 0 || item->Graphs[other].empty())
+        return std::nullopt;
     return other;
 }
 
@@ -80,7 +82,8 @@ std::optional<PickedPoint> PickPoint(ItemStruct* item, POINT point) {
         if (locked && item->IsAudio()) continue;
         const int value = UnclampedValueAt(item, slot, point.y);
         const GraphPick pick = PickGraphNode(item->Graphs[slot], position, value, locked, FramesPerStep);
-        if (pick.node && nearest.Offer({pick.node->Position, pick.node->Value, locked, value})) picked = {slot, pick};
+        if (pick.node && nearest.Offer({pick.node->Position, pick.node->Value, locked, value}))
+            picked = {slot, pick};
     }
     return picked;
 }
@@ -146,7 +149,8 @@ GraphPart HandleOf(const Graph& graph, const GraphNode* node) {
 
 class PointDrag final : public Gesture {
 public:
-    PointDrag(ItemStruct* item, const PickedPoint& picked) : item_(item), slot_(picked.slot), own_(picked.pick) {
+    PointDrag(ItemStruct* item, const PickedPoint& picked)
+        : item_(item), slot_(picked.slot), own_(picked.pick) {
         BeginGraphChange(item);
         Graph& graph = item->Graphs[slot_];
         if (own_.part == GraphPart::Node && IsKeyDown(VK_MENU)) own_.part = HandleOf(graph, own_.node);
@@ -160,7 +164,8 @@ public:
         MoveGraphNode(item_->Graphs[slot_], own_.node, position, value, own_.part);
         if (tied_.node) {
             const bool whole = tied_.part == GraphPart::WholeGraph;
-            MoveGraphNode(*tiedGraph_, tied_.node, whole ? tied_.node->Position : position, value, tied_.part);
+            MoveGraphNode(*tiedGraph_, tied_.node, whole ? tied_.node->Position : position, value,
+                          tied_.part);
         }
         PublishGraphs(item_);
         SetArrowCursor();
@@ -188,7 +193,7 @@ private:
         }
         FloaterShowPosition(position);
         ShowStatusHelp(Help::AudioLevel, slot_ <= kRightVolumeGraph
-                                             ? media::Format("Volume level: %.2f Db", GainDbTable[value])
+                                             ? media::Format("Volume level: %.2f Db", VuSliderValues[value])
                                              : media::Format("Pan: %i %%", value));
     }
 
@@ -226,7 +231,8 @@ std::vector<int> ShownGraphs(const ItemStruct* item) {
     if (item->IsVideo()) return {kOpacityGraph};
     std::vector<int> slots;
     for (int slot = 0; slot < kGraphCount; ++slot) {
-        if (item->GraphOn[slot] && !item->GraphOn2[slot] && !item->Graphs[slot].empty()) slots.push_back(slot);
+        if (item->GraphOn[slot] && !item->GraphOn2[slot] && !item->Graphs[slot].empty())
+            slots.push_back(slot);
     }
     return slots;
 }

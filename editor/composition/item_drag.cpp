@@ -84,7 +84,8 @@ int TrimDrag::LimitToGap(const ItemStruct* item, int deltaMs) const {
         return next ? std::max(0, SnapToFrame(next->Start - item->End())) : deltaMs;
     }
     while (edge_ == Edge::In && deltaMs < 0) {
-        const ItemStruct* before = FindCollidingItem(item, item->Row, item->Start + deltaMs, item->Start, list);
+        const ItemStruct* before =
+            FindCollidingItem(item, item->Row, item->Start + deltaMs, item->Start, list);
         if (!before) break;
         deltaMs = std::min(0, before->End() - item->Start);
     }
@@ -154,7 +155,8 @@ bool MoveDrag::IsTaken(const ItemStruct* item, int row, int deltaMs, bool ripple
     return std::any_of(nearby.begin(), nearby.end(), [&](const ItemStruct* other) {
         const bool movesAlong = byStart_ ? other->Start >= item_->Start : other->End() <= GrabbedMs();
         const int closerMs = movesAlong ? 0 : deltaMs;
-        return other->Row == row && other->Start < item->End() + closerMs && item->Start + closerMs < other->End();
+        return other->Row == row && other->Start < item->End() + closerMs &&
+               item->Start + closerMs < other->End();
     });
 }
 
@@ -200,7 +202,8 @@ void MoveDrag::Finish() {
 void MoveDrag::RefreshPlaylists(const Held& held) const {
     const ItemStruct* item = held.item;
     if (ripples_) {
-        RippleBatch::Include(std::min(held.times.start, item->Start), std::max(held.times.End(), item->End()));
+        RippleBatch::Include(std::min(held.times.start, item->Start),
+                             std::max(held.times.End(), item->End()));
         if (held.row == item->Row) return;
     } else if (held.times.start != item->Start) {
         RefreshPlayback(held.times.start, held.times.End(), item->IsVideo());

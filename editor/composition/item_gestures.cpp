@@ -29,7 +29,8 @@ int FrameAtEdgeMs(const ItemStruct* item, Edge edge) {
 
 class TrimGesture final : public Gesture {
 public:
-    TrimGesture(ItemStruct* item, Edge edge, POINT press) : item_(item), edge_(edge), drag_(item, edge), last_(press) {
+    TrimGesture(ItemStruct* item, Edge edge, POINT press)
+        : item_(item), edge_(edge), drag_(item, edge), last_(press) {
         ShowEdge();
     }
 
@@ -77,8 +78,11 @@ private:
 class MoveGesture final : public Gesture {
 public:
     MoveGesture(ItemStruct* item, POINT press, bool byStart, bool rowsOnly)
-        : section_(SectionOf(item)), drag_(item, byStart, rowsOnly), rowsOnly_(rowsOnly),
-          grabFrames_(SnapToRulerTick(press.x).frame - MsToFrames(item->Start)), lastMs_(SnapToFrame(item->Start)),
+        : section_(SectionOf(item)),
+          drag_(item, byStart, rowsOnly),
+          rowsOnly_(rowsOnly),
+          grabFrames_(SnapToRulerTick(press.x).frame - MsToFrames(item->Start)),
+          lastMs_(SnapToFrame(item->Start)),
           lastRow_(item->Row) {}
 
     void Move(POINT point) override {

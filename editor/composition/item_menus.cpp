@@ -32,9 +32,9 @@ void EnableMediaMenu(const ItemStruct* clip) {
 }
 
 void EnableTransitionMenu(const ItemStruct* transition) {
-    EnableCommands(
-        {IDM_TRANSITION_PARAMETERS, IDM_TRANSITION_CHOOSE_INPUT, IDM_TRANSITION_CHOOSE_OUTPUT, IDM_TRANSITION_SWAP},
-        transition != nullptr);
+    EnableCommands({IDM_TRANSITION_PARAMETERS, IDM_TRANSITION_CHOOSE_INPUT, IDM_TRANSITION_CHOOSE_OUTPUT,
+                    IDM_TRANSITION_SWAP},
+                   transition != nullptr);
 }
 
 void EnableEffectMenu(const ItemStruct* effect) {
@@ -58,7 +58,8 @@ void EnableItemMenus(const ItemStruct* item) {
     EnableMediaMenu(ofKind(SourceKind::Media));
     EnableTransitionMenu(ofKind(SourceKind::Transition));
     EnableEffectMenu(ofKind(SourceKind::Effect));
-    EnableCommands({IDM_DELETE, IDM_CUT, IDM_COPY, IDM_DUPLICATE, IDM_ADD_ROW, IDM_COMPACT_ROW}, item != nullptr);
+    EnableCommands({IDM_DELETE, IDM_CUT, IDM_COPY, IDM_DUPLICATE, IDM_ADD_ROW, IDM_COMPACT_ROW},
+                   item != nullptr);
 
     const bool overlay = item && CanOverlay(item);
     EnableCommand(IDM_PICTURE_FLAG, overlay);

@@ -19,7 +19,9 @@ struct ItemTimes {
     }
 
     // Start and in on a frame, out a quarter frame short of one.
-    ItemTimes Rounded() const { return {SnapToFrame(start), SnapToFrame(in), SnapToFrame(out) - QuarterFrame()}; }
+    ItemTimes Rounded() const {
+        return {SnapToFrame(start), SnapToFrame(in), SnapToFrame(out) - QuarterFrame()};
+    }
 
     int End() const { return start + out - in; }
     bool operator==(const ItemTimes&) const = default;
@@ -32,7 +34,9 @@ inline bool HasSourceTime(const ItemStruct* item) {
 
 // The source time shown at a time of the composition, held within the in and out points.
 inline int SourceTimeAt(const ItemStruct* item, int timeMs) {
-    return timeMs < item->Start ? item->In : timeMs > item->End() ? item->Out : item->In + timeMs - item->Start;
+    return timeMs < item->Start   ? item->In
+           : timeMs > item->End() ? item->Out
+                                  : item->In + timeMs - item->Start;
 }
 
 // Brings the playlists up to date after a trim from `old`, keeping what did not change.

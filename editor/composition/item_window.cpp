@@ -146,8 +146,8 @@ void ItemWindow::PaintGraph(HDC dc, int slot, int top, int height) const {
                            .handlePen = InterfacePen(ParameterGraphNodesRGB),
                            .handleBrush = InterfaceBrush(ParameterGraphNodesRGB),
                            .durationToPixels = DurationToPixels};
-    DrawGraph(item->Graphs[slot], dc, item->In + state.clippedLeft, item->In + state.visibleLength, top, height,
-              style);
+    DrawGraph(item->Graphs[slot], dc, item->In + state.clippedLeft, item->In + state.visibleLength, top,
+              height, style);
 }
 
 ItemZone ItemWindow::ZoneUnder(POINT point, UINT keys) const {

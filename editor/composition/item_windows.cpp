@@ -56,8 +56,8 @@ int ShownRow(const Section& section, const ItemStruct* item) {
 
 RECT RectFor(const Section& section, const ItemStruct* item, const ItemWindowState& state) {
     const int top = std::clamp(section.RowTop(ShownRow(section, item)), -kMaxPixel, kMaxPixel);
-    return {ClampedPixel(item->Start + state.clippedLeft), top, ClampedPixel(item->Start + state.visibleLength),
-            top + section.rowHeight};
+    return {ClampedPixel(item->Start + state.clippedLeft), top,
+            ClampedPixel(item->Start + state.visibleLength), top + section.rowHeight};
 }
 
 // Moves windows without letting Windows copy or erase anything, and repaints the touched area once.
@@ -86,12 +86,15 @@ public:
 
 private:
     void Move(HWND window, const RECT& rect, bool onTop) {
-        const UINT flags = SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_NOSENDCHANGING | SWP_DEFERERASE |
-                           (onTop ? 0 : SWP_NOZORDER);
+        const UINT flags = SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_NOSENDCHANGING |
+                           SWP_DEFERERASE | (onTop ? 0 : SWP_NOZORDER);
         const int width = win::Width(rect);
         const int height = win::Height(rect);
-        if (!positions_) positions_ = BeginDeferWindowPos(static_cast<int>(ItemWindow::AllIn(section_).size()));
-        if (positions_) positions_ = DeferWindowPos(positions_, window, HWND_TOP, rect.left, rect.top, width, height, flags);
+        if (!positions_)
+            positions_ = BeginDeferWindowPos(static_cast<int>(ItemWindow::AllIn(section_).size()));
+        if (positions_)
+            positions_ =
+                DeferWindowPos(positions_, window, HWND_TOP, rect.left, rect.top, width, height, flags);
         if (!positions_) SetWindowPos(window, HWND_TOP, rect.left, rect.top, width, height, flags);
     }
 
@@ -124,10 +127,11 @@ bool CreateItemWindow(const Section& section, ItemStruct* item, WindowMover& mov
     ItemWindowState state;
     CoverVisiblePart(state, item);
     state.rect = RectFor(section, item, state);
-    const HWND window = CreateWindowExA(
-        WS_EX_NOPARENTNOTIFY, section.video ? kVideoItemClass : kAudioItemClass, "",
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, state.rect.left, state.rect.top,
-        win::Width(state.rect), win::Height(state.rect), section.window, nullptr, GetModuleHandleA(nullptr), item);
+    const HWND window =
+        CreateWindowExA(WS_EX_NOPARENTNOTIFY, section.video ? kVideoItemClass : kAudioItemClass, "",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, state.rect.left,
+                        state.rect.top, win::Width(state.rect), win::Height(state.rect), section.window,
+                        nullptr, GetModuleHandleA(nullptr), item);
     if (!window) return false;
     item->Window = window;
     ItemWindow::Of(item)->state = state;

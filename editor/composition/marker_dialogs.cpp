@@ -27,7 +27,8 @@ private:
     TimeField Position() const { return PositionField(IDC_MARKER_POSITION); }
 
     void OnInit() override {
-        SetCaptions(title_, {{IDC_MARKER_POSITION_LABEL, Text::MarkerLocation}, {IDC_MARKER_NOTES_LABEL, Text::MarkerNotes}});
+        SetCaptions(title_, {{IDC_MARKER_POSITION_LABEL, Text::MarkerLocation},
+                             {IDC_MARKER_NOTES_LABEL, Text::MarkerNotes}});
         Send(IDC_MARKER_NOTES, EM_LIMITTEXT, kLongestNotes);
         SetText(IDC_MARKER_NOTES, marker_.Text);
         Position().Write(marker_.Time);
@@ -66,11 +67,11 @@ class PeriodicMarkersDialog final : public TimeDialog {
 class EditMarkersDialog final : public AppDialog {
     void OnInit() override {
         SetCaptions(Text::EditMarkersCaption, {{IDOK, Text::Close},
-                                            {IDC_MARKERS_MODIFY, Text::MarkerModify},
-                                            {IDC_MARKERS_GOTO, Text::MarkerGoto},
-                                            {IDC_MARKERS_DELETE, Text::MarkerDelete},
-                                            {IDC_MARKERS_ADD, Text::MarkerAdd},
-                                            {IDC_MARKERS_DELETE_ALL, Text::MarkerDeleteAll}});
+                                               {IDC_MARKERS_MODIFY, Text::MarkerModify},
+                                               {IDC_MARKERS_GOTO, Text::MarkerGoto},
+                                               {IDC_MARKERS_DELETE, Text::MarkerDelete},
+                                               {IDC_MARKERS_ADD, Text::MarkerAdd},
+                                               {IDC_MARKERS_DELETE_ALL, Text::MarkerDeleteAll}});
         constexpr int kTabStops[] = {24, 88};
         Send(IDC_MARKERS_LIST, LB_SETTABSTOPS, std::size(kTabStops), reinterpret_cast<LPARAM>(kTabStops));
         FillMarkerList(0);
@@ -111,8 +112,10 @@ class EditMarkersDialog final : public AppDialog {
     void FillMarkerList(int selected) const {
         Send(IDC_MARKERS_LIST, LB_RESETCONTENT);
         for (int i = 0; i < std::ssize(Markers); ++i) {
-            const std::string numberAndTime = media::Format("%-5i\t%s", i, FormatPosition(Markers[i].Time).c_str());
-            const std::string line = media::Format("%-21s\t%s", numberAndTime.c_str(), Markers[i].Text.c_str());
+            const std::string numberAndTime =
+                media::Format("%-5i\t%s", i, FormatPosition(Markers[i].Time).c_str());
+            const std::string line =
+                media::Format("%-21s\t%s", numberAndTime.c_str(), Markers[i].Text.c_str());
             Send(IDC_MARKERS_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         }
         if (selected >= 0) {
@@ -157,7 +160,8 @@ void AddPeriodicMarkers(int fromMs, int toMs, int intervalMs) {
     const int halfMs = FramesToMs(1) / 2;
     for (int i = 0; fromMs + FramesToMs(i * frames) < std::min(toMs, kOpenEnd); ++i) {
         const int timeMs = fromMs + FramesToMs(i * frames);
-        if (NearestMarkerInRange(Markers, timeMs - halfMs, timeMs + halfMs) < 0) AddMarker(Markers, timeMs, "");
+        if (NearestMarkerInRange(Markers, timeMs - halfMs, timeMs + halfMs) < 0)
+            AddMarker(Markers, timeMs, "");
     }
 }
 

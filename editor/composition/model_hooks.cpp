@@ -42,6 +42,10 @@ void hooks::RedrawItemWindow(ItemStruct* item) {
     RedrawItemPicture(item);
 }
 
+void hooks::DestroyItemWindow(ItemStruct* item) {
+    corvel::DestroyItemWindow(item);
+}
+
 void hooks::UpdateItemWindows() {
     corvel::UpdateItemWindows();
 }

@@ -21,8 +21,8 @@ void PaintVeil(HDC dc, const RECT& rect, BYTE opacity) {
     const win::DibSection pixel(1, 1);
     const win::BitmapDc source(pixel.Get());
     SetPixelV(source, 0, 0, ActiveDotsRGB);
-    GdiAlphaBlend(dc, visible.left, visible.top, win::Width(visible), win::Height(visible), source, 0, 0, 1, 1,
-                  {.BlendOp = AC_SRC_OVER, .SourceConstantAlpha = opacity});
+    GdiAlphaBlend(dc, visible.left, visible.top, win::Width(visible), win::Height(visible), source, 0, 0, 1,
+                  1, {.BlendOp = AC_SRC_OVER, .SourceConstantAlpha = opacity});
     win::FrameSolid(dc, rect, ActiveDotsRGB);
 }
 
@@ -42,7 +42,8 @@ void DrawSectionGuides(int x) {
 }
 
 void RemoveSectionGuides() {
-    for (const Section* section : {&VideoSection(), &AudioSection()}) ShowOverlay(*section, Overlay::Guide, {});
+    for (const Section* section : {&VideoSection(), &AudioSection()})
+        ShowOverlay(*section, Overlay::Guide, {});
 }
 
 void PaintOverlays(HDC dc, const Section& section, POINT origin) {

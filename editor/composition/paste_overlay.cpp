@@ -53,7 +53,8 @@ void PlaceMarkers() {
     for (const Marker& marker : target.markers) {
         if (!marker.window) continue;
         const RECT rect = RectOf(marker);
-        SetWindowPos(marker.window, HWND_TOP, rect.left, rect.top, win::Width(rect), win::Height(rect), SWP_NOACTIVATE);
+        SetWindowPos(marker.window, HWND_TOP, rect.left, rect.top, win::Width(rect), win::Height(rect),
+                     SWP_NOACTIVATE);
     }
 }
 
@@ -146,7 +147,8 @@ void CreatePasteWindow(int timeMs, int videoRow, int audioRow, bool insert) {
     HWND holder = nullptr;
     for (Marker& marker : target.markers) {
         if (!marker.section->IsShown() || marker.row >= kNoRow) continue;
-        marker.window = win::CreateChild(marker.section->window, kPasteClass, 0, WS_CLIPSIBLINGS, RectOf(marker));
+        marker.window =
+            win::CreateChild(marker.section->window, kPasteClass, 0, WS_CLIPSIBLINGS, RectOf(marker));
         if (marker.window) StartTimer(marker.window, kStripeTimer, kStripeTimerMs);
         if (!holder) holder = marker.window;
     }

@@ -20,8 +20,8 @@ class ChangeSelectionDialog final : public TimeDialog {
 
     void OnInit() override {
         SetCaptions(Text::ChangeSelectionCaption, {{IDC_SELECTION_START_LABEL, Text::SelectionStartLabel},
-                                                {IDC_SELECTION_END_LABEL, Text::SelectionEndLabel},
-                                                {IDC_SELECTION_LENGTH_LABEL, Text::SelectionLength}});
+                                                   {IDC_SELECTION_END_LABEL, Text::SelectionEndLabel},
+                                                   {IDC_SELECTION_LENGTH_LABEL, Text::SelectionLength}});
         WriteFields();
     }
 
@@ -30,7 +30,8 @@ class ChangeSelectionDialog final : public TimeDialog {
     void OnCommand(const win::Command& command) override {
         if (command.code != EN_CHANGE || writing_ || GetFocus() != Item(command.id)) return;
         const int startMs = Start().Read();
-        const int endMs = command.id == IDC_SELECTION_LENGTH ? std::max(startMs, 0) + Length().Read() : Stop().Read();
+        const int endMs =
+            command.id == IDC_SELECTION_LENGTH ? std::max(startMs, 0) + Length().Read() : Stop().Read();
         Select(startMs, endMs);
         WriteFields(startMs > endMs ? 0 : command.id);
     }
@@ -89,7 +90,8 @@ class GotoDialog final : public TimeDialog {
     void OnScroll(int, int code) override { Position().Step(code); }
 
     void OnCommand(const win::Command& command) override {
-        if (command.id != IDC_GOTO_POSITION || command.code != EN_CHANGE || !IsChecked(IDC_GOTO_PREVIEW)) return;
+        if (command.id != IDC_GOTO_POSITION || command.code != EN_CHANGE || !IsChecked(IDC_GOTO_PREVIEW))
+            return;
         if (TypedFrame() != CursorFrame) GotoPosition(TypedFrame());
     }
 

@@ -79,7 +79,8 @@ void NoteMixesAfter(const ItemList& list, int timeMs, const RippleOptions& optio
     for (const ItemStruct* item : list) {
         if (item->RippleMark) firstShiftedMs = std::min(firstShiftedMs, item->Start);
         if (item == options.edited) continue;
-        if (!item->RippleMark && item->Start < timeMs) lastUnshiftedMs = std::max(lastUnshiftedMs, item->End());
+        if (!item->RippleMark && item->Start < timeMs)
+            lastUnshiftedMs = std::max(lastUnshiftedMs, item->End());
         if (options.overlaps == (item->RippleMark ? RippleOverlaps::Shifted : RippleOverlaps::Unshifted)) {
             NoteNewMix(std::max(item->Start, options.edited->Start),
                        std::min(item->End(), options.edited->End()), video);

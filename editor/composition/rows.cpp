@@ -1,6 +1,7 @@
 #include "editor/composition/rows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/composition/item_windows.h"
 #include "editor/engine/playback.h"

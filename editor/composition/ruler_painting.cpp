@@ -65,8 +65,10 @@ void PaintRulerScale(HDC dc, SIZE size) {
 
     const win::Selection font(dc, InterfaceFont);
     int labelsEnd = INT_MIN;
-    for (int x = 0, frame = TimeOrigin; frame <= TimeOrigin + VisibleFrames; x += PixelsPerStep, frame += FramesPerStep) {
-        if (!DropFrameTimecode(frame, !GlobalisDropFrame, FramesPerStep, SecondsPerLabel(ZoomLevel)) || x < labelsEnd) {
+    for (int x = 0, frame = TimeOrigin; frame <= TimeOrigin + VisibleFrames;
+         x += PixelsPerStep, frame += FramesPerStep) {
+        if (!DropFrameTimecode(frame, !GlobalisDropFrame, FramesPerStep, SecondsPerLabel(ZoomLevel)) ||
+            x < labelsEnd) {
             win::FillSolid(dc, {x, bandTop - 2, x + 1, bandTop}, faint);
             continue;
         }

@@ -26,7 +26,8 @@ namespace {
 // Selects what it encloses or, with `zooms`, fills the view with it.
 class RubberBand final : public Gesture {
 public:
-    RubberBand(Section& section, POINT anchor, bool zooms) : section_(section), anchor_(anchor), zooms_(zooms) {}
+    RubberBand(Section& section, POINT anchor, bool zooms)
+        : section_(section), anchor_(anchor), zooms_(zooms) {}
 
     void Move(POINT point) override { ShowOverlay(section_, Overlay::Band, RectTo(point)); }
     void Finish() override { ShowOverlay(section_, Overlay::Band, {}); }
@@ -66,7 +67,9 @@ private:
 class HandDrag final : public Gesture {
 public:
     HandDrag(Section& section, POINT press)
-        : section_(section), press_(press), anchor_(press),
+        : section_(section),
+          press_(press),
+          anchor_(press),
           pressedFrame_(press.x * FramesPerStep / PixelsPerStep + TimeOrigin),
           pressedRow_(section.RowAt(press.y)) {
         PushZoomHistory();

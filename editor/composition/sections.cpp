@@ -97,7 +97,8 @@ void RevealRow(Section& section, int row) {
 void SyncRowScrollBar(const Section& section) {
     if (!section.IsShown()) return;
     const int highest = ItemListHighestRow(section.items);
-    SetScrollPos(section.scrollBar, SB_CTL, highest > 0 ? kScrollRange * section.firstRow / highest : 0, TRUE);
+    SetScrollPos(section.scrollBar, SB_CTL, highest > 0 ? kScrollRange * section.firstRow / highest : 0,
+                 TRUE);
 }
 
 // The buttons are made as they are first needed, and hidden while they are not.

@@ -19,7 +19,7 @@ struct Section {
     int& firstRow;
     int& rowHeight;  // a row takes one pixel more, for its separator
     HWND window = nullptr;
-    HWND scrollBar = nullptr;  // exists only while the section has room
+    HWND scrollBar = nullptr;    // exists only while the section has room
     int pushedRow = kNoRowPush;  // the rows from here down are shown one lower, to make room for a drag
 
     bool IsShown() const { return scrollBar != nullptr; }

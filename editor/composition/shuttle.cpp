@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "editor/bins/monitors/preview.h"
 #include "editor/composition/feedback.h"
@@ -42,7 +45,8 @@ void ShowLevelOnBar() {
 }
 
 std::string SpeedText(ShuttlePace pace) {
-    return pace.frameTimes > 1 ? media::Format("%i/%i", pace.frames, pace.frameTimes) : media::Format("%i", pace.frames);
+    return pace.frameTimes > 1 ? media::Format("%i/%i", pace.frames, pace.frameTimes)
+                               : media::Format("%i", pace.frames);
 }
 
 }  // namespace
@@ -51,7 +55,8 @@ ShuttlePace PaceOfShuttleLevel(int level) {
     const int distance = std::abs(level - kShuttleStopped);
     const int direction = level < kShuttleStopped ? -1 : 1;
     if (distance == 0) return {};
-    return distance < 4 ? ShuttlePace{direction, 1 << (4 - distance)} : ShuttlePace{direction * (1 << (distance - 4))};
+    return distance < 4 ? ShuttlePace{direction, 1 << (4 - distance)}
+                        : ShuttlePace{direction * (1 << (distance - 4))};
 }
 
 void SetShuttleSpeed() {
@@ -69,7 +74,8 @@ void SetShuttleSpeed() {
         }
         const int frameMs = std::max(1, static_cast<int>(1000 / ProjectFrameRate()));
         timer = timeSetEvent(frameMs * pace.frameTimes, 0, ShuttleTimerProc,
-                             reinterpret_cast<DWORD_PTR>(CompositionWindow), TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
+                             reinterpret_cast<DWORD_PTR>(CompositionWindow),
+                             TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
         PreviewComposition(FramesToMs(CursorFrame));
         ShowPlayButtons(true);
     }

@@ -115,7 +115,8 @@ std::string LineOf(int id, const std::string& text) {
         case Help::AudioLevel: return text + Words(Text::HelpGraphKeys);
         case Help::PlainText: return text + std::string(10, ' ');
         case Help::MarkerNotes: return Words(Text::HelpMarkerNotes) + " " + text;
-        case Help::ShuttleSpeed: return Words(Text::HelpShuttleAt) + " " + text + Words(Text::HelpShuttleSpeed);
+        case Help::ShuttleSpeed:
+            return Words(Text::HelpShuttleAt) + " " + text + Words(Text::HelpShuttleSpeed);
         case Help::Reading: return Words(Text::HelpReading) + text;
     }
     for (const HelpLine& line : kFixedLines) {

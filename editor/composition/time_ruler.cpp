@@ -63,7 +63,8 @@ public:
     void Move(POINT point) override {
         const int timeMs = TickTimeAt(point.x);
         SelectionStart = std::min(anchorMs_, timeMs);
-        SelectionEnd = timeMs != anchorMs_ ? std::max(anchorMs_, timeMs) : FramesToMs(MsToFrames(timeMs) + FramesPerStep);
+        SelectionEnd = timeMs != anchorMs_ ? std::max(anchorMs_, timeMs)
+                                           : FramesToMs(MsToFrames(timeMs) + FramesPerStep);
         InvalidateTimeRuler();
     }
 
@@ -181,7 +182,8 @@ private:
         ClearBinSelection();
         std::shared_ptr<Gesture> drag;
         if (IsInBand(point)) {
-            const bool extend = (keys & MK_SHIFT) || IsNear(point, SelectionStart) || IsNear(point, SelectionEnd);
+            const bool extend =
+                (keys & MK_SHIFT) || IsNear(point, SelectionStart) || IsNear(point, SelectionEnd);
             drag = std::make_shared<SelectionDrag>(point, extend);
         } else {
             drag = std::make_shared<PositionDrag>(point);
@@ -265,7 +267,8 @@ bool ScrollTimeView(int code, int thumb) {
 void SyncTimeScrollBar() {
     const HWND bar = GetDlgItem(CompositionWindow, IDC_TIME_SCROLL);
     const int endFrame = CompositionEndFrame();
-    const int64_t position = endFrame > 0 ? int64_t{kScrollRange} * std::min(TimeOrigin, endFrame) / endFrame : 0;
+    const int64_t position =
+        endFrame > 0 ? int64_t{kScrollRange} * std::min(TimeOrigin, endFrame) / endFrame : 0;
     if (bar) SetScrollPos(bar, SB_CTL, static_cast<int>(position), TRUE);
 }
 

@@ -4,7 +4,7 @@
 namespace corvel {
 
 inline constexpr int kMaxZoomLevel = 20;
-inline constexpr int kMaxPixel = 32000;  // window coordinates are 16-bit
+inline constexpr int kMaxPixel = 32000;     // window coordinates are 16-bit
 inline constexpr int kScrollRange = 10000;  // of the time and row scroll bars
 
 inline int FramesPerStep = 1;  // between two ticks of the ruler

@@ -36,7 +36,7 @@ void DrawTransitionGlyph(HDC dc, int x, int top, int size) {
     const int w = size * 126 / 100 / 2;
     const int bar = top + size * 391 / 1000;
     const int stem = size * 391 / 1000 / 2;
-    const POINT corners[] = {{x - w, top},          {x + w, top},          {x + w, bar},    {x + stem, bar},
+    const POINT corners[] = {{x - w, top},           {x + w, top},           {x + w, bar},    {x + stem, bar},
                              {x + stem, top + size}, {x - stem, top + size}, {x - stem, bar}, {x - w, bar}};
     FillGlyph(dc, corners, BigTOnTransRGB, TransitionBackRGB);
 }
@@ -48,9 +48,10 @@ void DrawEffectGlyph(HDC dc, int x, int top, int size) {
     const int above = top + size / 2 - bar / 2;
     const int below = top + size / 2 + bar / 2;
     const int bottom = top + size;
-    const POINT corners[] = {{x - w, top},          {x + w, top},          {x + w, top + bar}, {spine, top + bar},
-                             {spine, above},        {x + bar, above},      {x + bar, below},   {spine, below},
-                             {spine, bottom - bar}, {x + w, bottom - bar}, {x + w, bottom},    {x - w, bottom}};
+    const POINT corners[] = {{x - w, top},          {x + w, top},    {x + w, top + bar},
+                             {spine, top + bar},    {spine, above},  {x + bar, above},
+                             {x + bar, below},      {spine, below},  {spine, bottom - bar},
+                             {x + w, bottom - bar}, {x + w, bottom}, {x - w, bottom}};
     FillGlyph(dc, corners, BigEOnEffectRGB, EffectsBackRGB);
 }
 
@@ -112,7 +113,8 @@ private:
         const int top = std::min<int>(std::max(height - 18, 20), height - kButtonSize.cy - 2);
         int x = (width - rowWidth) / 2;
         for (const int id : ids) {
-            const RECT rect = win::MakeRect(std::exchange(x, x + kButtonPitch), top, kButtonSize.cx, kButtonSize.cy);
+            const RECT rect =
+                win::MakeRect(std::exchange(x, x + kButtonPitch), top, kButtonSize.cx, kButtonSize.cy);
             const HWND button = GetDlgItem(Hwnd(), id);
             if (!hasButtons_) {
                 if (button) DestroyWindow(button);
@@ -168,25 +170,28 @@ private:
                              .face = FaceColor()};
         if (pictureKey_ != key && !ArePicturesSuspended() && !IsLifted(item)) {
             pictureKey_ = key;
-            const StripView view{key.width, key.height, key.offsetMs, key.msPerPixel, key.endPictures, key.face};
+            const StripView view{key.width,      key.height,      key.offsetMs,
+                                 key.msPerPixel, key.endPictures, key.face};
             if (!PrepareDisplayFrame(picture_, item, view)) picture_ = {};
         }
-        if (picture_.bits.empty() || pictureKey_->msPerPixel != key.msPerPixel || pictureKey_->height != key.height) {
+        if (picture_.bits.empty() || pictureKey_->msPerPixel != key.msPerPixel ||
+            pictureKey_->height != key.height) {
             return false;
         }
         // During a drag the picture may be an older one, which stays with the frames that it shows.
         const int lagMs = pictureKey_->in + pictureKey_->offsetMs - key.in - key.offsetMs;
         const BITMAPINFOHEADER& header = picture_.header;
-        SetDIBitsToDevice(dc, RoundHalfAway(lagMs / key.msPerPixel), 0, header.biWidth, header.biHeight, 0, 0, 0,
-                          header.biHeight, picture_.bits.data(), reinterpret_cast<const BITMAPINFO*>(&header),
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, RoundHalfAway(lagMs / key.msPerPixel), 0, header.biWidth, header.biHeight, 0, 0,
+                          0, header.biHeight, picture_.bits.data(),
+                          reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
         return true;
     }
 
     void PaintInputLabel(HDC dc, const char* label) const {
         const RECT client = Client();
-        const RECT box = win::MakeRect((client.right - kInputLabelSize.cx) / 2, (client.bottom - kInputLabelSize.cy) / 2,
-                                       kInputLabelSize.cx, kInputLabelSize.cy);
+        const RECT box =
+            win::MakeRect((client.right - kInputLabelSize.cx) / 2, (client.bottom - kInputLabelSize.cy) / 2,
+                          kInputLabelSize.cx, kInputLabelSize.cy);
         win::FillSolid(dc, box, MarkerBackRGB);
         win::DrawLabel(dc, label, box, TextColorOn(MarkerBackRGB), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }

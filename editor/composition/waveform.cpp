@@ -59,7 +59,8 @@ bool BuildWaveform(ItemStruct* item) {
     SourceStruct* source = item->Source;
     const int quality = ReadableQuality(source);
     const AudioFormatStruct* format = PcmFormatOf(source);
-    if (!item->IsAudio() || !source->Reader[quality] || !source->ReadAudioSamples[quality] || !format) return true;
+    if (!item->IsAudio() || !source->Reader[quality] || !source->ReadAudioSamples[quality] || !format)
+        return true;
     if (!source->Waveforms[0].empty() && !source->Waveforms[1].empty()) return true;
     source->Waveforms = {};
     ShowStatusHelp(Help::Reading, item->Name);
@@ -76,9 +77,11 @@ bool BuildWaveform(ItemStruct* item) {
         const int wanted = std::min(rate, total - done);
         const int count = ReadSamples(source, *format, done, wanted, second);
         if (count < 0 || CheckUserAbort()) return false;
-        const size_t bytes = std::min<size_t>(int64_t{count} * kEnvelopeRate / rate * channels, lowest.size() - written);
+        const size_t bytes =
+            std::min<size_t>(int64_t{count} * kEnvelopeRate / rate * channels, lowest.size() - written);
         ResampleToWaveform(std::span(second).first(static_cast<size_t>(count) * channels), rate, channels,
-                           std::span(lowest).subspan(written, bytes), std::span(highest).subspan(written, bytes));
+                           std::span(lowest).subspan(written, bytes),
+                           std::span(highest).subspan(written, bytes));
         written += bytes;
         done = count < wanted ? total : done + count;
     }

@@ -11,7 +11,7 @@ inline constexpr char kVideoItemClass[] = "MediaWnd";
 inline constexpr char kAudioItemClass[] = "SoundsWnd";
 inline constexpr char kTimeRulerClass[] = "TimeLineWnd";
 
-extern const WNDPROC SectionProc;  // the creation parameter is the Section
+extern const WNDPROC SectionProc;    // the creation parameter is the Section
 extern const WNDPROC VideoItemProc;  // for these two it is the ItemStruct
 extern const WNDPROC AudioItemProc;
 extern const WNDPROC TimeRulerProc;

@@ -69,7 +69,9 @@ void ZoomStep(bool zoomIn) {
     if (zoomIn) {
         ZoomToLevel(ZoomLevel - 1, ZoomLevel == 0);
     } else {
-        ZoomToLevel(IsWide() && WidePixelsBetweenTimelineLabels != NormalPixelsBetweenTimelineLabels ? 0 : ZoomLevel + 1);
+        ZoomToLevel(IsWide() && WidePixelsBetweenTimelineLabels != NormalPixelsBetweenTimelineLabels
+                        ? 0
+                        : ZoomLevel + 1);
     }
 }
 
@@ -92,7 +94,8 @@ void ZoomToRows(Section& section, int firstRow, int lastRow) {
     if (!section.IsShown()) return;
     const int height = std::max<int>(section.ClientSize().cy, 1);
     section.firstRow = firstRow;
-    section.rowHeight = std::min(std::max(height / std::max(lastRow - firstRow + 1, 1), kMinRowHeight), height);
+    section.rowHeight =
+        std::min(std::max(height / std::max(lastRow - firstRow + 1, 1), kMinRowHeight), height);
     RefreshRows(section);
 }
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "editor/model/item.h"
-#include "pluginhost/include/effect.h"
+#include "pluginhost/include/effects.h"
 
 namespace corvel {
 

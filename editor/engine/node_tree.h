@@ -7,7 +7,7 @@
 
 #include "editor/engine/zones.h"
 #include "editor/model/item.h"
-#include "pluginhost/include/playlist.h"
+#include "pluginhost/include/playing.h"
 
 namespace corvel {
 

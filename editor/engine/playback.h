@@ -45,6 +45,9 @@ bool StopPlayback(bool loop = false);
 // VU meter, and stops or loops at the end. False when the end was reached.
 bool PollPlayback(bool updateUi = true);
 
+// Captions the play buttons of the toolbar and the floater "Stop" or "Play". The shuttle calls it too.
+void ShowPlayButtons(bool playing);
+
 void UpdatePlaybackVUMeter();
 void ShowPlayPosition(int frame);
 

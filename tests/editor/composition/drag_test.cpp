@@ -20,7 +20,8 @@ TEST_F(Drags, ARippleTrimIsOneUndoStep) {
     TrimDrag drag(clip, Edge::Out);
     for (const int timeMs : {6400, 5600, 5000}) EXPECT_TRUE(drag.Step(timeMs, kRipple));
     drag.Finish();
-    EXPECT_EQ(std::tuple(clip->Out, clip->Partner->Out, next->Start, next->Row), std::tuple(2990, 2990, 5000, 0));
+    EXPECT_EQ(std::tuple(clip->Out, clip->Partner->Out, next->Start, next->Row),
+              std::tuple(2990, 2990, 5000, 0));
     UndoToLevel(0);
     EXPECT_EQ(std::tuple(clip->Out, clip->Partner->Out, next->Partner->Start), std::tuple(3990, 3990, 6000));
 }
@@ -151,15 +152,19 @@ TEST_F(Drags, DropsAreFittedToWhatIsThere) {
         DragKeys keys;
         std::optional<DropPlace> place;
     } cases[] = {
-        {"into the gap, sound a row down", movie, SourceKind::Media, 2120, 0, kAvoid, DropPlace{2000, 4000, 0, 1}},
+        {"into the gap, sound a row down", movie, SourceKind::Media, 2120, 0, kAvoid,
+         DropPlace{2000, 4000, 0, 1}},
         {"onto a clip", movie, SourceKind::Media, 1000, 0, kAvoid, std::nullopt},
-        {"onto a clip, displacing", movie, SourceKind::Media, 1000, 0, kDisplace, DropPlace{1000, 10'000, 0, 0}},
+        {"onto a clip, displacing", movie, SourceKind::Media, 1000, 0, kDisplace,
+         DropPlace{1000, 10'000, 0, 0}},
         {"an effect under a clip", effect, SourceKind::Effect, 7000, 1, kAvoid, DropPlace{6000, 4000, 1, 1}},
         {"an effect under nothing", effect, SourceKind::Effect, 4000, 1, kAvoid, DropPlace{4000, 1000, 1, 1}},
-        {"a transition between clips", effect, SourceKind::Transition, 9520, 1, kAvoid, DropPlace{9000, 1000, 1, 1}},
+        {"a transition between clips", effect, SourceKind::Transition, 9520, 1, kAvoid,
+         DropPlace{9000, 1000, 1, 1}},
     };
     for (const auto& each : cases) {
-        EXPECT_TRUE(PlanDrop(each.load, each.kind, true, each.timeMs, each.row, each.keys) == each.place) << each.what;
+        EXPECT_TRUE(PlanDrop(each.load, each.kind, true, each.timeMs, each.row, each.keys) == each.place)
+            << each.what;
     }
 }
 

@@ -41,7 +41,9 @@ protected:
         VideoWritingFormats[CurrentQuality].Scale = scale;
     }
 
-    ItemStruct* Clip(int start, int in, int out, int row = 0) { return Add(kPictures, {start, in, out}, row); }
+    ItemStruct* Clip(int start, int in, int out, int row = 0) {
+        return Add(kPictures, {start, in, out}, row);
+    }
     ItemStruct* Sound(int start, int in, int out, int row = 0) { return Add(kSound, {start, in, out}, row); }
     ItemStruct* Effect(int start, int out, int row) { return Add(kEffect, {start, 0, out}, row); }
     ItemStruct* Transition(int start, int out, int row) { return Add(kTransition, {start, 0, out}, row); }
@@ -83,7 +85,8 @@ private:
         item->Row = row;
         times.StoreIn(item);
         for (int slot = 0; slot < (item->IsAudio() ? 2 : 1); ++slot) {
-            item->Graphs[slot] = NewGraph(item->MaterialLength, item->IsAudio() ? UnityGainValue() : kGraphMax);
+            item->Graphs[slot] =
+                NewGraph(item->MaterialLength, item->IsAudio() ? UnityGainValue() : kGraphMax);
         }
         ItemListAdd(item->Source->Items, item);
         ItemListAdd(CompositionListOf(item), item);

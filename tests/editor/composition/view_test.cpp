@@ -41,8 +41,12 @@ TEST_F(View, TimesMapToPixelsAndTicks) {
 }
 
 TEST_F(View, FittingASpanSurvivesATinyRulerAndAnEmptySpan) {
-    for (const auto& [width, spanMs, level] :
-         {std::tuple(800, 10'000, 4), {800, 10'040, 5}, {800, 0, 0}, {800, kOpenEnd, 20}, {30, 1000, 4}, {0, 0, 0}}) {
+    for (const auto& [width, spanMs, level] : {std::tuple(800, 10'000, 4),
+                                               {800, 10'040, 5},
+                                               {800, 0, 0},
+                                               {800, kOpenEnd, 20},
+                                               {30, 1000, 4},
+                                               {0, 0, 0}}) {
         const media::ScopedValue ruler(RulerWidth, width);
         EXPECT_EQ(ZoomLevelToFit(spanMs, true), level) << width << " pixels, " << spanMs << " ms";
     }
@@ -51,8 +55,12 @@ TEST_F(View, FittingASpanSurvivesATinyRulerAndAnEmptySpan) {
 TEST_F(View, ScrollingStaysWithinTheComposition) {
     const media::ScopedValue ruler(RulerWidth, 800);
     TimeOrigin = 100;
-    for (const auto& [code, origin] : {std::pair(SB_LINELEFT, 75), {SB_LINERIGHT, 125}, {SB_PAGELEFT, 0},
-                                       {SB_PAGERIGHT, 299}, {SB_LEFT, 0}, {SB_RIGHT, 299}}) {
+    for (const auto& [code, origin] : {std::pair(SB_LINELEFT, 75),
+                                       {SB_LINERIGHT, 125},
+                                       {SB_PAGELEFT, 0},
+                                       {SB_PAGERIGHT, 299},
+                                       {SB_LEFT, 0},
+                                       {SB_RIGHT, 299}}) {
         EXPECT_EQ(ScrolledOrigin(code, 300), origin) << code;
     }
 }
@@ -74,7 +82,8 @@ TEST(ItemZones, OnlyEdgesInViewCanBeGrabbed) {
     EXPECT_EQ(ZoneAt(narrow, 5, false), ItemZone::InEdge);
     EXPECT_EQ(ZoneAt(narrow, 6, false), ItemZone::OutEdge);
     EXPECT_EQ(ZoneAt(narrow, 0, true), ItemZone::LeftHalf);
-    const ItemWindowState clipped{.clippedLeft = 40, .visibleLength = 500, .rect = {0, 0, 99, 30}, .times = {0, 0, 990}};
+    const ItemWindowState clipped{
+        .clippedLeft = 40, .visibleLength = 500, .rect = {0, 0, 99, 30}, .times = {0, 0, 990}};
     EXPECT_EQ(ZoneAt(clipped, 0, false), ItemZone::LeftHalf);
     EXPECT_EQ(ZoneAt(clipped, 98, false), ItemZone::RightHalf);
 }
