@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "callback/texts/format_words.h"
 #include "callback/texts/timeline.h"
 #include "editor/composition/dialogs.h"
 #include "editor/composition/resource.h"
