@@ -1,0 +1,42 @@
+// RIFF WAVE files of 8- or 16-bit PCM.
+#pragma once
+
+#include <variant>
+
+#include "libs/media/bytes.h"
+
+namespace media {
+
+struct PcmLayout {
+    int samplesPerSecond = 0;
+    int channels = 0;
+    int bitsPerSample = 16;
+
+    int BlockAlign() const { return channels * (bitsPerSample / 8); }
+    // Whether a WAVE header can say it, and we can play it.
+    bool IsValid() const;
+
+    bool operator==(const PcmLayout&) const = default;
+};
+
+struct WaveFile {
+    PcmLayout layout;
+    uint64_t dataPosition = 0;
+    int frameCount = 0;
+};
+
+enum class WaveError {
+    Damaged,
+    NotPlainPcm,
+    Compressed,  // it claims more frames than its data has room for
+};
+
+std::variant<WaveFile, WaveError> ParseWaveFile(const ByteSource& file);
+
+inline constexpr uint32_t kWaveHeaderSize = 44;
+inline constexpr uint32_t kMostWaveDataBytes = UINT32_MAX - kWaveHeaderSize;
+
+// What precedes the samples. An odd number of bytes is followed by one of padding.
+Bytes WaveHeader(const PcmLayout& layout, uint32_t dataBytes);
+
+}  // namespace media

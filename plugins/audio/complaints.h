@@ -1,0 +1,13 @@
+#pragma once
+
+#include "callback/include/texts.h"
+#include "callback/texts/audio_device.h"
+
+namespace audio {
+
+// Does nothing for Text::None. Hold no lock: the box runs a message loop, whose timers call the device.
+inline void Complain(TextId caption, TextId text) {
+    if (text != Text::None) MyMessageBox(text, MyLoadString(caption), "", kWarningBox);
+}
+
+}  // namespace audio

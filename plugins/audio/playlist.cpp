@@ -1,0 +1,172 @@
+#include "plugins/audio/playlist.h"
+
+#include <map>
+
+#include "libs/render/device_trees.h"
+#include "libs/render/nodes.h"
+#include "libs/win/module.h"
+#include "plugins/audio/complaints.h"
+#include "plugins/audio/playback.h"
+#include "plugins/audio/scrubbing.h"
+
+namespace audio {
+namespace {
+
+// One playlist at a time is queued or playing.
+std::atomic<bool> outputTaken = false;
+
+class WavePlaylist final : public plugin::Playlist {
+public:
+    explicit WavePlaylist(const media::PcmLayout& layout) : layout_(layout), format_(FormatOf(layout)) {
+        const Ini ini = OpenIni("WaveVXF", "dat");
+        meterTable_ = LoadMeterTable(*ini);
+        LoadHeadroom(*ini);
+    }
+
+    bool GetInfo(PlaylistInfoStruct& info) override {
+        info.AudioFormats = &format_;
+        info.AudioFormatCount = 1;
+        info.DisplayCapabilities = 0;
+        std::ranges::copy(meterTable_, info.MeterTable);
+        return true;
+    }
+
+    bool AddSegment(AddSegmentToPlaylistStruct& record) override {
+        auto tree = render::AudioTree::Prepare(record, format_);
+        if (!tree) return false;
+        const win::Guard guard(segmentLock_);
+        segments_.emplace(record.Start, Segment{&record, std::move(tree)});
+        return true;
+    }
+
+    bool ClearSegments(const ClearSegmentFromPlaylistStruct& range) override {
+        const int64_t end = int64_t{range.Start} + range.Length;
+        const win::Guard guard(segmentLock_);
+        for (auto at = segments_.lower_bound(range.Start); at != segments_.end() && at->first < end;) {
+            at = at->second.End() <= end ? segments_.erase(at) : std::next(at);
+        }
+        return true;
+    }
+
+    bool UpdateItem(const UpdateItemInPlaylistStruct& update) override {
+        const int64_t itemEnd = int64_t{update.Start} - update.In + update.Out;
+        const win::Guard guard(segmentLock_);
+        bool changed = false;
+        for (auto at = FirstEndingAfter(update.Start); at != segments_.end() && at->first <= itemEnd; ++at) {
+            if (PlaylistNode* node = render::FindNodeByInstance(at->second.record->Tree, update.Instance, update.OldData)) {
+                node->Data = update.Data;
+                node->DataSize = update.DataSize;
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    bool PlayAudio(const PlayaudioStruct& piece) override {
+        if (LayoutOf(piece.Format) != layout_ || !piece.Samples || piece.SampleCount <= 0) return false;
+        Stop();
+        return PlayScrubPiece(layout_, media::AsBytes(piece.Samples, static_cast<size_t>(piece.SampleCount) * layout_.BlockAlign()));
+    }
+
+    bool Queue(const QueuePlayingStruct& range) override {
+        const std::optional<int> end = EndOf(range);
+        if (!end || !StopScrubbing() || outputTaken) return false;
+        auto playback = std::make_unique<Playback>(
+            layout_, range.Start, *end, [this, end](int position, int count) { return Render(position, count, *end); });
+        if (!playback->IsOpen()) {
+            Complain(Text::WavePlaylistCaption, Text::CannotOpenAudioOutput);
+            return false;
+        }
+        const win::Guard guard(playbackLock_);
+        outputTaken = true;
+        playback_ = std::move(playback);
+        // After a failure the caller's Stop says what went wrong.
+        return playback_->Prefill();
+    }
+
+    bool Start() override {
+        const win::Guard guard(playbackLock_);
+        if (playback_) playback_->Start();
+        return true;
+    }
+
+    bool Stop() override {
+        std::unique_ptr<Playback> playback;
+        {
+            const win::Guard guard(playbackLock_);
+            playback = std::move(playback_);
+        }
+        if (!playback) return true;
+        const TextId failure = playback->Stop();
+        outputTaken = false;
+        Complain(Text::WavePlaylistCaption, failure);
+        return true;
+    }
+
+    int GetPosition(GetPositionStruct& position) override {
+        const win::Guard guard(playbackLock_);
+        return playback_ ? playback_->GetPosition(position.Position) : kPositionStopped;
+    }
+
+    bool GetMeter(GetVUMeterStruct& meter) override {
+        const win::Guard guard(playbackLock_);
+        const auto levels = playback_ && HasLevelArrays(meter) ? playback_->SoundingLevels() : std::nullopt;
+        if (levels) ShowLevels(*levels, layout_.channels, meterTable_, MeterKind::Playback, meter);
+        return levels.has_value();
+    }
+
+    bool Close() override { return Stop() && StopScrubbing(); }
+
+private:
+    struct Segment {
+        int64_t End() const { return int64_t{record->Start} + record->Length; }
+
+        AddSegmentToPlaylistStruct* record;
+        std::unique_ptr<render::AudioTree> tree;
+    };
+    using Segments = std::multimap<int, Segment>;  // by start
+
+    Segments::iterator FirstEndingAfter(int position) {
+        const auto next = segments_.upper_bound(position);
+        return next != segments_.begin() && std::prev(next)->second.End() > position ? std::prev(next) : next;
+    }
+
+    // A range ends with the last segment at the latest.
+    std::optional<int> EndOf(const QueuePlayingStruct& range) {
+        const win::Guard guard(segmentLock_);
+        if (segments_.empty() || range.Start < 0) return std::nullopt;
+        const int64_t wanted = int64_t{range.Start} + range.Length;
+        return static_cast<int>(std::clamp<int64_t>(std::min(wanted, segments_.rbegin()->second.End()), range.Start, INT32_MAX));
+    }
+
+    // A block never spans two segments; between segments there is silence.
+    render::AudioBlock Render(int position, int count, int rangeEnd) {
+        const win::Guard guard(segmentLock_);
+        const auto at = FirstEndingAfter(position);
+        if (at == segments_.end()) return render::SilentBlock(format_, count);
+        if (at->first > position) return render::SilentBlock(format_, std::min(count, at->first - position));
+
+        const render::DeviceContext context{win::ThisModule(), this, folder_.c_str(), rangeEnd};
+        return at->second.tree->Render(position, static_cast<int>(std::min<int64_t>(count, at->second.End() - position)), context);
+    }
+
+    const media::PcmLayout layout_;
+    const std::string folder_ = win::ModuleFolder(win::ThisModule());
+    AudioFormatStruct format_;
+    MeterTable meterTable_;
+
+    win::Lock segmentLock_;  // also keeps an update of a node's data apart from the effect that reads it
+    Segments segments_;
+
+    win::Lock playbackLock_;
+    std::unique_ptr<Playback> playback_;
+};
+
+}  // namespace
+
+std::unique_ptr<plugin::Playlist> OpenPlaylist(const OpenPlaylistStruct& request) {
+    const auto layout = request.AudioFormat ? LayoutOf(*request.AudioFormat) : std::nullopt;
+    return layout && layout->bitsPerSample == 16 ? std::make_unique<WavePlaylist>(*layout) : nullptr;
+}
+
+}  // namespace audio
