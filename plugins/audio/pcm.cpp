@@ -3,7 +3,7 @@
 #include "callback/include/numbers.h"
 #include "callback/include/texts.h"
 #include "callback/texts/audio_device.h"
-#include "callback/texts/SHAREDTEXTS"
+#include "callback/texts/format_words.h"
 #include "libs/media/text.h"
 #include "pluginhost/include/format_catalogue.h"
 

@@ -6,7 +6,7 @@
 #include "callback/include/texts.h"
 #include "callback/texts/audio_device.h"
 #include "callback/texts/dialog_words.h"
-#include "callback/texts/SHAREDTEXTS"
+#include "callback/texts/format_words.h"
 #include "libs/media/text.h"
 #include "libs/win/dialog.h"
 #include "plugins/audio/pcm.h"

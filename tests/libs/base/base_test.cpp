@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "libs/media/riff.h"
+#include "libs/win/file.h"
+#include "libs/win/sync.h"
+#include "tests/support/folders.h"
+#include "tests/support/tools.h"
+
+namespace {
+
+using media::FourCc;
+
+TEST(ByteReader, FailsForGoodAtTheFirstOverrun) {
+    const media::Bytes bytes = {1, 2, 3, 4, 5};
+    media::ByteReader reader(bytes, std::endian::big);
+    EXPECT_EQ(reader.U16(), 0x0102);
+    EXPECT_EQ(reader.U32(), 0U);
+    reader.Seek(0);
+    EXPECT_EQ(reader.U8(), 0);
+    EXPECT_FALSE(reader.Ok());
+}
+
+TEST(Riff, PadsOddChunksAndStaysInsideTruncatedOnes) {
+    media::ByteWriter writer;
+    {
+        const media::ChunkScope form(writer, media::kRiffId, FourCc("TEST"));
+        media::WriteChunk(writer, FourCc("odd "), media::AsBytes("abc"));
+        media::WriteChunk(writer, FourCc("last"), media::AsBytes("de"));
+    }
+    using namespace std::string_view_literals;
+    ASSERT_EQ(media::AsText(writer.View()), "RIFF\x1A\0\0\0TESTodd \3\0\0\0abc\0last\2\0\0\0de"sv);
+    EXPECT_EQ(media::AsText(*media::FindChunk(*media::FindList(writer.View(), FourCc("TEST")), FourCc("last"))), "de");
+
+    const media::ByteSpan cut = writer.View().first(writer.Size() - 1);
+    EXPECT_FALSE(media::FindList(cut, FourCc("TEST")));
+    const media::MemorySource source(cut);
+    media::ChunkWalker chunks(source, *media::ChunkWalker(source).Next());
+    EXPECT_FALSE(chunks.Next()->truncated);
+    EXPECT_EQ(chunks.Next()->size, 1U);
+    EXPECT_FALSE(chunks.Next());
+}
+
+TEST(File, ReachesBeyondFourGigabytes) {
+    constexpr uint64_t kFar = (uint64_t{1} << 32) + 5;
+    win::File file = win::File::Create("sparse");
+    ASSERT_TRUE(file.WriteAt(kFar, media::AsBytes("far")));
+    EXPECT_EQ(test::Shell("stat -c %s sparse; tail -c 3 sparse"), "4294967304\nfar");
+    EXPECT_EQ(media::AsText(file.ReadUpTo(kFar + 1, 10)), "ar");
+    EXPECT_TRUE(file.Truncate(0));
+}
+
+TEST(File, AFailedReplaceLeavesTheOldBytes) {
+    ASSERT_TRUE(win::ReplaceFileContents("work", media::AsBytes("old")));
+    test::Shell("ln -s /dev/full work.~new");
+    EXPECT_FALSE(win::ReplaceFileContents("work", media::AsBytes("new")));
+    EXPECT_EQ(media::AsText(test::ReadBytes("work")), "old");
+}
+
+TEST(Mutex, IsReentrantTimedAndExclusive) {
+    win::Mutex mutex;
+    {
+        const win::ScopedLock outer(mutex);
+        EXPECT_TRUE(win::ScopedLock(mutex, 0));
+        win::Thread([&] { EXPECT_FALSE(win::ScopedLock(mutex, 10)); }).Join();
+    }
+    int count = 0;
+    std::vector<win::Thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            for (int step = 0; step < 20000; ++step) {
+                const win::ScopedLock lock(mutex);
+                ++count;
+            }
+        });
+    }
+    threads.clear();
+    EXPECT_EQ(count, 80000);
+}
+
+}  // namespace
