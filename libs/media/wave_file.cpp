@@ -46,7 +46,8 @@ std::variant<WaveFile, WaveError> ParseWaveFile(const ByteSource& file) {
     reader.Skip(sizeof(uint32_t) + sizeof(uint16_t));  // byte rate and block align follow from the rest
     layout.bitsPerSample = reader.U16();
     if (!reader.Ok()) return WaveError::Damaged;
-    if (tag != kPcmTag || (layout.bitsPerSample != 8 && layout.bitsPerSample != 16)) return WaveError::NotPlainPcm;
+    if (tag != kPcmTag || (layout.bitsPerSample != 8 && layout.bitsPerSample != 16))
+        return WaveError::NotPlainPcm;
     if (!layout.IsValid() || !data) return WaveError::Damaged;
 
     uint64_t frameCount = data->size / layout.BlockAlign();

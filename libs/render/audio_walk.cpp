@@ -112,7 +112,8 @@ bool IsSilentLeaf(const PlaylistNode& node) {
 }
 
 AudioBlock RenderAudioNode(const AudioProducers& producers, const AddSegmentToPlaylistStruct& segment,
-                           const PlaylistNode& node, int position, int count, const AudioFormatStruct& wanted) {
+                           const PlaylistNode& node, int position, int count,
+                           const AudioFormatStruct& wanted) {
     if (wanted.SamplesPerSecond <= 0) return {};
     AudioBlock block = Walk(producers, segment, position, count).Render(node, wanted);
     if (block.count != count || block.format.Channels != wanted.Channels ||

@@ -42,6 +42,7 @@ bool IsSilentLeaf(const PlaylistNode& node);
 // Exactly `count` sample frames of `node`, which belongs to the segment's tree, from a position of the
 // playlist on, with the sample format, rate and channels of `wanted`; else nothing.
 AudioBlock RenderAudioNode(const AudioProducers& producers, const AddSegmentToPlaylistStruct& segment,
-                           const PlaylistNode& node, int position, int count, const AudioFormatStruct& wanted);
+                           const PlaylistNode& node, int position, int count,
+                           const AudioFormatStruct& wanted);
 
 }  // namespace render

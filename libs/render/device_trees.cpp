@@ -74,7 +74,8 @@ struct VideoBinding {
 using VideoBindings = std::unordered_map<const PlaylistNode*, VideoBinding>;
 
 // A node says nothing of speed, but its length is its file's at that speed, to the nearest frame.
-bool PlaysAtNormalSpeed(const PlaylistNode& node, const VideoReader& reader, const ImageFormatStruct& format) {
+bool PlaysAtNormalSpeed(const PlaylistNode& node, const VideoReader& reader,
+                        const ImageFormatStruct& format) {
     if (reader.frameCount == 1 || (node.Flags & NodeFlag::kZoneSource)) return true;
     const double seconds = reader.frameCount / reader.FrameRate(format);
     return std::abs(seconds * format.Rate / format.Scale - node.Length) < 0.75;
@@ -163,7 +164,8 @@ bool Bind(AudioBindings& bindings, const PlaylistNode& node, const AudioFormatSt
                           FIND_EXPORT(node.Module, AVFILE_ReleaseFormatFromReadAudioSamples),
                           Records<AudioFormatStruct>(info.audioFormats), silent ? 0 : info.sampleCount};
         const double fileSeconds = static_cast<double>(info.sampleCount) / own->SamplesPerSecond;
-        return silent || std::abs(fileSeconds - static_cast<double>(node.Length) / format.SamplesPerSecond) <= 1;
+        return silent ||
+               std::abs(fileSeconds - static_cast<double>(node.Length) / format.SamplesPerSecond) <= 1;
     }
     binding.execute = FIND_EXPORT(node.Module, AVFILE_ExecuteEffectAudio);
     binding.release = FIND_EXPORT(node.Module, AVFILE_ReleaseMemoryFromExecuteEffectAudio);
@@ -197,10 +199,12 @@ private:
 };
 
 struct PreparedAudio final : AudioTree {
-    PreparedAudio(const AddSegmentToPlaylistStruct& of, const AudioFormatStruct& in) : segment(of), format(in) {}
+    PreparedAudio(const AddSegmentToPlaylistStruct& of, const AudioFormatStruct& in)
+        : segment(of), format(in) {}
 
     AudioBlock Render(int position, int count, const DeviceContext& context) const override {
-        return RenderAudioNode(BoundAudio(bindings, context), segment, *segment.Tree, position, count, format);
+        return RenderAudioNode(BoundAudio(bindings, context), segment, *segment.Tree, position, count,
+                               format);
     }
 
     const AddSegmentToPlaylistStruct& segment;

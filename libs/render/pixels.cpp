@@ -41,10 +41,8 @@ Pixel DibPixel(const std::uint8_t* row, int x, const BITMAPINFOHEADER& header) {
             const auto channel = [bits](int shift) { return static_cast<std::uint8_t>(bits >> shift << 3); };
             return {channel(0), channel(5), channel(10), 0xFF};
         }
-        case 24:
-            return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0xFF};
-        default:
-            return {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+        case 24: return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0xFF};
+        default: return {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
     }
 }
 
@@ -97,7 +95,8 @@ void ConvertDibToRgba32(const std::uint8_t* bits, std::uint8_t* target, const BI
 }
 
 void CopyField(const Pixels& target, const Pixels& source, int firstRow) {
-    for (int y = firstRow; y < target.height; y += 2) std::memcpy(target.Row(y), source.Row(y), target.Pitch());
+    for (int y = firstRow; y < target.height; y += 2)
+        std::memcpy(target.Row(y), source.Row(y), target.Pitch());
 }
 
 void FillField(const Pixels& image, int firstRow) {
@@ -113,12 +112,14 @@ void FillField(const Pixels& image, int firstRow) {
 
 void PushImageUPOneLine(std::uint8_t* pixels, std::size_t pitch, int height, bool bottomUp) {
     if (height < 2) return;
-    std::memmove(bottomUp ? pixels + pitch : pixels, bottomUp ? pixels : pixels + pitch, pitch * (height - 1));
+    std::memmove(bottomUp ? pixels + pitch : pixels, bottomUp ? pixels : pixels + pitch,
+                 pitch * (height - 1));
 }
 
 void FillAlphaOpaque(void* pixels, int width, int height) {
     auto* const first = static_cast<std::uint32_t*>(pixels);
-    std::for_each(first, first + static_cast<size_t>(width) * height, [](auto& pixel) { pixel |= 0xFF000000; });
+    std::for_each(first, first + static_cast<size_t>(width) * height,
+                  [](auto& pixel) { pixel |= 0xFF000000; });
 }
 
 }  // namespace render

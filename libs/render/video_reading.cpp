@@ -43,7 +43,8 @@ ImageFormatStruct RequestFormat(ImageFormatStruct format, const ImageFormatStruc
 VideoFrame ReadOne(const VideoReader& reader, int index, const ImageFormatStruct& requested, int leastBytes,
                    uint32_t readFlags) {
     VideoFrame frame;
-    frame.buffer = FrameBuffer(static_cast<size_t>(std::max(requested.ImageSize, leastBytes)) + sizeof(uint32_t));
+    frame.buffer =
+        FrameBuffer(static_cast<size_t>(std::max(requested.ImageSize, leastBytes)) + sizeof(uint32_t));
     if (!frame) return {};
 
     ReadImageFrameStruct request;
@@ -95,7 +96,8 @@ VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted) {
     result.format.Flags = (frame.format.Flags & ImageFlag::kAlphaInvalid) | ImageFlag::kProgressive;
     result.reduced = true;
     const auto view = [](const VideoFrame& of) {
-        return media::PictureView{reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width, of.format.Height};
+        return media::PictureView{reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width,
+                                  of.format.Height};
     };
     media::ScaleJob job = media::WholePictureJob(view(frame), view(result));
     job.sourceOpaque = frame.format.Flags & ImageFlag::kAlphaInvalid;
@@ -116,12 +118,13 @@ const ImageFormatStruct* VideoReader::Find(const ImageFormatStruct& wanted) cons
 
 double VideoReader::FrameRate(const ImageFormatStruct& wanted) const {
     const ImageFormatStruct* timing = formats.empty() ? &wanted : &formats.front();
-    if (timing->Rate <= 0 || timing->Scale <= 0 || (timing->Rate == 1 && timing->Scale == 1)) timing = &wanted;
+    if (timing->Rate <= 0 || timing->Scale <= 0 || (timing->Rate == 1 && timing->Scale == 1))
+        timing = &wanted;
     return static_cast<double>(timing->Rate) / timing->Scale;
 }
 
-VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormatStruct& wanted, FrameSize size,
-                         const VideoOptions& options) {
+VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormatStruct& wanted,
+                         FrameSize size, const VideoOptions& options) {
     const ImageFormatStruct* const own = reader.Find(wanted);
     if (!own || !reader.read || reader.frameCount < 1 || wanted.Rate <= 0 || wanted.Scale <= 0) return {};
 

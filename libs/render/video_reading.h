@@ -37,7 +37,7 @@ enum class FrameSize {
 };
 
 // `frame` counts from the file's start at the rate of `wanted`.
-VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormatStruct& wanted, FrameSize size,
-                         const VideoOptions& options);
+VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormatStruct& wanted,
+                         FrameSize size, const VideoOptions& options);
 
 }  // namespace render

@@ -47,16 +47,18 @@ public:
     }
 
 private:
-    VideoFrame RenderLeaf(const PlaylistNode& node, const VideoReader& reader, const ImageFormatStruct& wanted,
-                          FrameSize size) const {
+    VideoFrame RenderLeaf(const PlaylistNode& node, const VideoReader& reader,
+                          const ImageFormatStruct& wanted, FrameSize size) const {
         const bool opaque = node.Flags & NodeFlag::kOpaque;
-        const bool background = (node.Flags & NodeFlag::kZoneSource) && !(node.Flags & NodeFlag::kNeedsRender);
+        const bool background =
+            (node.Flags & NodeFlag::kZoneSource) && !(node.Flags & NodeFlag::kNeedsRender);
         VideoFrame frame;
         if (background) {
             frame = SolidFrame(wanted, node.Background & 0xFFFFFF, opaque ? 0xFF : 0);
             frame.format.Flags = ImageFlag::kProgressive;
         }
-        if (!frame) frame = ReadItemFrame(reader, PositionInNode(node, segment_, frame_), wanted, size, options_);
+        if (!frame)
+            frame = ReadItemFrame(reader, PositionInNode(node, segment_, frame_), wanted, size, options_);
         if (opaque) SetAlphaInvalid(frame.format, true);
         return frame;
     }
@@ -136,7 +138,8 @@ VideoFrame RenderVideoNode(const VideoProducers& producers, const AddSegmentToPl
     return Walk(producers, segment, frame, options).Render(node, wanted, FrameSize::Exact);
 }
 
-void RunVideoEffect(const VideoEffectEntries& entries, void* instance, int number, VideoEffectStruct& record) {
+void RunVideoEffect(const VideoEffectEntries& entries, void* instance, int number,
+                    VideoEffectStruct& record) {
     if (!entries.execute || !entries.execute(instance, number, &record)) {
         OutputFirstInput(record);
     } else if ((entries.infoFlags & EffectInfoFlag::kResultInFirstInput) && record.InputCount > 0) {

@@ -29,6 +29,7 @@ bool HasLevelArrays(const GetVUMeterStruct& meter);
 
 // A playback meter shows the mean level in all three arrays.
 enum class MeterKind { Playback, Recording };
-void ShowLevels(const Levels& levels, int channels, const MeterTable& table, MeterKind kind, GetVUMeterStruct& meter);
+void ShowLevels(const Levels& levels, int channels, const MeterTable& table, MeterKind kind,
+                GetVUMeterStruct& meter);
 
 }  // namespace audio

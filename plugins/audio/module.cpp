@@ -37,20 +37,26 @@ const DeviceDescription& plugin::ReadingDevice() {
     return device;
 }
 
-const DeviceDescription& plugin::WritingDevice() { return ReadingDevice(); }
+const DeviceDescription& plugin::WritingDevice() {
+    return ReadingDevice();
+}
 
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     return audio::NegotiateFormat(settings, "AudioWritingSettings");
 }
 
 CORVEL_EXPORT int AVFILE_QueryInterfacePlaying(InterfaceInfoStruct* info) {
-    return Guarded([=] { return !IsPlaybackVetoed() && Describe(WaveDevice(3, Capability::kSortsLast), info); });
+    return Guarded(
+        [=] { return !IsPlaybackVetoed() && Describe(WaveDevice(3, Capability::kSortsLast), info); });
 }
 
-CORVEL_EXPORT int AVFILE_CloseInterfacePlaying() { return 1; }
+CORVEL_EXPORT int AVFILE_CloseInterfacePlaying() {
+    return 1;
+}
 
 CORVEL_EXPORT int AVFILE_SetPlaylistSettings(SetSettingsStruct* settings) {
-    return IsWholeSettings(settings) && Guarded([=] { return audio::NegotiateFormat(*settings, "AudioPlaylistSettings"); });
+    return IsWholeSettings(settings) &&
+           Guarded([=] { return audio::NegotiateFormat(*settings, "AudioPlaylistSettings"); });
 }
 
 CORVEL_EXPORT int AVFILE_ReleaseFormatsFromSetPlaylistSettings(SetSettingsStruct* settings) {
@@ -58,16 +64,21 @@ CORVEL_EXPORT int AVFILE_ReleaseFormatsFromSetPlaylistSettings(SetSettingsStruct
 }
 
 CORVEL_EXPORT int AVFILE_OpenPlaylist(void** handle, OpenPlaylistStruct* request) {
-    return Playlist::HandOut(handle, [=] { return IsWhole(request) ? audio::OpenPlaylist(*request) : nullptr; });
+    return Playlist::HandOut(handle,
+                             [=] { return IsWhole(request) ? audio::OpenPlaylist(*request) : nullptr; });
 }
 
-CORVEL_EXPORT int AVFILE_ReStartPlaying(void*) { return 0; }
+CORVEL_EXPORT int AVFILE_ReStartPlaying(void*) {
+    return 0;
+}
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceRecording(InterfaceInfoStruct* info) {
     return Guarded([=] { return Describe(WaveDevice(1, 0), info); });
 }
 
-CORVEL_EXPORT int AVFILE_CloseInterfaceRecording() { return 1; }
+CORVEL_EXPORT int AVFILE_CloseInterfaceRecording() {
+    return 1;
+}
 
 CORVEL_EXPORT int AVFILE_SetRecordingSettings(SetSettingsStruct* settings) {
     return IsWholeSettings(settings) && Guarded([=] { return audio::NegotiateRecordingFormat(*settings); });
@@ -78,5 +89,6 @@ CORVEL_EXPORT int AVFILE_ReleaseFormatsFromSetRecordingSettings(SetSettingsStruc
 }
 
 CORVEL_EXPORT int AVFILE_OpenRecording(void** handle, OpenRecordingStruct* request) {
-    return Recording::HandOut(handle, [=] { return IsWhole(request) ? audio::OpenRecording(*request) : nullptr; });
+    return Recording::HandOut(handle,
+                              [=] { return IsWhole(request) ? audio::OpenRecording(*request) : nullptr; });
 }

@@ -17,10 +17,11 @@ std::optional<media::PcmLayout> LayoutOf(const AudioFormatStruct& format) {
 
 AudioFormatStruct FormatOf(const media::PcmLayout& layout) {
     AudioFormatStruct format = MakePcmFormat(layout.samplesPerSecond, layout.channels, layout.bitsPerSample);
-    media::CopyText(format.Description,
-                    media::Format("%iKHz%s%s", layout.samplesPerSecond / 1000,
-                                  MyLoadString(layout.bitsPerSample == 8 ? Text::Pcm8Suffix : Text::Pcm16Suffix),
-                                  MyLoadString(layout.channels == 2 ? Text::StereoSuffix : Text::MonoSuffix)));
+    media::CopyText(
+        format.Description,
+        media::Format("%iKHz%s%s", layout.samplesPerSecond / 1000,
+                      MyLoadString(layout.bitsPerSample == 8 ? Text::Pcm8Suffix : Text::Pcm16Suffix),
+                      MyLoadString(layout.channels == 2 ? Text::StereoSuffix : Text::MonoSuffix)));
     return format;
 }
 
@@ -43,9 +44,11 @@ media::ByteSpan WithDepth(media::ByteSpan samples, int bitsPerSample, int wanted
     if (bitsPerSample == wantedBits) return samples;
     scratch.resize(wantedBits == 16 ? samples.size() * 2 : samples.size() / 2);
     if (wantedBits == 16) {
-        ConvertAudio8To16(reinterpret_cast<int16_t*>(scratch.data()), samples.data(), static_cast<int>(samples.size()));
+        ConvertAudio8To16(reinterpret_cast<int16_t*>(scratch.data()), samples.data(),
+                          static_cast<int>(samples.size()));
     } else {
-        ConvertAudio16To8(reinterpret_cast<const int16_t*>(samples.data()), scratch.data(), static_cast<int>(scratch.size()));
+        ConvertAudio16To8(reinterpret_cast<const int16_t*>(samples.data()), scratch.data(),
+                          static_cast<int>(scratch.size()));
     }
     return scratch;
 }

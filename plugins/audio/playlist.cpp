@@ -53,7 +53,8 @@ public:
         const win::Guard guard(segmentLock_);
         bool changed = false;
         for (auto at = FirstEndingAfter(update.Start); at != segments_.end() && at->first <= itemEnd; ++at) {
-            if (PlaylistNode* node = render::FindNodeByInstance(at->second.record->Tree, update.Instance, update.OldData)) {
+            if (PlaylistNode* node =
+                    render::FindNodeByInstance(at->second.record->Tree, update.Instance, update.OldData)) {
                 node->Data = update.Data;
                 node->DataSize = update.DataSize;
                 changed = true;
@@ -65,14 +66,16 @@ public:
     bool PlayAudio(const PlayaudioStruct& piece) override {
         if (LayoutOf(piece.Format) != layout_ || !piece.Samples || piece.SampleCount <= 0) return false;
         Stop();
-        return PlayScrubPiece(layout_, media::AsBytes(piece.Samples, static_cast<size_t>(piece.SampleCount) * layout_.BlockAlign()));
+        return PlayScrubPiece(layout_, media::AsBytes(piece.Samples, static_cast<size_t>(piece.SampleCount) *
+                                                                         layout_.BlockAlign()));
     }
 
     bool Queue(const QueuePlayingStruct& range) override {
         const std::optional<int> end = EndOf(range);
         if (!end || !StopScrubbing() || outputTaken) return false;
         auto playback = std::make_unique<Playback>(
-            layout_, range.Start, *end, [this, end](int position, int count) { return Render(position, count, *end); });
+            layout_, range.Start, *end,
+            [this, end](int position, int count) { return Render(position, count, *end); });
         if (!playback->IsOpen()) {
             Complain(Text::WavePlaylistCaption, Text::CannotOpenAudioOutput);
             return false;
@@ -136,7 +139,8 @@ private:
         const win::Guard guard(segmentLock_);
         if (segments_.empty() || range.Start < 0) return std::nullopt;
         const int64_t wanted = int64_t{range.Start} + range.Length;
-        return static_cast<int>(std::clamp<int64_t>(std::min(wanted, segments_.rbegin()->second.End()), range.Start, INT32_MAX));
+        return static_cast<int>(
+            std::clamp<int64_t>(std::min(wanted, segments_.rbegin()->second.End()), range.Start, INT32_MAX));
     }
 
     // A block never spans two segments; between segments there is silence.
@@ -147,7 +151,8 @@ private:
         if (at->first > position) return render::SilentBlock(format_, std::min(count, at->first - position));
 
         const render::DeviceContext context{win::ThisModule(), this, folder_.c_str(), rangeEnd};
-        return at->second.tree->Render(position, static_cast<int>(std::min<int64_t>(count, at->second.End() - position)), context);
+        return at->second.tree->Render(
+            position, static_cast<int>(std::min<int64_t>(count, at->second.End() - position)), context);
     }
 
     const media::PcmLayout layout_;

@@ -28,8 +28,10 @@ std::optional<media::PcmLayout> PreferredLayout(HMODULE writer, void* file) {
     WritingFileInfoStruct info;
     auto* getInfo = FIND_EXPORT(writer, AVFILE_GetWritingFileInfo);
     if (!getInfo || !getInfo(file, &info)) return std::nullopt;
-    const auto layout = info.AudioFormats && info.AudioFormatCount > 0 ? LayoutOf(info.AudioFormats[0]) : std::nullopt;
-    if (auto* release = FIND_EXPORT(writer, AVFILE_ReleaseFormatsFromGetWritingFileInfo)) release(file, &info);
+    const auto layout =
+        info.AudioFormats && info.AudioFormatCount > 0 ? LayoutOf(info.AudioFormats[0]) : std::nullopt;
+    if (auto* release = FIND_EXPORT(writer, AVFILE_ReleaseFormatsFromGetWritingFileInfo))
+        release(file, &info);
     return layout;
 }
 
@@ -106,7 +108,8 @@ public:
     bool GetMeter(GetVUMeterStruct& meter) override {
         if (!HasLevelArrays(meter)) return false;
         const win::Guard guard(levelLock_);
-        if (levels_ && !failed_) ShowLevels(*levels_, layout_.channels, meterTable_, MeterKind::Recording, meter);
+        if (levels_ && !failed_)
+            ShowLevels(*levels_, layout_.channels, meterTable_, MeterKind::Recording, meter);
         return true;
     }
 
@@ -138,7 +141,8 @@ private:
             const win::Guard guard(levelLock_);
             levels_.reset();
         }
-        Complain(Text::WaveRecorderCaption, deviceFailure_ != Text::None ? std::exchange(deviceFailure_, Text::None) : closing);
+        Complain(Text::WaveRecorderCaption,
+                 deviceFailure_ != Text::None ? std::exchange(deviceFailure_, Text::None) : closing);
     }
 
     void OnFailure(TextId what) {
@@ -159,7 +163,8 @@ private:
         const int64_t from = std::max(position, writeFrom_);
         const int64_t until = std::min(capturedUntil_, writeUntil_);
         if (writing_ && !failed_ && from < until) {
-            const auto wanted = samples.subspan(static_cast<size_t>(from - position) * align, static_cast<size_t>(until - from) * align);
+            const auto wanted = samples.subspan(static_cast<size_t>(from - position) * align,
+                                                static_cast<size_t>(until - from) * align);
             failed_ = !plugin::Guarded([&] { return Write(CorrectDrift(wanted)); });
         }
         captured_.NotifyAll();
@@ -168,13 +173,15 @@ private:
     media::ByteSpan CorrectDrift(media::ByteSpan samples) {
         if (correctionPercent_ == 0) return samples;
         const double frames = static_cast<double>(samples.size()) / layout_.BlockAlign();
-        corrected_.resize(static_cast<size_t>(std::floor(frames * correctionPercent_ / 100 + frames)) * layout_.BlockAlign());
+        corrected_.resize(static_cast<size_t>(std::floor(frames * correctionPercent_ / 100 + frames)) *
+                          layout_.BlockAlign());
         (correctionPercent_ < 0 ? SuperSampleSound : InterpolateSound)(corrected_, samples, layout_);
         return corrected_;
     }
 
     bool Write(media::ByteSpan samples) {
-        const int count = std::min(static_cast<int>(samples.size()) / layout_.BlockAlign(), destination_->sampleLimit - writtenFrames_);
+        const int count = std::min(static_cast<int>(samples.size()) / layout_.BlockAlign(),
+                                   destination_->sampleLimit - writtenFrames_);
         if (count <= 0) return true;
         WriteNextAudioSamplesStruct request{.SampleCount = count,
                                             .Buffer = const_cast<uint8_t*>(samples.data()),

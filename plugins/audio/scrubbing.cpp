@@ -43,7 +43,8 @@ private:
         while (!closing_) {
             const bool stop = stopWanted_.Wait(kWatchMs);
             const win::Guard guard(lock_);
-            closing_ = stop || (win::NowMs() - startMs) * layout_.samplesPerSecond / 1000 - writtenFrames_ > kIdleFrames;
+            closing_ = stop || (win::NowMs() - startMs) * layout_.samplesPerSecond / 1000 - writtenFrames_ >
+                                   kIdleFrames;
         }
         failure_ = output_.Close();
     }

@@ -30,11 +30,12 @@ void SaveFormat(CVexilIni& ini, const char* section, const AudioFormatStruct& fo
 }
 
 CalibrationSettings LoadCalibration(CVexilIni& ini) {
-    return {ini.GetInt(kCalibrationSection, "TotalNumberOfFrames", 0),
-            ini.GetDouble(kCalibrationSection, "OffsetInFrames", 0, -kLargestOffsetFrames, kLargestOffsetFrames),
-            ini.GetDouble(kCalibrationSection, "SamplesCorrectionPercent", 0, -kLargestCorrectionPercent,
-                          kLargestCorrectionPercent),
-            ini.GetBool(kCalibrationSection, "AudioBeforeVideo", true)};
+    return {
+        ini.GetInt(kCalibrationSection, "TotalNumberOfFrames", 0),
+        ini.GetDouble(kCalibrationSection, "OffsetInFrames", 0, -kLargestOffsetFrames, kLargestOffsetFrames),
+        ini.GetDouble(kCalibrationSection, "SamplesCorrectionPercent", 0, -kLargestCorrectionPercent,
+                      kLargestCorrectionPercent),
+        ini.GetBool(kCalibrationSection, "AudioBeforeVideo", true)};
 }
 
 void SaveCalibration(CVexilIni& ini, const CalibrationSettings& calibration) {
@@ -59,7 +60,8 @@ void AttachCalibration(AudioFormatStruct& format, const CalibrationSettings& cal
 bool Propose(SetSettingsStruct& settings, CVexilIni& ini, const char* section, int defaultRate) {
     if (!(settings.Flags & SettingsFlag::kAudio)) return false;
     const bool remembered = settings.Flags & SettingsFlag::kUseDefaults;
-    settings.OutputAudioFormat = remembered ? LoadFormat(ini, section, defaultRate) : settings.InputAudioFormat;
+    settings.OutputAudioFormat =
+        remembered ? LoadFormat(ini, section, defaultRate) : settings.InputAudioFormat;
     AttachExtra(settings.OutputAudioFormat, {});
     if (remembered) settings.Result = 1;
     return true;
@@ -95,7 +97,8 @@ bool NegotiateRecordingFormat(SetSettingsStruct& settings) {
     ini->BeginBatch();
     if (!Propose(settings, *ini, kRecordingSection, 44100)) return false;
     const bool remembered = settings.Flags & SettingsFlag::kUseDefaults;
-    CalibrationSettings calibration = remembered ? LoadCalibration(*ini) : CalibrationOf(settings.InputAudioFormat);
+    CalibrationSettings calibration =
+        remembered ? LoadCalibration(*ini) : CalibrationOf(settings.InputAudioFormat);
     settings.Result = settings.Flags & SettingsFlag::kShowDialog
                           ? RunFormatDialog(settings.Parent, settings.OutputAudioFormat, &calibration)
                           : remembered;

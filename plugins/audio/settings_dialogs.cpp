@@ -91,7 +91,8 @@ private:
     }
 
     void Calculate() {
-        const double share = calibration.totalFrames != 0 ? calibration.offsetFrames / calibration.totalFrames : 0;
+        const double share =
+            calibration.totalFrames != 0 ? calibration.offsetFrames / calibration.totalFrames : 0;
         ShowNumber(IDC_DRIFT_PERCENT, share == 0 ? 0 : share * (calibration.audioBeforeVideo ? 100 : -100));
     }
 
@@ -101,7 +102,8 @@ private:
 
 class FormatDialog final : public win::Dialog {
 public:
-    FormatDialog(AudioFormatStruct& format, const CalibrationSettings& initial) : calibration(initial), format_(format) {}
+    FormatDialog(AudioFormatStruct& format, const CalibrationSettings& initial)
+        : calibration(initial), format_(format) {}
 
     CalibrationSettings calibration;
 
@@ -130,7 +132,8 @@ private:
     void OnCommand(const win::Command& command) override {
         if (command.id != IDC_AUDIO_ADVANCED) return;
         CalibrationDialog advanced(calibration);
-        if (advanced.RunModal("SETSETTINGS_CAPTURE_ADVANCED", Hwnd()) == IDOK) calibration = advanced.calibration;
+        if (advanced.RunModal("SETSETTINGS_CAPTURE_ADVANCED", Hwnd()) == IDOK)
+            calibration = advanced.calibration;
     }
 
     void OnOk() override {

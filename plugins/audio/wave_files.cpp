@@ -15,7 +15,8 @@ constexpr uint8_t kPcm8Silence = 128;
 // The file's own format and, beside 8 bits, 16.
 std::vector<AudioFormatStruct> OfferedFormats(const media::PcmLayout& layout) {
     std::vector formats{FormatOf(layout)};
-    if (layout.bitsPerSample == 8) formats.push_back(FormatOf({layout.samplesPerSecond, layout.channels, 16}));
+    if (layout.bitsPerSample == 8)
+        formats.push_back(FormatOf({layout.samplesPerSecond, layout.channels, 16}));
     return formats;
 }
 
@@ -28,7 +29,10 @@ std::optional<media::PcmLayout> AtDepthOf(const AudioFormatStruct& format, media
 class WaveReader final : public plugin::Reader {
 public:
     WaveReader(std::string path, win::File file, const media::WaveFile& wave)
-        : path_(std::move(path)), file_(std::move(file)), wave_(wave), formats_(OfferedFormats(wave.layout)) {}
+        : path_(std::move(path)),
+          file_(std::move(file)),
+          wave_(wave),
+          formats_(OfferedFormats(wave.layout)) {}
 
     bool GetInfo(ReadingFileInfoStruct& info) override {
         info.FileTime = file_.LastWriteTime();
@@ -47,7 +51,8 @@ public:
         if (wantedBytes > request.BufferSize) return false;
 
         const size_t count = std::clamp(wave_.frameCount - request.FirstSample, 0, request.SampleCount);
-        const uint64_t position = wave_.dataPosition + uint64_t{1} * request.FirstSample * wave_.layout.BlockAlign();
+        const uint64_t position =
+            wave_.dataPosition + uint64_t{1} * request.FirstSample * wave_.layout.BlockAlign();
         media::Bytes stored(count * wave_.layout.BlockAlign()), scratch;
         if (!file_.ReadAt(position, stored)) return false;
 
@@ -90,8 +95,11 @@ public:
         if (!given || request.Format.Channels != layout_.channels) return false;
         if (dataBytes_ + bytes > media::kMostWaveDataBytes) return false;
 
-        const auto samples = media::AsBytes(request.Buffer, static_cast<size_t>(request.SampleCount) * given->BlockAlign());
-        if (!file_.WriteAt(DataEnd(), WithDepth(samples, given->bitsPerSample, layout_.bitsPerSample, scratch_))) return false;
+        const auto samples =
+            media::AsBytes(request.Buffer, static_cast<size_t>(request.SampleCount) * given->BlockAlign());
+        if (!file_.WriteAt(DataEnd(),
+                           WithDepth(samples, given->bitsPerSample, layout_.bitsPerSample, scratch_)))
+            return false;
         dataBytes_ += static_cast<uint32_t>(bytes);
         // Kept current, so that a recording survives a crash.
         return file_.WriteAt(0, media::WaveHeader(layout_, dataBytes_));
@@ -100,8 +108,8 @@ public:
     bool Finish() override {
         if (dataBytes_ == 0) return file_.Close() && DeleteFileA(path_.c_str());
         // Also cuts off what a failed write left behind.
-        return file_.Truncate(DataEnd() + dataBytes_ % 2) && file_.WriteAt(0, media::WaveHeader(layout_, dataBytes_)) &&
-               file_.Close();
+        return file_.Truncate(DataEnd() + dataBytes_ % 2) &&
+               file_.WriteAt(0, media::WaveHeader(layout_, dataBytes_)) && file_.Close();
     }
 
 private:
@@ -156,7 +164,8 @@ bool plugin::GetFreeTime(GetFreeTimeOnDriveStruct& request) {
         request.SampleCount = kSamplesWithoutDrive;
         return true;
     }
-    GetFreeTimeOnDriveStruct sound{.Percent = request.Percent, .Directory = request.Directory, .AudioFormat = request.AudioFormat};
+    GetFreeTimeOnDriveStruct sound{
+        .Percent = request.Percent, .Directory = request.Directory, .AudioFormat = request.AudioFormat};
     const bool known = request.AudioFormat && GetNumSamplesLeftOnDrive(&sound);
     request.SampleCount = sound.SampleCount;
     return known;

@@ -12,13 +12,17 @@ constexpr int kBlockCount = 40;
 }  // namespace
 
 TextId WaveIn::Open() {
-    blocks_.assign(kBlockCount, {.samples = media::Bytes(std::max(layout_.samplesPerSecond / kBlocksPerSecond, 1) * layout_.BlockAlign())});
+    blocks_.assign(kBlockCount,
+                   {.samples = media::Bytes(std::max(layout_.samplesPerSecond / kBlocksPerSecond, 1) *
+                                            layout_.BlockAlign())});
     const WAVEFORMATEX format = WaveFormatOf(layout_);
-    if (waveInOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(blockDone_.Get()), 0, CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (waveInOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(blockDone_.Get()), 0,
+                   CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         device_ = nullptr;
         return Text::CannotOpenAudioInput;
     }
-    if (!std::ranges::all_of(blocks_, [this](Block& block) { return Offer(block); }) || waveInStart(device_) != MMSYSERR_NOERROR) {
+    if (!std::ranges::all_of(blocks_, [this](Block& block) { return Offer(block); }) ||
+        waveInStart(device_) != MMSYSERR_NOERROR) {
         Close();
         return Text::CannotBeginAudioCapture;
     }
@@ -27,7 +31,8 @@ TextId WaveIn::Open() {
 }
 
 bool WaveIn::Offer(Block& block) {
-    block.header = {.lpData = reinterpret_cast<char*>(block.samples.data()), .dwBufferLength = static_cast<DWORD>(block.samples.size())};
+    block.header = {.lpData = reinterpret_cast<char*>(block.samples.data()),
+                    .dwBufferLength = static_cast<DWORD>(block.samples.size())};
     return waveInPrepareHeader(device_, &block.header, sizeof block.header) == MMSYSERR_NOERROR &&
            waveInAddBuffer(device_, &block.header, sizeof block.header) == MMSYSERR_NOERROR;
 }
@@ -41,7 +46,8 @@ void WaveIn::Capture() {
         if (waveInUnprepareHeader(device_, &block.header, sizeof block.header) != MMSYSERR_NOERROR) {
             return listener_.onFailure(Text::CannotCloseAudio);
         }
-        const size_t frames = std::min<size_t>(block.header.dwBytesRecorded, block.samples.size()) / layout_.BlockAlign();
+        const size_t frames =
+            std::min<size_t>(block.header.dwBytesRecorded, block.samples.size()) / layout_.BlockAlign();
         listener_.onBlock(position, {block.samples.data(), frames * layout_.BlockAlign()});
         position += static_cast<int64_t>(frames);
         if (!Offer(block)) return listener_.onFailure(Text::CannotContinueAudioCapture);

@@ -16,7 +16,8 @@ public:
         std::function<void(TextId what)> onFailure;
     };
 
-    WaveIn(const media::PcmLayout& layout, Listener listener) : layout_(layout), listener_(std::move(listener)) {}
+    WaveIn(const media::PcmLayout& layout, Listener listener)
+        : layout_(layout), listener_(std::move(listener)) {}
     ~WaveIn() { Close(); }
 
     // These two answer what went wrong, or Text::None.

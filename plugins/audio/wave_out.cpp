@@ -8,7 +8,8 @@ namespace {
 
 void TraceHeader(const char* action, const WAVEHDR& header) {
     const auto address = static_cast<unsigned>(reinterpret_cast<uintptr_t>(&header));
-    OutputDebugStringA(media::Format("dv.Vxf: Unable to %s audio header %x properly.\r\n", action, address).c_str());
+    OutputDebugStringA(
+        media::Format("dv.Vxf: Unable to %s audio header %x properly.\r\n", action, address).c_str());
 }
 
 }  // namespace
@@ -32,9 +33,11 @@ TextId WaveOut::Write(media::ByteSpan samples) {
     if (spare_.empty()) spare_.emplace_back();
     Block& block = spare_.front();
     block.samples.assign(samples.begin(), samples.end());
-    block.header = {.lpData = reinterpret_cast<char*>(block.samples.data()), .dwBufferLength = static_cast<DWORD>(samples.size())};
+    block.header = {.lpData = reinterpret_cast<char*>(block.samples.data()),
+                    .dwBufferLength = static_cast<DWORD>(samples.size())};
 
-    if (waveOutPrepareHeader(device_, &block.header, sizeof block.header) != MMSYSERR_NOERROR) return Text::CannotPrepareAudio;
+    if (waveOutPrepareHeader(device_, &block.header, sizeof block.header) != MMSYSERR_NOERROR)
+        return Text::CannotPrepareAudio;
     if (waveOutWrite(device_, &block.header, sizeof block.header) != MMSYSERR_NOERROR) {
         TraceHeader("Write", block.header);
         waveOutUnprepareHeader(device_, &block.header, sizeof block.header);
@@ -47,7 +50,8 @@ TextId WaveOut::Write(media::ByteSpan samples) {
 void WaveOut::Reap() {
     while (!queued_.empty() && (queued_.front().header.dwFlags & WHDR_DONE)) {
         WAVEHDR& header = queued_.front().header;
-        if (waveOutUnprepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) TraceHeader("unprepare", header);
+        if (waveOutUnprepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR)
+            TraceHeader("unprepare", header);
         spare_.splice(spare_.end(), queued_, queued_.begin());
     }
 }

@@ -33,7 +33,9 @@ TEST(Settings, SurviveARestartAndAgreeWithTheProfileFunctions) {
 
 TEST(Settings, ADamagedFileGivesDefaults) {
     using namespace std::string_view_literals;
-    test::WriteBytes("damaged.ini", media::AsBytes("\xFF\0[\n]=\n[A]\nCount=many\nRatio=nan\nHuge=99999999999999999999\n[B"sv));
+    test::WriteBytes(
+        "damaged.ini",
+        media::AsBytes("\xFF\0[\n]=\n[A]\nCount=many\nRatio=nan\nHuge=99999999999999999999\n[B"sv));
     const Ini ini = OpenIni(test::Scratch("damaged.ini").c_str());
     EXPECT_EQ(ini->GetInt("A", "Count", 3), 3);
     EXPECT_EQ(ini->GetInt("A", "Huge", 3), 3);
@@ -60,14 +62,20 @@ TEST(Numbers, TypedTimecodes) {
         bool dropFrame;
         int frame;
     } cases[] = {
-        {"0:01:00,02 ", TimeField::Plain, true, 1800}, {"00:10:00;00", TimeField::Plain, true, 17982},
-        {"0:01:00.02", TimeField::Plain, false, 1802}, {"2:05", TimeField::Plain, false, 65},
-        {"010", TimeField::Plain, false, 10},          {"+1:00", TimeField::Out, false, 130},
-        {"-5", TimeField::In, false, 95},              {"soon", TimeField::Plain, false, -1},
-        {"", TimeField::Plain, false, -1},             {"999999999:0:0:0", TimeField::Plain, false, -1},
+        {"0:01:00,02 ", TimeField::Plain, true, 1800},
+        {"00:10:00;00", TimeField::Plain, true, 17982},
+        {"0:01:00.02", TimeField::Plain, false, 1802},
+        {"2:05", TimeField::Plain, false, 65},
+        {"010", TimeField::Plain, false, 10},
+        {"+1:00", TimeField::Out, false, 130},
+        {"-5", TimeField::In, false, 95},
+        {"soon", TimeField::Plain, false, -1},
+        {"", TimeField::Plain, false, -1},
+        {"999999999:0:0:0", TimeField::Plain, false, -1},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(string_to_frame(each.text, 100, each.field, each.dropFrame, 30, -1), each.frame) << each.text;
+        EXPECT_EQ(string_to_frame(each.text, 100, each.field, each.dropFrame, 30, -1), each.frame)
+            << each.text;
     }
 }
 
@@ -108,7 +116,8 @@ struct Parent final : win::Window {
 TEST(Controls, TellTheirParent) {
     RegisterCallbackControls();
     win::Register({.name = "Parent", .procedure = win::Window::Procedure<Parent>});
-    const win::OwnedWindow parent(CreateWindowA("Parent", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
+    const win::OwnedWindow parent(
+        CreateWindowA("Parent", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
     const auto drag = [](HWND control, int fromY, int toY) {
         SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, fromY));
         SendMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(5, toY));
@@ -119,7 +128,8 @@ TEST(Controls, TellTheirParent) {
     const HWND spinner = win::CreateChild(parent.Get(), kSpinnerClass, 2, 0, win::MakeRect(0, 0, 12, 20));
     drag(spinner, 15, 15);
     drag(spinner, 2, 2);
-    EXPECT_EQ(win::Window::From<Parent>(parent.Get())->told, (std::vector<LPARAM>{40, 60, SB_LINEDOWN, SB_LINEUP}));
+    EXPECT_EQ(win::Window::From<Parent>(parent.Get())->told,
+              (std::vector<LPARAM>{40, 60, SB_LINEDOWN, SB_LINEUP}));
 }
 
 }  // namespace

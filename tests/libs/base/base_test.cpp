@@ -29,7 +29,9 @@ TEST(Riff, PadsOddChunksAndStaysInsideTruncatedOnes) {
     }
     using namespace std::string_view_literals;
     ASSERT_EQ(media::AsText(writer.View()), "RIFF\x1A\0\0\0TESTodd \3\0\0\0abc\0last\2\0\0\0de"sv);
-    EXPECT_EQ(media::AsText(*media::FindChunk(*media::FindList(writer.View(), FourCc("TEST")), FourCc("last"))), "de");
+    EXPECT_EQ(
+        media::AsText(*media::FindChunk(*media::FindList(writer.View(), FourCc("TEST")), FourCc("last"))),
+        "de");
 
     const media::ByteSpan cut = writer.View().first(writer.Size() - 1);
     EXPECT_FALSE(media::FindList(cut, FourCc("TEST")));

@@ -30,7 +30,11 @@ protected:
         const std::string name = media::Format("%d.wav", second);
         test::Shell("sox -V1 -D -n -r 48000 -c 2 -b 16 " + name + " synth 1 " + sound);
         Clip& clip = clips.emplace_back(name);
-        clip.node = {.Module = clip.file.module, .Instance = clip.file.handle, .DeviceID = "", .Length = kRate, .End = kRate};
+        clip.node = {.Module = clip.file.module,
+                     .Instance = clip.file.handle,
+                     .DeviceID = "",
+                     .Length = kRate,
+                     .End = kRate};
         clip.segment = {.Tree = &clip.node, .Start = second * kRate, .Length = kRate};
         EXPECT_TRUE(CALL_DEVICE(AVFILE_AddSegmentToPlaylist, playlist, &clip.segment));
         return test::DecodeSamples(name);
@@ -102,7 +106,8 @@ TEST_F(Playing, TheMeterShowsTheLevelAndNegativeClipping) {
 TEST_F(Playing, ScrubbingIsHeardAndGivesWayToPlayback) {
     const std::vector<int16_t> tone = Add(0, "sine 440 0 25 vol 0.5");
     test::SoundRecorder recorder;
-    PlayaudioStruct piece{.Samples = tone.data(), .SampleCount = kRate / 5, .Format = MakePcmFormat(44100, 2)};
+    PlayaudioStruct piece{
+        .Samples = tone.data(), .SampleCount = kRate / 5, .Format = MakePcmFormat(44100, 2)};
     EXPECT_FALSE(CALL_DEVICE(AVFILE_PlayAudioFromBuffer, playlist, &piece));
     piece.Format = format;
     ASSERT_TRUE(CALL_DEVICE(AVFILE_PlayAudioFromBuffer, playlist, &piece));
@@ -114,8 +119,8 @@ TEST_F(Playing, ScrubbingIsHeardAndGivesWayToPlayback) {
 // Runs again in a child process that has no sound server to talk to.
 TEST_F(Playing, WithoutASoundDeviceSaysSo) {
     if (GetEnvironmentVariableA("CORVEL_TEST_NO_SOUND", nullptr, 0) == 0) {
-        test::Shell("CORVEL_TEST_NO_SOUND=1 PULSE_SERVER=unix:/nowhere \"$WINELOADER\" '" + win::ModulePath() +
-                    "' --gtest_filter=Playing.WithoutASoundDeviceSaysSo");
+        test::Shell("CORVEL_TEST_NO_SOUND=1 PULSE_SERVER=unix:/nowhere \"$WINELOADER\" '" +
+                    win::ModulePath() + "' --gtest_filter=Playing.WithoutASoundDeviceSaysSo");
         return;
     }
     const std::vector<int16_t> tone = Add(0, "sine 440");

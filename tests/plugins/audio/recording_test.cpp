@@ -8,8 +8,9 @@ constexpr int kRate = 48000;
 class Recording : public testing::Test {
 protected:
     void SetUp() override {
-        player = test::Shell("sox -V1 -n -r 48000 -c 2 -b 16 tone.wav synth 120 sine 1000 vol 0.5;"
-                             "paplay tone.wav >/dev/null 2>&1 & echo $!");
+        player = test::Shell(
+            "sox -V1 -n -r 48000 -c 2 -b 16 tone.wav synth 120 sine 1000 vol 0.5;"
+            "paplay tone.wav >/dev/null 2>&1 & echo $!");
     }
 
     void TearDown() override {
@@ -36,9 +37,12 @@ protected:
                                     .WriterHandle = writer};
         ASSERT_TRUE(CALL_DEVICE(AVFILE_AddRecordingFile, recording, &file));
         MeterReading meter;
-        ASSERT_TRUE(test::WaitUntil([&] { return CALL_DEVICE(AVFILE_GetVUMeterRecording, recording, &meter.record) && meter.peaks[0] > 180; }));
+        ASSERT_TRUE(test::WaitUntil([&] {
+            return CALL_DEVICE(AVFILE_GetVUMeterRecording, recording, &meter.record) && meter.peaks[0] > 180;
+        }));
         EXPECT_EQ(Poll(), kPositionStopped);
-        ASSERT_TRUE(CALL_DEVICE(AVFILE_QueueRecording, recording) && CALL_DEVICE(AVFILE_StartRecording, recording));
+        ASSERT_TRUE(CALL_DEVICE(AVFILE_QueueRecording, recording) &&
+                    CALL_DEVICE(AVFILE_StartRecording, recording));
     }
 
     int Poll() { return CALL_DEVICE(AVFILE_GetPositionRecording, recording, &position); }
@@ -51,8 +55,9 @@ protected:
 
     // The strongest frequency, as sox finds it.
     static double Pitch() {
-        return std::stod(test::Shell("sox take.wav -n remix 1 trim 0 16384s rate 4096 stat -freq 2>&1 | "
-                                     "grep -E '^[0-9.]+ +[0-9.]+$' | sort -k2 -g | tail -n 1"));
+        return std::stod(
+            test::Shell("sox take.wav -n remix 1 trim 0 16384s rate 4096 stat -freq 2>&1 | "
+                        "grep -E '^[0-9.]+ +[0-9.]+$' | sort -k2 -g | tail -n 1"));
     }
 
     std::string player;

@@ -22,7 +22,8 @@ TEST(AudioSettings, TheDialogsChoiceIsRemembered) {
 
         settings = {.Flags = kRemembered};
         ASSERT_TRUE(CALL_DEVICE(AVFILE_SetWritingSettings, &settings));
-        EXPECT_STREQ(settings.OutputAudioFormat.Description, button == IDOK ? "44KHz 8bit Mono" : "48KHz 16bit Stereo");
+        EXPECT_STREQ(settings.OutputAudioFormat.Description,
+                     button == IDOK ? "44KHz 8bit Mono" : "48KHz 16bit Stereo");
     }
 }
 

@@ -4,10 +4,13 @@
 
 namespace {
 
-media::ByteSpan BytesOf(const std::vector<int16_t>& samples) { return media::AsBytes(samples.data(), samples.size() * 2); }
+media::ByteSpan BytesOf(const std::vector<int16_t>& samples) {
+    return media::AsBytes(samples.data(), samples.size() * 2);
+}
 
 bool Write(void* writer, const void* samples, int count, const AudioFormatStruct& format) {
-    WriteNextAudioSamplesStruct request{.SampleCount = count, .Buffer = const_cast<void*>(samples), .Format = format};
+    WriteNextAudioSamplesStruct request{
+        .SampleCount = count, .Buffer = const_cast<void*>(samples), .Format = format};
     return CALL_DEVICE(AVFILE_WriteNextAudioSamples, writer, &request) > 0;
 }
 
@@ -21,7 +24,8 @@ TEST(WaveFiles, SoxReadsWhatWeWrite) {
     ASSERT_TRUE(CALL_DEVICE(AVFILE_CloseFileForWrite, writer));
 
     EXPECT_EQ(test::ReadBytes("take1.wav").size(), 192044U);
-    EXPECT_EQ(test::Shell("soxi -r take1.wav; soxi -c take1.wav; sox take1.wav -t s16 back.raw"), "48000\n2\n");
+    EXPECT_EQ(test::Shell("soxi -r take1.wav; soxi -c take1.wav; sox take1.wav -t s16 back.raw"),
+              "48000\n2\n");
     EXPECT_TRUE(test::Near(test::ReadBytes("back.raw"), BytesOf(samples)));
 }
 
@@ -103,7 +107,8 @@ TEST(WaveFiles, AFullDiskFailsTheWrite) {
 
 TEST(WaveDevice, RefusesTooSmallARecord) {
     InterfaceInfoStruct info{.Size = sizeof info - 1};
-    EXPECT_FALSE(CALL_DEVICE(AVFILE_QueryInterfacePlaying, &info) || CALL_DEVICE(AVFILE_QueryInterfaceReading, &info));
+    EXPECT_FALSE(CALL_DEVICE(AVFILE_QueryInterfacePlaying, &info) ||
+                 CALL_DEVICE(AVFILE_QueryInterfaceReading, &info));
     info.Size = sizeof info;
     ASSERT_TRUE(CALL_DEVICE(AVFILE_QueryInterfacePlaying, &info));
     EXPECT_STREQ(info.DeviceName, "Wave Audio Device");
