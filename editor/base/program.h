@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "callback/include/ini.h"
+
 namespace corvel {
 
 inline constexpr char kEditionName[] = "Corvel";
@@ -22,6 +24,10 @@ std::string UserSettingsPath();      // corvel_<user>.ini
 std::string UserInterfacePath();     // corvel_<user>Interface.ini: the user's colour scheme and toolbar
 std::string DefaultInterfacePath();  // InterfaceSettings.dat: the shipped colour scheme and toolbar
 std::string AutosavePath();          // corvel_c.dat
+
+inline Ini OpenUserIni() {
+    return OpenIni(UserSettingsPath().c_str());
+}
 
 // The tape library, or null when it is not installed.
 inline HMODULE TapelogModule;

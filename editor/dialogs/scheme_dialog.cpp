@@ -15,25 +15,12 @@
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
 #include "editor/settings/scheme.h"
+#include "editor/ui/common_dialogs.h"
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 
 namespace corvel {
 namespace {
-
-constexpr char kSchemeFilter[] = "interface settings\0*.dat\0";
-constexpr char kPictureFilter[] = "Bitmap Image\0*.bmp\0";
-
-bool PickColor(HWND owner, COLORREF& color) {
-    CHOOSECOLORA request{.lStructSize = sizeof request,
-                         .hwndOwner = owner,
-                         .rgbResult = color,
-                         .lpCustColors = CustomColors.data(),
-                         .Flags = CC_RGBINIT | CC_FULLOPEN};
-    if (!ChooseColorA(&request)) return false;
-    color = request.rgbResult;
-    return true;
-}
 
 void RepaintColors(HWND dialog) {
     for (const int id : {IDC_SCHEME_SWATCHES, IDC_SCHEME_BASE}) win::Invalidate(GetDlgItem(dialog, id));
@@ -149,9 +136,7 @@ class SchemeDialog final : public AppDialog {
             case IDC_SCHEME_SOLID: SolidColorBackground = IsChecked(IDC_SCHEME_SOLID); break;
             case IDC_SCHEME_BROWSE: PickPicture(); break;
             case IDC_SCHEME_SAVE: Save(); break;
-            case IDC_SCHEME_LOAD:
-                Load(AskForSchemeFile(GetOpenFileNameA, Text::OpenSchemeTitle, OFN_FILEMUSTEXIST));
-                break;
+            case IDC_SCHEME_LOAD: Load(SchemeFileDialog(Text::OpenSchemeTitle).Open(Hwnd())); break;
             case IDC_SCHEME_RESET: Load(DefaultInterfacePath()); break;
             default: return;
         }
@@ -169,38 +154,21 @@ class SchemeDialog final : public AppDialog {
         if (ChooseFontA(&request)) CreateInterfaceFonts();
     }
 
-    // Empty when the user cancels.
-    std::string AskForFile(decltype(GetOpenFileNameA) ask, TextId title, const char* filter,
-                           const std::string& folder, std::string_view name, DWORD flags) const {
-        char path[kMaxPathLength + 1];
-        media::CopyText(path, name);
-        const std::string caption = MyLoadString(title);
-        OPENFILENAMEA request{.lStructSize = sizeof request,
-                              .hwndOwner = Hwnd(),
-                              .lpstrFilter = filter,
-                              .nFilterIndex = 1,
-                              .lpstrFile = path,
-                              .nMaxFile = sizeof path,
-                              .lpstrInitialDir = folder.c_str(),
-                              .lpstrTitle = caption.c_str(),
-                              .Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | flags};
-        return ask(&request) ? path : "";
-    }
-
-    std::string AskForSchemeFile(decltype(GetOpenFileNameA) ask, TextId title, DWORD flags) const {
-        return AskForFile(ask, title, kSchemeFilter, ProgramDirectory(), "*.dat", flags);
+    static FileDialog SchemeFileDialog(TextId title) {
+        return {MyLoadString(title), FilterEntry("interface settings", "*.dat"), 1, ProgramDirectory(),
+                "*.dat"};
     }
 
     void PickPicture() const {
-        const std::string path = AskForFile(GetOpenFileNameA, Text::ChooseBackgroundTitle, kPictureFilter,
-                                            std::string(media::FolderOf(BackgroundBMPFile)),
-                                            media::FileNameOf(BackgroundBMPFile), OFN_FILEMUSTEXIST);
-        if (!path.empty()) BackgroundBMPFile = path;
+        FileDialog dialog{.title = MyLoadString(Text::ChooseBackgroundTitle),
+                          .filter = FilterEntry("Bitmap Image", "*.bmp"),
+                          .folder = std::string(media::FolderOf(BackgroundBMPFile)),
+                          .name = std::string(media::FileNameOf(BackgroundBMPFile))};
+        if (const std::string path = dialog.Open(Hwnd()); !path.empty()) BackgroundBMPFile = path;
     }
 
     void Save() const {
-        const std::string path =
-            AskForSchemeFile(GetSaveFileNameA, Text::SaveSchemeTitle, OFN_OVERWRITEPROMPT);
+        const std::string path = SchemeFileDialog(Text::SaveSchemeTitle).Save(Hwnd());
         if (!path.empty() && !SaveColorsAndFonts(kSchemeSection, path))
             ShowMessage(Text::SchemeNotSaved, path);
     }

@@ -7,6 +7,9 @@ namespace corvel {
 // Also the name of the project's folder inside each media directory.
 inline std::string ProjectName = "DEFAULT";
 
+// The project file; empty for a project that was never saved.
+inline std::string ProjectPath;
+
 // Set by every change that the question about saving must know of.
 inline bool ProjectModified = false;
 

@@ -40,9 +40,18 @@ HACCEL AcceleratorTable();
 // Rebuilds the table, the menu's shortcut texts and the accelerators from a toolbar settings file. What the
 // file lacks or garbles takes its default.
 void BuildCommandTable(const std::string& path);
-void SaveToolbarSettings(const std::string& path);
+// False when the file could not be written.
+bool SaveToolbarSettings(const std::string& path);
 
+// The file that the table was last built from.
+const std::string& CommandTablePath();
+
+// The ripple and cut-tool commands are named for their state; at rest, for the state they start in.
 std::string GetCommandName(UINT id);
+std::string RestingCommandName(UINT id);
+
+// A text as a menu item or button must hold it to show its ampersands.
+std::string MenuLiteral(const std::string& text);
 
 // The name of a key, or an empty text when it has none.
 std::string KeyName(UINT key, UINT keyFlags);
@@ -53,6 +62,9 @@ std::string ShortcutText(const CommandRecord& record);
 // Makes the record's toolbar button at its location, in place of the one it had. IDM_SHUTTLE_BAR becomes
 // ShuttleBar, a scroll bar at rest; IDM_POSITION_DISPLAY only sets PositionDisplayRect.
 void CreateCommandButton(HWND parent, CommandRecord& record);
+
+// After RippleMode or CutToolOn changed: renames the command's button and shows it pressed or not.
+void ShowCommandState(UINT id);
 
 inline HWND ShuttleBar;
 inline RECT PositionDisplayRect;  // the record's location, 25 pixels wider
