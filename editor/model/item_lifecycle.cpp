@@ -177,7 +177,7 @@ void FreeLibraryList(LibraryList& list, bool noDetach) {
 }
 
 void DeleteItem(ItemStruct* item) {
-    if (BeginUndoableEdit()) return PushDeleteUndo(item);
+    if (BeginUndoableEdit() && item->OnComposition) return PushDeleteUndo(item);
     DetachItem(item, item->OnComposition);
     FreeItem(item);
 }

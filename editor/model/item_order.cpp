@@ -8,6 +8,7 @@
 #include "editor/model/item.h"
 #include "editor/model/library.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/bytes.h"
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 
@@ -21,6 +22,7 @@ struct SortKey {
     std::string_view type;
     int64_t number = 0;
     int row = 0;
+    uint64_t titleStart = 0;  // spares most comparisons a visit to the item
     std::string_view title;
     int dragOrder = 0;
     ItemStruct* item = nullptr;
@@ -30,6 +32,7 @@ struct SortKey {
             return order < 0;
         if (number != other.number) return number < other.number;
         if (row != other.row) return row < other.row;
+        if (titleStart != other.titleStart) return titleStart < other.titleStart;
         if (const int order =
                 title.data() == other.title.data() ? 0 : media::CompareNoCase(title, other.title))
             return order < 0;
@@ -55,12 +58,20 @@ private:
     std::unordered_map<const SourceStruct*, int> starts_;
 };
 
+// The first characters as a number that sorts as they do.
+uint64_t StartOf(std::string_view title) {
+    std::string start = media::ToLower(title.substr(0, sizeof(uint64_t)));
+    start.resize(sizeof(uint64_t));
+    return media::ByteReader(media::AsBytes(start), std::endian::big).U64();
+}
+
 SortKey KeyOf(ItemStruct* item, SortMode mode, FirstUses& firstUses) {
     SortKey key{.dragOrder = item->DragOrder, .item = item};
     if (mode == SortMode::DragOrder) return key;
 
     const SourceStruct& source = *item->Source;
     key.title = LibTitlesAreFiles ? media::FileNameOf(source.FileName[CurrentQuality]) : item->Name;
+    key.titleStart = StartOf(key.title);
     switch (mode) {
         case SortMode::Type: key.type = source.ReaderDeviceID[CurrentQuality]; break;
         case SortMode::Length: key.number = item->MaterialLength; break;

@@ -245,6 +245,7 @@ SourceStruct* AddNewMedia(LibraryList& list, const SourceRequest& request, bool 
 
 SourceStruct* ReopenMedia(LibraryList& list, const SourceRequest& request) {
     SourceStruct* const source = request.reopen;
+    hooks::CancelPreviewRequests();
     source->Waveforms = {};
     const bool opened = MediaOpener(list, *source, request, false).Run();
     MarkLibraryViewStale();

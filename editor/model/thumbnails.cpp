@@ -58,7 +58,9 @@ void ShowSourceFrame(ItemStruct* item, int quality) {
     ReadImageFrameStruct request{.Frame = item->ThumbnailMode, .Requested = ReducedFormat(*rgba)};
     // A reader that cannot reduce delivers the whole frame.
     request.BufferSize = std::max(rgba->ImageSize, request.Requested.ImageSize);
-    std::vector<uint8_t> frame(request.BufferSize);
+    // Kept, since a project's pictures are built one after another.
+    static std::vector<uint8_t> frame;
+    frame.resize(request.BufferSize);
     request.Buffer = frame.data();
     if (EXAVFILE_ReadImageFrame(source.ReaderModule[quality], source.Reader[quality], &request) <= 0) return;
 

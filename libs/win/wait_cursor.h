@@ -4,19 +4,19 @@
 
 namespace win {
 
-// Shows the hourglass for a scope.
+// Shows the hourglass for a scope. Inside another one it costs nothing.
 class [[nodiscard]] WaitCursor : Pinned {
 public:
-    WaitCursor() : previous_(SetCursor(Hourglass())) {}
-    ~WaitCursor() { SetCursor(previous_); }
-
-private:
-    static HCURSOR Hourglass() {
-        static const HCURSOR cursor = LoadCursorA(nullptr, IDC_WAIT);
-        return cursor;
+    WaitCursor() {
+        if (depth_++ == 0) previous_ = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    }
+    ~WaitCursor() {
+        if (--depth_ == 0) SetCursor(previous_);
     }
 
-    HCURSOR previous_;
+private:
+    static inline thread_local int depth_ = 0;
+    HCURSOR previous_ = nullptr;
 };
 
 }  // namespace win
