@@ -1,6 +1,7 @@
 #include "editor/ui/title.h"
 
 #include "callback/include/texts.h"
+#include "callback/texts/format_words.h"
 #include "callback/texts/shell.h"
 #include "editor/base/program.h"
 #include "editor/model/device_formats.h"
