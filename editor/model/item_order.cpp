@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <numeric>
 #include <unordered_map>
 
 #include "editor/model/item.h"
@@ -15,6 +16,8 @@
 namespace corvel {
 namespace {
 
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+
 std::atomic<uint32_t> libraryChanges;
 
 // Compared field by field; a mode leaves the fields that it does not use equal.
@@ -22,7 +25,6 @@ struct SortKey {
     std::string_view type;
     int64_t number = 0;
     int row = 0;
-    uint64_t titleStart = 0;  // spares most comparisons a visit to the item
     std::string_view title;
     int dragOrder = 0;
     ItemStruct* item = nullptr;
@@ -32,7 +34,6 @@ struct SortKey {
             return order < 0;
         if (number != other.number) return number < other.number;
         if (row != other.row) return row < other.row;
-        if (titleStart != other.titleStart) return titleStart < other.titleStart;
         if (const int order =
                 title.data() == other.title.data() ? 0 : media::CompareNoCase(title, other.title))
             return order < 0;
@@ -58,25 +59,17 @@ private:
     std::unordered_map<const SourceStruct*, int> starts_;
 };
 
-// The first characters as a number that sorts as they do.
-uint64_t StartOf(std::string_view title) {
-    std::string start = media::ToLower(title.substr(0, sizeof(uint64_t)));
-    start.resize(sizeof(uint64_t));
-    return media::ByteReader(media::AsBytes(start), std::endian::big).U64();
-}
-
 SortKey KeyOf(ItemStruct* item, SortMode mode, FirstUses& firstUses) {
-    SortKey key{.dragOrder = item->DragOrder, .item = item};
-    if (mode == SortMode::DragOrder) return key;
+    if (mode == SortMode::DragOrder) return {.number = item->DragOrder, .item = item};
 
+    SortKey key{.dragOrder = item->DragOrder, .item = item};
     const SourceStruct& source = *item->Source;
     key.title = LibTitlesAreFiles ? media::FileNameOf(source.FileName[CurrentQuality]) : item->Name;
-    key.titleStart = StartOf(key.title);
     switch (mode) {
         case SortMode::Type: key.type = source.ReaderDeviceID[CurrentQuality]; break;
         case SortMode::Length: key.number = item->MaterialLength; break;
         case SortMode::Date:
-            key.number = static_cast<int64_t>(source.FileTime[CurrentQuality] ^ (uint64_t{1} << 63));
+            key.number = static_cast<int64_t>(source.FileTime[CurrentQuality] ^ kSignBit);
             break;
         case SortMode::ResultTime: key.number = firstUses.Of(&source); break;
         case SortMode::MiddleTime:
@@ -92,18 +85,64 @@ SortKey KeyOf(ItemStruct* item, SortMode mode, FirstUses& firstUses) {
     return key;
 }
 
+// The start of a key as one number that sorts as the key does.
+struct Lead {
+    uint64_t value;
+    const SortKey* key;
+};
+
+std::vector<Lead> LeadsOf(const std::vector<SortKey>& keys, SortMode mode) {
+    // Numbered takes differ only after a long common beginning.
+    std::string_view shared = keys.front().title;
+    for (const SortKey& key : keys) {
+        while (!key.title.starts_with(shared)) shared.remove_suffix(1);
+    }
+    const auto leadOf = [&](const SortKey& key) {
+        if (mode != SortMode::Title) return static_cast<uint64_t>(key.number) ^ kSignBit;
+        std::string start = media::ToLower(key.title.substr(shared.size(), sizeof(uint64_t)));
+        start.resize(sizeof(uint64_t));
+        return media::ByteReader(media::AsBytes(start), std::endian::big).U64();
+    };
+    std::vector<Lead> leads;
+    leads.reserve(keys.size());
+    for (const SortKey& key : keys) leads.push_back({leadOf(key), &key});
+    return leads;
+}
+
+// Stable and linear: one counting pass for each byte in which the values differ.
+void RadixSort(std::vector<Lead>& leads) {
+    uint64_t differing = 0;
+    for (const Lead& lead : leads) differing |= lead.value ^ leads.front().value;
+
+    std::vector<Lead> sorted(leads.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (static_cast<uint8_t>(differing >> shift) == 0) continue;
+        std::array<size_t, 256> places{};
+        for (const Lead& lead : leads) ++places[static_cast<uint8_t>(lead.value >> shift)];
+        std::exclusive_scan(places.begin(), places.end(), places.begin(), size_t{0});
+        for (const Lead& lead : leads) sorted[places[static_cast<uint8_t>(lead.value >> shift)]++] = lead;
+        leads.swap(sorted);
+    }
+}
+
 }  // namespace
 
 void SortItems(ItemList::Items& items, SortMode mode) {
-    if (mode < SortMode::Title || mode > SortMode::SourceTime) return;
+    if (items.empty() || mode < SortMode::Title || mode > SortMode::SourceTime) return;
 
     FirstUses firstUses;
     std::vector<SortKey> keys;
     keys.reserve(items.size());
     for (ItemStruct* item : items) keys.push_back(KeyOf(item, mode, firstUses));
-    if (std::is_sorted(keys.begin(), keys.end())) return;
-    std::stable_sort(keys.begin(), keys.end());
-    std::transform(keys.begin(), keys.end(), items.begin(), [](const SortKey& key) { return key.item; });
+
+    std::vector<Lead> leads = LeadsOf(keys, mode);
+    RadixSort(leads);
+    for (auto run = leads.begin(); run != leads.end();) {
+        const auto end = std::find_if(run, leads.end(), [&](const Lead& lead) { return lead.value != run->value; });
+        if (end - run > 1) std::stable_sort(run, end, [](const Lead& a, const Lead& b) { return *a.key < *b.key; });
+        run = end;
+    }
+    std::transform(leads.begin(), leads.end(), items.begin(), [](const Lead& lead) { return lead.key->item; });
 }
 
 void MarkLibraryViewStale() {
