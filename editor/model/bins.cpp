@@ -29,6 +29,12 @@ bool IsBinEmpty(const ItemStruct& bin) {
                         [&](const ItemStruct& item) { return media::StartsWithNoCase(item.BinPath, path); });
 }
 
+void RenumberBinItems(const LibraryList& list) {
+    int number = 0;
+    for (ItemStruct* item : BuildLibraryView(list, {})) item->DragOrder = number++;
+    MarkLibraryViewStale();
+}
+
 std::string NewBinId() {
     return "LibName " + std::to_string(binIdCounter++);
 }

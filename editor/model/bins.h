@@ -30,6 +30,9 @@ std::string NewBinId();
 // Keeps NewBinId from giving an id that a loaded item has.
 void UpdateBinIdCounter(std::string_view ownBinId);
 
+// Numbers the bin items from 0, without gaps, in their drag order.
+void RenumberBinItems(const LibraryList& list);
+
 // The first bin item that passes the test, or null.
 template <class Test>
 ItemStruct* FindBinItem(const LibraryList& list, Test test) {

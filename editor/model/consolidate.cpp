@@ -3,6 +3,7 @@
 
 #include "callback/texts/bins.h"
 #include "callback/texts/model.h"
+#include "editor/model/bins.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
@@ -61,9 +62,7 @@ public:
             if (source->IsMedia() && source->HasTapeTimecode) Consolidate(source);
         }
         MergeLibrary(Library, newSources_);
-        int order = 0;
-        for (ItemStruct* item : BuildLibraryView(Library, {})) item->DragOrder = order++;
-        MarkLibraryViewStale();
+        RenumberBinItems(Library);
         if (!DeleteRetiredFiles())
             ShowMessage(Text::SomeFilesNotDeleted, MyLoadString(Text::ConsolidateCaption));
     }

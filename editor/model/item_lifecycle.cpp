@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "callback/texts/model.h"
+#include "editor/model/bins.h"
 #include "editor/model/edit_state.h"
 #include "editor/model/hooks.h"
 #include "editor/model/item_parameters.h"
@@ -151,12 +152,11 @@ void FreeSource(SourceStruct* source, bool noDetach) {
     const ItemList items = source->Items;
     ItemListClear(source->Items);
     if (!noDetach) {
-        const ItemList::Items byOrder = ItemsInMode(items, SortMode::DragOrder);
-        for (auto item = byOrder.rbegin(); item != byOrder.rend(); ++item) {
-            CloseOrderGap(Library, *item);
-            RemoveItemFromLists(*item);
-            UnlinkEffects(*item);
+        for (ItemStruct* item : items) {
+            RemoveItemFromLists(item);
+            UnlinkEffects(item);
         }
+        if (CountBinItems(items) != 0) RenumberBinItems(Library);
         for (const ItemStruct* item : items) {
             if (item->OnComposition) RefreshItemSpan(item);
         }
@@ -197,7 +197,7 @@ void DeleteSelectedItems(bool ripple) {
     ClearCurrentItem();
 }
 
-void DeleteUnusedRenders(LibraryList& renders, const LibraryList& kept, bool) {
+void DeleteUnusedRenders(LibraryList& renders, const LibraryList& kept, bool noDetach) {
     for (SourceStruct* source : LibraryList::Sources(renders.begin(), renders.end())) {
         if (FindSourceByNames(kept, source->FileName)) continue;
         // A file that was never opened may not be the render that its name suggests.
@@ -205,7 +205,7 @@ void DeleteUnusedRenders(LibraryList& renders, const LibraryList& kept, bool) {
         const bool wasOpen = source->Open[quality];
         const SourceFile file(*source, quality);
         LibraryListRemove(renders, source);
-        FreeSource(source, true);
+        FreeSource(source, noDetach);
         if (wasOpen) file.Delete();
     }
 }

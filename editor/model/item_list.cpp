@@ -174,9 +174,9 @@ struct ItemListInternals {
 
     static const Items& ByMode(const ItemList& list, SortMode mode) {
         return IndexesOf(list).byMode.Get(uint64_t{LibraryStamp()} << 32 | static_cast<uint32_t>(mode), [&] {
-            Items items = list.entries_;
-            SortItems(items, mode);
-            return items;
+            ItemSorter sorter(mode);
+            for (ItemStruct* item : list) sorter.Add(item);
+            return sorter.Sorted();
         });
     }
 

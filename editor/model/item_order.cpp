@@ -59,7 +59,20 @@ private:
     std::unordered_map<const SourceStruct*, int> starts_;
 };
 
-SortKey KeyOf(ItemStruct* item, SortMode mode, FirstUses& firstUses) {
+// The start of a key as one number that sorts as the key does.
+struct Lead {
+    uint64_t value;
+    const SortKey* key;
+};
+
+// The sorters' working memory.
+FirstUses firstUses;
+std::vector<SortKey> keys;
+std::vector<Lead> leads;
+std::vector<Lead> spareLeads;
+
+SortKey KeyOf(ItemStruct* item, SortMode mode) {
+    if (mode == SortMode::None) return {.number = std::ssize(keys), .item = item};
     if (mode == SortMode::DragOrder) return {.number = item->DragOrder, .item = item};
 
     SortKey key{.dragOrder = item->DragOrder, .item = item};
@@ -85,13 +98,7 @@ SortKey KeyOf(ItemStruct* item, SortMode mode, FirstUses& firstUses) {
     return key;
 }
 
-// The start of a key as one number that sorts as the key does.
-struct Lead {
-    uint64_t value;
-    const SortKey* key;
-};
-
-std::vector<Lead> LeadsOf(const std::vector<SortKey>& keys, SortMode mode) {
+void MakeLeads(SortMode mode) {
     // Numbered takes differ only after a long common beginning.
     std::string_view shared = keys.front().title;
     for (const SortKey& key : keys) {
@@ -103,46 +110,53 @@ std::vector<Lead> LeadsOf(const std::vector<SortKey>& keys, SortMode mode) {
         start.resize(sizeof(uint64_t));
         return media::ByteReader(media::AsBytes(start), std::endian::big).U64();
     };
-    std::vector<Lead> leads;
-    leads.reserve(keys.size());
+    leads.clear();
     for (const SortKey& key : keys) leads.push_back({leadOf(key), &key});
-    return leads;
 }
 
 // Stable and linear: one counting pass for each byte in which the values differ.
-void RadixSort(std::vector<Lead>& leads) {
+void RadixSortLeads() {
     uint64_t differing = 0;
     for (const Lead& lead : leads) differing |= lead.value ^ leads.front().value;
 
-    std::vector<Lead> sorted(leads.size());
+    spareLeads.resize(leads.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (static_cast<uint8_t>(differing >> shift) == 0) continue;
         std::array<size_t, 256> places{};
         for (const Lead& lead : leads) ++places[static_cast<uint8_t>(lead.value >> shift)];
         std::exclusive_scan(places.begin(), places.end(), places.begin(), size_t{0});
-        for (const Lead& lead : leads) sorted[places[static_cast<uint8_t>(lead.value >> shift)]++] = lead;
-        leads.swap(sorted);
+        for (const Lead& lead : leads) spareLeads[places[static_cast<uint8_t>(lead.value >> shift)]++] = lead;
+        leads.swap(spareLeads);
     }
 }
 
 }  // namespace
 
-void SortItems(ItemList::Items& items, SortMode mode) {
-    if (items.empty() || mode < SortMode::Title || mode > SortMode::SourceTime) return;
+ItemSorter::ItemSorter(SortMode mode)
+    : mode_(mode >= SortMode::Title && mode <= SortMode::SourceTime ? mode : SortMode::None) {
+    keys.clear();
+    firstUses = {};
+}
 
-    FirstUses firstUses;
-    std::vector<SortKey> keys;
-    keys.reserve(items.size());
-    for (ItemStruct* item : items) keys.push_back(KeyOf(item, mode, firstUses));
+void ItemSorter::Add(ItemStruct* item) {
+    keys.push_back(KeyOf(item, mode_));
+}
 
-    std::vector<Lead> leads = LeadsOf(keys, mode);
-    RadixSort(leads);
+ItemList::Items ItemSorter::Sorted() const {
+    if (keys.empty()) return {};
+    MakeLeads(mode_);
+    RadixSortLeads();
     for (auto run = leads.begin(); run != leads.end();) {
-        const auto end = std::find_if(run, leads.end(), [&](const Lead& lead) { return lead.value != run->value; });
-        if (end - run > 1) std::stable_sort(run, end, [](const Lead& a, const Lead& b) { return *a.key < *b.key; });
+        const auto end =
+            std::find_if(run, leads.end(), [&](const Lead& lead) { return lead.value != run->value; });
+        if (end - run > 1)
+            std::stable_sort(run, end, [](const Lead& a, const Lead& b) { return *a.key < *b.key; });
         run = end;
     }
-    std::transform(leads.begin(), leads.end(), items.begin(), [](const Lead& lead) { return lead.key->item; });
+    ItemList::Items items(leads.size());
+    std::transform(leads.begin(), leads.end(), items.begin(),
+                   [](const Lead& lead) { return lead.key->item; });
+    return items;
 }
 
 void MarkLibraryViewStale() {

@@ -60,17 +60,16 @@ bool IsSameMedia(const SourceStruct& wanted, const SourceStruct& source) {
 ItemList::Items CollectView(const LibraryList& list, const BinView& view) {
     const SelectMask mask(view.filter);
     const bool everyBin = !view.binPath.starts_with('\\');
-    ItemList::Items items;
+    ItemSorter sorter(view.sortMode == SortMode::MiddleTime ? SortMode::None : view.sortMode);
     for (const SourceStruct* source : list) {
         if (!mask.Passes(*source)) continue;
         for (ItemStruct* item : source->Items) {
             if (item->OnComposition) continue;
             if ((everyBin || media::EqualNoCase(item->BinPath, view.binPath)) && mask.Passes(*item))
-                items.push_back(item);
+                sorter.Add(item);
         }
     }
-    if (view.sortMode != SortMode::MiddleTime) SortItems(items, view.sortMode);
-    return items;
+    return sorter.Sorted();
 }
 
 std::string DropPath(const ItemStruct* target, std::string_view windowBinPath) {

@@ -7,6 +7,7 @@
 #include "editor/model/markers.h"
 #include "editor/model/source_opening.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/text.h"
 #include "tests/editor/model/headless_editor.h"
 
 namespace corvel {
@@ -164,6 +165,25 @@ TEST_F(Bins, FilterAndSort) {
     LibTitlesAreFiles = 0;
     EXPECT_EQ(Names({.binPath = "\\"}), "cDa");
     EXPECT_EQ(Names({.binPath = "\\libname 1\\"}), "b");
+}
+
+TEST_F(Bins, SortManyItemsByEveryKeyInTurn) {
+    std::mt19937 random(2);
+    SourceStruct* const source = OpenClip("a.clip", {.samples = 0});
+    for (int i = 0; i < 600; ++i) {
+        std::string name = "Take ";
+        for (int length = random() % 12; length > 0; --length) name += "aAb"[random() % 3];
+        AddToBin(source, name)->MaterialLength = random() % 40 * 70'001;
+    }
+    for (const SortMode mode : {SortMode::Title, SortMode::Length}) {
+        const auto keyOf = [=](const ItemStruct* item) {
+            return std::tuple(mode == SortMode::Length ? item->MaterialLength : 0, media::ToLower(item->Name),
+                              item->DragOrder);
+        };
+        Items expected = All(source->Items);
+        std::sort(expected.begin(), expected.end(), [&](auto* a, auto* b) { return keyOf(a) < keyOf(b); });
+        EXPECT_EQ(BuildLibraryView(Library, {.sortMode = mode}), expected);
+    }
 }
 
 TEST_F(Bins, KeepTheirDragOrderWithoutGaps) {
