@@ -1,6 +1,7 @@
 #   corvel_add_test(<name> LABEL <label> [DEPENDS <library>...] [NEEDS <module>...] [SERIAL])
 #       A GoogleTest program. NEEDS names what it loads at run time (`dist` for everything). SERIAL
-#       gives real-time tests the machine to themselves.
+#       gives real-time tests the machine to themselves. Programs that neither need real time nor drive
+#       the editor are listed in untimed_tests.txt, which scripts/test32 runs.
 #   corvel_add_fake(<file name> SOURCES <file>... [DEPENDS <library>...])
 #       A stand-in for hardware or a third-party plug-in, built into build/<preset>/fakes.
 #   corvel_add_bench(<topic> [DEPENDS <library>...] [NEEDS <module>...])
@@ -12,6 +13,8 @@ target_include_directories(gtest SYSTEM PUBLIC ${GOOGLETEST_SOURCE}/include PRIV
 include(GoogleTest)
 
 add_custom_target(benchmarks)
+add_custom_target(untimed_tests)
+file(GENERATE OUTPUT untimed_tests.txt CONTENT "$<JOIN:$<TARGET_PROPERTY:untimed_tests,PROGRAMS>,\n>\n")
 
 function(corvel_add_test name)
     cmake_parse_arguments(ARG "SERIAL" "LABEL" "DEPENDS;NEEDS;SOURCES" ${ARGN})
@@ -23,6 +26,10 @@ function(corvel_add_test name)
     add_dependencies(${name} runtime ${ARG_NEEDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600 RUN_SERIAL ${ARG_SERIAL})
+    if(NOT ARG_SERIAL AND NOT editor_driver IN_LIST ARG_DEPENDS)
+        add_dependencies(untimed_tests ${name})
+        set_property(TARGET untimed_tests APPEND PROPERTY PROGRAMS ${name})
+    endif()
 endfunction()
 
 function(corvel_add_fake file)
