@@ -86,10 +86,15 @@ void SaveMonitors(CVexilIni& ini) {
     }
 }
 
+RECT RestoredRect(HWND window) {
+    if (!IsIconic(window) && !IsZoomed(window)) return win::WindowRect(window);
+    WINDOWPLACEMENT placement{.length = sizeof placement};
+    GetWindowPlacement(window, &placement);
+    return placement.rcNormalPosition;
+}
+
 void SaveWindowPlaces(CVexilIni& ini) {
-    // A minimized window reports a place far off the screen.
-    if (MainWindowShowState != SIZE_MINIMIZED) MainWindowRect = win::WindowRect(MainWindow);
-    SaveRect(ini, "Application", MainWindowRect);
+    SaveRect(ini, "Application", RestoredRect(MainWindow));
     ini.SetInt("Application", "Maximized", MainWindowShowState);
     if (CompositionWindow) SaveRect(ini, kComposition, win::WindowRect(CompositionWindow));
 
