@@ -20,21 +20,19 @@
 #include "editor/settings/app_dialog.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
-#include "libs/media/scope_exit.h"
+#include "editor/ui/time_field.h"
 #include "libs/media/text.h"
 
 namespace corvel {
 namespace {
 
-std::string TimeText(int ms, bool asTimecode) {
-    const media::ScopedValue form(VideoInSMPTE, asTimecode);
-    return FormatTimecode(ms, !GlobalisDropFrame);
+TimeFormat Form(bool timecode) {
+    return {.timecode = timecode, .dropFrame = GlobalisDropFrame != 0};
 }
 
 // A colon makes it timecode in any case.
 int ReadTime(const std::string& text, bool asTimecode) {
-    const media::ScopedValue form(VideoInSMPTE, asTimecode || text.find(':') != std::string::npos);
-    return ParseTimecode(text, !GlobalisDropFrame);
+    return Form(asTimecode || text.find(':') != std::string::npos).Parse(text);
 }
 
 auto LiveSettings() {
@@ -67,7 +65,7 @@ class TimelineDialog final : public AppDialog {
     void ShowStart(int startMs) const {
         Enable(IDC_TIMELINE_DROP_FRAME, IsDropFrameTimecode());
         Check(IDC_TIMELINE_DROP_FRAME, IsDropFrameTimecode() && GlobalisDropFrame);
-        SetText(IDC_TIMELINE_START, TimeText(startMs, VideoInSMPTE));
+        SetText(IDC_TIMELINE_START, Form(VideoInSMPTE).Format(startMs));
     }
 
     void OnCommand(const win::Command& command) override {
@@ -142,28 +140,19 @@ class TrimDialog final : public AppDialog {
                                            {IDC_TRIM_AREA_FRAMES, Text::Frames},
                                            {IDC_TRIM_AREA_TIME, Text::Time}});
         Check(VideoInSMPTE ? IDC_TRIM_AREA_TIME : IDC_TRIM_AREA_FRAMES, true);
-        ShowLength(AreaLength);
+        Length().Write(AreaLength);
     }
 
-    bool InTimecode() const { return IsChecked(IDC_TRIM_AREA_TIME); }
-    int LengthMs(bool asTimecode) const {
-        return std::clamp(ReadTime(GetText(IDC_TRIM_AREA_LENGTH), asTimecode), 0, kOpenEnd);
-    }
-    void ShowLength(int ms) const { SetText(IDC_TRIM_AREA_LENGTH, TimeText(ms, InTimecode())); }
+    TimeField Length() const { return {Item(IDC_TRIM_AREA_LENGTH), Form(IsChecked(IDC_TRIM_AREA_TIME))}; }
 
     void OnCommand(const win::Command& command) override {
-        if (command.id == IDC_TRIM_AREA_FRAMES || command.id == IDC_TRIM_AREA_TIME)
-            ShowLength(LengthMs(false));
+        if (command.id == IDC_TRIM_AREA_FRAMES || command.id == IDC_TRIM_AREA_TIME) Length().Reexpress();
     }
 
-    void OnScroll(int, int code) override {
-        if (code != SB_LINEUP && code != SB_LINEDOWN) return;
-        const int frames = MsToFrames(LengthMs(InTimecode())) + (code == SB_LINEUP ? 1 : -1);
-        ShowLength(FramesToMs(std::max(frames, 0)));
-    }
+    void OnScroll(int, int code) override { Length().Step(code); }
 
     void OnOk() override {
-        AreaLength = LengthMs(InTimecode());
+        AreaLength = std::clamp(Length().Read(), 0, kOpenEnd);
         End(IDOK);
     }
 };

@@ -20,8 +20,8 @@ protected:
         EXPECT_TRUE(win::WriteWholeFile(Folder() + "Taken", {}));
     }
 
-    // An entry that cannot be created, since a file is in its way.
-    std::string Blocked() const { return Folder() + "Taken\\DEFAULT\\"; }
+    // An entry that cannot be created, since no folder may have such a name.
+    std::string Blocked() const { return Folder() + "a|b\\DEFAULT\\"; }
 };
 
 TEST(ToParentDirectory, StopsAtTheRoot) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "callback/include/controls.h"
 #include "callback/include/ini.h"
 #include "editor/base/program.h"
@@ -20,19 +22,22 @@ struct Conversation {
     size_t next = 0;
     test::Messages messages{};
     size_t dismissed = 0;
+    std::vector<HWND> dialogs{};  // oldest first
 };
 Conversation* current = nullptr;
 
-BOOL CALLBACK FindFrontDialog(HWND window, LPARAM front) {
-    if (win::ClassName(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
-    *reinterpret_cast<HWND*>(front) = window;
-    return FALSE;
+BOOL CALLBACK NoteDialog(HWND window, LPARAM) {
+    if (win::ClassName(window) == "#32770" && std::ranges::count(current->dialogs, window) == 0) {
+        current->dialogs.push_back(window);
+    }
+    return TRUE;
 }
 
 void CALLBACK TakeNextStep(HWND, UINT, UINT_PTR, DWORD) {
-    HWND front = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindFrontDialog, reinterpret_cast<LPARAM>(&front));
-    if (!front) return;
+    std::erase_if(current->dialogs, [](HWND dialog) { return !IsWindow(dialog); });
+    EnumThreadWindows(GetCurrentThreadId(), NoteDialog, 0);
+    if (current->dialogs.empty() || !IsWindowVisible(current->dialogs.back())) return;
+    HWND front = current->dialogs.back();
     if (current->next < current->steps.size()) return current->steps[current->next++](Form(front));
     ADD_FAILURE() << '"' << win::WindowText(front) << "\" is still open";
     EndDialog(front, -1);
