@@ -55,7 +55,13 @@ DirectoryList DefaultProjectFolder(TextId name) {
     return list;
 }
 
-// Video prefers every fixed drive but the program's.
+bool IsMediaDrive(const std::string& root) {
+    const bool holdsProgram = media::StartsWithNoCase(ProgramDirectory(), root.substr(0, 1));
+    const bool isWineHostRoot = win::FolderExists(root + "proc\\self");
+    return !holdsProgram && !isWineHostRoot && CanCreateFoldersIn(root);
+}
+
+// Video prefers the fixed drives other than the program's.
 DirectoryList DefaultVideoFolders(int quality, TextId fallbackName) {
     char drive[kMaxPathLength + 1] = "";
     GetTempFileDirectoryStruct request;
@@ -69,9 +75,7 @@ DirectoryList DefaultVideoFolders(int quality, TextId fallbackName) {
                                            &request))
             break;
         const std::string root = media::WithBackslash(media::FieldText(drive));
-        if (!media::StartsWithNoCase(ProgramDirectory(), root.substr(0, 1)) && CanCreateFoldersIn(root)) {
-            list.push_back(root + kDefaultProjectFolder);
-        }
+        if (IsMediaDrive(root)) list.push_back(root + kDefaultProjectFolder);
     }
     return list.empty() ? DefaultProjectFolder(fallbackName) : list;
 }

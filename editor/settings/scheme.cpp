@@ -1,5 +1,6 @@
 #include "editor/settings/scheme.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,7 @@ namespace {
 constexpr char kPathsSection[] = "UserPaths";
 constexpr char kSchemeFileKey[] = "InterfacePreferencesFile";
 constexpr int kMaxSlider = 100;
+constexpr int kDarkBaseLevel = 96;
 
 struct StoredFont {
     std::string prefix;
@@ -193,19 +195,25 @@ void DeriveColorScheme() {
     const COLORREF light = shade(base, 0.9f * c + 0.1f);
     const COLORREF lightest = shade(base, 0.6f * c + 0.4f);
 
-    MainWindowsTextRGB = dark;
+    // On a dark base, darker text could not be read: text turns light, and the fields behind it dark.
+    const bool darkBase = std::max({GetRValue(base), GetGValue(base), GetBValue(base)}) < kDarkBaseLevel;
+    const auto tone = [darkBase](COLORREF color, float factor) { return shade(color, darkBase ? -factor : factor); };
+    const COLORREF text = tone(base, -0.5f - 0.5f * c);
+    const COLORREF field = tone(base, 0.9f * c + 0.1f);
+
+    MainWindowsTextRGB = text;
     MainWindowsShadowRGB = hue(shade(base, -0.3f - 0.5f * c), 0.2f * v);
     MainWindowsHighlightRGB = hue(light, -0.13f * v);
-    TextEditWindowsRGB = light;
+    TextEditWindowsRGB = field;
 
-    ButtonBackRGB = shade(base, 0.3f * c);
+    ButtonBackRGB = tone(base, 0.3f * c);
     ButtonShadowRGB = hue(dark, -0.13f * v);
     ButtonHighlightRGB = hue(lightest, -0.26f * v);
-    ButtonTextRGB = hue(dark, 0.25f * v);
-    HighlightedButtonTextRGB = hue(shade(hue(base, 0.5f), -0.4f - 0.6f * c), 0.12f * v);
+    ButtonTextRGB = hue(text, 0.25f * v);
+    HighlightedButtonTextRGB = hue(tone(hue(base, 0.5f), -0.4f - 0.6f * c), 0.12f * v);
 
-    MediaWindowBackRGB = AudioWindowBackRGB = shade(base, 0.8f * c + 0.2f);
-    TimelineTopBackRGB = lightest;
+    MediaWindowBackRGB = AudioWindowBackRGB = tone(base, 0.8f * c + 0.2f);
+    TimelineTopBackRGB = tone(base, 0.6f * c + 0.4f);
     SelectedDotsRGB = hue(light, -0.14f * v);
     ActiveDotsRGB = hue(lightest, 0.16f * v);
 
@@ -218,9 +226,9 @@ void DeriveColorScheme() {
     BigEOnEffectRGB = hue(shade(saturate(EffectsBackRGB, -0.3f), -0.2f), 0.136f * v);
     BigTOnTransRGB = hue(shade(saturate(TransitionBackRGB, -0.3f), -0.2f), -0.13f * v);
 
-    GraphBackgroundRGB = light;
-    ParameterGraphsBackgroundRGB = shade(hue(light, -0.5f), -0.2f - 0.8f * c);
-    ParameterGraphNodesRGB = shade(ParameterGraphsBackgroundRGB, -0.2f - 0.8f * c);
+    GraphBackgroundRGB = field;
+    ParameterGraphsBackgroundRGB = tone(hue(field, -0.5f), -0.2f - 0.8f * c);
+    ParameterGraphNodesRGB = tone(ParameterGraphsBackgroundRGB, -0.2f - 0.8f * c);
 }
 
 void CreateInterfaceFonts() {

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "callback/include/ini.h"
 #include "callback/texts/device_dialogs.h"
 #include "callback/texts/settings.h"
 #include "editor/dialogs/device_dialogs_ids.h"
@@ -16,11 +17,18 @@
 #include "editor/ui/app_windows.h"
 #include "libs/media/scope_exit.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/plugins.h"
 
 namespace corvel {
 namespace {
 
 using DialogsTest = SettingsTest;
+
+int PositionOfInterleavingWriter() {
+    char id[kIdLength] = "", iid[kIdLength] = "", name[kIdLength];
+    FILE_GetDeviceIDWriting(Capability::kInterleaves, 0, id, iid, name, 0);
+    return FindDevice(ListDevices(DeviceKind::ExportWriter, true), id, iid);
+}
 
 TEST_F(DialogsTest, WindowsStayDisabledUntilTheOutermostDialogCloses) {
     const win::OwnedWindow meter(
@@ -130,6 +138,7 @@ TEST_F(DialogsTest, MasterGainKeepsItsFieldAndScrollBarInStep) {
 TEST_F(DialogsTest, CancellingTheSchemeDialogRestoresEverything) {
     win::Register({kFakeInterfaceClass, FakeInterfaceWndProc});
     LoadStartupScheme();
+    MainWindowsRGB = RGB(160, 160, 164);
     const auto state = [] {
         return std::tuple(ButtonBackRGB, ContrastVar, BackgroundBMPFile, SolidColorBackground);
     };
@@ -159,6 +168,40 @@ TEST_F(DialogsTest, ExportRefusesMissingEqualAndOverlongNames) {
               Dismiss(Text::PathTooLong), both("v.avi", "B:\\a.wav")});
     EXPECT_EQ(video, "V:\\out\\v.avi");
     EXPECT_EQ(audio, "B:\\a.wav");
+}
+
+TEST_F(DialogsTest, InterleavingNeedsVideo) {
+    test::LoadHost();
+    std::string video, audio;
+    Converse([&] { OpenExportFileDialog(nullptr, video, audio); }, {[](Form form) {
+        form.Pick(IDC_EXPORT_VIDEO_WRITER, PositionOfInterleavingWriter());
+        EXPECT_GT(ExportVideoFormat.Width, 0);
+        form.Click(IDC_EXPORT_INTERLEAVE);
+        EXPECT_TRUE(AudioTypeIsVideoType);
+        EXPECT_FALSE(IsWindowEnabled(form.Item(IDC_EXPORT_AUDIO_NAME)));
+        form.Click(IDC_EXPORT_VIDEO);
+    }, Submit(IDC_EXPORT_AUDIO_NAME, "sound.wav")});
+    EXPECT_FALSE(AudioTypeIsVideoType);
+    EXPECT_EQ(audio, "sound.wav");
+}
+
+TEST_F(DialogsTest, TheStartUpDialogTakesTheSavedDevicesAndLeavesTheRecordersAlone) {
+    test::LoadHost();
+    const Device writer = ListDevices(DeviceKind::Writing, true).back();
+    const std::string recorder = ListDevices(DeviceKind::Recording, false).at(0).id;
+    AudioRecorderID[kFinalFiles] = recorder;
+    AudioRecorderIID[kFinalFiles] = "untouched";
+    WriteSettings("[COMPOSITION]\nVideoWritingDeviceID=" + writer.id + "\nVideoWritingImplementationId=" + writer.iid + "\n");
+    RunDialog("SETSETTINGS_STARTUP", SetSettingsDlgProc, {[&](Form form) {
+        EXPECT_EQ(form.GetText(IDC_DEVICES_VIDEO_WRITER), writer.name);
+    }, Press(IDC_DEVICES_AUDIO_ON), Press(IDC_DEVICES_DO_NOT_SHOW), Press(IDOK)}, 1);
+
+    EXPECT_EQ(VideoWriterID[kFinalFiles], writer.id);
+    EXPECT_GT(VideoWritingFormats[kFinalFiles].Width, 0);
+    EXPECT_EQ(VideoRecordingFormats[kFinalFiles].Width, VideoWritingFormats[kFinalFiles].Width);
+    EXPECT_EQ(AudioRecorderIID[kFinalFiles], "untouched");
+    EXPECT_FALSE(AudioOn[kFinalFiles]);
+    EXPECT_EQ(OpenIni()->GetInt("COMPOSITION", "ShowNewProjSettings", 1), 0);
 }
 
 }  // namespace

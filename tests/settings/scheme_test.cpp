@@ -2,6 +2,7 @@
 
 #include "editor/base/program.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/folders.h"
 
 namespace corvel {
 namespace {
@@ -45,6 +46,19 @@ TEST_F(SchemeTest, DerivesEveryColorToTheBit) {
         {ParameterGraphNodesRGB, RGB(24, 23, 21)},
     };
     for (const auto& color : colors) EXPECT_EQ(color.first, color.second) << "row " << &color - colors;
+}
+
+TEST_F(SchemeTest, TextStaysLegibleWhenTheShippedSchemeIsVaried) {
+    LoadColorsAndFonts(kSchemeSection, test::Installed("InterfaceSettings.dat"));
+    for (const int contrast : {-1, 0, 50, 100}) {
+        ContrastVar = contrast;
+        if (contrast >= 0) DeriveColorScheme();
+        for (const COLORREF text : {MainWindowsTextRGB, ButtonTextRGB, TimelineFontRGB}) {
+            for (const COLORREF back : {MainWindowsRGB, TextEditWindowsRGB, ButtonBackRGB, TimelineTopBackRGB}) {
+                EXPECT_GT(GetGValue(text) - GetGValue(back), 96) << contrast;
+            }
+        }
+    }
 }
 
 TEST_F(SchemeTest, TheUsersSchemeIsLoadedAtTheNextStart) {
