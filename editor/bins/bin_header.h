@@ -7,12 +7,13 @@
 #include <optional>
 
 #include "editor/bins/bin_state.h"
+#include "editor/settings/od_button.h"
 
 namespace corvel {
 
 inline constexpr int kBinShowButton = 255;
 inline constexpr int kBinListArea = 256;
-inline constexpr int kBinSortButton = 259;
+inline constexpr int kBinSortButton = kSortByButton;
 inline constexpr int kBinShowBox = 534;
 inline constexpr int kBinBatchCaptureButton = 1016;
 
