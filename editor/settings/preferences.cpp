@@ -167,7 +167,8 @@ void LoadDecibels(CVexilIni& ini, const char* section, const char* key, T& value
 // A FileUtilities device that also plays keeps its files in that quality's media directories.
 const DirectoryList& ListOfDevice(int index) {
     char id[kIdLength] = "", iid[kIdLength] = "", name[kIdLength] = "";
-    if (!FILE_GetDeviceIDFileUtilities(Capability::kAudio | Capability::kVideo, id, iid, name, index)) return ImportMediaDirectories;
+    if (!FILE_GetDeviceIDFileUtilities(Capability::kAudio | Capability::kVideo, id, iid, name, index))
+        return ImportMediaDirectories;
     for (const auto& [players, lists] :
          {std::pair{VideoPlayerID, VideoDirectories}, {AudioPlayerID, AudioDirectories}}) {
         for (int quality = 0; quality < kQualityCount; ++quality) {

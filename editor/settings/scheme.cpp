@@ -197,7 +197,9 @@ void DeriveColorScheme() {
 
     // On a dark base, darker text could not be read: text turns light, and the fields behind it dark.
     const bool darkBase = std::max({GetRValue(base), GetGValue(base), GetBValue(base)}) < kDarkBaseLevel;
-    const auto tone = [darkBase](COLORREF color, float factor) { return shade(color, darkBase ? -factor : factor); };
+    const auto tone = [darkBase](COLORREF color, float factor) {
+        return shade(color, darkBase ? -factor : factor);
+    };
     const COLORREF text = tone(base, -0.5f - 0.5f * c);
     const COLORREF field = tone(base, 0.9f * c + 0.1f);
 

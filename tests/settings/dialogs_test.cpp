@@ -139,6 +139,7 @@ TEST_F(DialogsTest, CancellingTheSchemeDialogRestoresEverything) {
     win::Register({kFakeInterfaceClass, FakeInterfaceWndProc});
     LoadStartupScheme();
     MainWindowsRGB = RGB(160, 160, 164);
+    ContrastVar = 2;
     const auto state = [] {
         return std::tuple(ButtonBackRGB, ContrastVar, BackgroundBMPFile, SolidColorBackground);
     };
@@ -173,14 +174,16 @@ TEST_F(DialogsTest, ExportRefusesMissingEqualAndOverlongNames) {
 TEST_F(DialogsTest, InterleavingNeedsVideo) {
     test::LoadHost();
     std::string video, audio;
-    Converse([&] { OpenExportFileDialog(nullptr, video, audio); }, {[](Form form) {
-        form.Pick(IDC_EXPORT_VIDEO_WRITER, PositionOfInterleavingWriter());
-        EXPECT_GT(ExportVideoFormat.Width, 0);
-        form.Click(IDC_EXPORT_INTERLEAVE);
-        EXPECT_TRUE(AudioTypeIsVideoType);
-        EXPECT_FALSE(IsWindowEnabled(form.Item(IDC_EXPORT_AUDIO_NAME)));
-        form.Click(IDC_EXPORT_VIDEO);
-    }, Submit(IDC_EXPORT_AUDIO_NAME, "sound.wav")});
+    Converse([&] { OpenExportFileDialog(nullptr, video, audio); },
+             {[](Form form) {
+                  form.Pick(IDC_EXPORT_VIDEO_WRITER, PositionOfInterleavingWriter());
+                  EXPECT_GT(ExportVideoFormat.Width, 0);
+                  form.Click(IDC_EXPORT_INTERLEAVE);
+                  EXPECT_TRUE(AudioTypeIsVideoType);
+                  EXPECT_FALSE(IsWindowEnabled(form.Item(IDC_EXPORT_AUDIO_NAME)));
+                  form.Click(IDC_EXPORT_VIDEO);
+              },
+              Submit(IDC_EXPORT_AUDIO_NAME, "sound.wav")});
     EXPECT_FALSE(AudioTypeIsVideoType);
     EXPECT_EQ(audio, "sound.wav");
 }
@@ -191,10 +194,12 @@ TEST_F(DialogsTest, TheStartUpDialogTakesTheSavedDevicesAndLeavesTheRecordersAlo
     const std::string recorder = ListDevices(DeviceKind::Recording, false).at(0).id;
     AudioRecorderID[kFinalFiles] = recorder;
     AudioRecorderIID[kFinalFiles] = "untouched";
-    WriteSettings("[COMPOSITION]\nVideoWritingDeviceID=" + writer.id + "\nVideoWritingImplementationId=" + writer.iid + "\n");
-    RunDialog("SETSETTINGS_STARTUP", SetSettingsDlgProc, {[&](Form form) {
-        EXPECT_EQ(form.GetText(IDC_DEVICES_VIDEO_WRITER), writer.name);
-    }, Press(IDC_DEVICES_AUDIO_ON), Press(IDC_DEVICES_DO_NOT_SHOW), Press(IDOK)}, 1);
+    WriteSettings("[COMPOSITION]\nVideoWritingDeviceID=" + writer.id +
+                  "\nVideoWritingImplementationId=" + writer.iid + "\n");
+    RunDialog("SETSETTINGS_STARTUP", SetSettingsDlgProc,
+              {[&](Form form) { EXPECT_EQ(form.GetText(IDC_DEVICES_VIDEO_WRITER), writer.name); },
+               Press(IDC_DEVICES_AUDIO_ON), Press(IDC_DEVICES_DO_NOT_SHOW), Press(IDOK)},
+              1);
 
     EXPECT_EQ(VideoWriterID[kFinalFiles], writer.id);
     EXPECT_GT(VideoWritingFormats[kFinalFiles].Width, 0);

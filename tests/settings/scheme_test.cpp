@@ -54,7 +54,8 @@ TEST_F(SchemeTest, TextStaysLegibleWhenTheShippedSchemeIsVaried) {
         ContrastVar = contrast;
         if (contrast >= 0) DeriveColorScheme();
         for (const COLORREF text : {MainWindowsTextRGB, ButtonTextRGB, TimelineFontRGB}) {
-            for (const COLORREF back : {MainWindowsRGB, TextEditWindowsRGB, ButtonBackRGB, TimelineTopBackRGB}) {
+            for (const COLORREF back :
+                 {MainWindowsRGB, TextEditWindowsRGB, ButtonBackRGB, TimelineTopBackRGB}) {
                 EXPECT_GT(GetGValue(text) - GetGValue(back), 96) << contrast;
             }
         }
