@@ -1,7 +1,7 @@
 // What effect plug-ins may ask of the editor, and the built-in effects that every tree is made of.
 #pragma once
 
-#include "pluginhost/include/effect.h"
+#include "pluginhost/include/effects.h"
 
 namespace corvel {
 

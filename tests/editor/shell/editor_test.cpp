@@ -1,0 +1,247 @@
+// The real program, from its first start to its exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/resources/toolbar_dialog_ids.h"
+#include "libs/media/text.h"
+#include "libs/win/file.h"
+#include "libs/win/window.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using test::Editor;
+
+void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        if (const HMENU submenu = GetSubMenu(menu, position)) {
+            CollectCommands(submenu, ids);
+        } else if (const UINT id = GetMenuItemID(menu, position); id != 0 && id != UINT(-1)) {
+            ids.push_back(id);
+        }
+    }
+}
+
+class EditorTest : public testing::Test {
+protected:
+    // Those of the menu, in its order, and then those that only a key or a button gives.
+    std::vector<UINT> AllCommands() const {
+        const win::Module program(
+            LoadLibraryExA((editor.Folder() + "corvel.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        std::vector<UINT> ids;
+        CollectCommands(win::Menu(LoadMenuA(program.Get(), "ENGLISH")).Get(), ids);
+        const HACCEL table = LoadAcceleratorsA(program.Get(), "ACCEL");
+        std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
+        CopyAcceleratorTableA(table, keys.data(), keys.size());
+        for (const ACCEL& key : keys) {
+            if (!std::ranges::count(ids, key.cmd)) ids.push_back(key.cmd);
+        }
+        ids.insert(ids.end(),
+                   {IDM_PICTURE_FLAG, IDM_NARROW_IMAGE, IDM_CREATE_THUMBNAILS, IDM_PLAY_SELECTED_ITEMS,
+                    IDM_OPEN_THUMBNAIL_FILES, IDM_IMPORT_FIRST, IDM_CHANGE_SOURCE_FIRST});
+        std::erase(ids, IDM_EXIT);
+        return ids;
+    }
+
+    // Gives the command and backs out of whatever it opens. True when that was a dialog.
+    bool GiveAndCancel(UINT id) {
+        SCOPED_TRACE(media::Format("command %u", id));
+        editor.Command(id);
+        bool opened = false;
+        while (const HWND dialog = editor.FrontDialog()) {
+            opened |= !Editor::IsMessageBox(dialog);
+            if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(media::Format("command_%u", id), dialog);
+            const int button = GetDlgItem(dialog, IDCANCEL) ? IDCANCEL
+                               : GetDlgItem(dialog, IDNO)   ? IDNO
+                                                            : IDOK;
+            editor.Close(dialog, Editor::IsMessageBox(dialog) ? button : IDCANCEL);
+        }
+        for (const char* overlay : {"AboutVEXIL", "PasteWnd"}) {
+            for (const HWND window : editor.FindAll(overlay)) PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        EXPECT_TRUE(IsWindowEnabled(editor.Main()) && IsWindowEnabled(editor.Composition()));
+        return opened;
+    }
+
+    // Two seconds of pictures and sound, dragged from the bin to the start of the timeline.
+    void AddClipToTimeline() {
+        if (!win::FileExists("clip.avi")) {
+            test::Ffmpeg(
+                "-f lavfi -i testsrc=s=160x120:r=30:d=2 -f lavfi -i sine=r=48000:d=2 -ac 2 "
+                "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+            editor.AddFile(test::Scratch("clip.avi"));
+        }
+        const HWND picture = editor.Find("ItemPicture");
+        editor.Drag(picture, Editor::Middle(picture), editor.Find("MediaMain"), {4, 10});
+        editor.Find("MediaWnd");
+    }
+
+    Editor editor;
+};
+
+TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
+    editor.Launch();
+    editor.WaitUntil("the splash", [&] { return editor.FrontDialog() != nullptr; });
+    const HWND composition = editor.Composition();
+    editor.Close(editor.WaitForDialog("ettings"), IDOK);
+    editor.WaitUntil("two monitors", [&] { return editor.FindAll("Preview").size() == 2; });
+    editor.SaveScreenshot("first_start");
+
+    std::vector<HWND> windows = editor.FindAll("Preview");
+    windows.insert(windows.end(), {composition, editor.Find("LibraryWindow")});
+    for (const HWND a : windows) {
+        for (const HWND b : windows) {
+            const RECT first = win::WindowRect(a), second = win::WindowRect(b);
+            RECT shared;
+            EXPECT_EQ(IntersectRect(&shared, &first, &second) != 0, a == b)
+                << Editor::Text(a) << Editor::Text(b);
+        }
+    }
+    for (const int id : {IDM_PLAY, IDM_STEP_FORWARD, IDM_SHUTTLE_BAR}) editor.Control(composition, id);
+
+    EXPECT_EQ(editor.RunSecondInstance(), 0u);
+    editor.Command(IDM_LOOP_PLAYBACK);
+    win::PostCommand(editor.Main(), IDM_EXIT);
+    EXPECT_EQ(editor.WaitForExit(), 0u) << "and without a question";
+}
+
+TEST_F(EditorTest, EveryCommandIsHarmlessOnAnEmptyProject) {
+    editor.Start();
+    std::set<UINT> withDialog;
+    for (const UINT id : AllCommands()) {
+        if (GiveAndCancel(id)) withDialog.insert(id);
+    }
+    for (const UINT id : {IDM_ADD_MEDIA,
+                          IDM_ADD_EFFECTS,
+                          IDM_EXPORT_ALL,
+                          IDM_GOTO,
+                          IDM_CHANGE_SELECTION,
+                          IDM_EDIT_MARKERS,
+                          IDM_ADD_PERIODIC_MARKERS,
+                          IDM_EDITING_SETTINGS,
+                          IDM_BACKGROUND_COLOR,
+                          IDM_MASTER_GAIN,
+                          IDM_CONSOLIDATE,
+                          IDM_INTERFACE_PREFERENCES,
+                          IDM_TOOLBAR_PREFERENCES,
+                          IDM_TIMELINE_PREFERENCES,
+                          IDM_DRAG_DROP_PREFERENCES,
+                          IDM_SNAP_PREFERENCES,
+                          IDM_TRIM_PREFERENCES,
+                          IDM_SCRUB_PREFERENCES,
+                          IDM_MISC_PREFERENCES,
+                          IDM_DIRECTORIES,
+                          IDM_MODIFY_SHOW_LIST}) {
+        EXPECT_TRUE(withDialog.contains(id)) << "command " << id << " opened no dialog";
+    }
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, EveryCommandIsHarmlessOnASelectedClip) {
+    editor.Start();
+    AddClipToTimeline();
+    for (const UINT id : AllCommands()) {
+        editor.Command(IDM_ZOOM_FIT_HORIZONTAL);
+        if (editor.FindAll("MediaWnd").empty()) AddClipToTimeline();
+        // Posted, since earlier commands may have put other windows over the timeline.
+        const HWND clip = editor.Find("MediaWnd");
+        const LPARAM middle = MAKELPARAM(Editor::Middle(clip).x, 4);
+        PostMessageA(clip, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        PostMessageA(clip, WM_LBUTTONUP, 0, middle);
+        GiveAndCancel(id);
+    }
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, ToolbarButtonsAndKeysGiveTheirCommands) {
+    editor.Start();
+    const HWND ripple = editor.Control(editor.Composition(), IDM_RIPPLE_MODE);
+    editor.Click(ripple);
+    editor.WaitUntil("ripple mode", [&] { return Editor::Text(ripple) == "Ripple Mode"; });
+    editor.Key('R', {VK_MENU});
+    editor.WaitUntil("ripple mode to end", [&] { return Editor::Text(ripple) == "NON-Ripple Mode"; });
+}
+
+TEST_F(EditorTest, PreferencesPlacesAndShortcutsSurviveARestart) {
+    editor.WriteSetting("COMPOSITION", "ProjectList0", "C:\\Films\\tour.vxx");
+    editor.Start();
+    editor.Command(IDM_UNDO_LEVEL_FIRST + 3);
+    editor.Command(IDM_STATUS_AT_TOP);
+    editor.Command(IDM_SHOW_PLAY_MONITOR);
+    const RECT home = win::WindowRect(editor.Composition());
+    const RECT moved{40, 500, 1000, 800};
+    win::Place(editor.Composition(), moved);
+
+    editor.Command(IDM_TOOLBAR_PREFERENCES);
+    const HWND dialog = editor.WaitForDialog("ToolBar");
+    editor.Choose(dialog, IDC_TOOLBAR_COMMANDS, "Directories");
+    editor.Choose(dialog, IDC_TOOLBAR_KEY, "F5");
+    editor.Close(dialog, IDOK);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    editor.Start();
+    EXPECT_EQ(editor.FindAll("Preview").size(), 1u);
+    RECT now = win::WindowRect(editor.Composition());
+    EXPECT_TRUE(EqualRect(&now, &moved));
+    editor.Click(editor.Find("MediaMain"));
+    editor.Key(VK_F5);
+    editor.Close(editor.WaitForDialog("Directories"));
+    editor.Command(IDM_ARRANGE_WINDOWS);
+    now = win::WindowRect(editor.Composition());
+    EXPECT_EQ(now.top, home.top);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    // Written by the second run, so it had read them.
+    EXPECT_EQ(editor.ReadSetting("COMPOSITION", "UndoLevel"), "3");
+    EXPECT_EQ(editor.ReadSetting("COMPOSITION", "ProjectList0"), "C:\\Films\\tour.vxx");
+}
+
+TEST_F(EditorTest, DamagedSettingsFilesGiveDefaults) {
+    std::string damage;
+    for (int i = 0; i < 5000; ++i) damage += static_cast<char>(i * 7919 % 251);
+    damage +=
+        "\n[COMPOSITION]\nInitialWidth=-5\nInitialXPosition=2000000000\nInThumbMode=77\nZoomLevel=-9\n"
+        "[COLORSANDFONTS]\nMainWindowsRGB=teal\n[CommandLocation]\nPlay=x\n";
+    test::WriteBytes(editor.SettingsPath(), media::AsBytes(damage));
+    test::WriteBytes(editor.Folder() + "InterfaceSettings.dat", media::AsBytes(damage + "[COLORSANDFONTS\n"));
+    editor.Start();
+    const RECT composition = win::WindowRect(editor.Composition());
+    EXPECT_LT(composition.left, 100);
+    EXPECT_GT(win::Width(composition), 1000);
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, ExportReportsItsFilesAndTakesThemIntoTheBin) {
+    editor.Start();
+    AddClipToTimeline();
+    editor.Command(IDM_EXPORT_ALL);
+    const HWND dialog = editor.WaitForDialog();
+    editor.Check(dialog, IDC_EXPORT_INTERLEAVE, false);
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "film");
+    editor.SetText(dialog, IDC_EXPORT_AUDIO_NAME, "sound");
+    editor.Close(dialog, IDOK);
+    const std::string report = editor.AnswerMessage("Rendering completed");
+
+    int files = 0;
+    for (const std::string_view line : media::Split(report, '\n'))
+        files += win::FileExists(std::string(line));
+    EXPECT_EQ(files, 2) << report;
+    EXPECT_TRUE(std::ranges::any_of(editor.FindAll("ItemTitle"),
+                                    [](HWND title) { return Editor::Text(title).starts_with("film"); }));
+}
+
+TEST_F(EditorTest, CancellingTheQuestionKeepsAModifiedProjectOpen) {
+    editor.Start();
+    editor.Command(IDM_ADD_MARKER);
+    editor.Command(IDM_EXIT);
+    editor.AnswerMessage("Save changes", IDCANCEL);
+    editor.Command(IDM_EXIT);
+    editor.AnswerMessage("Save changes", IDNO);
+    EXPECT_EQ(editor.WaitForExit(), 0u);
+}
+
+}  // namespace
