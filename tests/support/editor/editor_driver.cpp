@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kPatienceMs = 90'000;  // only ever used up by a failing test
+constexpr DWORD kPatienceMs = 20'000;  // only ever used up by a failing test
 constexpr char kDialogClass[] = "#32770";
 
 [[noreturn]] void Fail(const std::string& reason) {
@@ -40,6 +40,15 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kPatienceMs, &answer);
     return static_cast<LRESULT>(answer);
+}
+
+HWND InputMethodWindow(DWORD threadId) {
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, "IME", nullptr))) {
+        if (GetWindowThreadProcessId(window, nullptr) == threadId) return window;
+    }
+    if (FindWindowA("Corvel", nullptr)) Fail("the editor's thread has no input-method window");
+    return nullptr;
 }
 
 PROCESS_INFORMATION StartProgram(const std::string& folder) {
@@ -195,15 +204,17 @@ void Editor::RefuseMessageBox() const {
     if (IsMessageBox(box)) Fail("unexpected message box: " + MessageText(box));
 }
 
-// Posted messages are served in order, and a window's small icon is a value that any process can post to it
-// and read back. So a number put there marks a place in the editor's queue.
+// Posted messages are served in order, so one whose effect shows from outside marks a place in the editor's
+// queue. WM_SETREDRAW flips a style bit, harmlessly so on the empty input-method window that every thread
+// has.
 void Editor::Sync() {
     const HWND main = FindWindowA("Corvel", nullptr);
     if (!main) return;
-    const LPARAM marker = ++marker_;
-    PostMessageA(main, WM_SETICON, ICON_SMALL, marker);
-    Poll("the editor to answer", [&] { return Send(main, WM_GETICON, ICON_SMALL) == marker; });
-    Send(main, WM_SETICON, ICON_SMALL, 0);
+    const HWND marker = InputMethodWindow(GetWindowThreadProcessId(main, nullptr));
+    if (!marker) return;
+    PostMessageA(marker, WM_SETREDRAW, TRUE, 0);
+    Poll("the editor to answer", [&] { return !IsWindow(marker) || IsWindowVisible(marker); });
+    Send(marker, WM_SETREDRAW, FALSE);
 
     // A modal dialog shows itself a moment after it has begun to serve messages.
     Poll("a dialog to show", [&] {

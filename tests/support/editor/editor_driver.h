@@ -110,7 +110,6 @@ private:
     std::string folder_;
     win::Handle process_;
     DWORD processId_ = 0;
-    LPARAM marker_ = 0;
     Keys held_;
 };
 
