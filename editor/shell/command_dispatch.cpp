@@ -1,6 +1,10 @@
 #include "editor/shell/command_dispatch.h"
 
+#include <new>
+
+#include "callback/texts/common.h"
 #include "editor/composition/composition_window.h"
+#include "editor/settings/messages.h"
 #include "editor/shell/command_steps.h"
 
 namespace corvel {
@@ -22,7 +26,12 @@ LRESULT RunCommand(UINT id, LPARAM lParam) {
     EndTimelineDrag();
     if (entry->playback == kStopFirst) StopPlaybackFirst();
     CommandCall call{id, lParam};
-    entry->run(call);
+    try {
+        entry->run(call);
+    } catch (const std::bad_alloc&) {
+        // The command ends here; the user can still save.
+        ShowMessage(Text::OutOfMemory);
+    }
     return call.answer;
 }
 
