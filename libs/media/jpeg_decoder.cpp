@@ -71,7 +71,8 @@ bool ReadHuffmanTables(Bytes body, Headers& headers) {
         const Bytes counts = body.subspan(1, 16);
         const size_t symbols = std::accumulate(counts.begin(), counts.end(), size_t{0});
         if (slot >= kTableSlots || body.size() < 17 + symbols) return false;
-        (body[0] >> 4 ? headers.ac : headers.dc)[slot] = {counts, body.subspan(17, symbols)};
+        HuffmanSpec& table = body[0] >> 4 ? headers.ac[slot] : headers.dc[slot];
+        table = {counts, body.subspan(17, symbols)};
         body = body.subspan(17 + symbols);
     }
     return true;

@@ -61,7 +61,8 @@ void Codec::SetState(media::Bytes state) const {
 std::string DescriptionOf(const ICINFO& info) {
     char text[2 * std::size(ICINFO{}.szDescription)];
     const auto wideLength = static_cast<int>(wcsnlen(info.szDescription, kIdLength - 1));
-    const int length = WideCharToMultiByte(CP_ACP, 0, info.szDescription, wideLength, text, sizeof text, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, info.szDescription, wideLength, text, sizeof text, nullptr, nullptr);
     return {text, static_cast<size_t>(length)};
 }
 

@@ -47,8 +47,9 @@ void AttachCompressionSettings(ImageFormatStruct& format, const AviCompressionSe
     media::ByteWriter out;
     out.U32(kFixedSize);
     out.U32(s.fccHandler);
-    for (const int word : {s.Quality, 0, s.PaddingSize, s.KeyFrameRate, s.DataRate, int{s.offsetAudioandVideo},
-                           s.FieldRendering, int{s.recompressAlways}, int{s.recompressToMatch}}) {
+    for (const int word :
+         {s.Quality, 0, s.PaddingSize, s.KeyFrameRate, s.DataRate, int{s.offsetAudioandVideo},
+          s.FieldRendering, int{s.recompressAlways}, int{s.recompressToMatch}}) {
         out.I32(word);
     }
     out.Text(s.description, kIdLength);

@@ -56,12 +56,15 @@ bool GetFreeTime(GetFreeTimeOnDriveStruct& request) {
     }
     const ImageFormatStruct* const image = request.ImageFormat;
     const AudioFormatStruct* const audio = request.AudioFormat;
-    const double bytesPerSecond = (image ? VideoBytesPerSecond(*image) : 0) +
-                                  (audio ? static_cast<double>(audio->BlockAlign) * audio->SamplesPerSecond : 0);
-    const double seconds =
-        std::min(static_cast<double>(GetBytesOnDrive(&request)) / std::max(bytesPerSecond, 1.0), kLongestSeconds);
+    const double bytesPerSecond =
+        (image ? VideoBytesPerSecond(*image) : 0) +
+        (audio ? static_cast<double>(audio->BlockAlign) * audio->SamplesPerSecond : 0);
+    const double seconds = std::min(
+        static_cast<double>(GetBytesOnDrive(&request)) / std::max(bytesPerSecond, 1.0), kLongestSeconds);
     if (audio) request.SampleCount = media::TruncateToInt(audio->SamplesPerSecond * seconds);
-    if (image) request.FrameCount = std::min(media::TruncateToInt(avi::FramesPerSecond(*image) * seconds), kMostFrames);
+    if (image)
+        request.FrameCount =
+            std::min(media::TruncateToInt(avi::FramesPerSecond(*image) * seconds), kMostFrames);
     return true;
 }
 

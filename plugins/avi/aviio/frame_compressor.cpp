@@ -23,8 +23,13 @@ void ReportCompressorFailure() {
     MyMessageBox(Text::CompressorWillNotStart, MyLoadString(Text::AviCaption), "", kWarningBox);
 }
 
-FrameCompressor::FrameCompressor(const AviCompressionSettings& settings, const DibFormat& input, int rate, int scale)
-    : settings_(settings), input_(input), rate_(rate), scale_(scale), codec_(settings.fccHandler, ICMODE_COMPRESS) {
+FrameCompressor::FrameCompressor(const AviCompressionSettings& settings, const DibFormat& input, int rate,
+                                 int scale)
+    : settings_(settings),
+      input_(input),
+      rate_(rate),
+      scale_(scale),
+      codec_(settings.fccHandler, ICMODE_COMPRESS) {
     settings_.KeyFrameRate = std::max(settings_.KeyFrameRate, 1);
     if (!codec_) return;
     codec_.SetState(settings_.state);
@@ -42,7 +47,8 @@ bool FrameCompressor::IsUsable() const {
 bool FrameCompressor::Begin(uint32_t slotSize) {
     if (begun_) return true;
     constexpr int kLargestFormat = 1 << 20;
-    output_ = DibFormat(input_.Stored(), std::clamp(codec_.Send(ICM_COMPRESS_GET_FORMAT, input_), 0, kLargestFormat));
+    output_ = DibFormat(input_.Stored(),
+                        std::clamp(codec_.Send(ICM_COMPRESS_GET_FORMAT, input_), 0, kLargestFormat));
     output_->biCompression = settings_.fccHandler;
     codec_.Send(ICM_COMPRESS_GET_FORMAT, input_, output_);
     if (!AnnounceFrames(slotSize)) return false;
@@ -52,7 +58,8 @@ bool FrameCompressor::Begin(uint32_t slotSize) {
         ReportCompressorFailure();
         return false;
     }
-    compressed_.resize(std::max<int>(codec_.Send(ICM_COMPRESS_GET_SIZE, input_, output_), input_->biSizeImage));
+    compressed_.resize(
+        std::max<int>(codec_.Send(ICM_COMPRESS_GET_SIZE, input_, output_), input_->biSizeImage));
     return true;
 }
 
@@ -62,10 +69,12 @@ bool FrameCompressor::AnnounceFrames(uint32_t slotSize) {
     const double overhead = framesPerSecond * (static_cast<double>(slotSize) + settings_.PaddingSize);
     double videoRate = settings_.DataRate ? settings_.DataRate * kKilobyte - overhead : 0;
     if (videoRate < 0) {
-        if (MyMessageBox(Text::DataRateTooLow, MyLoadString(Text::AviCaption), "", kYesNoBox) != IDYES) return false;
+        if (MyMessageBox(Text::DataRateTooLow, MyLoadString(Text::AviCaption), "", kYesNoBox) != IDYES)
+            return false;
         videoRate = 0;
     }
-    if (codec_.Info().dwFlags & VIDCF_CRUNCH) frameBudget_ = media::TruncateToInt(videoRate / framesPerSecond);
+    if (codec_.Info().dwFlags & VIDCF_CRUNCH)
+        frameBudget_ = media::TruncateToInt(videoRate / framesPerSecond);
 
     ICCOMPRESSFRAMES frames{.dwFlags = settings_.PaddingSize ? DWORD{ICCOMPRESSFRAMES_PADDING} : 0,
                             .lpbiOutput = output_.Get(),
@@ -98,7 +107,8 @@ std::optional<VideoChunk> FrameCompressor::Compress(media::ByteSpan pixels, int 
                    .dwQuality = static_cast<DWORD>(settings_.Quality),
                    .lpbiPrev = keyFrame ? nullptr : input_.Get(),
                    .lpPrev = keyFrame ? nullptr : previous_.data()};
-    if (codec_.Send(ICM_COMPRESS, &job, int{sizeof job}) != ICERR_OK || output_->biSizeImage > compressed_.size()) {
+    if (codec_.Send(ICM_COMPRESS, &job, int{sizeof job}) != ICERR_OK ||
+        output_->biSizeImage > compressed_.size()) {
         ForgetPrevious();
         return std::nullopt;
     }

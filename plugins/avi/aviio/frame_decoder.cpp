@@ -22,9 +22,11 @@ DibFormat FormatOf(const PictureShape& shape) {
 
 }  // namespace
 
-std::unique_ptr<FrameDecoder> FrameDecoder::Open(const media::AviStream& stream, std::vector<media::AviSample> chunks) {
+std::unique_ptr<FrameDecoder> FrameDecoder::Open(const media::AviStream& stream,
+                                                 std::vector<media::AviSample> chunks) {
     const auto format = media::ParseBitmapFormat(stream.format);
-    if (!format || !media::IsSanePictureSize(format->width, std::abs(int64_t{format->height}))) return nullptr;
+    if (!format || !media::IsSanePictureSize(format->width, std::abs(int64_t{format->height})))
+        return nullptr;
 
     std::unique_ptr<FrameDecoder> decoder(new FrameDecoder);
     decoder->source_ = DibFormat(stream.format);
@@ -33,7 +35,8 @@ std::unique_ptr<FrameDecoder> FrameDecoder::Open(const media::AviStream& stream,
     decoder->handler_ = media::VideoHandlerOf(stream.header, *format);
 
     // Some run-length files call themselves uncompressed; their frames are too short for that.
-    const auto first = std::ranges::find_if(chunks, [](const media::AviSample& chunk) { return chunk.size != 0; });
+    const auto first =
+        std::ranges::find_if(chunks, [](const media::AviSample& chunk) { return chunk.size != 0; });
     if (decoder->handler_ == media::avi::kUncompressed && format->bitCount == 8 && first != chunks.end() &&
         first->size < static_cast<uint32_t>(decoder->width_ * decoder->height_)) {
         decoder->handler_ = media::avi::kRunLength;
@@ -53,13 +56,15 @@ bool FrameDecoder::Probe() {
     if (!codec) return false;
     description_ = DescriptionOf(codec.Info());
     for (const PixelLayout layout : {PixelLayout::Yuy2, PixelLayout::Bgr24, PixelLayout::Bgra32}) {
-        const bool accepted = codec.Send(ICM_DECOMPRESS_QUERY, source_, DibFormat(layout, width_, height_)) == ICERR_OK;
+        const bool accepted =
+            codec.Send(ICM_DECOMPRESS_QUERY, source_, DibFormat(layout, width_, height_)) == ICERR_OK;
         if (accepted || (layout == PixelLayout::Bgra32 && !layouts_.empty())) layouts_.push_back(layout);
     }
     return !layouts_.empty();
 }
 
-std::optional<DecodedPicture> FrameDecoder::Decode(const media::ByteSource& file, int frame, const PictureShape& wanted) {
+std::optional<DecodedPicture> FrameDecoder::Decode(const media::ByteSource& file, int frame,
+                                                   const PictureShape& wanted) {
     if (handler_ == media::avi::kUncompressed) return ReadUncompressed(file, frame);
     if ((!begun_ || wanted != wanted_) && !Negotiate(wanted)) return std::nullopt;
 
@@ -85,7 +90,8 @@ bool FrameDecoder::Negotiate(const PictureShape& wanted) {
 
     std::vector<PictureShape> candidates;
     const auto add = [&](PixelLayout layout, int width, int height) {
-        if (media::AviBitmapFormat(layout, 1, 1)) candidates.push_back(media::PaddedShape(layout, width, height));
+        if (media::AviBitmapFormat(layout, 1, 1))
+            candidates.push_back(media::PaddedShape(layout, width, height));
     };
     // A codec that works in 16 bits keeps its previous frame reliably only in that form; widening is ours.
     const DibFormat own;
@@ -94,7 +100,8 @@ bool FrameDecoder::Negotiate(const PictureShape& wanted) {
         add(PixelLayout::Rgb555, width_, height_);
     }
     add(wanted.layout, wanted.width, wanted.height);
-    for (const PixelLayout layout : {wanted.layout, PixelLayout::Bgr24, PixelLayout::Bgra32, PixelLayout::Yuy2}) {
+    for (const PixelLayout layout :
+         {wanted.layout, PixelLayout::Bgr24, PixelLayout::Bgra32, PixelLayout::Yuy2}) {
         add(layout, width_, height_);
     }
     const auto chosen = std::ranges::find_if(candidates, [&](const PictureShape& shape) {
@@ -131,8 +138,8 @@ bool FrameDecoder::DecodeChunk(const media::ByteSource& file, const media::AviSa
     if (chunk.size <= kLargestEmptyChunk) return true;
     if (!LoadChunk(file, chunk)) return false;
     source_->biSizeImage = chunk.size;
-    const DWORD result = ICDecompress(codec_.Get(), chunk.keyFrame ? 0 : ICDECOMPRESS_NOTKEYFRAME, source_.Get(),
-                                      chunk_.data(), output_.Get(), picture_.data());
+    const DWORD result = ICDecompress(codec_.Get(), chunk.keyFrame ? 0 : ICDECOMPRESS_NOTKEYFRAME,
+                                      source_.Get(), chunk_.data(), output_.Get(), picture_.data());
     return static_cast<LONG>(result) >= 0;
 }
 
@@ -145,12 +152,14 @@ std::optional<DecodedPicture> FrameDecoder::ReadUncompressed(const media::ByteSo
     if (!LoadChunk(file, chunk)) return std::nullopt;
 
     // Only the chunk's size tells whether its rows are padded.
-    const size_t tight = (static_cast<size_t>(width_) * BitCount() + 7) / 8, padded = (tight + 3) & ~size_t{3};
+    const size_t tight = (static_cast<size_t>(width_) * BitCount() + 7) / 8,
+                 padded = (tight + 3) & ~size_t{3};
     const size_t rowBytes = chunk.size >= padded * height_ ? padded : tight;
     if (chunk.size < rowBytes * height_) return std::nullopt;
     if (HasPalette(BitCount())) return ExpandPalette(rowBytes);
     const PixelLayout layout = *media::AviPixelLayout(handler_, BitCount());
-    return DecodedPicture{{layout, width_, height_, rowBytes, media::FieldStorage::Woven, source_->biHeight < 0}, chunk_};
+    return DecodedPicture{
+        {layout, width_, height_, rowBytes, media::FieldStorage::Woven, source_->biHeight < 0}, chunk_};
 }
 
 std::optional<DecodedPicture> FrameDecoder::ExpandPalette(size_t rowBytes) {
@@ -160,7 +169,8 @@ std::optional<DecodedPicture> FrameDecoder::ExpandPalette(size_t rowBytes) {
                             .bitCount = BitCount(),
                             .rowBytes = rowBytes};
     constexpr uint32_t kOpaque = 0xFF000000;
-    for (const RGBQUAD color : source_.Colors()) header.palette.push_back(std::bit_cast<uint32_t>(color) | kOpaque);
+    for (const RGBQUAD color : source_.Colors())
+        header.palette.push_back(std::bit_cast<uint32_t>(color) | kOpaque);
     header.palette.resize(size_t{1} << BitCount(), kOpaque);
 
     const PictureShape shape{PixelLayout::Bgra32, width_, height_};

@@ -1,6 +1,8 @@
 // Turns the chunks of a video stream into pictures, through the stream's codec if it has one.
 #pragma once
 
+#include <memory>
+
 #include "libs/media/avi_file.h"
 #include "plugins/avi/aviio/codec.h"
 
@@ -15,7 +17,8 @@ struct DecodedPicture {
 class FrameDecoder : win::Pinned {
 public:
     // Null when the stream's size is unsound or nothing installed decodes it. `chunks` is not empty.
-    static std::unique_ptr<FrameDecoder> Open(const media::AviStream& stream, std::vector<media::AviSample> chunks);
+    static std::unique_ptr<FrameDecoder> Open(const media::AviStream& stream,
+                                              std::vector<media::AviSample> chunks);
     ~FrameDecoder() { CloseCodec(); }
 
     int Width() const { return width_; }
@@ -28,7 +31,8 @@ public:
     std::span<const media::PixelLayout> Layouts() const { return layouts_; }
 
     // The picture has the wanted layout and size only where the codec can make them.
-    std::optional<DecodedPicture> Decode(const media::ByteSource& file, int frame, const media::PictureShape& wanted);
+    std::optional<DecodedPicture> Decode(const media::ByteSource& file, int frame,
+                                         const media::PictureShape& wanted);
 
 private:
     FrameDecoder() = default;

@@ -45,7 +45,8 @@ public:
 
     bool Load() {
         media::AviChunkMap chunks;
-        const auto avi = MapAviChunks(file_, file_.Size(), chunks) ? ReadAviFile(file_, chunks) : std::nullopt;
+        const auto avi =
+            MapAviChunks(file_, file_.Size(), chunks) ? ReadAviFile(file_, chunks) : std::nullopt;
         if (!avi) return false;
         const media::AviStream* const video = LastStream(*avi, media::avi::kVideoStream);
         const media::AviStream* const audio = LastStream(*avi, media::avi::kAudioStream);
@@ -69,11 +70,13 @@ public:
 
     bool ReadFrame(ReadImageFrameStruct& request) override {
         const auto layout = PixelLayoutOf(request.Requested.Guid);
-        if (!decoder_ || !layout || request.Frame < 0 || request.Frame >= decoder_->FrameCount()) return false;
+        if (!decoder_ || !layout || request.Frame < 0 || request.Frame >= decoder_->FrameCount())
+            return false;
         const win::ScopedLock lock = LockCodecs();
         if (!lock) return false;
-        const auto picture = decoder_->Decode(
-            file_, request.Frame, FitToSource(*layout, request.Requested, decoder_->Width(), decoder_->Height()));
+        const auto picture =
+            decoder_->Decode(file_, request.Frame,
+                             FitToSource(*layout, request.Requested, decoder_->Width(), decoder_->Height()));
         if (!picture) return false;
 
         const PictureShape shape{*layout, picture->shape.width, picture->shape.height};
@@ -92,8 +95,9 @@ public:
     }
 
     bool ReadSamples(ReadAudioSamplesStruct& request) override {
-        const auto format = std::ranges::find_if(
-            audioFormats_, [&](const AudioFormatStruct& offered) { return request.Requested.Is(offered.Guid); });
+        const auto format = std::ranges::find_if(audioFormats_, [&](const AudioFormatStruct& offered) {
+            return request.Requested.Is(offered.Guid);
+        });
         if (format == audioFormats_.end() || request.FirstSample < 0 || request.SampleCount < 0) return false;
         const int count = std::clamp(sampleCount_ - request.FirstSample, 0, request.SampleCount);
         if (int64_t{count} * format->BlockAlign > request.BufferSize) return false;
@@ -103,11 +107,14 @@ public:
         const AudioFormatStruct& stored = audioFormats_.front();
         const uint64_t position = uint64_t{ToSize(request.FirstSample)} * stored.BlockAlign;
         if (format == audioFormats_.begin()) {
-            if (!sound_.Read(file_, position, buffer.first(ToSize(count) * stored.BlockAlign), SilenceOf(stored))) return false;
+            if (!sound_.Read(file_, position, buffer.first(ToSize(count) * stored.BlockAlign),
+                             SilenceOf(stored)))
+                return false;
         } else {
             media::Bytes narrow(ToSize(count) * stored.BlockAlign);
             if (!sound_.Read(file_, position, narrow, SilenceOf(stored))) return false;
-            ConvertAudio8To16(static_cast<int16_t*>(request.Buffer), narrow.data(), static_cast<int>(narrow.size()));
+            ConvertAudio8To16(static_cast<int16_t*>(request.Buffer), narrow.data(),
+                              static_cast<int>(narrow.size()));
         }
         request.DeliveredCount = request.FirstSample >= sampleCount_ ? request.SampleCount : count;
         request.Delivered = *format;
@@ -116,7 +123,9 @@ public:
 
 private:
     static size_t ToSize(int count) { return static_cast<size_t>(count); }
-    static uint8_t SilenceOf(const AudioFormatStruct& format) { return BitsPerSample(format) == 8 ? 0x80 : 0; }
+    static uint8_t SilenceOf(const AudioFormatStruct& format) {
+        return BitsPerSample(format) == 8 ? 0x80 : 0;
+    }
 
     bool IsDv() const { return decoder_ && decoder_->Handler() == media::FourCc("dvsd"); }
 
@@ -131,11 +140,13 @@ private:
         const int width = decoder_->Width(), height = decoder_->Height();
         for (const media::PixelLayout layout : decoder_->Layouts()) {
             const uint32_t flags = ImageFlag::kAlphaInvalid | (IsDv() ? ImageFlag::kInterleaved : 0);
-            ImageFormatStruct& format = imageFormats_.emplace_back(MakeImageFormat(GuidOf(layout), width, height, flags));
+            ImageFormatStruct& format =
+                imageFormats_.emplace_back(MakeImageFormat(GuidOf(layout), width, height, flags));
             format.Rate = std::max(ToCount(stream.header.rate), 1);
             format.Scale = std::max(ToCount(stream.header.scale), 1);
-            media::CopyText(format.Description, media::Format("%i X %i %i Bit %s", width, height, decoder_->BitCount(),
-                                                              decoder_->Description().c_str()));
+            media::CopyText(format.Description,
+                            media::Format("%i X %i %i Bit %s", width, height, decoder_->BitCount(),
+                                          decoder_->Description().c_str()));
         }
         return true;
     }
@@ -158,7 +169,8 @@ private:
         if (!index || !pcm || stream.header.length == 0) return;
         sound_ = media::AviByteTrack(std::move(index->samples));
         sampleCount_ = ToCount(stream.header.length);
-        audioFormats_ = WithWidenedCopy(static_cast<int>(pcm->samplesPerSecond), pcm->channels, pcm->bitsPerSample);
+        audioFormats_ =
+            WithWidenedCopy(static_cast<int>(pcm->samplesPerSecond), pcm->channels, pcm->bitsPerSample);
     }
 
     std::string path_;

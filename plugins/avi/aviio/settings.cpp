@@ -69,8 +69,8 @@ void DescribeImage(ImageFormatStruct& image, int bitCount) {
 bool NegotiateCodecFormats(SetSettingsStruct& settings) {
     const Ini ini = OpenIni((win::ModuleFolder() + "AVIIO.ini").c_str());
     const bool video = settings.Flags & SettingsFlag::kVideo, audio = settings.Flags & SettingsFlag::kAudio;
-    WritingFormats formats{WithoutExtra(settings.InputImageFormat), CompressionSettingsOf(settings.InputImageFormat),
-                           settings.InputAudioFormat};
+    WritingFormats formats{WithoutExtra(settings.InputImageFormat),
+                           CompressionSettingsOf(settings.InputImageFormat), settings.InputAudioFormat};
     if (settings.Flags & SettingsFlag::kUseDefaults) {
         formats = LoadFormats(*ini);
         settings.Result = 1;

@@ -1,11 +1,12 @@
 #include <windows.h>
 
-#include <commctrl.h>
 #include <cmath>
+#include <commctrl.h>
 
 #include "callback/include/texts.h"
 #include "callback/texts/avi.h"
 #include "callback/texts/format_words.h"
+#include "callback/texts/preference_dialogs.h"
 #include "plugins/avi/aviio/compressor_list.h"
 #include "plugins/avi/aviio/dialog_ids.h"
 #include "plugins/avi/aviio/settings.h"
@@ -134,14 +135,17 @@ private:
         for (const char* name : {"16 bit", "8 bit"}) AddChoice(IDC_AVI_SAMPLE_BITS, name);
         Choose(IDC_AVI_SAMPLE_BITS, BitsPerSample(audio) == 8);
         for (const RateChoice& choice : kSampleRates) AddChoice(IDC_AVI_SAMPLE_RATE, choice.name);
-        const auto faster = std::count_if(std::begin(kSampleRates), std::end(kSampleRates) - 1,
-                                          [&](const RateChoice& choice) { return choice.rate > audio.SamplesPerSecond; });
+        const auto faster =
+            std::count_if(std::begin(kSampleRates), std::end(kSampleRates) - 1,
+                          [&](const RateChoice& choice) { return choice.rate > audio.SamplesPerSecond; });
         Choose(IDC_AVI_SAMPLE_RATE, static_cast<int>(faster));
     }
 
     void ShowPicture() {
-        for (const int spin : {IDC_AVI_WIDTH_SPIN, IDC_AVI_HEIGHT_SPIN}) Send(spin, UDM_SETRANGE32, 0, kLargestTypedSide);
-        for (int mode = 0; mode < 3; ++mode) AddChoice(IDC_AVI_FIELDS, MyLoadString(FieldModeText(ToFieldMode(mode))));
+        for (const int spin : {IDC_AVI_WIDTH_SPIN, IDC_AVI_HEIGHT_SPIN})
+            Send(spin, UDM_SETRANGE32, 0, kLargestTypedSide);
+        for (int mode = 0; mode < 3; ++mode)
+            AddChoice(IDC_AVI_FIELDS, MyLoadString(FieldModeText(ToFieldMode(mode))));
         const uint32_t flags = Image().Flags;
         Choose(IDC_AVI_FIELDS, !(flags & FieldFlag::kFielded) ? 0 : flags & FieldFlag::kEvenFirst ? 2 : 1);
 
@@ -157,12 +161,15 @@ private:
     void ShowCompression() {
         const AviCompressionSettings& settings = Compression();
         compressors_ = BuildCompressorTable();
-        for (const CompressorInfo& compressor : compressors_) AddChoice(IDC_AVI_COMPRESSOR, compressor.description);
-        const auto stored = std::ranges::find(compressors_.begin(), compressors_.end() - 1,
-                                              media::UpperCaseCode(settings.fccHandler), &CompressorInfo::handler);
+        for (const CompressorInfo& compressor : compressors_)
+            AddChoice(IDC_AVI_COMPRESSOR, compressor.description);
+        const auto stored =
+            std::ranges::find(compressors_.begin(), compressors_.end() - 1,
+                              media::UpperCaseCode(settings.fccHandler), &CompressorInfo::handler);
         Choose(IDC_AVI_COMPRESSOR, static_cast<int>(stored - compressors_.begin()));
 
-        for (const int rate : {128, 256, 512, 800, 1500, 2000, 5000, 8000}) AddChoice(IDC_AVI_DATA_RATE, std::to_string(rate));
+        for (const int rate : {128, 256, 512, 800, 1500, 2000, 5000, 8000})
+            AddChoice(IDC_AVI_DATA_RATE, std::to_string(rate));
         for (const char* padding : {"512", "2048"}) AddChoice(IDC_AVI_PADDING, padding);
         SetInt(IDC_AVI_PADDING, settings.PaddingSize);
         Check(IDC_AVI_USE_KEY_FRAMES, settings.KeyFrameRate != 0);
@@ -172,7 +179,8 @@ private:
         Check(IDC_AVI_OFFSET_AUDIO, settings.offsetAudioandVideo);
         SetScrollBar(IDC_AVI_QUALITY_BAR, 0, 100, 0);
         // Nothing has been typed into these yet.
-        for (const int field : {IDC_AVI_KEY_FRAME_RATE, IDC_AVI_DATA_RATE, IDC_AVI_QUALITY}) Enable(field, false);
+        for (const int field : {IDC_AVI_KEY_FRAME_RATE, IDC_AVI_DATA_RATE, IDC_AVI_QUALITY})
+            Enable(field, false);
     }
 
     void ApplyCompressor() {
@@ -188,8 +196,8 @@ private:
         FillVideoChoices();
     }
 
-    // A compressor is steered by quality, by data rate, by either or by neither. A value whose field is switched
-    // off is stored, so that it is there when the field is switched on again.
+    // A compressor is steered by quality, by data rate, by either or by neither. A value whose field is
+    // switched off is stored, so that it is there when the field is switched on again.
     void ApplyRateControl() {
         AviCompressionSettings& settings = Compression();
         const bool hasRate = CompressorFlags() & VIDCF_CRUNCH, hasQuality = CompressorFlags() & VIDCF_QUALITY;
@@ -226,18 +234,21 @@ private:
         const bool temporal = CompressorFlags() & VIDCF_TEMPORAL;
         if (IsEnabled(IDC_AVI_KEY_FRAME_RATE)) Compression().KeyFrameRate = Number(IDC_AVI_KEY_FRAME_RATE);
         Enable(IDC_AVI_USE_KEY_FRAMES, temporal);
-        ShowField(IDC_AVI_KEY_FRAME_RATE, temporal && IsChecked(IDC_AVI_USE_KEY_FRAMES), Compression().KeyFrameRate);
+        ShowField(IDC_AVI_KEY_FRAME_RATE, temporal && IsChecked(IDC_AVI_USE_KEY_FRAMES),
+                  Compression().KeyFrameRate);
     }
 
     void FillVideoChoices() {
         ClearChoices(IDC_AVI_DEPTH);
         for (const int bitCount : FindCompressorDepths(Compression())) {
-            const int index = AddChoice(IDC_AVI_DEPTH, media::Format("%i Bit Color Depth", bitCount), bitCount);
+            const int index =
+                AddChoice(IDC_AVI_DEPTH, media::Format("%i Bit Color Depth", bitCount), bitCount);
             if (index == 0 || Image().Is(GuidOfDepth(bitCount))) Choose(IDC_AVI_DEPTH, index);
         }
         sizes_ = FindCompressorFrameSizes(Compression());
         ClearChoices(IDC_AVI_FRAME_SIZES);
-        for (const FrameSize size : sizes_) AddChoice(IDC_AVI_FRAME_SIZES, media::Format("%i X %i", size.width, size.height));
+        for (const FrameSize size : sizes_)
+            AddChoice(IDC_AVI_FRAME_SIZES, media::Format("%i X %i", size.width, size.height));
         AddChoice(IDC_AVI_FRAME_SIZES, kOther);
         const auto listed = std::ranges::find(sizes_, FrameSize{Image().Width, Image().Height});
         Choose(IDC_AVI_FRAME_SIZES, static_cast<int>(listed - sizes_.begin()));
@@ -272,7 +283,8 @@ private:
     void ReadPicture() const {
         ImageFormatStruct& image = Image();
         if (IsEnabled(IDC_AVI_FRAME_RATE)) {
-            const double typed = media::ParseDouble(GetText(IDC_AVI_FRAME_RATE)).value_or(FramesPerSecond(image));
+            const double typed =
+                media::ParseDouble(GetText(IDC_AVI_FRAME_RATE)).value_or(FramesPerSecond(image));
             SetRate(std::max(ToScaledRate(typed, 30 * kRateScale), kRateScale));
         }
         if (IsEnabled(IDC_AVI_WIDTH)) {
@@ -289,9 +301,11 @@ private:
     bool ReadCompression() const {
         AviCompressionSettings& settings = Compression();
         const bool byRate = IsChecked(IDC_AVI_USE_DATA_RATE);
-        int quality = IsEnabled(IDC_AVI_QUALITY) ? Number(IDC_AVI_QUALITY) * kQualityPerPercent : kDefaultQuality;
+        int quality =
+            IsEnabled(IDC_AVI_QUALITY) ? Number(IDC_AVI_QUALITY) * kQualityPerPercent : kDefaultQuality;
         if (quality <= settings.kUnsetQuality) {
-            const int answer = MyMessageBox(Text::QualityIsZero, MyLoadString(Text::AviCaption), "", kWarningBox | MB_YESNOCANCEL);
+            const int answer = MyMessageBox(Text::QualityIsZero, MyLoadString(Text::AviCaption), "",
+                                            kWarningBox | MB_YESNOCANCEL);
             if (answer == IDCANCEL) return false;
             if (answer == IDYES) quality = kDefaultQuality;
         }
@@ -317,7 +331,9 @@ private:
 bool RunSetupDialog(WritingFormats& formats, bool video, bool audio, CVexilIni& ini, HWND owner) {
     const INITCOMMONCONTROLSEX spinners{sizeof spinners, ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&spinners);
-    const char* const name = !video ? "AVIFILESETTINGS_AUDIO" : audio ? "AVIFILESETTINGS_BOTH" : "AVIFILESETTINGS_VIDEO";
+    const char* const name = !video  ? "AVIFILESETTINGS_AUDIO"
+                             : audio ? "AVIFILESETTINGS_BOTH"
+                                     : "AVIFILESETTINGS_VIDEO";
     return SetupDialog(formats, video, audio, ini).RunModal(name, owner) == IDOK;
 }
 

@@ -16,8 +16,8 @@ inline int BitsPerSample(const AudioFormatStruct& format) {
 // With a description such as "44KHz 16bit Stereo".
 inline AudioFormatStruct DescribedPcmFormat(int samplesPerSecond, int channels, int bitsPerSample) {
     AudioFormatStruct format = MakePcmFormat(samplesPerSecond, channels, bitsPerSample);
-    media::CopyText(format.Description, media::Format("%iKHz %ibit %s", samplesPerSecond / 1000, bitsPerSample,
-                                                      channels == 2 ? "Stereo" : "Mono"));
+    media::CopyText(format.Description, media::Format("%iKHz %ibit %s", samplesPerSecond / 1000,
+                                                      bitsPerSample, channels == 2 ? "Stereo" : "Mono"));
     return format;
 }
 

@@ -66,7 +66,8 @@ public:
     }
 
     bool WriteSamples(WriteNextAudioSamplesStruct& samples) override {
-        if (!layout_.audio || !IsPcm(samples.Format) || samples.Format.Channels != layout_.audio->channels) return false;
+        if (!layout_.audio || !IsPcm(samples.Format) || samples.Format.Channels != layout_.audio->channels)
+            return false;
         media::Bytes converted;
         const media::ByteSpan bytes = InStoredForm(samples, converted);
         {
@@ -99,7 +100,8 @@ private:
     bool PrepareVideo(const OpenFileForWriteStruct& request) {
         const ImageFormatStruct& format = request.ImageFormat;
         const auto settings = CompressionSettingsOf(format);
-        if (!settings || !media::IsSanePictureSize(format.Width, format.Height) || FramesPerSecond(format) == 0) {
+        if (!settings || !media::IsSanePictureSize(format.Width, format.Height) ||
+            FramesPerSecond(format) == 0) {
             return false;
         }
         const PixelLayout pixels = format.Is(FormatId::kRgba)    ? PixelLayout::Bgra32
@@ -122,7 +124,8 @@ private:
             ImageFormatStruct& accepted = imageFormats_.emplace_back(WithoutExtra(format));
             media::CopyText(accepted.Guid, guid);
             accepted.ImageSize = FormatImageSize(guid, format.Width, format.Height);
-            accepted.Flags = ImageFlag::kAlphaInvalid | (format.Flags & FieldFlag::kFielded ? ImageFlag::kInterleaved : 0);
+            accepted.Flags =
+                ImageFlag::kAlphaInvalid | (format.Flags & FieldFlag::kFielded ? ImageFlag::kInterleaved : 0);
         }
         if (settings->IsUncompressed()) return true;
         compressor_.emplace(*settings, input, format.Rate, format.Scale);
@@ -130,10 +133,12 @@ private:
     }
 
     bool PrepareAudio(const AudioFormatStruct& format) {
-        if (!IsPcm(format) || format.Channels < 1 || format.Channels > kMaxChannels || format.SamplesPerSecond < 1) {
+        if (!IsPcm(format) || format.Channels < 1 || format.Channels > kMaxChannels ||
+            format.SamplesPerSecond < 1) {
             return false;
         }
-        layout_.audio = {static_cast<uint16_t>(format.Channels), static_cast<uint32_t>(format.SamplesPerSecond),
+        layout_.audio = {static_cast<uint16_t>(format.Channels),
+                         static_cast<uint32_t>(format.SamplesPerSecond),
                          static_cast<uint16_t>(BitsPerSample(format))};
         audioFormats_ = WithWidenedCopy(format.SamplesPerSecond, format.Channels, BitsPerSample(format));
         return true;
@@ -157,13 +162,15 @@ private:
 
     media::ByteSpan InStoredForm(const WriteNextAudioSamplesStruct& samples, media::Bytes& converted) const {
         const size_t size = static_cast<size_t>(samples.SampleCount) * layout_.audio->FrameBytes();
-        if (BitsPerSample(samples.Format) == layout_.audio->bitsPerSample) return media::AsBytes(samples.Buffer, size);
+        if (BitsPerSample(samples.Format) == layout_.audio->bitsPerSample)
+            return media::AsBytes(samples.Buffer, size);
         converted.resize(size);
         const int count = samples.SampleCount * layout_.audio->channels;
         if (layout_.audio->bitsPerSample == 8) {
             ConvertAudio16To8(static_cast<const int16_t*>(samples.Buffer), converted.data(), count);
         } else {
-            ConvertAudio8To16(reinterpret_cast<int16_t*>(converted.data()), static_cast<const uint8_t*>(samples.Buffer), count);
+            ConvertAudio8To16(reinterpret_cast<int16_t*>(converted.data()),
+                              static_cast<const uint8_t*>(samples.Buffer), count);
         }
         return converted;
     }

@@ -105,6 +105,22 @@ bool WritingFile::Close() {
     return CALL_PLUGIN(module, AVFILE_CloseFileForWrite, std::exchange(handle, nullptr)) > 0;
 }
 
+OwnedImageFormat WithCompression(ImageFormatStruct format, const Compression& c) {
+    const int32_t block[148 / 4] = {148,        static_cast<int32_t>(media::FourCc(c.handler)),
+                                    7500,       0,
+                                    c.padding,  c.keyFrameRate,
+                                    c.dataRate, c.audioLeads};
+    format.ExtraData = const_cast<int32_t*>(block);
+    format.ExtraSize = sizeof block;
+    return format;
+}
+
+HMODULE InstallTinyCodec() {
+    const HMODULE module = win::LoadModule(Fake("tiny_codec.dll")).Release();
+    win::FindExport<void()>(module, "InstallTinyCodec")();
+    return module;
+}
+
 Negotiated Negotiate(std::string_view plugin, uint32_t flags, const ImageFormatStruct& input) {
     const HMODULE module = LoadPlugin(plugin);
     SetSettingsStruct settings{.Flags = flags, .InputImageFormat = input};

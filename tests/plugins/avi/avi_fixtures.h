@@ -68,6 +68,19 @@ public:
     WritingFileInfoStruct info;
 };
 
+struct Compression {
+    const char (&handler)[5] = "DIB ";
+    int padding = 0;
+    int keyFrameRate = 0;
+    int dataRate = 0;
+    bool audioLeads = false;
+};
+// With the settings block of aviio's writer.
+OwnedImageFormat WithCompression(ImageFormatStruct format, const Compression& compression);
+
+// Installs the fake codec "TINY" and returns its module.
+HMODULE InstallTinyCodec();
+
 struct Negotiated {
     int answer;
     int result;
