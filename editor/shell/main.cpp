@@ -29,6 +29,7 @@
 #include "editor/settings/about.h"
 #include "editor/settings/app_dialog.h"
 #include "editor/settings/devices.h"
+#include "editor/settings/directories.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/od_button.h"
 #include "editor/settings/preferences.h"
@@ -215,6 +216,7 @@ int RunEditor(const char* commandLine, int showCommand) {
     if (!StartPreviewWorkers()) return kRefused;
     LoadSettings();
     if (!CreateWindows(showCommand)) return kFailed;
+    CheckProjectDevices();
 
     RegisterHostCallbacks();
     if (!OpenOverlaySources()) {

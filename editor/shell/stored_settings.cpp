@@ -130,7 +130,6 @@ void LoadSettings() {
     ShowRecentProjects();
 
     LoadDirectorySettings();
-    CheckProjectDevices();
     LoadImportDirectories(*ini);
 }
 
