@@ -1,6 +1,6 @@
 """The picture of the splash, the about window and an empty monitor."""
 
-from kit import AMBER, INK, LIGHT, MUTED, SLATE, SLATE_LIGHT, TEAL, save_bmp, svg
+from kit import AMBER, INK, LIGHT, MUTED, SLATE, TEAL, save_bmp, svg
 
 WIDTH, HEIGHT = 500, 316
 PLAYHEAD = 330
@@ -56,7 +56,7 @@ def picture():
     backdrop = (
         f'<rect width="{WIDTH}" height="{HEIGHT}" fill="{SLATE}"/>'
         f'<rect y="188" width="{WIDTH}" height="{HEIGHT - 188}" fill="{INK}"/>'
-        f'<rect x=".5" y=".5" width="{WIDTH - 1}" height="{HEIGHT - 1}" fill="none" stroke="{SLATE_LIGHT}"/>'
+        f'<rect x=".5" y=".5" width="{WIDTH - 1}" height="{HEIGHT - 1}" fill="none" stroke="{MUTED}"/>'
     )
     return svg(WIDTH, HEIGHT, backdrop + wordmark() + ruler() + clips() + waveform() + playhead())
 

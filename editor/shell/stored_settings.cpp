@@ -76,8 +76,12 @@ void LoadMonitorSlots(CVexilIni& ini) {
 
 void SaveMonitors(CVexilIni& ini) {
     StoreOpenMonitorsInSlots();
-    ForEachSlotValue([&](const std::string& key, auto value) {
-        ini.SetFloat(kPreview, key.c_str(), static_cast<float>(value));
+    ForEachSlotValue([&]<typename T>(const std::string& key, T value) {
+        if constexpr (std::is_floating_point_v<T>) {
+            ini.SetFloat(kPreview, key.c_str(), value);
+        } else {
+            ini.SetInt(kPreview, key.c_str(), static_cast<int>(value));
+        }
     });
     for (int index = 0; index < kMaxMonitors; ++index)
         SaveRect(ini, kPreview, MonitorRects[index], "Initial", std::to_string(index));
