@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program's icon, the drag cursors, the toolbar's buttons and the background tile."""
 
-from kit import AMBER, INK, LIGHT, SLATE, SLATE_LIGHT, TEAL
+from kit import AMBER, INK, LIGHT, SLATE, TEAL
 from kit import save_bmp, save_button_strip, save_cur, save_ico, svg
 
 RESOURCES = "editor/resources"
@@ -33,7 +33,7 @@ BUTTONS = {
 
 def button_strip(glyph):
     squares = ""
-    for index, (face, color) in enumerate([("none", LIGHT), (SLATE_LIGHT, "#FFFFFF"), (INK, TEAL)]):
+    for index, (face, color) in enumerate([("none", LIGHT), ("#515A68", "#FFFFFF"), (INK, TEAL)]):
         squares += (
             f'<g transform="translate({32 * index})" color="{color}">'
             f'<rect x="2" y="2" width="28" height="28" rx="4" fill="{face}"/>'

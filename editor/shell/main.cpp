@@ -124,6 +124,8 @@ bool CreateWindows(int showCommand) {
                                     CompositionRect, MainWindow, nullptr);
     if (!CompositionWindow) return false;
     CreateCompositionChildren(CompositionWindow);
+    // The preference's default lies below a window of the default height, and would hide the audio rows.
+    if (ini->GetInt("COMPOSITION", "SplitScreenDistance", -1) < 0) SplitSections(SectionSplit::Both);
     ShowWindow(CompositionWindow, SW_SHOW);
 
     LoadFloaterPlacement();

@@ -111,6 +111,9 @@ void LoadCompositionPlacement() {
     const Ini ini = OpenUserIni();
     CompositionDefault = MakeRect(LayoutBorder, LayoutTop + FloaterDefaultHeight,
                                   FullScreen().cx - 2 * LayoutBorder, MainClientSize().cy / 3);
+    RECT workArea;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+    CompositionDefault.bottom = std::min(CompositionDefault.bottom, workArea.bottom);
     CompositionRect =
         ClampCorner(ReadRect(*ini, "COMPOSITION", CompositionDefault), MainClientSize(), CompositionDefault);
     WriteDefault(*ini, "COMPOSITOR - DEFAULTS", CompositionDefault, Stored::Size);

@@ -397,15 +397,28 @@ std::string Editor::AnswerMessage(const std::string& text, int button) {
 
 // Screenshots
 
-Picture Editor::Capture(HWND window) {
+void Editor::WaitUntilPainted() {
     SyncInput();
+    Poll("the windows to be painted", [&] {
+        for (const HWND root : TopLevelWindows()) {
+            std::vector<HWND> family = Descendants(root);
+            family.push_back(root);
+            if (std::ranges::any_of(family, [](HWND each) { return GetUpdateRect(each, nullptr, FALSE); })) return false;
+        }
+        return true;
+    });
+    SyncInput();
+}
+
+Picture Editor::Capture(HWND window) {
+    WaitUntilPainted();
     RECT area = win::ClientRect(window);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
     return CaptureScreen(area);
 }
 
 void Editor::SaveScreenshot(const std::string& name, HWND window) {
-    SyncInput();
+    WaitUntilPainted();
     SavePicture(CaptureScreen(win::WindowRect(window ? window : GetDesktopWindow())), "screenshot.png");
     const std::string folder = Installed("..\\screenshots\\");
     CreateDirectoryA(folder.c_str(), nullptr);

@@ -106,6 +106,7 @@ private:
     void Poll(const std::string& what, const std::function<bool()>& ready);
     void RefuseMessageBox() const;
     void SyncInput();
+    void WaitUntilPainted();
 
     std::string folder_;
     win::Handle process_;
