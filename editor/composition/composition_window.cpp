@@ -246,7 +246,7 @@ Frame* TheFrame() {
 bool RegisterCompositionClasses(HINSTANCE) {
     constexpr UINT kItemStyle = CS_DBLCLKS;
     return RegisterClasses({
-        {.name = kCompositionClass, .procedure = win::Window::Procedure<Frame>},
+        {.name = kCompositionClass, .procedure = win::Window::Procedure<Frame>, .hasIcon = true},
         {.name = kVideoSectionClass, .procedure = SectionProc, .cursor = nullptr},
         {.name = kAudioSectionClass, .procedure = SectionProc, .cursor = nullptr},
         {.name = kVideoItemClass, .procedure = VideoItemProc, .style = kItemStyle, .cursor = nullptr},

@@ -97,7 +97,7 @@ private:
             case WM_SETTEXT:
                 SetCaption(message.Pointer<const char>());
                 if (!noText_) Redraw();
-                return 0;
+                return Default(message);
             case kODButtonSetState:
                 active_ = message.wParam != 0;
                 style_ |= static_cast<unsigned>(message.lParam);

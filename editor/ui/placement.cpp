@@ -31,7 +31,8 @@ SIZE FullScreen() {
     return {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
 }
 
-// The keys are <prefix>XPosition<suffix> and so on. A size that no window can have takes its default.
+// The keys are <prefix>XPosition<suffix> and so on. A size that no window can have takes its default, and
+// so does a place that no screen shows.
 RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
               const std::string& prefix = "Initial", const std::string& suffix = "") {
     const auto read = [&](const char* key, int value) {
@@ -41,8 +42,9 @@ RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
         const int size = read(key, value);
         return size > 0 && size < kFarthest ? size : value;
     };
-    return MakeRect(read("XPosition", fallback.left), read("YPosition", fallback.top),
-                    readSize("Width", Width(fallback)), readSize("Height", Height(fallback)));
+    const RECT rect = MakeRect(read("XPosition", fallback.left), read("YPosition", fallback.top),
+                               readSize("Width", Width(fallback)), readSize("Height", Height(fallback)));
+    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) ? rect : fallback;
 }
 
 // Keeps the top left corner on the screen. A window that would end up without an area takes its default.

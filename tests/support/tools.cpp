@@ -88,8 +88,8 @@ void SavePicture(const Picture& picture, const std::string& name) {
 }
 
 Picture Screenshot() {
-    const std::string name = UniqueName("xwd");
-    Shell("xwd -root -silent -out " + name);
+    const std::string name = UniqueName("ppm");
+    Shell("import -silent -depth 8 -window root " + name);
     std::vector<Picture> frames = DecodeFrames(name);
     DeleteFileA(name.c_str());
     return frames.empty() ? Picture{} : std::move(frames.front());

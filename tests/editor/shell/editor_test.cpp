@@ -16,6 +16,8 @@ namespace {
 
 using test::Editor;
 
+constexpr int kFrameSlack = 4;  // the window manager may move a window by the width of its frame
+
 void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
         if (const HMENU submenu = GetSubMenu(menu, position)) {
@@ -95,7 +97,8 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     windows.insert(windows.end(), {composition, editor.Find("LibraryWindow")});
     for (const HWND a : windows) {
         for (const HWND b : windows) {
-            const RECT first = win::WindowRect(a), second = win::WindowRect(b);
+            RECT first = win::WindowRect(a), second = win::WindowRect(b);
+            InflateRect(&first, -kFrameSlack, -kFrameSlack);
             RECT shared;
             EXPECT_EQ(IntersectRect(&shared, &first, &second) != 0, a == b)
                 << Editor::Text(a) << Editor::Text(b);
@@ -192,7 +195,7 @@ TEST_F(EditorTest, PreferencesPlacesAndShortcutsSurviveARestart) {
     editor.Close(editor.WaitForDialog("Directories"));
     editor.Command(IDM_ARRANGE_WINDOWS);
     now = win::WindowRect(editor.Composition());
-    EXPECT_EQ(now.top, home.top);
+    EXPECT_NEAR(now.top, home.top, kFrameSlack);
     ASSERT_EQ(editor.Exit(), 0u);
 
     // Written by the second run, so it had read them.

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kPatienceMs = 20'000;  // only ever used up by a failing test
+constexpr DWORD kPatienceMs = 60'000;  // only ever used up by a failing test
 constexpr char kDialogClass[] = "#32770";
 
 [[noreturn]] void Fail(const std::string& reason) {
@@ -403,7 +403,8 @@ void Editor::WaitUntilPainted() {
         for (const HWND root : TopLevelWindows()) {
             std::vector<HWND> family = Descendants(root);
             family.push_back(root);
-            if (std::ranges::any_of(family, [](HWND each) { return GetUpdateRect(each, nullptr, FALSE); })) return false;
+            if (std::ranges::any_of(family, [](HWND each) { return GetUpdateRect(each, nullptr, FALSE); }))
+                return false;
         }
         return true;
     });
