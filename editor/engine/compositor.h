@@ -4,6 +4,7 @@
 
 #include "editor/engine/node_tree.h"
 #include "libs/render/media_blocks.h"
+#include "pluginhost/include/files.h"
 
 namespace corvel {
 
@@ -14,16 +15,18 @@ using render::VideoFrame;
 // slow effects show the "needs rendering" picture.
 extern thread_local bool PreviewRendering;
 
-// A read flag: readers may cut corners, and fields are not rebuilt.
-inline constexpr unsigned kReadDraft = 0x10;
-
-// One frame of the segment's tree, in a format that MatchVideoFormat has accepted.
+// One frame of the segment's tree, or of one `node` of it, in a format that MatchVideoFormat has accepted.
+// With kReadDraft readers may cut corners, and fields are not rebuilt.
 VideoFrame RenderNodeTreeVideo(const AddSegmentToPlaylistStruct& segment, int frame,
-                               const ImageFormatStruct& wanted, unsigned readFlags);
+                               const ImageFormatStruct& wanted, unsigned readFlags,
+                               const PlaylistNode* node = nullptr);
+
+// What shows where there is no tree: the transparent background, in RGBA only.
+VideoFrame BlankFrame(const ImageFormatStruct& wanted);
 
 // `count` samples from `position` on, in a format that MatchAudioFormat has accepted.
 AudioBlock RenderNodeTreeAudio(const AddSegmentToPlaylistStruct& segment, int position, int count,
-                               const AudioFormatStruct& wanted);
+                               const AudioFormatStruct& wanted, const PlaylistNode* node = nullptr);
 
 // The picture of a clip at a frame of its source, counted at the rate of `wanted` with the item's speed
 // applied. It comes in the wanted pixel format, at the source's own size unless the reader can reduce it.

@@ -9,8 +9,8 @@
 
 namespace corvel {
 
-inline constexpr int kPreviewQuality = 500;
-inline constexpr int kFinalQuality = 1000;
+inline constexpr int kPreviewQuality = kDraftQuality;
+inline constexpr int kFinalQuality = kBestQuality;
 
 // What effects are told of the quality wanted. An export renders at its caller's.
 extern thread_local int RenderQuality;
@@ -29,8 +29,16 @@ struct EffectPage {
 };
 inline EffectPage OpenEffectPage;
 
-// The frame sizes of the parameter dialog's previews. Main thread.
+// The frame sizes of the parameter dialog's previews; SetupEffectParams gives both the project's. Main thread.
 inline SIZE EffectDialogFrameSizes[2];
+
+// The display format's size or, without a playback format, the writing format's.
+SIZE ProjectFrameSize();
+
+// The number that the item's module knows its effect by. A clip's own is 0, and it runs the scale effect.
+inline int EffectNumberOf(const ItemStruct* item) {
+    return item->Source->IsMedia() ? 1 : item->EffectNumber;
+}
 
 // The number of effects in the source's module; 0 when it is no usable module.
 int QueryEffectInterface(SourceStruct* source);
@@ -68,11 +76,13 @@ enum class SetupResult { Failed, ParametersSet, NothingToRefresh };
 // The module's own setup call; ShowEffectSetup is the way for commands.
 SetupResult SetupEffectParams(ItemStruct* item);
 
-// A record for one frame of an effect, with everything filled in that depends neither on the item nor on
-// the frame. The directory texts it points to live until the thread's next call after a change of them.
+// Fills in what depends neither on the item nor on the frame: the quality, the field flags, the parent
+// window, the directories, the playlist and the callbacks.
 void InitVideoEffectRecord(VideoEffectStruct& record);
+void InitAudioEffectRecord(AudioEffectStruct& record);
 
-// Run the effect on a filled record, from any thread. When it fails, the output is its first input.
+// Run the effect on a filled record, from any thread. When it fails, the picture is its first input's and the
+// samples are left alone.
 void ExecuteVideoEffect(ItemStruct* item, VideoEffectStruct& record);
 void ExecuteAudioEffect(ItemStruct* item, AudioEffectStruct& record);
 

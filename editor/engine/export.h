@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/model/item.h"
-#include "pluginhost/include/formats.h"
+#include "pluginhost/include/files.h"
 
 namespace corvel {
 
@@ -30,8 +30,17 @@ enum class ExportResult {
 };
 
 // Runs one export at the caller's RenderQuality, serving paint messages and Escape meanwhile. Refusals are
-// reported to the user. `addToLibrary` gets whether the file should go into a bin. AbortFlag is clear
-// afterwards. The export's threads live only as long as the call.
-ExportResult ExportComposition(const ExportRequest& request, bool* addToLibrary = nullptr);
+// reported to the user. `addToLibrary` gets whether the file should go into a bin, and `writtenPath` the name
+// that the writer settled on. AbortFlag is clear afterwards. The export's threads live only as long as the call.
+ExportResult ExportComposition(const ExportRequest& request, bool* addToLibrary = nullptr,
+                               std::string* writtenPath = nullptr);
+
+// How many ms of these formats, either of which may be null, the writer has room for at that path.
+int FreeTimeMs(const std::string& writerId, const std::string& writerIid, const std::string& path,
+               const ImageFormatStruct* video, const AudioFormatStruct* audio);
+
+// What the writers said of the hidden items' files, for the playback devices. Empty before the first.
+inline WritingFileInfoStruct LastWritingFileInfo;
+inline WritingFileInfoStruct LastAudioWritingFileInfo;
 
 }  // namespace corvel

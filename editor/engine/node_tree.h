@@ -13,18 +13,18 @@ namespace corvel {
 
 enum class Medium { Audio, Video };
 
-// Frees the segment with its tree and whatever data the tree owns.
+// A tree owns copies of its parameter blocks and graphs, so editing an item leaves it valid.
 struct SegmentDeleter {
     void operator()(AddSegmentToPlaylistStruct* segment) const;
 };
 using SegmentPtr = std::unique_ptr<AddSegmentToPlaylistStruct, SegmentDeleter>;
 
 // Build flags.
-inline constexpr unsigned kTreeOwnsData = 0x1;      // copy the parameter blocks: edits leave the tree valid
+inline constexpr unsigned kTreeUnprepared = 0x1;    // not for a playlist: the effects are not told of it
 inline constexpr unsigned kTreeAllLayers = 0x2;     // hidden layers too; implies kTreeNoRendered
 inline constexpr unsigned kTreeNoRendered = 0x4;    // no pre-rendered file stands in
-inline constexpr unsigned kTreeNoMasterGain = 0x8;  // audio without MasterGain; implies kTreeNoRendered
-inline constexpr unsigned kTreeForPreview = kTreeOwnsData | kTreeNoRendered;
+inline constexpr unsigned kTreeNoMasterGain = 0x8;  // audio without MasterGain
+inline constexpr unsigned kTreeForPreview = kTreeUnprepared | kTreeNoRendered;
 
 // Everything in `list` over the range. The background is transparent when `format` has a valid alpha
 // channel. Null on failure; a video segment in the reserved zone may have no tree.

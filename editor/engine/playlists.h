@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/engine/node_tree.h"
+#include "pluginhost/include/format_catalogue.h"
 
 namespace corvel {
 
@@ -49,7 +50,7 @@ struct Playlist {
     // RealTime where no segment lies.
     SegmentKind KindAt(int position) const;
 
-    // Closes the playlist when it is open and frees its segments. Takes PlaylistDeviceMutex.
+    // Closes the playlist when it is open and frees its segments. Takes both playlist mutexes.
     void Close();
 };
 
@@ -72,8 +73,8 @@ void ForgetAloneItem(const ItemStruct* item);
 
 // What ReopenPlaylists took from the playback devices, by quality. The first image format is the project's
 // display format; a list is empty while no format is known.
-inline std::vector<ImageFormatStruct> PlaylistImageFormats[2];
-inline std::vector<AudioFormatStruct> PlaylistAudioFormats[2];
+inline std::vector<OwnedImageFormat> PlaylistImageFormats[2];
+inline std::vector<OwnedAudioFormat> PlaylistAudioFormats[2];
 inline unsigned VideoPlaylistFlags[2];  // the video device's capabilities
 inline bool AudioPlaylistFlag;          // the audio device scrubs from its own playlist
 inline std::array<float, 256> VuMeterTable;
@@ -83,6 +84,11 @@ inline std::array<float, 256> VuMeterTable;
 inline std::atomic<bool> Fielded;
 inline std::atomic<bool> FieldOrder;
 inline std::atomic<bool> FieldedChanged;  // scale blocks at their defaults are to follow Fielded
+
+// The two above as FieldFlag bits.
+inline uint32_t OutputFieldFlags() {
+    return !Fielded ? 0 : FieldOrder ? FieldFlag::kMask : FieldFlag::kFielded;
+}
 
 // What a rebuild does with a range that the device cannot play in real time.
 enum class RefusedRanges { Prerender, Placeholder };
@@ -125,12 +131,12 @@ void ValidateVideoPlaylist();
 // Draws the needs-render and rendered bars into the time ruler.
 void DrawSegmentMarks(HDC dc);
 
-// Hands an item's new parameter block, or its new graph buffer (from malloc), to the queued segments; where
-// the device cannot take it, the item's span is refreshed. The item owns the block afterwards; an old graph
-// buffer is freed, an old parameter block is left to the caller. False when nothing was queued.
-bool UpdatePlayingItem(ItemStruct* item, void* block, int size, const char* text, bool graphs);
+// Gives the item a new parameter block, and private file unless `dataFile` is empty, and hands them to the
+// queued segments; where the device cannot take them, the item's span is refreshed. The old block is left to
+// the caller. False when nothing of the item was queued.
+bool UpdatePlayingItem(ItemStruct* item, void* block, int size, const char* dataFile);
 
-// Builds the item's graph buffer afresh and hands it over as above.
+// The same after a change of the item's graphs or crop.
 bool UpdatePlayingGraphs(ItemStruct* item);
 
 }  // namespace corvel

@@ -2,7 +2,12 @@
 // reserved zone of the hidden items.
 #pragma once
 
+#include <vector>
+
 namespace corvel {
+
+class ItemList;
+struct ItemStruct;
 
 inline constexpr int kPreviewAreaStartMs = 30'000'000;
 inline constexpr int kPreviewAreaEndMs = 43'860'000;
@@ -23,11 +28,23 @@ enum class Zone {
 int ZoneFrame(Zone place);
 int ZoneMs(Zone place);
 
+// Whatever starts after this is a hidden item, at any frame rate.
+inline constexpr int kHiddenItemsMs = (kPreviewAreaStartMs + kTimelineEndMs) / 2;
+bool IsHiddenItem(const ItemStruct* item);
+
 // kPreviewAreaStartMs on a whole frame.
 int CompositionLimitMs();
 
 // Where the last video or audio item of the composition ends, and where the first starts.
 int CompositionEndMs();
 int CompositionStartMs();
+
+struct FrameRange {
+    int start = 0;
+    int end = 0;
+};
+
+// The range, cut at every frame where an item starts or ends: one piece for each segment.
+std::vector<FrameRange> CutAtItemEdges(const ItemList& items, FrameRange range);
 
 }  // namespace corvel

@@ -6,6 +6,12 @@
 
 namespace render {
 
+int PictureByteCount(const ImageFormatStruct& format) {
+    const bool plainRows = FormatBytesPerLine(format.Guid, format.Width) > 0 && !FormatHasStride(format.Guid) &&
+                           !(format.Flags & ImageFlag::kStacked);
+    return plainRows ? FormatImageSize(format.Guid, format.Width, format.Height) : format.ImageSize;
+}
+
 VideoFrame NewFrame(const ImageFormatStruct& format) {
     const int size = std::max(format.ImageSize, FormatImageSize(format.Guid, format.Width, format.Height));
     if (size <= 0) return {};

@@ -22,6 +22,10 @@ struct VideoFrame {
     std::uint8_t* Pixels() const { return buffer.Data(); }
 };
 
+// The bytes that a frame's picture takes. Readers and writers pad the ImageSize that they list, so it counts
+// only for compressed frames and stacked fields.
+int PictureByteCount(const ImageFormatStruct& format);
+
 // A frame of undefined content.
 VideoFrame NewFrame(const ImageFormatStruct& format);
 

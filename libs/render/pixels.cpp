@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "callback/include/ccir.h"
 #include "pluginhost/include/formats.h"
 
 namespace render {
@@ -15,10 +16,8 @@ using Pixel = std::array<std::uint8_t, 4>;
 
 Pixel PixelIn(std::string_view guid, COLORREF color, std::uint8_t alpha) {
     const std::uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-    // CCIR 601 in 16.16 fixed point.
-    const auto y = static_cast<std::uint8_t>(((16829 * r + 33039 * g + 6416 * b + 0x8000) >> 16) + 16);
-    const auto u = static_cast<std::uint8_t>(((-9714 * r - 19070 * g + 28784 * b + 0x8000) >> 16) + 128);
-    const auto v = static_cast<std::uint8_t>(((28784 * r - 24103 * g - 4681 * b + 0x8000) >> 16) + 128);
+    const std::array<int, 3> yuv = CcirFromRgb(r, g, b);
+    const std::uint8_t y = yuv[0], u = yuv[1], v = yuv[2];
     if (guid == FormatId::kYuva) return {y, u, v, alpha};
     if (guid == FormatId::kUyva) return {u, y, v, alpha};
     if (guid == FormatId::kOtherYuva) return {v, u, y, alpha};

@@ -59,9 +59,7 @@ VideoFrame ReadOne(const VideoReader& reader, int index, const ImageFormatStruct
     frame.format = request.Delivered;
     if (reader.release) reader.release(reader.handle, &request);
 
-    const int bytes = FormatImageSize(frame.format.Guid, frame.format.Width, frame.format.Height);
-    const bool overruns = FormatBytesPerLine(frame.format.Guid, frame.format.Width) > 0 &&
-                          static_cast<size_t>(bytes) > frame.buffer.Size();
+    const bool overruns = static_cast<size_t>(PictureByteCount(frame.format)) > frame.buffer.Size();
     if (!frame.format.Is(requested.Guid) || overruns) return {};
     return frame;
 }
@@ -96,8 +94,7 @@ VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted) {
     result.format.Flags = (frame.format.Flags & ImageFlag::kAlphaInvalid) | ImageFlag::kProgressive;
     result.reduced = true;
     const auto view = [](const VideoFrame& of) {
-        return media::PictureView{reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width,
-                                  of.format.Height};
+        return media::PictureView::Packed(reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width, of.format.Height);
     };
     media::ScaleJob job = media::WholePictureJob(view(frame), view(result));
     job.sourceOpaque = frame.format.Flags & ImageFlag::kAlphaInvalid;

@@ -120,13 +120,8 @@ private:
     const VideoOptions& options_;
 };
 
-// Readers and writers pad the ImageSize that they list, so the picture's own size is taken.
-size_t PictureBytes(const ImageFormatStruct& format) {
-    return FormatImageSize(format.Guid, format.Width, format.Height);
-}
-
 void CopyFirstInput(VideoEffectStruct& record) {
-    const size_t bytes = PictureBytes(record.InputFormats[0]);
+    const size_t bytes = PictureByteCount(record.InputFormats[0]);
     if (bytes <= record.OutputSize) std::memcpy(record.Output, record.Inputs[0], bytes);
 }
 

@@ -1,0 +1,49 @@
+#include "editor/engine/zones.h"
+
+#include <algorithm>
+
+#include "editor/model/item.h"
+
+namespace corvel {
+
+int ZoneFrame(Zone place) {
+    return MsToFrames(kTimelineEndMs) - static_cast<int>(place);
+}
+
+int ZoneMs(Zone place) {
+    return FramesToMs(ZoneFrame(place));
+}
+
+bool IsHiddenItem(const ItemStruct* item) {
+    return item->Start > kHiddenItemsMs;
+}
+
+int CompositionLimitMs() {
+    return SnapToFrame(kPreviewAreaStartMs);
+}
+
+int CompositionEndMs() {
+    return std::max(ItemListEnd(VideoItems), ItemListEnd(AudioItems));
+}
+
+int CompositionStartMs() {
+    return std::min(ItemListStart(VideoItems), ItemListStart(AudioItems));
+}
+
+std::vector<FrameRange> CutAtItemEdges(const ItemList& items, FrameRange range) {
+    std::vector<int> ends{range.end};
+    for (const ItemStruct* item : items) {
+        ends.push_back(MsToFrames(item->Start));
+        ends.push_back(MsToFrames(item->End()));
+    }
+    std::sort(ends.begin(), ends.end());
+
+    std::vector<FrameRange> pieces;
+    int start = range.start;
+    for (const int end : ends) {
+        if (end > start && end <= range.end) pieces.push_back({std::exchange(start, end), end});
+    }
+    return pieces;
+}
+
+}  // namespace corvel
