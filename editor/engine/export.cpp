@@ -5,6 +5,7 @@
 #include "callback/include/texts.h"
 #include "callback/texts/common.h"
 #include "callback/texts/engine.h"
+#include "callback/texts/model.h"
 #include "editor/base/abort.h"
 #include "editor/engine/compositor.h"
 #include "editor/engine/export_run.h"
@@ -23,7 +24,7 @@
 #include "editor/ui/app_windows.h"
 #include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
-#include "libs/win/window.h"
+#include "libs/win/wait_cursor.h"
 #include "pluginhost/include/vxfile.h"
 
 namespace corvel {
@@ -247,7 +248,7 @@ private:
                 return segment && match(segment->Tree, candidate, request_.startMs);
             });
             if (format == formats.end()) {
-                ShowMessage(Text::WriterLacksFormat, MyLoadString(Text::ContactOndrel));
+                ShowMessage(Text::WriterLacksFormat, MyLoadString(Text::ContactMaker));
                 return false;
             }
             stretches.push_back({piece, std::move(segment), *format});

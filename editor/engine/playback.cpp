@@ -287,7 +287,9 @@ void ShowPlayPosition(int frame) {
 bool ResetPlaylists(bool video, bool audio, bool tapeOpen) {
     if (video) VideoPlaylist.Close();
     if (audio) AudioPlaylist.Close();
-    const RebuildOptions options{.refused = RefusedRanges::Prerender, .tapeOpen = tapeOpen, .keepRange = tapeOpen};
+    // After the print they hold the whole composition again.
+    RebuildOptions options;
+    if (tapeOpen) options = {.refused = RefusedRanges::Prerender, .tapeOpen = true, .keepRange = true};
     const int q = CurrentQuality;
     return (!video || !VideoOn[q] || RebuildVideoPlaylist(VideoPlayStart, VideoPlayEnd, options)) &&
            (!audio || !AudioOn[q] || RebuildAudioPlaylist(AudioPlayStart, AudioPlayEnd, options));

@@ -48,7 +48,7 @@ void CompleteFormat(ImageFormatStruct& format) {
 }
 
 void EnablePrintToTape(bool enabled) {
-    for (const UINT id : {IDM_PRINT_TO_TAPE_ALL, IDM_PRINT_TO_TAPE_SELECTION, IDM_PRINT_DV_ALL, IDM_PRINT_DV_SELECTION}) {
+    for (const UINT id : {IDM_PRINT_TO_TAPE_ALL, IDM_PRINT_TO_TAPE_SELECTION, IDM_DV_PRINT_ALL, IDM_DV_PRINT_SELECTION}) {
         EnableCommand(id, enabled);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "callback/include/texts.h"
 #include "callback/texts/engine.h"
+#include "callback/texts/model.h"
 #include "editor/base/locks.h"
 #include "editor/engine/hooks.h"
 #include "editor/engine/playlist_steps.h"
@@ -51,7 +52,7 @@ void Playlist::AddEntry(SegmentPtr segment, SegmentKind kind) {
     segments.insert(next, {std::move(segment), kind});
     if (overlaps) {
         ShowMessage(medium == Medium::Video ? Text::CorruptVideoPlaylist : Text::CorruptAudioPlaylist,
-                    MyLoadString(Text::ContactOndrel));
+                    MyLoadString(Text::ContactMaker));
     }
 }
 

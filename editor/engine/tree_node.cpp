@@ -8,7 +8,6 @@
 #include "editor/engine/playlists.h"
 #include "editor/engine/rendered.h"
 #include "editor/settings/messages.h"
-#include "editor/settings/preferences.h"
 #include "libs/media/text.h"
 
 namespace corvel {
@@ -55,7 +54,7 @@ NodeData NodeData::OfParameters(const ItemStruct* item) {
 
 NodeData NodeData::OfGraphs(const ItemStruct* item, bool masterGain) {
     NodeData data;
-    data.bytes_ = BuildItemGraphsBuffer(item, masterGain ? MasterGain : 0.0);
+    data.bytes_ = BuildItemGraphsBuffer(item, masterGain);
     data.size_ = static_cast<uint32_t>(data.bytes_.size());
     return data;
 }

@@ -21,7 +21,7 @@ inline int CursorFrame = 0;
 
 // The stretch selected on the time ruler, in ms.
 inline int SelectionStart = 0;
-inline int SelectionEnd = 0;
+inline int SelectionEnd = 1000;
 
 // From 0 (fastest backwards) to 14 (fastest forwards).
 inline constexpr int kShuttleStopped = 7;

@@ -99,11 +99,11 @@ media::GraphRecord RecordOf(const Graph& graph, bool flag, PointValue pointValue
     return record;
 }
 
-media::GraphRecord RecordOfItemGraph(const ItemStruct* item, int index) {
+media::GraphRecord RecordOfItemGraph(const ItemStruct* item, int index, double masterGainDb) {
     const bool isGain = item->IsAudio() && index <= kRightVolumeGraph;
     const auto pointValue = [&](int value) {
         if (!isGain) return static_cast<float>(value) * kValueToFraction;
-        return static_cast<float>(GainFromDb(VuSliderValues[item->GraphOn[index] ? value : 0] + MasterGain));
+        return static_cast<float>(GainFromDb(VuSliderValues[item->GraphOn[index] ? value : 0] + masterGainDb));
     };
     const Graph& graph = item->Graphs[index];
     if (!graph.empty()) return RecordOf(graph, item->GraphFlag[index], pointValue);
@@ -263,10 +263,10 @@ float GraphValueDb(const Graph& graph, int position) {
     return VuSliderValues[ClampValue(static_cast<int>(CurveValueAt(graph, position)))];
 }
 
-ItemGraphsBuffer BuildItemGraphsBuffer(const ItemStruct* item) {
+ItemGraphsBuffer BuildItemGraphsBuffer(const ItemStruct* item, bool withMasterGain) {
     media::GraphBuffer buffer{.flags = item->GraphsFlag ? media::kGraphsInverted : 0};
     for (int index = 0; index < (item->IsAudio() ? kGraphCount : 1); ++index) {
-        buffer.records.push_back(RecordOfItemGraph(item, index));
+        buffer.records.push_back(RecordOfItemGraph(item, index, withMasterGain ? MasterGain : 0));
     }
     if (item->IsVideo()) {
         const ImageFormatStruct* format = item->Source->FirstImageFormat();

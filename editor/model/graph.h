@@ -84,6 +84,6 @@ float GraphValueDb(const Graph& graph, int position);  // decibels; GainFromDb g
 
 // The item's graphs as playback devices take them; see libs/media/graph_buffer.h.
 using ItemGraphsBuffer = std::vector<uint8_t>;
-ItemGraphsBuffer BuildItemGraphsBuffer(const ItemStruct* item);
+ItemGraphsBuffer BuildItemGraphsBuffer(const ItemStruct* item, bool withMasterGain = true);
 
 }  // namespace corvel

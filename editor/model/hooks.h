@@ -18,7 +18,7 @@ void ReopenPlaylists();
 void CloseProjectPlaylists();
 // When the item is the one previewed alone, forgets that and clears the preview area of its playlist.
 void ForgetPreviewedItem(const ItemStruct* item);
-// Builds the item's SentGraphs anew and hands them to the open playlists.
+// Hands the item's graphs to the open playlists.
 void UpdatePlayingGraphs(ItemStruct* item);
 void UnprepareEffectFromPlaylist(ItemStruct* item);
 void UnprepareMediaFromPlaylist(ItemStruct* item);

@@ -74,7 +74,6 @@ struct ItemStruct {
     std::array<bool, kGraphCount> GraphOn2{};   // hidden in the item's window
     bool StereoFlag = true;                     // the two volume graphs are tied together
     bool GraphsFlag = false;                    // the mask is inverted
-    ItemGraphsBuffer SentGraphs;                // what playback was last given
     bool PictureFlag = true;                    // alpha and opacity take part in compositing
     int CropH = 0;                              // pixels off the left and off the right
     int CropV = 0;                              // pixels off the top and off the bottom

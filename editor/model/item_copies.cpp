@@ -16,7 +16,6 @@ NewItem CopyAlone(const ItemStruct* item, SourceStruct* source) {
     copy->Partner = nullptr;
     copy->Window = nullptr;
     copy->Selected = copy->Current = copy->Parked = copy->Remembered = false;
-    copy->SentGraphs.clear();
     copy->EffectInstance = copy->ParamBlock = copy->FilterParams = nullptr;
     copy->EffectState = 0;
     copy->PrivateDataFile.clear();

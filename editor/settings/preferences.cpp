@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "callback/include/ini.h"
+#include "editor/model/edit_state.h"
 #include "editor/model/time_base.h"
 #include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
@@ -128,8 +129,8 @@ const Preference kPreferences[] = {
     {kFloater, "PreviewWhileTrim", PreviewWhileTrim},
     {kFloater, "ScrubRealTimeAreas", ScrubRealTimeAreas},
     {kFloater, "ScrubNONRealTimeAreas", ScrubNONRealTimeAreas},
-    {kPreview, "PreviewStartTime", PreviewStartTime},
-    {kPreview, "PreviewEndTime", PreviewEndTime},
+    {kPreview, "PreviewStartTime", SelectionStart},
+    {kPreview, "PreviewEndTime", SelectionEnd},
     {kBins, "DefaultFilterIndex", DefaultFilterIndex},
     {kBins, "LibTitlesAreFiles", LibTitlesAreFiles},
     {kComposition, "SplitScreenDistance", SplitScreenDistance, ScreenHeightOver<3>},

@@ -87,8 +87,6 @@ inline constexpr int kPreviewOnScreen = 1;
 inline constexpr int kPreviewOnMonitor = 2;  // the playback device's external monitor
 
 inline int LoopPlayback = 0;
-inline int PreviewStartTime = 0;  // the play area, ms
-inline int PreviewEndTime = 1000;
 inline int ScrubA_V = kScrubAudio | kScrubVideo;
 inline int BlipScrub = 0;
 inline int PreviewWhileDragItem = 0;
