@@ -1,4 +1,7 @@
 // Playback, rendering and export.
+#pragma once
+#include "callback/include/text_table.h"
+
 CORVEL_TEXT(DevicesDisagree, 4, "Check the Project > Editing Settings to be sure the two devices are set to the same sample rate or resolution.")
 CORVEL_TEXT(CannotOpenPlayback, 11, "Unable to open playback device. Either the device is not setup properly orthis output device does not support realtime playback.")
 CORVEL_TEXT(AudioDrivesFull, 21, "Out of disk space on audio drives. Capture fewer or shorter clips or free up space on your audio drive.")

@@ -30,19 +30,29 @@ void hooks::ShowInMonitor(EffectMonitor monitor, const ImageFormatStruct& format
     if (const HWND window = FindMonitorByKind(kind)) StoreFrameInMonitors(window, format, pixels, title);
 }
 
-HWND hooks::PlaybackMonitor() { return corvel::PlaybackMonitor(); }
+HWND hooks::PlaybackMonitor() {
+    return corvel::PlaybackMonitor();
+}
 
-void hooks::RepaintEffectMonitors() { RequestMonitorRepaint(kMonitorResult | kMonitorSources); }
+void hooks::RepaintEffectMonitors() {
+    RequestMonitorRepaint(kMonitorResult | kMonitorSources);
+}
 
-void hooks::PreviewAtPosition(int ms) { corvel::PreviewAtPosition(ms, ScrubA_V, false); }
+void hooks::PreviewAtPosition(int ms) {
+    corvel::PreviewAtPosition(ms, ScrubA_V, false);
+}
 
-void hooks::RepaintBinRow(const ItemStruct* item) { corvel::RepaintBinRow(item); }
+void hooks::RepaintBinRow(const ItemStruct* item) {
+    corvel::RepaintBinRow(item);
+}
 
 void hooks::FocusFrontmostBin() {
     if (const BinWindowRecord* bin = FrontmostBinWindow()) SetFocus(bin->window);
 }
 
-void hooks::ResetVuMeter() { TellVuMeter(kVuReset, 0, 0); }
+void hooks::ResetVuMeter() {
+    TellVuMeter(kVuReset, 0, 0);
+}
 
 void hooks::ShowVuLevels(std::array<float, 2> levels, std::array<float, 2> peaks) {
     TellVuMeter(kVuSetLevels, levels);

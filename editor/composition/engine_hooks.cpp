@@ -13,14 +13,24 @@ void hooks::ShowEngineStatus(EngineStatus status) {
                                                                : Help::None);
 }
 
-HWND hooks::TimeRuler() { return TimeRulerWindow; }
+HWND hooks::TimeRuler() {
+    return TimeRulerWindow;
+}
 
-int hooks::TimeToPixel(int ms) { return corvel::TimeToPixel(ms); }
+int hooks::TimeToPixel(int ms) {
+    return corvel::TimeToPixel(ms);
+}
 
-void hooks::DrawPositionCursor(int ms) { corvel::DrawPositionCursor(ms); }
+void hooks::DrawPositionCursor(int ms) {
+    corvel::DrawPositionCursor(ms);
+}
 
-void hooks::GotoPosition(int frame) { corvel::GotoPosition(frame); }
+void hooks::GotoPosition(int frame) {
+    corvel::GotoPosition(frame);
+}
 
-void hooks::StopShuttle() { corvel::StopShuttle(); }
+void hooks::StopShuttle() {
+    corvel::StopShuttle();
+}
 
 }  // namespace corvel

@@ -17,7 +17,8 @@ constexpr int kCentrePan = 128;
 
 class AudioTreeBuilder {
 public:
-    AudioTreeBuilder(const ItemList& list, const AudioFormatStruct& format, int start, int end, unsigned flags)
+    AudioTreeBuilder(const ItemList& list, const AudioFormatStruct& format, int start, int end,
+                     unsigned flags)
         : list_(list), format_(format), start_(start), end_(end), flags_(flags) {}
 
     // The item with its volume and pan, in the output's channels.
@@ -53,14 +54,18 @@ public:
 
     // The starts of the first and the last frame of the range.
     int FirstMs() const { return SnapToFrame(SamplesToMsAt(format_, start_)); }
-    int LastMs() const { return std::max(FirstMs(), SnapToFrame(SamplesToMsAt(format_, end_) - FramesToMs(1))); }
+    int LastMs() const {
+        return std::max(FirstMs(), SnapToFrame(SamplesToMsAt(format_, end_) - FramesToMs(1)));
+    }
 
 private:
     int Samples(int ms) const { return MsToSamplesAt(VideoWritingFormats[CurrentQuality], format_, ms); }
 
     NodeTimes SegmentTimes() const { return {0, end_ - start_, end_ - start_}; }
 
-    static bool IsSingleSample(const ItemStruct* item) { return item->Source->AudioLength[CurrentQuality] == 1; }
+    static bool IsSingleSample(const ItemStruct* item) {
+        return item->Source->AudioLength[CurrentQuality] == 1;
+    }
 
     NodeTimes SourceTimes(const ItemStruct* item) const {
         if (IsHiddenItem(item)) return SegmentTimes();
@@ -101,7 +106,8 @@ private:
         if (!node) return nullptr;
         node->Row = item->Row;
         const AudioFormatStruct* const own = item->Source->FirstAudioFormat();
-        if (!own || own->SamplesPerSecond == 0 || own->SamplesPerSecond == format_.SamplesPerSecond) return node;
+        if (!own || own->SamplesPerSecond == 0 || own->SamplesPerSecond == format_.SamplesPerSecond)
+            return node;
         return Wrap(AudioRateItem, item, std::move(node));
     }
 

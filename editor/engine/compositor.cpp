@@ -40,7 +40,8 @@ render::VideoReader ReaderOf(const ItemStruct& item, const ImageFormatStruct& wa
     const int q = CurrentQuality;
     if (!source.Open[q]) return {};
     const auto& secondFormats = source.Reader2ImageFormats[q];
-    const bool second = source.Reader2Module[q] && !secondFormats.empty() && secondFormats[0].Width != wanted.Width;
+    const bool second =
+        source.Reader2Module[q] && !secondFormats.empty() && secondFormats[0].Width != wanted.Width;
     return {.handle = second ? source.Reader2[q] : source.Reader[q],
             .read = second ? source.Reader2ReadImageFrame[q] : source.ReadImageFrame[q],
             .release = second ? source.Reader2ReleaseImageFrame[q] : source.ReleaseImageFrame[q],
@@ -81,12 +82,12 @@ void FeedSourceMonitors(const TreeNode& node, const VideoEffectStruct& record) {
     const bool wrapsEffect = node.host == VideoAttributesItem && node.Child(0).ChildCount > 0;
     if (node.host == VideoOverlayItem || wrapsEffect) return;
     if (record.InputCount > 0) {
-        FeedMonitor(hooks::EffectMonitor::Source1, Text::Source1Title, ShownItem(node), record.InputFormats[0],
-                    record.Inputs[0]);
+        FeedMonitor(hooks::EffectMonitor::Source1, Text::Source1Title, ShownItem(node),
+                    record.InputFormats[0], record.Inputs[0]);
     }
     if (record.InputCount > 1) {
-        FeedMonitor(hooks::EffectMonitor::Source2, Text::Source2Title, ShownItem(node), record.InputFormats[1],
-                    record.Inputs[1]);
+        FeedMonitor(hooks::EffectMonitor::Source2, Text::Source2Title, ShownItem(node),
+                    record.InputFormats[1], record.Inputs[1]);
     }
 }
 
@@ -130,8 +131,9 @@ public:
         const int q = CurrentQuality;
         if (!source.IsMedia()) return std::nullopt;
         if (!source.Open[q]) return render::AudioReader{};
-        return render::AudioReader{source.Reader[q], source.ReadAudioSamples[q], source.ReleaseAudioSamples[q],
-                                   AudioFormatsOf(host), source.AudioLength[q]};
+        return render::AudioReader{source.Reader[q], source.ReadAudioSamples[q],
+                                   source.ReleaseAudioSamples[q], AudioFormatsOf(host),
+                                   source.AudioLength[q]};
     }
 
     std::span<const AudioFormatStruct> EffectFormats(const PlaylistNode& node) const override {
@@ -155,18 +157,21 @@ bool CanDeliver(const TreeNode& node, const ImageFormatStruct& wanted) {
         const ImageFormatStruct* const own = reader.Find(wanted);
         if (!own) return false;
         // Fields are rebuilt and sizes changed in RGBA only.
-        const bool resized = wanted.Width != 0 && (own->Width != wanted.Width || own->Height != wanted.Height);
+        const bool resized =
+            wanted.Width != 0 && (own->Width != wanted.Width || own->Height != wanted.Height);
         return wanted.Is(FormatId::kRgba) || (!resized && std::abs(host.Speed - 1) <= kSpeedTolerance);
     }
     const auto formats = ImageFormatsOf(host);
     if (formats.empty() ? !wanted.Is(FormatId::kRgba) : !render::FindFormat(formats, wanted)) return false;
-    return std::ranges::all_of(node.Inputs(), [&](auto* child) { return CanDeliver(AsTreeNode(*child), wanted); });
+    return std::ranges::all_of(node.Inputs(),
+                               [&](auto* child) { return CanDeliver(AsTreeNode(*child), wanted); });
 }
 
 bool CanDeliver(const TreeNode& node, const AudioFormatStruct& wanted) {
     if (!node.host || AudioFormatsOf(*node.host).empty()) return wanted.Is(FormatId::kPcm16);
     return render::FindFormat(AudioFormatsOf(*node.host), wanted) &&
-           std::ranges::all_of(node.Inputs(), [&](auto* child) { return CanDeliver(AsTreeNode(*child), wanted); });
+           std::ranges::all_of(node.Inputs(),
+                               [&](auto* child) { return CanDeliver(AsTreeNode(*child), wanted); });
 }
 
 }  // namespace
@@ -187,7 +192,8 @@ VideoFrame BlankFrame(const ImageFormatStruct& wanted) {
 }
 
 VideoFrame RenderNodeTreeVideo(const AddSegmentToPlaylistStruct& segment, int frame,
-                               const ImageFormatStruct& wanted, unsigned readFlags, const PlaylistNode* node) {
+                               const ImageFormatStruct& wanted, unsigned readFlags,
+                               const PlaylistNode* node) {
     if (!node) node = segment.Tree;
     const int framesLeft = MsToFramesAt(wanted, kTimelineEndMs) - frame;
     const bool blankZone = framesLeft < static_cast<int>(Zone::BlankStart);

@@ -32,16 +32,17 @@ struct StoredDevice {
 const StoredDevice kStoredDevices[] = {
     {"VideoPlaylistDeviceID", "VideoPlaylistImplementationId", VideoPlayerID, VideoPlayerIID,
      SettingsFlag::kVideo, DeviceKind::Playback},
-    {"VideoWritingDeviceID", "VideoWritingImplementationId", VideoWriterID, VideoWriterIID, SettingsFlag::kVideo,
-     DeviceKind::Writing},
+    {"VideoWritingDeviceID", "VideoWritingImplementationId", VideoWriterID, VideoWriterIID,
+     SettingsFlag::kVideo, DeviceKind::Writing},
     {"AudioPlaylistDeviceID", "AudioPlaylistImplementationId", AudioPlayerID, AudioPlayerIID,
      SettingsFlag::kAudio, DeviceKind::Playback},
-    {"AudioWritingDeviceID", "AudioWritingImplementationId", AudioWriterID, AudioWriterIID, SettingsFlag::kAudio,
-     DeviceKind::Writing},
+    {"AudioWritingDeviceID", "AudioWritingImplementationId", AudioWriterID, AudioWriterIID,
+     SettingsFlag::kAudio, DeviceKind::Writing},
 };
 
 void NegotiateBothQualities(uint32_t part, DeviceKind kind) {
-    for (int quality = 0; quality < kQualityCount; ++quality) SetupDeviceSettings(nullptr, quality, part, kind);
+    for (int quality = 0; quality < kQualityCount; ++quality)
+        SetupDeviceSettings(nullptr, quality, part, kind);
 }
 
 void TakeWritingSizeWhereMissing(ImageFormat (&formats)[kQualityCount]) {
@@ -112,7 +113,8 @@ void ApplyDeviceFormats() {
     TakeWritingSizeWhereMissing(VideoRecordingFormats);
     NegotiateBothQualities(SettingsFlag::kAudio, DeviceKind::Recording);
     SetupDeviceSettings(nullptr, kFinalFiles, SettingsFlag::kVideo, DeviceKind::ExportWriter);
-    if (!AudioTypeIsVideoType) SetupDeviceSettings(nullptr, kFinalFiles, SettingsFlag::kAudio, DeviceKind::ExportWriter);
+    if (!AudioTypeIsVideoType)
+        SetupDeviceSettings(nullptr, kFinalFiles, SettingsFlag::kAudio, DeviceKind::ExportWriter);
 }
 
 void ReleasePlaylists() {

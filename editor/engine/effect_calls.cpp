@@ -69,7 +69,8 @@ const char* const* GraphicsDirectoryPointers() {
     static DirectoryList newest;
     static std::list<DirectoryPointers> versions;
     const win::Guard guard(lock);
-    if (versions.empty() || newest != GraphicsDirectories) versions.emplace_back(newest = GraphicsDirectories);
+    if (versions.empty() || newest != GraphicsDirectories)
+        versions.emplace_back(newest = GraphicsDirectories);
     return versions.back().Get();
 }
 

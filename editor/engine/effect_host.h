@@ -29,7 +29,8 @@ struct EffectPage {
 };
 inline EffectPage OpenEffectPage;
 
-// The frame sizes of the parameter dialog's previews; SetupEffectParams gives both the project's. Main thread.
+// The frame sizes of the parameter dialog's previews; SetupEffectParams gives both the project's. Main
+// thread.
 inline SIZE EffectDialogFrameSizes[2];
 
 // The display format's size or, without a playback format, the writing format's.

@@ -21,7 +21,8 @@ constexpr size_t kShortestDeviceId = 5;
 
 bool LoadModule(SourceStruct& source) {
     if (!source.Module) {
-        const std::string path = source.IsMedia() ? BuiltInEffectPath(kScaleEffectId) : source.FileName[kFinalFiles];
+        const std::string path =
+            source.IsMedia() ? BuiltInEffectPath(kScaleEffectId) : source.FileName[kFinalFiles];
         if (!path.empty()) source.Module = win::LoadModule(path).Release();
     }
     return source.Module != nullptr;
@@ -112,7 +113,8 @@ void TakeDescription(ItemStruct* item, const EffectInfoRecord& info) {
     TakeParameters(item, info);
     item->Name = media::TextOrEmpty(info.Name).substr(0, kMaxItemNameLength);
     // Notes that the user has written are kept.
-    if (item->Notes.empty()) item->Notes = media::TextOrEmpty(info.Description).substr(0, kMaxItemNotesLength);
+    if (item->Notes.empty())
+        item->Notes = media::TextOrEmpty(info.Description).substr(0, kMaxItemNotesLength);
     if (info.HasIcon > 0) TakeEffectIcon(item, info.IconPixels);
 }
 

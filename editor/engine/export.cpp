@@ -48,7 +48,9 @@ class ReleasedFile : win::Pinned {
 public:
     explicit ReleasedFile(const ExportRequest& request) : request_(request) {
         for (SourceStruct* source : Library) {
-            const auto named = [&](const std::string& name) { return media::EqualNoCase(name, request.path); };
+            const auto named = [&](const std::string& name) {
+                return media::EqualNoCase(name, request.path);
+            };
             if (source->IsMedia() && std::ranges::any_of(source->FileName, named)) sources_.push_back(source);
         }
         if (sources_.empty()) return;
@@ -120,7 +122,8 @@ public:
         const bool ready = opened > 0 && ReadWriterInfo();
         PassOutcome outcome;
         const bool planned = ready && WritePasses(outcome);
-        const bool closed = plan_.writerModule && EXAVFILE_CloseFileForWrite(plan_.writerModule, plan_.writer) > 0;
+        const bool closed =
+            plan_.writerModule && EXAVFILE_CloseFileForWrite(plan_.writerModule, plan_.writer) > 0;
         if (outcome.complete && closed) return ExportResult::Written;
         if (outcome.framesWritten > 0) return ExportResult::Incomplete;
         const bool userKnows = opened == kOpenCancelled || AbortFlag || (ready && !planned);
@@ -131,7 +134,8 @@ public:
     const char* WrittenPath() const { return path_.Text(); }
 
     bool BelongsInLibrary() const {
-        if (info_.Flags & WritingFlag::kDecidesOnLibrary) return !(info_.Flags & WritingFlag::kKeepOutOfLibrary);
+        if (info_.Flags & WritingFlag::kDecidesOnLibrary)
+            return !(info_.Flags & WritingFlag::kKeepOutOfLibrary);
         return AddRenderBack_to_LIB == 1;
     }
 
@@ -165,8 +169,8 @@ private:
             file.SampleCount = plan_.SampleAt(plan_.frames.end) - plan_.SampleAt(plan_.frames.start);
             file.AudioFormat = plan_.audioFormat;
         }
-        return EXAVFILE_OpenFileForWrite(request_.writerId.c_str(), request_.writerIid.c_str(), &plan_.writerModule,
-                                         &plan_.writer, &file);
+        return EXAVFILE_OpenFileForWrite(request_.writerId.c_str(), request_.writerIid.c_str(),
+                                         &plan_.writerModule, &plan_.writer, &file);
     }
 
     bool ReadWriterInfo() {
@@ -203,7 +207,8 @@ private:
             format.Height = file.Height;
             format.Rate = file.Rate;
             format.Scale = file.Scale;
-            format.ImageSize = std::max(format.ImageSize, FormatImageSize(format.Guid, file.Width, file.Height));
+            format.ImageSize =
+                std::max(format.ImageSize, FormatImageSize(format.Guid, file.Width, file.Height));
         }
     }
 
@@ -260,8 +265,8 @@ private:
         const auto build = [this](const ItemList& items, FrameRange piece) {
             return BuildNodeTreeAt(items, plan_.videoFormat, piece.start, piece.end, 0);
         };
-        return Plan(plan_.video, request_.videoItems ? *request_.videoItems : VideoItems, imageFormats_, build,
-                    MatchVideoFormat);
+        return Plan(plan_.video, request_.videoItems ? *request_.videoItems : VideoItems, imageFormats_,
+                    build, MatchVideoFormat);
     }
 
     // The editor's own files get the master gain when they are played.
@@ -271,8 +276,8 @@ private:
             return BuildAudioNodeTreeAt(items, plan_.audioFormat, plan_.SampleAt(piece.start),
                                         plan_.SampleAt(piece.end), flags);
         };
-        return Plan(plan_.audio, request_.audioItems ? *request_.audioItems : AudioItems, audioFormats_, build,
-                    MatchAudioFormat);
+        return Plan(plan_.audio, request_.audioItems ? *request_.audioItems : AudioItems, audioFormats_,
+                    build, MatchAudioFormat);
     }
 
     // False when the composition cannot be had in any of the writer's formats.
@@ -310,8 +315,10 @@ int FreeTimeMs(const std::string& writerId, const std::string& writerIid, const 
     // A writer that cannot tell gets its chance; a full drive then fails its writes.
     double ms = kOpenEnd;
     if (EXAVFILE_GetFreeTimeOnDrive(writerId.c_str(), writerIid.c_str(), &room)) {
-        if (video && video->Rate > 0) ms = std::min(ms, 1000.0 * room.FrameCount * video->Scale / video->Rate);
-        if (audio && audio->SamplesPerSecond > 0) ms = std::min(ms, 1000.0 * room.SampleCount / audio->SamplesPerSecond);
+        if (video && video->Rate > 0)
+            ms = std::min(ms, 1000.0 * room.FrameCount * video->Scale / video->Rate);
+        if (audio && audio->SamplesPerSecond > 0)
+            ms = std::min(ms, 1000.0 * room.SampleCount / audio->SamplesPerSecond);
     }
     return static_cast<int>(ms);
 }

@@ -31,7 +31,8 @@ enum class ExportResult {
 
 // Runs one export at the caller's RenderQuality, serving paint messages and Escape meanwhile. Refusals are
 // reported to the user. `addToLibrary` gets whether the file should go into a bin, and `writtenPath` the name
-// that the writer settled on. AbortFlag is clear afterwards. The export's threads live only as long as the call.
+// that the writer settled on. AbortFlag is clear afterwards. The export's threads live only as long as the
+// call.
 ExportResult ExportComposition(const ExportRequest& request, bool* addToLibrary = nullptr,
                                std::string* writtenPath = nullptr);
 

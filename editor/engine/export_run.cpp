@@ -26,15 +26,18 @@ constexpr int kFramesPerWorker = 6;
 constexpr int64_t kMemoryBudget = 512 << 20;
 
 int WorkerCount(const ExportPlan& plan) {
-    const int64_t frameBytes = std::max<int64_t>(int64_t{4} * plan.videoFormat.Width * plan.videoFormat.Height, 1);
+    const int64_t frameBytes =
+        std::max<int64_t>(int64_t{4} * plan.videoFormat.Width * plan.videoFormat.Height, 1);
     const int64_t affordable = kMemoryBudget / (kFramesPerWorker * frameBytes);
-    const int64_t useful = std::min({win::ProcessorCount(), kMostWorkers, plan.frames.end - plan.frames.start});
+    const int64_t useful =
+        std::min({win::ProcessorCount(), kMostWorkers, plan.frames.end - plan.frames.start});
     return static_cast<int>(std::max<int64_t>(std::min(affordable, useful), 1));
 }
 
 template <typename Stretches>
 const auto& StretchAt(const Stretches& stretches, int frame) {
-    return *std::ranges::upper_bound(stretches, frame, {}, [](const auto& stretch) { return stretch.frames.end; });
+    return *std::ranges::upper_bound(stretches, frame, {},
+                                     [](const auto& stretch) { return stretch.frames.end; });
 }
 
 // A frame is handed over in one field layout. Whatever is not stacked has its lines in picture order.
@@ -48,13 +51,16 @@ uint32_t FieldLayoutFor(uint32_t frameFlags, uint32_t writerFlags) {
 void ShowWhileWriting(const VideoFrame& picture, int frame) {
     const win::ScopedLock lock(PlaylistDeviceMutex, 0);
     if (!lock || !VideoPlaylist.IsOpen()) return;
-    DisplayImageStruct image{
-        .Flags = PreviewFlag::kInWindow, .Pixels = picture.Pixels(), .Format = picture.format, .Frame = frame};
+    DisplayImageStruct image{.Flags = PreviewFlag::kInWindow,
+                             .Pixels = picture.Pixels(),
+                             .Format = picture.format,
+                             .Frame = frame};
     std::optional<win::ClientDc> dc;
     if (const HWND monitor = hooks::PlaybackMonitor()) {
         RECT client{};
         GetClientRect(monitor, &client);
-        image.Target = {.Window = monitor, .Dc = dc.emplace(monitor), .Bottom = client.bottom, .Right = client.right};
+        image.Target = {
+            .Window = monitor, .Dc = dc.emplace(monitor), .Bottom = client.bottom, .Right = client.right};
     }
     EXAVFILE_DisplayImageFromBuffer(VideoPlaylist.module, VideoPlaylist.handle, &image);
 }
@@ -75,7 +81,8 @@ public:
         {
             std::vector<win::Thread> threads;
             const media::ScopeExit stop([this] { Update([this] { stopped_ = true; }); });
-            for (int i = 0; i < workerCount_; ++i) threads.emplace_back([this] { Work(); }, THREAD_PRIORITY_IDLE);
+            for (int i = 0; i < workerCount_; ++i)
+                threads.emplace_back([this] { Work(); }, THREAD_PRIORITY_IDLE);
             threads.emplace_back([this] { WriteAll(); }, THREAD_PRIORITY_BELOW_NORMAL);
             ServeUserUntilEndOf(threads.back().Get());
         }
@@ -95,14 +102,18 @@ private:
         claimable_.NotifyAll();
     }
 
-    std::optional<Rendered>& SlotOf(int frame) { return slots_[(frame - plan_.frames.start) % slots_.size()]; }
+    std::optional<Rendered>& SlotOf(int frame) {
+        return slots_[(frame - plan_.frames.start) % slots_.size()];
+    }
 
     void ServeUserUntilEndOf(HANDLE thread) const {
         int shown = plan_.frames.start;
-        while (MsgWaitForMultipleObjects(1, &thread, FALSE, kProgressStepMs, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, kProgressStepMs, QS_SENDMESSAGE) !=
+               WAIT_OBJECT_0) {
             CheckUserAbort();
             const int frame = std::min<int>(nextWrite_, plan_.frames.end - 1);
-            if (plan_.moveCursor && std::exchange(shown, frame) != frame) hooks::DrawPositionCursor(FramesToMs(frame));
+            if (plan_.moveCursor && std::exchange(shown, frame) != frame)
+                hooks::DrawPositionCursor(FramesToMs(frame));
         }
     }
 
@@ -133,13 +144,14 @@ private:
         Rendered rendered;
         if (needsPicture) {
             const auto& stretch = StretchAt(plan_.video, frame);
-            rendered.picture =
-                RenderNodeTreeVideo(*stretch.segment, frame, stretch.format, quality_ <= kDraftQuality ? kReadDraft : 0);
+            rendered.picture = RenderNodeTreeVideo(*stretch.segment, frame, stretch.format,
+                                                   quality_ <= kDraftQuality ? kReadDraft : 0);
         }
         if (!plan_.audio.empty()) {
             const auto& stretch = StretchAt(plan_.audio, frame);
             const int first = plan_.SampleAt(frame);
-            rendered.sound = RenderNodeTreeAudio(*stretch.segment, first, plan_.SampleAt(frame + 1) - first, stretch.format);
+            rendered.sound = RenderNodeTreeAudio(*stretch.segment, first, plan_.SampleAt(frame + 1) - first,
+                                                 stretch.format);
         }
         return rendered;
     } catch (const std::bad_alloc&) {
@@ -187,13 +199,13 @@ private:
         // The writer may convert in place, so the picture is shown first.
         if (ShowsPreview(frame)) ShowWhileWriting(picture, frame);
 
-        WriteNextVideoFrameStruct record{.Buffer = picture.Pixels(), .Format = picture.format, .Pass = number_};
+        WriteNextVideoFrameStruct record{
+            .Buffer = picture.Pixels(), .Format = picture.format, .Pass = number_};
         ImageFormatStruct& format = record.Format;
         format.Rate = plan_.videoFormat.Rate;
         format.Scale = plan_.videoFormat.Scale;
         format.Flags = (format.Flags & ~(ImageFlag::kProgressive | ImageFlag::kFieldLayouts)) |
-                       FieldLayoutFor(picture.format.Flags,
-                                      StretchAt(plan_.video, frame).format.Flags);
+                       FieldLayoutFor(picture.format.Flags, StretchAt(plan_.video, frame).format.Flags);
         record.ByteCount = format.ImageSize = render::PictureByteCount(format);
         return writeVideo_(plan_.writer, &record) > 0;
     }
@@ -211,7 +223,8 @@ private:
     const int number_;
     const int quality_ = RenderQuality;
     const int workerCount_;
-    decltype(AVFILE_WriteNextVideoFrame)* const writeVideo_ = FIND_EXPORT(plan_.writerModule, AVFILE_WriteNextVideoFrame);
+    decltype(AVFILE_WriteNextVideoFrame)* const writeVideo_ =
+        FIND_EXPORT(plan_.writerModule, AVFILE_WriteNextVideoFrame);
     decltype(AVFILE_WriteNextAudioSamples)* const writeAudio_ =
         FIND_EXPORT(plan_.writerModule, AVFILE_WriteNextAudioSamples);
     decltype(AVFILE_WriteSegment)* const writeSegment_ =

@@ -33,9 +33,12 @@ struct BuiltInEffect {
 };
 
 constexpr BuiltInEffect kBuiltInEffects[] = {
-    {kScaleEffectId, &ScaleItem},           {kVideoOverlayEffectId, &VideoOverlayItem},
-    {kVideoAttributesEffectId, &VideoAttributesItem}, {kAudioLevelEffectId, &AudioLevelItem},
-    {kAudioMixEffectId, &AudioMixItem},     {kAudioRateEffectId, &AudioRateItem},
+    {kScaleEffectId, &ScaleItem},
+    {kVideoOverlayEffectId, &VideoOverlayItem},
+    {kVideoAttributesEffectId, &VideoAttributesItem},
+    {kAudioLevelEffectId, &AudioLevelItem},
+    {kAudioMixEffectId, &AudioMixItem},
+    {kAudioRateEffectId, &AudioRateItem},
 };
 
 LibraryList AuxiliarySources;
@@ -96,7 +99,8 @@ int HostGetSourceFrame(void* instance, int, SourceFrameRequest* request) try {
     if (!segment) return 0;
     const auto node = RequestedNode(segment->Tree, instance, request->Input, VideoOverlayItem);
     if (!node || !MatchVideoFormat(*node, wanted, FramesToMs(frame))) return 0;
-    const VideoFrame picture = *node ? RenderNodeTreeVideo(*segment, frame, wanted, 0, *node) : BlankFrame(wanted);
+    const VideoFrame picture =
+        *node ? RenderNodeTreeVideo(*segment, frame, wanted, 0, *node) : BlankFrame(wanted);
     if (!picture) return 0;
 
     ImageFormatStruct delivered = WithoutExtraData<ImageFormatStruct>(picture.format);
@@ -116,12 +120,13 @@ int HostGetSourceSamples(void* instance, int, SourceSampleRequest* request) try 
     const int position = request->Position;
     const int count = request->SampleCount;
 
-    const SegmentPtr segment = BuildAudioNodeTreeAt(AudioItems, wanted, position, position + count, kCallbackTree);
+    const SegmentPtr segment =
+        BuildAudioNodeTreeAt(AudioItems, wanted, position, position + count, kCallbackTree);
     if (!segment) return 0;
     const auto node = RequestedNode(segment->Tree, instance, request->Input, AudioMixItem);
     if (!node || !MatchAudioFormat(*node, wanted, SamplesToMsAt(wanted, position))) return 0;
-    const AudioBlock block =
-        *node ? RenderNodeTreeAudio(*segment, position, count, wanted, *node) : render::SilentBlock(wanted, count);
+    const AudioBlock block = *node ? RenderNodeTreeAudio(*segment, position, count, wanted, *node)
+                                   : render::SilentBlock(wanted, count);
     if (!block || block.samples.size() > request->BufferSize) return 0;
 
     std::memcpy(request->Buffer, block.samples.data(), block.samples.size());
@@ -138,7 +143,8 @@ int HostRegisterPreviewTools(void*, int, PreviewToolsRegistration* tools) {
 }
 
 bool IsOpenPage(const void* instance, int number) {
-    return OpenEffectPage.item && instance == OpenEffectPage.instance && number == OpenEffectPage.effectNumber;
+    return OpenEffectPage.item && instance == OpenEffectPage.instance &&
+           number == OpenEffectPage.effectNumber;
 }
 
 int HostParamsChanged(void* instance, int number, ParamChangeRecord* change) {
@@ -180,11 +186,13 @@ int HostGetCurrentFrame(int frame, int input, void* buffer, int width, int heigh
 }
 
 void SetHostCallbacks(VideoEffectStruct& record) {
-    record.Host = {HostGetSourceFrame, HostRegisterPreviewTools, HostRefreshPreview, HostParamsChanged, IsAborted};
+    record.Host = {HostGetSourceFrame, HostRegisterPreviewTools, HostRefreshPreview, HostParamsChanged,
+                   IsAborted};
 }
 
 void SetHostCallbacks(AudioEffectStruct& record) {
-    record.Host = {HostGetSourceSamples, HostRegisterPreviewTools, HostRefreshPreview, HostParamsChanged, IsAborted};
+    record.Host = {HostGetSourceSamples, HostRegisterPreviewTools, HostRefreshPreview, HostParamsChanged,
+                   IsAborted};
 }
 
 void RegisterHostCallbacks() {
@@ -211,8 +219,9 @@ bool OpenOverlaySources() {
         source->FileName = source->GivenName = {path, path};
         LibraryListAdd(AuxiliarySources, source);
         if (!LoadEffectModule(source)) return false;
-        *item = AddItemFromSource(AuxiliarySources, source,
-                                  {.inBin = true, .audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
+        *item = AddItemFromSource(
+            AuxiliarySources, source,
+            {.inBin = true, .audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
         if (!*item) return false;
     }
     return true;

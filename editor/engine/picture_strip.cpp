@@ -46,7 +46,8 @@ bool PrepareDisplayFrame(PictureStrip& strip, const ItemStruct* item, const Stri
     int pictureFrame = -1;
     const auto draw = [&](int x, int frame) {
         frame = source.IsStill ? 0 : std::clamp(frame, firstFrame, lastFrame);
-        if (std::exchange(pictureFrame, frame) != frame) picture = ReadSourceFrame(item, frame, format, kReadDraft);
+        if (std::exchange(pictureFrame, frame) != frame)
+            picture = ReadSourceFrame(item, frame, format, kReadDraft);
         if (!picture) return;
         render::ScaleImageRect(target, {x, 0, width, view.height},
                                {picture.Pixels(), picture.format.Width, picture.format.Height});

@@ -50,20 +50,6 @@ void PublishPlayState(bool playing) {
     });
 }
 
-void ShowPlayButtons(bool playing) {
-    const auto label = [playing](HWND button, TextId idle) {
-        if (!button) return;
-        SetWindowTextA(button, MyLoadString(playing ? Text::StopButton : idle));
-        Invalidate(button);
-    };
-    for (const CommandRecord& command : CommandTable) {
-        if (command.id == IDM_PLAY) label(command.button, Text::PlayButton);
-    }
-    label(GetDlgItem(TrimPageWindow, IDC_FLOATER_PREVIEW), Text::PreviewButton);
-    label(GetDlgItem(TrimPageWindow, IDC_FLOATER_PLAY), Text::PlayButton);
-    label(GetDlgItem(AudioPageWindow, IDC_FLOATER_PLAY), Text::PlayButton);
-}
-
 bool Queue(const Playlist& playlist) {
     if (!playlist.IsOpen()) return true;
     const bool video = playlist.medium == Medium::Video;
@@ -85,8 +71,8 @@ void Stop(const Playlist& playlist) {
 
 bool QueueAndStart() {
     lastPolledFrame = kNoPosition;
-    return (VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) && Queue(VideoPlaylist) && Queue(AudioPlaylist) &&
-           Start(VideoPlaylist) && Start(AudioPlaylist);
+    return (VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) && Queue(VideoPlaylist) &&
+           Queue(AudioPlaylist) && Start(VideoPlaylist) && Start(AudioPlaylist);
 }
 
 // Writes the device's position in frames; false when the device has none to give.
@@ -137,16 +123,15 @@ bool PreparePlay(PlayCommand command) {
     const ItemStruct* const selected = ItemListAt(SelectedItems, 0);
     const bool inBin = selected && !selected->OnComposition;
     switch (command) {
-        case PlayCommand::EntireProject:
-            return RenderRange(CompositionStartMs(), CompositionEndMs());
+        case PlayCommand::EntireProject: return RenderRange(CompositionStartMs(), CompositionEndMs());
         case PlayCommand::CurrentSelection:
         case PlayCommand::SelectionOrTrim: {
             const bool offered = selected && (inBin || command == PlayCommand::SelectionOrTrim) &&
                                  selected->EffectNumber == 0 && TrimPageWindow;
-            return !(offered && FloaterPlays(IDM_PLAY_SELECTION)) && RenderRange(SelectionStart, SelectionEnd);
+            return !(offered && FloaterPlays(IDM_PLAY_SELECTION)) &&
+                   RenderRange(SelectionStart, SelectionEnd);
         }
-        default:
-            return !(inBin && FloaterPlays(IDM_PLAY)) && PrepareFromCursor();
+        default: return !(inBin && FloaterPlays(IDM_PLAY)) && PrepareFromCursor();
     }
 }
 
@@ -160,6 +145,20 @@ void OpenPlaylistController() {
     if (!controllerMapping) {
         controllerMapping.Reset(OpenFileMappingA(FILE_MAP_WRITE, FALSE, "VLPlaylistControllerHandle"));
     }
+}
+
+void ShowPlayButtons(bool playing) {
+    const auto label = [playing](HWND button, TextId idle) {
+        if (!button) return;
+        SetWindowTextA(button, MyLoadString(playing ? Text::StopButton : idle));
+        Invalidate(button);
+    };
+    for (const CommandRecord& command : CommandTable) {
+        if (command.id == IDM_PLAY) label(command.button, Text::PlayButton);
+    }
+    label(GetDlgItem(TrimPageWindow, IDC_FLOATER_PREVIEW), Text::PreviewButton);
+    label(GetDlgItem(TrimPageWindow, IDC_FLOATER_PLAY), Text::PlayButton);
+    label(GetDlgItem(AudioPageWindow, IDC_FLOATER_PLAY), Text::PlayButton);
 }
 
 void SetPlayRange(int startMs, int endMs) {
@@ -221,7 +220,8 @@ bool StopPlayback(bool loop) {
     ItemPlayCursorOff = false;
     if (IsPlaying.exchange(false)) ShowPlayButtons(false);
     hooks::ResetVuMeter();
-    if (wasItemPlay && TrimPageWindow && CurrentItem && !CurrentItem->OnComposition) hooks::FloaterShowOwnPosition();
+    if (wasItemPlay && TrimPageWindow && CurrentItem && !CurrentItem->OnComposition)
+        hooks::FloaterShowOwnPosition();
     return !restartFailed;
 }
 

@@ -20,8 +20,11 @@
 namespace corvel {
 namespace {
 
+// A medium for which no playback device is chosen counts as off.
 bool IsSwitchedOn(Medium medium) {
-    return (medium == Medium::Video ? VideoOn : AudioOn)[CurrentQuality] != 0;
+    const bool video = medium == Medium::Video;
+    return (video ? VideoOn : AudioOn)[CurrentQuality] &&
+           (video ? VideoPlayerID : AudioPlayerID)[CurrentQuality] != kNoDevice;
 }
 
 FrameRange WholeComposition() {
@@ -48,7 +51,8 @@ void CompleteFormat(ImageFormatStruct& format) {
 }
 
 void EnablePrintToTape(bool enabled) {
-    for (const UINT id : {IDM_PRINT_TO_TAPE_ALL, IDM_PRINT_TO_TAPE_SELECTION, IDM_DV_PRINT_ALL, IDM_DV_PRINT_SELECTION}) {
+    for (const UINT id :
+         {IDM_PRINT_TO_TAPE_ALL, IDM_PRINT_TO_TAPE_SELECTION, IDM_DV_PRINT_ALL, IDM_DV_PRINT_SELECTION}) {
         EnableCommand(id, enabled);
     }
 }
@@ -58,7 +62,8 @@ bool OpenPlaylist(Playlist& playlist, bool tapeOpen) {
     const bool video = playlist.medium == Medium::Video;
     const Playlist& partner = video ? AudioPlaylist : VideoPlaylist;
     OpenPlaylistStruct request;
-    request.Flags = (VideoOn[q] ? OpenPlaylistFlag::kVideoOn : 0) | (AudioOn[q] ? OpenPlaylistFlag::kAudioOn : 0) |
+    request.Flags = (VideoOn[q] ? OpenPlaylistFlag::kVideoOn : 0) |
+                    (AudioOn[q] ? OpenPlaylistFlag::kAudioOn : 0) |
                     (tapeOpen ? OpenPlaylistFlag::kPrintToTape : 0);
     request.TimelineOffset = MsToFrames(TimelineOffset);
     request.PartnerModule = partner.module;
@@ -77,7 +82,8 @@ bool OpenPlaylist(Playlist& playlist, bool tapeOpen) {
     HMODULE module = nullptr;
     void* handle = nullptr;
     if (!EXAVFILE_OpenPlaylist((video ? VideoPlayerID : AudioPlayerID)[q].c_str(),
-                               (video ? VideoPlayerIID : AudioPlayerIID)[q].c_str(), &module, &handle, &request)) {
+                               (video ? VideoPlayerIID : AudioPlayerIID)[q].c_str(), &module, &handle,
+                               &request)) {
         ShowMessage(Text::CannotOpenPlayback);
         return false;
     }
@@ -101,14 +107,16 @@ bool SendBackgroundFile(Playlist& playlist, const ItemStruct& background) {
 // Sends segments to one playlist, whose PlaylistSendMutex the caller holds.
 class PlaylistFiller {
 public:
-    explicit PlaylistFiller(Playlist& playlist) : playlist_(playlist), video_(playlist.medium == Medium::Video) {}
+    explicit PlaylistFiller(Playlist& playlist)
+        : playlist_(playlist), video_(playlist.medium == Medium::Video) {}
 
     // Opens the playlist when it is closed, and makes the hidden items that its segments need.
     bool Prepare(bool tapeOpen) {
         const ItemStruct* const background = EnsureHiddenItem(Zone::Background, video_);
         if (!background || (!playlist_.IsOpen() && !OpenPlaylist(playlist_, tapeOpen))) return false;
         if (video_ && !ReadDisplayFormat()) return false;
-        return SendBackgroundFile(playlist_, *background) && (!video_ || EnsureHiddenItem(Zone::Placeholder, true));
+        return SendBackgroundFile(playlist_, *background) &&
+               (!video_ || EnsureHiddenItem(Zone::Placeholder, true));
     }
 
     bool Fill(const ItemList& items, FrameRange range, RefusedRanges refused) {
@@ -133,13 +141,16 @@ public:
     bool AddAlone(ItemStruct* item, FrameRange stretch) {
         if (!item) return AddPlaceholder(stretch);
         const media::ScopedValue placed(item->Start, FramesToMs(stretch.start));
-        const FrameRange own{stretch.start, std::min(stretch.end, stretch.start + MsToFrames(item->Length()))};
+        const FrameRange own{stretch.start,
+                             std::min(stretch.end, stretch.start + MsToFrames(item->Length()))};
         if (own.start < own.end) {
-            SegmentPtr segment = video_ ? AddVideoSegment(item, displayFormat_, own.start, own.end)
-                                        : AddAudioSegment(item, AudioFormat(), Samples(own.start), Samples(own.end));
+            SegmentPtr segment =
+                video_ ? AddVideoSegment(item, displayFormat_, own.start, own.end)
+                       : AddAudioSegment(item, AudioFormat(), Samples(own.start), Samples(own.end));
             if (!Enter(std::move(segment), SegmentKind::RealTime) && !AddPlaceholder(own)) return false;
         }
-        return own.end >= stretch.end || AddHidden({own.end, stretch.end}, Zone::Background, SegmentKind::RealTime);
+        return own.end >= stretch.end ||
+               AddHidden({own.end, stretch.end}, Zone::Background, SegmentKind::RealTime);
     }
 
 private:
@@ -174,7 +185,9 @@ private:
                      kind);
     }
 
-    bool AddPlaceholder(FrameRange piece) { return AddHidden(piece, Zone::Placeholder, SegmentKind::NeedsRender); }
+    bool AddPlaceholder(FrameRange piece) {
+        return AddHidden(piece, Zone::Placeholder, SegmentKind::NeedsRender);
+    }
 
     Playlist& playlist_;
     const bool video_;
@@ -243,7 +256,8 @@ std::optional<DeviceFormats> ReadPlaylistInfo(Playlist& playlist) {
 
     for (ImageFormatStruct& format : formats.images) CompleteFormat(format);
     for (AudioFormatStruct& format : formats.sounds) {
-        if (format.SamplesPerSecond == 0) format.SamplesPerSecond = AudioPlaylistFormats[CurrentQuality].SamplesPerSecond;
+        if (format.SamplesPerSecond == 0)
+            format.SamplesPerSecond = AudioPlaylistFormats[CurrentQuality].SamplesPerSecond;
     }
     if (playlist.medium == Medium::Video) {
         const bool fielded = playlist.info.Flags & FieldFlag::kFielded;
@@ -319,10 +333,13 @@ bool RefreshPlayback(int startMs, int endMs, bool video) {
 void ValidateVideoPlaylist() {
     std::vector<ValidatePlaylistEntry> verdicts;
     for (const auto& [segment, kind] : VideoPlaylist.segments) {
-        verdicts.push_back({.Start = segment->Start, .Length = segment->Length, .State = static_cast<int>(kind)});
+        verdicts.push_back(
+            {.Start = segment->Start, .Length = segment->Length, .State = static_cast<int>(kind)});
     }
-    ValidatePlaylistStruct request{.Count = static_cast<int32_t>(verdicts.size()), .Entries = verdicts.data()};
-    if (verdicts.empty() || !EXAVFILE_ValidatePlaylist(VideoPlaylist.module, VideoPlaylist.handle, &request) ||
+    ValidatePlaylistStruct request{.Count = static_cast<int32_t>(verdicts.size()),
+                                   .Entries = verdicts.data()};
+    if (verdicts.empty() ||
+        !EXAVFILE_ValidatePlaylist(VideoPlaylist.module, VideoPlaylist.handle, &request) ||
         !request.Answered) {
         return;
     }

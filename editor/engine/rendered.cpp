@@ -77,16 +77,19 @@ std::string ChooseRenderPath(const ExportRequest& request) {
         ShowMessage(Text::CannotWriteFile);
         return {};
     }
-    AskMessage(request.video ? Text::VideoDrivesFull : Text::AudioDrivesFull, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    AskMessage(request.video ? Text::VideoDrivesFull : Text::AudioDrivesFull,
+               MB_RETRYCANCEL | MB_ICONEXCLAMATION);
     return {};
 }
 
 ItemStruct* RegisterRenderedFile(const ExportRequest& request, const std::string& path) {
-    SourceRequest file{.wanted = {}, .wantAudio = request.audio, .wantVideo = request.video, .required = true};
+    SourceRequest file{
+        .wanted = {}, .wantAudio = request.audio, .wantVideo = request.video, .required = true};
     file.names[CurrentQuality] = path;
     file.wanted[CurrentQuality] = true;
     if (request.startMs > ZoneMs(Zone::VideoStart)) {
-        file.readerOption = request.startMs > ZoneMs(Zone::Placeholder) ? kReadAsBackground : kReadAsPlaceholder;
+        file.readerOption =
+            request.startMs > ZoneMs(Zone::Placeholder) ? kReadAsBackground : kReadAsPlaceholder;
     }
     AskForMissingFiles = true;
     LibraryList& files = RenderedFiles(request.video);
@@ -95,7 +98,8 @@ ItemStruct* RegisterRenderedFile(const ExportRequest& request, const std::string
 
     const int lengthMs = source->IsStill ? FramesToMs(1) : request.endMs - request.startMs;
     if (source->Open[CurrentQuality]) {
-        if (ItemStruct* item = AddRenderedItem(source, request.video, request.startMs, 0, lengthMs)) return item;
+        if (ItemStruct* item = AddRenderedItem(source, request.video, request.startMs, 0, lengthMs))
+            return item;
     }
     LibraryListRemove(files, source);
     FreeSource(source, true);
@@ -110,7 +114,8 @@ void CutOut(ItemStruct* item, int startMs, int endMs, bool video) {
     if (item->Start >= startMs) {
         item->In += endMs - std::exchange(item->Start, endMs);
     } else {
-        if (item->End() > endMs) AddRenderedItem(item->Source, video, endMs, item->In + endMs - item->Start, item->Out);
+        if (item->End() > endMs)
+            AddRenderedItem(item->Source, video, endMs, item->In + endMs - item->Start, item->Out);
         item->Out = SnapToFrame(item->In + startMs - item->Start) - QuarterFrame();
     }
     InvalidateItemIndexes(item);

@@ -37,7 +37,8 @@ SegmentPtr SendHidden(Playlist& playlist, SegmentPtr segment) {
     return segment;
 }
 
-void AdoptPlayerAsWriter(uint32_t capability, const std::string& playerId, std::string& id, std::string& iid) {
+void AdoptPlayerAsWriter(uint32_t capability, const std::string& playerId, std::string& id,
+                         std::string& iid) {
     char found[kIdLength] = {};
     if (!FILE_FindImplementationIdWriting(capability, playerId.c_str(), found)) return;
     id = playerId;
@@ -60,14 +61,15 @@ void Playlist::ClearRange(int start, int end) {
     const win::ScopedLock lock(PlaylistSendMutex);
     ClearSegmentFromPlaylistStruct range{.Start = start, .Length = end - start};
     EXAVFILE_ClearSegmentFromPlaylist(module, handle, &range);
-    std::erase_if(segments,
-                  [=](const SegmentEntry& entry) { return entry.segment->Start >= start && EndOf(entry) <= end; });
+    std::erase_if(segments, [=](const SegmentEntry& entry) {
+        return entry.segment->Start >= start && EndOf(entry) <= end;
+    });
 }
 
 std::vector<AddSegmentToPlaylistStruct*> Playlist::FindSegmentsInRange(int start, int end) const {
     std::vector<AddSegmentToPlaylistStruct*> found;
-    for (auto entry = FirstEndingAfter(segments, start); entry != segments.end() && entry->segment->Start < end;
-         ++entry) {
+    for (auto entry = FirstEndingAfter(segments, start);
+         entry != segments.end() && entry->segment->Start < end; ++entry) {
         found.push_back(entry->segment.get());
     }
     return found;
@@ -98,7 +100,8 @@ int FrameOf(Medium medium, int position) {
 
 FrameRange ClearWholeSegments(Playlist& playlist, FrameRange range) {
     const Medium medium = playlist.medium;
-    const auto touched = playlist.FindSegmentsInRange(PositionOf(medium, range.start), PositionOf(medium, range.end));
+    const auto touched =
+        playlist.FindSegmentsInRange(PositionOf(medium, range.start), PositionOf(medium, range.end));
     if (touched.empty()) return range;
     const int start = touched.front()->Start;
     const int end = touched.back()->Start + touched.back()->Length;
@@ -119,7 +122,8 @@ void ForgetAloneItem(const ItemStruct* item) {
 }
 
 SegmentPtr SendSegment(Playlist& playlist, SegmentPtr segment) {
-    if (!segment || !EXAVFILE_AddSegmentToPlaylist(playlist.module, playlist.handle, segment.get())) return nullptr;
+    if (!segment || !EXAVFILE_AddSegmentToPlaylist(playlist.module, playlist.handle, segment.get()))
+        return nullptr;
     return segment;
 }
 
@@ -171,8 +175,9 @@ void DrawSegmentMarks(HDC dc) {
         const int left = std::max(hooks::TimeToPixel(FramesToMs(entry.segment->Start)), 0);
         const int right = std::min<int>(hooks::TimeToPixel(FramesToMs(EndOf(entry))), ruler.right);
         if (left > right) continue;
-        win::FillSolid(dc, win::MakeRect(left, ruler.bottom - kMarkRise, std::max(right - left, 1), kMarkHeight),
-                       entry.kind == SegmentKind::NeedsRender ? TimelineNeedsRenderedRGB : TimelineRenderedRGB);
+        win::FillSolid(
+            dc, win::MakeRect(left, ruler.bottom - kMarkRise, std::max(right - left, 1), kMarkHeight),
+            entry.kind == SegmentKind::NeedsRender ? TimelineNeedsRenderedRGB : TimelineRenderedRGB);
     }
 }
 

@@ -160,7 +160,8 @@ bool Execute(ItemStruct* item, VideoEffectStruct& effect) {
         record.InputSizes[i] = effect.InputSizes[i];
     }
     if ((item->EffectFlags & EffectInfoFlag::kResultInFirstInput) && effect.InputCount > 0) {
-        std::memcpy(effect.Output, effect.Inputs[0], std::min<size_t>(header.biSizeImage, effect.InputSizes[0]));
+        std::memcpy(effect.Output, effect.Inputs[0],
+                    std::min<size_t>(header.biSizeImage, effect.InputSizes[0]));
         std::swap(record.Inputs[0], record.Output);
     }
 

@@ -89,7 +89,8 @@ SegmentPtr MakeSegment(NodePtr root, int start, int end, bool prerendered) {
 NodePtr MakeEffectNode(ItemStruct* item, NodeTimes times) {
     NodePtr node = MakePluginNode(item, times);
     node->owner = item;
-    if (item->ParamBlock && item->ParamBlockSize == 0 && item->IsVideo()) ShowMessage(Text::BadParameterBlock);
+    if (item->ParamBlock && item->ParamBlockSize == 0 && item->IsVideo())
+        ShowMessage(Text::BadParameterBlock);
     node->SetData(NodeData::OfParameters(item));
     media::CopyText(node->Name, item->PrivateDataFile);
     return node;
@@ -107,7 +108,8 @@ NodePtr MakeMediaLeaf(ItemStruct* item, NodeTimes times) {
 DeviceReader ReaderForDevices(const SourceStruct& source) {
     const int q = CurrentQuality;
     if (source.Reader2Module[q] && VideoPlaylist.isSink) {
-        return {source.Reader2Module[q], source.Reader2[q], source.Reader2DeviceID[q], source.Reader2DeviceIID[q]};
+        return {source.Reader2Module[q], source.Reader2[q], source.Reader2DeviceID[q],
+                source.Reader2DeviceIID[q]};
     }
     return {source.ReaderModule[q], source.Reader[q], source.ReaderDeviceID[q], source.ReaderDeviceIID[q]};
 }

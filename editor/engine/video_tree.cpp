@@ -40,7 +40,8 @@ TreeNode& SetFileOpaque(TreeNode& root, bool opaque) {
 
 class VideoTreeBuilder {
 public:
-    VideoTreeBuilder(const ItemList& list, const ImageFormatStruct& format, int start, int end, unsigned flags)
+    VideoTreeBuilder(const ItemList& list, const ImageFormatStruct& format, int start, int end,
+                     unsigned flags)
         : list_(list), format_(format), start_(start), end_(end), flags_(flags) {}
 
     // The item with its opacity and crop.
@@ -131,8 +132,11 @@ private:
         if (!own) return false;
         if (own->Width == 0 || format_.Width == 0) return true;
         if (own->Width == format_.Width && own->Height == format_.Height) return true;
-        const auto shape = [](const ImageFormatStruct& of) { return static_cast<double>(of.Height) / of.Width; };
-        return (source.ReaderFlags & ReadingFlag::kMotionJpeg) && std::abs(shape(format_) - shape(*own)) < 0.001;
+        const auto shape = [](const ImageFormatStruct& of) {
+            return static_cast<double>(of.Height) / of.Width;
+        };
+        return (source.ReaderFlags & ReadingFlag::kMotionJpeg) &&
+               std::abs(shape(format_) - shape(*own)) < 0.001;
     }
 
     NodePtr Leaf(ItemStruct* item) const {
@@ -177,7 +181,8 @@ SegmentPtr BuildNodeTreeAt(const ItemList& list, const ImageFormatStruct& format
                            unsigned flags) {
     const VideoTreeBuilder builder(list, format, start, end, flags);
     const bool opaque = !HasValidAlpha(format);
-    if (ItemStruct* file = RenderedStandIn(list, FramesToMs(start), FramesToMs(end - 1), Medium::Video, flags)) {
+    if (ItemStruct* file =
+            RenderedStandIn(list, FramesToMs(start), FramesToMs(end - 1), Medium::Video, flags)) {
         NodePtr root = builder.Item(file);
         if (!root) return nullptr;
         SetFileOpaque(*root, opaque);

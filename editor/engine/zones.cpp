@@ -1,6 +1,7 @@
 #include "editor/engine/zones.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/model/item.h"
 

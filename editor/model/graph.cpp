@@ -103,7 +103,8 @@ media::GraphRecord RecordOfItemGraph(const ItemStruct* item, int index, double m
     const bool isGain = item->IsAudio() && index <= kRightVolumeGraph;
     const auto pointValue = [&](int value) {
         if (!isGain) return static_cast<float>(value) * kValueToFraction;
-        return static_cast<float>(GainFromDb(VuSliderValues[item->GraphOn[index] ? value : 0] + masterGainDb));
+        return static_cast<float>(
+            GainFromDb(VuSliderValues[item->GraphOn[index] ? value : 0] + masterGainDb));
     };
     const Graph& graph = item->Graphs[index];
     if (!graph.empty()) return RecordOf(graph, item->GraphFlag[index], pointValue);

@@ -14,6 +14,8 @@ void hooks::SaveProjectCopy(const std::string&) {}
 
 void ReadFilterName(ItemStruct*) {}
 void FreeFilterData(ItemStruct*) {}
-bool RunFilter(ItemStruct*, VideoEffectStruct&) { return false; }
+bool RunFilter(ItemStruct*, VideoEffectStruct&) {
+    return false;
+}
 
 }  // namespace corvel

@@ -7,8 +7,8 @@
 namespace render {
 
 int PictureByteCount(const ImageFormatStruct& format) {
-    const bool plainRows = FormatBytesPerLine(format.Guid, format.Width) > 0 && !FormatHasStride(format.Guid) &&
-                           !(format.Flags & ImageFlag::kStacked);
+    const bool plainRows = FormatBytesPerLine(format.Guid, format.Width) > 0 &&
+                           !FormatHasStride(format.Guid) && !(format.Flags & ImageFlag::kStacked);
     return plainRows ? FormatImageSize(format.Guid, format.Width, format.Height) : format.ImageSize;
 }
 

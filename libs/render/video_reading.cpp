@@ -94,7 +94,8 @@ VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted) {
     result.format.Flags = (frame.format.Flags & ImageFlag::kAlphaInvalid) | ImageFlag::kProgressive;
     result.reduced = true;
     const auto view = [](const VideoFrame& of) {
-        return media::PictureView::Packed(reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width, of.format.Height);
+        return media::PictureView::Packed(reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width,
+                                          of.format.Height);
     };
     media::ScaleJob job = media::WholePictureJob(view(frame), view(result));
     job.sourceOpaque = frame.format.Flags & ImageFlag::kAlphaInvalid;
