@@ -20,18 +20,21 @@ constexpr int kLoops = 30;
 constexpr media::PictureShape kYuy2{media::PixelLayout::Yuy2, kWidth, kHeight};
 
 Bytes MakeFrames(const std::string& format) {
-    Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d,noise=alls=8:allf=t -frames:v %d -pix_fmt %s -f rawvideo %s.raw",
-                         kWidth, kHeight, kFrames, format.c_str(), format.c_str()));
+    Ffmpeg(media::Format(
+        "-f lavfi -i testsrc2=s=%dx%d,noise=alls=8:allf=t -frames:v %d -pix_fmt %s -f rawvideo %s.raw",
+        kWidth, kHeight, kFrames, format.c_str(), format.c_str()));
     return ReadBytes(format + ".raw");
 }
 
 std::string RawInput(const std::string& format) {
-    return media::Format("-f rawvideo -s %dx%d -pix_fmt %s -i %s.raw", kWidth, kHeight, format.c_str(), format.c_str());
+    return media::Format("-f rawvideo -s %dx%d -pix_fmt %s -i %s.raw", kWidth, kHeight, format.c_str(),
+                         format.c_str());
 }
 
 double FfmpegMs(const std::string& input, const std::string& options) {
     const std::string command = media::Format(
-        "ffmpeg -nostdin -benchmark -threads 1 -filter_threads 1 -stream_loop %d %s -threads 1 %s -f null - 2>&1 | "
+        "ffmpeg -nostdin -benchmark -threads 1 -filter_threads 1 -stream_loop %d %s -threads 1 %s -f null - "
+        "2>&1 | "
         "sed -n 's/^bench: utime=//p'",
         kLoops - 1, input.c_str(), options.c_str());
     double best = 1e9;
@@ -55,12 +58,14 @@ TEST(AviBench, ColourConversion) {
     struct Format {
         const char *guid, *name;
     };
-    constexpr Format kYuv{FormatId::kYuy2, "yuyv422"}, kRgb{FormatId::kRgb24, "bgr24"}, kRgba{FormatId::kRgba, "bgra"};
+    constexpr Format kYuv{FormatId::kYuy2, "yuyv422"}, kRgb{FormatId::kRgb24, "bgr24"},
+        kRgba{FormatId::kRgba, "bgra"};
     Bytes target(4 * kWidth * kHeight);
     for (const auto& [from, to] : {std::pair{kYuv, kRgb}, {kRgb, kYuv}, {kYuv, kRgba}, {kRgba, kYuv}}) {
         const Bytes frames = MakeFrames(from.name);
         const double ours = OurMs([&](size_t frame) {
-            ConvertColorSpace(from.guid, to.guid, kWidth, kHeight, 0, 0, &frames[frame * (frames.size() / kFrames)], target.data(), 0);
+            ConvertColorSpace(from.guid, to.guid, kWidth, kHeight, 0, 0,
+                              &frames[frame * (frames.size() / kFrames)], target.data(), 0);
         });
         Report(media::Format("%s to %s, 720 x 480, against ffmpeg", from.name, to.name), ours,
                FfmpegWorkMs(RawInput(from.name), std::string("-pix_fmt ") + to.name), 1.0);
@@ -77,11 +82,14 @@ TEST(AviBench, Jpeg) {
     for (int i = 0; i < kFrames; ++i) pictures.push_back(ReadBytes(media::Format("%d.jpg", i)));
 
     media::JpegEncoder encoder(media::JpegFieldRecord::Avi1, pictures.back().size());
-    const double encodeMs = OurMs([&](size_t frame) { encoder.Encode(kYuy2, std::span(frames).subspan(frame * kYuy2.Bytes())); });
-    Report("JPEG encode, 720 x 480, against ffmpeg", encodeMs, FfmpegWorkMs(RawInput("yuvj422p"), encoding), 1.5);
+    const double encodeMs =
+        OurMs([&](size_t frame) { encoder.Encode(kYuy2, std::span(frames).subspan(frame * kYuy2.Bytes())); });
+    Report("JPEG encode, 720 x 480, against ffmpeg", encodeMs, FfmpegWorkMs(RawInput("yuvj422p"), encoding),
+           1.5);
 
     Bytes target(kYuy2.Bytes());
-    const double decodeMs = OurMs([&](size_t frame) { ASSERT_TRUE(DecodeJpeg(pictures[frame], kYuy2, target)); });
+    const double decodeMs =
+        OurMs([&](size_t frame) { ASSERT_TRUE(DecodeJpeg(pictures[frame], kYuy2, target)); });
     Report("JPEG decode, 720 x 480, against ffmpeg", decodeMs, FfmpegWorkMs("-i clip.avi", ""), 1.5);
 }
 

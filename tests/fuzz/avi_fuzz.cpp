@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const AviStream& stream : ReadAviFile(source, chunks).value_or(AviFile{}).streams) {
         ParsePcmFormat(stream.format);
         uint8_t sound[300];
-        if (const auto index = ReadAviIndex(source, chunks, stream)) AviByteTrack(index->samples).Read(source, 7, sound, 0);
+        if (const auto index = ReadAviIndex(source, chunks, stream))
+            AviByteTrack(index->samples).Read(source, 7, sound, 0);
     }
 
     const auto video = ReadAviVideo(source, chunks);

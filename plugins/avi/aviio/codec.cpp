@@ -37,7 +37,8 @@ std::span<const RGBQUAD> DibFormat::Colors() const {
 }
 
 media::ByteSpan DibFormat::Stored() const {
-    return media::ByteSpan(bytes_).first(std::min(Get()->biSize + Colors().size_bytes(), bytes_.size()));
+    return media::ByteSpan(bytes_).first(
+        std::min<size_t>(Get()->biSize + Colors().size_bytes(), bytes_.size()));
 }
 
 ICINFO Codec::Info() const {

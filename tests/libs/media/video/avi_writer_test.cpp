@@ -31,8 +31,11 @@ constexpr uint16_t kFrameType = FourCc("00db") >> 16;
 
 TEST(InterleavedAvi, StopsAtItsSizeLimitAndStillClosesAValidFile) {
     Disk disk(SIZE_MAX);
-    InterleavedAviWriter writer(
-        disk, {.videoFormat = kFormat, .rate = 25, .audio = PcmFormat{1, 8000, 16}, .padding = 512, .sizeLimit = 30'000});
+    InterleavedAviWriter writer(disk, {.videoFormat = kFormat,
+                                       .rate = 25,
+                                       .audio = PcmFormat{1, 8000, 16},
+                                       .padding = 512,
+                                       .sizeLimit = 30'000});
     ASSERT_TRUE(writer.Begin());
     size_t frames = 0, samples = 0;
     for (int i = 0; i < 100; ++i) {

@@ -20,7 +20,8 @@ Bytes Convert(const char* from, const char* to, int width, int height, Bytes pix
 }
 
 Bytes FfmpegFrame(const std::string& input, const std::string& options) {
-    Ffmpeg(input + " -frames:v 1 -sws_flags neighbor+accurate_rnd+full_chroma_int " + options + " -f rawvideo frame.raw");
+    Ffmpeg(input + " -frames:v 1 -sws_flags neighbor+accurate_rnd+full_chroma_int " + options +
+           " -f rawvideo frame.raw");
     return ReadBytes("frame.raw");
 }
 
@@ -31,12 +32,10 @@ TEST(ColorSpace, EveryLayoutAgreesWithFfmpegInBothDirections) {
     const struct {
         const char *guid, *options;
         int tolerance;
-    } kCases[] = {{FormatId::kRgb24, "-vf vflip -pix_fmt bgr24", 0},
-                  {FormatId::kYuy2, "-pix_fmt yuyv422", 1},
-                  {FormatId::kUyvy, "-pix_fmt uyvy422", 1},
-                  {FormatId::kPvdStride, "-pix_fmt uyvy422", 1},
-                  {FormatId::kYv12, "-vf format=yuv420p,swapuv", 1},
-                  {FormatId::kYuv411a, "-pix_fmt yuv411p", 1}};
+    } kCases[] = {
+        {FormatId::kRgb24, "-vf vflip -pix_fmt bgr24", 0}, {FormatId::kYuy2, "-pix_fmt yuyv422", 1},
+        {FormatId::kUyvy, "-pix_fmt uyvy422", 1},          {FormatId::kPvdStride, "-pix_fmt uyvy422", 1},
+        {FormatId::kYv12, "-vf format=yuv420p,swapuv", 1}, {FormatId::kYuv411a, "-pix_fmt yuv411p", 1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.options);
         const Bytes theirs = FfmpegFrame("-i blocks.png", c.options);
@@ -68,10 +67,13 @@ TEST(ColorSpace, GreysSurviveEveryPairOfLayoutsAtAnOddSizeWithPitches) {
         for (const FormatLayout& to : kFormatLayouts) {
             Bytes pixels = Convert(FormatId::kMono8, from.guid, kWidth, kHeight, grey);
             pixels.resize(3 * kPitch * kHeight, 0xA5);
-            const int size = ConvertColorSpace(from.guid, to.guid, kWidth, kHeight, 0, kPitch, pixels.data(), pixels.data(), 0);
+            const int size = ConvertColorSpace(from.guid, to.guid, kWidth, kHeight, 0, kPitch, pixels.data(),
+                                               pixels.data(), 0);
             EXPECT_EQ(pixels.at(size), 0xA5);
-            pixels.resize(ConvertColorSpace(to.guid, FormatId::kMono8, kWidth, kHeight, kPitch, 0, pixels.data(), pixels.data(), 0));
-            const bool coarse = from.layout == media::PixelLayout::Rgb555 || to.layout == media::PixelLayout::Rgb555;
+            pixels.resize(ConvertColorSpace(to.guid, FormatId::kMono8, kWidth, kHeight, kPitch, 0,
+                                            pixels.data(), pixels.data(), 0));
+            const bool coarse =
+                from.layout == media::PixelLayout::Rgb555 || to.layout == media::PixelLayout::Rgb555;
             EXPECT_TRUE(Near(pixels, grey, coarse ? 8 : 1)) << from.guid << " to " << to.guid;
         }
     }
@@ -81,7 +83,8 @@ TEST(ColorSpace, TurnsStackedFieldsOverOneByOneAndWeavesThem) {
     const Bytes fields = {0, 255, 255, 255};
     EXPECT_EQ(Convert(FormatId::kMono8, FormatId::kYuv444, 1, 4, fields, true),
               (Bytes{235, 128, 128, 16, 128, 128, 235, 128, 128, 235, 128, 128}));
-    for (const auto& [swap, woven] : {std::pair{0, Bytes{1, 0, 3, 0, 2, 0, 4, 0, 5, 0}}, {1, {3, 0, 1, 0, 4, 0, 2, 0, 5, 0}}}) {
+    for (const auto& [swap, woven] :
+         {std::pair{0, Bytes{1, 0, 3, 0, 2, 0, 4, 0, 5, 0}}, {1, {3, 0, 1, 0, 4, 0, 2, 0, 5, 0}}}) {
         Bytes lines = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
         StackedToInterleaved(lines.data(), 1, 2, 5, swap);
         EXPECT_EQ(lines, woven);
@@ -128,11 +131,12 @@ TEST(PixelDepth, Decodes422AsItWasEncoded) {
 TEST(PixelDepth, OrientsAndSpreadsFrames) {
     using enum media::Orientation;
     const Bytes source = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (const auto& [orientation, depth, expected] : {std::tuple{Keep, Depth::Rgb555, source},
-                                                       {Flip, Depth::Rgb555, {5, 6, 7, 8, 1, 2, 3, 4}},
-                                                       {Mirror, Depth::Rgb555, {3, 4, 1, 2, 7, 8, 5, 6}},
-                                                       {FlipAndMirror, Depth::Rgb555, {7, 8, 5, 6, 3, 4, 1, 2}},
-                                                       {Mirror, Depth::Yuv422, {3, 2, 1, 4, 7, 6, 5, 8}}}) {
+    for (const auto& [orientation, depth, expected] :
+         {std::tuple{Keep, Depth::Rgb555, source},
+          {Flip, Depth::Rgb555, {5, 6, 7, 8, 1, 2, 3, 4}},
+          {Mirror, Depth::Rgb555, {3, 4, 1, 2, 7, 8, 5, 6}},
+          {FlipAndMirror, Depth::Rgb555, {7, 8, 5, 6, 3, 4, 1, 2}},
+          {Mirror, Depth::Yuv422, {3, 2, 1, 4, 7, 6, 5, 8}}}) {
         Bytes frame = source;
         EXPECT_TRUE(OrientFrame(frame, 2, 2, orientation, depth));
         EXPECT_EQ(frame, expected);

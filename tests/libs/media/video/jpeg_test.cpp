@@ -25,7 +25,9 @@ void MakeJpeg(const std::string& options) {
 
 // As ffmpeg decodes it when it too repeats each chroma sample.
 Bytes Judged(const std::string& name) {
-    Ffmpeg("-i " + name + " -sws_flags neighbor+accurate_rnd+full_chroma_int -vf vflip -pix_fmt bgra -f rawvideo judged.raw");
+    Ffmpeg(
+        "-i " + name +
+        " -sws_flags neighbor+accurate_rnd+full_chroma_int -vf vflip -pix_fmt bgra -f rawvideo judged.raw");
     return ReadBytes("judged.raw");
 }
 
@@ -38,7 +40,8 @@ TEST(Jpeg, DecodesRestartIntervalsGreyAndEverySubsampling) {
     ASSERT_NE(FindMarker(ReadBytes("made.jpg"), '\xD0'), std::string::npos);
     EXPECT_GT(Psnr(Decode(ReadBytes("made.jpg")), Judged("made.jpg")), 45);
 
-    for (const char* options : {"-sampling-factor 1x1", "-sampling-factor 1x2", "-sampling-factor 4x1", "-colorspace Gray"}) {
+    for (const char* options :
+         {"-sampling-factor 1x1", "-sampling-factor 1x2", "-sampling-factor 4x1", "-colorspace Gray"}) {
         Shell(std::string("convert made.jpg -quality 100 ") + options + " other.jpg");
         EXPECT_GT(Psnr(Decode(ReadBytes("other.jpg")), Judged("other.jpg")), 45) << options;
     }
@@ -46,7 +49,9 @@ TEST(Jpeg, DecodesRestartIntervalsGreyAndEverySubsampling) {
 
 TEST(Jpeg, UsesTheStandardTablesWhenAPictureHasNone) {
     // Noise at the finest quantisation needs the long codes too.
-    Ffmpeg("-f lavfi -i testsrc=s=76x42,format=yuvj444p,noise=alls=100 -frames:v 1 -qmin 1 -q:v 1 -huffman default made.jpg");
+    Ffmpeg(
+        "-f lavfi -i testsrc=s=76x42,format=yuvj444p,noise=alls=100 -frames:v 1 -qmin 1 -q:v 1 -huffman "
+        "default made.jpg");
     Bytes jpeg = ReadBytes("made.jpg");
     const Bytes expected = Decode(jpeg);
     ASSERT_FALSE(expected.empty());
@@ -57,7 +62,8 @@ TEST(Jpeg, UsesTheStandardTablesWhenAPictureHasNone) {
 TEST(Jpeg, RefusesPicturesThatAreCutShortTooSmallOrProgressive) {
     MakeJpeg("-q:v 2");
     const Bytes jpeg = ReadBytes("made.jpg");
-    for (size_t size = 0; size < jpeg.size() - 8; size += 7) EXPECT_TRUE(Decode(std::span(jpeg).first(size)).empty()) << size;
+    for (size_t size = 0; size < jpeg.size() - 8; size += 7)
+        EXPECT_TRUE(Decode(std::span(jpeg).first(size)).empty()) << size;
     EXPECT_TRUE(Decode(jpeg, {PixelLayout::Bgra32, 77, 42}).empty());
     EXPECT_TRUE(Decode(jpeg, {PixelLayout::Bgra32, 76, 43}).empty());
     Shell("convert made.jpg -interlace JPEG progressive.jpg");
