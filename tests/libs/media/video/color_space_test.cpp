@@ -3,8 +3,10 @@
 #include "libs/media/pixel_depth.h"
 #include "libs/media/text.h"
 #include "pluginhost/include/format_shape.h"
+#include "plugins/common/depth_conversion.h"
 #include "tests/support/compare.h"
 #include "tests/support/folders.h"
+#include "tests/support/messages.h"
 #include "tests/support/tools.h"
 
 namespace test {
@@ -118,6 +120,19 @@ TEST(PixelDepth, ConvertsByTheRulesOfEachDepth) {
     EXPECT_FALSE(ConvertDepth(frame, 2, 1, Depth::Rgb555, Depth::Rgb24));
     EXPECT_FALSE(ConvertDepth(frame, 2, 1, Depth::Rgb24, Depth::Rgb48));
     EXPECT_FALSE(ConvertDepth(frame, 3, 2, Depth::Rgb24, Depth::Yuv422));
+}
+
+TEST(PixelDepth, PluginsTellTheUserOfAnUnsupportedPair) {
+    std::string caption;
+    WhenDialogOpens([&](const win::Controls& box) {
+        caption = win::WindowText(box.Hwnd());
+        Press(box, IDOK);
+    });
+    Bytes frame(6, 1);
+    EXPECT_FALSE(
+        plugin::ConvertPixelDepth(frame, 2, 1, plugin::DepthCodeFromFormat(FormatId::kRgb16), Depth::Rgb24));
+    EXPECT_EQ(caption, "Ondrel Color Convertor");
+    EXPECT_EQ(frame, Bytes(6, 1));
 }
 
 TEST(PixelDepth, Decodes422AsItWasEncoded) {
