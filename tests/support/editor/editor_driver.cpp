@@ -95,6 +95,13 @@ Picture CaptureScreen(RECT area) {
     return part;
 }
 
+void KeepScreenshot(const std::string& name, HWND window) {
+    SavePicture(CaptureScreen(win::WindowRect(window ? window : GetDesktopWindow())), "screenshot.png");
+    const std::string folder = Installed("..\\screenshots\\");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CopyFileA("screenshot.png", (folder + name + ".png").c_str(), FALSE);
+}
+
 }  // namespace
 
 Editor::Editor() : folder_(Scratch("corvel\\")) {
@@ -185,6 +192,7 @@ void Editor::Poll(const std::string& what, const std::function<bool()>& ready) {
         }
         if (win::NowMs() > deadline) {
             const HWND dialog = FrontDialog();
+            KeepScreenshot("gave_up", nullptr);
             Fail("gave up waiting for " + what + (dialog ? "; in front is: " + MessageText(dialog) : ""));
         }
         Sleep(5);
@@ -420,10 +428,7 @@ Picture Editor::Capture(HWND window) {
 
 void Editor::SaveScreenshot(const std::string& name, HWND window) {
     WaitUntilPainted();
-    SavePicture(CaptureScreen(win::WindowRect(window ? window : GetDesktopWindow())), "screenshot.png");
-    const std::string folder = Installed("..\\screenshots\\");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    CopyFileA("screenshot.png", (folder + name + ".png").c_str(), FALSE);
+    KeepScreenshot(name, window);
 }
 
 // Real input

@@ -89,7 +89,7 @@ public:
 
     // Waits until the editor has served everything posted so far, or has come to rest in a dialog.
     void Sync();
-    // `what` completes "waiting for ..." in the failure.
+    // `what` completes "waiting for ..." in the failure, which also leaves the screenshot "gave_up".
     void WaitUntil(const std::string& what, const std::function<bool()>& ready);
 
     static POINT Middle(HWND window);
