@@ -77,7 +77,7 @@ protected:
                 "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
             editor.AddFile(test::Scratch("clip.avi"));
         }
-        const HWND picture = editor.Find("ItemPicture");
+        const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
         editor.Drag(picture, Editor::Middle(picture), editor.Find("MediaMain"), {4, 10});
         editor.Find("MediaWnd");
     }

@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kPatienceMs = 60'000;  // only ever used up by a failing test
+constexpr DWORD kPatienceMs = 12'000;  // only ever used up by a failing test
+constexpr int kInputDelayMs = 5000;
 constexpr char kDialogClass[] = "#32770";
 
 [[noreturn]] void Fail(const std::string& reason) {
@@ -40,6 +41,22 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kPatienceMs, &answer);
     return static_cast<LRESULT>(answer);
+}
+
+// What xdotool calls a key or a mouse button.
+std::string HostKeyName(int virtualKey) {
+    constexpr std::pair<int, const char*> kNames[] = {
+        {VK_LBUTTON, "1"}, {VK_RBUTTON, "3"}, {VK_SHIFT, "Shift_L"}, {VK_CONTROL, "Control_L"}, {VK_MENU, "Alt_L"},
+        {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"}, {VK_TAB, "Tab"}, {VK_SPACE, "space"}, {VK_BACK, "BackSpace"},
+        {VK_DELETE, "Delete"}, {VK_INSERT, "Insert"}, {VK_HOME, "Home"}, {VK_END, "End"}, {VK_PRIOR, "Prior"},
+        {VK_NEXT, "Next"}, {VK_LEFT, "Left"}, {VK_RIGHT, "Right"}, {VK_UP, "Up"}, {VK_DOWN, "Down"},
+        {VK_ADD, "KP_Add"}, {VK_SUBTRACT, "KP_Subtract"},
+    };
+    for (const auto& [key, name] : kNames) {
+        if (key == virtualKey) return name;
+    }
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F24) return media::Format("F%d", virtualKey - VK_F1 + 1);
+    return media::Format("0x%x", std::tolower(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR) & 0xFF));
 }
 
 HWND InputMethodWindow(DWORD threadId) {
@@ -442,22 +459,20 @@ void Editor::SyncInput() {
 void Editor::MoveMouse(HWND window, POINT point) {
     RefuseMessageBox();
     ClientToScreen(window, &point);
-    SetCursorPos(point.x, point.y);
+    Shell(media::Format("xdotool mousemove %ld %ld", point.x, point.y));
     SyncInput();
 }
 
 void Editor::HoldKey(int virtualKey, bool down) {
     std::erase(held_, virtualKey);
     if (down) held_.push_back(virtualKey);
-    if (virtualKey == VK_LBUTTON) {
-        mouse_event(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    } else if (virtualKey == VK_RBUTTON) {
-        mouse_event(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
-    } else {
-        const bool extended = virtualKey >= VK_PRIOR && virtualKey <= VK_DELETE;
-        keybd_event(virtualKey, MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC),
-                    (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0), 0);
-    }
+    const bool button = virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON;
+    Shell(media::Format("xdotool %s%s %s", button ? "mouse" : "key", down ? "down" : "up",
+                        HostKeyName(virtualKey).c_str()));
+
+    // The window manager sees input first and passes it on later, or, on a title bar, keeps it.
+    const int64_t deadline = win::NowMs() + kInputDelayMs;
+    while ((GetAsyncKeyState(virtualKey) < 0) != down && IsRunning() && win::NowMs() < deadline) Sleep(2);
 }
 
 void Editor::MouseDown(int button) {
@@ -480,7 +495,7 @@ void Editor::Click(HWND window, POINT point, const Keys& held, int button) {
 
 void Editor::DoubleClick(HWND window, POINT point) {
     MoveMouse(window, point);
-    for (const bool down : {true, false, true, false}) HoldKey(VK_LBUTTON, down);
+    Shell("xdotool click --repeat 2 --delay 20 1");
     SyncInput();
 }
 
