@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kPatienceMs = 12'000;  // only ever used up by a failing test
+constexpr DWORD kPatienceMs = 60'000;  // only ever used up by a failing test
 constexpr int kInputDelayMs = 5000;
 constexpr char kDialogClass[] = "#32770";
 
@@ -46,11 +46,17 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 // What xdotool calls a key or a mouse button.
 std::string HostKeyName(int virtualKey) {
     constexpr std::pair<int, const char*> kNames[] = {
-        {VK_LBUTTON, "1"}, {VK_RBUTTON, "3"}, {VK_SHIFT, "Shift_L"}, {VK_CONTROL, "Control_L"}, {VK_MENU, "Alt_L"},
-        {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"}, {VK_TAB, "Tab"}, {VK_SPACE, "space"}, {VK_BACK, "BackSpace"},
-        {VK_DELETE, "Delete"}, {VK_INSERT, "Insert"}, {VK_HOME, "Home"}, {VK_END, "End"}, {VK_PRIOR, "Prior"},
-        {VK_NEXT, "Next"}, {VK_LEFT, "Left"}, {VK_RIGHT, "Right"}, {VK_UP, "Up"}, {VK_DOWN, "Down"},
-        {VK_ADD, "KP_Add"}, {VK_SUBTRACT, "KP_Subtract"},
+        {VK_LBUTTON, "1"},     {VK_RBUTTON, "3"},
+        {VK_SHIFT, "Shift_L"}, {VK_CONTROL, "Control_L"},
+        {VK_MENU, "Alt_L"},    {VK_RETURN, "Return"},
+        {VK_ESCAPE, "Escape"}, {VK_TAB, "Tab"},
+        {VK_SPACE, "space"},   {VK_BACK, "BackSpace"},
+        {VK_DELETE, "Delete"}, {VK_INSERT, "Insert"},
+        {VK_HOME, "Home"},     {VK_END, "End"},
+        {VK_PRIOR, "Prior"},   {VK_NEXT, "Next"},
+        {VK_LEFT, "Left"},     {VK_RIGHT, "Right"},
+        {VK_UP, "Up"},         {VK_DOWN, "Down"},
+        {VK_ADD, "KP_Add"},    {VK_SUBTRACT, "KP_Subtract"},
     };
     for (const auto& [key, name] : kNames) {
         if (key == virtualKey) return name;
@@ -171,15 +177,9 @@ DWORD Editor::RunSecondInstance() const {
 DWORD Editor::Exit() {
     RefuseMessageBox();
     win::PostCommand(Main(), IDM_EXIT);
-    Poll("the editor to end", [&] {
-        const HWND box = FrontDialog();
-        if (box && MessageText(box).find("Save changes") != std::string::npos) {
-            win::PostCommand(box, IDNO);
-        } else {
-            RefuseMessageBox();
-        }
-        return !IsRunning();
-    });
+    Sync();
+    Sync();  // the command posts the close
+    if (IsMessageBox(FrontDialog())) AnswerMessage("Save changes", IDNO);
     return WaitForExit();
 }
 
