@@ -56,8 +56,7 @@ int AskToDelete(const ItemStruct* item) {
     const std::string description = DescribeForQuestion(item);
     if (SelectedItems.size() < 2)
         return AskMessage(Text::AskRemoveItem, MB_YESNO | MB_ICONQUESTION, description);
-    return AskYesToAll(item->IsAudio() ? MyLoadString(Text::AskRemoveItem) + ("\n" + description)
-                                       : description);
+    return AskYesToAll(MyLoadString(Text::AskRemoveItem) + ("\n" + description));
 }
 
 void DeleteChosenItem(ItemStruct* item, bool ripple) {

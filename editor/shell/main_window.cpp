@@ -17,15 +17,9 @@
 #include "editor/shell/stored_settings.h"
 #include "editor/shell/view_commands.h"
 #include "editor/ui/placement.h"
-#include "libs/win/window.h"
 
 namespace corvel {
 namespace {
-
-void OnSize(WPARAM kind) {
-    MainWindowShowState = static_cast<int>(kind);
-    if (kind != SIZE_MINIMIZED && MainWindow) MainWindowRect = win::WindowRect(MainWindow);
-}
 
 // What the windows draw and read with is released by start-up's clean-up, once they are all gone.
 void OnClose() {
@@ -57,7 +51,7 @@ void OnMenuSelect(WPARAM wParam) {
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: return QuitFlag ? 0 : RunCommand(LOWORD(wParam), lParam);
-        case WM_SIZE: OnSize(wParam); return 0;
+        case WM_SIZE: MainWindowShowState = static_cast<int>(wParam); return 0;
         case WM_TIMER: OnTimer(wParam); return 0;
         case WM_CLOSE: OnClose(); return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;

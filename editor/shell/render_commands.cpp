@@ -70,7 +70,7 @@ void ReportExport(const std::vector<ExportedFile>& files) {
     std::string written;
     for (const ExportedFile& file : files) {
         std::string& paths = file.result == ExportResult::Written ? written : failed;
-        paths += (paths.empty() ? "" : "\n") + file.request.path;
+        paths += "\n" + file.request.path;
     }
     if (!failed.empty()) AppMessageBox(Text::RenderingFailed, {}, failed, kMessageNotice);
     if (!written.empty()) AppMessageBox(Text::RenderingCompleted, {}, written, kMessageNotice);
@@ -100,7 +100,9 @@ void Export(UINT id) {
     for (ExportedFile& file : files) {
         AbortFlag = false;
         const media::ScopedValue quality(RenderQuality, kFinalQuality);
-        file.result = ExportComposition(file.request, &file.addToBin);
+        std::string writtenPath;  // the writer may add an extension
+        file.result = ExportComposition(file.request, &file.addToBin, &writtenPath);
+        if (!writtenPath.empty()) file.request.path = writtenPath;
     }
     ReportExport(files);
 

@@ -1,13 +1,14 @@
 // The two editing modes that the menu switches and the timeline obeys. Both start off.
 #pragma once
 
+#include "libs/win/window.h"
+
 namespace corvel {
 
 inline bool RippleMode;
 inline bool CutToolOn;
 
-// Whether the virtual key was down when the message being handled was made.
-bool IsKeyDown(int virtualKey);
+using win::IsKeyDown;
 
 // Ripple mode is on, or the R key is held.
 inline bool RippleNow() {

@@ -8,20 +8,20 @@
 
 namespace corvel {
 
-// Frame measures of a floating window in pixels, taken once at start-up.
-inline int LayoutCaption = 25;      // top frame and caption
-inline int LayoutBorder = 5;        // one side of the frame
-inline int LayoutTop = 44;          // where the space under the main window's menu begins
-inline int LayoutFrameHeight = 35;  // caption, top and bottom frame
+// Frame measures of a floating window in pixels.
+inline constexpr int LayoutCaption = 25;      // top frame and caption
+inline constexpr int LayoutBorder = 5;        // one side of the frame
+inline constexpr int LayoutTop = 44;          // where the space under the main window's menu begins
+inline constexpr int LayoutFrameHeight = 35;  // caption, top and bottom frame
+
 inline int FloaterDefaultWidth;
 inline int FloaterDefaultHeight;
 inline int FloaterDefaultLeft;
 
-// The main window's rectangle when it was last sized without being minimized, and the kind of its last
-// WM_SIZE (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED).
-inline RECT MainWindowRect;
+// The kind of the main window's last WM_SIZE: SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED.
 inline int MainWindowShowState = SIZE_RESTORED;
 
+inline RECT MainWindowRect;
 inline RECT CompositionRect;
 inline RECT FloaterRect;
 inline int FloaterSplitHeight;

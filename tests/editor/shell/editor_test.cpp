@@ -237,6 +237,44 @@ TEST_F(EditorTest, ExportReportsItsFilesAndTakesThemIntoTheBin) {
                                     [](HWND title) { return Editor::Text(title).starts_with("film"); }));
 }
 
+TEST_F(EditorTest, PlayCommandsToggleAndTheItemPreviewAnswers) {
+    editor.Start();
+    const auto playItems = [&] { return win::SendCommand(editor.Main(), IDM_PLAY_SELECTED_ITEMS); };
+    EXPECT_EQ(playItems(), 0) << "nothing is selected";
+    AddClipToTimeline();
+    editor.Command(IDM_LOOP_PLAYBACK);  // so that nothing stops by itself
+    const HWND play = editor.Control(editor.Composition(), IDM_PLAY);
+    const auto waitFor = [&](const char* caption) {
+        editor.WaitUntil(caption, [&] { return Editor::Text(play) == caption; });
+    };
+
+    editor.Click(play);
+    waitFor("Stop");
+    editor.Key(VK_SPACE);
+    waitFor("Play");
+
+    EXPECT_EQ(playItems(), 1);
+    waitFor("Stop");
+    EXPECT_EQ(playItems(), 1);
+    waitFor("Play");
+
+    editor.Command(IDM_PLAY_IN_TO_OUT);
+    waitFor("Stop");
+    EXPECT_EQ(editor.Exit(), 0u) << "while it plays";
+}
+
+TEST_F(EditorTest, PasteFindsWhatWasCut) {
+    editor.Start();
+    AddClipToTimeline();
+    editor.Key('X', {VK_CONTROL});
+    editor.WaitUntil("the clip to go", [&] { return editor.FindAll("MediaWnd").empty(); });
+    editor.Key('V', {VK_CONTROL});
+    editor.Find("PasteWnd");
+    editor.Key(VK_RETURN);
+    editor.Find("MediaWnd");
+    editor.Find("SoundsWnd");
+}
+
 TEST_F(EditorTest, CancellingTheQuestionKeepsAModifiedProjectOpen) {
     editor.Start();
     editor.Command(IDM_ADD_MARKER);

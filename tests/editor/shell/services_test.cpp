@@ -1,10 +1,18 @@
+#include <windows.h>
+
+#include <dde.h>
 #include <gtest/gtest.h>
 
 #include "callback/texts/common.h"
 #include "editor/base/abort.h"
+#include "editor/resources/commands.h"
+#include "editor/settings/preferences.h"
 #include "editor/shell/help_commands.h"
+#include "editor/shell/main_window.h"
+#include "editor/ui/app_windows.h"
 #include "editor/ui/bitmaps.h"
 #include "editor/ui/title.h"
+#include "libs/media/scope_exit.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/tools.h"
@@ -48,6 +56,40 @@ TEST(Services, TheBrowserIsTheProgramOfTheRegisteredCommand) {
         EXPECT_EQ(GetBrowserCommand(".corveltest"), program) << command;
     }
     for (const char* key : {".corveltest", "corveltest"}) RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
+}
+
+// A browser that accepts every conversation, and notes what it is asked.
+struct DdeBrowser : win::Window {
+    static inline std::string request;
+    static inline bool terminated;
+
+    LRESULT OnMessage(const win::Message& message) override {
+        const auto client = reinterpret_cast<HWND>(message.wParam);
+        const auto self = reinterpret_cast<WPARAM>(Hwnd());
+        if (message.id == WM_DDE_REQUEST) {
+            char item[256];
+            request.assign(item, GlobalGetAtomNameA(HIWORD(message.lParam), item, sizeof item));
+        }
+        if (message.id == WM_DDE_INITIATE || message.id == WM_DDE_REQUEST) SendMessageA(client, WM_DDE_ACK, self, 0);
+        terminated |= message.id == WM_DDE_TERMINATE;
+        return Window::OnMessage(message);
+    }
+};
+
+TEST(Services, OnlineSupportAsksARunningBrowserForThePage) {
+    const auto create = [](const char* name, WNDPROC procedure) {
+        win::Register({name, procedure});
+        return win::OwnedWindow(CreateWindowA(name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    };
+    const win::OwnedWindow browser = create("Browser", win::Window::Procedure<DdeBrowser>);
+    const win::OwnedWindow client = create("Client", [](HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
+        return (id == WM_DESTROY ? DefWindowProcA : MainWndProc)(window, id, wParam, lParam);
+    });
+    const media::ScopedValue main(MainWindow, client.Get());
+    const media::ScopedValue address(OnlineSupportAddress, "https://support.example/");
+    SendCommand(IDM_ONLINE_SUPPORT);
+    EXPECT_TRUE(test::WaitUntil([] { return DdeBrowser::terminated; }));
+    EXPECT_EQ(DdeBrowser::request, "\"https://support.example/\",,4294967295,0,,,,");
 }
 
 TEST(Services, BitmapFilesLoadUprightAndBadOnesAreRefused) {

@@ -129,6 +129,9 @@ void KeepScreenshot(const std::string& name, HWND window) {
 
 Editor::Editor() : folder_(Scratch("corvel\\")) {
     CopyProgram(Installed(), folder_);
+    // The default project's video folder lies outside the program's, where an earlier test may have used it.
+    std::error_code ignored;
+    fs::remove_all("C:\\DEFAULT", ignored);
 }
 
 Editor::~Editor() {
