@@ -62,9 +62,9 @@ protected:
                                                             : IDOK;
             editor.Close(dialog, Editor::IsMessageBox(dialog) ? button : IDCANCEL);
         }
-        for (const char* overlay : {"AboutVEXIL", "PasteWnd"}) {
-            for (const HWND window : editor.FindAll(overlay)) PostMessageA(window, WM_CLOSE, 0, 0);
-        }
+        if (id == IDM_ABOUT) editor.Click(editor.Find("AboutVEXIL"));
+        if ((id == IDM_PASTE || id == IDM_PASTE_INSERT) && !editor.FindAll("PasteWnd").empty())
+            editor.Key(VK_ESCAPE);
         EXPECT_TRUE(IsWindowEnabled(editor.Main()) && IsWindowEnabled(editor.Composition()));
         return opened;
     }
@@ -147,11 +147,12 @@ TEST_F(EditorTest, EveryCommandIsHarmlessOnAnEmptyProject) {
 TEST_F(EditorTest, EveryCommandIsHarmlessOnASelectedClip) {
     editor.Start();
     AddClipToTimeline();
+    const HWND video = editor.Find("MediaMain");
     for (const UINT id : AllCommands()) {
         editor.Command(IDM_ZOOM_FIT_HORIZONTAL);
-        if (editor.FindAll("MediaWnd").empty()) AddClipToTimeline();
+        if (editor.FindAll("MediaWnd", video).empty()) AddClipToTimeline();
         // Posted, since earlier commands may have put other windows over the timeline.
-        const HWND clip = editor.Find("MediaWnd");
+        const HWND clip = editor.Find("MediaWnd", video);
         const LPARAM middle = MAKELPARAM(Editor::Middle(clip).x, 4);
         PostMessageA(clip, WM_LBUTTONDOWN, MK_LBUTTON, middle);
         PostMessageA(clip, WM_LBUTTONUP, 0, middle);

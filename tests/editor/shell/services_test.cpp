@@ -70,7 +70,8 @@ struct DdeBrowser : win::Window {
             char item[256];
             request.assign(item, GlobalGetAtomNameA(HIWORD(message.lParam), item, sizeof item));
         }
-        if (message.id == WM_DDE_INITIATE || message.id == WM_DDE_REQUEST) SendMessageA(client, WM_DDE_ACK, self, 0);
+        if (message.id == WM_DDE_INITIATE || message.id == WM_DDE_REQUEST)
+            SendMessageA(client, WM_DDE_ACK, self, 0);
         terminated |= message.id == WM_DDE_TERMINATE;
         return Window::OnMessage(message);
     }
@@ -79,7 +80,8 @@ struct DdeBrowser : win::Window {
 TEST(Services, OnlineSupportAsksARunningBrowserForThePage) {
     const auto create = [](const char* name, WNDPROC procedure) {
         win::Register({name, procedure});
-        return win::OwnedWindow(CreateWindowA(name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+        return win::OwnedWindow(
+            CreateWindowA(name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
     };
     const win::OwnedWindow browser = create("Browser", win::Window::Procedure<DdeBrowser>);
     const win::OwnedWindow client = create("Client", [](HWND window, UINT id, WPARAM wParam, LPARAM lParam) {

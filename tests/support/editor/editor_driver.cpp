@@ -293,6 +293,12 @@ HWND Editor::Find(const char* className, HWND parent) {
     return found.front();
 }
 
+HWND Editor::FindTopLevel(const char* className) {
+    WaitUntil(std::string("the window of class ") + className,
+              [&] { return IsWindowVisible(FindWindowA(className, nullptr)); });
+    return FindWindowA(className, nullptr);
+}
+
 HWND Editor::Control(HWND parent, int id) {
     HWND control = nullptr;
     WaitUntil(media::Format("control %d", id), [&] {

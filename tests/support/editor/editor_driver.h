@@ -41,8 +41,8 @@ public:
     void Kill();
 
     // Windows. Only visible ones count; those that find one wait for it.
-    HWND Main() { return Find("Corvel"); }
-    HWND Composition() { return Find("CompositorClass"); }
+    HWND Main() { return FindTopLevel("Corvel"); }
+    HWND Composition() { return FindTopLevel("CompositorClass"); }
     HWND Find(const char* className, HWND parent = nullptr);
     // Top-level windows and their descendants, or only those of `parent`; from the top, then from the left.
     std::vector<HWND> FindAll(const char* className, HWND parent = nullptr) const;
@@ -101,6 +101,7 @@ public:
 
 private:
     std::vector<HWND> TopLevelWindows() const;
+    HWND FindTopLevel(const char* className);
     bool IsRunning() const;
     // WaitUntil, for waits during which a message box may be up.
     void Poll(const std::string& what, const std::function<bool()>& ready);
