@@ -76,7 +76,7 @@ void DragOver(const Section& section, POINT point) {
 
 void OnDragMove() {
     const POINT point = Pointer();
-    const HWND window = WindowFromPoint(point);
+    const HWND window = AppWindowAt(point);
     if (const Section* section = TargetSection(window)) {
         DragOver(*section, point);
     } else {
@@ -88,7 +88,7 @@ void OnDragMove() {
 }
 
 void OnDrop() {
-    const HWND window = WindowFromPoint(Pointer());
+    const HWND window = AppWindowAt(Pointer());
     const std::optional<DropPlace> place = shownPlace;
     ClearDropGhosts();
     if (DropOnBinRow(window) || !place || !TargetSection(window)) return;

@@ -31,6 +31,24 @@ void Invalidate(HWND window, bool erase) {
     if (window) InvalidateRect(window, nullptr, erase);
 }
 
+HWND AppWindowAt(POINT point) {
+    HWND found = WindowFromPoint(point);
+    if (!found || found != MainWindow) return found;
+    for (HWND below = found; found == MainWindow && (below = GetWindow(below, GW_HWNDNEXT));) {
+        RECT rect;
+        GetWindowRect(below, &rect);
+        if (GetWindow(below, GW_OWNER) == MainWindow && IsWindowVisible(below) && PtInRect(&rect, point))
+            found = below;
+    }
+    for (;;) {
+        POINT inside = point;
+        ScreenToClient(found, &inside);
+        const HWND child = ChildWindowFromPointEx(found, inside, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+        if (!child || child == found) return found;
+        found = child;
+    }
+}
+
 UINT DragBeginMessage() {
     static const UINT message = RegisterWindowMessageA("WM_DRAGGING_TO_DROP_BEGIN");
     return message;

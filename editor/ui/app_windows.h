@@ -50,6 +50,10 @@ void PostCommand(UINT id, LPARAM lParam = 0);  // any thread
 // Invalidates a window that may not exist; a null handle would invalidate the whole desktop.
 void Invalidate(HWND window, bool erase = false);
 
+// The window under a point of the screen. Use it in place of WindowFromPoint, which under Wine can answer the
+// main window where one of the floating windows covers it.
+HWND AppWindowAt(POINT point);
+
 // The registered messages of drag and drop out of a bin.
 UINT DragBeginMessage();    // "WM_DRAGGING_TO_DROP_BEGIN"
 UINT DragMoveMessage();     // "WM_DRAGGING_TO_DROP"
