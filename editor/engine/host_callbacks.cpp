@@ -219,9 +219,9 @@ bool OpenOverlaySources() {
         source->FileName = source->GivenName = {path, path};
         LibraryListAdd(AuxiliarySources, source);
         if (!LoadEffectModule(source)) return false;
-        *item = AddItemFromSource(
+        *item = AddUnlistedItem(
             AuxiliarySources, source,
-            {.inBin = true, .audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
+            {.audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
         if (!*item) return false;
     }
     return true;

@@ -39,9 +39,8 @@ void DeleteMediaFile(const std::string& deviceId, const std::string& path) {
 }
 
 ItemStruct* AddRenderedItem(SourceStruct* source, bool video, int startMs, int inMs, int outMs) {
-    return AddItemFromSource(RenderedFiles(video), source,
-                             {.inBin = true,
-                              .videoRow = video ? 0 : -1,
+    return AddUnlistedItem(RenderedFiles(video), source,
+                             {.videoRow = video ? 0 : -1,
                               .audioRow = video ? -1 : 0,
                               .start = startMs,
                               .in = inMs,

@@ -275,4 +275,12 @@ ItemStruct* AddItemFromSource(LibraryList& library, SourceStruct* source, const 
     return ItemMaker(library, source, request).Run();
 }
 
+ItemStruct* AddUnlistedItem(LibraryList& library, SourceStruct* source, ItemRequest request) {
+    ItemList unused;
+    request.videoList = request.audioList = &unused;
+    ItemStruct* const item = AddItemFromSource(library, source, request);
+    if (item) item->OnComposition = false;
+    return item;
+}
+
 }  // namespace corvel

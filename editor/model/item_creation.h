@@ -32,6 +32,9 @@ struct ItemRequest {
 // two partners, each on a source of its own. On failure it shows a message, adds nothing and gives null.
 ItemStruct* AddItemFromSource(LibraryList& library, SourceStruct* source, const ItemRequest& request);
 
+// The same for an item that is neither on the composition nor in a bin, and so needs no picture.
+ItemStruct* AddUnlistedItem(LibraryList& library, SourceStruct* source, ItemRequest request);
+
 // A full copy with an effect instance of its own, linked to the same inputs and effects. It joins its
 // source's Items but no composition list. The partner is copied too unless noPartner is set.
 // pushUndo records the copy of a composition item as added. Null on failure.
