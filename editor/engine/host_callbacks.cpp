@@ -13,7 +13,7 @@
 #include "editor/model/device_formats.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
-#include "editor/model/source_opening.h"
+#include "editor/model/project.h"
 #include "libs/media/scope_exit.h"
 #include "libs/render/pixels.h"
 #include "pluginhost/include/builtin_effects.h"
@@ -209,6 +209,7 @@ void UnregisterHostCallbacks() {
 }
 
 bool OpenOverlaySources() {
+    const media::ScopedValue modified(ProjectModified, ProjectModified);
     for (const auto& [deviceId, item] : kBuiltInEffects) {
         const std::string path = BuiltInEffectPath(deviceId);
         if (path.empty()) return false;
@@ -219,9 +220,8 @@ bool OpenOverlaySources() {
         source->FileName = source->GivenName = {path, path};
         LibraryListAdd(AuxiliarySources, source);
         if (!LoadEffectModule(source)) return false;
-        *item = AddUnlistedItem(
-            AuxiliarySources, source,
-            {.audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
+        *item = AddUnlistedItem(AuxiliarySources, source,
+                                {.audioRow = -1, .out = 1000, .effectNumber = 1, .name = "overlay"});
         if (!*item) return false;
     }
     return true;

@@ -40,12 +40,12 @@ void DeleteMediaFile(const std::string& deviceId, const std::string& path) {
 
 ItemStruct* AddRenderedItem(SourceStruct* source, bool video, int startMs, int inMs, int outMs) {
     return AddUnlistedItem(RenderedFiles(video), source,
-                             {.videoRow = video ? 0 : -1,
-                              .audioRow = video ? -1 : 0,
-                              .start = startMs,
-                              .in = inMs,
-                              .out = outMs,
-                              .name = "temp file"});
+                           {.videoRow = video ? 0 : -1,
+                            .audioRow = video ? -1 : 0,
+                            .start = startMs,
+                            .in = inMs,
+                            .out = outMs,
+                            .name = "temp file"});
 }
 
 ExportRequest RenderRequest(int startMs, int endMs, bool video) {

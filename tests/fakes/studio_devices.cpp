@@ -23,7 +23,10 @@ public:
           broken_(std::strstr(request.Path->Text(), "broken")) {}
 
     bool GetInfo(WritingFileInfoStruct& info) override {
-        info = {.ImageFormats = &image_, .ImageFormatCount = 1, .AudioFormats = &sound_, .AudioFormatCount = 1,
+        info = {.ImageFormats = &image_,
+                .ImageFormatCount = 1,
+                .AudioFormats = &sound_,
+                .AudioFormatCount = 1,
                 .PassCount = studio.passCount};
         return true;
     }
@@ -62,7 +65,9 @@ public:
     }
 
     bool GetInfo(PlaylistInfoStruct& info) override {
-        info = {.ImageFormats = &image_, .ImageFormatCount = video_, .AudioFormats = &sound_,
+        info = {.ImageFormats = &image_,
+                .ImageFormatCount = video_,
+                .AudioFormats = &sound_,
                 .AudioFormatCount = !video_};
         return true;
     }
@@ -75,7 +80,8 @@ public:
 
     bool ClearSegments(const ClearSegmentFromPlaylistStruct& range) override {
         std::erase_if(held_, [&](const auto& entry) {
-            return entry.first >= range.Start && entry.first + entry.second.segment->Length <= range.Start + range.Length;
+            return entry.first >= range.Start &&
+                   entry.first + entry.second.segment->Length <= range.Start + range.Length;
         });
         return true;
     }
@@ -128,7 +134,8 @@ private:
 
 const plugin::DeviceDescription& plugin::WritingDevice() {
     static const DeviceDescription device{
-        kStudioDeviceId, kStudioDeviceId, "Studio", 2, Capability::kVideo | Capability::kAudio, {"std"}, {"Studio"}};
+        kStudioDeviceId, kStudioDeviceId, "Studio", 2, Capability::kVideo | Capability::kAudio,
+        {"std"},         {"Studio"}};
     return device;
 }
 
@@ -151,7 +158,9 @@ std::unique_ptr<plugin::Writer> plugin::OpenWriter(OpenFileForWriteStruct& reque
     return win::WriteWholeFile(request.Path->Text(), {}) ? std::make_unique<NotingWriter>(request) : nullptr;
 }
 
-CORVEL_EXPORT Studio* StudioState() { return &studio; }
+CORVEL_EXPORT Studio* StudioState() {
+    return &studio;
+}
 
 CORVEL_EXPORT int AVFILE_QueryInterfacePlaying(InterfaceInfoStruct* info) {
     return Describe(plugin::WritingDevice(), info);
@@ -189,7 +198,9 @@ CORVEL_EXPORT int AVFILE_SetupEffectParamsVideo(void* instance, int, VideoEffect
     return answer;
 }
 
-CORVEL_EXPORT int AVFILE_CloseSetupEffectParams(void*, int) { return studio.openPages--; }
+CORVEL_EXPORT int AVFILE_CloseSetupEffectParams(void*, int) {
+    return studio.openPages--;
+}
 
 CORVEL_EXPORT int AVFILE_CloseEffect(void* instance, int, EffectCloseRecord* record) {
     delete static_cast<char*>(instance);

@@ -24,7 +24,8 @@ struct Studio {
     std::function<void(int frame)> onFrame;
     std::string writes;
 
-    // The playback device, of pictures and of sound. It refuses the trees it cannot render, or all with layers.
+    // The playback device, of pictures and of sound. It refuses the trees it cannot render, or all with
+    // layers.
     bool refusesLayers = false;
     bool refusesUpdates = false;
     bool refusesStart = false;

@@ -6,6 +6,7 @@
 #include "libs/media/avi_video.h"
 #include "libs/media/text.h"
 #include "libs/media/timecode.h"
+#include "libs/render/frame_pool.h"
 #include "pluginhost/include/format_shape.h"
 #include "plugins/avi/common/video_settings.h"
 #include "plugins/avi/rawavi/format_lists.h"
@@ -180,10 +181,10 @@ private:
         info.EndMs = toMs(static_cast<double>(start) + info.FrameCount);
     }
 
-    // Null when the frame cannot be read.
-    std::unique_ptr<uint8_t[]> LoadFrame(const media::AviVideo::Frame& frame) const {
-        auto data = std::make_unique_for_overwrite<uint8_t[]>(frame.Size());
-        if (!media::ReadAviFrame(*file_, frame, {data.get(), frame.Size()})) data.reset();
+    // Empty when the frame cannot be read.
+    render::FrameBuffer LoadFrame(const media::AviVideo::Frame& frame) const {
+        render::FrameBuffer data(frame.Size());
+        if (!data || !media::ReadAviFrame(*file_, frame, {data.Data(), frame.Size()})) return {};
         return data;
     }
 
@@ -195,7 +196,7 @@ private:
         if (SameStorage(stored, shape) && frame.Size() == shape.Bytes()) {
             read = media::ReadAviFrame(*file_, frame, target.first(frame.Size()));
         } else if (const auto data = LoadFrame(frame)) {
-            const ByteSpan source(data.get(), frame.Size());
+            const ByteSpan source(data.Data(), frame.Size());
             read = IsOneField(delivery)
                        ? media::ExtractField(stored, source, delivery == Delivery::SecondField, shape, target)
                        : media::ConvertPicture(stored, source, shape, target);
@@ -208,7 +209,7 @@ private:
                        const std::optional<PictureShape>& shape, MutableByteSpan target) const {
         const auto data = LoadFrame(frame);
         if (!data) return {};
-        ByteSpan first(data.get(), frame.Size()), second;
+        ByteSpan first(data.Data(), frame.Size()), second;
         const auto pictures = media::LocateJpegPictures(first.first(frame.first.size));
         if (!pictures) return {};
         if (video_.fielded) {

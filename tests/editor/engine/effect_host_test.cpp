@@ -28,7 +28,8 @@ protected:
                                        .Buffer = call.Output,
                                        .BufferSize = 4u * kWidth * kHeight - missingBytes,
                                        .Requested = call.OutputFormat};
-            if (!call.Host.GetSource(instance, 1, &request)) std::memset(call.Output, kRefused, call.OutputSize);
+            if (!call.Host.GetSource(instance, 1, &request))
+                std::memset(call.Output, kRefused, call.OutputSize);
             return 1;
         };
     }
@@ -106,7 +107,8 @@ TEST_F(EffectHost, OnlyTheOpenPageChangesParameters) {
     EXPECT_EQ(second->PrivateDataFile, test::Scratch("private.icg"));
     test::WriteBytes("private.icg", {});
 
-    ParamChangeRecord change{.Flags = ParamChangeFlag::kParamsChanged, .Params = _strdup("A"), .ParamsSize = 2};
+    ParamChangeRecord change{
+        .Flags = ParamChangeFlag::kParamsChanged, .Params = _strdup("A"), .ParamsSize = 2};
     EXPECT_EQ(host.ParamsChanged(first->EffectInstance, 1, &change), 0);
     EXPECT_EQ(host.ParamsChanged(second->EffectInstance, 1, &change), 1);
     EXPECT_TRUE(SamePicture(Played(2), SolidPicture(RGB('A', 'A', 'A'))));
@@ -115,7 +117,8 @@ TEST_F(EffectHost, OnlyTheOpenPageChangesParameters) {
     *static_cast<char*>(change.Params) = 'B';
     second->ParamBlock = nullptr;
     host.ParamsChanged(second->EffectInstance, 1, &change);
-    EXPECT_TRUE(SamePicture(ExportPictures().at(2), SolidPicture(RGB('B', 'B', 'B')))) << "nothing was queued";
+    EXPECT_TRUE(SamePicture(ExportPictures().at(2), SolidPicture(RGB('B', 'B', 'B'))))
+        << "nothing was queued";
 
     DetachItem(second, true);
     FreeItem(second);

@@ -9,7 +9,8 @@ namespace {
 
 TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     test::Editor editor;
-    test::WriteBytes(editor.Folder() + "studio_devices.vxf", test::ReadBytes(test::Fake("studio_devices.vxf")));
+    test::WriteBytes(editor.Folder() + "studio_devices.vxf",
+                     test::ReadBytes(test::Fake("studio_devices.vxf")));
     editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
     editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "NONE");
     editor.WriteSetting("COMPOSITION", "AudioPlaylistDeviceID", "NONE");
@@ -19,6 +20,7 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     editor.Command(IDM_EXPORT_SELECTION);
     const HWND dialog = editor.WaitForDialog();
     editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Studio");
+    editor.Check(dialog, IDC_EXPORT_AUDIO, false);
     editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "broken");
     editor.Close(dialog, IDOK);
     EXPECT_NE(editor.AnswerMessage("Did NOT complete").find("broken"), std::string::npos);

@@ -30,8 +30,9 @@ std::string Repeated(const std::string& text, int times) {
 }
 
 void MakeTone(const std::string& name, int frequency, int rate, int channels) {
-    test::Ffmpeg(media::Format("-f lavfi -i 'aevalsrc=0.25*sin(2*PI*%d*t):s=%d:d=2' -af 'pan=%s' %s", frequency, rate,
-                               channels == 1 ? "mono|c0=c0" : "stereo|c0=c0|c1=c0", name.c_str()));
+    test::Ffmpeg(media::Format("-f lavfi -i 'aevalsrc=0.25*sin(2*PI*%d*t):s=%d:d=2' -af 'pan=%s' %s",
+                               frequency, rate, channels == 1 ? "mono|c0=c0" : "stereo|c0=c0|c1=c0",
+                               name.c_str()));
 }
 
 TEST_F(Export, ClipGapClipIsBitExactAndInOrder) {
@@ -52,7 +53,8 @@ TEST_F(Export, ClipGapClipIsBitExactAndInOrder) {
     ASSERT_EQ(ExportComposition(part), ExportResult::Written);
     expected.erase(expected.begin(), expected.begin() + 70);
     expected.insert(expected.end(), 5, SolidPicture(BackgroundColor));
-    EXPECT_TRUE(SamePictures(test::DecodeFrames("part.avi"), expected)) << "a range that runs past the last item";
+    EXPECT_TRUE(SamePictures(test::DecodeFrames("part.avi"), expected))
+        << "a range that runs past the last item";
 }
 
 TEST_F(Export, SourcesOfOtherLayoutsMeetInOneFile) {
@@ -60,9 +62,9 @@ TEST_F(Export, SourcesOfOtherLayoutsMeetInOneFile) {
     const Pictures yuy2 = MakeClip("yuy2.avi", 10, "-vf hue=s=0 -pix_fmt yuyv422");
     const Pictures rgb = MakeClip("rgb.avi", 10);
     test::SavePicture(rgb[3], "still.png");
-    test::Ffmpeg("-i still.png -pix_fmt bgr24 still.bmp");
+    test::Ffmpeg("-i still.png -c:v rawvideo -pix_fmt bgr24 still.avi");
     Place("yuy2.avi", 0, 0, 10);
-    Place("still.bmp", 0, 10, 5);
+    Place("still.avi", 0, 10, 5);
     Place("rgb.avi", 0, 15, 10);
 
     const Pictures out = ExportPictures();
@@ -103,7 +105,8 @@ TEST_F(Export, FieldsAreWovenInTheWritersOrder) {
         for (int frame = 0; frame < 10; ++frame) {
             test::Picture& picture = woven.emplace_back(clip[3 * frame]);
             for (int y = topFirst ? 1 : 0; y < kHeight; y += 2) {
-                std::copy_n(clip[3 * frame + 1].At(0, y), 4 * kWidth, &picture.pixels[(kHeight - 1 - y) * 4 * kWidth]);
+                std::copy_n(clip[3 * frame + 1].At(0, y), 4 * kWidth,
+                            &picture.pixels[(kHeight - 1 - y) * 4 * kWidth]);
             }
         }
         const test::ReadingFile file("rawavi.vxf", test::Scratch(name));
@@ -135,9 +138,10 @@ TEST_F(Export, LayersOpacityAndASmallerClipMatchImageMagick) {
         test::SavePicture(bottom[frame], "0.png");
         test::SavePicture(middle[frame], "1.png");
         test::SavePicture(small[frame], "2.png");
-        test::Shell(media::Format("convert 0.png 1.png -compose dissolve -define compose:args=%d -composite 2.png "
-                                  "-gravity center -define compose:args=60 -composite PNG24:judge.png",
-                                  10 * frame));
+        test::Shell(
+            media::Format("convert 0.png 1.png -compose dissolve -define compose:args=%d -composite 2.png "
+                          "-gravity center -define compose:args=60 -composite PNG24:judge.png",
+                          10 * frame));
         EXPECT_TRUE(SamePicture(out.at(frame), test::DecodeFrames("judge.png").at(0), 2)) << frame;
     }
 }
@@ -175,7 +179,8 @@ TEST_F(Export, MonoAndStereoOfTwoRatesMixWithoutAClick) {
     int worst = 0;
     for (size_t i = 0; i < out.size() - 2; ++i) {
         const double t = static_cast<double>(i / 2) / 48000;
-        const double ideal = 8192 * (std::sin(2 * std::numbers::pi * 440 * t) + std::sin(2 * std::numbers::pi * 1000 * t));
+        const double ideal =
+            8192 * (std::sin(2 * std::numbers::pi * 440 * t) + std::sin(2 * std::numbers::pi * 1000 * t));
         worst = std::max(worst, static_cast<int>(std::abs(out[i] - ideal)));
     }
     EXPECT_LT(worst, 100) << "a sample early or late would be 470 off";
@@ -196,8 +201,9 @@ TEST_F(Export, MasterGainCountsOnlyWhenAskedFor) {
 
 TEST_F(Export, FlashAndBeepStayTogetherOverTwoHundredCuts) {
     SetProjectFormat(kWidth, kHeight, 30000, 1001);
-    test::Ffmpeg("-f lavfi -i \"color=black:s=64x48:r=30000/1001,geq=255*eq(N\\,30):128:128\" -frames:v 60 "
-                 "-c:v rawvideo -pix_fmt bgr24 flash.avi");
+    test::Ffmpeg(
+        "-f lavfi -i \"color=black:s=64x48:r=30000/1001,geq=255*eq(N\\,30):128:128\" -frames:v 60 "
+        "-c:v rawvideo -pix_fmt bgr24 flash.avi");
     test::Ffmpeg("-f lavfi -i \"aevalsrc=0.5*between(t\\,1.001\\,1.03):s=48000:d=2\" -ac 2 beep.wav");
     for (const char* name : {"flash.avi", "beep.wav"}) {
         for (int cut = 0; cut < 200; ++cut) Place(name, 0, 7 * cut, 7, cut % 20);

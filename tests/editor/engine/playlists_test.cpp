@@ -28,13 +28,17 @@ protected:
         for (const auto& [segment, kind] : VideoPlaylist.segments) {
             EXPECT_EQ(std::exchange(end, segment->Start + segment->Length), segment->Start);
             text += media::Format("%s%d%s", text.empty() ? "" : " ", segment->Start,
-                                  kind == SegmentKind::RealTime ? "" : kind == SegmentKind::Rendered ? "*" : "!");
+                                  kind == SegmentKind::RealTime   ? ""
+                                  : kind == SegmentKind::Rendered ? "*"
+                                                                  : "!");
         }
         return text;
     }
 
     // Without the three of the hidden items.
-    static int RenderedFileCount() { return static_cast<int>(win::ListFiles(test::Scratch("renders\\*")).size()) - 3; }
+    static int RenderedFileCount() {
+        return static_cast<int>(win::ListFiles(test::Scratch("renders\\*")).size()) - 3;
+    }
 
     ItemStruct* PlaceTwoLayers() {
         Place("a.avi", 0, 0, 40);
@@ -133,10 +137,12 @@ TEST_F(Playlists, LiveUpdatesReachEverySegmentWithoutStopping) {
 }
 
 TEST_F(Playlists, PlayingPollingLoopingAndStopping) {
-    const win::Handle mapping(
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 20, "VLPlaylistControllerHandle"));
+    const win::Handle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 20,
+                                                 "VLPlaylistControllerHandle"));
     const win::MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
-    const auto controller = [words = static_cast<const int*>(view.Get())] { return std::vector(words + 1, words + 5); };
+    const auto controller = [words = static_cast<const int*>(view.Get())] {
+        return std::vector(words + 1, words + 5);
+    };
     const auto transport = [&] { return std::exchange(studio.transport, ""); };
     const std::vector stopped{1, -1, -1, 0};
 

@@ -35,7 +35,8 @@ void CallHostAt(HMODULE host) {
         base + headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
     while (std::strcmp(base + imports->Name, "vxfile.dll") != 0) ++imports;
     auto* entry = reinterpret_cast<FARPROC*>(base + imports->FirstThunk);
-    for (auto* name = reinterpret_cast<uintptr_t*>(base + imports->OriginalFirstThunk); *name; ++name, ++entry) {
+    for (auto* name = reinterpret_cast<uintptr_t*>(base + imports->OriginalFirstThunk); *name;
+         ++name, ++entry) {
         DWORD protection = 0;
         VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection);
         *entry = GetProcAddress(host, reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + *name)->Name);
@@ -61,14 +62,15 @@ ItemStruct* AddItem(const std::string& path, SourceKind kind, int row, int start
     const bool sound = media::ExtensionOf(path) == "wav";
     SourceStruct* const source =
         AddMediaItem(Library, {.names = {path, ""}, .kind = kind, .wantAudio = sound, .wantVideo = !sound});
-    ItemStruct* const item = !source ? nullptr : AddItemFromSource(Library, source,
-                                               {.place = true,
-                                                .videoRow = sound ? -1 : row,
-                                                .audioRow = sound ? row : -1,
-                                                .start = FramesToMs(start),
-                                                .in = FramesToMs(in),
-                                                .out = FramesToMs(in + frames),
-                                                .effectNumber = kind == SourceKind::Media ? 0 : 1});
+    ItemStruct* const item = !source ? nullptr
+                                     : AddItemFromSource(Library, source,
+                                                         {.place = true,
+                                                          .videoRow = sound ? -1 : row,
+                                                          .audioRow = sound ? row : -1,
+                                                          .start = FramesToMs(start),
+                                                          .in = FramesToMs(in),
+                                                          .out = FramesToMs(in + frames),
+                                                          .effectNumber = kind == SourceKind::Media ? 0 : 1});
     if (!item) throw std::runtime_error("can't place " + path);
     RefreshPlayback(item->Start, item->End(), !sound);
     return item;
@@ -99,7 +101,8 @@ ProjectTest::~ProjectTest() {
 
 void ProjectTest::SetProjectFormat(int width, int height, int rate, int scale) {
     const auto format = [=](const char* guid) {
-        ImageFormatStruct made = MakeImageFormat(guid, width, height, ImageFlag::kProgressive | ImageFlag::kAlphaInvalid);
+        ImageFormatStruct made =
+            MakeImageFormat(guid, width, height, ImageFlag::kProgressive | ImageFlag::kAlphaInvalid);
         made.Rate = rate;
         made.Scale = scale;
         return made;
@@ -110,9 +113,10 @@ void ProjectTest::SetProjectFormat(int width, int height, int rate, int scale) {
 
 Pictures ProjectTest::MakeClip(const std::string& name, int frames, const std::string& options, int rate) {
     static int seed = 0;
-    test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%d,noise=alls=40:allf=t:all_seed=%d -frames:v %d "
-                               "-c:v rawvideo %s %s",
-                               kWidth, kHeight, rate, ++seed, frames, options.c_str(), name.c_str()));
+    test::Ffmpeg(
+        media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%d,noise=alls=40:allf=t:all_seed=%d -frames:v %d "
+                      "-c:v rawvideo %s %s",
+                      kWidth, kHeight, rate, ++seed, frames, options.c_str(), name.c_str()));
     return test::DecodeFrames(name);
 }
 
@@ -133,7 +137,9 @@ void ProjectTest::SetOpacity(ItemStruct* item, int value) {
 ExportRequest ProjectTest::Request(const std::string& name) {
     const bool avi = name.ends_with(".avi");
     const bool wav = name.ends_with(".wav");
-    return {.writerId = avi ? kAviWriter : wav ? kWavWriter : kStudioDeviceId,
+    return {.writerId = avi   ? kAviWriter
+                        : wav ? kWavWriter
+                              : kStudioDeviceId,
             .videoFormat = VideoWritingFormats[0],
             .audioFormat = AudioWritingFormats[0],
             .endMs = CompositionEndMs(),
@@ -165,12 +171,14 @@ test::Picture ProjectTest::Played(int frame) {
 test::Picture SolidPicture(COLORREF color) {
     test::Picture picture{kWidth, kHeight, {}};
     for (int i = 0; i < kWidth * kHeight; ++i) {
-        picture.pixels.insert(picture.pixels.end(), {GetBValue(color), GetGValue(color), GetRValue(color), 0xFF});
+        picture.pixels.insert(picture.pixels.end(),
+                              {GetBValue(color), GetGValue(color), GetRValue(color), 0xFF});
     }
     return picture;
 }
 
-testing::AssertionResult SamePicture(const test::Picture& actual, const test::Picture& expected, int tolerance) {
+testing::AssertionResult SamePicture(const test::Picture& actual, const test::Picture& expected,
+                                     int tolerance) {
     const auto opaque = [](media::Bytes pixels) {
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
         return pixels;
@@ -183,7 +191,8 @@ testing::AssertionResult SamePictures(const Pictures& actual, const Pictures& ex
         return testing::AssertionFailure() << actual.size() << " frames instead of " << expected.size();
     }
     for (size_t frame = 0; frame < actual.size(); ++frame) {
-        if (auto same = SamePicture(actual[frame], expected[frame], tolerance); !same) return same << " in frame " << frame;
+        if (auto same = SamePicture(actual[frame], expected[frame], tolerance); !same)
+            return same << " in frame " << frame;
     }
     return testing::AssertionSuccess();
 }

@@ -28,8 +28,8 @@ protected:
     static void SetProjectFormat(int width, int height, int rate, int scale = 1);
 
     // An AVI file whose every frame differs, with more ffmpeg options if need be. Gives its frames.
-    static Pictures MakeClip(const std::string& name, int frames, const std::string& options = "-pix_fmt bgr24",
-                             int rate = 25);
+    static Pictures MakeClip(const std::string& name, int frames,
+                             const std::string& options = "-pix_fmt bgr24", int rate = 25);
 
     // Puts frames `in` and on of a file of the scratch folder on the composition.
     static ItemStruct* Place(const std::string& name, int row, int start, int frames, int in = 0);
@@ -52,7 +52,8 @@ protected:
 test::Picture SolidPicture(COLORREF color);
 
 // Colours alone; alpha is not compared.
-testing::AssertionResult SamePicture(const test::Picture& actual, const test::Picture& expected, int tolerance = 0);
+testing::AssertionResult SamePicture(const test::Picture& actual, const test::Picture& expected,
+                                     int tolerance = 0);
 testing::AssertionResult SamePictures(const Pictures& actual, const Pictures& expected, int tolerance = 0);
 
 }  // namespace corvel

@@ -18,12 +18,16 @@ std::string Shape(const PlaylistNode& node) {
         return node.Flags & NodeFlag::kZoneSource ? "background" : std::to_string(node.SourceOffset);
     }
     std::string shape = "effect";
-    for (const auto& [id, name] : {std::pair{kScaleEffectId, "scale"}, {kVideoOverlayEffectId, "overlay"},
-                                   {kVideoAttributesEffectId, "attributes"}, {kAudioLevelEffectId, "level"},
-                                   {kAudioMixEffectId, "mix"}, {kAudioRateEffectId, "rate"}}) {
+    for (const auto& [id, name] : {std::pair{kScaleEffectId, "scale"},
+                                   {kVideoOverlayEffectId, "overlay"},
+                                   {kVideoAttributesEffectId, "attributes"},
+                                   {kAudioLevelEffectId, "level"},
+                                   {kAudioMixEffectId, "mix"},
+                                   {kAudioRateEffectId, "rate"}}) {
         if (render::HasDeviceId(node, id)) shape = name;
     }
-    for (const PlaylistNode* child : node.Inputs()) shape += (child == node.Children[0] ? "(" : ",") + Shape(*child);
+    for (const PlaylistNode* child : node.Inputs())
+        shape += (child == node.Children[0] ? "(" : ",") + Shape(*child);
     return shape + ")";
 }
 
@@ -32,7 +36,9 @@ std::string VideoShape(int frame, unsigned flags = 0) {
 }
 
 std::string AudioShape(int frame) {
-    return Shape(*BuildAudioNodeTreeAt(AudioItems, AudioPlaylistFormats[0], 1920 * frame, 1920 * (frame + 1), 0)->Tree);
+    return Shape(
+        *BuildAudioNodeTreeAt(AudioItems, AudioPlaylistFormats[0], 1920 * frame, 1920 * (frame + 1), 0)
+             ->Tree);
 }
 
 TEST_F(Trees, HoldOnlyWhatCanShow) {
@@ -99,7 +105,8 @@ TEST_F(Trees, StripsShowTheFramesThatLieUnderThem) {
 
     // A picture is four frames wide, and the window starts a picture and a half into the clip.
     PictureStrip strip;
-    StripView view{.width = 200, .height = kHeight, .offsetMs = 240, .msPerPixel = 2.5, .background = RGB(1, 2, 3)};
+    StripView view{
+        .width = 200, .height = kHeight, .offsetMs = 240, .msPerPixel = 2.5, .background = RGB(1, 2, 3)};
     ASSERT_TRUE(PrepareDisplayFrame(strip, item, view));
     EXPECT_TRUE(SamePicture(pictureAt(strip, 32), clip[13]));
     EXPECT_TRUE(SamePicture(pictureAt(strip, 96), clip[17]));
