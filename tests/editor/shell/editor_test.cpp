@@ -28,6 +28,12 @@ void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
     }
 }
 
+std::string MakeClip(const std::string& name, int seconds) {
+    test::Ffmpeg(media::Format("-f lavfi -i testsrc=s=160x120:r=30 -f lavfi -i sine=r=48000 -t %d -ac 2 "
+                               "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s", seconds, name.c_str()));
+    return test::Scratch(name);
+}
+
 class EditorTest : public testing::Test {
 protected:
     // Those of the menu, in its order, and then those that only a key or a button gives.
@@ -72,10 +78,7 @@ protected:
     // Two seconds of pictures and sound, dragged from the bin to the start of the timeline.
     void AddClipToTimeline() {
         if (!win::FileExists("clip.avi")) {
-            test::Ffmpeg(
-                "-f lavfi -i testsrc=s=160x120:r=30:d=2 -f lavfi -i sine=r=48000:d=2 -ac 2 "
-                "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
-            editor.AddFile(test::Scratch("clip.avi"));
+            editor.AddFile(MakeClip("clip.avi", 2));
         }
         const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
         editor.Drag(picture, Editor::Middle(picture), editor.Find("MediaMain"), {4, 10});
@@ -262,6 +265,15 @@ TEST_F(EditorTest, PlayCommandsToggleAndTheItemPreviewAnswers) {
     editor.Command(IDM_PLAY_IN_TO_OUT);
     waitFor("Stop");
     EXPECT_EQ(editor.Exit(), 0u) << "while it plays";
+}
+
+TEST_F(EditorTest, ChangingTheSourceFitsTheClipToTheNewFile) {
+    editor.Start();
+    AddClipToTimeline();
+    const auto clipWidth = [&] { return win::Width(win::WindowRect(editor.Find("MediaWnd"))); };
+    const int twoSeconds = clipWidth();
+    editor.AddFile(MakeClip("short.avi", 1), IDM_CHANGE_SOURCE_MEDIA);
+    EXPECT_NEAR(clipWidth(), twoSeconds / 2, 3);
 }
 
 TEST_F(EditorTest, PasteFindsWhatWasCut) {
