@@ -23,6 +23,11 @@
 namespace corvel {
 namespace {
 
+BOOL CALLBACK RepaintWindow(HWND window, LPARAM) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return TRUE;
+}
+
 void ApplyInterfaceScheme() {
     CreateInterfaceBrushes();
     DrawTimeRuler();
@@ -31,11 +36,7 @@ void ApplyInterfaceScheme() {
     if (FloaterWindow) CreateItemFloater(MainWindow);
     DestroyItemWindows();
     UpdateItemWindows();
-    const auto repaint = [](HWND window, LPARAM) -> BOOL {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        return TRUE;
-    };
-    EnumThreadWindows(GetCurrentThreadId(), repaint, 0);
+    EnumThreadWindows(GetCurrentThreadId(), RepaintWindow, 0);
 }
 
 void EditInterface() {

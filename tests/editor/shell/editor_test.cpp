@@ -29,8 +29,10 @@ void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
 }
 
 std::string MakeClip(const std::string& name, int seconds) {
-    test::Ffmpeg(media::Format("-f lavfi -i testsrc=s=160x120:r=30 -f lavfi -i sine=r=48000 -t %d -ac 2 "
-                               "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s", seconds, name.c_str()));
+    test::Ffmpeg(
+        media::Format("-f lavfi -i testsrc=s=160x120:r=30 -f lavfi -i sine=r=48000 -t %d -ac 2 "
+                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s",
+                      seconds, name.c_str()));
     return test::Scratch(name);
 }
 

@@ -77,6 +77,10 @@ struct DdeBrowser : win::Window {
     }
 };
 
+LRESULT CALLBACK MainWndProcWithoutQuit(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
+    return id == WM_DESTROY ? 0 : MainWndProc(window, id, wParam, lParam);
+}
+
 TEST(Services, OnlineSupportAsksARunningBrowserForThePage) {
     const auto create = [](const char* name, WNDPROC procedure) {
         win::Register({name, procedure});
@@ -84,9 +88,7 @@ TEST(Services, OnlineSupportAsksARunningBrowserForThePage) {
             CreateWindowA(name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
     };
     const win::OwnedWindow browser = create("Browser", win::Window::Procedure<DdeBrowser>);
-    const win::OwnedWindow client = create("Client", [](HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
-        return (id == WM_DESTROY ? DefWindowProcA : MainWndProc)(window, id, wParam, lParam);
-    });
+    const win::OwnedWindow client = create("Client", MainWndProcWithoutQuit);
     const media::ScopedValue main(MainWindow, client.Get());
     const media::ScopedValue address(OnlineSupportAddress, "https://support.example/");
     SendCommand(IDM_ONLINE_SUPPORT);
