@@ -157,6 +157,7 @@ void ChangeCurrentSource(const std::string& type, const std::string& path) {
     ForgetCurrentItem();
     ClearUndo();
     ReopenItemReaders(item, type, path);
+    ProjectModified = true;
     RebuildComposition();
     ShowChangedSources();
 }

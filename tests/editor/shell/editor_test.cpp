@@ -244,6 +244,7 @@ TEST_F(EditorTest, ExportReportsItsFilesAndTakesThemIntoTheBin) {
 }
 
 TEST_F(EditorTest, PlayCommandsToggleAndTheItemPreviewAnswers) {
+    editor.WriteSetting("OUTPUT_SETTINGS", "HasVideo", "0");  // the commands need only one device to play on
     editor.Start();
     const auto playItems = [&] { return win::SendCommand(editor.Main(), IDM_PLAY_SELECTED_ITEMS); };
     EXPECT_EQ(playItems(), 0) << "nothing is selected";
@@ -274,6 +275,7 @@ TEST_F(EditorTest, ChangingTheSourceFitsTheClipToTheNewFile) {
     AddClipToTimeline();
     const auto clipWidth = [&] { return win::Width(win::WindowRect(editor.Find("MediaWnd"))); };
     const int twoSeconds = clipWidth();
+    editor.Click(editor.Find("MediaWnd"));
     editor.AddFile(MakeClip("short.avi", 1), IDM_CHANGE_SOURCE_MEDIA);
     EXPECT_NEAR(clipWidth(), twoSeconds / 2, 3);
 }
