@@ -15,10 +15,12 @@ namespace corvel {
 namespace {
 
 constexpr int kPollPeriodMs = 20;
+constexpr char kHelpViewerClass[] = "HH Parent";
 
-// Text fields, the paste markers and the monitors get every key as it is typed.
+// Text fields, the paste markers, the monitors and the documentation get every key as it is typed.
 bool TakesRawKeys(HWND focus) {
     if (!focus) return false;
+    if (win::ClassName(GetAncestor(focus, GA_ROOT)) == kHelpViewerClass) return true;
     const std::string name = win::ClassName(focus);
     return media::EqualNoCase(name, "Edit") || media::StartsWithNoCase(name, "RichEdit") ||
            name == kPasteClass || IsBinTextField(focus) || IsMonitorWindow(focus);

@@ -24,7 +24,8 @@ std::string FormatFrameSizeText() {
         const AudioFormatStruct& audio = AudioPlaylistFormats[CurrentQuality];
         if (!text.empty()) text += " - ";
         text += media::FieldText(audio.Description);
-        text += MyLoadString(audio.Channels == 2 ? Text::StereoSuffix : Text::MonoSuffix);
+        const char* channels = MyLoadString(audio.Channels == 2 ? Text::StereoSuffix : Text::MonoSuffix);
+        if (!text.ends_with(channels)) text += channels;
     }
     return text;
 }

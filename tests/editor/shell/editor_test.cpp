@@ -70,6 +70,7 @@ protected:
                                                             : IDOK;
             editor.Close(dialog, Editor::IsMessageBox(dialog) ? button : IDCANCEL);
         }
+        if (id == IDM_DOCUMENTATION) SendMessageA(editor.Find("HH Parent"), WM_CLOSE, 0, 0);
         if (id == IDM_ABOUT) editor.Click(editor.Find("AboutVEXIL"));
         if ((id == IDM_PASTE || id == IDM_PASTE_INSERT) && !editor.FindAll("PasteWnd").empty())
             editor.Key(VK_ESCAPE);
