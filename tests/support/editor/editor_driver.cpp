@@ -468,6 +468,7 @@ void Editor::SyncInput() {
 void Editor::MoveMouse(HWND window, POINT point) {
     RefuseMessageBox();
     ClientToScreen(window, &point);
+    pointer_ = point;
     Shell(media::Format("xdotool mousemove %ld %ld", point.x, point.y));
     SyncInput();
 }
@@ -484,8 +485,20 @@ void Editor::HoldKey(int virtualKey, bool down) {
     while ((GetAsyncKeyState(virtualKey) < 0) != down && IsRunning() && win::NowMs() < deadline) Sleep(2);
 }
 
+// Two presses of a test at one spot must not run together into a double click.
+void Editor::KeepApartFromLastPress() {
+    constexpr int kNearPixels = 8;
+    const bool close = std::abs(pointer_.x - pressPoint_.x) < kNearPixels &&
+                       std::abs(pointer_.y - pressPoint_.y) < kNearPixels;
+    const int64_t leftMs = pressMs_ + GetDoubleClickTime() + 50 - win::NowMs();
+    if (close && leftMs > 0) Sleep(static_cast<DWORD>(leftMs));
+    pressPoint_ = pointer_;
+}
+
 void Editor::MouseDown(int button) {
+    KeepApartFromLastPress();
     HoldKey(button, true);
+    pressMs_ = win::NowMs();
     SyncInput();
 }
 
@@ -504,7 +517,9 @@ void Editor::Click(HWND window, POINT point, const Keys& held, int button) {
 
 void Editor::DoubleClick(HWND window, POINT point) {
     MoveMouse(window, point);
+    KeepApartFromLastPress();
     Shell("xdotool click --repeat 2 --delay 20 1");
+    pressMs_ = win::NowMs();
     SyncInput();
 }
 

@@ -107,12 +107,16 @@ private:
     void Poll(const std::string& what, const std::function<bool()>& ready);
     void RefuseMessageBox() const;
     void SyncInput();
+    void KeepApartFromLastPress();
     void WaitUntilPainted();
 
     std::string folder_;
     win::Handle process_;
     DWORD processId_ = 0;
     Keys held_;
+    POINT pointer_{};
+    POINT pressPoint_{};
+    int64_t pressMs_ = 0;
 };
 
 }  // namespace test
