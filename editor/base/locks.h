@@ -1,4 +1,5 @@
-// The process-wide locks. All are re-entrant; take them with win::ScopedLock.
+// The process-wide locks. All are re-entrant; take them with win::ScopedLock. Each open
+// reader has a lock of its own: ReaderLock.
 #pragma once
 
 #include "libs/win/sync.h"
@@ -11,12 +12,6 @@ inline win::Mutex PlaylistSendMutex;
 
 // Opening, closing and resetting the playlists, and the monitor workers that draw through them.
 inline win::Mutex PlaylistDeviceMutex;
-
-// Calls of readers and writers during an export; taken before FrameRenderMutex.
-inline win::Mutex MediaReadMutex;
-
-// Composing a display or export frame.
-inline win::Mutex FrameRenderMutex;
 
 // Running an effect that has a single entry point.
 inline win::Mutex EffectExecuteMutex;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "callback/include/reader_lock.h"
 #include "editor/base/abort.h"
-#include "editor/base/locks.h"
 #include "editor/composition/envelope.h"
 #include "editor/composition/status_help.h"
 #include "editor/model/item.h"
@@ -34,7 +34,7 @@ int ReadSamples(const SourceStruct* source, const AudioFormatStruct& format, int
     request.Buffer = buffer.data();
     request.BufferSize = static_cast<int>(buffer.size_bytes());
     request.Requested = format;
-    const win::ScopedLock lock(FrameRenderMutex);
+    const ReaderLock lock(source->Reader[quality]);
     if (source->ReadAudioSamples[quality](source->Reader[quality], &request) <= 0) return -1;
     if (const AudioSamplesEntry release = source->ReleaseAudioSamples[quality]) {
         release(source->Reader[quality], &request);

@@ -104,11 +104,9 @@ bool RenderRange(int startMs, int endMs) {
 
 // An open playlist is played as it is, placeholders and all.
 bool PrepareFromCursor() {
-    if (!PlaylistsCurrent) ClosePlaylists();
-    const int q = CurrentQuality;
-    if (VideoOn[q] && !VideoPlaylist.IsOpen() && !RebuildVideoPlaylist(0, CompositionLimitMs())) return false;
-    if (AudioOn[q] && !AudioPlaylist.IsOpen() && !RebuildAudioPlaylist(0, CompositionLimitMs())) return false;
-    PlaylistsCurrent = true;
+    const auto lost = [](const Playlist& playlist) { return IsSwitchedOn(playlist.medium) && !playlist.IsOpen(); };
+    if (lost(VideoPlaylist) || lost(AudioPlaylist)) PlaylistsCurrent = false;
+    if (!EnsurePlaylistsCurrent()) return false;
     const int endMs = CompositionEndMs();
     if (FramesToMs(CursorFrame + 1) >= endMs) {
         hooks::GotoPosition(MsToFrames(CompositionStartMs()));
@@ -290,9 +288,8 @@ bool ResetPlaylists(bool video, bool audio, bool tapeOpen) {
     // After the print they hold the whole composition again.
     RebuildOptions options;
     if (tapeOpen) options = {.refused = RefusedRanges::Prerender, .tapeOpen = true, .keepRange = true};
-    const int q = CurrentQuality;
-    return (!video || !VideoOn[q] || RebuildVideoPlaylist(VideoPlayStart, VideoPlayEnd, options)) &&
-           (!audio || !AudioOn[q] || RebuildAudioPlaylist(AudioPlayStart, AudioPlayEnd, options));
+    return (!video || !IsSwitchedOn(Medium::Video) || RebuildVideoPlaylist(VideoPlayStart, VideoPlayEnd, options)) &&
+           (!audio || !IsSwitchedOn(Medium::Audio) || RebuildAudioPlaylist(AudioPlayStart, AudioPlayEnd, options));
 }
 
 }  // namespace corvel

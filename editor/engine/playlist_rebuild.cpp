@@ -20,13 +20,6 @@
 namespace corvel {
 namespace {
 
-// A medium for which no playback device is chosen counts as off.
-bool IsSwitchedOn(Medium medium) {
-    const bool video = medium == Medium::Video;
-    return (video ? VideoOn : AudioOn)[CurrentQuality] &&
-           (video ? VideoPlayerID : AudioPlayerID)[CurrentQuality] != kNoDevice;
-}
-
 FrameRange WholeComposition() {
     return {0, MsToFrames(kPreviewAreaStartMs)};
 }
@@ -238,6 +231,12 @@ bool FillWithBinItems(const std::vector<ItemStruct*>& binItems, int* endMs) {
 }
 
 }  // namespace
+
+bool IsSwitchedOn(Medium medium) {
+    const bool video = medium == Medium::Video;
+    return (video ? VideoOn : AudioOn)[CurrentQuality] &&
+           (video ? VideoPlayerID : AudioPlayerID)[CurrentQuality] != kNoDevice;
+}
 
 std::optional<DeviceFormats> ReadPlaylistInfo(Playlist& playlist) {
     PlaylistInfoStruct info;

@@ -17,6 +17,9 @@ inline ItemStruct*& AloneItemOf(Medium medium) {
     return medium == Medium::Video ? AloneVideoItem : AloneAudioItem;
 }
 
+// A medium for which no playback device is chosen counts as off.
+bool IsSwitchedOn(Medium medium);
+
 // Between frames of the project and positions of a playlist.
 int PositionOf(Medium medium, int frame);
 int FrameOf(Medium medium, int position);

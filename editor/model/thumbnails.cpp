@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "callback/include/reader_lock.h"
 #include "callback/texts/common.h"
 #include "editor/base/program.h"
 #include "editor/model/hooks.h"
@@ -62,6 +63,7 @@ void ShowSourceFrame(ItemStruct* item, int quality) {
     static std::vector<uint8_t> frame;
     frame.resize(request.BufferSize);
     request.Buffer = frame.data();
+    const ReaderLock lock(source.Reader[quality]);
     if (EXAVFILE_ReadImageFrame(source.ReaderModule[quality], source.Reader[quality], &request) <= 0) return;
 
     const int width = request.Delivered.Width;

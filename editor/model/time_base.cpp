@@ -153,10 +153,7 @@ int SourceUnitsToMs(const ItemStruct* item, int units, SourceUnit unit, SpeedMod
 SourceFrame MsToSourceFrame(const ItemStruct* item, int ms) {
     const SourceRate rate = RateOfSource(item, SourceUnit::Frames, SpeedMode::Apply);
     const double perSecond = rate.IsOwn() ? rate.PerSecond() : 1e6 / std::trunc(1e6 / ProjectFrameRate());
-    const double position = perSecond * ms * 0.001;
-    const double fraction = position - std::trunc(position);
-    if (fraction >= 0.75) return {media::TruncateToInt(std::ceil(position)), 0};
-    return {media::TruncateToInt(std::floor(position)), fraction > 0.25 ? 1 : 0};
+    return media::SourceFrameAt(perSecond * ms * 0.001);
 }
 
 int SourceLength(const ItemStruct* item) {

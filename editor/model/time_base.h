@@ -58,10 +58,7 @@ enum class SpeedMode { Ignore = 1, Apply = 2 };
 int MsToSourceUnits(const ItemStruct* item, int ms, SourceUnit unit, SpeedMode speed);
 int SourceUnitsToMs(const ItemStruct* item, int units, SourceUnit unit, SpeedMode speed);
 
-struct SourceFrame {
-    int frame = 0;
-    int field = 0;  // 1: the time falls on the frame's second field
-};
+using media::SourceFrame;
 SourceFrame MsToSourceFrame(const ItemStruct* item, int ms);
 
 // Length in ms of the item's source at the item's speed; kOpenEnd when no quality is open.

@@ -92,4 +92,10 @@ int ParseTimecodeText(std::string_view text, double fps, bool nonDrop) {
     return text.starts_with('-') ? -frame : frame;
 }
 
+SourceFrame SourceFrameAt(double position) {
+    const double fraction = position - std::trunc(position);
+    if (fraction >= 0.75) return {TruncateToInt(std::ceil(position)), 0};
+    return {TruncateToInt(std::floor(position)), fraction > 0.25 ? 1 : 0};
+}
+
 }  // namespace media

@@ -41,4 +41,12 @@ std::string FormatTimecodeText(int frame, double fps, bool nonDrop);
 // A leading '-' negates. A text without digits, or of 100 characters or more, gives frame 0.
 int ParseTimecodeText(std::string_view text, double fps, bool nonDrop);
 
+struct SourceFrame {
+    int frame = 0;
+    int field = 0;  // 1: the frame's second field
+};
+
+// The field whose start is nearest to a position counted in frames.
+SourceFrame SourceFrameAt(double position);
+
 }  // namespace media

@@ -1,7 +1,6 @@
 #include "libs/render/video_reading.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "callback/include/reader_lock.h"
 #include "libs/media/scaler.h"
@@ -13,16 +12,12 @@ namespace {
 
 constexpr uint32_t kLayoutBits = ImageFlag::kProgressive | ImageFlag::kFieldLayouts | ImageFlag::kSecondField;
 
-struct SourceField {
-    int frame = 0;
-    bool second = false;
-};
+using media::SourceFrame;
 
-// A time within a quarter frame of a frame's start is that frame's first field.
-SourceField FieldAt(const VideoReader& reader, const ImageFormatStruct& wanted, int ms) {
-    const double fields = std::ceil(reader.FrameRate(wanted) * reader.speed * ms * 0.002 - 0.5);
-    const int64_t field = static_cast<int64_t>(std::clamp(fields, 0.0, 2.0 * reader.frameCount - 1));
-    return {static_cast<int>(field / 2), field % 2 != 0};
+// Beyond its end a file shows its last field.
+SourceFrame FieldAt(const VideoReader& reader, const ImageFormatStruct& wanted, int ms) {
+    const SourceFrame at = media::SourceFrameAt(reader.FrameRate(wanted) * reader.speed * std::max(ms, 0) * 0.001);
+    return at.frame < reader.frameCount ? at : SourceFrame{reader.frameCount - 1, 1};
 }
 
 // A reader lists every field layout that it can deliver; a request names one.
@@ -70,19 +65,19 @@ Pixels PixelsOf(const VideoFrame& frame) {
 
 // Makes a frame's two fields show the moments `early` and `late`; it holds early's frame on entry.
 template <typename Read>
-bool RebuildFields(const VideoFrame& frame, SourceField early, SourceField late, bool evenFirst, Read read) {
+bool RebuildFields(const VideoFrame& frame, SourceFrame early, SourceFrame late, bool evenFirst, Read read) {
     const int firstRow = evenFirst ? 1 : 0;
     const int secondRow = 1 - firstRow;
     if (early.frame == late.frame) {
-        if (early.second == late.second) FillField(PixelsOf(frame), early.second ? secondRow : firstRow);
+        if (early.field == late.field) FillField(PixelsOf(frame), early.field ? secondRow : firstRow);
         return true;
     }
     const VideoFrame other = read(late.frame);
     if (!other || other.format.Width != frame.format.Width || other.format.Height != frame.format.Height) {
         return false;
     }
-    if (early.second) FillField(PixelsOf(frame), secondRow);
-    if (!late.second) FillField(PixelsOf(other), firstRow);
+    if (early.field) FillField(PixelsOf(frame), secondRow);
+    if (!late.field) FillField(PixelsOf(other), firstRow);
     CopyField(PixelsOf(frame), PixelsOf(other), secondRow);
     return true;
 }
@@ -136,7 +131,7 @@ VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormat
 
     const double frameMs = 1000.0 * wanted.Scale / wanted.Rate;
     const int ms = media::RoundHalfAway(frame * frameMs);
-    const SourceField early = FieldAt(reader, wanted, ms);
+    const SourceFrame early = FieldAt(reader, wanted, ms);
     VideoFrame picture = read(early.frame);
     if (!picture) return {};
     picture.reduced = picture.format.Width != own->Width || picture.format.Height != own->Height;
@@ -146,7 +141,7 @@ VideoFrame ReadItemFrame(const VideoReader& reader, int frame, const ImageFormat
     const bool evenFirst = interleaved ? (reader.flags & FieldFlag::kEvenFirst) != 0 : outputEvenFirst;
     if ((options.fieldFlags & FieldFlag::kFielded) && !draft && reader.frameCount > 1 &&
         wanted.Is(FormatId::kRgba)) {
-        const SourceField late = FieldAt(reader, wanted, ms + media::RoundHalfAway(frameMs) / 2);
+        const SourceFrame late = FieldAt(reader, wanted, ms + media::RoundHalfAway(frameMs) / 2);
         if (!RebuildFields(picture, early, late, evenFirst, read)) return {};
     }
     if (evenFirst != outputEvenFirst) {

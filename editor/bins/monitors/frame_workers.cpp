@@ -100,9 +100,8 @@ bool DrawOnDevice(int (*draw)(HMODULE, void*, Record*), Record& record, Extent s
 void DrawPlaylistFrame(int frame, unsigned previewFlags, Extent size) {
     const auto sendLock = LockUnlessAborted(PlaylistSendMutex, kPlaylistWaitMs);
     if (!sendLock) return;
-    const auto renderLock = LockUnlessAborted(FrameRenderMutex, kPlaylistWaitMs);
     DrawFrameStruct record{.Flags = previewFlags, .Frame = frame, .Target = {}};
-    if (renderLock) DrawOnDevice(EXAVFILE_DrawFrameFromPlaylist, record, size);
+    DrawOnDevice(EXAVFILE_DrawFrameFromPlaylist, record, size);
 }
 
 void DrawSegmentFrame(const SegmentFrameRequest& request, Extent deviceSize) {
