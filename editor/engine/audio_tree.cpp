@@ -112,7 +112,8 @@ private:
     }
 
     NodePtr Leaf(ItemStruct* item) const {
-        if (!item->GraphOn[kLeftVolumeGraph] && !item->GraphOn[kRightVolumeGraph]) return Silence();
+        const bool switchedOn = item->GraphOn[kLeftVolumeGraph] || item->GraphOn[kRightVolumeGraph];
+        if (!switchedOn && !IsHiddenItem(item)) return Silence();
         if (!item->Source->HasVideo) PrepareMediaForPlaylist(item);
         const bool silent = IsSingleSample(item) || IsHiddenItem(item);
         NodePtr leaf = MakeMediaLeaf(item, silent ? SegmentTimes() : SourceTimes(item));

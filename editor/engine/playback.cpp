@@ -104,7 +104,9 @@ bool RenderRange(int startMs, int endMs) {
 
 // An open playlist is played as it is, placeholders and all.
 bool PrepareFromCursor() {
-    const auto lost = [](const Playlist& playlist) { return IsSwitchedOn(playlist.medium) && !playlist.IsOpen(); };
+    const auto lost = [](const Playlist& playlist) {
+        return IsSwitchedOn(playlist.medium) && !playlist.IsOpen();
+    };
     if (lost(VideoPlaylist) || lost(AudioPlaylist)) PlaylistsCurrent = false;
     if (!EnsurePlaylistsCurrent()) return false;
     const int endMs = CompositionEndMs();
@@ -288,8 +290,10 @@ bool ResetPlaylists(bool video, bool audio, bool tapeOpen) {
     // After the print they hold the whole composition again.
     RebuildOptions options;
     if (tapeOpen) options = {.refused = RefusedRanges::Prerender, .tapeOpen = true, .keepRange = true};
-    return (!video || !IsSwitchedOn(Medium::Video) || RebuildVideoPlaylist(VideoPlayStart, VideoPlayEnd, options)) &&
-           (!audio || !IsSwitchedOn(Medium::Audio) || RebuildAudioPlaylist(AudioPlayStart, AudioPlayEnd, options));
+    return (!video || !IsSwitchedOn(Medium::Video) ||
+            RebuildVideoPlaylist(VideoPlayStart, VideoPlayEnd, options)) &&
+           (!audio || !IsSwitchedOn(Medium::Audio) ||
+            RebuildAudioPlaylist(AudioPlayStart, AudioPlayEnd, options));
 }
 
 }  // namespace corvel

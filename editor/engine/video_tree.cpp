@@ -109,7 +109,7 @@ private:
     NodePtr Picture(ItemStruct* item) const {
         if (item->Source->IsEffectOrTransition()) return Effect(item);
         if (!item->Source->IsMedia()) return nullptr;
-        if (!item->GraphOn[kOpacityGraph]) return Background(false);
+        if (!item->GraphOn[kOpacityGraph] && !IsHiddenItem(item)) return Background(false);
 
         const bool fits = FitsOutput(*item->Source);
         if (!fits && !item->ParamBlock && item->Source->Open[CurrentQuality] && !OpenEffectInstance(item)) {

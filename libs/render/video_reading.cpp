@@ -16,7 +16,8 @@ using media::SourceFrame;
 
 // Beyond its end a file shows its last field.
 SourceFrame FieldAt(const VideoReader& reader, const ImageFormatStruct& wanted, int ms) {
-    const SourceFrame at = media::SourceFrameAt(reader.FrameRate(wanted) * reader.speed * std::max(ms, 0) * 0.001);
+    const SourceFrame at =
+        media::SourceFrameAt(reader.FrameRate(wanted) * reader.speed * std::max(ms, 0) * 0.001);
     return at.frame < reader.frameCount ? at : SourceFrame{reader.frameCount - 1, 1};
 }
 
