@@ -3,13 +3,13 @@
 
 #include "editor/bins/bin_contents.h"
 #include "editor/bins/monitors/preview.h"
+#include "editor/composition/drop_plan.h"
 #include "editor/composition/edit_operations.h"
 #include "editor/composition/fades.h"
 #include "editor/composition/item_selection.h"
 #include "editor/composition/item_windows.h"
 #include "editor/engine/playback.h"
 #include "editor/model/edit_state.h"
-#include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/time_base.h"
 #include "editor/model/undo.h"
@@ -19,30 +19,6 @@
 
 namespace corvel {
 namespace {
-
-struct Spot {
-    int start = 0;
-    int videoRow = 0;
-    int audioRow = 0;
-};
-
-ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int in, int out) {
-    ItemStruct* item = AddItemFromSource(Library, binItem->Source,
-                                         {.place = true,
-                                          .videoRow = spot.videoRow,
-                                          .audioRow = spot.audioRow,
-                                          .start = spot.start,
-                                          .in = in,
-                                          .out = out,
-                                          .speed = binItem->Speed,
-                                          .effectNumber = binItem->EffectNumber,
-                                          .name = binItem->Name,
-                                          .params = binItem->ParamBlock,
-                                          .paramsSize = binItem->ParamBlockSize,
-                                          .privateFile = binItem->PrivateDataFile});
-    if (item) CopyItemAttributes(item, binItem);
-    return item;
-}
 
 ItemStruct* PlaceClip(const ItemStruct* clip, const Spot& spot) {
     ItemStruct* item = PlaceCopy(clip, spot, clip->In, clip->Out);

@@ -48,24 +48,28 @@ ItemStruct* CreateFrom(const ItemStruct* original, const DropPlace& place, int l
         lengthMs = std::min(lengthMs, WholeLength(original));
         inMs = SnapToFrame(keepsOut ? original->Out - lengthMs : original->In);
     }
-    ItemStruct* item = AddItemFromSource(Library, original->Source,
-                                         {.place = true,
-                                          .videoRow = place.videoRow,
-                                          .audioRow = place.audioRow,
-                                          .start = place.timeMs,
-                                          .in = inMs,
-                                          .out = SnapToFrame(inMs + lengthMs),
-                                          .speed = original->Speed,
-                                          .effectNumber = original->EffectNumber,
-                                          .name = original->Name,
-                                          .params = original->ParamBlock,
-                                          .paramsSize = original->ParamBlockSize,
-                                          .privateFile = original->PrivateDataFile});
-    if (item) CopyItemAttributes(item, original);
-    return item;
+    return PlaceCopy(original, {place.timeMs, place.videoRow, place.audioRow}, inMs, SnapToFrame(inMs + lengthMs));
 }
 
 }  // namespace
+
+ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs) {
+    ItemStruct* item = AddItemFromSource(Library, binItem->Source,
+                                         {.place = true,
+                                          .videoRow = spot.videoRow,
+                                          .audioRow = spot.audioRow,
+                                          .start = spot.start,
+                                          .in = inMs,
+                                          .out = outMs,
+                                          .speed = binItem->Speed,
+                                          .effectNumber = binItem->EffectNumber,
+                                          .name = binItem->Name,
+                                          .params = binItem->ParamBlock,
+                                          .paramsSize = binItem->ParamBlockSize,
+                                          .privateFile = binItem->PrivateDataFile});
+    if (item) CopyItemAttributes(item, binItem);
+    return item;
+}
 
 DropLoad::DropLoad(const ItemList::Items& selected) {
     for (ItemStruct* item : selected) {

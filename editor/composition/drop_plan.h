@@ -7,6 +7,15 @@
 
 namespace corvel {
 
+struct Spot {
+    int start = 0;
+    int videoRow = 0;
+    int audioRow = 0;
+};
+
+// Puts a stretch of a bin item on the composition, with all its attributes. Null on failure.
+ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs);
+
 // The dragged bin items in the order in which they are laid down; of two partners only the first.
 struct DropLoad {
     explicit DropLoad(const ItemList::Items& selected);
