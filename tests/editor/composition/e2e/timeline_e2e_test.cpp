@@ -1,0 +1,279 @@
+// Editing in the real editor with real mouse and keys, at 25 frames per second and one label a second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "editor/composition/resource.h"
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "libs/media/text.h"
+#include "libs/win/window.h"
+#include "pluginhost/include/formats.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+constexpr int kPixelsPerFrame = 3;
+constexpr int kRowPitch = 31;
+
+// An item as its window shows it: first frame, length in frames, row.
+using Span = std::array<int, 3>;
+using Spans = std::vector<Span>;
+
+// The middle of a row at a frame.
+POINT At(int frame, int row = 0) {
+    return {frame * kPixelsPerFrame + 1, row * kRowPitch + 20};
+}
+
+// Just inside the edges at a frame.
+POINT OutEdge(int frame) {
+    return {frame * kPixelsPerFrame - 1, 20};
+}
+
+std::vector<int> Counting(int first, int count) {
+    std::vector<int> numbers(count);
+    std::iota(numbers.begin(), numbers.end(), first);
+    return numbers;
+}
+
+class Timeline : public testing::Test {
+protected:
+    // Each frame of the movie is as bright as its number.
+    void Start(int seconds, bool withSound = true) {
+        test::Ffmpeg(media::Format("-f lavfi -i 'color=s=64x48:r=25,format=gbrp,geq=r=N:g=N:b=N' %s -t %d "
+                                   "-c:v rawvideo -pix_fmt bgr24 movie.avi",
+                                   withSound ? "-f lavfi -i sine=1000:r=44100 -ac 2 -c:a pcm_s16le" : "", seconds));
+        editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "64");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "48");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", FormatId::kRgb24);
+        editor.Start();
+        editor.AddFile(test::Scratch("movie.avi"));
+        video = editor.Find("MediaMain");
+        audio = editor.Find("SoundsMain");
+        ruler = editor.Find("TimeLineWnd");
+    }
+
+    // The pointer holds a dragged clip a frame and a pixel from its start.
+    void Drop(int frame, int row = 0) {
+        const HWND picture = editor.Find("ItemPicture");
+        editor.Drag(picture, {8, 8}, video, {At(frame, row).x + kPixelsPerFrame, At(frame, row).y});
+    }
+
+    void Drag(POINT from, POINT to, const test::Editor::Keys& held = {}) { editor.Drag(video, from, video, to, held); }
+
+    Spans Items(HWND section) {
+        Spans spans;
+        for (const HWND window : editor.FindAll(section == video ? "MediaWnd" : "SoundsWnd", section)) {
+            const RECT rect = win::RectInParent(window);
+            spans.push_back({static_cast<int>(rect.left / kPixelsPerFrame), win::Width(rect) / kPixelsPerFrame,
+                             static_cast<int>(rect.top / kRowPitch)});
+        }
+        return spans;
+    }
+
+    void ExpectLinked(const Spans& spans) {
+        EXPECT_EQ(Items(video), spans);
+        EXPECT_EQ(Items(audio), spans);
+    }
+
+    // Writes out.avi and out.wav, and gives the number of each frame.
+    std::vector<int> Export() {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch("out.avi"));
+        editor.SetText(dialog, IDC_EXPORT_AUDIO_NAME, test::Scratch("out.wav"));
+        editor.Close(dialog, IDOK);
+        editor.Sync();
+        std::vector<int> numbers;
+        for (const test::Picture& frame : test::DecodeFrames("out.avi")) numbers.push_back(frame.At(32, 24)[1]);
+        return numbers;
+    }
+
+    int PositionByGoto() {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog("Goto");
+        editor.Click(editor.Control(dialog, IDC_FORM_FRAMES));
+        const int frame = std::stoi(test::Editor::Text(dialog, IDC_GOTO_POSITION));
+        editor.Close(dialog);
+        return frame;
+    }
+
+    test::Editor editor;
+    HWND video = nullptr;
+    HWND audio = nullptr;
+    HWND ruler = nullptr;
+};
+
+TEST_F(Timeline, TrimsRipplesAndUndoes) {
+    Start(4);
+    Drop(50);
+    Drop(150);
+    ExpectLinked({{50, 100, 0}, {150, 100, 0}});
+
+    Drag(OutEdge(150), OutEdge(125));
+    ExpectLinked({{50, 75, 0}, {150, 100, 0}});
+    editor.Key('Z', {VK_CONTROL});
+    editor.Command(IDM_RIPPLE_MODE);
+    Drag(OutEdge(150), OutEdge(125));
+    ExpectLinked({{50, 75, 0}, {125, 100, 0}});
+    editor.Key('Z', {VK_CONTROL});
+    ExpectLinked({{50, 100, 0}, {150, 100, 0}});
+}
+
+TEST_F(Timeline, CutsAndRollsWithoutBreakingTheFrames) {
+    Start(4);
+    Drop(0);
+    editor.Key('R', {VK_CONTROL});
+    editor.Click(video, At(40));
+    ExpectLinked({{0, 40, 0}, {40, 60, 0}});
+
+    editor.Click(video, At(20));
+    editor.Click(video, At(70), {VK_CONTROL});
+    Drag(OutEdge(40), OutEdge(60));
+    ExpectLinked({{0, 60, 0}, {60, 40, 0}});
+    EXPECT_EQ(Export(), Counting(0, 100));
+
+    editor.Click(video, At(150));
+    Drag(At(70), At(130));
+    ExpectLinked({{0, 60, 0}, {120, 40, 0}});
+}
+
+TEST_F(Timeline, FitsADropIntoAGapAndRestacks) {
+    Start(10);
+    Drop(100);
+    Drop(0);
+    EXPECT_EQ(Items(video).front(), (Span{0, 100, 0}));
+
+    Drag(At(20), At(80), {VK_MENU});
+    ASSERT_EQ(Items(audio).size(), 2u);
+    EXPECT_EQ(Items(audio).front(), (Span{60, 100, 0}));
+    EXPECT_EQ(Items(video).back()[2], 1);
+}
+
+TEST_F(Timeline, PastesWhereTheMarkerIsDragged) {
+    Start(2);
+    Drop(0);
+    editor.Key('C', {VK_CONTROL});
+    editor.Command(IDM_PASTE);
+    editor.Key(VK_ESCAPE);
+    EXPECT_TRUE(editor.FindAll("PasteWnd").empty());
+
+    editor.Command(IDM_PASTE);
+    Drag(At(1), At(100, 1));
+    editor.Key(VK_RETURN);
+    EXPECT_EQ(Items(video), (Spans{{0, 50, 0}, {100, 50, 1}}));
+    EXPECT_EQ(Items(audio), (Spans{{0, 50, 0}, {100, 50, 0}}));
+}
+
+TEST_F(Timeline, ChangesSpeed) {
+    Start(4, false);
+    Drop(0);
+    editor.Command(IDM_CHANGE_SPEED);
+    const HWND dialog = editor.WaitForDialog("Change video speed");
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_SPEED_RATE), "25.000000");
+    editor.SetText(dialog, IDC_SPEED_LENGTH, "0:00:02:00");
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_SPEED_RATE), "50.000000");
+    editor.SaveScreenshot("change_speed", dialog);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(Items(video), (Spans{{0, 50, 0}}));
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 50u);
+    EXPECT_EQ(numbers[30], 60);
+}
+
+TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
+    Start(4);
+    Drop(0);
+    editor.Click(video, At(150));
+    editor.Command(IDM_GOTO);
+    HWND dialog = editor.WaitForDialog("Goto");
+    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:10");
+    editor.SaveScreenshot("goto", dialog);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(PositionByGoto(), 60);
+
+    editor.Command(IDM_FORWARD_8X);
+    const HWND bar = editor.Control(editor.Composition(), IDM_SHUTTLE_BAR);
+    editor.WaitUntil("the shuttle to rest at the end", [&] { return SendMessageA(bar, SBM_GETPOS, 0, 0) == 7; });
+    EXPECT_EQ(PositionByGoto(), 100);
+
+    const int band = win::ClientRect(ruler).bottom - 5;
+    editor.Drag(ruler, {At(50).x, band}, ruler, {At(125).x, band});
+    editor.Command(IDM_PERIODIC_MARKERS);
+    dialog = editor.WaitForDialog("Add periodic markers");
+    editor.SetText(dialog, IDC_PERIODIC_INTERVAL, "0:00:01:00");
+    editor.SaveScreenshot("periodic_markers", dialog);
+    editor.Close(dialog, IDOK);
+
+    // The first marker is carried off the ruler, and the second to another frame.
+    const int flags = band - 10;
+    editor.Drag(ruler, {At(50).x, flags}, ruler, {At(50).x, band + 40});
+    editor.Drag(ruler, {At(75).x, flags}, ruler, {At(30).x, flags});
+    editor.Command(IDM_EDIT_MARKERS);
+    dialog = editor.WaitForDialog("Edit markers");
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MARKERS_LIST, LB_GETCOUNT, 0, 0), 2);
+    editor.Press(dialog, IDC_MARKERS_GOTO);
+    editor.SaveScreenshot("edit_markers", dialog);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(PositionByGoto(), 30);
+}
+
+TEST_F(Timeline, CrossfadesWithTheEnvelopeThatSoxMeasures) {
+    Start(4);
+    Drop(0);
+    Drop(50, 1);
+    // Switching one clip's sound off would hide its ramp, so the sum is judged: two ramps of a tone in
+    // phase add up to one steady tone, where without them the overlap is twice as loud.
+    editor.Click(audio, At(20));
+    editor.Click(audio, At(130, 1), {VK_CONTROL});
+    editor.Command(IDM_AUDIO_CROSSFADE);
+    editor.Command(IDM_SHOW_WAVEFORM);
+    editor.SaveScreenshot("crossfade", editor.Composition());
+    const auto level = [](double seconds) {
+        return std::stod(test::Shell(media::Format(
+            "sox out.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", seconds - 0.05)));
+    };
+    Export();
+    const double full = level(1);
+    for (const double seconds : {2.5, 3.0, 3.5, 5.0}) EXPECT_NEAR(level(seconds) / full, 1, 0.03) << seconds;
+
+    // With the later clip moved away, each ramp stands alone.
+    Drag(At(70, 1), At(145, 1));
+    test::Shell("rm out.avi out.wav");
+    Export();
+    for (const auto& [seconds, gain] : {std::pair(2.5, 0.75), {3.5, 0.25}, {5.5, 0.25}, {6.5, 0.75}, {8.0, 1.0}}) {
+        EXPECT_NEAR(level(seconds) / full, gain, 0.05) << seconds;
+    }
+}
+
+TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
+    Start(2);
+    Drop(0);
+    const std::function<void()> interruptions[] = {
+        [&] { PostMessageA(video, WM_CANCELMODE, 0, 0); },
+        [&] { PostMessageA(editor.Main(), WM_TIMER, IDT_AUTOSAVE, 0); },
+        [&] { editor.Command(IDM_ADD_MARKER); },
+    };
+    int frame = 0;
+    for (const auto& interrupt : interruptions) {
+        editor.MoveMouse(video, At(frame + 10));
+        editor.MouseDown();
+        frame += 30;
+        editor.MoveMouse(video, At(frame + 10));
+        interrupt();
+        editor.Sync();
+        // The drag is over, though the button is still down.
+        editor.MoveMouse(video, At(frame + 40));
+        editor.MouseUp();
+        ExpectLinked({{frame, 50, 0}});
+    }
+    const std::vector<int> numbers = Export();
+    ASSERT_GE(numbers.size(), 50u);
+    EXPECT_EQ(std::vector(numbers.end() - 50, numbers.end()), Counting(0, 50));
+}
+
+}  // namespace
