@@ -38,7 +38,9 @@ void OnClose() {
 }
 
 void OnTimer(UINT_PTR id) {
-    if (id == IDT_AUTOSAVE && AutoSaveOn && !BusyWindow && !IsPlaying) AutoSaveProject();
+    if (id != IDT_AUTOSAVE || !AutoSaveOn || BusyWindow || IsPlaying) return;
+    EndTimelineDrag();
+    AutoSaveProject();
 }
 
 void OnMenuSelect(WPARAM wParam) {

@@ -13,6 +13,7 @@
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/window_class.h"
+#include "editor/ui/edit_modes.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/window.h"
 #include "tests/editor/composition/scene.h"

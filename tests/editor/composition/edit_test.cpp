@@ -6,6 +6,7 @@
 #include "editor/composition/source_picking.h"
 #include "editor/model/undo.h"
 #include "editor/resources/commands.h"
+#include "editor/ui/edit_modes.h"
 #include "libs/media/scope_exit.h"
 #include "tests/editor/composition/scene.h"
 #include "tests/support/messages.h"

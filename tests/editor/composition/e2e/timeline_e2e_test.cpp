@@ -48,7 +48,7 @@ protected:
         editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "64");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "48");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000000");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", FormatId::kRgb24);
         editor.Start();
         editor.AddFile(test::Scratch("movie.avi"));
