@@ -19,7 +19,7 @@ class SplitBar final : public win::Window {
     void OnPaint(HDC dc, const RECT&) override {
         constexpr int kGripWidth = 32;
         const RECT client = win::ClientRect(Hwnd());
-        ParentColors(Hwnd(), dc);
+        FillRect(dc, &client, ParentColors(Hwnd(), dc));
         win::FillSolid(dc, win::MakeRect((client.right - kGripWidth) / 2, client.bottom / 2, kGripWidth, 1),
                        GetTextColor(dc));
     }

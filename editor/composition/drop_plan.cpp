@@ -48,7 +48,8 @@ ItemStruct* CreateFrom(const ItemStruct* original, const DropPlace& place, int l
         lengthMs = std::min(lengthMs, WholeLength(original));
         inMs = SnapToFrame(keepsOut ? original->Out - lengthMs : original->In);
     }
-    return PlaceCopy(original, {place.timeMs, place.videoRow, place.audioRow}, inMs, SnapToFrame(inMs + lengthMs));
+    return PlaceCopy(original, {place.timeMs, place.videoRow, place.audioRow}, inMs,
+                     SnapToFrame(inMs + lengthMs));
 }
 
 }  // namespace

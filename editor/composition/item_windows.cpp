@@ -17,6 +17,7 @@ namespace {
 
 // A window reaches this far past the right end of the view, so that a short scroll needs no new picture.
 constexpr int kOverhang = 90;
+constexpr size_t kManyWindows = 100;
 
 bool picturesSuspended = false;
 
@@ -67,7 +68,15 @@ public:
 
     ~WindowMover() {
         if (positions_) EndDeferWindowPos(positions_);
+        if (frozen_) SendMessageA(section_.window, WM_SETREDRAW, TRUE, 0);
         RepaintArea(section_, touched_);
+    }
+
+    // Spares Windows working out what each of very many windows covers or bares as it comes or goes.
+    void Freeze() {
+        frozen_ = true;
+        SendMessageA(section_.window, WM_SETREDRAW, FALSE, 0);
+        Touch({0, 0, kMaxPixel, kMaxPixel});
     }
 
     void Touch(const RECT& rect) { UnionRect(&touched_, &touched_, &rect); }
@@ -101,6 +110,7 @@ private:
     const Section& section_;
     HDWP positions_ = nullptr;
     RECT touched_{};
+    bool frozen_ = false;
 };
 
 // The items that are to have a window, sorted by address. A dragged item keeps its window wherever it is.
@@ -148,6 +158,7 @@ void UpdateSection(const Section& section) {
     if (!section.window) return;
     const ItemList::Items shown = ItemsInView(section);
     WindowMover mover(section);
+    if (shown.size() + ItemWindow::AllIn(section).size() > kManyWindows) mover.Freeze();
     for (const ItemWindow* window : std::vector(ItemWindow::AllIn(section))) {
         if (!std::binary_search(shown.begin(), shown.end(), window->item)) DestroyWindow(window->Hwnd());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/model/device_formats.h"
 #include "editor/model/item_list.h"
 #include "editor/model/time_base.h"
 #include "editor/settings/preferences.h"
@@ -31,6 +32,10 @@ double SecondsPerLabel(int level) {
 
 int SetZoomLevel(int level) {
     ZoomLevel = std::clamp(level, 0, kMaxZoomLevel);
+    if (ImageFormatStruct& format = VideoWritingFormats[CurrentQuality]; format.Rate == 0) {
+        format.Rate = 30;
+        format.Scale = 1;
+    }
     const double pixelsPerFrame = LabelDistance() / (ProjectFrameRate() * SecondsPerLabel(ZoomLevel));
     FramesPerStep = std::max(1, media::TruncateToInt(kMinPixelsPerStep / pixelsPerFrame));
     while (WholePixels(FramesPerStep * pixelsPerFrame) < kMinPixelsPerStep) ++FramesPerStep;

@@ -12,8 +12,8 @@
 #include "editor/settings/od_button.h"
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
-#include "editor/ui/window_class.h"
 #include "editor/ui/edit_modes.h"
+#include "editor/ui/window_class.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/window.h"
 #include "tests/editor/composition/scene.h"
@@ -42,8 +42,8 @@ protected:
         RegisterCompositionClasses(nullptr);
         SplitScreenDistance = 200;
         PreviewWhileTrim = 0;
-        frame_.Reset(CreateWindowA(kCompositionClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 400,
-                                   nullptr, nullptr, nullptr, nullptr));
+        frame_.Reset(CreateWindowA(kCompositionClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000,
+                                   400, nullptr, nullptr, nullptr, nullptr));
         CompositionWindow = frame_.Get();
         CreateCompositionChildren(CompositionWindow);
     }
@@ -62,10 +62,12 @@ protected:
             const media::ScopedValue ripple(RippleMode, true);
             costs.rippleStep = StepOfDrag(72);
         }
-        costs.zoomToFit = test::BestMs([] {
-            ZoomToSpan(0, ItemListEnd(VideoItems)), Paint();
-            ZoomToSpan(0, 10'000), Paint();
-        }, 3);
+        costs.zoomToFit = test::BestMs(
+            [] {
+                ZoomToSpan(0, ItemListEnd(VideoItems)), Paint();
+                ZoomToSpan(0, 10'000), Paint();
+            },
+            3);
         return costs;
     }
 
@@ -84,7 +86,8 @@ private:
         SendMessageA(clip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
         int step = 0;
         const auto pull = [&] {
-            SendMessageA(section, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + x + (++step % 2 ? 24 : 39), 10));
+            SendMessageA(section, WM_MOUSEMOVE, MK_LBUTTON,
+                         MAKELPARAM(left + x + (++step % 2 ? 24 : 39), 10));
         };
         const double ms = test::BestMs(pull, kRuns);
         EXPECT_EQ(LiftedItems().size(), 2u);

@@ -236,6 +236,9 @@ TEST_F(Edits, PickingTogglesInputsAndRefusesACycle) {
 }
 
 TEST_F(Edits, ACrossfadeRampsBothChannelsOverTheOverlap) {
+    // Without tracks the preview after a fade opens no playlist.
+    const media::ScopedValue noVideo(VideoOn[CurrentQuality], 0);
+    const media::ScopedValue noAudio(AudioOn[CurrentQuality], 0);
     ItemStruct* earlier = Sound(0, 1000, 4990);
     ItemStruct* later = Sound(3000, 2000, 5990, 1);
     SetGraphValue(later->Graphs[0], 2500, 50, false, true);

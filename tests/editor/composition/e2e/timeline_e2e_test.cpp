@@ -42,12 +42,17 @@ class Timeline : public testing::Test {
 protected:
     // Each frame of the movie is as bright as its number.
     void Start(int seconds, bool withSound = true) {
-        test::Ffmpeg(media::Format("-f lavfi -i 'color=s=64x48:r=25,format=gbrp,geq=r=N:g=N:b=N' %s -t %d "
-                                   "-c:v rawvideo -pix_fmt bgr24 movie.avi",
-                                   withSound ? "-f lavfi -i sine=1000:r=44100 -ac 2 -c:a pcm_s16le" : "", seconds));
+        test::Ffmpeg(
+            media::Format("-f lavfi -i 'color=s=64x48:r=25,format=gbrp,geq=r=N:g=N:b=N' %s -t %d "
+                          "-c:v rawvideo -pix_fmt bgr24 movie.avi",
+                          withSound ? "-f lavfi -i sine=1000:r=44100 -ac 2 -c:a pcm_s16le" : "", seconds));
         editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "64");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "48");
+        // The first writer gives the project its rate, and the second exports without loss.
+        for (const char* writer : {"SOFTWARE_MJPEG_WRITER", "SOFTWARE_YUY2_WRITER"}) {
+            editor.WriteSetting(writer, "Width", "64");
+            editor.WriteSetting(writer, "Height", "48");
+        }
+        editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Rate", "25000000");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000000");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", FormatId::kRgb24);
         editor.Start();
@@ -63,14 +68,16 @@ protected:
         editor.Drag(picture, {8, 8}, video, {At(frame, row).x + kPixelsPerFrame, At(frame, row).y});
     }
 
-    void Drag(POINT from, POINT to, const test::Editor::Keys& held = {}) { editor.Drag(video, from, video, to, held); }
+    void Drag(POINT from, POINT to, const test::Editor::Keys& held = {}) {
+        editor.Drag(video, from, video, to, held);
+    }
 
     Spans Items(HWND section) {
         Spans spans;
         for (const HWND window : editor.FindAll(section == video ? "MediaWnd" : "SoundsWnd", section)) {
             const RECT rect = win::RectInParent(window);
-            spans.push_back({static_cast<int>(rect.left / kPixelsPerFrame), win::Width(rect) / kPixelsPerFrame,
-                             static_cast<int>(rect.top / kRowPitch)});
+            spans.push_back({static_cast<int>(rect.left / kPixelsPerFrame),
+                             win::Width(rect) / kPixelsPerFrame, static_cast<int>(rect.top / kRowPitch)});
         }
         return spans;
     }
@@ -80,16 +87,18 @@ protected:
         EXPECT_EQ(Items(audio), spans);
     }
 
-    // Writes out.avi and out.wav, and gives the number of each frame.
-    std::vector<int> Export() {
+    // Writes <name>.avi and <name>.wav, and gives the number of each frame.
+    std::vector<int> Export(const std::string& name = "out") {
         editor.Command(IDM_EXPORT_ALL);
         const HWND dialog = editor.WaitForDialog("Export");
-        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch("out.avi"));
-        editor.SetText(dialog, IDC_EXPORT_AUDIO_NAME, test::Scratch("out.wav"));
-        editor.Close(dialog, IDOK);
-        editor.Sync();
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
+        editor.SetText(dialog, IDC_EXPORT_AUDIO_NAME, test::Scratch(name + ".wav"));
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
         std::vector<int> numbers;
-        for (const test::Picture& frame : test::DecodeFrames("out.avi")) numbers.push_back(frame.At(32, 24)[1]);
+        for (const test::Picture& frame : test::DecodeFrames(name + ".avi"))
+            numbers.push_back(frame.At(32, 24)[1]);
         return numbers;
     }
 
@@ -198,7 +207,8 @@ TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
 
     editor.Command(IDM_FORWARD_8X);
     const HWND bar = editor.Control(editor.Composition(), IDM_SHUTTLE_BAR);
-    editor.WaitUntil("the shuttle to rest at the end", [&] { return SendMessageA(bar, SBM_GETPOS, 0, 0) == 7; });
+    editor.WaitUntil("the shuttle to rest at the end",
+                     [&] { return SendMessageA(bar, SBM_GETPOS, 0, 0) == 7; });
     EXPECT_EQ(PositionByGoto(), 100);
 
     const int band = win::ClientRect(ruler).bottom - 5;
@@ -226,28 +236,75 @@ TEST_F(Timeline, CrossfadesWithTheEnvelopeThatSoxMeasures) {
     Start(4);
     Drop(0);
     Drop(50, 1);
-    // Switching one clip's sound off would hide its ramp, so the sum is judged: two ramps of a tone in
-    // phase add up to one steady tone, where without them the overlap is twice as loud.
+    // Two ramps of a tone in phase add up to one steady tone; without them the overlap is twice as loud.
     editor.Click(audio, At(20));
     editor.Click(audio, At(130, 1), {VK_CONTROL});
     editor.Command(IDM_AUDIO_CROSSFADE);
     editor.Command(IDM_SHOW_WAVEFORM);
     editor.SaveScreenshot("crossfade", editor.Composition());
-    const auto level = [](double seconds) {
-        return std::stod(test::Shell(media::Format(
-            "sox out.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", seconds - 0.05)));
+    const auto level = [](const char* name, double seconds) {
+        return std::stod(test::Shell(
+            media::Format("sox %s.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name,
+                          seconds - 0.05)));
     };
     Export();
-    const double full = level(1);
-    for (const double seconds : {2.5, 3.0, 3.5, 5.0}) EXPECT_NEAR(level(seconds) / full, 1, 0.03) << seconds;
+    const double full = level("out", 1);
+    for (const double seconds : {2.5, 3.0, 3.5, 5.0})
+        EXPECT_NEAR(level("out", seconds) / full, 1, 0.03) << seconds;
 
     // With the later clip moved away, each ramp stands alone.
     Drag(At(70, 1), At(145, 1));
-    test::Shell("rm out.avi out.wav");
-    Export();
-    for (const auto& [seconds, gain] : {std::pair(2.5, 0.75), {3.5, 0.25}, {5.5, 0.25}, {6.5, 0.75}, {8.0, 1.0}}) {
-        EXPECT_NEAR(level(seconds) / full, gain, 0.05) << seconds;
+    Export("apart");
+    for (const auto& [seconds, gain] :
+         {std::pair(2.5, 0.75), {3.5, 0.25}, {5.5, 0.25}, {6.5, 0.75}, {8.0, 1.0}}) {
+        EXPECT_NEAR(level("apart", seconds) / full, gain, 0.05) << seconds;
     }
+}
+
+TEST_F(Timeline, FadesAndZoomsWithTheRightButton) {
+    editor.WriteSetting("COMPOSITION", "ShowTansparencyOn", "1");
+    Start(4);
+    Drop(0);
+    editor.Drag(video, At(40), video, At(50), {VK_SHIFT, VK_CONTROL}, VK_RBUTTON);
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 100u);
+    EXPECT_EQ(numbers[40], 40);
+    EXPECT_NEAR(numbers[75], 75 / 2, 3);
+
+    editor.Drag(video, At(150), video, At(130), {}, VK_RBUTTON);
+    ExpectLinked({{-20, 100, 0}});
+    editor.Command(IDM_ZOOM_UNDO);
+    ExpectLinked({{0, 100, 0}});
+
+    editor.Drag(video, At(130, 1), video, At(0, 1), {VK_CONTROL}, VK_RBUTTON);
+    EXPECT_TRUE(Items(video).empty());
+    editor.Command(IDM_ZOOM_UNDO);
+    ExpectLinked({{0, 100, 0}});
+}
+
+TEST_F(Timeline, AnEffectTakesTheSpanOfTheClipAboveIt) {
+    editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
+    editor.WriteSetting("COMPOSITION", "ShowByEndPictures", "0");
+    Start(4);
+    Drop(50);
+    editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
+    const auto pictures = editor.FindAll("ItemPicture");
+    editor.Drag(pictures.at(2), {8, 8}, video, At(90, 1));
+    EXPECT_EQ(Items(video), (Spans{{50, 100, 0}, {50, 100, 1}}));
+
+    editor.Command(IDM_ADD_MARKER);
+    editor.MoveMouse(editor.Find("ItemPicture"), {8, 8});
+    editor.MouseDown();
+    for (const int frame : {190, 200}) editor.MoveMouse(video, At(frame));
+    editor.SaveScreenshot("effect_and_drop_ghost", editor.Composition());
+    editor.MouseUp();
+
+    editor.Command(IDM_CHANGE_SELECTION);
+    const HWND dialog = editor.WaitForDialog("Change selection");
+    editor.SetText(dialog, IDC_SELECTION_START, "0:00:03:00");
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_SELECTION_LENGTH), "0:00:02:00 ");
+    editor.SaveScreenshot("change_selection", dialog);
+    editor.Close(dialog);
 }
 
 TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
