@@ -95,11 +95,6 @@ BinWindowRecord* FindBinWindowByPath(const std::string& binPath) {
     return found == BinWindows.end() ? nullptr : *found;
 }
 
-BinWindowRecord* FindBinWindowByRowWindow(HWND pictureCell) {
-    const ItemPicture* picture = ItemPicture::At(pictureCell);
-    return picture ? &picture->Frame() : nullptr;
-}
-
 BinWindowRecord* FrontmostBinWindow() {
     BinWindowRecord* hidden = nullptr;
     for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, kBinWindowClass, nullptr));) {

@@ -34,7 +34,6 @@ void CloseBinWindowsOfBin(const ItemStruct& bin);
 
 // Each lookup gives null when there is no such window.
 BinWindowRecord* FindBinWindowByPath(const std::string& binPath);
-BinWindowRecord* FindBinWindowByRowWindow(HWND pictureCell);
 BinWindowRecord* FrontmostBinWindow();
 
 // Refills every bin window after a change of the library; `resetScroll` also scrolls to the top.

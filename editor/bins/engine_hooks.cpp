@@ -34,6 +34,10 @@ HWND hooks::PlaybackMonitor() {
     return corvel::PlaybackMonitor();
 }
 
+void hooks::NoteDevicePicture() {
+    corvel::NoteDevicePicture();
+}
+
 void hooks::RepaintEffectMonitors() {
     RequestMonitorRepaint(kMonitorResult | kMonitorSources);
 }

@@ -30,6 +30,7 @@ void ShowInMonitor(EffectMonitor monitor, const ImageFormatStruct& format, const
                    const std::string& title);
 HWND PlaybackMonitor();
 void RepaintEffectMonitors();
+void NoteDevicePicture();  // the video device is about to play into the playback monitor
 void PreviewAtPosition(int ms);
 void RepaintBinRow(const ItemStruct* item);
 void FocusFrontmostBin();

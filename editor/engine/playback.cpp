@@ -196,6 +196,7 @@ bool StartPlayback() {
     ItemPlayMode = ItemPlayCursorOff = false;
     IsPlaying = true;
     ShowPlayButtons(true);
+    hooks::NoteDevicePicture();
     if (QueueAndStart()) return true;
     lock.Unlock();
     StopPlayback();

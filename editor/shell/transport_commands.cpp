@@ -74,7 +74,7 @@ void SetPlacedPlayRanges(const ItemPair& pair, bool fromPosition) {
 // The selected bin items one after another, in the order in which their window shows them.
 bool QueueBinSelection() {
     std::vector<ItemStruct*> items(SelectedItems.begin(), SelectedItems.end());
-    if (const BinWindowRecord* bin = FindBinWindowByRowWindow(CurrentItem->Window)) {
+    if (const BinWindowRecord* bin = FindBinWindowByPath(CurrentItem->BinPath)) {
         items = BuildLibraryView(Library, bin->view);
     }
     std::erase_if(items, [](const ItemStruct* item) { return !item->Selected || !item->Source->IsMedia(); });

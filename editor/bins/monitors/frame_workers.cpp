@@ -91,7 +91,7 @@ bool DrawOnDevice(int (*draw)(HMODULE, void*, Record*), Record& record, Extent s
     record.Target = DeviceTarget(dc ? window : nullptr, dc,
                                  size == Extent{} ? Extent{client.right, client.bottom} : size);
     if (draw(VideoPlaylist.module, VideoPlaylist.handle, &record) <= 0) return false;
-    if (VideoPlaylist.info.DisplayCapabilities & DisplayCapability::kDrawsInWindow) NoteDevicePicture();
+    if (DeviceDrawsInWindow()) NoteDevicePicture();
     Present(window);
     return true;
 }

@@ -82,7 +82,7 @@ void DrawTools(MonitorRecord& record, const MonitorState& state, HDC dc, bool ev
 bool RepaintDevicePicture(HWND window, HDC dc, const MonitorState& state) {
     if (state.kind != kMonitorPlayback) return false;
     const win::ScopedLock lock(PlaylistDeviceMutex, kDeviceWaitMs);
-    if (!lock || !VideoPlaylist.IsOpen()) return false;
+    if (!lock || !VideoPlaylist.IsOpen() || !DeviceDrawsInWindow()) return false;
     DisplayImageStruct request;
     request.Flags = PreviewFlag::kRepaint;
     request.Target = DeviceTarget(window, dc, state.view.ClientSize());
@@ -128,6 +128,10 @@ void DrawPicture(HWND window, HDC dc, const MonitorState& state) {
 }
 
 }  // namespace
+
+bool DeviceDrawsInWindow() {
+    return (VideoPlaylist.info.DisplayCapabilities & DisplayCapability::kDrawsInWindow) != 0;
+}
 
 DrawTarget DeviceTarget(HWND window, HDC dc, Extent size) {
     if (!window) return {};

@@ -14,6 +14,9 @@ void PaintMonitor(MonitorRecord& record);
 // Offers a mouse or key message to the preview tools. True when they consumed it. Interface thread.
 bool PassInputToPreviewTools(MonitorRecord& record, const win::Message& message);
 
+// Whether the open video playlist shows its pictures in the playback monitor by itself.
+bool DeviceDrawsInWindow();
+
 // The top left `size` of the window, as a playback device is told of it. All zero without a window.
 DrawTarget DeviceTarget(HWND window, HDC dc, Extent size);
 

@@ -1,0 +1,199 @@
+// The bins in the real editor, with real mouse and keys.
+#include <array>
+
+#include "editor/bins/resource.h"
+#include "editor/settings/dialogs_ids.h"
+#include "libs/win/gdi.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+
+namespace {
+
+constexpr int kShowButton = 255;
+constexpr int kShowBox = 534;
+constexpr int kPixelsPerFrame = 3;
+constexpr int kRowPitch = 31;
+
+class Bins : public BinsFixture {
+protected:
+    // First frame, length in frames and row of each item of a section.
+    using Spans = std::vector<std::array<int, 3>>;
+    Spans Placed(const char* itemClass) {
+        Spans spans;
+        for (const HWND item : editor.FindAll(itemClass)) {
+            const RECT rect = win::RectInParent(item);
+            const auto frames = [](int pixels) { return (pixels + 1) / kPixelsPerFrame; };
+            spans.push_back({frames(rect.left), frames(win::Width(rect)), static_cast<int>(rect.top / kRowPitch)});
+        }
+        return spans;
+    }
+
+    // Types letters over the text of a cell, and leaves it.
+    void Type(HWND cell, const std::string& letters) {
+        editor.Click(cell);
+        SendMessageA(cell, EM_SETSEL, 0, -1);
+        for (const char letter : media::ToUpper(letters)) editor.Key(letter);
+        editor.Click(editor.Control(root, kShowButton));
+    }
+
+    std::string AnswerQuestion(int button) {
+        const HWND dialog = editor.WaitForDialog();
+        const std::string question = test::Editor::Text(dialog, IDC_QUESTION_TEXT);
+        editor.Close(dialog, button);
+        return question;
+    }
+};
+
+TEST_F(Bins, AMovieIsPairedWithItsSoundFileAndShowsItsFirstFrame) {
+    test::Shell("mkdir -p video/Take1 audio/Take1 audio/DEFAULT");
+    MakeMovie("video/Take1/shot.avi", 3);
+    test::Ffmpeg("-f lavfi -i sine=440:r=44100 -t 2 audio/Take1/shot.wav");
+    editor.WriteSetting("FINAL_AUDIO_DIRECTORIES", "VName0", test::Scratch("audio\\DEFAULT\\"));
+    Start();
+    editor.AddFile(test::Scratch("video\\Take1\\shot.avi"));
+    ASSERT_EQ(Cells(root), (Texts{"shot.avi", "shot.wav"}));
+
+    const test::Picture icon = editor.Capture(Row(root, 0));
+    EXPECT_EQ(icon.At(40, 15)[2], 200);
+    EXPECT_EQ(icon.At(40, 55)[0], 255);
+    ClickRow(root, 0);
+    editor.SaveScreenshot("bin_icons");
+
+    editor.Command(IDM_BIN_ICONS_OR_LIST);
+    editor.Sync();
+    const Texts stats = Cells(root, "ItemStats");
+    editor.SaveScreenshot("bin_list", root);
+    ASSERT_EQ(stats.size(), 14u);
+    EXPECT_EQ(media::Trim(stats[0]), "V");
+    EXPECT_EQ(media::Trim(stats[7]), "A");
+    EXPECT_EQ(stats[3], stats[10]) << "the longer half is trimmed to the shorter";
+    EXPECT_NE(stats[3], stats[4]);
+
+    QuickAdd(0);
+    QuickAdd(1);
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{0, 50, 0}, {50, 50, 0}}));
+    EXPECT_EQ(Placed("SoundsWnd"), Placed("MediaWnd"));
+}
+
+TEST_F(Bins, FilesThatNothingReadsAreReported) {
+    test::Shell("echo text > nameless; echo text > junk.avi");
+    Start();
+    editor.Command(IDM_ADD_MEDIA);
+    editor.ChooseFile(test::Scratch("nameless"));
+    editor.AnswerMessage("Unknown file type.");
+    EXPECT_EQ(Cells(root), Texts{});
+
+    editor.Command(IDM_ADD_MEDIA);
+    editor.ChooseFile(test::Scratch("junk.avi"));
+    editor.AnswerMessage("treated as a virtual file");
+}
+
+TEST_F(Bins, SortFilterAndReorder) {
+    Start();
+    AddMovie("cliff.avi", 2);
+    AddMovie("beach.avi", 3);
+    AddMovie("dune.avi", 1);
+    const auto sortedBy = [&](int command) {
+        editor.Command(root, command);
+        return Cells(root);
+    };
+    EXPECT_EQ(sortedBy(IDM_SORT_BY_TITLE), (Texts{"beach.avi", "cliff.avi", "dune.avi"}));
+    EXPECT_EQ(sortedBy(IDM_SORT_BY_LENGTH), (Texts{"dune.avi", "cliff.avi", "beach.avi"}));
+    EXPECT_EQ(sortedBy(IDM_SORT_BY_DRAG_ORDER), (Texts{"cliff.avi", "beach.avi", "dune.avi"}));
+    editor.Drag(Row(root, 2), kGrip, Row(root, 0), kGrip);
+    EXPECT_EQ(Cells(root), (Texts{"dune.avi", "cliff.avi", "beach.avi"}));
+
+    Type(editor.Control(root, kShowBox), "cliff");
+    EXPECT_EQ(Cells(root), Texts{"cliff.avi"});
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "SelectMask03"), "NOTES cliff;");
+
+    // The window's mask goes, so it falls back on the new default.
+    editor.Command(IDM_MODIFY_SHOW_LIST);
+    const HWND dialog = editor.WaitForDialog("Select criteria");
+    editor.SetText(dialog, IDC_CRITERIA_LONGER, "0:00:01.10");
+    editor.Press(dialog, IDC_CRITERIA_ADD);
+    for (const auto& [line, button] : {std::pair{3, IDC_CRITERIA_REMOVE}, {3, IDC_CRITERIA_MAKE_DEFAULT}}) {
+        SendDlgItemMessageA(dialog, IDC_CRITERIA_MASKS, LB_SETSEL, TRUE, line);
+        editor.Press(dialog, button);
+    }
+    editor.SaveScreenshot("select_criteria", dialog);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(Cells(root), (Texts{"cliff.avi", "beach.avi"}));
+}
+
+TEST_F(Bins, NestRenameAndRefuseToGoWhileFull) {
+    Start();
+    AddMovie("clip.avi", 1);
+    editor.Command(IDM_NEW_BIN);
+    Type(editor.FindAll("ItemTitle", root).at(1), "takes");
+    editor.Drag(Row(root, 0), kGrip, Row(root, 1), kGrip);
+    ASSERT_EQ(Cells(root), Texts{"takes"});
+
+    editor.DoubleClick(Row(root, 0), kGrip);
+    const HWND takes = Titled("LibraryWindow", "takes");
+    editor.Command(IDM_NEW_BIN);
+    EXPECT_EQ(Cells(takes), (Texts{"clip.avi", "New Bin"}));
+    editor.SaveScreenshot("nested_bins");
+
+    editor.Command(IDM_DELETE);
+    EXPECT_TRUE(AnswerQuestion(IDOK).starts_with("Bin is not empty."));
+
+    ClickRow(takes, 0);
+    ClickRow(takes, 1, {VK_SHIFT});
+    editor.Command(IDM_DELETE);
+    EXPECT_TRUE(AnswerQuestion(IDNO).ends_with("clip.avi"));
+    EXPECT_TRUE(AnswerQuestion(IDYES).starts_with("Do you want to remove this bin?"));
+    ASSERT_EQ(Cells(takes), Texts{"clip.avi"});
+    ClickRow(takes, 0);
+    editor.Command(IDM_DELETE);
+    AnswerQuestion(IDYES);
+
+    ClickRow(root, 0);
+    editor.Command(IDM_DELETE);
+    AnswerQuestion(IDYES);
+    EXPECT_EQ(Cells(root), Texts{});
+    EXPECT_FALSE(IsWindow(takes));
+}
+
+TEST_F(Bins, ARowLandsWhereItIsDroppedAndQuickAddGoesOnFromThere) {
+    Start();
+    AddMovie("clip.avi", 1);
+    editor.AddFile(editor.Folder() + "EFFECTS\\scale.vfx", IDM_ADD_EFFECTS);
+    editor.Drag(Row(root, 0), kGrip, editor.Find("MediaMain"), {41 * kPixelsPerFrame + 1, kRowPitch + 15});
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}}));
+    QuickAdd(0);
+    QuickAdd(1);
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}, {65, 25, 1}, {65, 25, 2}}));
+}
+
+TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
+    Start();
+    editor.Command(root, IDM_BIN_ICONS_OR_LIST);
+    MoveWindow(root, 150, 130, 430, 260, TRUE);
+    editor.Sync();
+    const RECT left = win::WindowRect(root);
+    editor.Exit();
+
+    Start();
+    const RECT found = win::WindowRect(root);
+    EXPECT_TRUE(EqualRect(&found, &left));
+    EXPECT_FALSE(editor.FindAll("ItemStats", root).empty());
+}
+
+TEST_F(Bins, ConsolidateRemembersTheChoiceThatItGreys) {
+    Start();
+    AddMovie("clip.avi", 1);
+    QuickAdd(0);
+    editor.Command(IDM_CONSOLIDATE);
+    const HWND dialog = editor.WaitForDialog("Consolidate");
+    editor.Click(editor.Control(dialog, IDC_CONSOLIDATE_LEAVE_UNCHANGED));
+    editor.Click(editor.Control(dialog, IDC_CONSOLIDATE_DELETE));
+    EXPECT_FALSE(IsDlgButtonChecked(dialog, IDC_CONSOLIDATE_LEAVE_UNCHANGED));
+    editor.Click(editor.Control(dialog, IDC_CONSOLIDATE_DELETE));
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_CONSOLIDATE_LEAVE_UNCHANGED));
+    editor.Click(editor.Control(dialog, IDC_CONSOLIDATE_LEAD_OUT_SPIN), {4, 3});
+    EXPECT_NE(test::Editor::Text(dialog, IDC_CONSOLIDATE_LEAD_OUT), "0");
+    editor.SaveScreenshot("consolidate", dialog);
+    editor.Close(dialog);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The monitors in the real editor. Its playback device shows nothing, so the pictures are the editor's own.
+#include "editor/settings/dialogs_ids.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+#include "tests/fakes/studio_devices.h"
+
+namespace {
+
+class MonitorPictures : public BinsFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyFileA(test::Fake("studio_devices.vxf").c_str(), (editor.Folder() + "studio.vxf").c_str(), FALSE));
+        editor.WriteSetting("OUTPUT_SETTINGS", "VideoPlaylistDeviceID", kStudioDeviceId);
+        editor.WriteSetting("OUTPUT_SETTINGS", "VideoPlaylistImplementationId", kStudioDeviceId);
+        editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
+        Start();
+        AddMovie("clip.avi", 4, true);
+        QuickAdd(0);
+        ruler = editor.Find("TimeLineWnd");
+    }
+
+    void ExpectFrame(const std::string& monitorTitle, int frame) {
+        const HWND monitor = Titled("Preview", monitorTitle);
+        const test::Picture expected = test::DecodeFrames("clip.avi").at(frame);
+        editor.WaitUntil(media::Format("frame %d in the monitor", frame), [&] {
+            const test::Picture shown = editor.Capture(monitor);
+            const auto agrees = [&](int quarter) {
+                const uint8_t* pixel = expected.At(expected.width / 2, expected.height * quarter / 4);
+                return std::equal(pixel, pixel + 3, shown.At(shown.width / 2, shown.height * quarter / 4));
+            };
+            return agrees(1) && agrees(3);
+        });
+    }
+
+    static POINT OnRuler(int frame) { return {3 * frame, 8}; }
+
+    HWND ruler = nullptr;
+};
+
+TEST_F(MonitorPictures, ShowThePositionAndTheEndsOfATrim) {
+    for (const int frame : {60, 17}) {
+        editor.Click(ruler, OnRuler(frame));
+        ExpectFrame("Playback", frame);
+    }
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND video = editor.Find("MediaMain");
+    editor.Drag(video, {299, 20}, video, {239, 20});
+    editor.SaveScreenshot("monitors");
+    ExpectFrame("clip.avi - Trim out", 79);
+}
+
+TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
+    const auto scrub = [&](int command) {
+        PostMessageA(ruler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 8));
+        for (int frame = 2; frame < 90; ++frame) PostMessageA(ruler, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3 * frame, 8));
+        PostMessageA(ruler, WM_LBUTTONUP, 0, MAKELPARAM(270, 8));
+        editor.Command(command);
+    };
+    for (int round = 0; round < 6; ++round) scrub(round % 2 ? IDM_SHOW_ALL_MONITORS : IDM_HIDE_ALL_MONITORS);
+    editor.Click(ruler, OnRuler(33));
+    ExpectFrame("Playback", 33);
+
+    ClickRow(root, 0);
+    scrub(IDM_DELETE);
+    editor.Close(editor.WaitForDialog(), IDC_QUESTION_YES_TO_ALL);
+    EXPECT_EQ(Cells(root), Texts{});
+    EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+}  // namespace
