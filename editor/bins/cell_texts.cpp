@@ -21,10 +21,9 @@ std::string TypeText(const SourceStruct& source) {
 
 // The timecode that a time within the source has on its tape.
 std::string TapeTimecode(const ItemStruct& item, int ms) {
-    const int frame = MsToSourceUnits(&item, ms, SourceUnit::Frames, SpeedMode::Ignore);
     const int tapeStartMs =
         SourceUnitsToMs(&item, item.Source->TapeStart, SourceUnit::Frames, SpeedMode::Ignore);
-    return FormatTimecode(FramesToMs(frame) + tapeStartMs, !item.Source->DropFrame);
+    return FormatTimecode(SnapToFrame(ms) + tapeStartMs, !item.Source->DropFrame);
 }
 
 // The open end of a still or an effect is no time to show.

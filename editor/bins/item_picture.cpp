@@ -90,6 +90,8 @@ void ItemPicture::ShowInsertionMark(bool shown) {
 
 LRESULT ItemPicture::OnMessage(const win::Message& message) {
     switch (message.id) {
+        // Tells Windows that Alt was not pressed alone, or letting go of it would open the menu.
+        case WM_RBUTTONDOWN: Default(message); break;
         case WM_KEYUP:
             if (message.wParam == VK_DELETE) SendCommand(IDM_DELETE);
             return 0;

@@ -141,6 +141,8 @@ LRESULT MonitorWindow::OnMessage(const win::Message& message) {
     if (input && PassInputToPreviewTools(*record_, message) && message.id == WM_RBUTTONDOWN) return 0;
 
     switch (message.id) {
+        // Tells Windows that Alt was not pressed alone, or letting go of it would open the menu.
+        case WM_RBUTTONDOWN: Default(message); break;
         case WM_ERASEBKGND: return 1;
         case WM_HSCROLL: OnScroll(kHorizontal, LOWORD(message.wParam)); return 0;
         case WM_VSCROLL: OnScroll(kVertical, LOWORD(message.wParam)); return 0;

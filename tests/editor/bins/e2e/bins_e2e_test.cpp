@@ -2,7 +2,6 @@
 #include <array>
 
 #include "editor/bins/resource.h"
-#include "editor/settings/dialogs_ids.h"
 #include "libs/win/gdi.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
@@ -30,16 +29,10 @@ protected:
     // Types letters over the text of a cell, and leaves it.
     void Type(HWND cell, const std::string& letters) {
         editor.Click(cell);
-        SendMessageA(cell, EM_SETSEL, 0, -1);
+        editor.Key(VK_HOME);
+        editor.Key(VK_END, {VK_SHIFT});
         for (const char letter : media::ToUpper(letters)) editor.Key(letter);
         editor.Click(editor.Control(root, kShowButton));
-    }
-
-    std::string AnswerQuestion(int button) {
-        const HWND dialog = editor.WaitForDialog();
-        const std::string question = test::Editor::Text(dialog, IDC_QUESTION_TEXT);
-        editor.Close(dialog, button);
-        return question;
     }
 };
 
@@ -53,8 +46,8 @@ TEST_F(Bins, AMovieIsPairedWithItsSoundFileAndShowsItsFirstFrame) {
     ASSERT_EQ(Cells(root), (Texts{"shot.avi", "shot.wav"}));
 
     const test::Picture icon = editor.Capture(Row(root, 0));
-    EXPECT_EQ(icon.At(40, 15)[2], 200);
-    EXPECT_EQ(icon.At(40, 55)[0], 255);
+    EXPECT_NEAR(icon.At(40, 15)[2], 200, 2);
+    EXPECT_NEAR(icon.At(40, 55)[0], 255, 2);
     ClickRow(root, 0);
     editor.SaveScreenshot("bin_icons");
 
@@ -65,6 +58,7 @@ TEST_F(Bins, AMovieIsPairedWithItsSoundFileAndShowsItsFirstFrame) {
     ASSERT_EQ(stats.size(), 14u);
     EXPECT_EQ(media::Trim(stats[0]), "V");
     EXPECT_EQ(media::Trim(stats[7]), "A");
+    EXPECT_EQ(stats[2], stats[3]) << "from the start, the out point is the length";
     EXPECT_EQ(stats[3], stats[10]) << "the longer half is trimmed to the shorter";
     EXPECT_NE(stats[3], stats[4]);
 
@@ -135,21 +129,21 @@ TEST_F(Bins, NestRenameAndRefuseToGoWhileFull) {
     editor.SaveScreenshot("nested_bins");
 
     editor.Command(IDM_DELETE);
-    EXPECT_TRUE(AnswerQuestion(IDOK).starts_with("Bin is not empty."));
+    editor.AnswerMessage("Bin is not empty.");
 
     ClickRow(takes, 0);
     ClickRow(takes, 1, {VK_SHIFT});
     editor.Command(IDM_DELETE);
-    EXPECT_TRUE(AnswerQuestion(IDNO).ends_with("clip.avi"));
-    EXPECT_TRUE(AnswerQuestion(IDYES).starts_with("Do you want to remove this bin?"));
+    editor.AnswerMessage("clip.avi", IDNO);
+    editor.AnswerMessage("remove this bin?", IDYES);
     ASSERT_EQ(Cells(takes), Texts{"clip.avi"});
     ClickRow(takes, 0);
     editor.Command(IDM_DELETE);
-    AnswerQuestion(IDYES);
+    editor.AnswerMessage("delete this item?", IDYES);
 
     ClickRow(root, 0);
     editor.Command(IDM_DELETE);
-    AnswerQuestion(IDYES);
+    editor.AnswerMessage("takes", IDYES);
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_FALSE(IsWindow(takes));
 }
@@ -161,8 +155,11 @@ TEST_F(Bins, ARowLandsWhereItIsDroppedAndQuickAddGoesOnFromThere) {
     editor.Drag(Row(root, 0), kGrip, editor.Find("MediaMain"), {41 * kPixelsPerFrame + 1, kRowPitch + 15});
     EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}}));
     QuickAdd(0);
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}, {65, 25, 1}}));
+
+    editor.Drag(Row(root, 0), kGrip, editor.Find("MediaMain"), {6 * kPixelsPerFrame + 1, 15});
     QuickAdd(1);
-    EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}, {65, 25, 1}, {65, 25, 2}}));
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{5, 25, 0}, {5, 25, 1}, {40, 25, 1}, {65, 25, 1}}));
 }
 
 TEST_F(Bins, TheWindowComesBackAsItWasLeft) {

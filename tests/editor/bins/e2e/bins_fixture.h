@@ -15,6 +15,8 @@ protected:
 
     BinsFixture() {
         editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
+        editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", "221A45C3-89EC-11d2-818D-00A0C96E62CA");
+        editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "64");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "48");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000");

@@ -1,16 +1,15 @@
 // The monitors in the real editor. Its playback device shows nothing, so the pictures are the editor's own.
 #include "editor/settings/dialogs_ids.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
-#include "tests/fakes/studio_devices.h"
 
 namespace {
 
 class MonitorPictures : public BinsFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyFileA(test::Fake("studio_devices.vxf").c_str(), (editor.Folder() + "studio.vxf").c_str(), FALSE));
-        editor.WriteSetting("OUTPUT_SETTINGS", "VideoPlaylistDeviceID", kStudioDeviceId);
-        editor.WriteSetting("OUTPUT_SETTINGS", "VideoPlaylistImplementationId", kStudioDeviceId);
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
         editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
         Start();
         AddMovie("clip.avi", 4, true);
@@ -61,7 +60,7 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
 
     ClickRow(root, 0);
     scrub(IDM_DELETE);
-    editor.Close(editor.WaitForDialog(), IDC_QUESTION_YES_TO_ALL);
+    editor.AnswerMessage("will be removed from its involvement", IDC_QUESTION_YES_TO_ALL);
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
