@@ -157,9 +157,9 @@ TEST_F(Bins, ARowLandsWhereItIsDroppedAndQuickAddGoesOnFromThere) {
     QuickAdd(0);
     EXPECT_EQ(Placed("MediaWnd"), (Spans{{40, 25, 1}, {65, 25, 1}}));
 
-    editor.Drag(Row(root, 0), kGrip, editor.Find("MediaMain"), {6 * kPixelsPerFrame + 1, 15});
+    editor.Drag(Row(root, 0), kGrip, editor.Find("MediaMain"), {11 * kPixelsPerFrame + 1, 15});
     QuickAdd(1);
-    EXPECT_EQ(Placed("MediaWnd"), (Spans{{5, 25, 0}, {5, 25, 1}, {40, 25, 1}, {65, 25, 1}}));
+    EXPECT_EQ(Placed("MediaWnd"), (Spans{{10, 25, 0}, {10, 25, 1}, {40, 25, 1}, {65, 25, 1}}));
 }
 
 TEST_F(Bins, TheWindowComesBackAsItWasLeft) {

@@ -19,8 +19,15 @@ protected:
         editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "64");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "48");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000000");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", FormatId::kRgb24);
+    }
+
+    // `suffix` is a monitor's slot.
+    void PlaceWindow(const char* section, const std::string& suffix, int x, int y, int width, int height) {
+        for (const auto& [key, value] : {std::pair{"InitialXPosition", x}, {"InitialYPosition", y}, {"InitialWidth", width}, {"InitialHeight", height}}) {
+            editor.WriteSetting(section, (key + suffix).c_str(), std::to_string(value));
+        }
     }
 
     void Start() {

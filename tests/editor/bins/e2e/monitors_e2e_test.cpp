@@ -11,6 +11,7 @@ protected:
         editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
         editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
         editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
+        for (int slot = 0; slot < 4; ++slot) PlaceWindow("PREVIEW", std::to_string(slot), 940, 50 + 170 * slot, 180, 150);
         Start();
         AddMovie("clip.avi", 4, true);
         QuickAdd(0);
@@ -64,6 +65,33 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
+}
+
+using LevelMeter = BinsFixture;
+
+TEST_F(LevelMeter, FollowsTheSoundThatPlays) {
+    test::Ffmpeg("-f lavfi -i 'aevalsrc=0.125*sin(6283*t)|0.5*sin(6283*t):s=44100' -t 90 tone.wav");
+    PlaceWindow("VUMETER", "", 960, 300, 120, 400);
+    Start();
+    editor.AddFile(test::Scratch("tone.wav"));
+    QuickAdd(0);
+    const HWND meter = Titled("ODAudioMon", "VU");
+    const test::Picture silent = editor.Capture(meter);
+
+    // The meter index that a bar reaches; the scale has -18 dB at 136 and -6 dB at 179.
+    const auto reaches = [&](const test::Picture& shown, int x, int index) {
+        int top = 0;
+        while (top < shown.height && shown.At(x, top)[1] == silent.At(x, top)[1]) ++top;
+        return std::abs(255 * (shown.height - top) / shown.height - index) <= 2;
+    };
+    editor.Command(IDM_PLAY);
+    editor.WaitUntil("the bars to rise", [&] {
+        const test::Picture shown = editor.Capture(meter);
+        return reaches(shown, 5, 136) && reaches(shown, shown.width - 5, 179);
+    });
+    editor.SaveScreenshot("vu_meter", meter);
+    editor.Command(IDM_PLAY);
+    editor.WaitUntil("the bars to fall", [&] { return reaches(editor.Capture(meter), 5, 0); });
 }
 
 }  // namespace
