@@ -89,7 +89,7 @@ void SavePicture(const Picture& picture, const std::string& name) {
 
 Picture Screenshot() {
     const std::string name = UniqueName("ppm");
-    Shell("import -silent -depth 8 -window root " + name);
+    Shell("import -silent -window root -depth 8 " + name);
     std::vector<Picture> frames = DecodeFrames(name);
     DeleteFileA(name.c_str());
     return frames.empty() ? Picture{} : std::move(frames.front());

@@ -46,8 +46,8 @@ TEST_F(Bins, AMovieIsPairedWithItsSoundFileAndShowsItsFirstFrame) {
     ASSERT_EQ(Cells(root), (Texts{"shot.avi", "shot.wav"}));
 
     const test::Picture icon = editor.Capture(Row(root, 0));
-    EXPECT_NEAR(icon.At(40, 15)[2], 200, 2);
-    EXPECT_NEAR(icon.At(40, 55)[0], 255, 2);
+    EXPECT_EQ(icon.At(40, 15)[2], 200);
+    EXPECT_EQ(icon.At(40, 55)[0], 255);
     ClickRow(root, 0);
     editor.SaveScreenshot("bin_icons");
 
