@@ -49,19 +49,23 @@ TEST_F(MonitorPictures, ShowThePositionAndTheEndsOfATrim) {
 }
 
 TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
-    const auto scrub = [&](int command) {
-        PostMessageA(ruler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 8));
-        for (int frame = 2; frame < 90; ++frame) PostMessageA(ruler, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3 * frame, 8));
-        PostMessageA(ruler, WM_LBUTTONUP, 0, MAKELPARAM(270, 8));
-        editor.Command(command);
+    const auto scrub = [main = editor.Main()] {
+        for (int frame = 0; frame < 90; ++frame) win::PostCommand(main, IDM_PREVIEW_AT_FRAME, frame);
     };
-    for (int round = 0; round < 6; ++round) scrub(round % 2 ? IDM_SHOW_ALL_MONITORS : IDM_HIDE_ALL_MONITORS);
-    editor.Click(ruler, OnRuler(33));
-    ExpectFrame("Playback", 33);
+    for (int round = 0; round < 6; ++round) {
+        scrub();
+        editor.Command(round % 2 ? IDM_SHOW_ALL_MONITORS : IDM_HIDE_ALL_MONITORS);
+    }
+    scrub();
+    ExpectFrame("Playback", 89);
 
     ClickRow(root, 0);
-    scrub(IDM_DELETE);
-    editor.AnswerMessage("will be removed from its involvement", IDC_QUESTION_YES_TO_ALL);
+    editor.Command(IDM_DELETE);
+    const HWND question = editor.WaitForDialog();
+    EXPECT_NE(test::Editor::MessageText(question).find("removed from its involvement"), std::string::npos);
+    // The question's own loop serves these, so the workers are busy when the answer comes.
+    scrub();
+    editor.Close(question, IDC_QUESTION_YES_TO_ALL);
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
