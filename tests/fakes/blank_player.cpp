@@ -1,4 +1,5 @@
-// A video playback device that accepts everything and shows nothing, for 64 x 48 pixels at 25 frames a second.
+// A video playback device that accepts everything and shows nothing, for 64 x 48 pixels at 25 frames a
+// second.
 #include "pluginhost/include/format_catalogue.h"
 #include "plugins/common/playlist.h"
 
@@ -30,7 +31,8 @@ class BlankPlaylist final : public plugin::Playlist {
 }  // namespace
 
 CORVEL_EXPORT int AVFILE_QueryInterfacePlaying(InterfaceInfoStruct* info) {
-    static const plugin::DeviceDescription device{"BLANK-PLAYER", "BLANK-PLAYER", "Blank", 0, Capability::kVideo};
+    static const plugin::DeviceDescription device{"BLANK-PLAYER", "BLANK-PLAYER", "Blank", 0,
+                                                  Capability::kVideo};
     return Describe(device, info);
 }
 

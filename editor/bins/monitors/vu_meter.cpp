@@ -165,8 +165,10 @@ void VuMeter::DrawVuBar(HDC dc, const MeterArea& area, int channel, int side, in
 
 bool RegisterVuMeterClass() {
     // The tape library makes meters of its own.
-    return RegisterClasses(
-        {{.name = kVuMeterClass, .procedure = win::Window::Procedure<VuMeter>, .style = CS_GLOBALCLASS, .hasIcon = true}});
+    return RegisterClasses({{.name = kVuMeterClass,
+                             .procedure = win::Window::Procedure<VuMeter>,
+                             .style = CS_GLOBALCLASS,
+                             .hasIcon = true}});
 }
 
 bool CreateVuMeterWindow(HWND owner) {

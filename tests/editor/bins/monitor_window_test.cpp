@@ -26,7 +26,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 ImageFormatStruct FormatOf(const char* guid, int width, int height, int bytesPerPixel, uint32_t flags = 0) {
-    ImageFormatStruct format{.Width = width, .Height = height, .ImageSize = width * height * bytesPerPixel, .Flags = flags};
+    ImageFormatStruct format{
+        .Width = width, .Height = height, .ImageSize = width * height * bytesPerPixel, .Flags = flags};
     media::CopyText(format.Guid, guid);
     return format;
 }
@@ -46,7 +47,8 @@ protected:
 
     void SetUp() override {
         MonitorSlots = {};
-        for (int slot = 0; slot < kMaxMonitors; ++slot) MonitorRects[slot] = win::MakeRect(40 + 240 * slot, 100, 200, 200);
+        for (int slot = 0; slot < kMaxMonitors; ++slot)
+            MonitorRects[slot] = win::MakeRect(40 + 240 * slot, 100, 200, 200);
         ASSERT_TRUE(StartPreviewWorkers());
     }
 
@@ -67,14 +69,16 @@ TEST_F(Monitors, TransparencyShowsTheCheckerboard) {
     const HWND monitor = OpenAtActualSize(20);
     std::vector<uint32_t> pixels(20 * 10, 0x00FF0000);
     pixels[19] = 0x80000000;
-    ASSERT_TRUE(StoreFrameInMonitors(monitor, FormatOf(FormatId::kRgba, 20, 10, 4), pixels.data(), "Clip - Trim in"));
+    ASSERT_TRUE(
+        StoreFrameInMonitors(monitor, FormatOf(FormatId::kRgba, 20, 10, 4), pixels.data(), "Clip - Trim in"));
     EXPECT_TRUE(Shows(monitor, 4, 9, RGB(255, 255, 255)));
     EXPECT_TRUE(Shows(monitor, 5, 9, RGB(128, 128, 128)));
     EXPECT_TRUE(Shows(monitor, 5, 4, RGB(255, 255, 255)));
     EXPECT_TRUE(Shows(monitor, 19, 9, RGB(64, 64, 64)));
     EXPECT_TRUE(Shows(monitor, 20, 9, MainWindowsRGB));
 
-    StoreFrameInMonitors(monitor, FormatOf(FormatId::kRgba, 20, 10, 4, ImageFlag::kAlphaInvalid), pixels.data());
+    StoreFrameInMonitors(monitor, FormatOf(FormatId::kRgba, 20, 10, 4, ImageFlag::kAlphaInvalid),
+                         pixels.data());
     EXPECT_TRUE(Shows(monitor, 5, 9, kRed));
     EXPECT_EQ(win::WindowText(monitor), "Clip - Trim in");
 
@@ -152,8 +156,8 @@ TEST_F(Monitors, MayCloseWhileOtherThreadsFillThem) {
 
 TEST(VuMeter, ShowsLevelsPeaksAndOverload) {
     ASSERT_TRUE(RegisterVuMeterClass());
-    const win::OwnedWindow window(
-        CreateWindowExA(0, kVuMeterClass, "", WS_POPUP | WS_VISIBLE, 50, 50, 120, 200, nullptr, nullptr, nullptr, nullptr));
+    const win::OwnedWindow window(CreateWindowExA(0, kVuMeterClass, "", WS_POPUP | WS_VISIBLE, 50, 50, 120,
+                                                  200, nullptr, nullptr, nullptr, nullptr));
     const HWND meter = window.Get();
     const auto send = [&](UINT message, float left, float right) {
         SendMessageA(meter, message, std::bit_cast<uint32_t>(left), std::bit_cast<uint32_t>(right));

@@ -21,7 +21,8 @@ protected:
         for (const HWND item : editor.FindAll(itemClass)) {
             const RECT rect = win::RectInParent(item);
             const auto frames = [](int pixels) { return (pixels + 1) / kPixelsPerFrame; };
-            spans.push_back({frames(rect.left), frames(win::Width(rect)), static_cast<int>(rect.top / kRowPitch)});
+            spans.push_back(
+                {frames(rect.left), frames(win::Width(rect)), static_cast<int>(rect.top / kRowPitch)});
         }
         return spans;
     }

@@ -25,7 +25,10 @@ protected:
 
     // `suffix` is a monitor's slot.
     void PlaceWindow(const char* section, const std::string& suffix, int x, int y, int width, int height) {
-        for (const auto& [key, value] : {std::pair{"InitialXPosition", x}, {"InitialYPosition", y}, {"InitialWidth", width}, {"InitialHeight", height}}) {
+        for (const auto& [key, value] : {std::pair{"InitialXPosition", x},
+                                         {"InitialYPosition", y},
+                                         {"InitialWidth", width},
+                                         {"InitialHeight", height}}) {
             editor.WriteSetting(section, (key + suffix).c_str(), std::to_string(value));
         }
     }
@@ -37,11 +40,11 @@ protected:
 
     // The top half of frame N has the colour (200, N, 0); the bottom half is blue.
     static void MakeMovie(const std::string& name, int seconds, bool withSound = false) {
-        test::Ffmpeg(media::Format("-f lavfi -i \"color=s=64x48:r=25,format=gbrp,"
-                                   "geq=r='200*lt(Y,24)':g='N*lt(Y,24)':b='255*gte(Y,24)'\" "
-                                   "%s -t %d -c:v rawvideo -pix_fmt bgr24 %s",
-                                   withSound ? "-f lavfi -i sine=1000:r=44100 -ac 2 -c:a pcm_s16le" : "", seconds,
-                                   name.c_str()));
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i \"color=s=64x48:r=25,format=gbrp,"
+            "geq=r='200*lt(Y,24)':g='N*lt(Y,24)':b='255*gte(Y,24)'\" "
+            "%s -t %d -c:v rawvideo -pix_fmt bgr24 %s",
+            withSound ? "-f lavfi -i sine=1000:r=44100 -ac 2 -c:a pcm_s16le" : "", seconds, name.c_str()));
     }
 
     void AddMovie(const std::string& name, int seconds, bool withSound = false) {
@@ -70,7 +73,9 @@ protected:
     }
 
     HWND Row(HWND bin, int index) { return editor.FindAll("ItemPicture", bin).at(index); }
-    void ClickRow(HWND bin, int index, const test::Editor::Keys& held = {}) { editor.Click(Row(bin, index), kGrip, held); }
+    void ClickRow(HWND bin, int index, const test::Editor::Keys& held = {}) {
+        editor.Click(Row(bin, index), kGrip, held);
+    }
     void QuickAdd(int index) { editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON); }
 
     static constexpr POINT kGrip{12, 12};  // on a row's picture, in either view

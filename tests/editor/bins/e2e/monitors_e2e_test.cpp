@@ -7,11 +7,13 @@ namespace {
 class MonitorPictures : public BinsFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
         editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
         editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
         editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
-        for (int slot = 0; slot < 4; ++slot) PlaceWindow("PREVIEW", std::to_string(slot), 940, 50 + 170 * slot, 180, 150);
+        for (int slot = 0; slot < 4; ++slot)
+            PlaceWindow("PREVIEW", std::to_string(slot), 940, 50 + 170 * slot, 180, 150);
         Start();
         AddMovie("clip.avi", 4, true);
         QuickAdd(0);
@@ -61,11 +63,9 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
 
     ClickRow(root, 0);
     editor.Command(IDM_DELETE);
-    const HWND question = editor.WaitForDialog();
-    EXPECT_NE(test::Editor::MessageText(question).find("removed from its involvement"), std::string::npos);
     // The question's own loop serves these, so the workers are busy when the answer comes.
     scrub();
-    editor.Close(question, IDC_QUESTION_YES_TO_ALL);
+    editor.AnswerMessage("removed from its involvement", IDC_QUESTION_YES_TO_ALL);
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
