@@ -68,7 +68,7 @@ void PreviewMonitor::Present() const {
 
 int PreviewTools::Notify(const PreviewMonitor& monitor) {
     if (monitor.Width() < 1 || monitor.Height() < 1) return 0;
-    const bool dragging = dragWindow_ && dragWindow_ == monitor.Notification().Window;
+    const bool dragging = DraggingIn(monitor);
     switch (monitor.Notification().Message) {
         case kPreviewToolsPaint:
             Paint(monitor, dragging && monitor.Deferred() ? dragValues_ : monitor.ReadValues());

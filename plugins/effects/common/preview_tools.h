@@ -64,8 +64,13 @@ public:
     // The mouse moved by `step`. `values` are as the previous step left them, neither rounded nor limited.
     virtual void Drag(const PreviewMonitor&, POINT /*step*/, ParameterValues& /*values*/) {}
 
-private:
+protected:
+    bool DraggingIn(const PreviewMonitor& monitor) const {
+        return dragWindow_ && dragWindow_ == monitor.Notification().Window;
+    }
     void Paint(const PreviewMonitor& monitor, const std::optional<ParameterValues>& values);
+
+private:
     void StartDrag(const PreviewMonitor& monitor);
     void FollowMouse(const PreviewMonitor& monitor);
 

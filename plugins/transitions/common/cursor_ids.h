@@ -1,0 +1,3 @@
+#pragma once
+
+#define IDC_TRANSITION_ROTATE 101
