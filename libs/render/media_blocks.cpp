@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "libs/media/scaler.h"
 #include "libs/render/pixels.h"
 
 namespace render {
@@ -23,6 +24,22 @@ VideoFrame SolidFrame(const ImageFormatStruct& format, COLORREF color, std::uint
     VideoFrame frame = NewFrame(format);
     if (frame) FillImageColor({frame.Pixels(), format.Width, format.Height}, format.Guid, color, alpha);
     return frame;
+}
+
+VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted) {
+    if (!wanted.Is(FormatId::kRgba)) return {};
+    VideoFrame result = NewFrame(wanted);
+    if (!result) return {};
+    result.format.Flags = (frame.format.Flags & ImageFlag::kAlphaInvalid) | ImageFlag::kProgressive;
+    result.reduced = true;
+    const auto view = [](const VideoFrame& of) {
+        return media::PictureView::Packed(reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width,
+                                          of.format.Height);
+    };
+    media::ScaleJob job = media::WholePictureJob(view(frame), view(result));
+    job.sourceOpaque = frame.format.Flags & ImageFlag::kAlphaInvalid;
+    media::ScalePicture(view(frame), view(result), job);
+    return result;
 }
 
 void SetPcmBlockAlign(AudioFormatStruct& format) {

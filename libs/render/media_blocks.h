@@ -32,6 +32,9 @@ VideoFrame NewFrame(const ImageFormatStruct& format);
 // A frame of one colour, in a format of four bytes a pixel.
 VideoFrame SolidFrame(const ImageFormatStruct& format, COLORREF color, std::uint8_t alpha);
 
+// An RGBA frame scaled to the size of `wanted`.
+VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted);
+
 struct AudioBlock {
     std::vector<std::uint8_t> samples;
     OwnedAudioFormat format;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "callback/include/reader_lock.h"
-#include "libs/media/scaler.h"
 #include "libs/media/timecode.h"
 #include "libs/render/pixels.h"
 
@@ -81,22 +80,6 @@ bool RebuildFields(const VideoFrame& frame, SourceFrame early, SourceFrame late,
     if (!late.field) FillField(PixelsOf(other), firstRow);
     CopyField(PixelsOf(frame), PixelsOf(other), secondRow);
     return true;
-}
-
-VideoFrame Resized(const VideoFrame& frame, const ImageFormatStruct& wanted) {
-    if (!wanted.Is(FormatId::kRgba)) return {};
-    VideoFrame result = NewFrame(wanted);
-    if (!result) return {};
-    result.format.Flags = (frame.format.Flags & ImageFlag::kAlphaInvalid) | ImageFlag::kProgressive;
-    result.reduced = true;
-    const auto view = [](const VideoFrame& of) {
-        return media::PictureView::Packed(reinterpret_cast<uint32_t*>(of.Pixels()), of.format.Width,
-                                          of.format.Height);
-    };
-    media::ScaleJob job = media::WholePictureJob(view(frame), view(result));
-    job.sourceOpaque = frame.format.Flags & ImageFlag::kAlphaInvalid;
-    media::ScalePicture(view(frame), view(result), job);
-    return result;
 }
 
 }  // namespace

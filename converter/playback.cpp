@@ -1,0 +1,89 @@
+#include "converter/playback.h"
+
+#include <algorithm>
+
+namespace converter {
+namespace {
+
+constexpr DWORD kFirstBufferWaitMs = 1000;
+
+}  // namespace
+
+Playback::Playback(const Program& program, OpenSink* sink, int start, int length)
+    : program_(program),
+      sink_(sink),
+      start_(start),
+      length_(length),
+      clock_(program.Format().Rate, program.Format().Scale) {}
+
+bool Playback::Queue() {
+    if (!sink_) return true;
+    ahead_.emplace(program_, clock_, start_, length_,
+                   RenderRequest{sink_->PlayingSize(), sink_->Flags() & FieldFlag::kMask});
+    std::optional<RenderedFrame> first = ahead_->TakeFirst();
+    if (!first || !sink_->Send(*first->picture, 0, 0, kFirstBufferWaitMs)) return false;
+    sent_.push_back(std::move(*first));
+    return sink_->Queue();
+}
+
+bool Playback::Start() {
+    if (clock_.IsRunning()) return true;
+    clock_.Start();
+    return StartSink();
+}
+
+bool Playback::StartSink() {
+    if (!sink_) return true;
+    const int64_t sinkStartUs = win::NowUs();
+    if (!sink_->Start()) return false;
+    feeder_ = win::Thread([this, sinkStartUs] { Feed(sinkStartUs); }, THREAD_PRIORITY_HIGHEST);
+    return true;
+}
+
+Picture Playback::Stop() {
+    if (ahead_) ahead_->Stop();
+    feeder_.Join();
+    if (sink_) std::exchange(sink_, nullptr)->Stop();
+    ForgetReplaced();
+    Picture last = clock_.IsRunning() && !sent_.empty() ? sent_.front().picture : nullptr;
+    sent_.clear();
+    ahead_.reset();
+    return last;
+}
+
+void Playback::ChangeSink(OpenSink* sink) {
+    Stop();
+    sink_ = sink;
+    if (!Queue() || (clock_.IsRunning() && !StartSink())) Stop();
+}
+
+int Playback::Position() {
+    reached_ = std::clamp(clock_.FrameAt(clock_.ElapsedUs()), reached_, length_);
+    return start_ + reached_;
+}
+
+void Playback::Refresh() {
+    if (ahead_) ahead_->Refresh();
+}
+
+void Playback::Feed(int64_t sinkStartUs) {
+    int64_t stampUs = 0;
+    uint32_t flags = 0;
+    while (std::optional<RenderedFrame> frame = ahead_->TakeNext()) {
+        stampUs = std::max(clock_.SystemTimeOf(frame->index) - sinkStartUs, stampUs + 1);
+        const int64_t usefulForUs = clock_.TimeOf(frame->index + 1) - clock_.ElapsedUs();
+        const auto waitMs = static_cast<DWORD>(std::max<int64_t>(usefulForUs / 1000, 0));
+        const bool sent = sink_->Send(*frame->picture, stampUs, flags, waitMs);
+        // A sink that had no room has fallen behind, and had better drop its backlog.
+        flags = sent ? 0 : SinkBufferFlag::kShowAtOnce;
+        if (sent) sent_.push_back(std::move(*frame));
+        ForgetReplaced();
+    }
+}
+
+void Playback::ForgetReplaced() {
+    const int due = clock_.FrameAt(clock_.ElapsedUs());
+    while (sent_.size() > 1 && sent_[1].index <= due) sent_.pop_front();
+}
+
+}  // namespace converter

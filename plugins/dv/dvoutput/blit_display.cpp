@@ -1,0 +1,99 @@
+#include "plugins/dv/dvoutput/blit_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pluginhost/include/format_catalogue.h"
+
+namespace dv {
+namespace {
+
+constexpr uint8_t kGrey = 0x80;
+
+bool IsRgbFamily(const ImageFormatStruct& format) {
+    const auto kinds = PreferredKinds(format.Guid);
+    return !kinds.empty() && IsRgb(kinds.front());
+}
+
+}  // namespace
+
+DDBlitSink::DDBlitSink(CDVFramePool& pool, const OpenSinkStruct& request, bool invertedFieldOrder,
+                       std::unique_ptr<DisplayDriver> driver)
+    : DrawDibSink(pool, request, invertedFieldOrder), driver_(std::move(driver)) {
+    preferredFormat_ = nullptr;
+    if (!driver_ || !driver_->Capabilities().shrinksBlits) return;
+    const bool progressive = request.OutputFormat->Flags & ImageFlag::kProgressive;
+    FindWorkingKinds({frameSize_.cx, progressive ? frameSize_.cy : frameSize_.cy / 2});
+
+    const auto offered = FormatList(request.OfferedFormats->ImageFormats, request.OfferedFormats->ImageFormatCount);
+    for (const ImageFormatStruct& format : offered) {
+        if (IsRgbFamily(format) != IsRgbFamily(offered.front())) return;
+        const auto kind = ChooseSurfaceKind(format.Guid);
+        if (kind && IsRgb(*kind) == IsRgbFamily(format)) {
+            preferredFormat_ = FormatOf(*kind);
+            return;
+        }
+    }
+}
+
+// Drivers promise more than they do, so each kind is tried.
+void DDBlitSink::FindWorkingKinds(SIZE size) {
+    for (const SurfaceKind kind : kSurfaceKinds) {
+        if (IsRgb(kind) && !driver_->Capabilities().mirrorsBlits) continue;
+        const auto surface = driver_->CreateOffscreen(kind, size);
+        const auto fill = [&](uint8_t* memory, int pitch) {
+            for (int y = 0; y < size.cy; ++y, memory += pitch)
+                std::memset(memory, kGrey, FormatBytesPerLine(FormatOf(kind), size.cx));
+        };
+        if (surface && surface->Write(fill) && surface->Blit(ClientRectOnScreen())) workingKinds_.insert(kind);
+    }
+}
+
+std::optional<SurfaceKind> DDBlitSink::ChooseSurfaceKind(std::string_view guid) const {
+    for (const SurfaceKind kind : PreferredKinds(guid)) {
+        if (workingKinds_.contains(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+bool DDBlitSink::HaveSurfaceFor(const ImageFormatStruct& format) {
+    const auto kind = ChooseSurfaceKind(format.Guid);
+    if (!kind) return false;
+    if (surface_ && surface_->kind == kind && surface_->size.cx == format.Width && surface_->size.cy == format.Height)
+        return true;
+    surface_.reset();
+    surface_ = driver_->CreateOffscreen(*kind, {format.Width, format.Height});
+    return surface_ != nullptr;
+}
+
+void DDBlitSink::PrepareNext() {
+    prepared_.reset();
+    auto frame = pool_.TakeNextFull();
+    if (!frame) return;
+    const SinkBufferStruct queued = *frame;
+    const Rows rows = PrepareFields(*frame, false);
+    if (HaveSurfaceFor(frame->Format) && CopyToSurface(*surface_, frame->Format, rows.stride, rows.first))
+        prepared_ = queued;
+
+    const bool secondFieldFollows =
+        (frame->Format.Flags & ImageFlag::kStacked) && !(queued.Format.Flags & ImageFlag::kSecondField);
+    if (prepared_ && secondFieldFollows) {
+        pool_.AddFullBuffer(*frame);
+    } else {
+        pool_.ReturnEmptyBuffer(frame->Buffer);
+    }
+}
+
+bool DDBlitSink::ShowNext(int64_t& nextUs) {
+    if (!prepared_) PrepareNext();
+    if (prepared_) {
+        RECT destination = ClientRectOnScreen();
+        AdjustFieldRect(*prepared_, destination, surface_->size.cy);
+        surface_->Blit(destination);
+    }
+    PrepareNext();
+    nextUs = prepared_ ? prepared_->TimeUs : kNoFrameTime;
+    return true;
+}
+
+}  // namespace dv

@@ -1,0 +1,105 @@
+#include "plugins/dv/dvoutput/frame_pool.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "callback/include/texts.h"
+#include "callback/texts/common.h"
+#include "callback/texts/video_output.h"
+#include "libs/media/picture.h"
+
+namespace dv {
+namespace {
+
+constexpr size_t kAlignment = 512;
+constexpr uint8_t kGrey = 0x80;
+constexpr uint64_t kPalFrameBytes = 720 * 576 * 4;
+
+uint64_t FreeMemoryBytes() {
+    MEMORYSTATUSEX status{.dwLength = sizeof status};
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : UINT32_MAX;
+}
+
+}  // namespace
+
+int AffordableBufferCount(int wanted, uint64_t freeBytes) {
+    const uint64_t affordable = std::min<uint64_t>(freeBytes / 5 * 4 / kPalFrameBytes, INT32_MAX);
+    return std::max(std::min(wanted, static_cast<int>(affordable)), 1);
+}
+
+CDVFramePool::CDVFramePool(int width, int height, int wantedCount) {
+    if (!media::IsSanePictureSize(width, height)) return;
+    bufferSize_ = static_cast<uint32_t>(width) * height * 4 + 4;
+    try {
+        for (int left = AffordableBufferCount(wantedCount, FreeMemoryBytes()); left > 0; --left) {
+            size_t space = bufferSize_ + kAlignment;
+            void* buffer = blocks_.emplace_back(std::make_unique_for_overwrite<uint8_t[]>(space)).get();
+            std::memset(buffer, kGrey, space);
+            Free(std::align(kAlignment, bufferSize_, buffer, space));
+        }
+    } catch (const std::bad_alloc&) {
+        free_.clear();
+        blocks_.clear();
+        freeEvent_.Reset();
+        MyMessageBox(Text::OutOfMemory, MyLoadString(Text::DirectDrawPlayerCaption), "", kWarningBox);
+    }
+}
+
+void CDVFramePool::Free(void* buffer) {
+    free_.insert(buffer);
+    if (free_.size() == 1) freeEvent_.Set();
+}
+
+void* CDVFramePool::GetEmptyBuffer() {
+    const win::Guard guard(lock_);
+    if (free_.empty()) return nullptr;
+    if (free_.size() == 1) freeEvent_.Reset();
+    return free_.extract(free_.begin()).value();
+}
+
+void CDVFramePool::ReturnEmptyBuffer(void* buffer) {
+    const win::Guard guard(lock_);
+    Free(buffer);
+}
+
+void CDVFramePool::AddInUse(void* buffer) {
+    const win::Guard guard(lock_);
+    inUse_.insert(buffer);
+}
+
+bool CDVFramePool::TakeInUse(void* buffer) {
+    const win::Guard guard(lock_);
+    return inUse_.erase(buffer) != 0;
+}
+
+void CDVFramePool::ReclaimInUse() {
+    const win::Guard guard(lock_);
+    for (void* buffer : std::exchange(inUse_, {})) Free(buffer);
+}
+
+void CDVFramePool::AddFullBuffer(const SinkBufferStruct& frame) {
+    const win::Guard guard(lock_);
+    full_.try_emplace({frame.TimeUs, frame.Buffer}, frame);
+}
+
+bool CDVFramePool::IsFullEmpty() {
+    const win::Guard guard(lock_);
+    return full_.empty();
+}
+
+std::optional<SinkBufferStruct> CDVFramePool::TakeNextFull() {
+    const win::Guard guard(lock_);
+    if (full_.empty()) return std::nullopt;
+    return full_.extract(full_.begin()).mapped();
+}
+
+int64_t CDVFramePool::PeekNextTime() {
+    const win::Guard guard(lock_);
+    return full_.empty() ? kNoFrameTime : full_.begin()->second.TimeUs;
+}
+
+void CDVFramePool::DiscardFull() {
+    while (const auto frame = TakeNextFull()) ReturnEmptyBuffer(frame->Buffer);
+}
+
+}  // namespace dv

@@ -1,0 +1,81 @@
+#include "plugins/dv/dvoutput/sink_settings.h"
+
+#include <algorithm>
+
+#include "callback/include/ini.h"
+#include "libs/media/bytes.h"
+#include "pluginhost/include/format_catalogue.h"
+#include "plugins/dv/dvoutput/display_table.h"
+
+namespace dv {
+namespace {
+
+constexpr size_t kBlockSize = 24;
+constexpr char kSection[] = "DDRAWSINK";
+
+}  // namespace
+
+std::optional<SinkSettings> SettingsOf(const ImageFormatStruct& format) {
+    if (ExtraBytes(format).size() != kBlockSize) return std::nullopt;
+    media::ByteReader block(ExtraBytes(format));
+    SinkSettings settings;
+    settings.display = block.I32();
+    settings.fullscreen = block.I32();
+    settings.method = static_cast<DisplayMethod>(block.I32());
+    settings.resolution = block.U32();
+    settings.forceRender = block.U8();
+    settings.dvOutputOn = block.U8() && kHasDvSink;
+    settings.dvPreviewVga = block.U8();
+    block.Skip(1);
+    settings.dvPort = block.I32();
+    return settings;
+}
+
+void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
+    media::ByteWriter block;
+    block.I32(settings.display);
+    block.I32(settings.fullscreen);
+    block.I32(static_cast<int32_t>(settings.method));
+    block.U32(settings.resolution);
+    for (const bool flag : {settings.forceRender, settings.dvOutputOn, settings.dvPreviewVga, false}) block.U8(flag);
+    block.I32(settings.dvPort);
+    AttachExtra(format, block.Data());
+}
+
+SinkSettings LoadSinkSettings() {
+    const DisplayDeviceTable& table = GetDisplayDeviceTable();
+    const Ini ini = OpenIni();
+    SinkSettings settings;
+    settings.display = ini->GetInt(kSection, "PlaybackDisp", 0, 0, std::max(table.Count() - 1, 0));
+    settings.fullscreen = ini->GetInt(kSection, "Fullscreen", 0, 0, 1);
+    constexpr int kBlit = static_cast<int>(DisplayMethod::Blit);
+    settings.method = static_cast<DisplayMethod>(ini->GetInt(kSection, "CurUsage", kBlit, 0, kBlit));
+    settings.resolution = ini->GetInt(kSection, "PlaybackRes", 0);
+    settings.forceRender = ini->GetBool(kSection, "ForceRender", false);
+    settings.dvOutputOn = ini->GetBool(kSection, "DV Output On", true) && kHasDvSink;
+    settings.dvPreviewVga = ini->GetBool(kSection, "DV Preview VGA", true);
+    settings.dvPort = ini->GetInt(kSection, "DV Port", 0);
+
+    if (!settings.dvOutputOn) {
+        const DisplayDevice display = table.Row(settings.display);
+        if (settings.method == DisplayMethod::Blit && !display.blitWorks) settings.method = DisplayMethod::Overlay;
+        if (settings.method == DisplayMethod::Overlay && !display.overlayWorks) settings.method = DisplayMethod::Gdi;
+    }
+    return settings;
+}
+
+void SaveSinkSettings(const SinkSettings& settings) {
+    const Ini ini = OpenIni();
+    ini->BeginBatch();
+    ini->SetInt(kSection, "PlaybackDisp", settings.display);
+    ini->SetInt(kSection, "Fullscreen", settings.fullscreen);
+    ini->SetInt(kSection, "CurUsage", static_cast<int>(settings.method));
+    ini->SetUInt(kSection, "PlaybackRes", settings.resolution);
+    ini->SetBool(kSection, "ForceRender", settings.forceRender);
+    ini->SetBool(kSection, "DV Output On", settings.dvOutputOn);
+    ini->SetBool(kSection, "DV Preview VGA", settings.dvPreviewVga);
+    ini->SetInt(kSection, "DV Port", settings.dvPort);
+    ini->EndBatch();
+}
+
+}  // namespace dv

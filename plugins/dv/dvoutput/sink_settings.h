@@ -1,0 +1,35 @@
+// The user's choices for the output. They travel as the extra data of the output format.
+#pragma once
+
+#include <optional>
+
+#include "pluginhost/include/formats.h"
+
+namespace dv {
+
+// There is no sink for DV devices, so "DV Output On" counts as off and can't be chosen.
+inline constexpr bool kHasDvSink = false;
+
+enum class DisplayMethod : int32_t { Gdi = 0, Overlay = 1, Blit = 2 };
+
+struct SinkSettings {
+    int32_t display = 0;  // a row of the DisplayDeviceTable
+    int32_t fullscreen = 0;
+    DisplayMethod method = DisplayMethod::Blit;
+    uint32_t resolution = 0;  // 0 for full, or ImageFlag::kHalfResolution or kQuarterResolution
+    bool forceRender = false;
+    bool dvOutputOn = true;
+    bool dvPreviewVga = true;
+    int32_t dvPort = 0;
+};
+
+// Nothing when the format carries no settings block.
+std::optional<SinkSettings> SettingsOf(const ImageFormatStruct& format);
+// Gives a format that owns no extra data its settings block.
+void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings);
+
+// A stored method that does not work on the stored display gives way to one that does.
+SinkSettings LoadSinkSettings();
+void SaveSinkSettings(const SinkSettings& settings);
+
+}  // namespace dv
