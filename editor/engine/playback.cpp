@@ -71,6 +71,8 @@ void Stop(const Playlist& playlist) {
 
 bool QueueAndStart() {
     lastPolledFrame = kNoPosition;
+    if (VideoPlaylist.IsOpen() && (VideoPlaylist.info.DisplayCapabilities & DisplayCapability::kDrawsInWindow))
+        hooks::NoteDevicePicture();
     return (VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) && Queue(VideoPlaylist) &&
            Queue(AudioPlaylist) && Start(VideoPlaylist) && Start(AudioPlaylist);
 }

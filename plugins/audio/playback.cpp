@@ -1,5 +1,6 @@
 #include "plugins/audio/playback.h"
 
+#include "callback/include/sound_clock.h"
 #include "callback/texts/audio_device.h"
 
 namespace audio {
@@ -35,11 +36,13 @@ void Playback::Start() {
     const win::Guard guard(lock_);
     output_.Start();
     started_ = true;
+    ReportProgress(0);
 }
 
 TextId Playback::Stop() {
     {
         const win::Guard guard(lock_);
+        if (started_ && !stopping_) ReportSoundStopped();
         stopping_ = true;
     }
     output_.BlockDone().Set();
@@ -57,6 +60,7 @@ int Playback::GetPosition(int32_t& position) {
     // Some drivers' counters stop a few frames short, or go back to 0, when the last block is done.
     const bool drained = submitted_ >= end_ && output_.QueuedFrames() == 0;
     position = drained ? end_ : static_cast<int32_t>(std::min<int64_t>(start_ + *played, end_));
+    ReportProgress(played);
     return position < end_ ? 1 : kPositionPastEnd;
 }
 
@@ -65,6 +69,12 @@ std::optional<Levels> Playback::SoundingLevels() {
     const media::ByteSpan samples = output_.Sounding();
     if (!started_ || !IsRunning() || samples.empty()) return std::nullopt;
     return MeasureLevels(samples, layout_);
+}
+
+// The picture follows this.
+void Playback::ReportProgress(std::optional<int64_t> played) {
+    if (started_ && IsRunning() && played && start_ + *played < end_ && output_.QueuedFrames() > 0)
+        ReportSoundPlayed(*played * 1'000'000 / layout_.samplesPerSecond);
 }
 
 void Playback::Feed() {
@@ -83,6 +93,7 @@ void Playback::Feed() {
 bool Playback::WaitForRoom() {
     for (;; output_.BlockDone().Wait()) {
         const win::Guard guard(lock_);
+        ReportProgress(output_.PlayedFrames());
         if (!IsRunning() || output_.QueuedFrames() < kChunksAhead * chunkFrames_) return IsRunning();
     }
 }

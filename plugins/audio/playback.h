@@ -28,6 +28,7 @@ public:
     std::optional<Levels> SoundingLevels();
 
 private:
+    void ReportProgress(std::optional<int64_t> played);
     void Feed();
     bool WaitForRoom();
     TextId FeedChunk();

@@ -1,9 +1,7 @@
 #include "plugins/audio/playlist.h"
 
-#include <map>
-
 #include "libs/render/device_trees.h"
-#include "libs/render/nodes.h"
+#include "libs/render/segment_map.h"
 #include "libs/win/module.h"
 #include "plugins/audio/complaints.h"
 #include "plugins/audio/playback.h"
@@ -35,32 +33,19 @@ public:
         auto tree = render::AudioTree::Prepare(record, format_);
         if (!tree) return false;
         const win::Guard guard(segmentLock_);
-        segments_.emplace(record.Start, Segment{&record, std::move(tree)});
+        segments_.Add(record, std::move(tree));
         return true;
     }
 
     bool ClearSegments(const ClearSegmentFromPlaylistStruct& range) override {
-        const int64_t end = int64_t{range.Start} + range.Length;
         const win::Guard guard(segmentLock_);
-        for (auto at = segments_.lower_bound(range.Start); at != segments_.end() && at->first < end;) {
-            at = at->second.End() <= end ? segments_.erase(at) : std::next(at);
-        }
+        segments_.Clear(range);
         return true;
     }
 
     bool UpdateItem(const UpdateItemInPlaylistStruct& update) override {
-        const int64_t itemEnd = int64_t{update.Start} - update.In + update.Out;
         const win::Guard guard(segmentLock_);
-        bool changed = false;
-        for (auto at = FirstEndingAfter(update.Start); at != segments_.end() && at->first <= itemEnd; ++at) {
-            if (PlaylistNode* node =
-                    render::FindNodeByInstance(at->second.record->Tree, update.Instance, update.OldData)) {
-                node->Data = update.Data;
-                node->DataSize = update.DataSize;
-                changed = true;
-            }
-        }
-        return changed;
+        return segments_.Update(update);
     }
 
     bool PlayAudio(const PlayaudioStruct& piece) override {
@@ -121,38 +106,25 @@ public:
     bool Close() override { return Stop() && StopScrubbing(); }
 
 private:
-    struct Segment {
-        int64_t End() const { return int64_t{record->Start} + record->Length; }
-
-        AddSegmentToPlaylistStruct* record;
-        std::unique_ptr<render::AudioTree> tree;
-    };
-    using Segments = std::multimap<int, Segment>;  // by start
-
-    Segments::iterator FirstEndingAfter(int position) {
-        const auto next = segments_.upper_bound(position);
-        return next != segments_.begin() && std::prev(next)->second.End() > position ? std::prev(next) : next;
-    }
-
     // A range ends with the last segment at the latest.
     std::optional<int> EndOf(const QueuePlayingStruct& range) {
         const win::Guard guard(segmentLock_);
-        if (segments_.empty() || range.Start < 0) return std::nullopt;
+        if (segments_.Empty() || range.Start < 0) return std::nullopt;
         const int64_t wanted = int64_t{range.Start} + range.Length;
         return static_cast<int>(
-            std::clamp<int64_t>(std::min(wanted, segments_.rbegin()->second.End()), range.Start, INT32_MAX));
+            std::clamp<int64_t>(std::min(wanted, segments_.End()), range.Start, INT32_MAX));
     }
 
     // A block never spans two segments; between segments there is silence.
     render::AudioBlock Render(int position, int count, int rangeEnd) {
         const win::Guard guard(segmentLock_);
-        const auto at = FirstEndingAfter(position);
-        if (at == segments_.end()) return render::SilentBlock(format_, count);
-        if (at->first > position) return render::SilentBlock(format_, std::min(count, at->first - position));
+        const auto* at = segments_.FirstEndingAfter(position);
+        if (!at) return render::SilentBlock(format_, count);
+        if (at->Start() > position) return render::SilentBlock(format_, std::min(count, at->Start() - position));
 
         const render::DeviceContext context{win::ThisModule(), this, folder_.c_str(), rangeEnd};
-        return at->second.tree->Render(
-            position, static_cast<int>(std::min<int64_t>(count, at->second.End() - position)), context);
+        return at->tree->Render(
+            position, static_cast<int>(std::min<int64_t>(count, at->End() - position)), context);
     }
 
     const media::PcmLayout layout_;
@@ -161,7 +133,7 @@ private:
     MeterTable meterTable_;
 
     win::Lock segmentLock_;  // also keeps an update of a node's data apart from the effect that reads it
-    Segments segments_;
+    render::SegmentMap<render::AudioTree> segments_;
 
     win::Lock playbackLock_;
     std::unique_ptr<Playback> playback_;

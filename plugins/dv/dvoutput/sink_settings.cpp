@@ -39,7 +39,7 @@ void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
     block.U32(settings.resolution);
     for (const bool flag : {settings.forceRender, settings.dvOutputOn, settings.dvPreviewVga, false}) block.U8(flag);
     block.I32(settings.dvPort);
-    AttachExtra(format, block.Data());
+    AttachExtra(format, block.View());
 }
 
 SinkSettings LoadSinkSettings() {

@@ -1,0 +1,106 @@
+// Playing and scrubbing in the real editor, judged by what the screen shows and the sound server hears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/composition/resource.h"
+#include "libs/media/text.h"
+#include "libs/win/gdi.h"
+#include "libs/win/window.h"
+#include "tests/support/compare.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using test::Editor;
+
+constexpr int kBits = 8;
+constexpr int kNoFrame = -1;
+
+// The upper half has the frame's number as white and black bars; the lower half is orange.
+int FrameNumberIn(const test::Picture& picture) {
+    const uint8_t* lower = picture.At(picture.width / 2, picture.height * 3 / 4);
+    if (!test::Near({lower, 3}, media::Bytes{20, 120, 240}, 6)) return kNoFrame;
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit)
+        number |= (picture.At((2 * bit + 1) * picture.width / (2 * kBits), picture.height / 4)[1] > 128) << bit;
+    return number;
+}
+
+// The parameter is the stored display method.
+class EditorPlayback : public testing::TestWithParam<const char*> {
+protected:
+    EditorPlayback() {
+        const auto channel = [](int lower) {
+            return media::Format("'if(lt(Y,H/2),255*mod(floor(N/pow(2,floor(X*%d/W))),2),%d)'", kBits, lower);
+        };
+        test::Ffmpeg("-f lavfi -i \"color=s=160x120:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" + channel(120) +
+                     ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 -c:v rawvideo " +
+                     "-pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+        editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
+        editor.Start();
+        editor.AddFile(test::Scratch("clip.avi"));
+        const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
+        editor.Drag(picture, Editor::Middle(picture), editor.Find("MediaMain"), {0, 10});
+        editor.Find("MediaWnd");
+    }
+
+    int Shown() { return FrameNumberIn(editor.Capture(editor.Find("Preview"))); }
+
+    void WaitForFrame(int frame) {
+        editor.WaitUntil(media::Format("frame %d", frame), [&] { return Shown() == frame; });
+    }
+
+    void Goto(const char* position) {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog();
+        editor.SetText(dialog, IDC_GOTO_POSITION, position);
+        editor.Close(dialog, IDOK);
+    }
+
+    bool IsPlaying() { return Editor::Text(editor.Control(editor.Composition(), IDM_PLAY)) == "Stop"; }
+
+    Editor editor;
+};
+
+TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
+    Goto("0:00:00.00");
+    WaitForFrame(0);
+    test::SoundRecorder recorder;
+    editor.Command(IDM_PLAY_PROJECT);
+    std::vector<int> seen;
+    editor.WaitUntil("the end", [&] {
+        seen.push_back(Shown());
+        return !IsPlaying();
+    });
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_TRUE(std::ranges::is_sorted(seen) && seen.front() != kNoFrame) << testing::PrintToString(seen);
+    EXPECT_GE(seen.size(), 4u);
+    EXPECT_GT(test::ToneLevel(recorder.Stop(), 2, 48000, 440), 0.01);
+
+    const int last = Shown();
+    EXPECT_GT(last, 200);
+    SetWindowPos(editor.Find("Preview"), nullptr, 0, 0, 500, 380, SWP_NOMOVE | SWP_NOZORDER);
+    WaitForFrame(last);
+    editor.SaveScreenshot("after_play");
+}
+
+TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
+    Goto("0:00:01.20");
+    WaitForFrame(50);
+    editor.Command(IDM_STEP_FORWARD);
+    WaitForFrame(51);
+
+    editor.Command(IDM_SHOW_PLAY_MONITOR);
+    editor.Command(IDM_SHOW_PLAY_MONITOR);
+    WaitForFrame(51);
+
+    const HWND ruler = editor.Find("TimeLineWnd");
+    editor.Drag(ruler, {200, 8}, ruler, {400, 8});
+    editor.WaitUntil("a later frame", [&] { return Shown() > 100; });
+}
+
+INSTANTIATE_TEST_SUITE_P(GdiAndBlit, EditorPlayback, testing::Values("0", "2"));
+
+}  // namespace
