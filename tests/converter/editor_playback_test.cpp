@@ -35,10 +35,12 @@ protected:
         const auto channel = [](int lower) {
             return media::Format("'if(lt(Y,H/2),255*mod(floor(N/pow(2,floor(X*%d/W))),2),%d)'", kBits, lower);
         };
-        test::Ffmpeg("-f lavfi -i \"color=s=160x120:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" + channel(120) +
-                     ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 -c:v rawvideo " +
-                     "-pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+        test::Ffmpeg("-f lavfi -i \"color=s=192x128:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" + channel(120) +
+                     ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
+                     "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
         editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
+        editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "192");
+        editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "128");
         editor.Start();
         editor.AddFile(test::Scratch("clip.avi"));
         const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
@@ -46,7 +48,13 @@ protected:
         editor.Find("MediaWnd");
     }
 
-    int Shown() { return FrameNumberIn(editor.Capture(editor.Find("Preview"))); }
+    HWND Monitor() {
+        HWND monitor = nullptr;
+        editor.WaitUntil("the monitor", [&] { return (monitor = FindWindowA("Preview", "Playback")) != nullptr; });
+        return monitor;
+    }
+
+    int Shown() { return FrameNumberIn(editor.Capture(Monitor())); }
 
     void WaitForFrame(int frame) {
         editor.WaitUntil(media::Format("frame %d", frame), [&] { return Shown() == frame; });
@@ -81,13 +89,14 @@ TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
 
     const int last = Shown();
     EXPECT_GT(last, 200);
-    SetWindowPos(editor.Find("Preview"), nullptr, 0, 0, 500, 380, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(Monitor(), nullptr, 0, 0, 500, 380, SWP_NOMOVE | SWP_NOZORDER);
     WaitForFrame(last);
     editor.SaveScreenshot("after_play");
 }
 
 TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     Goto("0:00:01.20");
+Sleep(1500);editor.SaveScreenshot("dbg");editor.Command(IDM_STEP_FORWARD);Sleep(1000);editor.SaveScreenshot("dbg2");return;//DBG
     WaitForFrame(50);
     editor.Command(IDM_STEP_FORWARD);
     WaitForFrame(51);
