@@ -30,10 +30,6 @@ void hooks::ShowInMonitor(EffectMonitor monitor, const ImageFormatStruct& format
     if (const HWND window = FindMonitorByKind(kind)) StoreFrameInMonitors(window, format, pixels, title);
 }
 
-void hooks::NoteDevicePicture() {
-    corvel::NoteDevicePicture();
-}
-
 HWND hooks::PlaybackMonitor() {
     return corvel::PlaybackMonitor();
 }

@@ -121,6 +121,7 @@ void QuickAddFromBin(ItemStruct* binItem) {
     if (!item) return;
     SetActiveWindow(MainWindow);
     RefreshItemSpan(item);
+    if (item->Partner) RefreshItemSpan(item->Partner);
     UpdateItemWindows();
     if (PreviewWhileDragItem) PreviewAtPosition(item->Start, ScrubA_V, IsKeyDown(VK_CONTROL));
     MakeCurrent(item);

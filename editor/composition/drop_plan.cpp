@@ -117,7 +117,7 @@ ItemStruct* DropItems(const DropLoad& load, const DropPlace& place) {
                 LinkPartner(item, partner);
         }
         RefreshItemSpan(item);
-        if (item->Partner && item->Partner->End() > item->End()) RefreshItemSpan(item->Partner);
+        if (item->Partner) RefreshItemSpan(item->Partner);
         rest.timeMs = SnapToFrame(rest.timeMs + WholeLength(item));
         rest.lengthMs -= WholeLength(item);
         last = item;

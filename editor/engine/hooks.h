@@ -29,8 +29,6 @@ enum class EffectMonitor { Source1, Source2, Result };
 void ShowInMonitor(EffectMonitor monitor, const ImageFormatStruct& format, const void* pixels,
                    const std::string& title);
 HWND PlaybackMonitor();
-// The video device is drawing in that monitor, over whatever frame the monitor holds.
-void NoteDevicePicture();
 void RepaintEffectMonitors();
 void NoteDevicePicture();  // the video device is about to play into the playback monitor
 void PreviewAtPosition(int ms);

@@ -71,8 +71,6 @@ void Stop(const Playlist& playlist) {
 
 bool QueueAndStart() {
     lastPolledFrame = kNoPosition;
-    if (VideoPlaylist.IsOpen() && (VideoPlaylist.info.DisplayCapabilities & DisplayCapability::kDrawsInWindow))
-        hooks::NoteDevicePicture();
     return (VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) && Queue(VideoPlaylist) &&
            Queue(AudioPlaylist) && Start(VideoPlaylist) && Start(AudioPlaylist);
 }

@@ -96,7 +96,6 @@ TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
 
 TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     Goto("0:00:01.20");
-Sleep(1500);editor.SaveScreenshot("dbg");editor.Command(IDM_STEP_FORWARD);Sleep(1000);editor.SaveScreenshot("dbg2");return;//DBG
     WaitForFrame(50);
     editor.Command(IDM_STEP_FORWARD);
     WaitForFrame(51);
