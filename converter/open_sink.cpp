@@ -15,7 +15,8 @@ constexpr uint32_t kResolutionFlags = ImageFlag::kFullResolution | ImageFlag::kH
 
 // The sink's favourite among the uncompressed formats. Where that is RGB, ours saves a conversion.
 const ImageFormatStruct* ChooseFormat(std::span<const ImageFormatStruct> accepted) {
-    const auto first = std::ranges::find_if(accepted, [](auto& each) { return PixelLayoutOf(each.Guid).has_value(); });
+    const auto first =
+        std::ranges::find_if(accepted, [](auto& each) { return PixelLayoutOf(each.Guid).has_value(); });
     if (first == accepted.end()) return nullptr;
     const auto rgba = std::ranges::find_if(accepted, [](auto& each) { return each.Is(FormatId::kRgba); });
     return media::IsYuv(*PixelLayoutOf(first->Guid)) || rgba == accepted.end() ? &*first : &*rgba;
@@ -46,9 +47,10 @@ OpenSink::OpenSink(const SinkSetup& setup, HWND window)
       getEmptyBuffer_(FIND_EXPORT(module_, AVFILE_SinkGetEmptyBuffer)),
       addFullBuffer_(FIND_EXPORT(module_, AVFILE_SinkAddFullBuffer)),
       program_(setup.programFormat) {
-    // Display hardware takes YUY2 most widely, so that is offered first.
-    const uint32_t layout = setup.fieldFlags & FieldFlag::kFielded ? ImageFlag::kInterleaved : ImageFlag::kProgressive;
-    for (const char* guid : {FormatId::kYuy2, FormatId::kRgba}) {
+    // RGB keeps the colours exact; many overlays take only YUY2.
+    const uint32_t layout =
+        setup.fieldFlags & FieldFlag::kFielded ? ImageFlag::kInterleaved : ImageFlag::kProgressive;
+    for (const char* guid : {FormatId::kRgba, FormatId::kYuy2}) {
         if (FormatIs422(guid) && program_.Width % 2 != 0) continue;
         offeredFormats_.push_back(
             MakeImageFormat(guid, program_.Width, program_.Height, ImageFlag::kAlphaInvalid | layout));
@@ -87,7 +89,8 @@ void OpenSink::ReadInfo() {
         media::CopyText(format_.Guid, media::FieldText(chosen->Guid));
         format_.Flags = chosen->Flags;
     }
-    if (const auto release = FIND_EXPORT(module_, AVFILE_ReleaseFormatsFromGetSinkInfo)) release(handle_, &info);
+    if (const auto release = FIND_EXPORT(module_, AVFILE_ReleaseFormatsFromGetSinkInfo))
+        release(handle_, &info);
 }
 
 SIZE OpenSink::PlayingSize() const {
@@ -109,16 +112,17 @@ ImageFormatStruct OpenSink::FormatFor(const render::VideoFrame& picture) const {
         if (FormatIs422(format_.Guid)) width = std::max(width & ~1, 2);
     }
     const bool fielded = (flags_ & FieldFlag::kFielded) && picture.format.Height == program_.Height;
-    ImageFormatStruct format =
-        MakeImageFormat(format_.Guid, width, height,
-                        ImageFlag::kAlphaInvalid | (fielded ? ImageFlag::kInterleaved : ImageFlag::kProgressive));
+    ImageFormatStruct format = MakeImageFormat(
+        format_.Guid, width, height,
+        ImageFlag::kAlphaInvalid | (fielded ? ImageFlag::kInterleaved : ImageFlag::kProgressive));
     format.Rate = program_.Rate;
     format.Scale = program_.Scale;
     return format;
 }
 
 bool OpenSink::Send(const render::VideoFrame& picture, int64_t timeUs, uint32_t flags, DWORD waitMs) {
-    if (request_.ReadyEvent && WaitForSingleObject(request_.ReadyEvent, waitMs) != WAIT_OBJECT_0) return false;
+    if (request_.ReadyEvent && WaitForSingleObject(request_.ReadyEvent, waitMs) != WAIT_OBJECT_0)
+        return false;
     SinkBufferStruct buffer{.Format = FormatFor(picture)};
     if (getEmptyBuffer_(handle_, &buffer) <= 0) return false;
 

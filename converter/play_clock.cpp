@@ -40,7 +40,8 @@ int64_t PlayClock::TimeOf(int frame) const {
 }
 
 int PlayClock::FrameAt(int64_t timeUs) const {
-    return static_cast<int>(std::min<double>(static_cast<double>(timeUs) * rate_ / (scale_ * kUsPerSecond), INT32_MAX));
+    return static_cast<int>(
+        std::min<double>(static_cast<double>(timeUs) * rate_ / (scale_ * kUsPerSecond), INT32_MAX));
 }
 
 }  // namespace converter

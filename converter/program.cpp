@@ -92,10 +92,11 @@ bool HasEffects(const PlaylistNode* tree) {
 Picture CopyAsPicture(const ImageFormatStruct& format, const void* pixels) {
     const auto shape = ShapeOf(format);
     if (!shape || !pixels || format.ImageSize < 0) return nullptr;
-    render::VideoFrame frame = render::NewFrame(MakeImageFormat(FormatId::kRgba, format.Width, format.Height));
+    render::VideoFrame frame =
+        render::NewFrame(MakeImageFormat(FormatId::kRgba, format.Width, format.Height));
     const bool copied =
-        frame && media::ConvertPicture(*shape, media::AsBytes(pixels, format.ImageSize), *ShapeOf(frame.format),
-                                       {frame.Pixels(), frame.buffer.Size()});
+        frame && media::ConvertPicture(*shape, media::AsBytes(pixels, format.ImageSize),
+                                       *ShapeOf(frame.format), {frame.Pixels(), frame.buffer.Size()});
     return copied ? Share(std::move(frame)) : nullptr;
 }
 

@@ -33,7 +33,8 @@ int CapacityFor(SIZE size) {
 
 }  // namespace
 
-RenderAhead::RenderAhead(const Program& program, PlayClock& clock, int start, int length, RenderRequest request)
+RenderAhead::RenderAhead(const Program& program, PlayClock& clock, int start, int length,
+                         RenderRequest request)
     : program_(program),
       clock_(clock),
       start_(start),
@@ -114,11 +115,14 @@ void RenderAhead::Finish(int index, Picture picture, int64_t costUs) {
 
 std::optional<RenderedFrame> RenderAhead::TakeFirst() {
     const win::Guard guard(lock_);
-    frameFinished_.Wait(guard, [this] { 
-        return finishedCount_ > 0 && (ready_.empty() || underWay_.empty() || *underWay_.begin() > ready_.begin()->first);
+    frameFinished_.Wait(guard, [this] {
+        return finishedCount_ > 0 &&
+               (ready_.empty() || underWay_.empty() || *underWay_.begin() > ready_.begin()->first);
     });
-    const size_t wanted = std::min<size_t>({kPrerollFrames, static_cast<size_t>(capacity_), static_cast<size_t>(length_)});
-    frameFinished_.Wait(guard, [&] { return ready_.size() >= wanted; }, kPrerollWaitMs);
+    const size_t wanted =
+        std::min<size_t>({kPrerollFrames, static_cast<size_t>(capacity_), static_cast<size_t>(length_)});
+    frameFinished_.Wait(
+        guard, [&] { return ready_.size() >= wanted; }, kPrerollWaitMs);
     if (ready_.empty()) return std::nullopt;
     return TakeFirstReady();
 }

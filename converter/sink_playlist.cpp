@@ -21,7 +21,8 @@ std::optional<ImageFormatStruct> ProgramFormat(const OpenPlaylistStruct& request
         if (format->Rate > 0 && format->Scale > 0) rate = *format;
     }
     if (size.Width == 0 || rate.Rate == 0) return std::nullopt;
-    ImageFormatStruct program = MakeImageFormat(FormatId::kRgba, size.Width, size.Height, ImageFlag::kAlphaInvalid);
+    ImageFormatStruct program =
+        MakeImageFormat(FormatId::kRgba, size.Width, size.Height, ImageFlag::kAlphaInvalid);
     program.Rate = rate.Rate;
     program.Scale = rate.Scale;
     return program;
@@ -31,7 +32,8 @@ SinkSetup SetupOf(HMODULE module, const OpenPlaylistStruct& request, const Image
     return {.module = module,
             .openFlags = (request.Flags & OpenPlaylistFlag::kAudioOn ? OpenSinkFlag::kAudioOn : 0) |
                          (request.Flags & OpenPlaylistFlag::kPrintToTape ? OpenSinkFlag::kRenderEffects : 0),
-            .fieldFlags = IsWhole(request.VideoWritingInfo) ? request.VideoWritingInfo->Flags & FieldFlag::kMask : 0,
+            .fieldFlags =
+                IsWhole(request.VideoWritingInfo) ? request.VideoWritingInfo->Flags & FieldFlag::kMask : 0,
             .outputFormat = request.ImageFormat,
             .programFormat = program};
 }
@@ -64,7 +66,8 @@ public:
         info.ImageFormatCount = 1;
         // The field bits, and the preview sink's bit that rules out printing to tape, mean the same in both.
         info.Flags = sinkFlags_;
-        if (sinkFlags_ & SinkFlag::kDvOutput) info.Flags |= PlaylistFlag::kDvOutput | PlaylistFlag::kReopenAroundPrint;
+        if (sinkFlags_ & SinkFlag::kDvOutput)
+            info.Flags |= PlaylistFlag::kDvOutput | PlaylistFlag::kReopenAroundPrint;
         info.DisplayCapabilities = displayCapabilities_;
         return true;
     }
@@ -107,7 +110,8 @@ public:
     }
 
     bool DrawSegmentFrame(const DrawFrameFromSegmentStruct& request) override {
-        const AddSegmentToPlaylistStruct segment{.Tree = request.Tree, .Start = request.Start, .Length = request.Length};
+        const AddSegmentToPlaylistStruct segment{
+            .Tree = request.Tree, .Start = request.Start, .Length = request.Length};
         return Show(program_.Render(segment, request.Frame, StillRequest(request.Target, request.IsAborted)),
                     request.Target);
     }
@@ -149,8 +153,10 @@ private:
 
     RenderRequest StillRequest(const DrawTarget& target, IsAbortedFunction* isAborted = nullptr) const {
         const SIZE asked{target.Right - target.Left, target.Bottom - target.Top};
-        const bool smaller = asked.cx > 1 && asked.cy > 0 && asked.cx < format_.Width && asked.cy < format_.Height;
-        return {smaller ? asked : SIZE{format_.Width, format_.Height}, sinkFlags_ & FieldFlag::kMask, isAborted};
+        const bool smaller =
+            asked.cx > 1 && asked.cy > 0 && asked.cx < format_.Width && asked.cy < format_.Height;
+        return {smaller ? asked : SIZE{format_.Width, format_.Height}, sinkFlags_ & FieldFlag::kMask,
+                isAborted};
     }
 
     bool Show(Picture picture, const DrawTarget& target) {
@@ -190,7 +196,8 @@ private:
 
     // A sink is bound to its window for life, so another window takes another sink.
     void UseWindow(HWND window) {
-        if (!window || window == window_ || !(displayCapabilities_ & DisplayCapability::kDrawsInWindow)) return;
+        if (!window || window == window_ || !(displayCapabilities_ & DisplayCapability::kDrawsInWindow))
+            return;
         window_ = window;
         if (playback_) playback_->ChangeSink(nullptr);
         sink_.reset();

@@ -120,11 +120,12 @@ private:
         const win::Guard guard(segmentLock_);
         const auto* at = segments_.FirstEndingAfter(position);
         if (!at) return render::SilentBlock(format_, count);
-        if (at->Start() > position) return render::SilentBlock(format_, std::min(count, at->Start() - position));
+        if (at->Start() > position)
+            return render::SilentBlock(format_, std::min(count, at->Start() - position));
 
         const render::DeviceContext context{win::ThisModule(), this, folder_.c_str(), rangeEnd};
-        return at->tree->Render(
-            position, static_cast<int>(std::min<int64_t>(count, at->End() - position)), context);
+        return at->tree->Render(position, static_cast<int>(std::min<int64_t>(count, at->End() - position)),
+                                context);
     }
 
     const media::PcmLayout layout_;

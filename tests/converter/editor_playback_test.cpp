@@ -24,7 +24,8 @@ int FrameNumberIn(const test::Picture& picture) {
     if (!test::Near({lower, 3}, media::Bytes{20, 120, 240}, 6)) return kNoFrame;
     int number = 0;
     for (int bit = 0; bit < kBits; ++bit)
-        number |= (picture.At((2 * bit + 1) * picture.width / (2 * kBits), picture.height / 4)[1] > 128) << bit;
+        number |= (picture.At((2 * bit + 1) * picture.width / (2 * kBits), picture.height / 4)[1] > 128)
+                  << bit;
     return number;
 }
 
@@ -35,8 +36,8 @@ protected:
         const auto channel = [](int lower) {
             return media::Format("'if(lt(Y,H/2),255*mod(floor(N/pow(2,floor(X*%d/W))),2),%d)'", kBits, lower);
         };
-        test::Ffmpeg("-f lavfi -i \"color=s=192x128:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" + channel(120) +
-                     ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
+        test::Ffmpeg("-f lavfi -i \"color=s=192x128:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" +
+                     channel(120) + ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
         editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "192");
@@ -50,7 +51,8 @@ protected:
 
     HWND Monitor() {
         HWND monitor = nullptr;
-        editor.WaitUntil("the monitor", [&] { return (monitor = FindWindowA("Preview", "Playback")) != nullptr; });
+        editor.WaitUntil("the monitor",
+                         [&] { return (monitor = FindWindowA("Preview", "Playback")) != nullptr; });
         return monitor;
     }
 

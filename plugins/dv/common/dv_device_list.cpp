@@ -18,7 +18,8 @@ constexpr long kWriteProtectedStatus = 4599;
 win::ComPtr<IAMExtDevice> Bind(const win::ComPtr<IMoniker>& moniker) {
     win::ComPtr<IAMExtDevice> device;
     if (moniker)
-        moniker->BindToObject(nullptr, nullptr, IID_IAMExtDevice, reinterpret_cast<void**>(device.GetAddressOf()));
+        moniker->BindToObject(nullptr, nullptr, IID_IAMExtDevice,
+                              reinterpret_cast<void**>(device.GetAddressOf()));
     return device;
 }
 
@@ -46,7 +47,8 @@ bool DVDeviceList::Enumerate() {
     win::ComPtr<IEnumMoniker> monikers;
     if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                                 reinterpret_cast<void**>(categories.GetAddressOf()))) ||
-        categories->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.GetAddressOf(), 0) != S_OK) {
+        categories->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.GetAddressOf(), 0) !=
+            S_OK) {
         return false;
     }
     for (win::ComPtr<IMoniker> moniker; monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK;)

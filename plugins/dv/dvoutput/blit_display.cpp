@@ -25,7 +25,8 @@ DDBlitSink::DDBlitSink(CDVFramePool& pool, const OpenSinkStruct& request, bool i
     const bool progressive = request.OutputFormat->Flags & ImageFlag::kProgressive;
     FindWorkingKinds({frameSize_.cx, progressive ? frameSize_.cy : frameSize_.cy / 2});
 
-    const auto offered = FormatList(request.OfferedFormats->ImageFormats, request.OfferedFormats->ImageFormatCount);
+    const auto offered =
+        FormatList(request.OfferedFormats->ImageFormats, request.OfferedFormats->ImageFormatCount);
     for (const ImageFormatStruct& format : offered) {
         if (IsRgbFamily(format) != IsRgbFamily(offered.front())) return;
         const auto kind = ChooseSurfaceKind(format.Guid);
@@ -45,7 +46,8 @@ void DDBlitSink::FindWorkingKinds(SIZE size) {
             for (int y = 0; y < size.cy; ++y, memory += pitch)
                 std::memset(memory, kGrey, FormatBytesPerLine(FormatOf(kind), size.cx));
         };
-        if (surface && surface->Write(fill) && surface->Blit(ClientRectOnScreen())) workingKinds_.insert(kind);
+        if (surface && surface->Write(fill) && surface->Blit(ClientRectOnScreen()))
+            workingKinds_.insert(kind);
     }
 }
 
@@ -59,7 +61,8 @@ std::optional<SurfaceKind> DDBlitSink::ChooseSurfaceKind(std::string_view guid) 
 bool DDBlitSink::HaveSurfaceFor(const ImageFormatStruct& format) {
     const auto kind = ChooseSurfaceKind(format.Guid);
     if (!kind) return false;
-    if (surface_ && surface_->kind == kind && surface_->size.cx == format.Width && surface_->size.cy == format.Height)
+    if (surface_ && surface_->kind == kind && surface_->size.cx == format.Width &&
+        surface_->size.cy == format.Height)
         return true;
     surface_.reset();
     surface_ = driver_->CreateOffscreen(*kind, {format.Width, format.Height});

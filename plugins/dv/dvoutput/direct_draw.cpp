@@ -106,7 +106,8 @@ public:
         RECT from{0, 0, size.cx, size.cy}, to = destination;
         DDBLTFX mirror{.dwSize = sizeof mirror, .dwDDFX = DDBLTFX_MIRRORUPDOWN};
         const DWORD flags = DDBLT_WAIT | (IsRgb(kind) ? DDBLT_DDFX : 0);
-        return SUCCEEDED(screen_.primary->Blt(&to, surface_.Get(), &from, flags, IsRgb(kind) ? &mirror : nullptr));
+        return SUCCEEDED(
+            screen_.primary->Blt(&to, surface_.Get(), &from, flags, IsRgb(kind) ? &mirror : nullptr));
     }
 
 private:
@@ -131,7 +132,8 @@ public:
     }
 
     bool Hide() override {
-        return SUCCEEDED(front_->UpdateOverlay(nullptr, screen_.primary.Get(), nullptr, DDOVER_HIDE, nullptr));
+        return SUCCEEDED(
+            front_->UpdateOverlay(nullptr, screen_.primary.Get(), nullptr, DDOVER_HIDE, nullptr));
     }
 
 private:
@@ -150,7 +152,8 @@ public:
         if (level >= kLevelWithoutSystemLock) screen_.lockFlags |= DDLOCK_NOSYSLOCK;
         monitor_ = MonitorRectOf(device);
 
-        if (FAILED(draw_->CreateClipper(0, clipper_.GetAddressOf(), nullptr)) || FAILED(clipper_->SetHWnd(0, window)))
+        if (FAILED(draw_->CreateClipper(0, clipper_.GetAddressOf(), nullptr)) ||
+            FAILED(clipper_->SetHWnd(0, window)))
             clipper_.Reset();
         if (clipper_) screen_.primary->SetClipper(clipper_.Get());
         return true;
@@ -174,7 +177,8 @@ public:
     }
 
     NewOverlay CreateOverlay(SurfaceKind kind, SIZE size) override {
-        DDSURFACEDESC description = DescribedInVideoMemory(DDSCAPS_OVERLAY | DDSCAPS_FLIP | DDSCAPS_COMPLEX, kind, size);
+        DDSURFACEDESC description =
+            DescribedInVideoMemory(DDSCAPS_OVERLAY | DDSCAPS_FLIP | DDSCAPS_COMPLEX, kind, size);
         description.dwFlags |= DDSD_BACKBUFFERCOUNT;
         description.dwBackBufferCount = 1;
         SurfacePtr front, back;
@@ -208,8 +212,9 @@ std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
     if (!Library()) return std::nullopt;
     std::vector<DirectDrawDevice> devices;
     if (const auto enumerate = FIND_EXPORT(Library(), DirectDrawEnumerateExA)) {
-        enumerate(NoteDevice, &devices,
-                  DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES);
+        enumerate(
+            NoteDevice, &devices,
+            DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES);
     }
     return devices;
 }
@@ -227,7 +232,9 @@ int QueryDirectDrawLevel() {
 
 int64_t TimeVerticalBlanksUs(const DirectDrawDevice& device, int count) {
     const ComPtr<IDirectDraw> draw = CreateDirectDraw(device.guid);
-    const auto waitForBlank = [&] { return SUCCEEDED(draw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr)); };
+    const auto waitForBlank = [&] {
+        return SUCCEEDED(draw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr));
+    };
     if (!draw || !waitForBlank()) return 0;
     const int64_t startUs = win::NowUs();
     for (int blank = 0; blank < count; ++blank) {

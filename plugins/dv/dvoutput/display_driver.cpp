@@ -29,14 +29,17 @@ constexpr Preference kPreferences[] = {
 };
 
 // Our 16-bit frames have five bits of green, a surface six.
-void WriteRgb565(const ImageFormatStruct& format, int stride, const uint8_t* pixels, uint8_t* memory, int pitch) {
+void WriteRgb565(const ImageFormatStruct& format, int stride, const uint8_t* pixels, uint8_t* memory,
+                 int pitch) {
     std::vector<uint32_t> rgb(static_cast<size_t>(format.Width) * format.Height);
-    ConvertColorSpace(format.Guid, FormatId::kRgba, format.Width, format.Height, stride, 0, pixels, rgb.data(), false);
+    ConvertColorSpace(format.Guid, FormatId::kRgba, format.Width, format.Height, stride, 0, pixels,
+                      rgb.data(), false);
     const uint32_t* source = rgb.data();
     for (int y = 0; y < format.Height; ++y, memory += pitch) {
         for (uint16_t& target : std::span(reinterpret_cast<uint16_t*>(memory), format.Width)) {
             const uint32_t pixel = *source++;
-            target = static_cast<uint16_t>((pixel >> 8 & 0xF800) | (pixel >> 5 & 0x07E0) | (pixel >> 3 & 0x001F));
+            target =
+                static_cast<uint16_t>((pixel >> 8 & 0xF800) | (pixel >> 5 & 0x07E0) | (pixel >> 3 & 0x001F));
         }
     }
 }
@@ -61,8 +64,8 @@ bool CopyToSurface(Surface& surface, const ImageFormatStruct& format, int stride
     if (format.Width > surface.size.cx || format.Height > surface.size.cy) return false;
     return surface.Write([&](uint8_t* memory, int pitch) {
         if (surface.kind == Rgb16) return WriteRgb565(format, stride, pixels, memory, pitch);
-        ConvertColorSpace(format.Guid, FormatOf(surface.kind), format.Width, format.Height, stride, pitch, pixels,
-                          memory, false);
+        ConvertColorSpace(format.Guid, FormatOf(surface.kind), format.Width, format.Height, stride, pitch,
+                          pixels, memory, false);
     });
 }
 

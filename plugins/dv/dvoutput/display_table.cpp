@@ -22,8 +22,9 @@ constexpr int64_t kTestFrameUs = 30'000;
 
 bool IsDisplay(const DirectDrawDevice& device) {
     const std::string name = media::ToUpper(device.driverName);
-    return std::ranges::any_of(std::initializer_list<const char*>{"DISPLAY1", "DISPLAY2", "DISPLAY3", "DISPLAY4"},
-                               [&](const char* display) { return name.find(display) != std::string::npos; });
+    return std::ranges::any_of(
+        std::initializer_list<const char*>{"DISPLAY1", "DISPLAY2", "DISPLAY3", "DISPLAY4"},
+        [&](const char* display) { return name.find(display) != std::string::npos; });
 }
 
 // It must not take the keyboard from the program that is starting.
@@ -32,7 +33,8 @@ win::OwnedWindow CreateTestWindow(const RECT& monitor) {
     RECT outer{0, 0, kTestSize, kTestSize};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExtendedStyle);
     win::OwnedWindow window(CreateWindowExA(kExtendedStyle, "STATIC", "dd", kStyle, monitor.left, monitor.top,
-                                            win::Width(outer), win::Height(outer), nullptr, nullptr, nullptr, nullptr));
+                                            win::Width(outer), win::Height(outer), nullptr, nullptr, nullptr,
+                                            nullptr));
     ShowWindow(window.Get(), SW_SHOWNOACTIVATE);
     return window;
 }
@@ -101,9 +103,12 @@ void TestDisplaySinks(std::vector<DisplayDevice>& rows, const DisplayOpener& ope
         DisplayDevice& row = rows[index];
         const win::OwnedWindow window = CreateTestWindow(MonitorRectOf(row.device));
         if (!window) continue;
-        const OpenSinkStruct request{
-            .OutputFormat = formats, .ProgramFormat = formats, .Window = window.Get(), .OfferedFormats = &offered};
-        row.blitWorks = TestDisplaySink(DDBlitSink(pool, request, false, open(index, window.Get())), pool, formats[0]);
+        const OpenSinkStruct request{.OutputFormat = formats,
+                                     .ProgramFormat = formats,
+                                     .Window = window.Get(),
+                                     .OfferedFormats = &offered};
+        row.blitWorks =
+            TestDisplaySink(DDBlitSink(pool, request, false, open(index, window.Get())), pool, formats[0]);
         row.overlayWorks =
             TestDisplaySink(DDoverlaySink(pool, request, false, open(index, window.Get())), pool, formats[0]);
     }

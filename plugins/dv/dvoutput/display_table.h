@@ -17,7 +17,9 @@ struct DisplayDevice {
 struct DisplayDeviceTable {
     int Count() const { return static_cast<int>(rows.size()); }
     // The default device, untested, when there is no such row.
-    DisplayDevice Row(int index) const { return index >= 0 && index < Count() ? rows[index] : DisplayDevice{}; }
+    DisplayDevice Row(int index) const {
+        return index >= 0 && index < Count() ? rows[index] : DisplayDevice{};
+    }
 
     int directDrawLevel = 0;
     std::vector<DisplayDevice> rows;

@@ -15,7 +15,8 @@ constexpr char kDeviceId[] = "2A99FA92-E624-4650-A032-DA719D9B03D5";
 }  // namespace
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceSink(InterfaceInfoStruct* info) {
-    return plugin::Describe({kDeviceId, kDeviceId, MyLoadString(Text::VideoOutputDeviceName), 0, Capability::kVideo}, info);
+    return plugin::Describe(
+        {kDeviceId, kDeviceId, MyLoadString(Text::VideoOutputDeviceName), 0, Capability::kVideo}, info);
 }
 
 CORVEL_EXPORT int AVFILE_CloseInterfaceSink() {

@@ -70,7 +70,8 @@ void DrawDibSink::PrepareNext() {
     // Only the one field is left, should the frame ever be prepared again.
     frame->Format.Flags &= ~(ImageFlag::kStacked | ImageFlag::kSingleField);
     if (!HasDibRows(frame->Format, FormatId::kRgb24))
-        ConvertTo(HasDibRows(frame->Format, FormatId::kRgb24Stride) ? FormatId::kRgb24 : FormatId::kRgba, *frame);
+        ConvertTo(HasDibRows(frame->Format, FormatId::kRgb24Stride) ? FormatId::kRgb24 : FormatId::kRgba,
+                  *frame);
     pool_.AddFullBuffer(*frame);
     convertedAhead_ = true;
 }
@@ -87,7 +88,8 @@ DrawDibSink::Rows DrawDibSink::PrepareFields(SinkBufferStruct& frame, bool alway
     } else if (stacked || (format.Flags & ImageFlag::kSingleField)) {
         const bool first = alwaysFirstField || !(format.Flags & ImageFlag::kSecondField);
         if (!alwaysFirstField) format.Flags |= ImageFlag::kSecondField;
-        if (format.Rate != 0) frame.TimeUs += static_cast<int64_t>(kUsPerHalfSecond * format.Scale / format.Rate);
+        if (format.Rate != 0)
+            frame.TimeUs += static_cast<int64_t>(kUsPerHalfSecond * format.Scale / format.Rate);
         if (stacked && first) format.Height /= 2;
         if (stacked && !first) rows.first += static_cast<size_t>(format.Height) * rows.stride;
     }

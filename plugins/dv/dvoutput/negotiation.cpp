@@ -130,7 +130,8 @@ ImageFormatStruct DefaultFormat(const SinkSettings& settings) {
 
 void SetSinkSettings(SetSettingsStruct& request) {
     const bool useDefaults = request.Flags & SettingsFlag::kUseDefaults;
-    const std::optional<SinkSettings> proposed = useDefaults ? std::nullopt : SettingsOf(request.InputImageFormat);
+    const std::optional<SinkSettings> proposed =
+        useDefaults ? std::nullopt : SettingsOf(request.InputImageFormat);
     SinkSettings settings = proposed ? *proposed : LoadSinkSettings();
     ImageFormatStruct format = useDefaults ? DefaultFormat(settings) : request.InputImageFormat;
     request.Result = !proposed;
@@ -141,7 +142,8 @@ void SetSinkSettings(SetSettingsStruct& request) {
 
     if (request.Flags & SettingsFlag::kShowDialog) {
         CPlaybackSettingsDlg dialog(settings, devices);
-        if (dialog.RunModal(MAKEINTRESOURCEA(IDD_OUTPUT_SETTINGS), request.Parent) == IDOK) request.Result = 1;
+        if (dialog.RunModal(MAKEINTRESOURCEA(IDD_OUTPUT_SETTINGS), request.Parent) == IDOK)
+            request.Result = 1;
     }
     SaveSinkSettings(settings);
     AttachSettings(format, settings);

@@ -66,7 +66,9 @@ void KeepOnMonitor(Span client, LONG farBorder, Span monitor) {
 
 void ClipToMonitor(Span source, Span destination, Span monitor) {
     const double ratio = static_cast<double>(source.Length()) / std::max<LONG>(destination.Length(), 1);
-    const auto inSource = [&](LONG cut) { return static_cast<LONG>(std::ceil(std::max<LONG>(cut, 0) * ratio)); };
+    const auto inSource = [&](LONG cut) {
+        return static_cast<LONG>(std::ceil(std::max<LONG>(cut, 0) * ratio));
+    };
     source.from += inSource(monitor.from - destination.from);
     source.to -= inSource(destination.to - monitor.to);
     destination.from = std::max(destination.from, monitor.from) - monitor.from;
@@ -102,7 +104,8 @@ DDoverlaySink::DDoverlaySink(CDVFramePool& pool, const OpenSinkStruct& request, 
     : DrawDibSink(pool, request, invertedFieldOrder), driver_(std::move(driver)) {
     if (driver_) capabilities_ = driver_->Capabilities();
     if (capabilities_.shrinksOverlays)
-        CreateOverlay(FormatList(request.OfferedFormats->ImageFormats, request.OfferedFormats->ImageFormatCount));
+        CreateOverlay(
+            FormatList(request.OfferedFormats->ImageFormats, request.OfferedFormats->ImageFormatCount));
     preferredFormat_ = overlay_ ? FormatOf(overlay_->kind) : nullptr;
     if (overlay_) frameSize_ = overlay_->size;
 }
@@ -130,7 +133,8 @@ SIZE DDoverlaySink::GetFitSize() const {
     const int64_t least = capabilities_.leastOverlayStretch;
     if (least == 0) return frameSize_;
     const auto fit = [least](LONG client, LONG overlay) {
-        return static_cast<LONG>(std::min<int64_t>(overlay, (std::max<LONG>(client, 1) * kStretchUnit + least / 2) / least));
+        return static_cast<LONG>(
+            std::min<int64_t>(overlay, (std::max<LONG>(client, 1) * kStretchUnit + least / 2) / least));
     };
     const RECT client = win::ClientRect(window_);
     return {fit(client.right, frameSize_.cx), fit(client.bottom, frameSize_.cy)};
@@ -145,7 +149,8 @@ bool DDoverlaySink::Queue() {
 
 bool DDoverlaySink::Start(int64_t& nextUs) {
     const OverlayPlacement placement = PlaceWindow();
-    if (!Retry(kUpdateTries, [&] { return overlay_->Show(placement.source, placement.destination); })) return false;
+    if (!Retry(kUpdateTries, [&] { return overlay_->Show(placement.source, placement.destination); }))
+        return false;
     shown_ = placement;
     nextUs = prepared_ ? preparedUs_ : kNoFrameTime;
     return true;
@@ -156,7 +161,8 @@ bool DDoverlaySink::ShowNext(int64_t& nextUs) {
     if (shown_) {
         FlipToPrepared();
         const OverlayPlacement placement = PlaceWindow();
-        if (!EqualRect(&placement.source, &shown_->source) || !EqualRect(&placement.destination, &shown_->destination))
+        if (!EqualRect(&placement.source, &shown_->source) ||
+            !EqualRect(&placement.destination, &shown_->destination))
             overlay_->Show(placement.source, placement.destination);
         shown_ = placement;
     }
@@ -199,7 +205,8 @@ OverlayPlacement DDoverlaySink::PlaceWindow() {
     // Without waiting for the window's thread, which may be waiting for this one to stop.
     if (!EqualRect(&area, &client) && !IsIconic(window_)) {
         SetWindowPos(window_, nullptr, area.left - borders.left, area.top - borders.top,
-                     win::Width(area) + borders.left + borders.right, win::Height(area) + borders.top + borders.bottom,
+                     win::Width(area) + borders.left + borders.right,
+                     win::Height(area) + borders.top + borders.bottom,
                      SWP_ASYNCWINDOWPOS | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return placement;

@@ -12,8 +12,8 @@ struct OverlayPlacement {
     RECT destination;  // where that part goes, from the monitor's corner
 };
 
-// Keeps the stretch within what the hardware can do, and the window on its monitor. `borders` holds the widths
-// of the window's four borders.
+// Keeps the stretch within what the hardware can do, and the window on its monitor. `borders` holds the
+// widths of the window's four borders.
 OverlayPlacement ComputeOverlayRects(SIZE frame, const RECT& client, const RECT& borders,
                                      const DriverCapabilities& driver);
 

@@ -18,12 +18,14 @@ constexpr int64_t kLongestWaitMs = 1000;
 // The preferred layout, then the rest of its colour family, then the other family.
 std::vector<const char*> FormatsInOrderFor(const char* preferred) {
     using namespace FormatId;
-    std::vector<const char*> guids = {kYuy2Stride,  kYuy2,  kUyvyStride, kUyvy, kYuva,   kUyva,        kYv12,
-                                      kRgb24Stride, kRgb24, kRgbaStride, kRgba, kRgba64, kRgb16Stride, kRgb16};
+    std::vector<const char*> guids = {kYuy2Stride, kYuy2,   kUyvyStride,  kUyvy,  kYuva,
+                                      kUyva,       kYv12,   kRgb24Stride, kRgb24, kRgbaStride,
+                                      kRgba,       kRgba64, kRgb16Stride, kRgb16};
     const media::PixelLayout best = *PixelLayoutOf(preferred);
     std::ranges::stable_sort(guids, {}, [best](const char* guid) {
         const media::PixelLayout layout = *PixelLayoutOf(guid);
-        if (layout == best || (best == media::PixelLayout::Bgra32 && layout == media::PixelLayout::Bgra64)) return 0;
+        if (layout == best || (best == media::PixelLayout::Bgra32 && layout == media::PixelLayout::Bgra64))
+            return 0;
         return media::IsYuv(layout) == media::IsYuv(best) ? 1 : 2;
     });
     return guids;
@@ -59,7 +61,8 @@ std::unique_ptr<CDDrawSink> CDDrawSink::Open(OpenSinkStruct& request, const Disp
     std::unique_ptr<CDDrawSink> sink(new CDDrawSink(request));
     if (!sink->pool_.IsValid()) return nullptr;
 
-    const SinkSettings settings = SettingsOf(*request.OutputFormat).value_or(SinkSettings{.method = DisplayMethod::Gdi});
+    const SinkSettings settings =
+        SettingsOf(*request.OutputFormat).value_or(SinkSettings{.method = DisplayMethod::Gdi});
     sink->ChooseDisplay(request, settings, openDisplay);
     sink->Describe(request, settings);
     sink->thread_ = win::Thread([self = sink.get()] { self->DisplayThread(); }, THREAD_PRIORITY_HIGHEST);
@@ -68,7 +71,8 @@ std::unique_ptr<CDDrawSink> CDDrawSink::Open(OpenSinkStruct& request, const Disp
 }
 
 CDDrawSink::CDDrawSink(const OpenSinkStruct& request)
-    : window_(request.Window), pool_(request.ProgramFormat->Width, request.ProgramFormat->Height, kBufferCount) {}
+    : window_(request.Window),
+      pool_(request.ProgramFormat->Width, request.ProgramFormat->Height, kBufferCount) {}
 
 CDDrawSink::~CDDrawSink() {
     closing_ = true;
@@ -81,9 +85,11 @@ void CDDrawSink::ChooseDisplay(const OpenSinkStruct& request, const SinkSettings
                                const DisplayOpener& openDisplay) {
     const bool inverted = request.OfferedFormats->Flags & FieldFlag::kEvenFirst;
     if (settings.method == DisplayMethod::Blit)
-        display_ = std::make_unique<DDBlitSink>(pool_, request, inverted, openDisplay(settings.display, window_));
+        display_ =
+            std::make_unique<DDBlitSink>(pool_, request, inverted, openDisplay(settings.display, window_));
     if (settings.method == DisplayMethod::Overlay)
-        display_ = std::make_unique<DDoverlaySink>(pool_, request, inverted, openDisplay(settings.display, window_));
+        display_ =
+            std::make_unique<DDoverlaySink>(pool_, request, inverted, openDisplay(settings.display, window_));
     if (!display_ || !display_->IsOK()) display_ = std::make_unique<DrawDibSink>(pool_, request, inverted);
 }
 
@@ -144,7 +150,8 @@ bool CDDrawSink::Holds(const ImageFormatStruct& format) const {
     if (!shape) return false;
     const uint32_t secondStackedField = ImageFlag::kStacked | ImageFlag::kSecondField;
     if ((format.Flags & secondStackedField) == secondStackedField) shape->height *= 2;
-    return std::max<uint64_t>(shape->Bytes(), uint64_t{4} * shape->width * shape->height) <= pool_.BufferSize();
+    return std::max<uint64_t>(shape->Bytes(), uint64_t{4} * shape->width * shape->height) <=
+           pool_.BufferSize();
 }
 
 bool CDDrawSink::SinkGetEmptyBuffer(SinkBufferStruct& frame) {
@@ -154,7 +161,8 @@ bool CDDrawSink::SinkGetEmptyBuffer(SinkBufferStruct& frame) {
     if (!(frame.Flags & SinkBufferFlag::kExactSize)) {
         HalveToFit(format, display_->GetFitSize());
     } else if (format.Width > largest.cx || format.Height > largest.cy) {
-        MyMessageBox(Text::NotEnoughVideoMemory, MyLoadString(Text::DirectDrawPlayerCaption), "", kWarningBox);
+        MyMessageBox(Text::NotEnoughVideoMemory, MyLoadString(Text::DirectDrawPlayerCaption), "",
+                     kWarningBox);
         return false;
     }
     format.ExtraData = nullptr;

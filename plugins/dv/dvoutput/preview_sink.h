@@ -27,7 +27,8 @@ private:
 
     explicit CDDrawSink(const OpenSinkStruct& request);
 
-    void ChooseDisplay(const OpenSinkStruct& request, const SinkSettings& settings, const DisplayOpener& openDisplay);
+    void ChooseDisplay(const OpenSinkStruct& request, const SinkSettings& settings,
+                       const DisplayOpener& openDisplay);
     void Describe(const OpenSinkStruct& request, const SinkSettings& settings);
     bool Holds(const ImageFormatStruct& format) const;
     void DisplayThread();

@@ -37,7 +37,8 @@ void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
     block.I32(settings.fullscreen);
     block.I32(static_cast<int32_t>(settings.method));
     block.U32(settings.resolution);
-    for (const bool flag : {settings.forceRender, settings.dvOutputOn, settings.dvPreviewVga, false}) block.U8(flag);
+    for (const bool flag : {settings.forceRender, settings.dvOutputOn, settings.dvPreviewVga, false})
+        block.U8(flag);
     block.I32(settings.dvPort);
     AttachExtra(format, block.View());
 }
@@ -58,8 +59,10 @@ SinkSettings LoadSinkSettings() {
 
     if (!settings.dvOutputOn) {
         const DisplayDevice display = table.Row(settings.display);
-        if (settings.method == DisplayMethod::Blit && !display.blitWorks) settings.method = DisplayMethod::Overlay;
-        if (settings.method == DisplayMethod::Overlay && !display.overlayWorks) settings.method = DisplayMethod::Gdi;
+        if (settings.method == DisplayMethod::Blit && !display.blitWorks)
+            settings.method = DisplayMethod::Overlay;
+        if (settings.method == DisplayMethod::Overlay && !display.overlayWorks)
+            settings.method = DisplayMethod::Gdi;
     }
     return settings;
 }

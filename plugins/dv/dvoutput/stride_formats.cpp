@@ -14,7 +14,8 @@ bool IsStrideFormat(std::string_view guid) {
 bool ToStrideFormat(ImageFormatStruct& format, int bytesPerLine) {
     if (bytesPerLine < ImageBytesPerLine(format)) return false;
     if (!IsStrideFormat(format.Guid)) {
-        const auto* row = std::ranges::find_if(kFormatLayouts, [&](auto& each) { return format.Is(each.guid); });
+        const auto* row =
+            std::ranges::find_if(kFormatLayouts, [&](auto& each) { return format.Is(each.guid); });
         if (row == std::end(kFormatLayouts) || !row->strideGuid) return false;
         media::CopyText(format.Guid, row->strideGuid);
         media::CopyText(format.Description, MakeImageFormat(format.Guid, 0, 0).Description);
