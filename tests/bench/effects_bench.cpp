@@ -1,4 +1,5 @@
-// The two effects under nearly every frame, against single-threaded ffmpeg on the same pictures.
+// The two effects under nearly every frame, against single-threaded ffmpeg on the same pictures, and all the
+// others against a copy of the frame.
 #include <gtest/gtest.h>
 
 #include "libs/media/text.h"
@@ -67,6 +68,29 @@ TEST(EffectsBench, Overlay) {
                FfmpegMs(inputs[1], "[a]format=bgr24[under];[under][b]overlay=format=rgb",
                         "[b]nullsink;[a]format=bgr24"),
                1.0);
+    }
+}
+
+// At its defaults, by field, at a time when moving pictures fall between pixels. The target is one core's
+// time for a frame at 25 fps.
+TEST(EffectsBench, EachAgainstAFrameCopy) {
+    constexpr double kFrameMs = 40;
+    EffectPicture footage = EffectPicture::Noise(720, 576, 1);
+    footage.format.Flags = ImageFlag::kAlphaInvalid;
+    EffectPicture output(720, 576, 0);
+    const double copyMs = BestMs([&] { output.Image().CopyFullImage(footage.Image()); }, 100);
+    for (const std::string& file : InstalledEffectsAndTransitions()) {
+        EffectQueryRecord query;
+        ASSERT_TRUE(FIND_EXPORT(LoadPlugin(file), AVFILE_QueryInterfaceEffect)(&query));
+        for (int number = 1; number <= query.EffectCount; ++number) {
+            const OpenedEffect effect(file, number);
+            std::vector inputs(std::min(effect.Info().MaxInputs, 2), footage);
+            const auto render = [&] {
+                ASSERT_TRUE(effect.ExecuteInto(inputs, output, {3, 7, FieldFlag::kFielded}));
+            };
+            Report(media::Format("%s / frame copy, ms", effect.Info().Name), BestMs(render, 10), copyMs,
+                   kFrameMs / copyMs);
+        }
     }
 }
 

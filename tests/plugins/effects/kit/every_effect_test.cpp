@@ -33,14 +33,7 @@ TEST(BuiltInEffects, AreFoundByThePlugInHost) {
 std::vector<std::string> EffectModules() {
     std::vector<std::string> files;
     for (const auto& builtIn : kBuiltIn) files.push_back(builtIn.first);
-    for (const auto& [folder, pattern] : {std::pair("EFFECTS\\", "*.vfx"), std::pair("TRANS\\", "*.tra")}) {
-        WIN32_FIND_DATAA found;
-        const win::FindHandle search(
-            FindFirstFileA(Installed(std::string(folder) + pattern).c_str(), &found));
-        for (bool more = static_cast<bool>(search); more; more = FindNextFileA(search.Get(), &found)) {
-            files.push_back(std::string(folder) + found.cFileName);
-        }
-    }
+    for (const std::string& file : InstalledEffectsAndTransitions()) files.push_back(file);
     return files;
 }
 

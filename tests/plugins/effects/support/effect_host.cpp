@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "pluginhost/include/format_catalogue.h"
+#include "tests/support/folders.h"
 
 namespace test {
 namespace {
@@ -51,6 +52,19 @@ EffectPicture EffectPicture::Noise(int width, int height, uint32_t seed, const c
 bool EffectPicture::GuardsIntact() const {
     return std::count(storage_.begin(), storage_.begin() + kGuardWords, kGuard) == kGuardWords &&
            std::count(storage_.end() - kGuardWords, storage_.end(), kGuard) == kGuardWords;
+}
+
+std::vector<std::string> InstalledEffectsAndTransitions() {
+    std::vector<std::string> files;
+    for (const auto& [folder, pattern] : {std::pair("EFFECTS\\", "*.vfx"), std::pair("TRANS\\", "*.tra")}) {
+        WIN32_FIND_DATAA found;
+        const win::FindHandle search(
+            FindFirstFileA(Installed(std::string(folder) + pattern).c_str(), &found));
+        for (bool more = static_cast<bool>(search); more; more = FindNextFileA(search.Get(), &found)) {
+            files.push_back(std::string(folder) + found.cFileName);
+        }
+    }
+    return files;
 }
 
 OpenedEffect::OpenedEffect(const std::string& file, int number, uint32_t fieldFlags,

@@ -52,6 +52,9 @@ struct EffectSound {
     int rate = 48000;
 };
 
+// The modules in the install's EFFECTS and TRANS folders, as OpenedEffect takes them.
+std::vector<std::string> InstalledEffectsAndTransitions();
+
 // What an output buffer holds before the call.
 inline constexpr uint32_t kUnwritten = 0xA5C3C3A5;
 
