@@ -58,6 +58,12 @@ inline constexpr UINT kCustomControlReset = WM_USER + 17;
 // The WM_COMMAND id with which such a control tells its parent's parent of a change.
 inline constexpr int kCustomControlChanged = 126;
 
+// What the host sends to the open page. wParam: the current frame of the item; lParam: its frame count.
+inline constexpr UINT kParameterPageShowFrame = WM_USER + 100;
+// Answers the MonitorFlag of the monitors in which the user is about to pick a colour, or 0.
+inline constexpr UINT kParameterPageGetPickSide = WM_USER + 101;
+inline constexpr UINT kParameterPagePickColor = WM_USER + 102;  // lParam: a COLORREF
+
 // What the pointers lead to is valid during the call; the page copies what it keeps.
 struct SetupParamsTABStruct {
     uint32_t Size = sizeof(*this);
@@ -93,7 +99,8 @@ CALLBACK_API int AVEff_SetupParamsTAB(SetupParamsTABStruct* request);
 // 0 when no page is open.
 CALLBACK_API int AVEff_SetupParamsTABClose(void* instance, int number);
 
-// The open page's first `count` values at a frame of the item. 0 when no page is open.
+// The open page's first `count` values at a frame of the item. Any thread. 0 when no page is open, or
+// while its position buttons hide the preview tools.
 CALLBACK_API int AVEff_GetParamsNow(int count, int frame, int frameCount, float* values);
 // Changes them as the user would on the page. 0 when no page is open.
 CALLBACK_API int AVEff_SetParamsNow(int count, int frame, const float* values);
