@@ -7,16 +7,28 @@ namespace plugin {
 
 using media::Depth;
 
-Depth DepthCodeFromFormat(std::string_view guid) {
+namespace {
+
     constexpr std::pair<const char*, Depth> kDepths[] = {
         {FormatId::kMono8, Depth::Grey},  {FormatId::kRgb16, Depth::Rgb555},
         {FormatId::kRgb24, Depth::Rgb24}, {FormatId::kRgba, Depth::Rgba32},
         {kRgb48Format, Depth::Rgb48},     {FormatId::kRgba64, Depth::Rgba64},
         {kYuv422Format, Depth::Yuv422}};
+
+}  // namespace
+
+Depth DepthCodeFromFormat(std::string_view guid) {
     for (const auto& [known, depth] : kDepths) {
         if (guid == known) return depth;
     }
     return Depth::None;
+}
+
+const char* FormatOfDepth(Depth depth) {
+    for (const auto& [guid, known] : kDepths) {
+        if (depth == known) return guid;
+    }
+    return "";
 }
 
 bool ConvertPixelDepth(std::span<uint8_t> frame, int width, int height, Depth from, Depth to) {

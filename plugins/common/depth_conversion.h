@@ -14,6 +14,9 @@ inline constexpr char kYuv422Format[] = "A497F301-CD57-11d0-8A90-00A0C91D299F";
 // Depth::None for any other format.
 media::Depth DepthCodeFromFormat(std::string_view guid);
 
+// Empty for a depth that has no format.
+const char* FormatOfDepth(media::Depth depth);
+
 // As media::ConvertDepth, but tells the user of a pair that is not supported.
 bool ConvertPixelDepth(std::span<uint8_t> frame, int width, int height, media::Depth from, media::Depth to);
 

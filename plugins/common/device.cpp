@@ -6,7 +6,7 @@
 namespace plugin {
 
 int Describe(const DeviceDescription& device, InterfaceInfoStruct* info) {
-    if (!IsWhole(info)) return 0;
+    if (!device.Accepts(info)) return 0;
     media::CopyText(info->DeviceID, device.id);
     media::CopyText(info->DeviceIID, device.iid);
     media::CopyText(info->DeviceName, device.name);

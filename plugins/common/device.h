@@ -27,6 +27,18 @@ struct DeviceDescription {
     uint32_t capabilities;
     std::vector<const char*> extensions;
     std::vector<const char*> extensionDescriptions;
+
+    int missingHandleResult = 0;            // of the information and closing calls
+    void (*reportShortRecord)() = nullptr;  // for the query and settings calls
+    // Null, or whether an output format's extra data is what the settings call attaches.
+    bool (*recognisesExtra)(const ImageFormatStruct&) = nullptr;
+
+    // As IsWhole, but tells the user if the device does.
+    template <typename Record>
+    bool Accepts(const Record* record) const {
+        if (!IsWhole(record) && reportShortRecord) reportShortRecord();
+        return IsWhole(record);
+    }
 };
 
 // Answers a query export. `device` must outlive the module's close call.

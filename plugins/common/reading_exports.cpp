@@ -26,6 +26,7 @@ CORVEL_EXPORT int AVFILE_OpenFileForRead(void** handle, PluginPath* path) {
 }
 
 CORVEL_EXPORT int AVFILE_GetReadingFileInfo(void* handle, ReadingFileInfoStruct* info) {
+    if (!handle || !info) return ReadingDevice().missingHandleResult;
     if (Reader::Accept(handle, info)) *info = {};
     return Reader::Call(handle, &Reader::GetInfo, info);
 }
@@ -60,5 +61,5 @@ CORVEL_EXPORT int AVFILE_PrepareForRemoveMediaFromPlaylist(void* handle) {
 
 CORVEL_EXPORT int AVFILE_CloseReadingFile(void* handle) {
     const std::unique_ptr<Reader> reader(Reader::From(handle));
-    return reader != nullptr;
+    return reader ? 1 : ReadingDevice().missingHandleResult;
 }

@@ -20,10 +20,13 @@ CORVEL_EXPORT int AVFILE_CloseInterfaceWriting() {
 }
 
 CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
-    return IsWholeSettings(settings) && Guarded([=] { return SetWritingSettings(*settings); });
+    return WritingDevice().Accepts(settings) && IsWholeSettings(settings) && Guarded([=] { return SetWritingSettings(*settings); });
 }
 
 CORVEL_EXPORT int AVFILE_ReleaseFormatFromSetWritingSettings(SetSettingsStruct* settings) {
+    const DeviceDescription& device = WritingDevice();
+    if (!device.Accepts(settings)) return 0;
+    if (device.recognisesExtra && !device.recognisesExtra(settings->OutputImageFormat)) return 0;
     return ReleaseOutputFormats(settings);
 }
 
@@ -37,6 +40,7 @@ CORVEL_EXPORT int AVFILE_OpenFileForWrite(void** handle, OpenFileForWriteStruct*
 }
 
 CORVEL_EXPORT int AVFILE_GetWritingFileInfo(void* handle, WritingFileInfoStruct* info) {
+    if (!handle) return WritingDevice().missingHandleResult;
     if (Writer::Accept(handle, info)) *info = {};
     return Writer::Call(handle, &Writer::GetInfo, info);
 }
@@ -59,6 +63,7 @@ CORVEL_EXPORT int AVFILE_WriteSegment(void* handle, WriteSegmentStruct* segment)
 }
 
 CORVEL_EXPORT int AVFILE_CloseFileForWrite(void* handle) {
+    if (!handle) return WritingDevice().missingHandleResult;
     const std::unique_ptr<Writer> writer(Writer::From(handle));
     return Writer::Call(handle, &Writer::Finish);
 }

@@ -24,7 +24,7 @@ bool GetFreeTime(GetFreeTimeOnDriveStruct& request) {
     const auto settings = request.ImageFormat ? avi::JpegSettingsOf(*request.ImageFormat) : std::nullopt;
     const double framesPerSecond = settings ? avi::FramesPerSecond(*request.ImageFormat) : 0;
     return framesPerSecond > 0 &&
-           avi::CountFittingFrames(request, settings->kilobytesPerSecond * 1000.0 / framesPerSecond);
+           CountFittingFrames(request, settings->kilobytesPerSecond * 1000.0 / framesPerSecond);
 }
 
 }  // namespace plugin

@@ -41,7 +41,7 @@ bool SetWritingSettings(SetSettingsStruct& settings) {
 
 bool GetFreeTime(GetFreeTimeOnDriveStruct& request) {
     const auto shape = request.ImageFormat ? ShapeOf(*request.ImageFormat) : std::nullopt;
-    return shape && avi::CountFittingFrames(request, static_cast<double>(shape->Bytes()));
+    return shape && CountFittingFrames(request, static_cast<double>(shape->Bytes()));
 }
 
 }  // namespace plugin

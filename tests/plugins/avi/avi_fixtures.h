@@ -9,12 +9,9 @@
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
 #include "tests/support/tools.h"
+#include "tests/support/writers.h"
 
 namespace test {
-
-using media::Bytes;
-using media::ByteSpan;
-using Frames = std::vector<Bytes>;
 
 // A format of ours, and the options with which ffmpeg lays out frames in the same way.
 struct RawLayout {
@@ -36,37 +33,9 @@ Frames Decode(const std::string& input, const RawLayout& layout, int frameCount)
 
 ImageFormatStruct VideoFormat(std::string_view guid, int width, int height,
                               uint32_t flags = ImageFlag::kProgressive);
-OwnedImageFormat WithWords(ImageFormatStruct format, std::initializer_list<int32_t> extra);
-std::vector<int32_t> WordsOf(const ImageFormatStruct& format);
-
 // The frame in an offered format, cut to what was delivered. `layout` replaces the offered field layouts.
 Bytes Read(const ReadingFile& file, int frame, std::string_view guid,
            uint32_t layout = ImageFlag::kProgressive);
-
-// The position of the first such code in a file's bytes, and the word at a position.
-size_t Find(ByteSpan file, std::string_view code, size_t from = 0);
-uint32_t WordAt(ByteSpan file, size_t position);
-void SetWord(Bytes& file, size_t position, uint32_t word);
-
-class WritingFile : win::Pinned {
-public:
-    WritingFile(std::string_view plugin, std::string_view name, OpenFileForWriteStruct request);
-    WritingFile(std::string_view plugin, std::string_view name, const ImageFormatStruct& format)
-        : WritingFile(plugin, name, {.FrameCount = 1, .ImageFormat = format}) {}
-    ~WritingFile();
-
-    explicit operator bool() const { return handle != nullptr; }
-    // Fails the test when the writer changes the frame.
-    bool Write(ImageFormatStruct format, const Bytes& frame, uint32_t flags = 0) const;
-    bool WriteAll(const ImageFormatStruct& format, const Frames& frames) const;
-    bool WriteSound(const AudioFormatStruct& format, std::span<const int16_t> samples) const;
-    bool Close();
-
-    HMODULE module;
-    PluginPath path;
-    void* handle = nullptr;
-    WritingFileInfoStruct info;
-};
 
 struct Compression {
     const char (&handler)[5] = "DIB ";
@@ -80,17 +49,5 @@ OwnedImageFormat WithCompression(ImageFormatStruct format, const Compression& co
 
 // Installs the fake codec "TINY" and returns its module.
 HMODULE InstallTinyCodec();
-
-struct Negotiated {
-    int answer;
-    int result;
-    OwnedImageFormat image;
-    AudioFormatStruct audio;
-};
-Negotiated Negotiate(std::string_view plugin, uint32_t flags, const ImageFormatStruct& input = {});
-
-// As the user would, with the notification.
-void Pick(const win::Controls& dialog, int comboBox, int index);
-void Click(const win::Controls& dialog, int button);
 
 }  // namespace test
