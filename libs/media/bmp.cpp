@@ -22,6 +22,10 @@ enum Compression : uint32_t { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 }
 constexpr std::array<uint32_t, 4> kMasks555 = {0x001F, 0x03E0, 0x7C00, 0};
 constexpr std::array<uint32_t, 4> kMasks888 = {0xFF, 0xFF00, 0xFF0000, 0};
 
+size_t PaddedBytes(int width, int bitCount) {
+    return static_cast<size_t>((uint64_t(width) * bitCount + 31) / 32 * 4);
+}
+
 BmpError CheckEncoding(uint32_t compression, int bitCount) {
     if (compression == kRle8) return BmpError::Rle8;
     if (compression == kRle4) return BmpError::Rle4;
@@ -85,7 +89,7 @@ BmpError ReadInfo(ByteReader& in, BmpHeader& header) {
     header.topDown = height < 0;
     header.height = std::abs(height);
     if (uint64_t(header.width) * header.height > kMostPixels) return BmpError::BadSize;
-    header.rowBytes = static_cast<size_t>((uint64_t(header.width) * header.bitCount + 31) / 32 * 4);
+    header.rowBytes = PaddedBytes(header.width, header.bitCount);
     return BmpError::None;
 }
 
@@ -209,6 +213,25 @@ std::optional<BmpPicture> DecodeBmp(std::span<const uint8_t> file) {
 
 std::optional<BmpPicture> DecodeDib(std::span<const uint8_t> dib) {
     return Decode(dib, ParseDibHeader);
+}
+
+std::vector<uint8_t> BuildBmpHeader(int width, int height, int bitCount) {
+    constexpr uint32_t kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
+    const auto imageBytes = static_cast<uint32_t>(PaddedBytes(width, bitCount) * height);
+    ByteWriter out;
+    out.U16(kSignature);
+    out.U32(kPixelOffset + imageBytes);
+    out.Zeros(4);
+    out.U32(kPixelOffset);
+    out.U32(kInfoHeaderBytes);
+    out.I32(width);
+    out.I32(height);
+    out.U16(1);  // plane
+    out.U16(static_cast<uint16_t>(bitCount));
+    out.U32(kPlain);
+    out.U32(imageBytes);
+    out.Zeros(16);  // the resolution and the colour counts
+    return out.Take();
 }
 
 }  // namespace media

@@ -52,4 +52,7 @@ struct BmpPicture {
 std::optional<BmpPicture> DecodeBmp(std::span<const uint8_t> file);
 std::optional<BmpPicture> DecodeDib(std::span<const uint8_t> dib);
 
+// What precedes the rows of a plain file of 24 or 32 bits, which are padded and run from the bottom.
+std::vector<uint8_t> BuildBmpHeader(int width, int height, int bitCount);
+
 }  // namespace media

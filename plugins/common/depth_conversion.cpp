@@ -9,11 +9,10 @@ using media::Depth;
 
 namespace {
 
-    constexpr std::pair<const char*, Depth> kDepths[] = {
-        {FormatId::kMono8, Depth::Grey},  {FormatId::kRgb16, Depth::Rgb555},
-        {FormatId::kRgb24, Depth::Rgb24}, {FormatId::kRgba, Depth::Rgba32},
-        {kRgb48Format, Depth::Rgb48},     {FormatId::kRgba64, Depth::Rgba64},
-        {kYuv422Format, Depth::Yuv422}};
+constexpr std::pair<const char*, Depth> kDepths[] = {
+    {FormatId::kMono8, Depth::Grey},  {FormatId::kRgb16, Depth::Rgb555}, {FormatId::kRgb24, Depth::Rgb24},
+    {FormatId::kRgba, Depth::Rgba32}, {kRgb48Format, Depth::Rgb48},      {FormatId::kRgba64, Depth::Rgba64},
+    {kYuv422Format, Depth::Yuv422}};
 
 }  // namespace
 

@@ -20,7 +20,8 @@ CORVEL_EXPORT int AVFILE_CloseInterfaceWriting() {
 }
 
 CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
-    return WritingDevice().Accepts(settings) && IsWholeSettings(settings) && Guarded([=] { return SetWritingSettings(*settings); });
+    return WritingDevice().Accepts(settings) && IsWholeSettings(settings) &&
+           Guarded([=] { return SetWritingSettings(*settings); });
 }
 
 CORVEL_EXPORT int AVFILE_ReleaseFormatFromSetWritingSettings(SetSettingsStruct* settings) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "plugins/sequences/common/dialog_ids.h"
+
+#define IDC_BMP_WIDTH 1000
+#define IDC_BMP_HEIGHT 1001
+#define IDC_BMP_DEPTH_24 1002
+#define IDC_BMP_DEPTH_32 1003
+#define IDC_BMP_SIZE_GROUP 1004
+#define IDC_BMP_NO_FIELDS 1007
+#define IDC_BMP_ODD_FIRST 1008
+#define IDC_BMP_EVEN_FIRST 1009
+#define IDC_BMP_WIDTH_LABEL 1010
+#define IDC_BMP_HEIGHT_LABEL 1011
+#define IDC_BMP_DEPTH_GROUP 1012
+#define IDC_BMP_FIELD_GROUP 1013

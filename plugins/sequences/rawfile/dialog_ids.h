@@ -1,0 +1,17 @@
+#pragma once
+
+#include "plugins/sequences/common/dialog_ids.h"
+
+#define IDC_RAW_RED_FIRST 1007
+#define IDC_RAW_BLUE_FIRST 1008
+#define IDC_RAW_TOP_DOWN 1009
+#define IDC_RAW_BOTTOM_UP 1010
+#define IDC_RAW_PATH 1019
+#define IDC_RAW_PATH_LABEL 1020
+#define IDC_RAW_SIZE_GROUP 1021
+#define IDC_RAW_WIDTH_LABEL 1022
+#define IDC_RAW_HEIGHT_LABEL 1023
+#define IDC_RAW_DEPTH_GROUP 1024
+#define IDC_RAW_GREY_LABEL 1025
+#define IDC_RAW_BYTE_GROUP 1026
+#define IDC_RAW_ROW_GROUP 1027
