@@ -62,9 +62,9 @@ TEST_F(Export, SourcesOfOtherLayoutsMeetInOneFile) {
     const Pictures yuy2 = MakeClip("yuy2.avi", 10, "-vf hue=s=0 -pix_fmt yuyv422");
     const Pictures rgb = MakeClip("rgb.avi", 10);
     test::SavePicture(rgb[3], "still.png");
-    test::Ffmpeg("-i still.png -c:v rawvideo -pix_fmt bgr24 still.avi");
+    test::Ffmpeg("-i still.png -pix_fmt bgr24 still.bmp");
     Place("yuy2.avi", 0, 0, 10);
-    Place("still.avi", 0, 10, 5);
+    Place("still.bmp", 0, 10, 5);
     Place("rgb.avi", 0, 15, 10);
 
     const Pictures out = ExportPictures();
@@ -72,6 +72,28 @@ TEST_F(Export, SourcesOfOtherLayoutsMeetInOneFile) {
     EXPECT_TRUE(SamePictures({out.begin(), out.begin() + 10}, yuy2, 2));
     EXPECT_TRUE(SamePictures({out.begin() + 10, out.begin() + 15}, Pictures(5, rgb[3])));
     EXPECT_TRUE(SamePictures({out.begin() + 15, out.end()}, rgb));
+}
+
+TEST_F(Export, AnImageSequenceGoesOutAndComesBackAsAClip) {
+    const Pictures clip = MakeClip("a.avi", 6);
+    Place("a.avi", 0, 0, 6);
+    const std::pair<std::string, const char*> writers[] = {{"tga", "68F82791-1588-11d1-8AE9-00A0C91D299F"},
+                                                           {"BMP", "6E0BC5D1-C602-11d0-AA04-000094753D70"},
+                                                           {"dpx", "62552D92-6BFC-11d1-8C9D-00A0C91D299F"}};
+    Pictures expected = clip;
+    for (const auto& [extension, id] : writers) {
+        ExportRequest request = Request("shot0.avi");
+        request.writerId = id;
+        request.path = test::Scratch("shot0." + extension);
+        request.videoFormat = MakeImageFormat(FormatId::kRgba, clip[0].width, clip[0].height);
+        request.endMs = FramesToMs(6);
+        ASSERT_EQ(ExportComposition(request), ExportResult::Written) << extension;
+        EXPECT_EQ(win::ListFiles("shot*." + extension).size(), 6u);
+        Place("shot0." + extension, 0, static_cast<int>(expected.size()), 6);
+        Append(expected, clip, 0, 6);
+    }
+    EXPECT_TRUE(SamePictures(test::DecodeFrames("shot%d.tga"), clip));
+    EXPECT_TRUE(SamePictures(ExportPictures(), expected));
 }
 
 TEST_F(Export, SpeedAndFrameRateChooseTheSourceFrames) {
