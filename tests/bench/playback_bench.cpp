@@ -1,0 +1,94 @@
+// A minute of layers, played with sound in a window. The recording sink listens in on the real one.
+#include <set>
+
+#include "libs/media/text.h"
+#include "libs/win/sync.h"
+#include "tests/converter/sink_project.h"
+#include "tests/support/bench.h"
+#include "tests/support/plugins.h"
+
+namespace corvel {
+namespace {
+
+constexpr int kRate = 25;
+constexpr int64_t kFrameUs = 1'000'000 / kRate;
+constexpr int kFrames = 60 * kRate;
+constexpr int kClipFrames = 2 * kRate;
+
+class Playback : public SinkProjectTest {
+protected:
+    void PlaceLayers(int width, int height, int count) {
+        SetProjectFormat(width, height, kRate);
+        for (int row = 0; row < count; ++row) {
+            const std::string name = media::Format("layer%d.avi", row);
+            test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%d,hue=h=%d -frames:v %d -c:v rawvideo "
+                                       "-pix_fmt yuyv422 %s",
+                                       width, height, kRate, 90 * row, kClipFrames, name.c_str()));
+            for (int start = 0; start < kFrames; start += kClipFrames) {
+                ItemStruct* const clip = Place(name, row, start, kClipFrames);
+                if (row > 0) SetOpacity(clip, 128);
+            }
+        }
+        test::Ffmpeg("-f lavfi -i sine=r=48000 -t 60 -ac 2 sound.wav");
+        Place("sound.wav", 0, 0, kFrames);
+    }
+
+    void UseRealDevices(HWND window) {
+        InterfaceInfoStruct soundCard;
+        CALL_PLUGIN(GetModuleHandleA("audiodev.vxf"), AVFILE_QueryInterfacePlaying, &soundCard);
+        AudioPlayerID[0] = soundCard.DeviceID;
+        AudioPlayerIID[0] = soundCard.DeviceIID;
+
+        sink.tapped = GetModuleHandleA("dvoutput.vxf");
+        SetSettingsStruct settings{.Flags = SettingsFlag::kUseDefaults};
+        CALL_PLUGIN(sink.tapped, AVFILE_SetSinkSettings, &settings);
+        VideoPlaylistFormats[0] = settings.OutputImageFormat;
+        CALL_PLUGIN(sink.tapped, AVFILE_ReleaseFormatFromSetSinkSettings, &settings);
+        ReopenPlaylists();
+        Call(EXAVFILE_UpdatePlaybackWindow, UpdatePlaybackWindowStruct{.Window = window});
+    }
+
+    void PlayAndReport(const std::string& name) {
+        const win::OwnedWindow window(
+            CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr));
+        const test::SoundRecorder listener;
+        UseRealDevices(window.Get());
+        RunPlayCommand(PlayCommand::EntireProject);
+        ASSERT_TRUE(IsPlaying);
+        int64_t soundEndUs = 0;
+        ASSERT_TRUE(test::WaitUntil(
+            [&] {
+                GetPositionStruct position;
+                soundEndUs = win::NowUs();
+                return EXAVFILE_GetPositionPlaying(AudioPlaylist.module, AudioPlaylist.handle, &position) <= 0;
+            },
+            120'000));
+        ClosePlaylists();
+
+        // The sink hands out its lowest free buffer, so the buffers that were used tell its longest queue.
+        std::set<void*> buffers;
+        int inTime = 0;
+        for (const RecordingSink::Frame& frame : sink.frames) {
+            buffers.insert(frame.record.Buffer);
+            inTime += frame.arrivedUs < frame.record.TimeUs + kFrameUs;
+        }
+        const int64_t pictureEndUs = sink.startUs + sink.frames.back().record.TimeUs + kFrameUs;
+        test::Report(name + ": frames skipped / all", kFrames - inTime, kFrames, 0.01);
+        test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3, kFrameUs / 1e3, 1);
+        test::Report(name + ": longest queue / the display's 15", buffers.size(), 15, 0.5);
+    }
+};
+
+TEST_F(Playback, ThreePalLayersWithAnEffect) {
+    PlaceLayers(720, 576, 3);
+    PlaceEffect(test::Installed("EFFECTS\\fadeblack.vfx"), 3, 0, kFrames);
+    PlayAndReport("3 PAL layers, effect");
+}
+
+TEST_F(Playback, TwoHdLayers) {
+    PlaceLayers(1920, 1080, 2);
+    PlayAndReport("2 HD layers");
+}
+
+}  // namespace
+}  // namespace corvel

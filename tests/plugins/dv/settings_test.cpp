@@ -1,0 +1,103 @@
+// The module as the host and the user meet it, and the list of DV devices.
+#include <gtest/gtest.h>
+
+#include "callback/include/ini.h"
+#include "plugins/dv/common/dv_device_list.h"
+#include "plugins/dv/dvoutput/resource.h"
+#include "plugins/dv/dvoutput/sink_settings.h"
+#include "pluginhost/include/sink.h"
+#include "tests/support/messages.h"
+#include "tests/support/plugins.h"
+
+namespace dv {
+namespace {
+
+constexpr char kSection[] = "DDRAWSINK";
+
+class OutputModule : public testing::Test {
+protected:
+    // Answers the result, and makes the output the next input.
+    int Negotiate(uint32_t flags) {
+        SetSettingsStruct request{.Flags = flags, .InputImageFormat = format};
+        EXPECT_EQ(CALL_PLUGIN(module, AVFILE_SetSinkSettings, &request), 1);
+        format = request.OutputImageFormat;
+        CALL_PLUGIN(module, AVFILE_ReleaseFormatFromSetSinkSettings, &request);
+        return request.Result;
+    }
+
+    const HMODULE module = test::LoadPlugin("dvoutput.vxf");
+    OwnedImageFormat format;
+};
+
+TEST_F(OutputModule, DefaultsToTheDisplayWhateverIsStored) {
+    const Ini ini = OpenIni();
+    ini->SetBool(kSection, "DV Output On", true);
+    ini->SetInt(kSection, "PlaybackDisp", 9);
+    ini->SetInt(kSection, "CurUsage", 0);
+    ini->SetInt(kSection, "PlaybackRes", 0x4000);
+    ini->SetInt(kSection, "DV Port", 7);
+    ini->SetBool(kSection, "ForceRender", true);
+    ini->SetBool(kSection, "DV Preview VGA", true);
+    EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
+    EXPECT_TRUE(format.Is(FormatId::kYuy2) && format.Scale == 10'000 && format.Rate >= 200'000);
+    const std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 1, 0, 1, 0, 7, 0, 0, 0};
+    EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
+    EXPECT_EQ(Negotiate(0), 0) << "a format with its block passes through";
+    EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
+}
+
+TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
+    AttachSettings(format, {.method = DisplayMethod::Overlay, .resolution = ImageFlag::kHalfResolution});
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_DV)));
+        EXPECT_EQ(dialog.GetText(IDC_OUTPUT_RESOLUTION), "Preview");
+        test::Press(dialog, IDC_OUTPUT_FORCE_RENDER);
+        EXPECT_EQ(dialog.GetText(IDC_OUTPUT_RESOLUTION), "Broadcast");
+        EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_RESOLUTION)));
+        test::Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 0);
+    EXPECT_FALSE(SettingsOf(format)->forceRender);
+
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        test::Press(dialog, IDC_OUTPUT_GDI);
+        dialog.Choose(IDC_OUTPUT_RESOLUTION, 2);
+        test::Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 1);
+    EXPECT_EQ(SettingsOf(format)->method, DisplayMethod::Gdi);
+    EXPECT_EQ(OpenIni()->GetInt(kSection, "PlaybackRes", 0), 0x4000);
+    EXPECT_FALSE(OpenIni()->GetBool(kSection, "DV Preview VGA", true));
+}
+
+TEST_F(OutputModule, OpensOnlyWithAWindowAndChecksItsRecords) {
+    ImageFormatStruct program = MakeImageFormat(FormatId::kRgba, 64, 48);
+    WritingFileInfoStruct offered{.ImageFormats = &program, .ImageFormatCount = 1};
+    OpenSinkStruct request{.OutputFormat = &program, .ProgramFormat = &program, .OfferedFormats = &offered};
+    void* sink = nullptr;
+    EXPECT_EQ(CALL_PLUGIN(module, AVFILE_OpenSink, &sink, &request), 0);
+    EXPECT_EQ(CALL_PLUGIN(module, AVFILE_CloseSink, sink), 1);
+
+    request.Window = GetDesktopWindow();
+    ASSERT_EQ(CALL_PLUGIN(module, AVFILE_OpenSink, &sink, &request), 1);
+    SinkInfoStruct info{.Size = sizeof info - 1};
+    EXPECT_EQ(CALL_PLUGIN(module, AVFILE_GetSinkInfo, sink, &info), 0);
+    EXPECT_EQ(info.Flags, 0u);
+    EXPECT_EQ(CALL_PLUGIN(module, AVFILE_CloseSink, sink), 1);
+}
+
+TEST(DvDevices, ADeviceThatIsMissingOrDoesNotBindIsNotAvailable) {
+    DVDeviceList devices;
+    win::ComPtr<IMoniker> noDevice;
+    CreateAntiMoniker(noDevice.GetAddressOf());
+    devices.Add(noDevice);
+    EXPECT_TRUE(devices.At(0) && !devices.At(1) && !devices.At(-1));
+    for (const int index : {0, 1}) {
+        std::string text;
+        EXPECT_FALSE(devices.Describe(index, text) || devices.IsDeviceNTSC(index));
+        EXPECT_EQ(text, "DV device not available");
+    }
+}
+
+}  // namespace
+}  // namespace dv
