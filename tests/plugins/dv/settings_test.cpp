@@ -51,7 +51,7 @@ TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
     test::WhenDialogOpens([](const win::Controls& dialog) {
         EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_DV)));
         EXPECT_EQ(dialog.GetText(IDC_OUTPUT_RESOLUTION), "Preview");
-        test::Press(dialog, IDC_OUTPUT_FORCE_RENDER);
+        dialog.Send(IDC_OUTPUT_FORCE_RENDER, BM_CLICK);
         EXPECT_EQ(dialog.GetText(IDC_OUTPUT_RESOLUTION), "Broadcast");
         EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_RESOLUTION)));
         test::Press(dialog, IDCANCEL);
@@ -60,7 +60,7 @@ TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
     EXPECT_FALSE(SettingsOf(format)->forceRender);
 
     test::WhenDialogOpens([](const win::Controls& dialog) {
-        test::Press(dialog, IDC_OUTPUT_GDI);
+        dialog.Send(IDC_OUTPUT_GDI, BM_CLICK);
         dialog.Choose(IDC_OUTPUT_RESOLUTION, 2);
         test::Press(dialog, IDOK);
     });
