@@ -96,6 +96,7 @@ bool Bind(VideoBindings& bindings, const PlaylistNode& node, const ImageFormatSt
         return binding.reader->read && binding.reader->Find(format) &&
                PlaysAtNormalSpeed(node, *binding.reader, format);
     }
+    if (info.flags & (EffectInfoFlag::kFetchesSource | EffectInfoFlag::kPrerendered)) return false;
     binding.effect = {FIND_EXPORT(node.Module, AVFILE_ExecuteEffectVideo),
                       FIND_EXPORT(node.Module, AVFILE_ReleaseMemoryFromExecuteEffectVideo), info.flags};
     return binding.effect.execute && FindFormat(info.imageFormats, format) &&

@@ -20,12 +20,4 @@ void DescribeNode(EffectCall& call, const PlaylistNode& node, AddSegmentToPlayli
     call.SegmentCount = 1;
 }
 
-PlaylistNode* FindNodeByInstance(PlaylistNode* tree, const void* instance, const void* data) {
-    if (!tree || (tree->Instance == instance && tree->Data == data)) return tree;
-    for (PlaylistNode* child : tree->Inputs()) {
-        if (PlaylistNode* found = FindNodeByInstance(child, instance, data)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace render

@@ -23,7 +23,4 @@ inline int PositionInNode(const PlaylistNode& node, const AddSegmentToPlaylistSt
 void DescribeNode(EffectCall& call, const PlaylistNode& node, AddSegmentToPlaylistStruct* const* segment,
                   int position);
 
-// Depth first, the first node with that instance and data; null when there is none.
-PlaylistNode* FindNodeByInstance(PlaylistNode* tree, const void* instance, const void* data);
-
 }  // namespace render

@@ -35,6 +35,7 @@ namespace EffectInfoFlag {
 inline constexpr uint32_t kResultInFirstInput = 0x2;  // the host copies that input to the output
 inline constexpr uint32_t kOwnOpacity = 0x8;          // opaque inputs do not make the result opaque
 inline constexpr uint32_t kPrerendered = 0x20;
+inline constexpr uint32_t kFetchesSource = 0x40;  // calls Host.GetSource, so only the editor can run it
 }  // namespace EffectInfoFlag
 
 struct EffectInfoRecord {

@@ -210,5 +210,13 @@ TEST_F(Converter, LeavesToTheEditorWhatItCannotOrShouldNotPlay) {
     EXPECT_EQ(kinds(), (std::vector{RealTime, NeedsRender}));
 }
 
+TEST_F(Converter, LeavesToTheEditorAnEffectThatFetchesOtherFrames) {
+    studio.infoFlags = EffectInfoFlag::kFetchesSource;
+    Place("a.avi", 0, 0, kFrames);
+    PlaceSlowEffect(0);
+    ReopenPlaylists();
+    EXPECT_EQ(VideoPlaylist.KindAt(10), SegmentKind::NeedsRender);
+}
+
 }  // namespace
 }  // namespace corvel

@@ -10,6 +10,7 @@
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -99,7 +100,14 @@ TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
 TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     Goto("0:00:01.20");
     WaitForFrame(50);
-    editor.Command(IDM_STEP_FORWARD);
+    {
+        const RECT area = win::WindowRect(Monitor());
+        const win::OwnedWindow cover(CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP | WS_VISIBLE,
+                                                     area.left, area.top, win::Width(area), win::Height(area), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shown() == kNoFrame; }));
+        editor.Command(IDM_STEP_FORWARD);
+        for (int look = 0; look < 10; ++look) EXPECT_EQ(Shown(), kNoFrame) << "drawn over another window";
+    }
     WaitForFrame(51);
 
     editor.Command(IDM_SHOW_PLAY_MONITOR);

@@ -13,6 +13,14 @@
 
 namespace {
 
+PlaylistNode* FindNodeByInstance(PlaylistNode* tree, const void* instance, const void* data) {
+    if (!tree || (tree->Instance == instance && tree->Data == data)) return tree;
+    for (PlaylistNode* child : tree->Inputs()) {
+        if (PlaylistNode* found = FindNodeByInstance(child, instance, data)) return found;
+    }
+    return nullptr;
+}
+
 Studio studio;
 
 class NotingWriter final : public plugin::Writer {
@@ -88,7 +96,7 @@ public:
 
     bool UpdateItem(const UpdateItemInPlaylistStruct& update) override {
         PlaylistNode* const node =
-            render::FindNodeByInstance(At(update.Start).segment->Tree, update.Instance, update.OldData);
+            FindNodeByInstance(At(update.Start).segment->Tree, update.Instance, update.OldData);
         return node && !studio.refusesUpdates;
     }
 
@@ -185,6 +193,7 @@ CORVEL_EXPORT int AVFILE_GetInfoEffect(void*, int, EffectInfoRecord* info) {
     info->MinInputs = info->MaxInputs = info->ImageFormatCount = 1;
     info->ImageFormats = &format;
     info->Name = "Studio effect";
+    info->Flags = studio.infoFlags;
     return 1;
 }
 

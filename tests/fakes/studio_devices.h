@@ -38,6 +38,7 @@ struct Studio {
     // The effect, which has one input.
     std::function<int(void* instance, VideoEffectStruct& call)> execute;
     std::function<int(void* instance, VideoEffectStruct& call)> setup;
+    uint32_t infoFlags = 0;
     int openPages = 0;
 };
 

@@ -97,6 +97,7 @@ std::span<const uint8_t> EffectFrame::CustomRecord(size_t index) const {
 }
 
 bool EffectFrame::FetchSource(int input, int frame, const myimage& target) const {
+    if (!(effect_.infoFlags & EffectInfoFlag::kFetchesSource)) return false;
     SourceFrameRequest request{.Input = input,
                                .Frame = frame,
                                .Buffer = target.Pixels().data(),

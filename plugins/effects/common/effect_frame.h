@@ -54,7 +54,8 @@ public:
     std::span<const uint8_t> CustomRecord(size_t index) const;
 
     // Asks the host for another picture of an input, or of kWholeComposition, at a frame of the composition.
-    // `target` is like the output; its alpha is valid afterwards.
+    // `target` is like the output; its alpha is valid afterwards. Fails unless the effect's infoFlags have
+    // EffectInfoFlag::kFetchesSource, which keeps it from playback devices.
     bool FetchSource(int input, int frame, const myimage& target) const;
 
     VideoEffectStruct& Call() const { return call_; }
