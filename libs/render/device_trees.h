@@ -22,7 +22,8 @@ struct DeviceContext {
 class VideoTree {
 public:
     // Null when the nodes do not say enough to play the segment in `format`: a clip whose speed was changed,
-    // a file that is not open, a filter, an effect that needs the editor, or a plug-in without that pixel format.
+    // a file that is not open, a filter, an effect that needs the editor, or a plug-in without that pixel
+    // format.
     static std::unique_ptr<VideoTree> Prepare(const AddSegmentToPlaylistStruct& segment,
                                               const ImageFormatStruct& format);
     virtual ~VideoTree() = default;

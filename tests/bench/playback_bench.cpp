@@ -21,9 +21,10 @@ protected:
         SetProjectFormat(width, height, kRate);
         for (int row = 0; row < count; ++row) {
             const std::string name = media::Format("layer%d.avi", row);
-            test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%d,hue=h=%d -frames:v %d -c:v rawvideo "
-                                       "-pix_fmt yuyv422 %s",
-                                       width, height, kRate, 90 * row, kClipFrames, name.c_str()));
+            test::Ffmpeg(
+                media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%d,hue=h=%d -frames:v %d -c:v rawvideo "
+                              "-pix_fmt yuyv422 %s",
+                              width, height, kRate, 90 * row, kClipFrames, name.c_str()));
             for (int start = 0; start < kFrames; start += kClipFrames) {
                 ItemStruct* const clip = Place(name, row, start, kClipFrames);
                 if (row > 0) SetOpacity(clip, 128);
@@ -49,8 +50,8 @@ protected:
     }
 
     void PlayAndReport(const std::string& name) {
-        const win::OwnedWindow window(
-            CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr));
+        const win::OwnedWindow window(CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400,
+                                                    nullptr, nullptr, nullptr, nullptr));
         const test::SoundRecorder listener;
         UseRealDevices(window.Get());
         RunPlayCommand(PlayCommand::EntireProject);
@@ -60,7 +61,8 @@ protected:
             [&] {
                 GetPositionStruct position;
                 soundEndUs = win::NowUs();
-                return EXAVFILE_GetPositionPlaying(AudioPlaylist.module, AudioPlaylist.handle, &position) <= 0;
+                return EXAVFILE_GetPositionPlaying(AudioPlaylist.module, AudioPlaylist.handle, &position) <=
+                       0;
             },
             120'000));
         ClosePlaylists();
@@ -74,7 +76,8 @@ protected:
         }
         const int64_t pictureEndUs = sink.startUs + sink.frames.back().record.TimeUs + kFrameUs;
         test::Report(name + ": frames skipped / all", kFrames - inTime, kFrames, 0.01);
-        test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3, kFrameUs / 1e3, 1);
+        test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3,
+                     kFrameUs / 1e3, 1);
         test::Report(name + ": longest queue / the display's 15", buffers.size(), 15, 0.5);
     }
 };

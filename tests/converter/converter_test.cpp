@@ -26,7 +26,8 @@ protected:
     // An effect that takes this long for each frame, unless it is aborted, and passes its input on.
     void PlaceSlowEffect(int costMs) {
         studio.execute = [costMs](void*, VideoEffectStruct& call) {
-            for (const int64_t end = win::NowMs() + costMs; win::NowMs() < end && !call.Host.IsAborted();) Sleep(5);
+            for (const int64_t end = win::NowMs() + costMs; win::NowMs() < end && !call.Host.IsAborted();)
+                Sleep(5);
             return 0;
         };
         PlaceEffect(win::ModulePath(GetModuleHandleA("studio_devices.vxf")), 1, 1, kFrames - 1);
@@ -45,12 +46,17 @@ protected:
     }
 
     static void PlayToEnd() {
-        EXPECT_TRUE(test::WaitUntil([] { return Call(EXAVFILE_GetPositionPlaying, GetPositionStruct{}) == kPositionPastEnd; }));
+        EXPECT_TRUE(test::WaitUntil(
+            [] { return Call(EXAVFILE_GetPositionPlaying, GetPositionStruct{}) == kPositionPastEnd; }));
         Call(EXAVFILE_StopPlaying);
     }
 
-    static int IndexOf(const RecordingSink::Frame& frame) { return (frame.record.TimeUs + kFrameUs / 2) / kFrameUs; }
-    static test::Picture PictureOf(const RecordingSink::Frame& frame) { return {kWidth, kHeight, frame.pixels}; }
+    static int IndexOf(const RecordingSink::Frame& frame) {
+        return (frame.record.TimeUs + kFrameUs / 2) / kFrameUs;
+    }
+    static test::Picture PictureOf(const RecordingSink::Frame& frame) {
+        return {kWidth, kHeight, frame.pixels};
+    }
 
     // Each frame is the one that its stamp names, and the stamps rise.
     void ExpectRightlyStamped(std::span<const test::Picture> expected) {
@@ -90,7 +96,8 @@ TEST_F(Converter, ASlowEffectMakesItSkipAndNotLag) {
     ExpectRightlyStamped(clip);
     EXPECT_LT(sink.frames.size(), kFrames * 2u / 3);
     EXPECT_GT(sink.frames.size(), 1u);
-    EXPECT_LT(win::NowUs() - sink.startUs, 1600'000 * (kFrames - 1) / 8) << "rendering all would take that long";
+    EXPECT_LT(win::NowUs() - sink.startUs, 1600'000 * (kFrames - 1) / 8)
+        << "rendering all would take that long";
 }
 
 TEST_F(Converter, StopBreaksOffTheRendersUnderWay) {
@@ -116,7 +123,9 @@ TEST_F(Converter, FollowsTheSoundsClock) {
     ReportSoundStopped();
     Call(EXAVFILE_StopPlaying);
     const RecordingSink::Frame& last = sink.frames.back();
-    const int shown = std::ranges::find_if(clip, [&](auto& each) { return !!SamePicture(PictureOf(last), each); }) - clip.begin();
+    const int shown =
+        std::ranges::find_if(clip, [&](auto& each) { return !!SamePicture(PictureOf(last), each); }) -
+        clip.begin();
     EXPECT_GT(last.record.TimeUs, shown * kFrameUs * 3 / 2);
 }
 

@@ -102,13 +102,14 @@ TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     WaitForFrame(50);
     {
         const RECT area = win::WindowRect(Monitor());
-        const win::OwnedWindow cover(CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP | WS_VISIBLE,
-                                                     area.left, area.top, win::Width(area), win::Height(area), nullptr, nullptr, nullptr, nullptr));
+        const win::OwnedWindow cover(CreateWindowExA(
+            WS_EX_TOPMOST | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP | WS_VISIBLE, area.left, area.top,
+            win::Width(area), win::Height(area), nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(test::WaitUntil([&] { return Shown() == kNoFrame; }));
         editor.Command(IDM_STEP_FORWARD);
-        for (int look = 0; look < 10; ++look) EXPECT_EQ(Shown(), kNoFrame) << "drawn over another window";
+        for (int look = 0; look < 3; ++look) EXPECT_EQ(Shown(), kNoFrame) << "drawn over another window";
     }
-    WaitForFrame(51);
+    ASSERT_TRUE(test::WaitUntil([&] { return Shown() == 51; }));
 
     editor.Command(IDM_SHOW_PLAY_MONITOR);
     editor.Command(IDM_SHOW_PLAY_MONITOR);

@@ -36,7 +36,9 @@ private:
     template <typename Base>
     struct InMemory : Base {
         InMemory(MemoryDisplay& display, dv::SurfaceKind kind, SIZE size)
-            : Base(kind, size), display(display), content{kind, size, static_cast<int>(size.cx) * 4 + kRowPadding} {
+            : Base(kind, size),
+              display(display),
+              content{kind, size, static_cast<int>(size.cx) * 4 + kRowPadding} {
             content.memory.resize(static_cast<size_t>(content.pitch) * size.cy * 2);
         }
 

@@ -23,7 +23,8 @@ CORVEL_EXPORT RecordingSink* RecordingSinkState() {
 }
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceSink(InterfaceInfoStruct* info) {
-    return plugin::Describe({kRecordingSinkId, kRecordingSinkId, "Recording sink", 0, Capability::kVideo}, info);
+    return plugin::Describe({kRecordingSinkId, kRecordingSinkId, "Recording sink", 0, Capability::kVideo},
+                            info);
 }
 
 CORVEL_EXPORT int AVFILE_OpenSink(void** handle, OpenSinkStruct* request) {

@@ -34,8 +34,12 @@ protected:
         AttachSettings(output, settings);
         std::vector<ImageFormatStruct> formats;
         for (const char* guid : guids) formats.push_back(MakeImageFormat(guid, kWidth, kHeight));
-        WritingFileInfoStruct offered{.ImageFormats = formats.data(), .ImageFormatCount = int(formats.size())};
-        request = {.OutputFormat = &output, .ProgramFormat = &program, .Window = window.Get(), .OfferedFormats = &offered};
+        WritingFileInfoStruct offered{.ImageFormats = formats.data(),
+                                      .ImageFormatCount = int(formats.size())};
+        request = {.OutputFormat = &output,
+                   .ProgramFormat = &program,
+                   .Window = window.Get(),
+                   .OfferedFormats = &offered};
         sink = CDDrawSink::Open(request, display.Opener());
         ASSERT_TRUE(sink && sink->GetSinkInfo(info));
         display.shown.clear();
@@ -44,7 +48,8 @@ protected:
     // The first half of the memory is filled with one pattern, the second with the other.
     bool Add(const char* guid, const Bytes& first, const Bytes& second, int64_t timeUs, uint32_t flags = 0,
              uint32_t imageFlags = ImageFlag::kProgressive) {
-        SinkBufferStruct frame{.Flags = flags, .Format = MakeImageFormat(guid, kWidth, kHeight, imageFlags), .TimeUs = timeUs};
+        SinkBufferStruct frame{
+            .Flags = flags, .Format = MakeImageFormat(guid, kWidth, kHeight, imageFlags), .TimeUs = timeUs};
         frame.Format.Rate = 25;
         frame.Format.Scale = 1;
         if (!sink->SinkGetEmptyBuffer(frame)) return false;
@@ -56,7 +61,9 @@ protected:
         return sink->SinkAddFullBuffer(frame);
     }
 
-    bool AddGrey(uint8_t luma, int64_t timeUs, uint32_t flags = 0) { return Add(kYuy2, {luma, 128}, {luma, 128}, timeUs, flags); }
+    bool AddGrey(uint8_t luma, int64_t timeUs, uint32_t flags = 0) {
+        return Add(kYuy2, {luma, 128}, {luma, 128}, timeUs, flags);
+    }
     bool Start() { return sink->QueueSink() && sink->StartSink(); }
     bool IsReady() const { return WaitForSingleObject(request.ReadyEvent, 0) == WAIT_OBJECT_0; }
 
@@ -83,7 +90,8 @@ protected:
         return bytes;
     }
 
-    win::OwnedWindow window{CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 100, 200, 128, 96, nullptr, nullptr, nullptr, nullptr)};
+    win::OwnedWindow window{CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 100, 200, 128, 96, nullptr,
+                                          nullptr, nullptr, nullptr)};
     ImageFormatStruct program = MakeImageFormat(kRgba, kWidth, kHeight);
     test::MemoryDisplay display;
     std::atomic<int> blits = 0;
@@ -117,7 +125,8 @@ TEST_F(PreviewSink, ShowsFramesInTheOrderOfTheirTimesAndNoneEarly) {
     CountBlits();
     EXPECT_FALSE(sink->QueueSink()) << "nothing is queued";
     EXPECT_FALSE(sink->StartSink());
-    ASSERT_TRUE(AddGrey(30, 300'000) && AddGrey(10, 0) && AddGrey(99, 5, SinkBufferFlag::kDrop) && AddGrey(20, 100'000));
+    ASSERT_TRUE(AddGrey(30, 300'000) && AddGrey(10, 0) && AddGrey(99, 5, SinkBufferFlag::kDrop) &&
+                AddGrey(20, 100'000));
     const int64_t startUs = win::NowUs();
     ASSERT_TRUE(Start());
     EXPECT_FALSE(sink->QueueSink());
@@ -164,11 +173,13 @@ TEST_F(PreviewSink, RefusesWhatItsBuffersCannotHold) {
     EXPECT_FALSE(sink->SinkGetEmptyBuffer(deep));
     EXPECT_FALSE(sink->SinkAddFullBuffer(deep)) << "it was never handed out";
 
-    SinkBufferStruct large{.Format = MakeImageFormat(kYuy2Stride, 2 * kWidth, 2 * kHeight, ImageFlag::kInterleaved)};
+    SinkBufferStruct large{
+        .Format = MakeImageFormat(kYuy2Stride, 2 * kWidth, 2 * kHeight, ImageFlag::kInterleaved)};
     SinkBufferStruct exact = large;
     ASSERT_TRUE(sink->SinkGetEmptyBuffer(large));
-    EXPECT_EQ(std::tuple(large.Format.Width, large.Format.Pitch, large.Format.Flags & ImageFlag::kFieldLayouts),
-              std::tuple(kWidth, 2 * kWidth, ImageFlag::kSingleField));
+    EXPECT_EQ(
+        std::tuple(large.Format.Width, large.Format.Pitch, large.Format.Flags & ImageFlag::kFieldLayouts),
+        std::tuple(kWidth, 2 * kWidth, ImageFlag::kSingleField));
     large.Format.Height *= 2;
     EXPECT_FALSE(sink->SinkAddFullBuffer(large)) << "it has grown since";
 
@@ -217,8 +228,9 @@ TEST_F(PreviewSink, DescribesItself) {
         guids.push_back(format.Guid);
         EXPECT_TRUE(format.Flags & ImageFlag::kHalfResolution);
     }
-    EXPECT_EQ(guids, (std::vector<std::string>{kRgbaStride, kRgba, kRgba64, kRgb24Stride, kRgb24, kRgb16Stride, kRgb16,
-                                               kYuy2Stride, kYuy2, kUyvyStride, kUyvy, kYuva, kUyva, kYv12}));
+    EXPECT_EQ(guids, (std::vector<std::string>{kRgbaStride, kRgba, kRgba64, kRgb24Stride, kRgb24,
+                                               kRgb16Stride, kRgb16, kYuy2Stride, kYuy2, kUyvyStride, kUyvy,
+                                               kYuva, kUyva, kYv12}));
 }
 
 TEST_F(PreviewSink, BlitsStackedFieldsOneAfterTheOtherHalfALineApart) {
@@ -232,7 +244,8 @@ TEST_F(PreviewSink, BlitsStackedFieldsOneAfterTheOtherHalfALineApart) {
     EXPECT_EQ(first.size.cy, kHeight / 2);
     EXPECT_TRUE(test::Near(std::span(first.memory).subspan(first.pitch, 4), Bytes{90, 81, 240, 81}));
     EXPECT_TRUE(test::Near(std::span(second.memory).first(4), Bytes{240, 41, 110, 41}));
-    EXPECT_EQ(std::tuple(first.destination.top, first.destination.bottom, second.destination.top, second.destination.bottom),
+    EXPECT_EQ(std::tuple(first.destination.top, first.destination.bottom, second.destination.top,
+                         second.destination.bottom),
               std::tuple(200, 298, 198, 296));
 }
 
@@ -256,7 +269,8 @@ TEST_F(PreviewSink, TheOverlayShrinksToFitVideoMemoryAndLeavesItsLastFrame) {
 }
 
 TEST(OverlayRects, KeepWithinTheStretchAndTheMonitor) {
-    const DriverCapabilities driver{.leastOverlayStretch = 500, .mostOverlayStretch = 2000, .monitor = {0, 0, 1000, 800}};
+    const DriverCapabilities driver{
+        .leastOverlayStretch = 500, .mostOverlayStretch = 2000, .monitor = {0, 0, 1000, 800}};
     const struct {
         RECT client;
         OverlayPlacement expected;
@@ -269,7 +283,8 @@ TEST(OverlayRects, KeepWithinTheStretchAndTheMonitor) {
     };
     for (const auto& [client, expected] : cases) {
         const OverlayPlacement found = ComputeOverlayRects({400, 300}, client, {4, 20, 4, 4}, driver);
-        EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0) << "from " << client.left << ", " << client.bottom;
+        EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0)
+            << "from " << client.left << ", " << client.bottom;
     }
 }
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "callback/include/ini.h"
+#include "pluginhost/include/sink.h"
 #include "plugins/dv/common/dv_device_list.h"
 #include "plugins/dv/dvoutput/resource.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
-#include "pluginhost/include/sink.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
 
@@ -40,7 +40,8 @@ TEST_F(OutputModule, DefaultsToTheDisplayWhateverIsStored) {
     ini->SetBool(kSection, "DV Preview VGA", true);
     EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
     EXPECT_TRUE(format.Is(FormatId::kYuy2) && format.Scale == 10'000 && format.Rate >= 200'000);
-    const std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 1, 0, 1, 0, 7, 0, 0, 0};
+    const std::vector<uint8_t> block = {0, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0, 0x40, 0, 0, 1, 0, 1, 0, 7, 0, 0, 0};
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
     EXPECT_EQ(Negotiate(0), 0) << "a format with its block passes through";
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
