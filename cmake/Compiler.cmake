@@ -11,8 +11,9 @@ endif()
 add_compile_options(-O2 -ffp-contract=off)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
-    # Otherwise an inline variable's alignment depends on the optimisation level of the file that uses it.
-    add_compile_options(-malign-data=abi)
+    # The vectoriser raises an inline variable's alignment in one file and then relies on it, though the
+    # linker may keep another file's copy.
+    add_compile_options(-fno-tree-slp-vectorize -Wa,-muse-unaligned-vector-move)
 endif()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(LINKER:--no-insert-timestamp,--kill-at)
