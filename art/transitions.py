@@ -81,7 +81,7 @@ save_icons(
 save_icons(f"{FOLDER}/iris", [through("M17 30a23 23 0 0 0 46 0a23 23 0 0 0 -46 0")])
 save_icons(f"{FOLDER}/leafturn", [CURL])
 save_cur(
-    f"{FOLDER}/common/rotate.cur",
+    "plugins/effects/common/rotate.cur",
     svg(32, 32, outlined("M23 20A8 8 0 1 1 23 12m1 -6v6h-6", light="white", dark="black")),
     (16, 16),
 )

@@ -10,7 +10,6 @@ CORVEL_TEXT(SpeedTrimsTheEnd, 28, "This new framerate will cause the end to be t
 CORVEL_TEXT(TooManyTimers, 53, "Too many clocks or timers!")
 CORVEL_TEXT(CircularReference, 61, "Circular references are not allowed. This clip is already a source to ")
 CORVEL_TEXT(WidestButtonCaption, 166, "  NON-RIPPLE ")
-CORVEL_TEXT(ItemLength, 353, "Length")
 CORVEL_TEXT(FirstPartLength, 980, "Source part 1 length ")
 CORVEL_TEXT(SecondPartLength, 981, "Source part 2 length")
 CORVEL_TEXT(SourceCutAt, 982, "Source cut at ")

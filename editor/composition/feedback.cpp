@@ -2,6 +2,7 @@
 
 #include "callback/include/texts.h"
 #include "callback/texts/bins.h"
+#include "callback/texts/parameter_names.h"
 #include "callback/texts/timeline.h"
 #include "editor/bins/monitors/preview.h"
 #include "editor/composition/item_times.h"

@@ -18,6 +18,11 @@ struct FieldTimes {
 // `position` and `length` in frames, `flags` the call's FieldFlag bits. An item without frames is at time 0.
 FieldTimes FieldTimesAt(int position, int length, uint32_t flags);
 
+// The transparent pixel that a shadow gives its alpha to.
+constexpr uint32_t ShadowPixel(const colorspace& space) {
+    return space.IsYuv() ? space.Pack({{0, 128, 128}}) : 0;
+}
+
 struct FieldPass {
     media::RowSet rows;
     ParameterValues values;
@@ -58,9 +63,14 @@ public:
     // EffectInfoFlag::kFetchesSource, which keeps it from playback devices.
     bool FetchSource(int input, int frame, const myimage& target) const;
 
+    // Tells the host, in the call's flags, that the effect has dealt with the fields itself.
+    void ReportFieldsRendered() const { call_.Flags |= kFieldsRendered; }
+
     VideoEffectStruct& Call() const { return call_; }
 
 private:
+    static constexpr uint32_t kFieldsRendered = 0x10;
+
     EffectFrame(const EffectDescription& effect, void* instance, VideoEffectStruct& call);
     bool WrapInputs();
     void HandBackFirstInput() const;

@@ -24,6 +24,10 @@ constexpr Parameter Slider(TextId name, float min, float max, float initial, uin
     return {name, min, max, initial, initial, flags};
 }
 
+// The two halves of a point of the result picture.
+inline constexpr uint32_t kResultX = ParamFlags::kHorizontal | ParamFlags::kOnResult;
+inline constexpr uint32_t kResultY = ParamFlags::kVertical | ParamFlags::kOnResult;
+
 constexpr Parameter CheckBox(TextId name, bool checked) {
     return Slider(name, 0, 1, checked, ParamFlags::kCheckBox);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 namespace plugin::clock_wipe {
 
@@ -8,7 +8,7 @@ namespace plugin::clock_wipe {
 enum Value { kAngle, kCentreX, kCentreY, kBlend, kPercent };
 
 // The centre, the white start ray and the black end ray. A drag with Shift changes the blend.
-class Tools final : public TransitionTools {
+class Tools final : public GripTools {
 public:
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;
 

@@ -49,8 +49,7 @@ bool RenderRows(const EffectFrame& frame) {
 // The same, telling the host in the call's flags that each field was rendered at its own time.
 template <class Shape>
 bool RenderRowsAndReport(const EffectFrame& frame) {
-    constexpr uint32_t kFieldsRendered = 0x10;
-    frame.Call().Flags |= kFieldsRendered;
+    frame.ReportFieldsRendered();
     return RenderRows<Shape>(frame);
 }
 

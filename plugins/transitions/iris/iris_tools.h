@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 namespace plugin::iris {
 
@@ -8,7 +8,7 @@ namespace plugin::iris {
 enum Value { kCentreX, kCentreY, kRadius, kBlend, kEccentricity, kAngle };
 
 // The ellipse's axes, with grey handles for the radius and white ones for the eccentricity.
-class Tools final : public TransitionTools {
+class Tools final : public GripTools {
 public:
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;
 

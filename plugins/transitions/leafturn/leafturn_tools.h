@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 namespace plugin::leafturn {
 
@@ -18,7 +18,7 @@ constexpr Corner CornerAt(double degrees) {
 }
 
 // The fold line and its control point. A drag with Shift moves the light.
-class Tools final : public TransitionTools {
+class Tools final : public GripTools {
 public:
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;
 

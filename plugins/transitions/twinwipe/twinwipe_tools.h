@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 namespace plugin::twinwipe {
 
@@ -8,7 +8,7 @@ namespace plugin::twinwipe {
 enum Value { kAngle, kPercent, kBlend, kCentreX, kCentreY };
 
 // The centre line and the two edges. A drag between the edges turns them, one outside opens or closes them.
-class Tools final : public TransitionTools {
+class Tools final : public GripTools {
 public:
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "libs/media/curve_fit.h"
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 namespace plugin::wipe {
 

@@ -38,7 +38,7 @@ Grip Tools::GripAt(Vec2 mouse, const PreviewMonitor& monitor, const ParameterVal
 }
 
 bool Tools::BeginDrag(const PreviewMonitor& monitor, const ParameterValues& values) {
-    const bool holdsGrip = TransitionTools::BeginDrag(monitor, values);
+    const bool holdsGrip = GripTools::BeginDrag(monitor, values);
     sketching_ = !holdsGrip && monitor.Shift();
     stroke_.Finish();
     return holdsGrip || sketching_;
@@ -47,7 +47,7 @@ bool Tools::BeginDrag(const PreviewMonitor& monitor, const ParameterValues& valu
 int Tools::Notify(const PreviewMonitor& monitor) {
     const UINT message = monitor.Notification().Message;
     if (!sketching_ || !DraggingIn(monitor) || (message != WM_MOUSEMOVE && message != WM_LBUTTONUP)) {
-        TransitionTools::Notify(monitor);
+        GripTools::Notify(monitor);
         return 1;
     }
     if (message == WM_MOUSEMOVE) {

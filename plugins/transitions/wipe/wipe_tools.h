@@ -8,7 +8,7 @@ namespace plugin::wipe {
 enum Value { kAngle, kCentreX, kCentreY, kBlend };
 
 // The edge, its centre and two blend handles. A drag with Shift draws a stroke, which changes no parameter.
-class Tools final : public TransitionTools {
+class Tools final : public GripTools {
 public:
     int Notify(const PreviewMonitor& monitor) override;
     void Draw(HDC dc, const PreviewMonitor& monitor, const ParameterValues& values) override;

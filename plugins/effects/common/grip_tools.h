@@ -1,4 +1,4 @@
-// What the monitor tools of the transitions share. Positions are picture coordinates, with y downward; angles
+// Monitor tools made of grips, and their drawing. Positions are picture coordinates, with y downward; angles
 // are degrees, counter-clockwise as the user sees them.
 #pragma once
 
@@ -36,7 +36,7 @@ struct MouseStep {
     double DegreesAround(Vec2 centre) const;
 };
 
-enum class ToolCursor { Arrow, Cross, SizeAll, Rotate };
+enum class ToolCursor { Arrow, Cross, SizeAll, SizeUpDown, Rotate };
 
 // What the mouse would take hold of. Without `drag` it is nothing.
 struct Grip {
@@ -44,7 +44,7 @@ struct Grip {
     std::function<void(const MouseStep& step, ParameterValues& values)> drag;
 };
 
-class TransitionTools : public PreviewTools {
+class GripTools : public PreviewTools {
 public:
     void Hover(const PreviewMonitor& monitor, const ParameterValues& values) override;
     bool BeginDrag(const PreviewMonitor& monitor, const ParameterValues& values) override;
@@ -58,7 +58,13 @@ private:
 
 Vec2 MouseOf(const PreviewMonitor& monitor);
 double DiagonalOf(const PreviewMonitor& monitor);
-bool OnHandle(Vec2 point, Vec2 handle);
+bool OnHandle(Vec2 point, Vec2 handle, int halfSide = 5);
+// The corners go round the outline.
+using ToolQuad = std::array<Vec2, 4>;
+bool InQuad(Vec2 point, const ToolQuad& quad, const PreviewMonitor& monitor);
+// The diagonal that leads away from `centre` on the point's side, such as (1, -1) for above and to the right.
+// Nothing on the centre's row or column.
+std::optional<Vec2> QuadrantOf(Vec2 point, Vec2 centre);
 // Brings a value that has left 0 to `period` back by one period.
 float Wrapped(double value, double period);
 
@@ -84,6 +90,9 @@ POINT ToPixel(Vec2 point);
 void DrawStroke(HDC dc, const ToolStroke& stroke);
 // With a grey shadow, which keeps them visible on any picture.
 void DrawShadowed(HDC dc, std::initializer_list<ToolStroke> strokes);
-void DrawHandle(HDC dc, Vec2 centre, int stockBrush = WHITE_BRUSH);
+void DrawOutline(HDC dc, const ToolQuad& quad, int stockPen, Vec2 shift = {});
+void DrawHandle(HDC dc, Vec2 centre, int stockBrush = WHITE_BRUSH, int halfSide = 5);
+// A yellow square with a ray from each corner.
+void DrawLightMarker(HDC dc, Vec2 centre, int halfSide);
 
 }  // namespace plugin

@@ -1,10 +1,10 @@
-#include "plugins/transitions/common/transition_tools.h"
+#include "plugins/effects/common/grip_tools.h"
 
 #include <numbers>
 
 #include "libs/win/gdi.h"
 #include "libs/win/module.h"
-#include "plugins/transitions/common/cursor_ids.h"
+#include "plugins/effects/common/cursor_ids.h"
 
 namespace plugin {
 namespace {
@@ -18,8 +18,9 @@ void ShowToolCursor(ToolCursor cursor) {
         case ToolCursor::Arrow: ShowSystemCursor(IDC_ARROW); break;
         case ToolCursor::Cross: ShowSystemCursor(IDC_CROSS); break;
         case ToolCursor::SizeAll: ShowSystemCursor(IDC_SIZEALL); break;
+        case ToolCursor::SizeUpDown: ShowSystemCursor(IDC_SIZENS); break;
         case ToolCursor::Rotate:
-            SetCursor(LoadCursorA(win::ThisModule(), MAKEINTRESOURCEA(IDC_TRANSITION_ROTATE)));
+            SetCursor(LoadCursorA(win::ThisModule(), MAKEINTRESOURCEA(IDC_TOOL_ROTATE)));
             break;
     }
 }
@@ -41,17 +42,17 @@ double MouseStep::DegreesAround(Vec2 centre) const {
     return std::atan2(before.y * after.x - before.x * after.y, Vec2Dot(before, after)) / kRadiansPerDegree;
 }
 
-void TransitionTools::Hover(const PreviewMonitor& monitor, const ParameterValues& values) {
+void GripTools::Hover(const PreviewMonitor& monitor, const ParameterValues& values) {
     ShowToolCursor(GripAt(MouseOf(monitor), monitor, values).cursor);
 }
 
-bool TransitionTools::BeginDrag(const PreviewMonitor& monitor, const ParameterValues& values) {
+bool GripTools::BeginDrag(const PreviewMonitor& monitor, const ParameterValues& values) {
     held_ = GripAt(MouseOf(monitor), monitor, values);
     ShowToolCursor(held_.cursor);
     return held_.drag != nullptr;
 }
 
-void TransitionTools::Drag(const PreviewMonitor& monitor, POINT step, ParameterValues& values) {
+void GripTools::Drag(const PreviewMonitor& monitor, POINT step, ParameterValues& values) {
     const Vec2 mouse = MouseOf(monitor);
     if (held_.drag) held_.drag({{mouse.x - step.x, mouse.y - step.y}, mouse}, values);
 }
@@ -64,9 +65,20 @@ double DiagonalOf(const PreviewMonitor& monitor) {
     return std::hypot(monitor.Width(), monitor.Height());
 }
 
-bool OnHandle(Vec2 point, Vec2 handle) {
-    const RECT square = HandleRectAt(handle.x, handle.y);
+bool OnHandle(Vec2 point, Vec2 handle, int halfSide) {
+    const RECT square = HandleRectAt(handle.x, handle.y, halfSide);
     return PtInRect(&square, ToPixel(point));
+}
+
+bool InQuad(Vec2 point, const ToolQuad& quad, const PreviewMonitor& monitor) {
+    std::array<PreviewPoint, 4> upward;
+    for (size_t at = 0; at < quad.size(); ++at) upward[at] = {quad[at].x, monitor.Height() - quad[at].y};
+    return PointInImageQuad(upward, ToPixel(point), monitor.Notification());
+}
+
+std::optional<Vec2> QuadrantOf(Vec2 point, Vec2 centre) {
+    if (point.x == centre.x || point.y == centre.y) return std::nullopt;
+    return Vec2{point.x > centre.x ? 1.0 : -1.0, point.y > centre.y ? 1.0 : -1.0};
 }
 
 float Wrapped(double value, double period) {
@@ -124,10 +136,32 @@ void DrawShadowed(HDC dc, std::initializer_list<ToolStroke> strokes) {
     for (const ToolStroke& stroke : strokes) DrawStroke(dc, stroke);
 }
 
-void DrawHandle(HDC dc, Vec2 centre, int stockBrush) {
+void DrawOutline(HDC dc, const ToolQuad& quad, int stockPen, Vec2 shift) {
+    for (size_t at = 0; at < quad.size(); ++at)
+        DrawStroke(dc, {quad[at] + shift, quad[(at + 1) % quad.size()] + shift, stockPen});
+}
+
+void DrawHandle(HDC dc, Vec2 centre, int stockBrush, int halfSide) {
     const win::Selection brush(dc, GetStockObject(stockBrush));
-    const RECT square = HandleRectAt(centre.x, centre.y);
+    const RECT square = HandleRectAt(centre.x, centre.y, halfSide);
     Rectangle(dc, square.left, square.top, square.right, square.bottom);
+}
+
+void DrawLightMarker(HDC dc, Vec2 centre, int halfSide) {
+    constexpr int kRayLength = 8;
+    const win::Selection pen(dc, GetStockObject(DC_PEN));
+    const RECT box = HandleRectAt(centre.x, centre.y, halfSide);
+    for (const auto& [inset, color] : {std::pair(0, RGB(255, 255, 0)), std::pair(1, RGB(136, 136, 0))}) {
+        SetDCPenColor(dc, color);
+        DrawHandle(dc, centre, NULL_BRUSH, halfSide - inset);
+        for (const int across : {-1, 1}) {
+            for (const int down : {-1, 1}) {
+                const POINT from{(across < 0 ? box.left : box.right - 1) - across * inset,
+                                 down < 0 ? box.top : box.bottom - 1};
+                win::DrawLine(dc, from, {from.x + across * kRayLength, from.y + down * kRayLength});
+            }
+        }
+    }
 }
 
 }  // namespace plugin

@@ -1,0 +1,3 @@
+#pragma once
+
+#define IDC_TOOL_ROTATE 101

@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDB_TITLES_FONT 1002
+#define IDB_TITLES_LEFT 1003
+#define IDB_TITLES_CENTRE 1004
+#define IDB_TITLES_RIGHT 1005

@@ -1,3 +1,0 @@
-#pragma once
-
-#define IDC_TRANSITION_ROTATE 101
