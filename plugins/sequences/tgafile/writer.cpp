@@ -69,7 +69,7 @@ bool SetWritingSettings(SetSettingsStruct& settings) {
     }
     if (!CanBeChosen(options.shape.depth)) return false;
 
-    StoreOptions(*ini, options);
+    if (options.shape.IsSane()) StoreOptions(*ini, options);
     lastChosenFields = options.fields;
     settings.Result = 1;
     settings.OutputImageFormat = ChosenFormat(settings, options.shape, before, kSuffix);
