@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "callback/include/ini.h"
+#include "callback/include/scheme_font.h"
 #include "editor/base/program.h"
 #include "editor/settings/directories.h"
 #include "libs/media/text.h"
@@ -65,44 +66,18 @@ struct StoredFont {
 
 const StoredFont kStoredFonts[] = {
     {"NOTES_", NotesLogFont, {.lfHeight = -11, .lfOutPrecision = OUT_DEVICE_PRECIS}},
-    {"INTERFACE_",
-     InterfaceLogFont,
-     {.lfHeight = -11,
-      .lfWeight = FW_NORMAL,
-      .lfOutPrecision = OUT_STRING_PRECIS,
-      .lfClipPrecision = CLIP_STROKE_PRECIS,
-      .lfQuality = DRAFT_QUALITY,
-      .lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS}},
+    {"INTERFACE_", InterfaceLogFont, kDefaultInterfaceFont},
 };
 
-void ForEachNumber(LOGFONTA& font, auto visit) {
-    visit("lfHeight", font.lfHeight);
-    visit("lfWidth", font.lfWidth);
-    visit("lfEscapement", font.lfEscapement);
-    visit("lfOrientation", font.lfOrientation);
-    visit("lfWeight", font.lfWeight);
-    visit("lfItalic", font.lfItalic);
-    visit("lfUnderline", font.lfUnderline);
-    visit("lfStrikeOut", font.lfStrikeOut);
-    visit("lfCharSet", font.lfCharSet);
-    visit("lfOutPrecision", font.lfOutPrecision);
-    visit("lfClipPrecision", font.lfClipPrecision);
-    visit("lfQuality", font.lfQuality);
-    visit("lfPitchAndFamily", font.lfPitchAndFamily);
-}
-
 void LoadFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
-    const std::string face =
-        ini.GetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);
-    stored.font = stored.defaults;
-    media::CopyText(stored.font.lfFaceName, face);
-    ForEachNumber(stored.font, [&]<typename T>(const char* name, T& field) {
-        field = static_cast<T>(ini.GetInt(section, (stored.prefix + name).c_str(), field));
-    });
+    LOGFONTA font = stored.defaults;
+    media::CopyText(font.lfFaceName, stored.font.lfFaceName);
+    ReadSchemeFont(ini, section, stored.prefix, font);
+    stored.font = font;
 }
 
 void SaveFont(CVexilIni& ini, const char* section, const StoredFont& stored) {
-    ForEachNumber(stored.font, [&](const char* name, int field) {
+    ForEachFontNumber(stored.font, [&](const char* name, int field) {
         ini.SetInt(section, (stored.prefix + name).c_str(), field);
     });
     ini.SetString(section, (stored.prefix + "lfFaceName").c_str(), stored.font.lfFaceName);

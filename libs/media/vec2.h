@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace media {
 
@@ -36,6 +37,16 @@ inline double Vec2Length(Vec2 v) {
 }
 inline double PointDistance(Vec2 a, Vec2 b) {
     return Vec2Length(b - a);
+}
+
+// The unit vector at an angle from the x axis toward the y axis.
+inline Vec2 Vec2AtDegrees(double degrees) {
+    const double radians = degrees * (std::numbers::pi / 180);
+    return {std::cos(radians), std::sin(radians)};
+}
+// Turns `v` by the angle of a unit vector.
+constexpr Vec2 Vec2Rotate(Vec2 v, Vec2 turn) {
+    return {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
 }
 
 // The zero vector stays zero.
