@@ -51,6 +51,13 @@ std::vector<CompressorInfo> BuildCompressorTable() {
     return table;
 }
 
+uint32_t DefaultCompressor() {
+    constexpr uint32_t kVideo1 = media::FourCc("MSVC");
+    const Codec codec(kVideo1, ICMODE_COMPRESS);
+    const DibFormat input(media::PixelLayout::Bgr24, 160, 120);
+    return codec && codec.Send(ICM_COMPRESS_QUERY, input) >= ICERR_OK ? kVideo1 : media::avi::kUncompressed;
+}
+
 std::vector<int> FindCompressorDepths(const AviCompressionSettings& settings) {
     const std::vector<int> all = {32, 24, 16};
     const Codec codec = OpenCompressor(settings);

@@ -23,6 +23,9 @@ struct FrameSize {
 // "No compression" comes last.
 std::vector<CompressorInfo> BuildCompressorTable();
 
+// Video 1 where it really compresses, otherwise "no compression".
+uint32_t DefaultCompressor();
+
 // Bit counts, deepest first; never none. Tells the user when the compressor cannot be opened.
 std::vector<int> FindCompressorDepths(const AviCompressionSettings& settings);
 std::vector<FrameSize> FindCompressorFrameSizes(const AviCompressionSettings& settings);

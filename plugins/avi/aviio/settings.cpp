@@ -1,6 +1,7 @@
 #include "plugins/avi/aviio/settings.h"
 
 #include "libs/win/module.h"
+#include "plugins/avi/aviio/compressor_list.h"
 #include "plugins/avi/aviio/sound_format.h"
 #include "plugins/avi/common/video_settings.h"
 
@@ -25,7 +26,8 @@ WritingFormats LoadFormats(CVexilIni& ini) {
              .Flags = kDefaultFormatFlag | ImageFlag::kAlphaInvalid};
     media::CopyText(image.Guid, ini.GetString(kVideoSection, "Compression", FormatId::kRgb24));
     DescribeImage(image, image.Is(FormatId::kRgba) ? 32 : image.Is(FormatId::kRgb16) ? 16 : 24);
-    formats.compression = {.fccHandler = CodeOf(ini.GetString(kVideoSection, "fccHandler", "MSVC")),
+    const std::string handler = ini.GetString(kVideoSection, "fccHandler", "");
+    formats.compression = {.fccHandler = handler.empty() ? DefaultCompressor() : CodeOf(handler),
                            .Quality = read(kQualityKey, kDefaultQuality),
                            .PaddingSize = read("PaddingSize", 512),
                            .KeyFrameRate = read("KeyFrameRate", 4),

@@ -21,6 +21,8 @@ constexpr int kDefaultDataRate = 2000;
 constexpr int kHighestDataRate = 100'000;
 constexpr int kHighestRate = 60 * kRateScale;
 constexpr int kFirstPalPreset = 1000;
+// Many players ignore the order that a file states and put its first field on top.
+constexpr FieldMode kDefaultFieldMode = FieldMode::EvenFirst;
 constexpr int kFieldButtons[] = {IDC_MJPEG_NO_FIELDS, IDC_MJPEG_ODD_FIRST, IDC_MJPEG_EVEN_FIRST};
 
 JpegCode ToJpegCode(int value) {
@@ -48,7 +50,7 @@ JpegFormat LoadFormat(CVexilIni& ini) {
                        .Rate = read("Rate", kNtscRate, 1, kHighestRate),
                        .Scale = kRateScale},
                       {.kilobytesPerSecond = read("DataRate", kDefaultDataRate, 0, kHighestDataRate),
-                       .fieldMode = ToFieldMode(read(kFieldModeKey, 1, 0, 2)),
+                       .fieldMode = ToFieldMode(read(kFieldModeKey, static_cast<int>(kDefaultFieldMode), 0, 2)),
                        .code = ToJpegCode(read("Hardware", 0, 0, 2))}};
     media::CopyText(format.image.Guid, FormatId::kJfif422);
     media::CopyText(format.image.Description, "mjpg 422 to mjpg .AVI");
@@ -286,7 +288,7 @@ bool NegotiateJpegFormat(SetSettingsStruct& settings) {
     if (!(settings.Flags & SettingsFlag::kUseDefaults)) {
         const ImageFormatStruct stored = std::exchange(image, WithoutExtra(settings.InputImageFormat));
         const auto given = JpegSettingsOf(settings.InputImageFormat);
-        format.settings = given.value_or(JpegSettings{kDefaultDataRate, FieldMode::EvenFirst});
+        format.settings = given.value_or(JpegSettings{kDefaultDataRate, kDefaultFieldMode});
         settings.Result = !given;
         CompleteFormat(image, stored);
         image.Width = std::min(image.Width, kLargestSide);
