@@ -56,7 +56,7 @@ void PaintWell(HDC dc, const RECT& rect) {
     win::FillSolid(dc, {rect.left, rect.top, rect.left + 1, rect.bottom}, MainWindowsShadowRGB);
 }
 
-// The logo is a grey mask that darkens whatever background lies under it.
+// The logo is a grey mask that darkens a light background and lightens a dark one.
 void PaintLogo(HDC dc) {
     const win::Bitmap mask(LoadBitmapA(AppInstance, "Background"));
     BITMAP size{};
@@ -69,9 +69,10 @@ void PaintLogo(HDC dc) {
     BitBlt(win::BitmapDc(shade.Get()), 0, 0, size.bmWidth, size.bmHeight, win::BitmapDc(mask.Get()), 0, 0,
            SRCCOPY);
     FillWindowBackground(tintedDc, {0, 0, size.bmWidth, size.bmHeight}, {left, top});
+    const COLORREF ink = GetGValue(MainWindowsRGB) < 96 ? RGB(255, 255, 255) : RGB(0, 0, 0);
     const std::span<uint32_t> pixels = tinted.Pixels();
     std::transform(pixels.begin(), pixels.end(), shade.Pixels().begin(), pixels.begin(),
-                   [](uint32_t pixel, uint32_t grey) { return BlendColor(pixel, 0, GetGValue(grey)); });
+                   [ink](uint32_t pixel, uint32_t grey) { return BlendColor(pixel, ink, GetGValue(grey)); });
     BitBlt(dc, left, top, size.bmWidth, size.bmHeight, tintedDc, 0, 0, SRCCOPY);
 }
 

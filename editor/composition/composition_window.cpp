@@ -277,8 +277,13 @@ void LayoutCompositionStatus() {
 void SplitSections(SectionSplit split) {
     Frame* frame = TheFrame();
     if (!frame) return;
-    const int middle = win::ClientRect(CompositionWindow).bottom / 2;
-    frame->MoveSplit(split == SectionSplit::Both ? middle : split == SectionSplit::VideoOnly ? kMaxPixel : 0);
+    const int height = win::ClientRect(CompositionWindow).bottom;
+    switch (split) {
+        case SectionSplit::VideoOnly: return frame->MoveSplit(kMaxPixel);
+        case SectionSplit::AudioOnly: return frame->MoveSplit(0);
+        case SectionSplit::Both: return frame->MoveSplit(height / 2);
+        case SectionSplit::MostlyVideo: return frame->MoveSplit(height * 5 / 8);
+    }
 }
 
 void EndTimelineDrag() {

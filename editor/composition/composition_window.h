@@ -25,7 +25,7 @@ void DrawPositionTimecode(int ms, bool force = true);
 int StatusLineHeight();
 
 // Moves the split so that the video section, the audio section or both in equal parts fill the frame.
-enum class SectionSplit { VideoOnly, AudioOnly, Both };
+enum class SectionSplit { VideoOnly, AudioOnly, Both, MostlyVideo };
 void SplitSections(SectionSplit split);
 
 // Finishes any drag on the timeline where it stands. A dragged item is out of its list, so call this

@@ -125,7 +125,8 @@ bool CreateWindows(int showCommand) {
     if (!CompositionWindow) return false;
     CreateCompositionChildren(CompositionWindow);
     // The preference's default lies below a window of the default height, and would hide the audio rows.
-    if (ini->GetInt("COMPOSITION", "SplitScreenDistance", -1) < 0) SplitSections(SectionSplit::Both);
+    // A transition takes three video rows.
+    if (ini->GetInt("COMPOSITION", "SplitScreenDistance", -1) < 0) SplitSections(SectionSplit::MostlyVideo);
     ShowWindow(CompositionWindow, SW_SHOW);
 
     LoadFloaterPlacement();
