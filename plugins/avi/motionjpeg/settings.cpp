@@ -45,13 +45,14 @@ JpegFormat LoadFormat(CVexilIni& ini) {
     const auto read = [&](const char* key, int fallback, int lowest, int highest) {
         return ini.GetInt(kMotionJpegSection, key, fallback, lowest, highest);
     };
-    JpegFormat format{{.Width = read("Width", 720, 1, kLargestSide),
-                       .Height = read("Height", 480, 1, kLargestSide),
-                       .Rate = read("Rate", kNtscRate, 1, kHighestRate),
-                       .Scale = kRateScale},
-                      {.kilobytesPerSecond = read("DataRate", kDefaultDataRate, 0, kHighestDataRate),
-                       .fieldMode = ToFieldMode(read(kFieldModeKey, static_cast<int>(kDefaultFieldMode), 0, 2)),
-                       .code = ToJpegCode(read("Hardware", 0, 0, 2))}};
+    JpegFormat format{
+        {.Width = read("Width", 720, 1, kLargestSide),
+         .Height = read("Height", 480, 1, kLargestSide),
+         .Rate = read("Rate", kNtscRate, 1, kHighestRate),
+         .Scale = kRateScale},
+        {.kilobytesPerSecond = read("DataRate", kDefaultDataRate, 0, kHighestDataRate),
+         .fieldMode = ToFieldMode(read(kFieldModeKey, static_cast<int>(kDefaultFieldMode), 0, 2)),
+         .code = ToJpegCode(read("Hardware", 0, 0, 2))}};
     media::CopyText(format.image.Guid, FormatId::kJfif422);
     media::CopyText(format.image.Description, "mjpg 422 to mjpg .AVI");
     format.image.ImageSize = FormatImageSize(FormatId::kYuy2, format.image.Width, format.image.Height);
