@@ -14,6 +14,7 @@ namespace corvel {
 // Leaves the editor's windows disabled and posts IDM_CAPTURE_FINISHED, whose handler enables them.
 void OpenCaptureDialog(HWND owner);
 
+// A run leaves the playlists closed.
 void OpenThumbnailDialog();
 
 // The bin's capturable clips, for the tape window. Nothing after a failure, which has been reported.

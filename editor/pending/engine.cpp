@@ -1,6 +1,5 @@
-// Stand-ins for the engine's calls into the floater (editor/floater/engine_hooks.cpp), the project file
-// (editor/project/engine_hooks.cpp) and the filter host.
-#include "editor/engine/filter_host.h"
+// Stand-ins for the engine's calls into the floater (editor/floater/engine_hooks.cpp) and the project file
+// (editor/project/engine_hooks.cpp).
 #include "editor/engine/hooks.h"
 
 namespace corvel {
@@ -11,11 +10,5 @@ void hooks::LayoutItemFloater() {}
 void hooks::SetParamsDialogEntries(HostCallbackTable&) {}
 
 void hooks::SaveProjectCopy(const std::string&) {}
-
-void ReadFilterName(ItemStruct*) {}
-void FreeFilterData(ItemStruct*) {}
-bool RunFilter(ItemStruct*, VideoEffectStruct&) {
-    return false;
-}
 
 }  // namespace corvel

@@ -1,7 +1,5 @@
-// Stand-ins for the item floater, capture and edit decision lists.
-#include "editor/capture/capture.h"
+// Stand-ins for the item floater and edit decision lists.
 #include "editor/floater/floater.h"
-#include "editor/model/tape_sources.h"
 #include "editor/project/edl.h"
 
 namespace corvel {
@@ -15,13 +13,6 @@ void CloseItemFloater() {}
 void UpdateItemFloater(ItemStruct*) {}
 void RefreshFloaterPage(ItemStruct*) {}
 void FloaterShowPosition(int) {}
-
-void OpenCaptureDialog(HWND) {}
-void OpenThumbnailDialog() {}
-std::optional<std::vector<BatchCaptureRecord>> BuildBatchCaptureList(const BinRef&) {
-    return {};
-}
-void UpdateCapturedItems(std::span<const BatchCaptureRecord>) {}
 
 bool ExportEdl(HWND) {
     return false;

@@ -153,6 +153,13 @@ void ToggleOpenFiles(UINT id) {
     ShowChangedSources();
 }
 
+void CreateThumbnails() {
+    OpenThumbnailDialog();
+    if (PlaylistsCurrent) return;
+    ShowChangedSources();
+    RebuildComposition();
+}
+
 }  // namespace
 
 CommandGroup RenderCommands() {
@@ -163,7 +170,7 @@ CommandGroup RenderCommands() {
         {IDM_CLEAR_RENDERING_ALL, kStopFirst, ClearAllRendering},
         {{IDM_USE_THUMBNAIL_FILES, IDM_USE_FINAL_FILES}, kStopFirst, UseQuality},
         {{IDM_OPEN_THUMBNAIL_FILES, IDM_OPEN_FINAL_FILES}, kStopFirst, ToggleOpenFiles},
-        {IDM_CREATE_THUMBNAILS, kStopFirst, OpenThumbnailDialog},
+        {IDM_CREATE_THUMBNAILS, kStopFirst, CreateThumbnails},
     };
     return commands;
 }

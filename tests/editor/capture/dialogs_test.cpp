@@ -1,0 +1,162 @@
+// The Capture and Create Thumbnails dialogs of the real program.
+#include <gtest/gtest.h>
+
+#include "editor/capture/capture_ids.h"
+#include "libs/media/scope_exit.h"
+#include "libs/win/file.h"
+#include "tests/support/compare.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class CaptureDialogs : public testing::Test {
+protected:
+    CaptureDialogs() {
+        test::Shell("mkdir -p final/DEFAULT thumbs/DEFAULT");
+        for (const char* list : {"FINAL_VIDEO_DIRECTORIES", "FINAL_AUDIO_DIRECTORIES"})
+            editor.WriteSetting(list, "VName0", test::Scratch("final\\DEFAULT\\"));
+        for (const char* list : {"THUMB_VIDEO_DIRECTORIES", "THUMB_AUDIO_DIRECTORIES"})
+            editor.WriteSetting(list, "VName0", test::Scratch("thumbs\\DEFAULT\\"));
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "NONE");
+        DeleteFileA((editor.Folder() + "dvingest.vxf").c_str());
+    }
+
+    void InstallCamera() {
+        test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
+    }
+
+    HWND OpenCapture() {
+        editor.Command(IDM_CAPTURE);
+        return editor.WaitForDialog("Capture");
+    }
+
+    void Record(HWND dialog, const std::string& name, int answer = IDOK) {
+        if (!name.empty()) editor.SetText(dialog, IDC_CAPTURE_NAME, name);
+        editor.Press(dialog, IDC_CAPTURE_RECORD);
+        editor.AnswerMessage("Press OK to Start Recording.", answer);
+    }
+
+    void WaitForItems(size_t count) {
+        editor.WaitUntil("the bin items", [&] { return BinItems().size() == count; });
+    }
+
+    Names BinItems() const {
+        Names names;
+        for (const HWND cell : editor.FindAll("ItemTitle")) {
+            if (IsWindowEnabled(cell)) names.push_back(test::Editor::Text(cell));
+        }
+        return names;
+    }
+
+    static Names Files(const std::string& folder) {
+        Names names = win::ListFiles(test::Scratch(folder + "\\DEFAULT\\*"));
+        std::erase_if(names, [](const std::string& name) { return name.starts_with("VXL"); });  // renders
+        return names;
+    }
+
+    void MakeThumbnails(bool rebuild) {
+        editor.Command(IDM_CREATE_THUMBNAILS);
+        thumbnails = editor.WaitForDialog("Create thumbnails");
+        editor.Check(thumbnails, IDC_THUMBS_REBUILD, rebuild);
+        editor.SaveScreenshot("thumbnails", thumbnails);
+        PostMessageA(thumbnails, WM_COMMAND, IDOK, 0);
+    }
+
+    test::Editor editor;
+    HWND thumbnails = nullptr;
+};
+
+TEST_F(CaptureDialogs, SoundArrivesInTheBinWithItsTone) {
+    const std::string player = test::Shell(
+        "sox -n -r 48000 -c 2 -b 16 tone.wav synth 300 sine 1000 vol 0.3; paplay tone.wav >/dev/null 2>&1 & echo $!");
+    const media::ScopeExit silence([&] { test::Shell("kill " + player); });
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_CAPTURE_VIDEO))) << "there is no video recorder";
+    editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:03:00");
+    Record(dialog, "take 1.new");
+    WaitForItems(1);
+    editor.SaveScreenshot("capture");
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NOTES), "take 1.new");
+    editor.Close(dialog, IDOK);
+
+    EXPECT_EQ(BinItems(), Names{"take_1"});
+    EXPECT_NEAR(std::stod(test::Shell("soxi -D final/DEFAULT/take_1.wav")), 3, 0.01);
+    EXPECT_NEAR(std::stod(test::Shell("sox final/DEFAULT/take_1.wav -n remix 1 stat -freq 2>&1 | "
+                                      "grep '^[0-9]' | sort -gk2 | tail -1")),
+                1000, 15);
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
+}
+
+TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
+    InstallCamera();
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NAME), "DEFAULT0000");
+    Record(dialog, "jammed");
+    editor.AnswerMessage("Unable to start video recording device");
+    Record(dialog, "cancelled", IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(Files("final"), Names{});
+
+    // Without a length it records until it is stopped, which Close does too.
+    Record(dialog, "DEFAULT0000");
+    editor.WaitUntil("a second", [&] { return editor.Text(dialog, IDC_CAPTURE_LENGTH) >= "0:00:01"; });
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Stop");
+    editor.Press(dialog, IDOK);
+    WaitForItems(2);
+    editor.Sync();
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NAME), "DEFAULT0001");
+    editor.Close(dialog, IDOK);
+    const test::Picture picture = test::DecodeFrames("final/DEFAULT/DEFAULT0000.avi").at(0);
+    EXPECT_TRUE(test::Near({picture.At(9, 9), 3}, media::Bytes{0x10, 0x80, 0xF0}, 4));
+
+    editor.Drag(editor.FindAll("ItemPicture").at(0), {20, 20}, editor.Find("MediaMain"), {30, 15});
+    RECT video{}, audio{};
+    GetWindowRect(editor.Find("MediaWnd"), &video);
+    GetWindowRect(editor.Find("SoundsWnd"), &audio);
+    EXPECT_EQ(video.right, audio.right) << "the picture brings its sound, equally long";
+}
+
+TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
+    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=640x480:r=30:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
+    test::Ffmpeg("-f lavfi -i sine=440:r=48000:d=1 -ac 2 beep.wav");
+    editor.Start();
+    editor.AddFile(test::Scratch("blue.avi"));
+    editor.AddFile(test::Scratch("beep.wav"));
+    for (const bool rebuild : {false, true}) {
+        MakeThumbnails(rebuild);
+        editor.AnswerMessage("Finished making thumbnails.");
+        ASSERT_EQ(Files("thumbs"), (Names{"beep.wav", "blue.AVI"}));
+    }
+    const test::Picture last = test::DecodeFrames("thumbs/DEFAULT/blue.AVI").back();
+    EXPECT_TRUE(test::Near({last.At(last.width / 2, last.height / 2), 3}, media::Bytes{0xE0, 0x80, 0x20}, 6));
+    EXPECT_NEAR(std::stod(test::Shell("sox thumbs/DEFAULT/beep.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
+                440, 10);
+    EXPECT_EQ(BinItems(), (Names{"blue.avi", "beep.wav"}));
+
+    MakeThumbnails(false);
+    editor.AnswerMessage("No thumbnails to make.");
+    editor.Close(thumbnails);
+    editor.Sync();
+    EXPECT_FALSE(editor.FrontDialog());
+}
+
+TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {
+    test::Ffmpeg("-f lavfi -i testsrc2=s=32x24:r=1:d=120 -c:v rawvideo -pix_fmt bgr24 long.avi");
+    editor.Start();
+    editor.AddFile(test::Scratch("long.avi"));
+    MakeThumbnails(false);
+    editor.WaitUntil("the file", [] { return !Files("thumbs").empty(); });
+    PostMessageA(thumbnails, WM_COMMAND, IDCANCEL, 0);
+    editor.AnswerMessage("Thumbnail creation canceled.");
+    editor.Sync();
+    EXPECT_FALSE(editor.FrontDialog());
+    EXPECT_EQ(Files("thumbs"), Names{});
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Photoshop-compatible filters that invert what they are given, and differ in the areas they ask for.
+#include <vector>
+
+#include "pluginhost/include/filter_record.h"
+
+namespace {
+
+void InvertAreas(const std::vector<FilterArea>& areas, FilterSelector selector, FilterRecord& record,
+                 intptr_t& next) {
+    if (selector == FilterSelector::Continue) {
+        const FilterRect& rect = record.Out.Rect;
+        for (int i = 0; i < (rect.Bottom - rect.Top) * record.OutRowBytes; ++i)
+            record.OutData[i] = 255 - record.InData[i];
+    } else if (selector != FilterSelector::Start) {
+        return;
+    }
+    record.In = record.Out = next < std::ssize(areas) ? areas[next++] : FilterArea{};
+}
+
+}  // namespace
+
+// The top in one pass, the rest plane by plane.
+CORVEL_EXPORT void ENTRYPOINT1(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+    const auto [height, width] = record->ImageSize;
+    const FilterRect rest{7, 0, height, width};
+    InvertAreas({{{0, 0, 7, width}, 0, 2}, {rest, 0, 0}, {rest, 1, 2}}, selector, *record, *data);
+}
+
+// Areas beside the frame, planes that do not exist, and at last far more than all of it.
+CORVEL_EXPORT void ENTRYPOINT2(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+    InvertAreas({{{-20, -20, -2, 300}, 0, 3},
+                 {{400, 400, 500, 500}, 0, 2},
+                 {{0, 0, 9, 9}, 4, 9},
+                 {{-32000, -32000, 32000, 32000}, -5, 2}},
+                selector, *record, *data);
+}
+
+// Red alone, in an area that overlaps the top left corner.
+CORVEL_EXPORT void ENTRYPOINT3(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+    InvertAreas({{{-5, -9, 10, 20}, 0, 0}}, selector, *record, *data);
+}
+
+// Will not start.
+CORVEL_EXPORT void ENTRYPOINT4(FilterSelector selector, FilterRecord*, intptr_t*, int16_t* result) {
+    if (selector == FilterSelector::Start) *result = -128;
+}
