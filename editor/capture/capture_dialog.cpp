@@ -180,11 +180,13 @@ class CaptureDialog final : public AppDialog {
             show(video_, time.videoMs);
             if (recorders_.CaptureInterleaved()) show(audio_, time.audioMs);
         }
-        if (recorders_.NeedsAudioFile()) show(audio_, recorders_.FreeTimeIn(false, audio_.Directory()).audioMs);
+        if (recorders_.NeedsAudioFile())
+            show(audio_, recorders_.FreeTimeIn(false, audio_.Directory()).audioMs);
     }
 
     void ShowLevels(UINT message, std::array<float, 2> levels) const {
-        Send(IDC_CAPTURE_METER, message, std::bit_cast<uint32_t>(levels[0]), std::bit_cast<int32_t>(levels[1]));
+        Send(IDC_CAPTURE_METER, message, std::bit_cast<uint32_t>(levels[0]),
+             std::bit_cast<int32_t>(levels[1]));
     }
 
     void ShowLength(int ms) const {
@@ -223,7 +225,8 @@ class CaptureDialog final : public AppDialog {
 
     void SetUpRecorder(unsigned medium) {
         const auto paused = PausePolling();
-        SetupDeviceSettings(Hwnd(), CurrentQuality, medium | SettingsFlag::kShowDialog, DeviceKind::Recording);
+        SetupDeviceSettings(Hwnd(), CurrentQuality, medium | SettingsFlag::kShowDialog,
+                            DeviceKind::Recording);
         recorders_.CloseRecordingDevices();
         if (OpenRecorders()) ShowCaptureFreeTime();
     }
@@ -266,7 +269,8 @@ class CaptureDialog final : public AppDialog {
 
         auto run = std::make_unique<CaptureRun>(recorders_, media::JoinPath(video_.Directory(), name),
                                                 media::JoinPath(audio_.Directory(), name), lengthFrames_);
-        if (!run->Prepare() || AskMessage(Text::PressOkToRecord, MB_OKCANCEL) != IDOK || !run->Start()) return;
+        if (!run->Prepare() || AskMessage(Text::PressOkToRecord, MB_OKCANCEL) != IDOK || !run->Start())
+            return;
         run_ = std::move(run);
         ShowRunning(true);
     }

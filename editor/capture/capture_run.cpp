@@ -131,14 +131,15 @@ bool CaptureRun::OpenFile(File& file) {
 bool CaptureRun::AddFile(File& file) {
     const WriterTarget writer(file.video, CurrentQuality);
     const Recorder& recorder = recorders_.Of(file.video);
-    AddRecordingFileStruct request{.Flags = KindOf(file),
-                                   .FrameLimit = file.video ? lengthFrames_ : 0,
-                                   .SampleLimit = KindOf(file) != RecordFlag::kVideo ? SamplesOf(lengthFrames_) : 0,
-                                   .WriterModule = file.module,
-                                   .WriterHandle = file.handle,
-                                   .WriterDeviceID = writer.id.c_str(),
-                                   .WriterDeviceIID = writer.iid.c_str(),
-                                   .Path = &file.path};
+    AddRecordingFileStruct request{
+        .Flags = KindOf(file),
+        .FrameLimit = file.video ? lengthFrames_ : 0,
+        .SampleLimit = KindOf(file) != RecordFlag::kVideo ? SamplesOf(lengthFrames_) : 0,
+        .WriterModule = file.module,
+        .WriterHandle = file.handle,
+        .WriterDeviceID = writer.id.c_str(),
+        .WriterDeviceIID = writer.iid.c_str(),
+        .Path = &file.path};
     const int result = EXAVFILE_AddRecordingFile(recorder.module, recorder.handle, &request);
     file.added = result >= 0;
     if (result < kAlreadyReported) Refuse(Text::CannotAddCaptureFile, file.path.Text());
@@ -161,7 +162,8 @@ CaptureRun::Progress CaptureRun::Poll() const {
         const Recorder& recorder = recorders_.Of(video);
         GetPositionStruct position;
         const int result = EXAVFILE_GetPositionRecording(recorder.module, recorder.handle, &position);
-        const bool ended = result == kPositionPastEnd || (result > 0 && position.Position == kPositionPastEnd);
+        const bool ended =
+            result == kPositionPastEnd || (result > 0 && position.Position == kPositionPastEnd);
         if (!ended && (result <= 0 || position.Position < 0)) return {State::Broken, 0};
         if (!ended) progress.state = State::Recording;
         const int units = std::max(position.Position, 0);

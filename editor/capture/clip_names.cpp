@@ -37,7 +37,8 @@ std::string_view BareNameOf(std::string_view path) {
 
 std::string SanitizeClipName(std::string_view typed) {
     std::string name(media::FileNameOf(typed.substr(0, typed.rfind('.'))));
-    std::ranges::replace_if(name, [](char c) { return c == ' ' || c == '*' || c == '?' || c == '.'; }, '_');
+    std::ranges::replace_if(
+        name, [](char c) { return c == ' ' || c == '*' || c == '?' || c == '.'; }, '_');
     return media::IsPlainFileName(name) ? name : "";
 }
 

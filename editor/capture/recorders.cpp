@@ -43,8 +43,8 @@ bool Recorders::OpenRecordingDevices() {
 
     const bool oneDevice =
         video && audio && media::EqualNoCase(ChosenRecorder(true).id, ChosenRecorder(false).id);
-    recordsAudio_ = oneDevice && VideoRecorderHas(Capability::kVideo) && VideoRecorderHas(Capability::kAudio) &&
-                    VideoRecorderHas(Capability::kPairsWithVideo);
+    recordsAudio_ = oneDevice && VideoRecorderHas(Capability::kVideo) &&
+                    VideoRecorderHas(Capability::kAudio) && VideoRecorderHas(Capability::kPairsWithVideo);
     if ((audio && !recordsAudio_ && !Open(false)) || (video && !Open(true))) {
         CloseRecordingDevices();
         return false;
@@ -72,8 +72,8 @@ bool Recorders::Open(bool video) {
     }
     const DeviceChoice device = ChosenRecorder(video);
     Recorder opened;
-    const int result =
-        EXAVFILE_OpenRecording(device.id.c_str(), device.iid.c_str(), &opened.module, &opened.handle, &request);
+    const int result = EXAVFILE_OpenRecording(device.id.c_str(), device.iid.c_str(), &opened.module,
+                                              &opened.handle, &request);
     if (result == 0 || !opened) return result == 0 && ReportUnusable(video);
 
     recorder = opened;
@@ -126,7 +126,8 @@ Recorders::FreeTime Recorders::FreeTimeIn(bool video, const std::string& directo
         EXAVFILE_GetFreeTimeOnDrive(writer.id.c_str(), writer.iid.c_str(), &room);
     }
     FreeTime time{FramesToMs(std::min(room.FrameCount, MsToFrames(kOpenEnd)))};
-    if (room.AudioFormat) time.audioMs = std::min(SamplesToMsAt(*room.AudioFormat, room.SampleCount), kOpenEnd);
+    if (room.AudioFormat)
+        time.audioMs = std::min(SamplesToMsAt(*room.AudioFormat, room.SampleCount), kOpenEnd);
     return time;
 }
 

@@ -103,7 +103,8 @@ public:
         if (record_.ImageMode != kFilterModeRgb) return false;
         if (format_.Flags & ImageFlag::kAlphaInvalid)
             render::FillAlphaOpaque(frame_.data, frame_.width, frame_.height);
-        while (!AbortFlag && RunPass() && WantsMore()) {}
+        while (!AbortFlag && RunPass() && WantsMore()) {
+        }
         Call(FilterSelector::Finish);
         return true;
     }
@@ -167,8 +168,8 @@ private:
         const int width = inside.Rect.Right - inside.Rect.Left;
         for (int y = inside.Rect.Top; y < inside.Rect.Bottom; ++y) {
             uint8_t* const row = frame_.Row(frame_.height - 1 - y) + inside.Rect.Left * 4;
-            uint8_t* const packed =
-                buffer.data() + (y - area.Rect.Top) * RowBytesOf(area) + (inside.Rect.Left - area.Rect.Left) * planes;
+            uint8_t* const packed = buffer.data() + (y - area.Rect.Top) * RowBytesOf(area) +
+                                    (inside.Rect.Left - area.Rect.Left) * planes;
             for (int plane = inside.LowPlane; plane <= inside.HighPlane; ++plane) {
                 uint8_t* const channel = row + kByteOfPlane[plane];
                 uint8_t* const packedChannel = packed + (plane - area.LowPlane);

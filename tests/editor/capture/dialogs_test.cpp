@@ -71,16 +71,26 @@ protected:
 };
 
 TEST_F(CaptureDialogs, SoundArrivesInTheBinWithItsTone) {
-    const std::string player = test::Shell(
-        "sox -n -r 48000 -c 2 -b 16 tone.wav synth 300 sine 1000 vol 0.3; paplay tone.wav >/dev/null 2>&1 & echo $!");
-    const media::ScopeExit silence([&] { test::Shell("kill " + player); });
     editor.Start();
     const HWND dialog = OpenCapture();
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_CAPTURE_VIDEO))) << "there is no video recorder";
+    editor.SetText(dialog, IDC_CAPTURE_NAME, "");
+    editor.Press(dialog, IDC_CAPTURE_RECORD);
+    editor.AnswerMessage("must contain only");
+
+    // The meter lives on after a failed start.
+    const HWND meter = editor.Control(dialog, IDC_CAPTURE_METER);
+    const test::Picture silent = editor.Capture(meter);
+    const std::string player = test::Shell(
+        "sox -n -r 48000 -c 2 -b 16 tone.wav synth 300 sine 1000 vol 0.3; paplay tone.wav >/dev/null 2>&1 & "
+        "echo $!");
+    const media::ScopeExit silence([&] { test::Shell("kill " + player); });
+    editor.WaitUntil("the meter", [&] { return editor.Capture(meter).pixels != silent.pixels; });
+    editor.SaveScreenshot("capture", dialog);
+
     editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:03:00");
     Record(dialog, "take 1.new");
     WaitForItems(1);
-    editor.SaveScreenshot("capture");
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NOTES), "take 1.new");
     editor.Close(dialog, IDOK);
 
@@ -135,8 +145,9 @@ TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     }
     const test::Picture last = test::DecodeFrames("thumbs/DEFAULT/blue.AVI").back();
     EXPECT_TRUE(test::Near({last.At(last.width / 2, last.height / 2), 3}, media::Bytes{0xE0, 0x80, 0x20}, 6));
-    EXPECT_NEAR(std::stod(test::Shell("sox thumbs/DEFAULT/beep.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
-                440, 10);
+    EXPECT_NEAR(
+        std::stod(test::Shell("sox thumbs/DEFAULT/beep.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
+        440, 10);
     EXPECT_EQ(BinItems(), (Names{"blue.avi", "beep.wav"}));
 
     MakeThumbnails(false);

@@ -11,7 +11,8 @@ namespace {
 using Thumbnail = ProjectTest;
 
 TEST_F(Thumbnail, IsTheWholeClipAtTheThumbnailSizeWhateverTheCompositionShows) {
-    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25 -frames:v 20 -c:v rawvideo -pix_fmt bgr24 blue.avi");
+    test::Ffmpeg(
+        "-f lavfi -i color=0x2080E0:s=64x48:r=25 -frames:v 20 -c:v rawvideo -pix_fmt bgr24 blue.avi");
     MakeClip("cover.avi", 20);
     ItemStruct* const item = Place("blue.avi", 0, 0, 5, 10);
     SetOpacity(item, 0);
