@@ -37,7 +37,8 @@ bool ReadNeedsRenderPicture(void* pixels, const ImageFormatStruct& format) {
 // A second reader of the file serves the requests for another width than the file's own.
 render::VideoReader ReaderOf(const ItemStruct& item, const ImageFormatStruct& wanted) {
     const SourceStruct& source = *item.Source;
-    const int q = CurrentQuality;
+    // Thumbnails stand in only while the final file is closed.
+    const int q = source.Open[kFinalFiles] ? kFinalFiles : CurrentQuality;
     if (!source.Open[q]) return {};
     const auto& secondFormats = source.Reader2ImageFormats[q];
     const bool second =
