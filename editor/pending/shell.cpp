@@ -1,6 +1,5 @@
 // Stand-ins for the item floater and edit decision lists.
 #include "editor/floater/floater.h"
-#include "editor/project/edl.h"
 
 namespace corvel {
 
@@ -13,12 +12,5 @@ void CloseItemFloater() {}
 void UpdateItemFloater(ItemStruct*) {}
 void RefreshFloaterPage(ItemStruct*) {}
 void FloaterShowPosition(int) {}
-
-bool ExportEdl(HWND) {
-    return false;
-}
-bool ImportEdl(HWND) {
-    return false;
-}
 
 }  // namespace corvel

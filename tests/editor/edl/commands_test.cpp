@@ -1,0 +1,87 @@
+// Import EDL and Export EDL in the real program.
+#include <gtest/gtest.h>
+
+#include "libs/media/text.h"
+#include "libs/win/file.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class EdlCommands : public testing::Test {
+protected:
+    EdlCommands() { editor.Start(); }
+
+    void Import(const std::string& text) {
+        test::WriteBytes("in.edl", media::Bytes(text.begin(), text.end()));
+        editor.Command(IDM_IMPORT_EDL);
+        if (test::Editor::IsMessageBox(editor.FrontDialog())) editor.AnswerMessage("", IDNO);
+        editor.ChooseFile(test::Scratch("in.edl"));
+    }
+
+    std::string Export() {
+        const std::string path = test::Scratch("out.edl");
+        DeleteFileA(path.c_str());
+        editor.Command(IDM_EXPORT_EDL);
+        editor.ChooseFile(path);
+        editor.WaitUntil("the list", [&] { return win::FileExists(path); });
+        const media::Bytes bytes = test::ReadBytes(path);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    test::Editor editor;
+};
+
+// The edit and speed lines, with single blanks.
+Lines EventsOf(const std::string& text) {
+    Lines events;
+    for (const std::string_view line : media::Split(text, '\n')) {
+        if (!line.starts_with('0') && !line.starts_with("M2")) continue;
+        std::string& event = events.emplace_back();
+        for (const char c : media::Trim(line)) {
+            if (c != ' ' || event.back() != ' ') event += c;
+        }
+    }
+    return events;
+}
+
+TEST_F(EdlCommands, AListComesBackWithItsFramesTracksAndEffects) {
+    for (const std::string name : {"testsrc", "smptebars"}) {
+        test::Ffmpeg("-f lavfi -i " + name + "=s=160x120:r=30 -f lavfi -i sine=r=48000 -t 8 -ac 2 " +
+                     "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le " + name + ".avi");
+    }
+    const std::string one = "* SOURCE FILE: " + test::Scratch("testsrc.avi") + "\n";
+    const std::string two = "* SOURCE FILE: " + test::Scratch("smptebars.avi") + "\n";
+    const std::string list =
+        "FCM: NON-DROP FRAME\n"
+        "001 AX AA/V C 00:00:01:00 00:00:03:00 10:00:00:00 10:00:02:00\n" +
+        one +
+        "002 AX AA/V C 00:00:03:00 00:00:03:00 10:00:02:00 10:00:02:00\n"
+        "002 AX AA/V D 020 00:00:02:00 00:00:05:00 10:00:02:00 10:00:05:00\n" +
+        two +
+        "003 TAPE7 B C 14:00:00:00 14:00:02:00 10:00:05:00 10:00:07:00\n"
+        "004 TAPE7 V K B 14:00:01:00 14:00:02:00 10:00:06:00 10:00:07:00\n"
+        "004 AX V K 000 00:00:00:00 00:00:01:00 10:00:06:00 10:00:07:00\n" +
+        two + "005 AX A2 C 00:00:00:10 00:00:01:10 10:00:07:00 10:00:08:00\n" + one +
+        "006 AX V C 00:00:04:00 00:00:06:00 10:00:08:00 10:00:09:00\n"
+        "M2 AX 060.0 00:00:04:00\n" +
+        one;
+    Import(list);
+    const std::string exported = Export();
+    if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot("imported_list");
+    EXPECT_EQ(EventsOf(exported), EventsOf(list)) << exported;
+
+    Import(exported);
+    EXPECT_EQ(Export(), exported);
+}
+
+TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
+    Import("TITLE: x\n001 ONE V C 00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n002 ONE V C soon\n");
+    editor.AnswerMessage("line 3.");
+    editor.Command(IDM_EXPORT_EDL);
+    editor.AnswerMessage("There are no edits to export.");
+}
+
+}  // namespace
