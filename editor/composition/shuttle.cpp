@@ -93,6 +93,8 @@ void StopShuttle() {
 void RunShuttleTicks() {
     const int ticks = dueTicks.exchange(0);
     if (ticks == 0 || !timer) return;
+    // Behind a message, which an earlier tick may have raised, each tick would put up another on top of it.
+    if (!IsWindowEnabled(CompositionWindow)) return StopShuttle();
     if (IsPlaying) {
         KillShuttleTimer();
         SendCommand(IDM_PLAY);
