@@ -18,16 +18,6 @@ using test::Editor;
 
 constexpr int kFrameSlack = 4;  // the window manager may move a window by the width of its frame
 
-void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
-    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
-        if (const HMENU submenu = GetSubMenu(menu, position)) {
-            CollectCommands(submenu, ids);
-        } else if (const UINT id = GetMenuItemID(menu, position); id != 0 && id != UINT(-1)) {
-            ids.push_back(id);
-        }
-    }
-}
-
 std::string MakeClip(const std::string& name, int seconds) {
     test::Ffmpeg(
         media::Format("-f lavfi -i testsrc=s=160x120:r=30 -f lavfi -i sine=r=48000 -t %d -ac 2 "
@@ -38,25 +28,6 @@ std::string MakeClip(const std::string& name, int seconds) {
 
 class EditorTest : public testing::Test {
 protected:
-    // Those of the menu, in its order, and then those that only a key or a button gives.
-    std::vector<UINT> AllCommands() const {
-        const win::Module program(
-            LoadLibraryExA((editor.Folder() + "corvel.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-        std::vector<UINT> ids;
-        CollectCommands(win::Menu(LoadMenuA(program.Get(), "ENGLISH")).Get(), ids);
-        const HACCEL table = LoadAcceleratorsA(program.Get(), "ACCEL");
-        std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
-        CopyAcceleratorTableA(table, keys.data(), keys.size());
-        for (const ACCEL& key : keys) {
-            if (!std::ranges::count(ids, key.cmd)) ids.push_back(key.cmd);
-        }
-        ids.insert(ids.end(),
-                   {IDM_PICTURE_FLAG, IDM_NARROW_IMAGE, IDM_CREATE_THUMBNAILS, IDM_PLAY_SELECTED_ITEMS,
-                    IDM_OPEN_THUMBNAIL_FILES, IDM_IMPORT_FIRST, IDM_CHANGE_SOURCE_FIRST});
-        std::erase(ids, IDM_EXIT);
-        return ids;
-    }
-
     // Gives the command and backs out of whatever it opens. True when that was a dialog.
     bool GiveAndCancel(UINT id) {
         SCOPED_TRACE(media::Format("command %u", id));
@@ -121,7 +92,7 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
 TEST_F(EditorTest, EveryCommandIsHarmlessOnAnEmptyProject) {
     editor.Start();
     std::set<UINT> withDialog;
-    for (const UINT id : AllCommands()) {
+    for (const UINT id : editor.AllCommands()) {
         if (GiveAndCancel(id)) withDialog.insert(id);
     }
     for (const UINT id : {IDM_ADD_MEDIA,
@@ -154,7 +125,7 @@ TEST_F(EditorTest, EveryCommandIsHarmlessOnASelectedClip) {
     editor.Start();
     AddClipToTimeline();
     const HWND video = editor.Find("MediaMain");
-    for (const UINT id : AllCommands()) {
+    for (const UINT id : editor.AllCommands()) {
         editor.Command(IDM_ZOOM_FIT_HORIZONTAL);
         if (editor.FindAll("MediaWnd", video).empty()) AddClipToTimeline();
         // Posted, since earlier commands may have put other windows over the timeline.

@@ -31,10 +31,14 @@ BOOL CALLBACK Collect(HWND window, LPARAM windows) {
     return TRUE;
 }
 
-std::vector<HWND> Descendants(HWND parent) {
-    std::vector<HWND> windows;
-    EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+void CollectCommands(HMENU menu, std::vector<UINT>& ids) {
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        if (const HMENU submenu = GetSubMenu(menu, position)) {
+            CollectCommands(submenu, ids);
+        } else if (const UINT id = GetMenuItemID(menu, position); id != 0 && id != UINT(-1)) {
+            ids.push_back(id);
+        }
+    }
 }
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -205,6 +209,7 @@ bool Editor::IsRunning() const {
 
 void Editor::Poll(const std::string& what, const std::function<bool()>& ready) {
     const int64_t deadline = win::NowMs() + kPatienceMs;
+    DWORD pauseMs = 1;
     for (bool running = IsRunning(); !ready(); running = IsRunning()) {
         if (!running) {
             Fail(media::Format("the editor ended with code 0x%lx while waiting for %s",
@@ -215,7 +220,8 @@ void Editor::Poll(const std::string& what, const std::function<bool()>& ready) {
             KeepScreenshot("gave_up", nullptr);
             Fail("gave up waiting for " + what + (dialog ? "; in front is: " + MessageText(dialog) : ""));
         }
-        Sleep(5);
+        Sleep(pauseMs);
+        pauseMs = std::min<DWORD>(pauseMs + 1, 5);
     }
 }
 
@@ -235,13 +241,16 @@ void Editor::RefuseMessageBox() const {
 // Posted messages are served in order, so one whose effect shows from outside marks a place in the editor's
 // queue. WM_SETREDRAW flips a style bit, harmlessly so on the empty input-method window that every thread
 // has.
-void Editor::Sync() {
+void Editor::Sync(const std::function<void()>& whileBusy) {
     const HWND main = FindWindowA("Corvel", nullptr);
     if (!main) return;
     const HWND marker = InputMethodWindow(GetWindowThreadProcessId(main, nullptr));
     if (!marker) return;
     PostMessageA(marker, WM_SETREDRAW, TRUE, 0);
-    Poll("the editor to answer", [&] { return !IsWindow(marker) || IsWindowVisible(marker); });
+    Poll("the editor to answer", [&] {
+        if (whileBusy) whileBusy();
+        return !IsWindow(marker) || IsWindowVisible(marker);
+    });
     Send(marker, WM_SETREDRAW, FALSE);
 
     // A modal dialog shows itself a moment after it has begun to serve messages.
@@ -250,13 +259,19 @@ void Editor::Sync() {
         for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, kDialogClass, nullptr));) {
             DWORD owner = 0;
             GetWindowThreadProcessId(dialog, &owner);
-            hidden |= owner == processId_ && !IsWindowVisible(dialog);
+            hidden |= owner == processId_ && !IsWindowVisible(dialog) && IsWindowEnabled(dialog);
         }
         return !hidden || IsWindowEnabled(main);
     });
 }
 
 // Windows
+
+std::vector<HWND> Editor::Descendants(HWND parent) {
+    std::vector<HWND> windows;
+    EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 std::vector<HWND> Editor::TopLevelWindows() const {
     std::vector<HWND> windows;
@@ -322,6 +337,24 @@ std::string Editor::Text(HWND window) {
 }
 
 // Commands
+
+std::vector<UINT> Editor::AllCommands() const {
+    const win::Module program(
+        LoadLibraryExA((folder_ + "corvel.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    std::vector<UINT> ids;
+    CollectCommands(win::Menu(LoadMenuA(program.Get(), "ENGLISH")).Get(), ids);
+    const HACCEL table = LoadAcceleratorsA(program.Get(), "ACCEL");
+    std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
+    CopyAcceleratorTableA(table, keys.data(), keys.size());
+    for (const ACCEL& key : keys) {
+        if (!std::ranges::count(ids, key.cmd)) ids.push_back(key.cmd);
+    }
+    ids.insert(ids.end(),
+               {IDM_PICTURE_FLAG, IDM_NARROW_IMAGE, IDM_CREATE_THUMBNAILS, IDM_PLAY_SELECTED_ITEMS,
+                IDM_OPEN_THUMBNAIL_FILES, IDM_IMPORT_FIRST, IDM_CHANGE_SOURCE_FIRST});
+    std::erase(ids, IDM_EXIT);
+    return ids;
+}
 
 void Editor::Command(HWND window, UINT id, LPARAM lParam) {
     RefuseMessageBox();

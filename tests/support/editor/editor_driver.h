@@ -47,10 +47,14 @@ public:
     // Top-level windows and their descendants, or only those of `parent`; from the top, then from the left.
     std::vector<HWND> FindAll(const char* className, HWND parent = nullptr) const;
     HWND Control(HWND parent, int id);
+    std::vector<HWND> TopLevelWindows() const;
+    static std::vector<HWND> Descendants(HWND parent);
 
     // Commands. A dialog or message box that one opens is left open.
     void Command(UINT id, LPARAM lParam = 0) { Command(Main(), id, lParam); }
     void Command(HWND window, UINT id, LPARAM lParam = 0);
+    // All but Exit: those of the menu, in its order, and then those that only a key or a button gives.
+    std::vector<UINT> AllCommands() const;
     // File > Add > Add Media, or another of the three Add commands.
     void AddFile(const std::string& path, UINT command = IDM_ADD_MEDIA);
 
@@ -88,7 +92,7 @@ public:
     void SaveScreenshot(const std::string& name, HWND window = nullptr);
 
     // Waits until the editor has served everything posted so far, or has come to rest in a dialog.
-    void Sync();
+    void Sync(const std::function<void()>& whileBusy = nullptr);
     // `what` completes "waiting for ..." in the failure, which also leaves the screenshot "gave_up".
     void WaitUntil(const std::string& what, const std::function<bool()>& ready);
 
@@ -100,7 +104,6 @@ public:
     static std::string MessageText(HWND box);
 
 private:
-    std::vector<HWND> TopLevelWindows() const;
     HWND FindTopLevel(const char* className);
     bool IsRunning() const;
     // WaitUntil, for waits during which a message box may be up.

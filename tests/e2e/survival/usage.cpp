@@ -1,0 +1,63 @@
+#include "tests/e2e/survival/usage.h"
+
+#include <psapi.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "libs/win/handle.h"
+
+// Wine answers 0 to GetGuiResources, so there the handles are counted by other means.
+namespace test {
+namespace {
+
+// The process environment block points at the table of GDI handles.
+int CountGdiTable(HANDLE process) {
+    struct Entry {
+        uint64_t object;
+        uint32_t owner;
+        uint16_t unique;
+        uint8_t type;  // 0 while free
+        uint8_t flags;
+        uint64_t userData;
+    };
+    constexpr size_t kTablePointerOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
+    PROCESS_BASIC_INFORMATION information{};
+    NtQueryInformationProcess(process, ProcessBasicInformation, &information, sizeof information, nullptr);
+    void* table = nullptr;
+    ReadProcessMemory(process, reinterpret_cast<char*>(information.PebBaseAddress) + kTablePointerOffset, &table,
+                      sizeof table, nullptr);
+    std::vector<Entry> entries(0x10000);
+    ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(Entry), nullptr);
+    return static_cast<int>(std::ranges::count_if(entries, [](const Entry& entry) { return entry.type != 0; }));
+}
+
+// New handles fill the table's gaps first. Once there are none, every slot that is not ours is in use.
+int CountUserTable() {
+    constexpr int kProbes = 4000, kFirstHandle = 0x20;
+    std::vector<win::Menu> probes;
+    int slots = 0;
+    while (probes.size() < kProbes) {
+        probes.emplace_back(CreateMenu());
+        slots = std::max(slots, (LOWORD(probes.back().Get()) - kFirstHandle) / 2 + 1);
+    }
+    return slots - kProbes;
+}
+
+}  // namespace
+
+Usage MeasureUsage(HWND window) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    const win::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(process.Get(), &memory, sizeof memory);
+    const int gdi = static_cast<int>(GetGuiResources(process.Get(), GR_GDIOBJECTS));
+    const int user = static_cast<int>(GetGuiResources(process.Get(), GR_USEROBJECTS));
+    return {static_cast<int>(memory.PagefileUsage >> 20), gdi ? gdi : CountGdiTable(process.Get()),
+            user ? user : CountUserTable()};
+}
+
+}  // namespace test
