@@ -38,7 +38,8 @@ void OnClose() {
 }
 
 void OnTimer(UINT_PTR id) {
-    if (id != IDT_AUTOSAVE || !AutoSaveOn || BusyWindow || IsPlaying) return;
+    // Behind a dialog the project may be half loaded, and must not replace the last good copy.
+    if (id != IDT_AUTOSAVE || !AutoSaveOn || BusyWindow || IsPlaying || !IsWindowEnabled(MainWindow)) return;
     EndTimelineDrag();
     AutoSaveProject();
 }

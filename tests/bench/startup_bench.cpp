@@ -13,7 +13,8 @@ void StartNotepad() {
     char command[] = "notepad.exe";
     STARTUPINFOA startup{.cb = sizeof startup};
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
     const win::Handle process(started.hProcess), thread(started.hThread);
     WaitForInputIdle(process.Get(), INFINITE);
     TerminateProcess(process.Get(), 0);

@@ -15,9 +15,10 @@ class DiskTest : public SurvivalFixture {
 protected:
     // From now on, the editor's writes fail beyond that many bytes of any file.
     static void LimitFileSize(const std::string& bytes) {
-        test::Shell("for id in $(pgrep -x corvel.exe); do "
-                    "if grep -qzxF \"WINEPREFIX=$WINEPREFIX\" /proc/$id/environ; then prlimit --pid $id --fsize=" +
-                    bytes + ":; fi; done");
+        test::Shell(
+            "for id in $(pgrep -x corvel.exe); do "
+            "if grep -qzxF \"WINEPREFIX=$WINEPREFIX\" /proc/$id/environ; then prlimit --pid $id --fsize=" +
+            bytes + ":; fi; done");
     }
 
     void StartWithClip() {

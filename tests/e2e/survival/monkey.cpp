@@ -18,24 +18,27 @@ constexpr DWORD kRenderPatienceMs = 2000;
 constexpr int kRoundsOfPlay = 8, kRoundsToGetOut = 80;
 
 constexpr UINT kEverydayCommands[] = {
-    IDM_PLAY,      IDM_PLAY,  IDM_UNDO_LAST, IDM_UNDO_LAST, IDM_REDO_LAST,        IDM_SAVE_PROJECT,
-    IDM_COPY,      IDM_CUT,   IDM_PASTE,     IDM_DUPLICATE, IDM_SELECT_NEXT_ITEM, IDM_SELECT_PREVIOUS_ITEM,
-    IDM_DELETE,    IDM_SPLIT, IDM_ADD_MEDIA, IDM_ADD_MEDIA, IDM_EFFECT_PARAMETERS, IDM_ZOOM_FIT_HORIZONTAL};
+    IDM_PLAY,   IDM_PLAY,  IDM_UNDO_LAST, IDM_UNDO_LAST, IDM_REDO_LAST,         IDM_SAVE_PROJECT,
+    IDM_COPY,   IDM_CUT,   IDM_PASTE,     IDM_DUPLICATE, IDM_SELECT_NEXT_ITEM,  IDM_SELECT_PREVIOUS_ITEM,
+    IDM_DELETE, IDM_SPLIT, IDM_ADD_MEDIA, IDM_ADD_MEDIA, IDM_EFFECT_PARAMETERS, IDM_ZOOM_FIT_HORIZONTAL};
 // The first two start other programs; after the others there would be little left to try.
 constexpr UINT kAvoidedCommands[] = {IDM_DOCUMENTATION, IDM_ONLINE_SUPPORT, IDM_NEW_PROJECT, IDM_IMPORT_EDL};
 constexpr const char* kBusyPlaces[] = {"MediaWnd",  "MediaWnd",   "MediaWnd",    "SoundsWnd",
                                        "MediaMain", "SoundsMain", "TimeLineWnd", "ItemPicture"};
-constexpr int kKeys[] = {VK_RETURN, VK_ESCAPE, VK_TAB,  VK_LEFT, VK_RIGHT, VK_UP,
-                         VK_DOWN,   VK_HOME,   VK_END,  VK_NEXT, VK_PRIOR, VK_DELETE};
-constexpr const char* kEntries[] = {"", "0", "1", "2", "7", "33", "100", "-5", "0.5", "1:10", "12+", "abc", "%s%n"};
+constexpr int kKeys[] = {VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP,
+                         VK_DOWN,   VK_HOME,   VK_END, VK_NEXT, VK_PRIOR, VK_DELETE};
+constexpr const char* kEntries[] = {"",   "0",   "1",    "2",   "7",   "33",  "100",
+                                    "-5", "0.5", "1:10", "12+", "abc", "%s%n"};
 
 bool TakesInput(HWND window) {
-    return IsWindowVisible(window) && IsWindowEnabled(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT));
+    return IsWindowVisible(window) && IsWindowEnabled(window) &&
+           IsWindowEnabled(GetAncestor(window, GA_ROOT));
 }
 
 std::vector<HWND> UsableChildren(HWND parent) {
     std::vector<HWND> children = Editor::Descendants(parent);
-    std::erase_if(children, [](HWND child) { return !TakesInput(child) || win::ClassName(child) == "Static"; });
+    std::erase_if(children,
+                  [](HWND child) { return !TakesInput(child) || win::ClassName(child) == "Static"; });
     return children;
 }
 
@@ -229,7 +232,7 @@ void Monkey::UseControl(HWND control) {
         const POINT from = AnyPoint(control);
         const POINT to = OneIn(2) || kind == "Button" ? from
                          : OneIn(6)                   ? AnyPoint(AnyWindow())
-                                                      : POINT{from.x + Below(160) - 80, from.y + Below(70) - 35};
+                                    : POINT{from.x + Below(160) - 80, from.y + Below(70) - 35};
         Drag(control, from, to, OneIn(7));
         if (OneIn(8) && (GetClassLongA(control, GCL_STYLE) & CS_DBLCLKS)) {
             Note("and again, as a double click");

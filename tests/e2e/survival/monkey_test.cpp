@@ -62,12 +62,14 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
             while (++step % kStepsPerRound != 0);
 
             const Usage& now = readings.emplace_back(test::MeasureUsage(editor.Main()));
-            std::printf("step %d: %d MB, %d GDI, %d USER\n", step, now.megabytes, now.gdiHandles, now.userHandles);
+            std::printf("step %d: %d MB, %d GDI, %d USER\n", step, now.megabytes, now.gdiHandles,
+                        now.userHandles);
             std::fflush(stdout);
         }
         EXPECT_EQ(editor.Exit(), 0u);
     } catch (const std::exception& failure) {
-        FAIL() << "seed " << seed << ", step " << step << ": " << failure.what() << ", after\n" << monkey.Trail();
+        FAIL() << "seed " << seed << ", step " << step << ": " << failure.what() << ", after\n"
+               << monkey.Trail();
     }
 
     // Caches are still filling during a short run.

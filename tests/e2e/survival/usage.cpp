@@ -27,11 +27,12 @@ int CountGdiTable(HANDLE process) {
     PROCESS_BASIC_INFORMATION information{};
     NtQueryInformationProcess(process, ProcessBasicInformation, &information, sizeof information, nullptr);
     void* table = nullptr;
-    ReadProcessMemory(process, reinterpret_cast<char*>(information.PebBaseAddress) + kTablePointerOffset, &table,
-                      sizeof table, nullptr);
+    ReadProcessMemory(process, reinterpret_cast<char*>(information.PebBaseAddress) + kTablePointerOffset,
+                      &table, sizeof table, nullptr);
     std::vector<Entry> entries(0x10000);
     ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(Entry), nullptr);
-    return static_cast<int>(std::ranges::count_if(entries, [](const Entry& entry) { return entry.type != 0; }));
+    return static_cast<int>(
+        std::ranges::count_if(entries, [](const Entry& entry) { return entry.type != 0; }));
 }
 
 // New handles fill the table's gaps first. Once there are none, every slot that is not ours is in use.
