@@ -131,7 +131,9 @@ void KeepScreenshot(const std::string& name, HWND window) {
 
 }  // namespace
 
-Editor::Editor() : folder_(Scratch("corvel\\")) {
+Editor::Editor(std::string folder, DWORD patienceMs) : folder_(std::move(folder)), patienceMs_(patienceMs) {}
+
+Editor::Editor() : Editor(Scratch("corvel\\"), kPatienceMs) {
     CopyProgram(Installed(), folder_);
     // The default project's video folder lies outside the program's, where an earlier test may have used it.
     std::error_code ignored;
@@ -208,8 +210,8 @@ bool Editor::IsRunning() const {
 // Waiting
 
 void Editor::Poll(const std::string& what, const std::function<bool()>& ready) {
-    const int64_t deadline = win::NowMs() + kPatienceMs;
     DWORD pauseMs = 1;
+    const int64_t deadline = win::NowMs() + patienceMs_;
     for (bool running = IsRunning(); !ready(); running = IsRunning()) {
         if (!running) {
             Fail(media::Format("the editor ended with code 0x%lx while waiting for %s",
@@ -578,6 +580,12 @@ void Editor::Key(int virtualKey, const Keys& held) {
     HoldKey(virtualKey, false);
     for (const int key : held) HoldKey(key, false);
     SyncInput();
+}
+
+void Editor::Type(const std::string& text) {
+    RefuseMessageBox();
+    Shell("xdotool type --delay 2 -- '" + text + "'");
+    Key(VK_SHIFT);  // arrives after the text
 }
 
 }  // namespace test

@@ -20,6 +20,8 @@ class Editor : win::Pinned {
 public:
     // Installs the program in the test's scratch folder.
     Editor();
+    // Drives a program that is installed already. No wait lasts longer than `patienceMs`.
+    Editor(std::string folder, DWORD patienceMs);
     // Ends the editor at once, without saving.
     ~Editor();
 
@@ -84,6 +86,8 @@ public:
     void DoubleClick(HWND window, POINT point);
     void Drag(HWND from, POINT start, HWND to, POINT end, const Keys& held = {}, int button = VK_LBUTTON);
     void Key(int virtualKey, const Keys& held = {});
+    // The text must hold no single quote.
+    void Type(const std::string& text);
     void HoldKey(int virtualKey, bool down);
 
     // The window's client area as the screen shows it.
@@ -114,6 +118,7 @@ private:
     void WaitUntilPainted();
 
     std::string folder_;
+    DWORD patienceMs_;
     win::Handle process_;
     DWORD processId_ = 0;
     Keys held_;
