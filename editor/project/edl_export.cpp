@@ -5,8 +5,10 @@
 #include "editor/model/item.h"
 #include "editor/project/edl.h"
 #include "editor/project/edl_records.h"
+#include "editor/settings/app_dialog.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
 
 namespace corvel {
@@ -77,6 +79,8 @@ bool ExportEdl(HWND owner) {
     for (const ItemStruct* item : AudioItems) {
         if (!item->Partner) records.push_back(RecordOf(*item));
     }
+    DisableAppWindows();
+    const media::ScopeExit enable(EnableAppWindows);
     return Export_EDL(owner, std::ssize(records), records.data(), EdlFrameRate(), GlobalisDropFrame) != 0;
 }
 

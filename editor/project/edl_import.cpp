@@ -8,6 +8,7 @@
 #include "editor/model/undo.h"
 #include "editor/project/edl.h"
 #include "editor/project/edl_records.h"
+#include "editor/settings/app_dialog.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
 #include "libs/media/path.h"
@@ -232,7 +233,10 @@ bool ImportEdl(HWND owner) {
     AskForMissingFiles = true;
     long count = 0;
     _EDLItem* records = nullptr;
-    if (!ImportEDL(owner, &count, &records, EdlFrameRate(), nullptr, &GlobalisDropFrame)) return false;
+    DisableAppWindows();
+    const long imported = ImportEDL(owner, &count, &records, EdlFrameRate(), nullptr, &GlobalisDropFrame);
+    EnableAppWindows();
+    if (!imported) return false;
     const media::ScopeExit release([&] { FreeEDL(owner, &count, &records); });
     Importer({records, static_cast<size_t>(count)}).Run();
     return true;

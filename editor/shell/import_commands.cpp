@@ -207,6 +207,7 @@ void ImportEditList() {
     TimelineOffset = 0;
     if (ImportEdl(MainWindow)) {
         SkipLeadingHours();
+        RebuildComposition();
         ProjectModified = true;
         GotoPosition(MsToFrames(CompositionStartMs()));
     }
