@@ -25,6 +25,7 @@
 #include "editor/floater/floater.h"
 #include "editor/model/device_formats.h"
 #include "editor/model/project.h"
+#include "editor/project/body_components.h"
 #include "editor/resources/commands.h"
 #include "editor/settings/about.h"
 #include "editor/settings/app_dialog.h"
@@ -210,6 +211,7 @@ int RunEditor(const char* commandLine, int showCommand) {
     if (!RegisterWindowClasses()) return kFailed;
     AppDialogBoxParam(AppInstance, "IDD_DUMMYSKINDLG", nullptr, DummySkinDlgProc, kSplashMs);
 
+    const ProjectBodyComponents projectBodyComponents;
     const media::ScopeExit shutDown(ShutDown);
     DrawDibContext = DrawDibOpen();
     timeBeginPeriod(kTimerResolutionMs);

@@ -65,6 +65,10 @@ std::string FileDialog::Save(HWND owner) {
     return First(Run(*this, GetSaveFileNameA, owner, OFN_OVERWRITEPROMPT));
 }
 
+std::string FileDialog::SaveWithoutAsking(HWND owner) {
+    return First(Run(*this, GetSaveFileNameA, owner, 0));
+}
+
 bool PickColor(HWND owner, COLORREF& color) {
     CHOOSECOLORA request{.lStructSize = sizeof request,
                          .hwndOwner = owner,

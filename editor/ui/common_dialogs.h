@@ -24,6 +24,8 @@ struct FileDialog {
     std::vector<std::string> OpenSeveral(HWND owner);
     // Asks before a file is replaced.
     std::string Save(HWND owner);
+    // For a caller that completes the name, and asks by itself.
+    std::string SaveWithoutAsking(HWND owner);
 };
 
 // With the user's custom colours. False when cancelled.

@@ -167,11 +167,9 @@ TEST_F(CommandTableTest, CancelOnAFirstRunKeepsTheShippedToolbar) {
 }
 
 TEST_F(CommandTableTest, NoMenuItemIsWithoutAHandler) {
-    const UINT projectFileCommands[] = {IDM_NEW_PROJECT, IDM_OPEN_PROJECT, IDM_MERGE_PROJECT,
-                                        IDM_SAVE_PROJECT, IDM_SAVE_VERSION};
     int items = 0;
     for (UINT id = 1; id <= 0xFFFF; ++id) {
-        if (MenuText(id).empty() || std::ranges::count(projectFileCommands, id)) continue;
+        if (MenuText(id).empty()) continue;
         MENUITEMINFOA item{.cbSize = sizeof item, .fMask = MIIM_SUBMENU};
         if (GetMenuItemInfoA(MainMenu, id, FALSE, &item) && item.hSubMenu) continue;
         EXPECT_TRUE(FindCommand(id)) << MenuText(id);

@@ -1,0 +1,23 @@
+// Opening what a project file's items name, without trusting the names.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "editor/model/library.h"
+#include "editor/project/project_records.h"
+
+namespace corvel {
+
+// Opens each file once, however many items use it; so a missing one is also asked for only once.
+class StoredSources {
+public:
+    // Null when the item has to be left out. A module is looked for by its file name in the effect or
+    // transition directories, and runs from elsewhere only when the user picks it.
+    SourceStruct* Open(const StoredItem& item, LibraryList& list);
+
+private:
+    std::map<std::string, SourceStruct*> opened_;
+};
+
+}  // namespace corvel
