@@ -9,6 +9,4 @@ void hooks::FloaterShowOwnPosition() {}
 void hooks::LayoutItemFloater() {}
 void hooks::SetParamsDialogEntries(HostCallbackTable&) {}
 
-void hooks::SaveProjectCopy(const std::string&) {}
-
 }  // namespace corvel
