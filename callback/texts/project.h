@@ -1,8 +1,9 @@
-// Project files.
+// Project files and edit decision lists.
 #pragma once
 
 #include "callback/include/text_table.h"
 
+CORVEL_TEXT(NoEditsToExport, 15, "This project is empty. There are no edits to export.")
 CORVEL_TEXT(AudioMustBeSplit, 25, "The audio must be split from the video to properly import this project.")
 CORVEL_TEXT(AskLoadAutosave, 33, "The software appears to have exited abnormally. Would you like to load the last autosaved version?")
 CORVEL_TEXT(ErrorWritingFile, 60, "Error writing to file. Make sure the disk is not full.")
@@ -18,3 +19,13 @@ CORVEL_TEXT(FilterVersion5Workfiles, 5801, "Earlier workfiles, version 5")
 CORVEL_TEXT(FilterVersion4Workfiles, 5802, "Earlier workfiles, version 4")
 CORVEL_TEXT(FilterVersion3Workfiles, 5803, "Earlier workfiles, up to version 3")
 CORVEL_TEXT(FilterLibraryWorkfiles, 5804, "Earlier library workfiles")
+CORVEL_TEXT(ExportEdlTitle, 5810, "Export EDL")
+CORVEL_TEXT(ImportEdlTitle, 5811, "Import EDL")
+CORVEL_TEXT(FilterEdl, 5812, "CMX 3600 edit decision list (*.edl)")
+CORVEL_TEXT(BadEdlLine, 5813, "The edit decision list cannot be read. The fault is in line")
+CORVEL_TEXT(EdlWithoutEdits, 5814, "The file holds no edits.")
+CORVEL_TEXT(EdlTooLong, 5815, "The list is longer than the time line. The edits beyond its end were left out.")
+CORVEL_TEXT(DissolveName, 5820, "Dissolve")
+CORVEL_TEXT(DissolveDescription, 5821, "Mixes evenly from the outgoing to the incoming picture.")
+CORVEL_TEXT(KeyName, 5822, "Key")
+CORVEL_TEXT(KeyDescription, 5823, "Lays source 2 over source 1. Source 1 shows where source 2 is transparent or black.")

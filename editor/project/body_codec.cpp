@@ -23,7 +23,8 @@ ComString Widen(std::string_view text) {
 template <class Interface>
 win::ComPtr<Interface> CreateComponent(const GUID& classId) {
     win::ComPtr<IUnknown> object;
-    const HRESULT status = CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf()));
+    const HRESULT status = CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                            reinterpret_cast<void**>(object.GetAddressOf()));
     if (FAILED(status) || FAILED(OleRun(object.Get()))) return nullptr;
     return win::Query<Interface>(object, Interface::kId);
 }
@@ -51,7 +52,8 @@ win::ComPtr<IProjectBodyProcessor> CreateProjectCodec() {
 bool EncodeProjectBody(const std::string& path, media::ByteSpan body) {
     const auto processor = CreateProjectCodec();
     ULONG result = 0;
-    return processor && SUCCEEDED(processor->Encode(body.data(), static_cast<ULONG>(body.size()), 0, 1, Widen(path).Get(), 1, &result));
+    return processor && SUCCEEDED(processor->Encode(body.data(), static_cast<ULONG>(body.size()), 0, 1,
+                                                    Widen(path).Get(), 1, &result));
 }
 
 std::optional<media::Bytes> DecodeProjectBody(const std::string& path, uint32_t versionOffset) {
@@ -59,7 +61,9 @@ std::optional<media::Bytes> DecodeProjectBody(const std::string& path, uint32_t 
     TaskMemory buffer;
     ULONG result = 0;
     ULONG size = 0;
-    if (!processor || FAILED(processor->Decode(Widen(path).Get(), versionOffset + sizeof(float), 0, 1, 1, &result, buffer.Put(), &size))) return std::nullopt;
+    if (!processor || FAILED(processor->Decode(Widen(path).Get(), versionOffset + sizeof(float), 0, 1, 1,
+                                               &result, buffer.Put(), &size)))
+        return std::nullopt;
     return media::Bytes(buffer.Get(), buffer.Get() + size);
 }
 

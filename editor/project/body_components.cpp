@@ -59,7 +59,8 @@ public:
         if (size > kLargestBody) return E_INVALIDARG;
         uLongf packedSize = compressBound(size);
         TaskMemory packed = Allocate(kWordSize + packedSize);
-        if (!packed || compress2(packed.Get() + kWordSize, &packedSize, data, size, Z_BEST_SPEED) != Z_OK) return E_OUTOFMEMORY;
+        if (!packed || compress2(packed.Get() + kWordSize, &packedSize, data, size, Z_BEST_SPEED) != Z_OK)
+            return E_OUTOFMEMORY;
         std::memcpy(packed.Get(), &size, kWordSize);
         return HandOver(std::move(packed), kWordSize + packedSize, result, resultSize);
     }
@@ -71,7 +72,9 @@ public:
         TaskMemory plain = Allocate(statedSize);
         if (!plain) return E_OUTOFMEMORY;
         uLongf plainSize = statedSize;
-        if (uncompress(plain.Get(), &plainSize, reader.Rest().data(), size - kWordSize) != Z_OK || plainSize != statedSize) return kDamaged;
+        if (uncompress(plain.Get(), &plainSize, reader.Rest().data(), size - kWordSize) != Z_OK ||
+            plainSize != statedSize)
+            return kDamaged;
         return HandOver(std::move(plain), statedSize, result, resultSize);
     }
 };
@@ -97,7 +100,8 @@ public:
         win::Unique<BCRYPT_HASH_HANDLE, BCryptDestroyHash> hash;
         hasSecret_ = BCryptOpenAlgorithmProvider(sha.Put(), BCRYPT_SHA256_ALGORITHM, nullptr, 0) >= 0 &&
                      BCryptCreateHash(sha.Get(), hash.Put(), nullptr, 0, nullptr, 0, 0) >= 0 &&
-                     BCryptHashData(hash.Get(), reinterpret_cast<BYTE*>(passPhrase), SysStringByteLen(passPhrase), 0) >= 0 &&
+                     BCryptHashData(hash.Get(), reinterpret_cast<BYTE*>(passPhrase),
+                                    SysStringByteLen(passPhrase), 0) >= 0 &&
                      BCryptFinishHash(hash.Get(), digest_, sizeof digest_, 0) >= 0;
         return hasSecret_ ? S_OK : E_FAIL;
     }
@@ -107,7 +111,8 @@ public:
         key_.Reset();
         const bool ready =
             hasSecret_ && BCryptOpenAlgorithmProvider(aes_.Put(), BCRYPT_AES_ALGORITHM, nullptr, 0) >= 0 &&
-            BCryptSetProperty(aes_.Get(), BCRYPT_CHAINING_MODE, reinterpret_cast<BYTE*>(mode), sizeof mode, 0) >= 0 &&
+            BCryptSetProperty(aes_.Get(), BCRYPT_CHAINING_MODE, reinterpret_cast<BYTE*>(mode), sizeof mode,
+                              0) >= 0 &&
             BCryptGenerateSymmetricKey(aes_.Get(), key_.Put(), nullptr, 0, digest_, kBlockSize, 0) >= 0;
         return ready ? S_OK : E_FAIL;
     }
@@ -116,15 +121,18 @@ public:
         if (!stage_ || !key_) return E_UNEXPECTED;
         TaskMemory staged;
         ULONG stagedSize = 0;
-        if (const HRESULT status = stage_->Forward(data, size, staged.Put(), &stagedSize); FAILED(status)) return status;
+        if (const HRESULT status = stage_->Forward(data, size, staged.Put(), &stagedSize); FAILED(status))
+            return status;
 
         ULONG sealedSize = stagedSize + kBlockSize;
         TaskMemory sealed = Allocate(kBlockSize + sealedSize);
         BYTE chain[kBlockSize];
-        if (!sealed || BCryptGenRandom(nullptr, chain, kBlockSize, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) return E_FAIL;
+        if (!sealed || BCryptGenRandom(nullptr, chain, kBlockSize, BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0)
+            return E_FAIL;
         std::memcpy(sealed.Get(), chain, kBlockSize);
-        if (BCryptEncrypt(key_.Get(), staged.Get(), stagedSize, nullptr, chain, kBlockSize, sealed.Get() + kBlockSize,
-                          sealedSize, &sealedSize, BCRYPT_BLOCK_PADDING) < 0) return E_FAIL;
+        if (BCryptEncrypt(key_.Get(), staged.Get(), stagedSize, nullptr, chain, kBlockSize,
+                          sealed.Get() + kBlockSize, sealedSize, &sealedSize, BCRYPT_BLOCK_PADDING) < 0)
+            return E_FAIL;
         return HandOver(std::move(sealed), kBlockSize + sealedSize, result, resultSize);
     }
 
@@ -136,8 +144,9 @@ public:
         ULONG stagedSize = size - kBlockSize;
         const TaskMemory staged = Allocate(stagedSize);
         if (!staged) return E_OUTOFMEMORY;
-        if (BCryptDecrypt(key_.Get(), const_cast<BYTE*>(data) + kBlockSize, stagedSize, nullptr, chain, kBlockSize,
-                          staged.Get(), stagedSize, &stagedSize, BCRYPT_BLOCK_PADDING) < 0) return kDamaged;
+        if (BCryptDecrypt(key_.Get(), const_cast<BYTE*>(data) + kBlockSize, stagedSize, nullptr, chain,
+                          kBlockSize, staged.Get(), stagedSize, &stagedSize, BCRYPT_BLOCK_PADDING) < 0)
+            return kDamaged;
         return stage_->Backward(staged.Get(), stagedSize, result, resultSize);
     }
 
@@ -154,7 +163,8 @@ private:
 std::string Narrow(BSTR text) {
     const int length = static_cast<int>(SysStringLen(text));
     std::string narrow(WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), static_cast<int>(narrow.size()), nullptr,
+                        nullptr);
     return narrow;
 }
 
@@ -170,7 +180,8 @@ public:
         return S_OK;
     }
 
-    STDMETHODIMP Decode(BSTR path, ULONG offset, ULONG, ULONG, ULONG, ULONG* result, BYTE** buffer, ULONG* size) override try {
+    STDMETHODIMP Decode(BSTR path, ULONG offset, ULONG, ULONG, ULONG, ULONG* result, BYTE** buffer,
+                        ULONG* size) override try {
         if (!cipher_) return E_UNEXPECTED;
         const auto file = win::ReadWholeFile(Narrow(path));
         if (!file) return STG_E_READFAULT;
@@ -185,10 +196,12 @@ public:
         return E_OUTOFMEMORY;
     }
 
-    STDMETHODIMP Encode(const BYTE* buffer, ULONG size, ULONG, ULONG, BSTR path, ULONG, ULONG* result) override try {
+    STDMETHODIMP Encode(const BYTE* buffer, ULONG size, ULONG, ULONG, BSTR path, ULONG,
+                        ULONG* result) override try {
         if (!cipher_) return E_UNEXPECTED;
         TaskMemory sealed;
-        if (const HRESULT status = cipher_->Forward(buffer, size, sealed.Put(), result); FAILED(status)) return status;
+        if (const HRESULT status = cipher_->Forward(buffer, size, sealed.Put(), result); FAILED(status))
+            return status;
 
         win::File file = win::File::OpenForUpdate(Narrow(path));
         media::Bytes head(static_cast<size_t>(file.Size()));
@@ -198,7 +211,8 @@ public:
         whole.U32(*result);
         whole.Write({sealed.Get(), *result});
         whole.U32(Checksum(whole.View()));
-        const bool written = file.WriteAt(head.size(), whole.View().subspan(head.size())) && file.Flush() && file.Close();
+        const bool written =
+            file.WriteAt(head.size(), whole.View().subspan(head.size())) && file.Flush() && file.Close();
         return written ? S_OK : STG_E_WRITEFAULT;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -235,7 +249,8 @@ DWORD Register(const GUID& classId) {
 }  // namespace
 
 ProjectBodyComponents::ProjectBodyComponents()
-    : registrations_{Register<ProjectBodyProcessor>(kProcessorClass), Register<ProjectBodyCipher>(kCipherClass),
+    : registrations_{Register<ProjectBodyProcessor>(kProcessorClass),
+                     Register<ProjectBodyCipher>(kCipherClass),
                      Register<ProjectBodyCipherStage>(kStageClass)} {}
 
 ProjectBodyComponents::~ProjectBodyComponents() {

@@ -22,7 +22,9 @@ bool IsCapturedWithSound(const SourceStruct& source) {
 bool TakeNameOfFolder(const std::string& path) {
     const std::string_view folder = media::FolderOf(path);
     const std::string name(media::FileNameOf(folder));
-    if (folder.find('\\') == folder.npos || !IsValidProjectName(name) || media::EqualNoCase(name, ProjectName)) return false;
+    if (folder.find('\\') == folder.npos || !IsValidProjectName(name) ||
+        media::EqualNoCase(name, ProjectName))
+        return false;
     ProjectName = name;
     CheckProjectDevices();
     return true;
@@ -82,7 +84,9 @@ void MoveToSoundFile(IncomingItems& incoming, const SourceStruct& clip, SourceSt
     }
     // The clip's audio items lie on the other half of its file.
     for (ItemStruct* old : ItemList(incoming.audio)) {
-        if (old->Source == sound || old->Source->FileName != clip.FileName || old->Source->TapeStart != clip.TapeStart) continue;
+        if (old->Source == sound || old->Source->FileName != clip.FileName ||
+            old->Source->TapeStart != clip.TapeStart)
+            continue;
         ItemStruct* const item = AddSoundItem(incoming, sound, *old);
         if (!item) return;
         ReplaceAudioItem(incoming, old, item);
@@ -103,7 +107,11 @@ void AddMissingBinItems(IncomingItems& incoming) {
     for (SourceStruct* source : LibraryList(incoming.library)) {
         if (!source->IsMedia() || source->Items.empty() || CountBinItems(source->Items) != 0) continue;
         const ItemStruct& first = *source->Items[0];
-        if (!incoming.Add(source, {.inBin = true, .speed = first.Speed, .effectNumber = first.EffectNumber, .name = first.Name})) return;
+        if (!incoming.Add(source, {.inBin = true,
+                                   .speed = first.Speed,
+                                   .effectNumber = first.EffectNumber,
+                                   .name = first.Name}))
+            return;
     }
 }
 

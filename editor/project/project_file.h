@@ -15,8 +15,8 @@ class ItemList;
 // merges, it also takes the file's settings, markers and rendered files. A project without a name gets
 // `defaultName`. After a failure or Escape nothing was added and no file deleted, though the settings may
 // have been taken.
-[[nodiscard]] bool LoadProject(const std::string& path, ItemList& videoTarget, ItemList& audioTarget, bool merge,
-                               std::string defaultName);
+[[nodiscard]] bool LoadProject(const std::string& path, ItemList& videoTarget, ItemList& audioTarget,
+                               bool merge, std::string defaultName);
 
 // After a save or a load: the rendered files now in use stay on disk, since the project file names them.
 void KeepRenders();

@@ -147,10 +147,12 @@ void RestoreGraphs(ItemStruct& item, const StoredItem& stored, bool inPercent) {
             const std::vector<StoredNode>& own = nodes[-1];
             graph.resize(own.front().position > 0 ? 1 : 0);
             for (const StoredNode& node : own) {
-                const int value = inPercent ? GraphValueFromPercent(node.value, item.Track, index) : node.value;
+                const int value =
+                    inPercent ? GraphValueFromPercent(node.value, item.Track, index) : node.value;
                 graph.push_back({node.position, value, node.left, node.right});
             }
-            if (graph.back().Position < item.MaterialLength || graph.size() < 2) graph.push_back({item.MaterialLength, graph.back().Value});
+            if (graph.back().Position < item.MaterialLength || graph.size() < 2)
+                graph.push_back({item.MaterialLength, graph.back().Value});
         }
         TruncateGraph(graph, item.MaterialLength);
     }
@@ -168,7 +170,8 @@ void RenumberBins(const LibraryList& library) {
     for (ItemStruct* item : items) {
         std::string path = kRootBinPath;
         for (const std::string_view id : media::Split(item->BinPath, '\\')) {
-            if (const auto renamed = newIds.find(id); !id.empty() && renamed != newIds.end()) path += renamed->second + '\\';
+            if (const auto renamed = newIds.find(id); !id.empty() && renamed != newIds.end())
+                path += renamed->second + '\\';
         }
         item->BinPath = path;
     }
@@ -193,7 +196,8 @@ public:
             }
         }
         for (size_t index = 0; index < loaded_.size(); ++index) {
-            if (loaded_[index] && !project_.items[index].IsRendered()) Link(loaded_[index], project_.items[index]);
+            if (loaded_[index] && !project_.items[index].IsRendered())
+                Link(loaded_[index], project_.items[index]);
         }
         MarkLibraryViewStale();
         RenumberBinItems(incoming_.library);
@@ -210,7 +214,8 @@ private:
                                                    : incoming_.library;
         SourceStruct* const source = sources_.Open(stored, list);
         if (!source) return true;
-        if (project_.IsOlderThan(2.1f) && stored.partner != StoredItem::kNoPartner && source->IsMedia()) source->HasAudio = true;
+        if (project_.IsOlderThan(2.1f) && stored.partner != StoredItem::kNoPartner && source->IsMedia())
+            source->HasAudio = true;
 
         const PrivateFile privateFile(stored);
         if (privateFile.Failed()) return false;
@@ -281,7 +286,8 @@ private:
 
 }  // namespace
 
-bool LoadProject(const std::string& path, ItemList& videoTarget, ItemList& audioTarget, bool merge, std::string defaultName) {
+bool LoadProject(const std::string& path, ItemList& videoTarget, ItemList& audioTarget, bool merge,
+                 std::string defaultName) {
     const win::WaitCursor wait;
     AskForMissingFiles = true;
     AbortFlag = false;

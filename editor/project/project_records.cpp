@@ -43,7 +43,8 @@ public:
         value = static_cast<Number>(stored);
     }
     void Text(size_t at, std::string& text, size_t width) {
-        if (at < record_.size()) text = ByteReader(record_.subspan(at)).Text(std::min(width - 1, record_.size() - at));
+        if (at < record_.size())
+            text = ByteReader(record_.subspan(at)).Text(std::min(width - 1, record_.size() - at));
     }
     void SizeField(size_t at, bool& present, int) { (*this)(at, present); }
     void Constant(size_t, uint32_t) {}
@@ -236,7 +237,8 @@ public:
 
     // `name` is a chunk's id or a list's type.
     size_t Count(uint32_t name) const {
-        return std::count_if(chunks_.begin(), chunks_.end(), [=](const auto& chunk) { return NameOf(chunk) == name; });
+        return std::count_if(chunks_.begin(), chunks_.end(),
+                             [=](const auto& chunk) { return NameOf(chunk) == name; });
     }
     std::optional<ByteSpan> Take(uint32_t name) {
         for (media::Chunk& chunk : chunks_) {
@@ -264,7 +266,9 @@ public:
     }
 
 private:
-    static uint32_t NameOf(const media::Chunk& chunk) { return chunk.id == media::kListId ? chunk.type : chunk.id; }
+    static uint32_t NameOf(const media::Chunk& chunk) {
+        return chunk.id == media::kListId ? chunk.type : chunk.id;
+    }
 
     std::vector<media::Chunk> chunks_;
     bool ok_;
@@ -285,7 +289,8 @@ void Bound(StoredDevices& devices) {
                      IsWithin(video.imageSize, 0, kLargestSide * kLargestSide * 4);
     Limit(video.width, 0, kLargestSide);
     Limit(video.height, 0, kLargestSide);
-    if (video.scale < 1 || !IsWithin(video.rate, video.scale, int64_t{1000} * video.scale)) video.rate = video.scale = 0;
+    if (video.scale < 1 || !IsWithin(video.rate, video.scale, int64_t{1000} * video.scale))
+        video.rate = video.scale = 0;
 
     StoredAudioFormat& audio = devices.audio;
     audio.present &= IsWithin(audio.channels, 0, 64) && IsWithin(audio.blockAlign, 0, 65535) &&
@@ -343,7 +348,8 @@ std::optional<std::vector<StoredNode>> ParseGraph(ByteSpan list) {
         for (int* ms : {&node.position, &node.left, &node.right}) Limit(*ms, 0, kLongestMs);
         Limit(node.value, 0, 255);
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const auto& a, const auto& b) { return a.position < b.position; });
     return nodes;
 }
 
@@ -412,8 +418,10 @@ void WriteAllSettings(ByteWriter& out, const std::vector<StoredSettings>& all) {
         media::WriteChunk(out, FourCc("fos "), field.View());
         for (int role = 0; role < kStoredRoleCount; ++role) {
             const StoredDevices& devices = settings.devices[role];
-            if (!devices.video.extra.empty()) media::WriteChunk(out, kRoleLayouts[role].videoExtra, devices.video.extra);
-            if (!devices.audio.extra.empty()) media::WriteChunk(out, kRoleLayouts[role].audioExtra, devices.audio.extra);
+            if (!devices.video.extra.empty())
+                media::WriteChunk(out, kRoleLayouts[role].videoExtra, devices.video.extra);
+            if (!devices.audio.extra.empty())
+                media::WriteChunk(out, kRoleLayouts[role].audioExtra, devices.audio.extra);
         }
     }
 }

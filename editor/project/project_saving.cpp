@@ -90,7 +90,8 @@ StoredItem StoreItem(const ItemStruct& item) {
         if (graph.empty()) continue;
         std::vector<StoredNode>& nodes = stored.graphs.emplace_back();
         nodes.reserve(graph.size());
-        for (const GraphNode& node : graph) nodes.push_back({node.Position, node.Value, node.Left, node.Right});
+        for (const GraphNode& node : graph)
+            nodes.push_back({node.Position, node.Value, node.Left, node.Right});
     }
     return stored;
 }
@@ -110,8 +111,9 @@ media::Bytes CopyGlobalBlock(HGLOBAL block, size_t mostBytes) {
 bool StoreParameters(const ItemStruct& item, StoredItem& stored) {
     if (item.Source->IsFilterModule()) stored.filterParams = CopyGlobalBlock(item.FilterParams, SIZE_MAX);
     if (item.ParamBlock) {
-        stored.params = item.Source->UsesGlobalParamBlocks() ? CopyGlobalBlock(item.ParamBlock, item.ParamBlockSize)
-                                                             : CopyBlock(item.ParamBlock, item.ParamBlockSize);
+        stored.params = item.Source->UsesGlobalParamBlocks()
+                            ? CopyGlobalBlock(item.ParamBlock, item.ParamBlockSize)
+                            : CopyBlock(item.ParamBlock, item.ParamBlockSize);
     }
     if (item.PrivateDataFile.empty()) return true;
     stored.privateName = media::FileNameOf(item.PrivateDataFile);

@@ -23,7 +23,8 @@ struct Role {
 std::array<Role, kStoredRoleCount> RolesOf(int q) {
     return {{
         {DeviceKind::Playback, VideoPlaylistFormats[q], AudioPlaylistFormats[q], EXAVFILE_FindPlaylistDevice},
-        {DeviceKind::Recording, VideoRecordingFormats[q], AudioRecordingFormats[q], EXAVFILE_FindRecordingDevice},
+        {DeviceKind::Recording, VideoRecordingFormats[q], AudioRecordingFormats[q],
+         EXAVFILE_FindRecordingDevice},
         {DeviceKind::Writing, VideoWritingFormats[q], AudioWritingFormats[q], EXAVFILE_FindWritingDevice},
         {DeviceKind::ExportWriter, ExportVideoFormat, ExportAudioFormat, [](const char*) { return 1; }},
     }};

@@ -16,14 +16,16 @@ namespace {
 bool LiesIn(const std::string& path, const DirectoryList& directories) {
     const std::string folder = media::WithBackslash(media::FolderOf(path));
     return media::IsPlainFileName(media::FileNameOf(path)) &&
-           std::ranges::any_of(directories, [&](const std::string& each) { return media::EqualNoCase(each, folder); });
+           std::ranges::any_of(directories,
+                               [&](const std::string& each) { return media::EqualNoCase(each, folder); });
 }
 
 // Empty for a file that is no module.
 std::string TrustedModulePath(const std::string& stored, SourceKind kind) {
     const std::string_view name = media::FileNameOf(stored);
     const std::string type = media::ToLower(media::ExtensionOf(name));
-    if (!media::IsPlainFileName(name) || (type != "vfx" && type != "tra" && type != "8bf" && type != "eff")) return {};
+    if (!media::IsPlainFileName(name) || (type != "vfx" && type != "tra" && type != "8bf" && type != "eff"))
+        return {};
     const bool isEffect = kind == SourceKind::Effect;
     if (LiesIn(stored, isEffect ? EffectsDirectories : TransDirectories)) return stored;
     return media::JoinPath(ProgramDirectory() + (isEffect ? "EFFECTS" : "TRANS"), name);
@@ -44,7 +46,9 @@ bool IsOwnRender(const StoredItem& item) {
 // Clips that wait on tape have no file, or share a name: the stretch of tape tells them apart.
 std::string IdentityOf(const StoredItem& item) {
     std::string identity = media::Format("%d %d %d ", item.kind, item.tapeStart, item.tapeLength);
-    for (const bool flag : {item.hasAudio, item.hasVideo, item.renderedVideo, item.renderedAudio, item.tapeVideo}) identity += flag ? '+' : '-';
+    for (const bool flag :
+         {item.hasAudio, item.hasVideo, item.renderedVideo, item.renderedAudio, item.tapeVideo})
+        identity += flag ? '+' : '-';
     for (const bool flag : item.tapeAudio) identity += flag ? '+' : '-';
     return identity + media::ToUpper(item.fileNames[0] + '\0' + item.fileNames[1] + '\0' + item.tapeName);
 }
@@ -65,7 +69,8 @@ SourceStruct* OpenSource(const StoredItem& item, LibraryList& list) {
         name = TrustedModulePath(name, request.kind);
         if (name.empty()) return nullptr;
     } else {
-        for (int quality = 0; quality < kQualityCount; ++quality) request.wanted[quality] &= !request.names[quality].empty();
+        for (int quality = 0; quality < kQualityCount; ++quality)
+            request.wanted[quality] &= !request.names[quality].empty();
     }
     return AddMediaItem(list, request);
 }

@@ -4,17 +4,24 @@
 #include "callback/texts/common.h"
 #include "callback/texts/project.h"
 #include "editor/base/program.h"
+#include "editor/bins/bin_window.h"
+#include "editor/composition/item_selection.h"
 #include "editor/composition/item_windows.h"
+#include "editor/composition/sections.h"
 #include "editor/composition/status_help.h"
 #include "editor/dialogs/settings_dialogs.h"
 #include "editor/engine/device_setup.h"
+#include "editor/engine/playlists.h"
 #include "editor/model/clipboard.h"
+#include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
 #include "editor/model/undo.h"
 #include "editor/project/project_file.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
+#include "editor/shell/command_dispatch.h"
+#include "editor/shell/command_steps.h"
 #include "editor/ui/common_dialogs.h"
 #include "editor/ui/recent_projects.h"
 #include "editor/ui/timers.h"
@@ -22,13 +29,6 @@
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
-#include "editor/bins/bin_window.h"
-#include "editor/composition/item_selection.h"
-#include "editor/composition/sections.h"
-#include "editor/engine/playlists.h"
-#include "editor/model/item_lifecycle.h"
-#include "editor/shell/command_dispatch.h"
-#include "editor/shell/command_steps.h"
 
 namespace corvel {
 namespace {
@@ -119,7 +119,8 @@ void OpenRecentProject(UINT id) {
     const std::string path = RecentProjects[place];
     if (path.empty() || !AskToSaveProject()) return;
     if (ReplaceProject(path)) {
-        const auto entry = RecentProjects[place] == path ? RecentProjects.begin() + place : std::ranges::find(RecentProjects, path);
+        const auto entry = RecentProjects[place] == path ? RecentProjects.begin() + place
+                                                         : std::ranges::find(RecentProjects, path);
         if (entry != RecentProjects.end()) std::swap(RecentProjects.front(), *entry);
         RecordRecent(path);
     }
@@ -136,7 +137,8 @@ void NoteSavedAs(const std::string& path) {
 
 std::string NextVersionName() {
     for (int version = 0;; ++version) {
-        const std::string name = media::Format("%s_v%.3i.%s", ProjectName.c_str(), version, kProjectExtension);
+        const std::string name =
+            media::Format("%s_v%.3i.%s", ProjectName.c_str(), version, kProjectExtension);
         if (!win::FileExists(FirstDirectory(VersionDirectories) + name)) return name;
     }
 }
@@ -148,7 +150,9 @@ void SaveVersion() {
     const std::string chosen = dialog.SaveWithoutAsking(MainWindow);
     if (chosen.empty()) return;
     const std::string path = media::WithExtension(chosen, kProjectExtension);
-    if (win::FileExists(path) && AppMessageBox(Text::OverwriteFile, {}, path, kTaskBox | MB_YESNO | MB_ICONSTOP) != IDYES) return;
+    if (win::FileExists(path) &&
+        AppMessageBox(Text::OverwriteFile, {}, path, kTaskBox | MB_YESNO | MB_ICONSTOP) != IDYES)
+        return;
     if (!SaveProject(path)) return;
     NoteSavedAs(path);
     RecordRecent(path);
@@ -163,8 +167,9 @@ void Save() {
 
 std::string MergeFilter() {
     std::string filter;
-    for (const TextId name : {Text::FilterWorkfiles, Text::FilterVersion5Workfiles, Text::FilterVersion4Workfiles,
-                              Text::FilterVersion3Workfiles, Text::FilterLibraryWorkfiles}) {
+    for (const TextId name :
+         {Text::FilterWorkfiles, Text::FilterVersion5Workfiles, Text::FilterVersion4Workfiles,
+          Text::FilterVersion3Workfiles, Text::FilterLibraryWorkfiles}) {
         const char* const pattern = name == Text::FilterLibraryWorkfiles ? "*.vxl" : kProjectPattern;
         filter += FilterEntry(media::Format("%s (%s)", MyLoadString(name), pattern), pattern);
     }
@@ -193,7 +198,9 @@ void MergeProject() {
 
 bool RecoverAutosave() {
     const std::string path = AutosavePath();
-    if (!win::File::OpenForReading(path) || AskMessage(Text::AskLoadAutosave, MB_YESNO | MB_ICONSTOP, kEditionName) != IDYES) return false;
+    if (!win::File::OpenForReading(path) ||
+        AskMessage(Text::AskLoadAutosave, MB_YESNO | MB_ICONSTOP, kEditionName) != IDYES)
+        return false;
     if (ReplaceProject(path)) {
         AutoSaveProject();
         return true;
@@ -206,8 +213,10 @@ bool RecoverAutosave() {
 void OpenStartupProject() {
     FirstTimeStarting = 0;
     const std::string last = RecentProjects.front();
-    const bool loaded = RecoverAutosave() || (LoadLastProject == kLoadLastProject && !last.empty() && ReplaceProject(last));
-    if (!loaded && LoadLastProject == kAskForProject) PostCommand(last.empty() ? IDM_NEW_PROJECT : IDM_OPEN_PROJECT);
+    const bool loaded =
+        RecoverAutosave() || (LoadLastProject == kLoadLastProject && !last.empty() && ReplaceProject(last));
+    if (!loaded && LoadLastProject == kAskForProject)
+        PostCommand(last.empty() ? IDM_NEW_PROJECT : IDM_OPEN_PROJECT);
     if (AutoSaveOn) StartTimer(MainWindow, IDT_AUTOSAVE, AutoSaveOn * 60'000u);
     if (!loaded && !(VideoPlaylist.info.Flags & AudioPlaylist.info.Flags & PlaylistFlag::kDvOutput)) {
         EnableCommand(IDM_DV_PRINT_ALL, false);

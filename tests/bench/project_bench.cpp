@@ -19,7 +19,8 @@ protected:
         SourceStruct* clip = AddMediaItem(Library, {.names = {test::Scratch("clip.avi")}});
         ItemList video, audio;
         for (int i = 0; i < itemCount / 2; ++i) {
-            AddItemFromSource(Library, clip, {.start = i * 1000, .out = 1000, .videoList = &video, .audioList = &audio});
+            AddItemFromSource(Library, clip,
+                              {.start = i * 1000, .out = 1000, .videoList = &video, .audioList = &audio});
         }
         VideoItems = video;
         AudioItems = audio;
@@ -28,7 +29,9 @@ protected:
         loading = 1e9;
         for (int run = 0; run < 3; ++run) {
             CloseProject();
-            loading = std::min(loading, test::BestMs([&] { ASSERT_TRUE(LoadProject(path, VideoItems, AudioItems, false, "")); }, 1));
+            loading = std::min(
+                loading,
+                test::BestMs([&] { ASSERT_TRUE(LoadProject(path, VideoItems, AudioItems, false, "")); }, 1));
         }
         EXPECT_EQ(VideoItems.size() + AudioItems.size(), itemCount);
         CloseProject();
@@ -38,7 +41,9 @@ protected:
 };
 
 TEST_F(ProjectFile, GrowsWithTheNumberOfItems) {
-    test::Ffmpeg("-f lavfi -i testsrc2=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc2=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -c:v rawvideo -pix_fmt bgr24 -c:a "
+        "pcm_s16le clip.avi");
     double saving[2], loading[2];
     Measure(1000, saving[0], loading[0]);
     Measure(10'000, saving[1], loading[1]);

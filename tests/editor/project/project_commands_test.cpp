@@ -13,8 +13,9 @@ class ProjectCommandsTest : public testing::Test {
 protected:
     // A clip with pictures and sound on the time line.
     void StartWithClip() {
-        test::Ffmpeg("-f lavfi -i testsrc2=s=160x120:r=30:d=4 -f lavfi -i sine=d=4 -c:v rawvideo -pix_fmt bgr24 "
-                     "-c:a pcm_s16le clip.avi");
+        test::Ffmpeg(
+            "-f lavfi -i testsrc2=s=160x120:r=30:d=4 -f lavfi -i sine=d=4 -c:v rawvideo -pix_fmt bgr24 "
+            "-c:a pcm_s16le clip.avi");
         editor.Start();
         editor.AddFile(Scratch("clip.avi"));
         const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
@@ -23,11 +24,14 @@ protected:
     }
 
     void WaitForClips(size_t count) {
-        editor.WaitUntil("the clips", [&] { return editor.FindAll("MediaWnd", editor.Composition()).size() == count; });
+        editor.WaitUntil("the clips",
+                         [&] { return editor.FindAll("MediaWnd", editor.Composition()).size() == count; });
     }
 
     void WaitForTitle(const std::string& part, bool present = true) {
-        editor.WaitUntil("the title", [&] { return (editor.Text(editor.Main()).find(part) != std::string::npos) == present; });
+        editor.WaitUntil("the title", [&] {
+            return (editor.Text(editor.Main()).find(part) != std::string::npos) == present;
+        });
     }
 
     void Choose(UINT command, const std::string& name) {

@@ -46,7 +46,9 @@ protected:
         return LoadProject(Scratch(name), VideoItems, AudioItems, false, "renders");
     }
 
-    static Bytes Body(const std::string& name) { return DecodeProjectBody(Scratch(name), kVersionOffset).value(); }
+    static Bytes Body(const std::string& name) {
+        return DecodeProjectBody(Scratch(name), kVersionOffset).value();
+    }
 
     // Saves the project as film.vxx with a change that the editor would not make.
     static void SaveAltered(const std::function<void(StoredProject&)>& alter) {
@@ -64,7 +66,8 @@ protected:
         return bin;
     }
 
-    // Video items: a clip, a fade on it, two more clips and a transition between them. The last clip has sound.
+    // Video items: a clip, a fade on it, two more clips and a transition between them. The last clip has
+    // sound.
     static void BuildFilm() {
         MakeClip("a.avi", 20);
         MakeClip("b.avi", 20);
@@ -73,8 +76,10 @@ protected:
         PlaceEffect(test::Installed("EFFECTS\\fadeblack.vfx"), 1, 0, 5);
         Place("a.avi", 0, 5, 10, 3)->Notes = "Good take";
         ItemStruct* const b = Place("b.avi", 2, 10, 12, 2);
-        SourceStruct* clock = AddMediaItem(Library, {.names = {test::Installed("TRANS\\clock.tra")}, .kind = SourceKind::Transition});
-        AddItemFromSource(Library, clock, {.place = true, .videoRow = 1, .start = 400, .out = 200, .effectNumber = 1});
+        SourceStruct* clock = AddMediaItem(
+            Library, {.names = {test::Installed("TRANS\\clock.tra")}, .kind = SourceKind::Transition});
+        AddItemFromSource(Library, clock,
+                          {.place = true, .videoRow = 1, .start = 400, .out = 200, .effectNumber = 1});
         ItemStruct* const sound = Place("b.wav", 1, 10, 12, 2);
         LinkPartner(b, sound);
         SetGraphValue(sound->Graphs[kLeftVolumeGraph], 300, 90, false, true)->Left = 40;
@@ -82,8 +87,9 @@ protected:
         AddMarker(Markers, 440, "Chorus");
 
         const std::string inner = InnerBinPath(*AddBin(InnerBinPath(*AddBin(kRootBinPath))));
-        LinkPartner(AddItemFromSource(Library, b->Source, {.inBin = true, .name = "B", .binPath = inner}),
-                    AddItemFromSource(Library, sound->Source, {.inBin = true, .name = "B", .binPath = inner}));
+        LinkPartner(
+            AddItemFromSource(Library, b->Source, {.inBin = true, .name = "B", .binPath = inner}),
+            AddItemFromSource(Library, sound->Source, {.inBin = true, .name = "B", .binPath = inner}));
     }
 
     std::optional<ProjectBodyComponents> components{std::in_place};
@@ -300,7 +306,9 @@ protected:
                 media::WriteChunk(out, FourCc("Fnme"), media::AsBytes("Take"));
                 const ChunkScope graph(out, media::kListId, FourCc("VOLM"));
                 int position = 0;
-                for (const int level : item.levels) WriteRecord(out, FourCc("volm"), 8, {{0, std::exchange(position, position + 400)}, {4, level}});
+                for (const int level : item.levels)
+                    WriteRecord(out, FourCc("volm"), 8,
+                                {{0, std::exchange(position, position + 400)}, {4, level}});
             }
         }
         test::WriteBytes(Scratch("film.vxx"), out.View());
@@ -331,7 +339,8 @@ TEST_F(OlderFileTest, EachVersionGetsItsConversions) {
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.version);
-        WriteOlderFile(expected.version, {{"take.avi", {{28, 1}, {124, 1}}, {50, 100, 0}}, {"take.wav", {{24, 1}, {32, 0}}, {50, 100, 0}}});
+        WriteOlderFile(expected.version, {{"take.avi", {{28, 1}, {124, 1}}, {50, 100, 0}},
+                                          {"take.wav", {{24, 1}, {32, 0}}, {50, 100, 0}}});
         ASSERT_TRUE(Load());
         ASSERT_EQ(VideoItems.size() + AudioItems.size(), 2);
         EXPECT_EQ(Levels(VideoItems[0]), expected.opacity);
