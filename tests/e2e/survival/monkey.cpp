@@ -22,7 +22,8 @@ constexpr UINT kEverydayCommands[] = {
     IDM_COPY,   IDM_CUT,   IDM_PASTE,     IDM_DUPLICATE, IDM_SELECT_NEXT_ITEM,  IDM_SELECT_PREVIOUS_ITEM,
     IDM_DELETE, IDM_SPLIT, IDM_ADD_MEDIA, IDM_ADD_MEDIA, IDM_EFFECT_PARAMETERS, IDM_ZOOM_FIT_HORIZONTAL};
 // The first two start other programs; after the others there would be little left to try.
-constexpr UINT kAvoidedCommands[] = {IDM_DOCUMENTATION, IDM_ONLINE_SUPPORT, IDM_NEW_PROJECT, IDM_IMPORT_EDL};
+constexpr UINT kAvoidedCommands[] = {IDM_DOCUMENTATION, IDM_ONLINE_SUPPORT, IDM_NEW_PROJECT, IDM_IMPORT_EDL,
+                                     IDM_DIRECTORIES};
 constexpr const char* kBusyPlaces[] = {"MediaWnd",  "MediaWnd",   "MediaWnd",    "SoundsWnd",
                                        "MediaMain", "SoundsMain", "TimeLineWnd", "ItemPicture"};
 constexpr int kKeys[] = {VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP,

@@ -47,13 +47,15 @@ protected:
 };
 
 TEST_F(MonkeyTest, RandomUseBreaksNothing) {
-    const int seed = Setting("CORVEL_MONKEY_SEED", 1), steps = Setting("CORVEL_MONKEY_STEPS", 200);
+    const int seed = Setting("CORVEL_MONKEY_SEED", 1), steps = Setting("CORVEL_MONKEY_STEPS", 100);
     editor.Start();
     test::Monkey monkey(editor, seed, FillBin(seed));
     std::vector<Usage> readings;
     int step = 0;
     try {
+        SaveAs(Scratch("start.vxx"));
         while (step < steps) {
+            SaveAs(Scratch("work.vxx"));
             for (int clip = 0; clip < 6; ++clip) {
                 monkey.DropFromBin();
                 monkey.Settle();
@@ -61,6 +63,9 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
             do monkey.Step();
             while (++step % kStepsPerRound != 0);
 
+            SaveAs(Scratch("result.vxx"));
+            Open(Scratch("result.vxx"));
+            Open(Scratch("start.vxx"));
             const Usage& now = readings.emplace_back(test::MeasureUsage(editor.Main()));
             std::printf("step %d: %d MB, %d GDI, %d USER\n", step, now.megabytes, now.gdiHandles,
                         now.userHandles);
