@@ -277,7 +277,7 @@ private:
         HGLOBAL handle = memory.Release();
         const bool accepted =
             run(RowCount(), minimums.data(), maximums.data(), minimums.data(), minimums.data(), names.data(),
-                flags.data(), effectName_.c_str(), title_.c_str(), &handle, source_.width, source_.height,
+                flags.data(), title_.c_str(), effectName_.c_str(), &handle, source_.width, source_.height,
                 result_.width, result_.height);
         memory.Reset(handle);
         const auto block = media::ParseParameterBlock(win::GlobalBytes(handle));

@@ -65,13 +65,6 @@ void PassCommandOn(const win::Command& command) {
     }
 }
 
-// True when a tape window is open, which is to stay in front.
-bool RaiseBusyWindow() {
-    if (BusyWindow && !IsWindow(BusyWindow)) BusyWindow = nullptr;
-    if (BusyWindow) SetForegroundWindow(BusyWindow);
-    return BusyWindow != nullptr;
-}
-
 }  // namespace
 
 LRESULT SchemeControlColors(const win::Message& message, COLORREF background) {

@@ -7,6 +7,7 @@
 #include "editor/model/time_base.h"
 #include "editor/settings/preferences.h"
 #include "libs/media/path.h"
+#include "editor/ui/time_field.h"
 #include "libs/media/text.h"
 
 namespace corvel {
@@ -27,15 +28,18 @@ std::string TapeTimecode(const ItemStruct& item, int ms) {
 }
 
 // The open end of a still or an effect is no time to show.
-bool IsEndless(int ms) {
-    return ms >= SnapToFrame(kOpenEnd) - FramesToMs(1);
-}
-
 std::string LengthText(const ItemStruct& item, int ms) {
     return IsEndless(ms) ? MyLoadString(Text::NotApplicable) : FormatTimecode(ms, !item.Source->DropFrame);
 }
 
 std::string DateText(uint64_t fileTime) {
+    const auto [date, time] = FileTimeTexts(fileTime, DATE_USE_ALT_CALENDAR);
+    return date.empty() ? "" : date + "  " + time;
+}
+
+}  // namespace
+
+DateAndTime FileTimeTexts(uint64_t fileTime, unsigned dateFlags) {
     const FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
     FILETIME local{};
     SYSTEMTIME parts{};
@@ -43,12 +47,10 @@ std::string DateText(uint64_t fileTime) {
         return {};
     char date[80] = {};
     char time[80] = {};
-    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_USE_ALT_CALENDAR, &parts, nullptr, date, sizeof date);
+    GetDateFormatA(LOCALE_USER_DEFAULT, dateFlags, &parts, nullptr, date, sizeof date);
     GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &parts, nullptr, time, sizeof time);
-    return media::Format("%s  %s", date, time);
+    return {date, time};
 }
-
-}  // namespace
 
 std::string CellText(const ItemStruct& item, int column) {
     const SourceStruct& source = *item.Source;

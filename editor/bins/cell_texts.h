@@ -1,10 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace corvel {
 
 struct ItemStruct;
+
+struct DateAndTime {
+    std::string date;
+    std::string time;
+};
+
+// Local, in the user's forms; empty for 0. `dateFlags` are GetDateFormat's.
+DateAndTime FileTimeTexts(uint64_t fileTime, unsigned dateFlags);
 
 // What a bin row shows of its item in a column (a BinColumn).
 std::string CellText(const ItemStruct& item, int column);

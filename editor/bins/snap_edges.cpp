@@ -45,7 +45,7 @@ void SnapWindowEdges(const RECT& other, WINDOWPOS& proposed, int threshold) {
     SnapAxis(proposed.y, proposed.cy, other.top, other.bottom, threshold);
 }
 
-void SnapToWindows(WINDOWPOS& proposed, std::initializer_list<SnapTarget> targets) {
+void SnapToWindows(WINDOWPOS& proposed, const std::vector<HWND>& windows) {
     if (!SnapToInterface || (proposed.flags & SWP_NOMOVE) || IsIconic(proposed.hwnd)) return;
     const RECT present = win::WindowRect(proposed.hwnd);
     // Dragging the right or the bottom edge must not carry the whole window off.
@@ -54,12 +54,18 @@ void SnapToWindows(WINDOWPOS& proposed, std::initializer_list<SnapTarget> target
         proposed.cx = win::Width(present);
         proposed.cy = win::Height(present);
     }
-    for (const SnapTarget target : targets) {
-        for (const HWND window : WindowsOf(target)) {
-            if (window == proposed.hwnd || !IsWindowVisible(window) || IsIconic(window)) continue;
-            SnapWindowEdges(EdgesOf(window), proposed);
-        }
+    for (const HWND window : windows) {
+        if (window == proposed.hwnd || !IsWindowVisible(window) || IsIconic(window)) continue;
+        SnapWindowEdges(EdgesOf(window), proposed);
     }
+}
+
+void SnapToWindows(WINDOWPOS& proposed, std::initializer_list<SnapTarget> targets) {
+    std::vector<HWND> windows;
+    for (const SnapTarget target : targets) {
+        for (const HWND window : WindowsOf(target)) windows.push_back(window);
+    }
+    SnapToWindows(proposed, windows);
 }
 
 }  // namespace corvel

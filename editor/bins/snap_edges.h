@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace corvel {
 
@@ -19,5 +20,6 @@ enum class SnapTarget { Monitors, Bins, Floater, Composition, MainClient };
 // For WM_WINDOWPOSCHANGING: when SnapToInterface is on, snaps to the visible windows of each target in
 // turn, leaving out the moving window itself.
 void SnapToWindows(WINDOWPOS& proposed, std::initializer_list<SnapTarget> targets);
+void SnapToWindows(WINDOWPOS& proposed, const std::vector<HWND>& windows);
 
 }  // namespace corvel

@@ -107,6 +107,13 @@ void MakeCurrent(ItemStruct* item) {
     RepaintWithInputs(item);
 }
 
+void StepToItem(ItemStruct* item) {
+    if (!IsKeyDown(VK_SHIFT)) ClearSelection();
+    SetSelected(item, !item->Selected);
+    MakeCurrent(item->Selected ? item : nullptr);
+    AnnounceCurrentItem();
+}
+
 void AnnounceCurrentItem() {
     UpdateItemFloater(CurrentItem);
     RefreshFloaterPage(CurrentItem);

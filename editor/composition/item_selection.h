@@ -19,6 +19,10 @@ void ClearSelection();
 // Makes the item (or none) the CurrentItem and repaints the old one, the new one and their inputs.
 void MakeCurrent(ItemStruct* item);
 
+// Makes a composition or bin item the current and only selected one. With Shift held it joins the selection
+// or, when it was in it, leaves it.
+void StepToItem(ItemStruct* item);
+
 // Shows the CurrentItem in the item floater and enables the menus for its kind.
 void AnnounceCurrentItem();
 

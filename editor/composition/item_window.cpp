@@ -21,6 +21,7 @@
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/drawing.h"
+#include "editor/floater/floater.h"
 #include "editor/ui/edit_modes.h"
 
 namespace corvel {
@@ -77,8 +78,7 @@ void OpenItem(ItemStruct* item, int) {
         SendCommand(IDM_PLAY_SELECTED_ITEMS);
         return;
     }
-    if (FloaterWindow) win::SendCommand(FloaterWindow, IDM_FLOATER_VIDEO_PAGE);
-    if (ShowEffectSetup(item)) ProjectModified = true;
+    ShowEffectParameters(item);
 }
 
 ItemWindow::ItemWindow(const CREATESTRUCTA& create)

@@ -41,6 +41,12 @@ inline int EffectNumberOf(const ItemStruct* item) {
     return item->Source->IsMedia() ? 1 : item->EffectNumber;
 }
 
+// Whether the module's parameter page lives in the floater.
+inline bool HasEmbeddedPage(const SourceStruct& source) {
+    constexpr uint32_t kEmbedsPage = 0x1;
+    return source.Query.Capabilities & kEmbedsPage;
+}
+
 // The number of effects in the source's module; 0 when it is no usable module.
 int QueryEffectInterface(SourceStruct* source);
 

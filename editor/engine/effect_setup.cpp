@@ -17,8 +17,6 @@ namespace {
 
 constexpr DWORD kPageWaitMs = 5000;
 
-// In a module's capabilities: its page lives in the floater.
-constexpr uint32_t kEmbedsPage = 0x1;
 
 ImageFormatStruct SetupFormat(SIZE size) {
     ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, size.cx, size.cy);
@@ -79,7 +77,7 @@ SetupResult RunNamedSetup(ItemStruct* item, decltype(AVFILE_SetupEffectParamsVid
     }
     const bool gotAny = record.Params || !item->PrivateDataFile.empty();
     if (gotAny) ProjectModified = true;
-    const bool unchanged = !gotAny && !hadBlock && (item->Source->Query.Capabilities & kEmbedsPage);
+    const bool unchanged = !gotAny && !hadBlock && HasEmbeddedPage(*item->Source);
     return unchanged ? SetupResult::NothingToRefresh : SetupResult::ParametersSet;
 }
 
@@ -134,7 +132,7 @@ bool ShowEffectSetup(ItemStruct* item) {
     }
     AbortFlag = false;
     const bool hasPage = OpenEffectPage.item || GetDlgItem(FloaterWindow, kParameterPageId);
-    if (hasPage && (item->Source->Query.Capabilities & kEmbedsPage)) hooks::LayoutItemFloater();
+    if (hasPage && HasEmbeddedPage(*item->Source)) hooks::LayoutItemFloater();
     if (result == SetupResult::ParametersSet) {
         RefreshEffectSpan(item);
         GetEffectInfo(item);

@@ -1,5 +1,5 @@
 // What the rest of the editor asks of the item floater. Its windows are in editor/ui/app_windows.h.
-// Apart from CreateItemFloater, every call is harmless while the floater is closed.
+// Every call is harmless while the floater is closed.
 #pragma once
 
 #include <windows.h>
@@ -27,5 +27,8 @@ void UpdateItemFloater(ItemStruct* item);
 void RefreshFloaterPage(ItemStruct* item);
 
 void FloaterShowPosition(int positionMs);
+
+// Shows an effect's or a transition's parameters, opening the floater when they belong in it.
+void ShowEffectParameters(ItemStruct* item);
 
 }  // namespace corvel

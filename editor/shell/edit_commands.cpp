@@ -135,8 +135,7 @@ void CrossfadeSelection() {
 void ChangeParameters() {
     ItemStruct* item = CurrentCompositionItem();
     if (!item || !item->Source->IsEffectOrTransition()) return;
-    if (FloaterWindow) win::SendCommand(FloaterWindow, IDM_FLOATER_VIDEO_PAGE);
-    if (ShowEffectSetup(item)) ProjectModified = true;
+    ShowEffectParameters(item);
 }
 
 auto InputCommand(SourceKind kind, int pickCommand) {

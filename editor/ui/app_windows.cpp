@@ -2,6 +2,12 @@
 
 namespace corvel {
 
+bool RaiseBusyWindow() {
+    if (BusyWindow && !IsWindow(BusyWindow)) BusyWindow = nullptr;
+    if (BusyWindow) SetForegroundWindow(BusyWindow);
+    return BusyWindow != nullptr;
+}
+
 void CheckCommand(UINT id, bool checked) {
     CheckMenuItem(MainMenu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }

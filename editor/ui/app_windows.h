@@ -30,6 +30,8 @@ std::vector<HWND> BinWindowHandles();
 // The tape window, or the capture, thumbnail or effect parameter dialog, while one runs beside the main
 // message flow. Autosave waits meanwhile.
 inline HWND BusyWindow;
+// For a window being activated: brings BusyWindow to the front instead. False when there is none.
+bool RaiseBusyWindow();
 
 inline HMENU MainMenu;
 inline HMENU AddPopupMenu;      // the add and import choices that the bins offer

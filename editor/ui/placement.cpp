@@ -31,22 +31,6 @@ SIZE FullScreen() {
     return {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
 }
 
-// The keys are <prefix>XPosition<suffix> and so on. A size that no window can have takes its default, and
-// so does a place that no screen shows.
-RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
-              const std::string& prefix = "Initial", const std::string& suffix = "") {
-    const auto read = [&](const char* key, int value) {
-        return ini.GetInt(section.c_str(), (prefix + key + suffix).c_str(), value, -kFarthest, kFarthest);
-    };
-    const auto readSize = [&](const char* key, int value) {
-        const int size = read(key, value);
-        return size > 0 && size < kFarthest ? size : value;
-    };
-    const RECT rect = MakeRect(read("XPosition", fallback.left), read("YPosition", fallback.top),
-                               readSize("Width", Width(fallback)), readSize("Height", Height(fallback)));
-    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) ? rect : fallback;
-}
-
 // Keeps the top left corner on the screen. A window that would end up without an area takes its default.
 RECT ClampCorner(RECT rect, SIZE limit, const RECT& fallback) {
     rect.left = std::clamp(rect.left, 0L, limit.cx);
@@ -96,6 +80,20 @@ void Move(HWND window, const RECT& rect) {
 }
 
 }  // namespace
+
+RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
+              const std::string& prefix, const std::string& suffix) {
+    const auto read = [&](const char* key, int value) {
+        return ini.GetInt(section.c_str(), (prefix + key + suffix).c_str(), value, -kFarthest, kFarthest);
+    };
+    const auto readSize = [&](const char* key, int value) {
+        const int size = read(key, value);
+        return size > 0 && size < kFarthest ? size : value;
+    };
+    const RECT rect = MakeRect(read("XPosition", fallback.left), read("YPosition", fallback.top),
+                               readSize("Width", Width(fallback)), readSize("Height", Height(fallback)));
+    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) ? rect : fallback;
+}
 
 void LoadMainWindowPlacement() {
     const Ini ini = OpenUserIni();

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CVexilIni;
+
 namespace corvel {
 
 // Frame measures of a floating window in pixels.
@@ -27,6 +29,11 @@ inline RECT FloaterRect;
 inline int FloaterSplitHeight;
 inline RECT MonitorRects[4];  // by monitor slot
 inline RECT VuMeterRect;
+
+// The keys are <prefix>XPosition<suffix> and so on. A size that no window can have takes its default, and
+// so does a place that no screen shows.
+RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
+              const std::string& prefix = "Initial", const std::string& suffix = "");
 
 // Start-up, in this order; each uses values of the ones before.
 void LoadMainWindowPlacement();

@@ -14,6 +14,10 @@ std::string FormatPosition(int ms) {
     return FormatTimecode(ms + TimelineOffset, !GlobalisDropFrame);
 }
 
+bool IsEndless(int ms) {
+    return ms >= SnapToFrame(kOpenEnd) - FramesToMs(1);
+}
+
 TimeFormat TimeFormat::Position() {
     return {VideoInSMPTE != 0, GlobalisDropFrame != 0, TimelineOffset};
 }

@@ -10,6 +10,9 @@ namespace corvel {
 // A time of the composition as the user sees it: with TimelineOffset, in the project's own form.
 std::string FormatPosition(int ms);
 
+// Whether a time or a length stands for the open end.
+bool IsEndless(int ms);
+
 // How a field shows its time.
 struct TimeFormat {
     bool timecode = true;  // else a frame count

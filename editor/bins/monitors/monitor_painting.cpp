@@ -9,6 +9,7 @@
 #include "editor/model/edit_state.h"
 #include "editor/model/time_base.h"
 #include "editor/settings/scheme.h"
+#include "callback/include/effect_parameters.h"
 #include "pluginhost/include/vxfile.h"
 
 namespace corvel {
@@ -76,6 +77,29 @@ void DrawTools(MonitorRecord& record, const MonitorState& state, HDC dc, bool ev
     notification.ProgramDirectory = directories.ProgramDirectory;
     notification.GraphicsDirectories = directories.GraphicsDirectories;
     NotifyTools(notification);
+}
+
+// While the open page waits for a colour from this monitor, the pointer is its eye-dropper.
+bool PassInputToColorPick(const MonitorState& state, const win::Message& message) {
+    if (!state.frame || (message.id != WM_MOUSEMOVE && message.id != WM_LBUTTONDOWN)) return false;
+    const HWND page = OpenEffectPage.window;
+    const RECT picture = state.PictureRect();
+    const POINT point = message.Point();
+    if (!page || !PtInRect(&picture, point) || !(SendMessageA(page, kParameterPageGetPickSide, 0, 0) & SideOf(state)))
+        return false;
+    SetCursor(LoadCursorA(AppInstance, "EYE_DROPPER"));
+    if (message.id == WM_LBUTTONDOWN) {
+        // Drawn afresh, since the window's own pixel may lie under a tool's handle.
+        const win::DibSection pixel(1, 1);
+        const win::BitmapDc dc(pixel.Get());
+        const ImageFormatStruct& format = state.frame->format;
+        const BITMAPINFO info = win::DibInfo(format.Width, format.Height, state.frame->bitsPerPixel);
+        const int x = (point.x - picture.left) * format.Width / win::Width(picture);
+        const int y = (point.y - picture.top) * format.Height / win::Height(picture);
+        SetDIBitsToDevice(dc, -x, -y, format.Width, format.Height, 0, 0, 0, format.Height, state.frame->pixels.Data(), &info, DIB_RGB_COLORS);
+        SendMessageA(page, kParameterPagePickColor, 0, GetPixel(dc, 0, 0));
+    }
+    return true;
 }
 
 // True when the device drew its last picture into the window again.
@@ -158,6 +182,7 @@ void PaintMonitor(MonitorRecord& record) {
 bool PassInputToPreviewTools(MonitorRecord& record, const win::Message& message) {
     // Only this thread changes the page, so it can look before it locks.
     const MonitorState state = record.State();
+    if (PassInputToColorPick(state, message)) return true;
     if (!ToolsWorkOn(state)) return false;
     const win::ScopedLock lock(EffectSetupMutex, kToolsInputWaitMs);
     if (!lock) return false;

@@ -76,7 +76,12 @@ protected:
     void ClickRow(HWND bin, int index, const test::Editor::Keys& held = {}) {
         editor.Click(Row(bin, index), kGrip, held);
     }
-    void QuickAdd(int index) { editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON); }
+    // A click that has to activate the window may lose the held key.
+    void QuickAdd(int index) {
+        editor.WaitUntil("the bin to be active", [&] { return GetForegroundWindow() == root || (SetForegroundWindow(root), false); });
+        editor.Sync();
+        editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON);
+    }
 
     static constexpr POINT kGrip{12, 12};  // on a row's picture, in either view
 

@@ -1,0 +1,242 @@
+// The curve of one parameter over the item's length, edited with the mouse.
+#include <algorithm>
+#include <cmath>
+
+#include "callback/texts/key_frames.h"
+#include "callback/texts/timeline.h"
+#include "editor/floater/keyframes/params_dialog.h"
+#include "editor/floater/keyframes/workbench.h"
+#include "editor/settings/messages.h"
+#include "editor/settings/scheme.h"
+#include "libs/win/gdi.h"
+
+namespace corvel {
+namespace {
+
+using media::KeyGrip;
+using media::KeyPart;
+using media::kLastKeyTime;
+using media::ParameterRow;
+
+constexpr int kReachPixels = 10;
+constexpr int kSideInset = 3;
+constexpr int kTopInset = 5;
+
+class GraphControl final : public win::Window {
+public:
+    explicit GraphControl(const CREATESTRUCTA& creation) : bench_(WorkbenchOf(creation)) {}
+
+private:
+    // One row's share of a drag.
+    struct Hold {
+        ParameterRow* row;
+        KeyGrip grip;
+        media::KeyList original;
+    };
+    enum class Drag { None, Line, Key, Shift, Scale };
+
+    // Null for the time strip.
+    ParameterRow* OwnRow() const {
+        const int id = GetDlgCtrlID(Hwnd());
+        return id == IDC_KEYS_TIME_STRIP ? nullptr : &bench_.rows[RowControl::RowOf(id)];
+    }
+
+    std::vector<ParameterRow*> EditedRows() const {
+        if (OwnRow()) return {OwnRow()};
+        std::vector<ParameterRow*> rows;
+        for (ParameterRow& row : bench_.rows) {
+            if (row.animated) rows.push_back(&row);
+        }
+        return rows;
+    }
+
+    int Across() const { return std::max<int>(win::ClientRect(Hwnd()).right - 2 * kSideInset, 1); }
+    int Up() const { return std::max<int>(win::ClientRect(Hwnd()).bottom - 2 * kTopInset, 1); }
+    int XOf(int time) const { return kSideInset + time * Across() / kLastKeyTime; }
+    int YOf(float share) const { return kTopInset + static_cast<int>(std::lround((1 - share) * static_cast<float>(Up()))); }
+    int TimeAt(POINT point) const { return MulDiv(point.x - kSideInset, kLastKeyTime, Across()); }
+    int TimeReach() const { return kReachPixels * kLastKeyTime / Across(); }
+
+    float ValueAt(POINT point, const ParameterRow& row) const {
+        return std::lerp(row.max, row.min, static_cast<float>(point.y - kTopInset) / static_cast<float>(Up()));
+    }
+
+    float EnteredAt(POINT point, const ParameterRow& row) const {
+        return row.Entered(ValueAt(point, row) * row.shownPerStored);
+    }
+
+    std::optional<KeyGrip> GripAt(POINT point, const ParameterRow& row, bool handlesToo) const {
+        if (!OwnRow()) {
+            const auto key = media::FindKeyAtTime(row.keys, TimeAt(point), TimeReach());
+            return key ? std::optional(KeyGrip{*key}) : std::nullopt;
+        }
+        const media::KeyReach reach{TimeReach(), (row.max - row.min) * kReachPixels / static_cast<float>(Up())};
+        const auto key = media::HitTestKey(row.keys, TimeAt(point), ValueAt(point, row), reach);
+        return key || !handlesToo ? key : media::HitTestKeyHandle(row.keys, TimeAt(point), ValueAt(point, row), reach);
+    }
+
+    static KeyPart HandleToPull(const media::KeyList& keys, size_t index) {
+        const media::KeyFrame& key = keys[index];
+        const bool bare = key.leftHandle == 0 && key.rightHandle == 0;
+        const bool left = bare ? win::IsKeyDown(VK_LMENU) : key.leftHandle < key.rightHandle;
+        return index > 0 && (left || index + 1 == keys.size()) ? KeyPart::LeftHandle : KeyPart::RightHandle;
+    }
+
+    void OnSize(int, int) override {
+        if (ParameterRow* row = OwnRow()) row->reach = TimeReach();
+    }
+
+    void OnLeftButtonDown(POINT point, UINT keys) override {
+        if (drag_ != Drag::None) return;
+        bench_.pane->FinishTyping();
+        if (keys & MK_CONTROL) return AddKey(point);
+        if (keys & MK_SHIFT) return RemoveKey(point);
+        if (ParameterRow* row = OwnRow(); row && !row->animated) {
+            holds_ = {{row, {}, {}}};
+            return Begin(Drag::Line, point);
+        }
+        Grab(point, true);
+        for (auto& [row, grip, original] : holds_) {
+            if (OwnRow() && grip.part == KeyPart::Key && row->Has(ParamFlags::kBezier) && win::IsKeyDown(VK_MENU))
+                grip.part = HandleToPull(row->keys, grip.index);
+        }
+        Begin(Drag::Key, point);
+    }
+
+    void OnRightButtonDown(POINT point, UINT keys) override {
+        if (drag_ != Drag::None || (OwnRow() && !OwnRow()->animated)) return;
+        Grab(point, false);
+        if (holds_.empty()) return;
+        const Hold& picked = holds_.front();
+        from_ = picked.original[picked.grip.index].time;
+        earliest_ = media::KeyDragBounds(picked.original, picked.grip).low;
+        if (picked.grip.index + 1 == picked.original.size()) earliest_ = picked.original.end()[-2].time;
+        // The time strip takes the later keys of every row along, whether it has one here or not.
+        for (ParameterRow* row : EditedRows()) {
+            if (std::ranges::count(holds_, row, &Hold::row) > 0) continue;
+            const auto later = std::ranges::lower_bound(row->keys, from_, {}, &media::KeyFrame::time);
+            holds_.push_back({row, {static_cast<size_t>(later - row->keys.begin())}, row->keys});
+        }
+        Begin(keys & MK_SHIFT ? Drag::Scale : Drag::Shift, point);
+    }
+
+    void AddKey(POINT point) {
+        if (OwnRow() && !OwnRow()->animated)
+            return ShowMessage(Text::GraphIsLocked, MyLoadString(Text::LockedGraphCaption));
+        for (ParameterRow* row : EditedRows()) {
+            row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
+            media::SetKeyNode(row->keys, row->time, OwnRow() ? EnteredAt(point, *row) : row->ValueAt(row->time));
+        }
+        bench_.ShowEdit();
+    }
+
+    void RemoveKey(POINT point) {
+        for (ParameterRow* row : EditedRows()) {
+            const auto grip = GripAt(point, *row, false);
+            if (grip && media::RemoveKeyNode(row->keys, grip->index)) row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
+        }
+        bench_.ShowEdit();
+    }
+
+    void Grab(POINT point, bool handlesToo) {
+        holds_.clear();
+        for (ParameterRow* row : EditedRows()) {
+            if (const auto grip = GripAt(point, *row, handlesToo)) holds_.push_back({row, *grip, row->keys});
+        }
+    }
+
+    void Begin(Drag drag, POINT point) {
+        if (holds_.empty()) return;
+        drag_ = drag;
+        last_ = point;
+        SetCapture(Hwnd());
+        // A click on a key makes it the one that the value field edits, and leaves it where it is.
+        if (drag == Drag::Line) return Follow(point);
+        for (const Hold& hold : holds_) hold.row->time = holds_[0].original[holds_[0].grip.index].time;
+        bench_.ShowEdit(false);
+    }
+
+    void OnMouseMove(POINT point, UINT) override {
+        if (drag_ != Drag::None && (point.x != last_.x || point.y != last_.y)) Follow(point);
+    }
+
+    void Follow(POINT point) {
+        last_ = point;
+        for (const auto& [row, grip, original] : holds_) {
+            int time = TimeAt(point);
+            if (drag_ == Drag::Line) {
+                row->keys = media::NewKeyList(EnteredAt(point, *row));
+            } else if (drag_ == Drag::Key) {
+                const media::KeyBounds bounds = media::KeyDragBounds(original, grip);
+                time = std::clamp(time, bounds.low, bounds.high);
+                media::MoveKeyNode(row->keys, grip, time, OwnRow() ? EnteredAt(point, *row) : original[grip.index].value);
+            } else {
+                time = std::max(time, earliest_);
+                row->keys = original;
+                media::SlideKeys(row->keys, grip.index, from_, time, drag_ == Drag::Scale);
+                media::RepairKeyList(row->keys);
+            }
+            row->time = std::clamp(time, 0, kLastKeyTime);
+        }
+        bench_.ShowEdit(drag_ == Drag::Line);
+    }
+
+    void OnLeftButtonUp(POINT point, UINT keys) override {
+        if (drag_ == Drag::None) return;
+        OnMouseMove(point, keys);
+        ReleaseCapture();
+    }
+
+    void OnRightButtonUp(POINT point, UINT keys) override { OnLeftButtonUp(point, keys); }
+
+    void OnCaptureLost() override {
+        if (std::exchange(drag_, Drag::None) != Drag::None && !bench_.closeCode) bench_.ShowEdit();
+    }
+
+    void OnPaint(HDC target, const RECT&) override {
+        const RECT client = win::ClientRect(Hwnd());
+        const win::BufferedDc dc(target, client);
+        win::FillSolid(dc, client, GraphBackgroundRGB);
+        const ParameterRow* const own = OwnRow();
+        win::FillSolid(dc, win::MakeRect(XOf(own ? own->time : bench_.GraphTime()), 0, 1, client.bottom),
+                       MainWindowsTextRGB);
+        win::FrameSolid(dc, client, MainWindowsHighlightRGB);
+        if (own) return DrawKeyList(dc, *own);
+        for (const ParameterRow& row : bench_.rows) {
+            for (const media::KeyFrame& key : row.keys) {
+                DrawKeySquare(dc, {XOf(key.time), client.bottom / 2}, ParameterGraphNodesRGB);
+            }
+        }
+    }
+
+    void DrawKeyList(HDC dc, const ParameterRow& row) const {
+        // Each key with its handles before and after it, which is the order that a Bezier path takes.
+        std::vector<POINT> points;
+        for (const media::KeyFrame& key : row.keys) {
+            for (const int time : {key.time - key.leftHandle, key.time, key.time + key.rightHandle}) {
+                points.push_back({XOf(time), YOf(row.ShareOf(key.value))});
+            }
+        }
+        DrawShadowed(dc, ParameterGraphsBackgroundRGB, [&](int drop) {
+            const win::SavedDc saved(dc);
+            OffsetViewportOrgEx(dc, 0, drop, nullptr);
+            PolyBezier(dc, &points[1], static_cast<DWORD>(points.size() - 2));
+            for (size_t at = 0; at < points.size(); at += 3) win::DrawLine(dc, points[at], points[at + 2]);
+        });
+        for (const POINT point : points) DrawKeySquare(dc, point, ParameterGraphNodesRGB);
+        DrawKeySquare(dc, points.end()[-2], RGB(255, 255, 255));
+    }
+
+    Workbench& bench_;
+    Drag drag_ = Drag::None;
+    std::vector<Hold> holds_;
+    POINT last_{};
+    int from_ = 0;      // of a shift or scale: the picked key's time,
+    int earliest_ = 0;  // and how far back it may go
+};
+
+}  // namespace
+
+const WNDPROC GraphWindowProc = win::Window::Procedure<GraphControl>;
+
+}  // namespace corvel

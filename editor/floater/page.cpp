@@ -1,0 +1,263 @@
+#include "editor/floater/page.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "callback/include/controls.h"
+#include "editor/bins/monitors/preview.h"
+#include "editor/composition/item_windows.h"
+#include "editor/composition/time_ruler.h"
+#include "editor/engine/playback.h"
+#include "editor/engine/playlists.h"
+#include "editor/floater/floater.h"
+#include "editor/model/edit_state.h"
+#include "editor/model/project.h"
+#include "editor/model/time_base.h"
+#include "editor/settings/messages.h"
+#include "editor/settings/od_button.h"
+#include "editor/settings/preferences.h"
+#include "editor/settings/scheme.h"
+#include "editor/ui/app_windows.h"
+#include "editor/ui/drawing.h"
+#include "editor/ui/timers.h"
+#include "libs/win/gdi.h"
+
+namespace corvel {
+namespace {
+
+constexpr int kMostSliderFrames = 162000;
+constexpr int kPixelsPerTick = 5;
+constexpr int kFramesPerPage = 10;
+constexpr int kCheckIndent = 3;
+
+struct ControlClass {
+    const char* name;
+    DWORD style;
+};
+
+// By PageControl::Kind. The pages set every check themselves, from the items.
+constexpr ControlClass kControlClasses[] = {
+    {kODButtonClass, 0},
+    {"Static", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE},
+    {"Button", BS_3STATE},
+    {"Button", BS_RADIOBUTTON},
+    {"Edit", WS_BORDER | ES_AUTOHSCROLL},
+    {kSpinnerClass, 0},
+    {TRACKBAR_CLASSA, TBS_AUTOTICKS | TBS_ENABLESELRANGE},
+    {kSuperTrackBarClass, TBS_VERT | TBS_BOTH | TBS_AUTOTICKS},
+    {kSuperTrackBarClass, TBS_BOTH | TBS_NOTICKS},
+    {"Edit", WS_VSCROLL | ES_MULTILINE | ES_READONLY},
+};
+
+// 0 when it stopped or started something, which is how the floater's callers know not to play themselves.
+LRESULT PlayOrStop(bool fromPosition) {
+    if (IsPlaying || ShuttleLevel != kShuttleStopped) {
+        StopPlayback();
+        return 0;
+    }
+    SendCommand(IDM_PLAY_SELECTED_ITEMS, fromPosition);
+    return !IsPlaying;
+}
+
+}  // namespace
+
+SIZE InterfaceTextSize(std::string_view text) {
+    const win::ClientDc dc(nullptr);
+    const win::Selection font(dc, InterfaceFont);
+    return win::TextSize(dc, text);
+}
+
+int InterfaceRowHeight() {
+    return InterfaceTextSize("A").cy + 2 * GetSystemMetrics(SM_CYBORDER) + 6;
+}
+
+LRESULT FormColors(const win::Message& message, COLORREF text) {
+    const bool field = message.id == WM_CTLCOLOREDIT || message.id == WM_CTLCOLORLISTBOX;
+    if (!field && message.id != WM_CTLCOLORSTATIC && message.id != WM_CTLCOLORBTN) return 0;
+    const auto dc = reinterpret_cast<HDC>(message.wParam);
+    const COLORREF back = field ? TextEditWindowsRGB : MainWindowsRGB;
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(InterfaceBrush(back));
+}
+
+COLORREF FloaterPage::TextColor(int) const {
+    return MainWindowsTextRGB;
+}
+
+bool FloaterPage::OnCreate(const CREATESTRUCTA&) {
+    for (const PageControl& control : controls_) {
+        const auto [name, style] = kControlClasses[control.kind];
+        win::SetFont(win::CreateChild(Hwnd(), name, control.id, style, {}, MyLoadString(control.text)),
+                     control.kind == PageControl::Notes ? NotesFont : InterfaceFont);
+    }
+    return true;
+}
+
+int FloaterPage::Arrange(int width, int top) {
+    const int spinnerWidth = GetSystemMetrics(SM_CYHSCROLL);
+    const auto edge = [=](int column) { return 1 + (width - 2) * column / kGridColumns; };
+    int bottom = top;
+    for (const PageControl& control : controls_) {
+        const int y = top + control.row * FloaterRowHeight;
+        RECT rect{edge(control.column), y, edge(control.column + control.columns),
+                  control.rows > 0 ? y + control.rows * FloaterRowHeight : win::ClientRect(Hwnd()).bottom};
+        const bool spinnerFollows = &control != &controls_.back() && (&control)[1].kind == PageControl::Spinner;
+        if (spinnerFollows) rect.right -= spinnerWidth;
+        if (control.kind == PageControl::Spinner) rect.left = rect.right - spinnerWidth;
+        if (control.kind == PageControl::Check || control.kind == PageControl::Radio) rect.left += kCheckIndent;
+        win::Place(Items().Item(control.id), rect);
+        bottom = std::max<int>(bottom, rect.bottom);
+    }
+    return bottom;
+}
+
+LRESULT FloaterPage::OnMessage(const win::Message& message) {
+    if (message.id >= WM_CTLCOLOREDIT && message.id <= WM_CTLCOLORSTATIC) {
+        return FormColors(message, TextColor(GetDlgCtrlID(reinterpret_cast<HWND>(message.lParam))));
+    }
+    if (message.id != WM_COMMAND) return FormWindow::OnMessage(message);
+    const win::Command command(message);
+    // The buttons do not take the focus, so a field is never left for them.
+    if (command.code == BN_CLICKED) FinishTyping();
+    if (command.id == IDC_FLOATER_PLAY || command.id == IDC_FLOATER_PREVIEW)
+        return PlayOrStop(command.id == IDC_FLOATER_PLAY);
+    return Run(command);
+}
+
+void FloaterPage::StartTypingTimer(UINT delayMs) {
+    StartTimer(Hwnd(), kTypingTimer, delayMs);
+}
+
+void FloaterPage::Enable(std::initializer_list<int> ids, bool enabled) const {
+    for (const int id : ids) Items().Enable(id, enabled);
+}
+
+void FloaterPage::ShowSwitch(int id, const ItemList::Items& items, const Flag& flag, bool inverted) const {
+    const auto checked = std::ranges::count_if(items, [&](ItemStruct* item) { return flag(*item) != inverted; });
+    CheckDlgButton(Hwnd(), id,
+                   checked == 0 ? BST_UNCHECKED : checked == std::ssize(items) ? BST_CHECKED : BST_INDETERMINATE);
+    Items().Enable(id, !items.empty());
+}
+
+void FloaterPage::FillSourceSlider(const ItemStruct* item) const {
+    const win::Controls slider = Items();
+    const auto frameOf = [=](int ms) { return std::min(SourceFrameOf(item, ms), kMostSliderFrames); };
+    const int frames = item ? frameOf(item->MaterialLength) : 0;
+    const int ticks = std::max<int>(win::ClientRect(slider.Item(IDC_FLOATER_SLIDER)).right / kPixelsPerTick, 1);
+    slider.Enable(IDC_FLOATER_SLIDER, item);
+    if (slider.Send(IDC_FLOATER_SLIDER, TBM_GETRANGEMAX) != frames) {
+        // The control keeps a record for each tick, so the range is empty while their spacing changes.
+        slider.Send(IDC_FLOATER_SLIDER, TBM_SETRANGEMAX, FALSE, 0);
+        slider.Send(IDC_FLOATER_SLIDER, TBM_SETTICFREQ, std::max(frames / ticks, 1));
+        slider.Send(IDC_FLOATER_SLIDER, TBM_SETRANGEMAX, TRUE, frames);
+    }
+    slider.Send(IDC_FLOATER_SLIDER, TBM_SETSELSTART, FALSE, item ? frameOf(item->In) : 0);
+    slider.Send(IDC_FLOATER_SLIDER, TBM_SETSELEND, TRUE, item ? frameOf(item->Out) : 0);
+}
+
+void FloaterPage::ShowSourcePosition(const ItemStruct* item) {
+    Items().Send(IDC_FLOATER_SLIDER, TBM_SETPOS, TRUE, item ? SourceFrameOf(item, FloaterPosition) : 0);
+    WriteField(IDC_FLOATER_POSITION, item ? TapeTime(item).Format(FloaterPosition) : TimeFormat::Length().Format(0));
+}
+
+void FloaterPage::ScrollSource(int code) {
+    ItemStruct* const item = CurrentItem;
+    if (!item) return;
+    int frame = SourceFrameOf(item, FloaterPosition);
+    switch (code) {
+        case TB_LINEUP: --frame; break;
+        case TB_LINEDOWN: ++frame; break;
+        case TB_PAGEUP: frame -= kFramesPerPage; break;
+        case TB_PAGEDOWN: frame += kFramesPerPage; break;
+        case TB_THUMBTRACK: frame = static_cast<int>(Items().Send(IDC_FLOATER_SLIDER, TBM_GETPOS)); break;
+        case TB_TOP: frame = 0; break;
+        case TB_BOTTOM: return GotoSourcePosition(item, item->MaterialLength);
+    }
+    GotoSourcePosition(item, SourceUnitsToMs(item, frame, SourceUnit::Frames, SpeedMode::Apply));
+}
+
+ItemList::Items ItemsWhere(const ItemList::Items& items, const std::function<bool(const ItemStruct&)>& applies) {
+    ItemList::Items found = items;
+    std::erase_if(found, [&](const ItemStruct* item) { return !applies(*item); });
+    return found;
+}
+
+ItemList::Items Selection() {
+    if (SelectedItems.empty() && CurrentItem) return {CurrentItem};
+    return {SelectedItems.begin(), SelectedItems.end()};
+}
+
+ItemList::Items ToggleFlag(const ItemList::Items& items, const std::function<bool&(ItemStruct&)>& flag) {
+    ItemList::Items changed;
+    const bool value = !items.empty() && !flag(*items.front());
+    for (ItemStruct* item : items) {
+        if (std::exchange(flag(*item), value) == value) continue;
+        changed.push_back(item);
+        ProjectModified = true;
+    }
+    return changed;
+}
+
+void ToggleGraphLock(const ItemList::Items& items, int graph) {
+    const bool lock = !items.empty() && !items.front()->GraphFlag[graph];
+    bool ask = true;
+    for (ItemStruct* item : items) {
+        Graph& nodes = item->Graphs[graph];
+        const bool flattens = lock && !item->GraphFlag[graph] && !nodes.empty();
+        if (flattens && ask && nodes.size() > 2) {
+            const int answer = AskYesToAll(MyLoadString(Text::LockGraphQuestion) + ("\n\n" + item->Name));
+            if (answer != IDYES && answer != kYesToAll) return;
+            ask = answer == IDYES;
+        }
+        item->GraphFlag[graph] = lock;
+        ProjectModified = true;
+        if (flattens) {
+            nodes = NewGraph(item->MaterialLength, nodes.front().Value);
+            UpdatePlayingGraphs(item);
+        }
+        ShowChangedItem(item);
+    }
+}
+
+void ShowChangedItem(const ItemStruct* item) {
+    if (item->OnComposition) RefreshPlayback(item->Start, item->End(), item->IsVideo());
+    ForgetAloneItem(item);
+    RepaintItem(item);
+}
+
+void StopIfPlaying() {
+    if (IsPlaying) StopPlayback();
+}
+
+void GotoSourcePosition(ItemStruct* item, int sourceMs) {
+    StopIfPlaying();
+    sourceMs = std::clamp(sourceMs, 0, std::max(item->MaterialLength, 0));
+    const int timeMs = item->Start + std::clamp(sourceMs - item->In, 0, item->Length());
+    if (item->OnComposition) DrawPositionCursor(timeMs);
+    FloaterShowPosition(sourceMs);
+    if (PreviewWhileTrim && item->Source->IsMedia()) {
+        PreviewItemAlone(item, sourceMs, ScrubA_V);
+    } else if (PreviewWhileTrim && item->OnComposition) {
+        PreviewAtPosition(timeMs, ScrubA_V, win::IsKeyDown(VK_CONTROL));
+    }
+}
+
+int SourceFrameOf(const ItemStruct* item, int ms) {
+    return MsToSourceUnits(item, ms, SourceUnit::Frames, SpeedMode::Apply);
+}
+
+TimeFormat TapeTime(const ItemStruct* item) {
+    return {VideoInSMPTE != 0, item->Source->DropFrame, FramesToMs(item->Source->TapeStart)};
+}
+
+TimeFormat SourceLengthTime(const ItemStruct* item) {
+    return {VideoInSMPTE != 0, item->Source->DropFrame, 0};
+}
+
+std::string TimeOrOpenEnd(const TimeFormat& format, int ms) {
+    return IsEndless(ms) ? MyLoadString(Text::OpenEnded) : format.Format(ms);
+}
+
+}  // namespace corvel

@@ -1,0 +1,249 @@
+// The floater, a parameter page and the key-frame dialog in the real editor, at three pixels a frame.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "callback/include/parameter_form.h"
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/floater/control_ids.h"
+#include "editor/floater/keyframes/params_dialog.h"
+#include "libs/win/gdi.h"
+#include "editor/settings/dialogs_ids.h"
+#include "libs/media/path.h"
+#include "libs/win/file.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+
+namespace {
+
+using namespace corvel;
+using namespace RowControl;
+using test::Editor;
+
+class Floater : public BinsFixture {
+protected:
+    // With a device that shows nothing, the pictures in the monitors are the editor's own.
+    void UseBlankPlayer() {
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+        editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
+        PlaceWindow("PREVIEW", "0", 875, 400, 120, 120);
+    }
+
+    void Open() {
+        editor.WriteSetting("COMMONDIALOG_SETPARAM", "SetParamsZoomLevel", "1");
+        Start();
+        floater = editor.Find("ItemFloater");
+        video = editor.Find("MediaMain");
+        audio = editor.Find("SoundsMain");
+    }
+
+    void PlaceMovie(int seconds) {
+        Open();
+        AddMovie("clip.avi", seconds, true);
+        QuickAdd(0);
+        editor.Find("MediaWnd");
+    }
+
+    // Drops the module's effect on the row beneath the movie, and answers the rows of its page.
+    HWND PlaceEffect(const std::string& module) {
+        editor.AddFile(editor.Folder() + module, IDM_ADD_EFFECTS);
+        editor.Drag(Row(root, 2), kGrip, video, {30, 51});
+        editor.DoubleClick(video, {60, 51});
+        return editor.Find("EffectParamsRows");
+    }
+
+    HWND ShowPage(int id, const char* className) {
+        editor.Click(editor.Control(floater, id));
+        return editor.Find(className);
+    }
+
+    // Replaces the field's text, and leaves the field.
+    void Type(HWND page, int id, const std::string& text) {
+        const HWND field = editor.Control(page, id);
+        editor.Click(field);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        for (const char letter : text) SendMessageA(field, WM_CHAR, letter, 0);
+        win::PostCommand(page, MAKELONG(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+        editor.Sync();
+    }
+
+    std::pair<int, int> FramesOf(HWND section) {
+        const RECT rect = win::RectInParent(editor.Find(section == video ? "MediaWnd" : "SoundsWnd", section));
+        return {rect.left / 3, win::Width(rect) / 3};
+    }
+
+    // The blue of each frame's lower half.
+    std::vector<int> Export(const std::string& name) {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
+        std::vector<int> blues;
+        for (const test::Picture& frame : test::DecodeFrames(name + ".avi")) blues.push_back(frame.At(32, 40)[0]);
+        return blues;
+    }
+
+    HWND floater = nullptr;
+    HWND video = nullptr;
+    HWND audio = nullptr;
+};
+
+TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
+    PlaceMovie(4);
+    editor.Click(video, {100, 20});
+    EXPECT_EQ(Editor::Text(floater), "Item info - clip.avi (in composition)");
+    const HWND trim = editor.Find("ItemChanges");
+    // Trimming the in point locks the out point, so the length is then taken from the front.
+    const struct {
+        int field;
+        const char* text;
+        std::pair<int, int> frames;
+    } entries[] = {{IDC_TRIM_RESULT_IN, "2,00", {50, 100}}, {IDC_TRIM_SOURCE_IN, "10+", {60, 90}},
+                   {IDC_TRIM_SOURCE_LENGTH, "2,00", {100, 50}}, {IDC_TRIM_RESULT_OUT, "5-", {95, 50}}};
+    for (const auto& [field, text, frames] : entries) {
+        Type(trim, field, text);
+        EXPECT_EQ(FramesOf(video), frames) << text;
+        EXPECT_EQ(FramesOf(audio), frames) << text;
+    }
+    editor.SaveScreenshot("floater_trim", floater);
+
+    editor.Click(editor.Control(trim, IDC_FLOATER_TO_IN));
+    for (int step = 0; step < 20; ++step) editor.Command(IDM_STEP_FORWARD);
+    editor.Click(editor.Control(trim, IDM_SPLIT));
+    EXPECT_EQ(FramesOf(audio), std::pair(95, 20));
+
+    const HWND info = ShowPage(IDM_FLOATER_INFO_PAGE, "ItemInfo");
+    EXPECT_EQ(Editor::Text(info, IDC_INFO_INSTANCE), " Instance 3 Of 3");
+    EXPECT_NE(Editor::Text(info, IDC_INFO_TEXT).find("Size 64 X 48"), std::string::npos);
+    editor.SaveScreenshot("floater_info", floater);
+    editor.Click(editor.Control(ShowPage(IDM_FLOATER_VIDEO_PAGE, "ItemVideo"), IDC_VIDEO_PAGE_ON));
+    editor.SaveScreenshot("floater_video");
+    const std::vector<int> blues = Export("off");
+    EXPECT_EQ(blues.back(), 0);
+    EXPECT_EQ(blues.at(blues.size() - 31), 255);
+}
+
+TEST_F(Floater, LevelsAreTypedInDecibelsAndHeardWhileTheyAreMoved) {
+    PlaceMovie(90);
+    editor.Click(audio, {100, 25});
+    const HWND page = ShowPage(IDM_FLOATER_AUDIO_PAGE, "ItemAudio");
+    const HWND left = editor.Control(page, IDC_AUDIO_SLIDER);
+    for (const auto& [typed, value, shown] : {std::tuple{"20", 255, "12.00"}, {"-6", 180, "-5.76"}, {"0", 204, "0.00"}}) {
+        Type(page, IDC_AUDIO_READOUT, typed);
+        EXPECT_EQ(255 - SendMessageA(left, TBM_GETPOS, 0, 0), value);
+        EXPECT_EQ(Editor::Text(page, IDC_AUDIO_READOUT + 1), shown);
+    }
+    editor.SaveScreenshot("floater_audio", floater);
+
+    const test::SoundRecorder recorder;
+    const auto hears = [&](int least, int most) {
+        const std::vector<int16_t> heard = recorder.Heard();
+        if (heard.size() < 9600) return false;
+        const int peak = *std::max_element(heard.end() - 9600, heard.end());
+        return peak >= least && peak <= most;
+    };
+    editor.Command(IDM_PLAY);
+    editor.WaitUntil("the tone", [&] { return hears(2000, 5000); });
+    const POINT middle = Editor::Middle(left);
+    editor.MoveMouse(left, middle);
+    editor.MouseDown();
+    editor.MoveMouse(left, {middle.x, 0});
+    editor.WaitUntil("the louder tone", [&] { return hears(8000, 20000); });
+    editor.MouseUp();
+}
+
+TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
+    UseBlankPlayer();
+    PlaceMovie(2);
+    const HWND rows = PlaceEffect("EFFECTS\\scale.vfx");
+    const HWND monitor = Titled("Preview", "Playback");
+    const auto awaitBlue = [&](bool blue) {
+        editor.WaitUntil("the monitor to follow", [&] {
+            const test::Picture shown = editor.Capture(monitor);
+            const uint8_t* pixel = shown.At(shown.width / 3, shown.height * 2 / 3);
+            return (pixel[0] == 255 && pixel[2] == 0) == blue;
+        });
+    };
+    // The first parameter is the picture's horizontal position.
+    const HWND slider = editor.Control(rows, kSlider);
+    const POINT middle = Editor::Middle(slider);
+    Type(rows, kField, "1");
+    awaitBlue(true);
+    editor.Drag(slider, middle, slider, {2 * middle.x, middle.y});
+    awaitBlue(false);
+    Type(rows, kField, "0");
+    awaitBlue(true);
+    editor.SaveScreenshot("effect_page");
+
+    HWND dialog = nullptr;
+    HWND pane = nullptr;
+    const auto open = [&] {
+        editor.Click(editor.Control(rows, kKeys));
+        dialog = editor.Find("EffectParamsDia");
+        pane = editor.Control(dialog, IDC_KEYS_PANE);
+    };
+    const auto close = [&](int button) {
+        editor.Command(dialog, button);
+        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+    };
+    open();
+    editor.Click(editor.Control(pane, kKeys));
+    const HWND graph = editor.Control(pane, kGraph);
+    const POINT centre = Editor::Middle(graph);
+    editor.Click(graph, centre, {VK_CONTROL});
+    editor.Drag(graph, {2 * centre.x - 4, centre.y}, graph, {2 * centre.x - 4, 1});
+    editor.Click(editor.Control(dialog, IDC_KEYS_AUTO_RENDER));
+    editor.SetText(dialog, IDC_KEYS_PRESET, "leave");
+    editor.Command(dialog, IDC_KEYS_ADD_PRESET);
+    editor.SaveScreenshot("key_frames");
+    close(IDCANCEL);
+    EXPECT_EQ(std::ranges::min(Export("cancelled")), 255);
+
+    open();
+    editor.Choose(dialog, IDC_KEYS_PRESET, "leave");
+    close(IDOK);
+    const std::vector<int> blues = Export("keyed");
+    EXPECT_EQ(blues.at(12), 255);
+    EXPECT_EQ(std::ranges::min(blues), 0);
+
+    media::Bytes file = test::ReadBytes(editor.Folder() + "EFFECTS\\scale.pst");
+    file.resize(file.size() - 9);
+    test::WriteBytes(editor.Folder() + "EFFECTS\\scale.pst", file);
+    win::PostCommand(rows, kKeys);
+    editor.AnswerMessage("Trouble opening or reading");
+    dialog = editor.Find("EffectParamsDia");
+    close(IDOK);
+    EXPECT_EQ(Export("truncated"), blues);
+
+    editor.Command(editor.Find("ItemVideo"), IDC_VIDEO_PAGE_RESET);
+    editor.AnswerMessage("reset the parameters", IDC_QUESTION_YES_TO_ALL);
+    EXPECT_EQ(std::ranges::min(Export("reset")), 255);
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+class ModulePage : public Floater, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ModulePage, OpensForABinItem) {
+    Open();
+    ShowPage(IDM_FLOATER_VIDEO_PAGE, "ItemVideo");
+    editor.AddFile(editor.Folder() + GetParam(), GetParam().ends_with(".vfx") ? IDM_ADD_EFFECTS : IDM_ADD_TRANSITIONS);
+    ClickRow(root, 0);
+    editor.Find("EffectParamsRows");
+    editor.SaveScreenshot("page_" + std::string(media::StemOf(GetParam())), floater);
+}
+
+std::vector<std::string> Modules() {
+    std::vector<std::string> modules;
+    for (const auto& [folder, pattern] : {std::pair{"EFFECTS\\", "*.vfx"}, {"TRANS\\", "*.tra"}}) {
+        for (const std::string& name : win::ListFiles(test::Installed(folder) + pattern)) modules.push_back(folder + name);
+    }
+    return modules;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, ModulePage, testing::ValuesIn(Modules()));
+
+}  // namespace
