@@ -125,24 +125,31 @@ private:
             return ShowMessage(Text::GraphIsLocked, MyLoadString(Text::LockedGraphCaption));
         for (ParameterRow* row : EditedRows()) {
             row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
+            if (!OwnRow() && media::FindKeyAtTime(row->keys, row->time, 0)) continue;
             media::SetKeyNode(row->keys, row->time, OwnRow() ? EnteredAt(point, *row) : row->ValueAt(row->time));
         }
         bench_.ShowEdit();
     }
 
     void RemoveKey(POINT point) {
-        for (ParameterRow* row : EditedRows()) {
-            const auto grip = GripAt(point, *row, false);
-            if (grip && media::RemoveKeyNode(row->keys, grip->index)) row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
+        Grab(point, false);
+        for (const auto& [row, grip, original] : holds_) {
+            if (media::RemoveKeyNode(row->keys, grip.index)) row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
         }
         bench_.ShowEdit();
     }
 
     void Grab(POINT point, bool handlesToo) {
         holds_.clear();
+        earliest_ = 0;
         for (ParameterRow* row : EditedRows()) {
             if (const auto grip = GripAt(point, *row, handlesToo)) holds_.push_back({row, *grip, row->keys});
         }
+        if (holds_.empty()) return;
+        // On the time strip, only the keys of the one time that is nearest.
+        const auto timeOf = [](const Hold& hold) { return hold.original[hold.grip.index].time; };
+        const int nearest = timeOf(*std::ranges::min_element(holds_, {}, [&](const Hold& hold) { return std::abs(timeOf(hold) - TimeAt(point)); }));
+        std::erase_if(holds_, [&](const Hold& hold) { return timeOf(hold) != nearest; });
     }
 
     void Begin(Drag drag, POINT point) {
@@ -160,18 +167,24 @@ private:
         if (drag_ != Drag::None && (point.x != last_.x || point.y != last_.y)) Follow(point);
     }
 
+    // Keys that the time strip holds stay together, so the nearest neighbour in any row stops them all.
+    int WithinNeighbours(int time) const {
+        for (const Hold& hold : holds_) {
+            const media::KeyBounds bounds = media::KeyDragBounds(hold.original, hold.grip);
+            time = std::clamp(time, bounds.low, bounds.high);
+        }
+        return time;
+    }
+
     void Follow(POINT point) {
         last_ = point;
+        const int time = drag_ == Drag::Key ? WithinNeighbours(TimeAt(point)) : std::max(TimeAt(point), earliest_);
         for (const auto& [row, grip, original] : holds_) {
-            int time = TimeAt(point);
             if (drag_ == Drag::Line) {
                 row->keys = media::NewKeyList(EnteredAt(point, *row));
             } else if (drag_ == Drag::Key) {
-                const media::KeyBounds bounds = media::KeyDragBounds(original, grip);
-                time = std::clamp(time, bounds.low, bounds.high);
                 media::MoveKeyNode(row->keys, grip, time, OwnRow() ? EnteredAt(point, *row) : original[grip.index].value);
             } else {
-                time = std::max(time, earliest_);
                 row->keys = original;
                 media::SlideKeys(row->keys, grip.index, from_, time, drag_ == Drag::Scale);
                 media::RepairKeyList(row->keys);

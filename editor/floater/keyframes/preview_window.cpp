@@ -44,6 +44,8 @@ private:
         int time;
         int xRow = -1;  // the edges that follow the pointer; neither for the whole rectangle
         int yRow = -1;
+        float halfWidth = 0;  // as grabbed, so that a rectangle pushed against its limits recovers
+        float halfHeight = 0;
     };
 
     bool IsResult() const { return &picture_ == &bench_.pictures[Workbench::kResult]; }
@@ -61,12 +63,14 @@ private:
                 std::max<int>(client.bottom - picture_.size.height, 0) / 2 - scroll_.y};
     }
 
+    float ValueOf(int row, int time) const { return bench_.rows[row].ValueAt(time); }
+
     // Positions are per cent of the picture, from its centre and upward.
     POINT PointOf(int xRow, int yRow, int time) const {
         const auto pixels = [](float percent, int length) { return std::lround((50 + percent) * static_cast<float>(length) / 100); };
         const POINT origin = Origin();
-        return {origin.x + pixels(bench_.rows[xRow].ValueAt(time), picture_.size.width),
-                origin.y + pixels(-bench_.rows[yRow].ValueAt(time), picture_.size.height)};
+        return {origin.x + pixels(ValueOf(xRow, time), picture_.size.width),
+                origin.y + pixels(-ValueOf(yRow, time), picture_.size.height)};
     }
 
     RECT RectOf(const Figure& figure) const {
@@ -168,6 +172,8 @@ private:
         const RECT rect = RectOf(figure);
         if (!IsBetween(point.x, rect.left, rect.right) || !IsBetween(point.y, rect.top, rect.bottom)) return std::nullopt;
         Drag drag{figure, bench_.GraphTime()};
+        drag.halfWidth = (ValueOf(figure.right, drag.time) - ValueOf(figure.left, drag.time)) / 2;
+        drag.halfHeight = (ValueOf(figure.top, drag.time) - ValueOf(figure.bottom, drag.time)) / 2;
         drag.xRow = IsNear(point.x, rect.left) ? figure.left : IsNear(point.x, rect.right) ? figure.right : -1;
         drag.yRow = IsNear(point.y, rect.top) ? figure.top : IsNear(point.y, rect.bottom) ? figure.bottom : -1;
         if (proportional && drag.xRow >= 0) drag.yRow = -1;
@@ -213,19 +219,22 @@ private:
     }
 
     void Follow(float x, float y, UINT keys) {
-        const auto value = [&](int row) { return bench_.rows[row].ValueAt(drag_->time); };
+        const auto value = [&](int row) { return ValueOf(row, drag_->time); };
         const auto set = [&](int index, float percent) {
             media::ParameterRow& row = bench_.rows[index];
+            // A key nearby comes to this time, or the figure would lag behind the pointer.
+            if (const auto key = media::FindKeyAtTime(row.keys, drag_->time, row.reach)) {
+                const media::KeyBounds bounds = media::KeyDragBounds(row.keys, {*key});
+                row.keys[*key].time = std::clamp(drag_->time, bounds.low, bounds.high);
+            }
             row.SetAt(drag_->time, row.Entered(percent * row.shownPerStored));
         };
         const auto [left, top, right, bottom] = drag_->figure;
         if (drag_->xRow < 0 && drag_->yRow < 0) {
-            const float halfWidth = (value(right) - value(left)) / 2;
-            const float halfHeight = (value(top) - value(bottom)) / 2;
-            set(left, x - halfWidth);
-            set(right, x + halfWidth);
-            set(top, y + halfHeight);
-            set(bottom, y - halfHeight);
+            set(left, x - drag_->halfWidth);
+            set(right, x + drag_->halfWidth);
+            set(top, y + drag_->halfHeight);
+            set(bottom, y - drag_->halfHeight);
             return;
         }
         if (drag_->xRow >= 0) set(drag_->xRow, x);
