@@ -41,7 +41,8 @@ protected:
     void PlaceMovie(int seconds) {
         Open();
         AddMovie("clip.avi", seconds, true);
-        QuickAdd(0);
+        ClickRow(root, 1);
+        QuickAdd(1);
         editor.Find("MediaWnd");
     }
 
@@ -154,6 +155,39 @@ TEST_F(Floater, LevelsAreTypedInDecibelsAndHeardWhileTheyAreMoved) {
     editor.MoveMouse(left, {middle.x, 0});
     editor.WaitUntil("the louder tone", [&] { return hears(8000, 20000); });
     editor.MouseUp();
+}
+
+TEST_F(Floater, TheKeyFrameDialogPreviewsTheFrameThatIsTyped) {
+    PlaceMovie(2);
+    editor.Click(editor.Control(PlaceEffect("EFFECTS\\scale.vfx"), kKeys));
+    const HWND dialog = editor.Find("EffectParamsDia");
+    const HWND result = Titled("BlankImageWindow", "Result");
+    const HWND source = Titled("BlankImageWindow", "Source 1");
+    EXPECT_EQ(editor.FindAll("BlankImageWindow").size(), 2u);
+    EXPECT_FALSE(IsWindowEnabled(editor.Composition()));
+
+    // The green of the clip's upper half is its frame number.
+    const auto frameIn = [&](HWND preview) {
+        const test::Picture shown = editor.Capture(preview);
+        return int{shown.At(shown.width / 2 - 20, shown.height / 2 - 16)[1]};
+    };
+    const int first = std::stoi(Editor::Text(dialog, IDC_KEYS_FRAME));
+    editor.Click(editor.Control(dialog, IDC_KEYS_AUTO_RENDER));
+    Type(dialog, IDC_KEYS_FRAME, std::to_string(first + 12));
+    editor.SaveScreenshot("key_frame_previews");
+    EXPECT_EQ(frameIn(source), first + 12);
+    EXPECT_EQ(frameIn(result), first + 12);
+
+    editor.Click(editor.Control(dialog, IDC_KEYS_SOURCE_LOCK));
+    Type(dialog, IDC_KEYS_FRAME, std::to_string(first - 1));
+    EXPECT_EQ(Editor::Text(dialog, IDC_KEYS_FRAME), std::to_string(first));
+    EXPECT_EQ(frameIn(result), first + 12);
+
+    editor.Click(editor.Control(dialog, IDC_KEYS_MASK));
+    EXPECT_EQ(frameIn(result), 255);
+    editor.Key(VK_RETURN);
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog) && !IsWindow(result); });
+    EXPECT_TRUE(IsWindowEnabled(editor.Composition()));
 }
 
 TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
