@@ -6,8 +6,8 @@
 #include "editor/model/item.h"
 #include "editor/model/time_base.h"
 #include "editor/settings/preferences.h"
-#include "libs/media/path.h"
 #include "editor/ui/time_field.h"
+#include "libs/media/path.h"
 #include "libs/media/text.h"
 
 namespace corvel {

@@ -13,6 +13,7 @@
 #include "editor/composition/time_view.h"
 #include "editor/engine/effect_host.h"
 #include "editor/engine/playback.h"
+#include "editor/floater/floater.h"
 #include "editor/model/edit_state.h"
 #include "editor/model/graph_drawing.h"
 #include "editor/model/project.h"
@@ -21,7 +22,6 @@
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/drawing.h"
-#include "editor/floater/floater.h"
 #include "editor/ui/edit_modes.h"
 
 namespace corvel {

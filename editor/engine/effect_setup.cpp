@@ -17,7 +17,6 @@ namespace {
 
 constexpr DWORD kPageWaitMs = 5000;
 
-
 ImageFormatStruct SetupFormat(SIZE size) {
     ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, size.cx, size.cy);
     format.Flags = 0;

@@ -17,8 +17,8 @@
 #include "editor/model/undo.h"
 #include "editor/settings/preferences.h"
 #include "editor/settings/scheme.h"
-#include "editor/ui/window_class.h"
 #include "editor/ui/app_windows.h"
+#include "editor/ui/window_class.h"
 #include "libs/media/text.h"
 
 namespace corvel {
@@ -131,7 +131,8 @@ void ApplyAudioSliderValue(ItemStruct* clip, int value, int graph) {
     if (clip->StereoFlag && IsVolume(graph)) changed |= WriteGraph(clip, kRightVolumeGraph - graph, value);
     if (!changed) return;
     RepaintItem(clip);
-    // A clip that was queued at its neutral level has no level effect to update, and getting one stops the play.
+    // A clip that was queued at its neutral level has no level effect to update, and getting one stops the
+    // play.
     const bool played = IsPlaying;
     const UINT play = ItemPlayMode ? IDM_PLAY_SELECTED_ITEMS : IDM_PLAY;
     UpdatePlayingGraphs(clip);
@@ -178,7 +179,8 @@ private:
             const auto present = ItemsWhere(ClipsWithGraph(clips, graph), [=](const ItemStruct& clip) {
                 return IsVolume(graph) || clip.GraphOn[graph % 2];
             });
-            const auto audible = ItemsWhere(present, [=](const ItemStruct& clip) { return clip.GraphOn[graph]; });
+            const auto audible =
+                ItemsWhere(present, [=](const ItemStruct& clip) { return clip.GraphOn[graph]; });
             ShowSwitch(IDC_AUDIO_MUTE + graph, present, FlagOf(&ItemStruct::GraphOn, graph), true);
             ShowSwitch(IDC_AUDIO_LOCK + graph, audible, FlagOf(&ItemStruct::GraphFlag, graph));
             ShowSwitch(IDC_AUDIO_HIDE + graph, audible, FlagOf(&ItemStruct::GraphOn2, graph));
@@ -244,7 +246,8 @@ private:
         const ItemStruct* const current = AudioClipOf(CurrentItem);
         for (ItemStruct* clip : SelectedClips()) {
             const bool follows = clip->GraphFlag[graph] && win::IsKeyDown(VK_SHIFT);
-            if (clip->GraphOn[graph] && (clip == current || follows)) ApplyAudioSliderValue(clip, value, graph);
+            if (clip->GraphOn[graph] && (clip == current || follows))
+                ApplyAudioSliderValue(clip, value, graph);
         }
         ShowValue(graph, value);
         // While both sliders are recorded, the other one would write its old value back.
@@ -277,13 +280,16 @@ private:
         if (!CurrentItem || (!graphSwitch && command.id != IDC_AUDIO_LOCK_SIDES)) return 0;
 
         StopIfPlaying();
-        const ItemList::Items clips = ClipsWithGraph(SelectedClips(), graphSwitch ? graph : kRightVolumeGraph);
+        const ItemList::Items clips =
+            ClipsWithGraph(SelectedClips(), graphSwitch ? graph : kRightVolumeGraph);
         if (kind == IDC_AUDIO_MUTE) {
-            for (const ItemStruct* clip : ToggleFlag(clips, FlagOf(&ItemStruct::GraphOn, graph))) ShowChangedItem(clip);
+            for (const ItemStruct* clip : ToggleFlag(clips, FlagOf(&ItemStruct::GraphOn, graph)))
+                ShowChangedItem(clip);
         } else if (kind == IDC_AUDIO_LOCK) {
             ToggleGraphLock(clips, graph);
         } else if (kind == IDC_AUDIO_HIDE) {
-            for (const ItemStruct* clip : ToggleFlag(clips, FlagOf(&ItemStruct::GraphOn2, graph))) RepaintItem(clip);
+            for (const ItemStruct* clip : ToggleFlag(clips, FlagOf(&ItemStruct::GraphOn2, graph)))
+                RepaintItem(clip);
         } else {
             for (const ItemStruct* clip : ToggleFlag(clips, &ItemStruct::StereoFlag)) {
                 if (clip->Partner) clip->Partner->StereoFlag = clip->StereoFlag;

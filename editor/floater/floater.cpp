@@ -59,7 +59,8 @@ FloaterPage* TopPage() {
 }
 
 bool IsMultiSelection() {
-    return SelectedItems.size() > 2 || (SelectedItems.size() == 2 && SelectedItems[0]->Partner != SelectedItems[1]);
+    return SelectedItems.size() > 2 ||
+           (SelectedItems.size() == 2 && SelectedItems[0]->Partner != SelectedItems[1]);
 }
 
 void ShowFloaterPage() {
@@ -73,7 +74,8 @@ void ShowFloaterPage() {
 std::string TitleFor(const ItemStruct* item, bool multiSelection) {
     if (!item) return MyLoadString(Text::ItemInformation);
     if (multiSelection)
-        return MyLoadString(item->OnComposition ? Text::MultiSelectionInComposition : Text::MultiSelectionInBin);
+        return MyLoadString(item->OnComposition ? Text::MultiSelectionInComposition
+                                                : Text::MultiSelectionInBin);
     return MyLoadString(Text::ItemInfoPrefix) + item->Name +
            MyLoadString(item->OnComposition ? Text::InCompositionSuffix : Text::InBinSuffix);
 }
@@ -131,8 +133,9 @@ int PageCommandFor(int id) {
 
 bool IsMainWindowCommand(int id) {
     const auto within = [=](int first, int last) { return id >= first && id <= last; };
-    return id == IDM_GOTO || id == IDM_PLAY_PROJECT || id == IDM_ADD_MARKER || within(IDM_MARK_IN, IDM_MARK_OUT) ||
-           within(IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_DOWN) || within(IDM_PLAY_AROUND_IN, IDM_FOCUS_SOURCE_LENGTH) ||
+    return id == IDM_GOTO || id == IDM_PLAY_PROJECT || id == IDM_ADD_MARKER ||
+           within(IDM_MARK_IN, IDM_MARK_OUT) || within(IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_DOWN) ||
+           within(IDM_PLAY_AROUND_IN, IDM_FOCUS_SOURCE_LENGTH) ||
            within(IDM_FOCUS_RESULT_OUT, IDM_PLAY_AROUND_RESULT_OUT);
 }
 
@@ -143,8 +146,9 @@ class ItemFloater final : public win::Window {
         const int width = FloaterDefaultWidth / 4;
         int x = 1;
         for (const Tab& tab : kTabs) {
-            const HWND button = win::CreateChild(Hwnd(), kODButtonClass, tab.id, 0,
-                                                 win::MakeRect(x, 0, width, FloaterRowHeight), MyLoadString(tab.caption));
+            const HWND button =
+                win::CreateChild(Hwnd(), kODButtonClass, tab.id, 0,
+                                 win::MakeRect(x, 0, width, FloaterRowHeight), MyLoadString(tab.caption));
             win::SetFont(button, InterfaceFont);
             SetODButtonState(button, false, kODButtonSkinned);
             tab.page = win::CreateChild(Hwnd(), tab.className, kPageControlId, tab.style | WS_CLIPCHILDREN);
@@ -213,7 +217,8 @@ class ItemFloater final : public win::Window {
 
 bool RegisterFloaterClasses() {
     const auto page = [](int tab, WNDPROC procedure) {
-        return WindowClass{.name = kTabs[tab].className, .procedure = procedure, .background = &MainWindowsRGB};
+        return WindowClass{
+            .name = kTabs[tab].className, .procedure = procedure, .background = &MainWindowsRGB};
     };
     return RegisterClasses({{.name = kFloaterClass,
                              .procedure = win::Window::Procedure<ItemFloater>,
@@ -223,7 +228,9 @@ bool RegisterFloaterClasses() {
                             page(1, VideoPageProc),
                             page(2, AudioPageProc),
                             page(3, InfoPageProc),
-                            {.name = kSuperTrackBarClass, .procedure = SuperTrackBarProc, .base = "msctls_trackbar32"}}) &&
+                            {.name = kSuperTrackBarClass,
+                             .procedure = SuperTrackBarProc,
+                             .base = "msctls_trackbar32"}}) &&
            RegisterEffectDialogClasses();
 }
 
@@ -234,8 +241,9 @@ void CreateItemFloater(HWND owner) {
     FloaterRect = win::MakeRect(left, top, win::Width(FloaterRect), win::Height(FloaterRect));
     FloaterSplitHeight = std::min(FloaterSplitHeight, win::Height(FloaterRect));
     if (!CreateWindowA(kFloaterClass, MyLoadString(Text::ItemInformation),
-                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top, win::Width(FloaterRect),
-                       win::Height(FloaterRect), owner, nullptr, GetModuleHandleA(nullptr), nullptr)) {
+                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, left, top,
+                       win::Width(FloaterRect), win::Height(FloaterRect), owner, nullptr,
+                       GetModuleHandleA(nullptr), nullptr)) {
         return;
     }
     LayoutItemFloater();
@@ -258,7 +266,8 @@ void LayoutItemFloater() {
     for (const HWND page : {TrimPageWindow, AudioPageWindow, InfoPageWindow}) win::Place(page, area);
     const int split = area.top + video->ContentHeight();
     win::Place(VideoPageWindow, {0, area.top, area.right, split});
-    win::Place(GetDlgItem(FloaterWindow, kParameterPageId), {0, split, area.right, std::max<int>(area.bottom, split)});
+    win::Place(GetDlgItem(FloaterWindow, kParameterPageId),
+               {0, split, area.right, std::max<int>(area.bottom, split)});
 }
 
 void UpdateItemFloater(ItemStruct* item) {
@@ -270,7 +279,9 @@ void UpdateItemFloater(ItemStruct* item) {
     const media::ScopedValue busy(updating, true);
 
     if (OpenEffectPage.item != item || CurrentFloaterPage != IDM_FLOATER_VIDEO_PAGE) CloseEffectPage();
-    FloaterPosition = !item ? 0 : item->OnComposition ? SourceTimeAt(item, FramesToMs(CursorFrame)) : item->In;
+    FloaterPosition = !item                 ? 0
+                      : item->OnComposition ? SourceTimeAt(item, FramesToMs(CursorFrame))
+                                            : item->In;
     const bool multiSelection = item && IsMultiSelection();
     page->DropTyping();
     page->Fill(item, multiSelection);

@@ -76,10 +76,12 @@ private:
 
     void AddTape() {
         Line(Text::InfoTapeName, " ", source_.TapeName);
-        Line(Text::InfoTapePosition, TapeTime(&item_).Format(0), source_.DropFrame ? Text::InfoDropFrame : Text::None);
+        Line(Text::InfoTapePosition, TapeTime(&item_).Format(0),
+             source_.DropFrame ? Text::InfoDropFrame : Text::None);
         if (!source_.Open[CurrentQuality] || !IsRetimed()) return;
         const auto onTape = [&](int ms) {
-            return TimeOrOpenEnd(TapeTime(&item_), IsEndless(ms) ? ms : FramesToMs(SourceFrameOf(&item_, ms)));
+            return TimeOrOpenEnd(TapeTime(&item_),
+                                 IsEndless(ms) ? ms : FramesToMs(SourceFrameOf(&item_, ms)));
         };
         Line(Text::InfoTapeIn, onTape(item_.In));
         Line(Text::InfoTapeOut, onTape(item_.Out));
@@ -103,9 +105,11 @@ private:
         const bool audio = item_.IsAudio();
         Line(audio ? Text::InfoAudioClip : Text::InfoVideoClip);
         if (const ItemStruct* partner = item_.Partner) {
-            const int offsetMs = TapeTime(&item_).offsetMs + item_.In - TapeTime(partner).offsetMs - partner->In;
+            const int offsetMs =
+                TapeTime(&item_).offsetMs + item_.In - TapeTime(partner).offsetMs - partner->In;
             Line(audio ? Text::InfoAttachedVideo : Text::InfoAttachedAudio, " <", partner->Name, ">");
-            Line(audio ? Text::InfoAttachedVideoIn : Text::InfoAttachedAudioIn, TapeTime(partner).Format(partner->In));
+            Line(audio ? Text::InfoAttachedVideoIn : Text::InfoAttachedAudioIn,
+                 TapeTime(partner).Format(partner->In));
             Line(Text::InfoOffset, SourceLengthTime(partner).Format(std::abs(offsetMs)));
         }
         Line(item_.AppliedEffects.size(), Text::InfoParents);
@@ -128,9 +132,9 @@ private:
             if (IsRetimed()) Line(Text::InfoNewRate, media::Format("%.3g", rate * item_.Speed));
         }
         Line(Text::InfoSize, format.Width, " X ", format.Height);
-        Line(!(format.Flags & FieldFlag::kFielded) ? Text::InfoNoFields
-             : format.Flags & FieldFlag::kEvenFirst      ? Text::InfoEvenFields
-                                                   : Text::InfoOddFields);
+        Line(!(format.Flags & FieldFlag::kFielded)  ? Text::InfoNoFields
+             : format.Flags & FieldFlag::kEvenFirst ? Text::InfoEvenFields
+                                                    : Text::InfoOddFields);
         Line(media::FieldText(format.Description));
         if (item_.PictureFlag) Line(Text::InfoUsesAlpha);
         if (item_.CropH != 0 || item_.CropV != 0)
@@ -175,9 +179,11 @@ private:
     }
 
     LRESULT Run(const win::Command& command) override {
-        if (command.id == IDM_SEPARATE_AUDIO_VIDEO || command.id == IDM_ATTACH_AUDIO_VIDEO) SendCommand(command.id);
+        if (command.id == IDM_SEPARATE_AUDIO_VIDEO || command.id == IDM_ATTACH_AUDIO_VIDEO)
+            SendCommand(command.id);
         if (POINT cursor; command.id == IDC_INFO_NEW_FILE && GetCursorPos(&cursor)) {
-            const int chosen = TrackPopupMenu(ChangeSourceMenu, TPM_RETURNCMD, cursor.x, cursor.y, 0, Hwnd(), nullptr);
+            const int chosen =
+                TrackPopupMenu(ChangeSourceMenu, TPM_RETURNCMD, cursor.x, cursor.y, 0, Hwnd(), nullptr);
             if (chosen != 0) PostCommand(chosen);
         }
         return 0;

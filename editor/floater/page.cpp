@@ -103,10 +103,12 @@ int FloaterPage::Arrange(int width, int top) {
         const int y = top + control.row * FloaterRowHeight;
         RECT rect{edge(control.column), y, edge(control.column + control.columns),
                   control.rows > 0 ? y + control.rows * FloaterRowHeight : win::ClientRect(Hwnd()).bottom};
-        const bool spinnerFollows = &control != &controls_.back() && (&control)[1].kind == PageControl::Spinner;
+        const bool spinnerFollows =
+            &control != &controls_.back() && (&control)[1].kind == PageControl::Spinner;
         if (spinnerFollows) rect.right -= spinnerWidth;
         if (control.kind == PageControl::Spinner) rect.left = rect.right - spinnerWidth;
-        if (control.kind == PageControl::Check || control.kind == PageControl::Radio) rect.left += kCheckIndent;
+        if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
+            rect.left += kCheckIndent;
         win::Place(Items().Item(control.id), rect);
         bottom = std::max<int>(bottom, rect.bottom);
     }
@@ -135,9 +137,12 @@ void FloaterPage::Enable(std::initializer_list<int> ids, bool enabled) const {
 }
 
 void FloaterPage::ShowSwitch(int id, const ItemList::Items& items, const Flag& flag, bool inverted) const {
-    const auto checked = std::ranges::count_if(items, [&](ItemStruct* item) { return flag(*item) != inverted; });
+    const auto checked =
+        std::ranges::count_if(items, [&](ItemStruct* item) { return flag(*item) != inverted; });
     CheckDlgButton(Hwnd(), id,
-                   checked == 0 ? BST_UNCHECKED : checked == std::ssize(items) ? BST_CHECKED : BST_INDETERMINATE);
+                   checked == 0                   ? BST_UNCHECKED
+                   : checked == std::ssize(items) ? BST_CHECKED
+                                                  : BST_INDETERMINATE);
     Items().Enable(id, !items.empty());
 }
 
@@ -145,7 +150,8 @@ void FloaterPage::FillSourceSlider(const ItemStruct* item) const {
     const win::Controls slider = Items();
     const auto frameOf = [=](int ms) { return std::min(SourceFrameOf(item, ms), kMostSliderFrames); };
     const int frames = item ? frameOf(item->MaterialLength) : 0;
-    const int ticks = std::max<int>(win::ClientRect(slider.Item(IDC_FLOATER_SLIDER)).right / kPixelsPerTick, 1);
+    const int ticks =
+        std::max<int>(win::ClientRect(slider.Item(IDC_FLOATER_SLIDER)).right / kPixelsPerTick, 1);
     slider.Enable(IDC_FLOATER_SLIDER, item);
     if (slider.Send(IDC_FLOATER_SLIDER, TBM_GETRANGEMAX) != frames) {
         // The control keeps a record for each tick, so the range is empty while their spacing changes.
@@ -159,7 +165,8 @@ void FloaterPage::FillSourceSlider(const ItemStruct* item) const {
 
 void FloaterPage::ShowSourcePosition(const ItemStruct* item) {
     Items().Send(IDC_FLOATER_SLIDER, TBM_SETPOS, TRUE, item ? SourceFrameOf(item, FloaterPosition) : 0);
-    WriteField(IDC_FLOATER_POSITION, item ? TapeTime(item).Format(FloaterPosition) : TimeFormat::Length().Format(0));
+    WriteField(IDC_FLOATER_POSITION,
+               item ? TapeTime(item).Format(FloaterPosition) : TimeFormat::Length().Format(0));
 }
 
 void FloaterPage::ScrollSource(int code) {
@@ -178,7 +185,8 @@ void FloaterPage::ScrollSource(int code) {
     GotoSourcePosition(item, SourceUnitsToMs(item, frame, SourceUnit::Frames, SpeedMode::Apply));
 }
 
-ItemList::Items ItemsWhere(const ItemList::Items& items, const std::function<bool(const ItemStruct&)>& applies) {
+ItemList::Items ItemsWhere(const ItemList::Items& items,
+                           const std::function<bool(const ItemStruct&)>& applies) {
     ItemList::Items found = items;
     std::erase_if(found, [&](const ItemStruct* item) { return !applies(*item); });
     return found;

@@ -65,7 +65,8 @@ private:
     std::span<const PageControl> controls_;
 };
 
-ItemList::Items ItemsWhere(const ItemList::Items& items, const std::function<bool(const ItemStruct&)>& applies);
+ItemList::Items ItemsWhere(const ItemList::Items& items,
+                           const std::function<bool(const ItemStruct&)>& applies);
 ItemList::Items Selection();
 
 // Gives every item the opposite of the first one's flag, and answers those that it changed.

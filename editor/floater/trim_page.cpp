@@ -161,12 +161,13 @@ private:
         if (multiSelection) item = nullptr;
         const bool clip = item && item->Source->IsMedia();
         Items().Check(IDC_TRIM_RIPPLE, RelativeModeTrimming);
-        Enable({IDM_SELECT_PREVIOUS_ITEM, IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_UP, IDM_SELECT_ITEM_DOWN}, item);
+        Enable({IDM_SELECT_PREVIOUS_ITEM, IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_UP, IDM_SELECT_ITEM_DOWN},
+               item);
         Enable({IDM_PLAY_AROUND_IN, IDM_PLAY_AROUND_OUT, IDM_PLAY_IN_TO_OUT, IDM_PLAY_AROUND_RESULT_IN,
                 IDM_PLAY_AROUND_RESULT_OUT},
                item && item->OnComposition);
-        Enable({IDC_TRIM_LOCK_IN, IDC_TRIM_LOCK_OUT, IDC_TRIM_LOCK_LENGTH, IDC_FLOATER_PREVIEW, IDC_FLOATER_TO_IN,
-                IDC_FLOATER_TO_OUT, IDM_MARK_IN, IDM_MARK_OUT, IDM_SPLIT},
+        Enable({IDC_TRIM_LOCK_IN, IDC_TRIM_LOCK_OUT, IDC_TRIM_LOCK_LENGTH, IDC_FLOATER_PREVIEW,
+                IDC_FLOATER_TO_IN, IDC_FLOATER_TO_OUT, IDM_MARK_IN, IDM_MARK_OUT, IDM_SPLIT},
                clip);
         Enable({IDC_FLOATER_PLAY}, clip || multiSelection);
         Enable({IDC_TRIM_ICON}, clip && !item->OnComposition && item->IsVideo());
@@ -287,7 +288,8 @@ private:
             case IDC_TRIM_ICON: return TakeIcon(item);
         }
         const auto within = [=](int first, int last) { return id >= first && id <= last; };
-        if (within(IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_DOWN) || within(IDM_PLAY_AROUND_IN, IDM_FOCUS_SOURCE_LENGTH) ||
+        if (within(IDM_SELECT_NEXT_ITEM, IDM_SELECT_ITEM_DOWN) ||
+            within(IDM_PLAY_AROUND_IN, IDM_FOCUS_SOURCE_LENGTH) ||
             within(IDM_FOCUS_RESULT_OUT, IDM_PLAY_AROUND_RESULT_OUT)) {
             SendCommand(id);
         }

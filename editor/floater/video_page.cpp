@@ -63,9 +63,9 @@ bool CanMask(const ItemStruct& item) {
     constexpr float kOpaque = 0.996f;
     const ImageFormatStruct* format = item.Source->FirstImageFormat();
     const bool hasAlpha = format && !(format->Flags & ImageFlag::kAlphaInvalid);
-    return IsOnVideoRow(item) && (hasAlpha || item.ParamBlock || item.Source->IsEffectOrTransition() ||
-                                  !item.GraphFlag[kOpacityGraph] ||
-                                  GraphValueAt(item.Graphs[kOpacityGraph], 0) < kOpaque);
+    return IsOnVideoRow(item) &&
+           (hasAlpha || item.ParamBlock || item.Source->IsEffectOrTransition() ||
+            !item.GraphFlag[kOpacityGraph] || GraphValueAt(item.Graphs[kOpacityGraph], 0) < kOpaque);
 }
 bool CanInvert(const ItemStruct& item) {
     return item.PictureFlag && CanMask(item);
@@ -111,9 +111,12 @@ public:
 
 private:
     void Fill(ItemStruct* item, bool multiSelection) override {
-        const ItemList::Items items = multiSelection ? Selection() : item ? ItemList::Items{item} : ItemList::Items{};
+        const ItemList::Items items = multiSelection ? Selection()
+                                      : item         ? ItemList::Items{item}
+                                                     : ItemList::Items{};
         if (multiSelection) item = nullptr;
-        if (item && item->IsVideo() && HasEmbeddedPage(*item->Source) && (item->ParamBlock || !item->Source->IsMedia()))
+        if (item && item->IsVideo() && HasEmbeddedPage(*item->Source) &&
+            (item->ParamBlock || !item->Source->IsMedia()))
             ShowEffectSetup(item);
 
         ShowSwitch(IDC_VIDEO_PAGE_MASK, ItemsWhere(items, CanMask), MaskFlag);
@@ -156,7 +159,8 @@ private:
         StopIfPlaying();
         change();
         UpdateItemFloater(CurrentItem);
-        if (CurrentItem && CurrentItem->OnComposition) PreviewAtPosition(FramesToMs(CursorFrame), ScrubA_V & kScrubVideo, false);
+        if (CurrentItem && CurrentItem->OnComposition)
+            PreviewAtPosition(FramesToMs(CursorFrame), ScrubA_V & kScrubVideo, false);
     }
 };
 

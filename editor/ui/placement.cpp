@@ -81,8 +81,8 @@ void Move(HWND window, const RECT& rect) {
 
 }  // namespace
 
-RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback,
-              const std::string& prefix, const std::string& suffix) {
+RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback, const std::string& prefix,
+              const std::string& suffix) {
     const auto read = [&](const char* key, int value) {
         return ini.GetInt(section.c_str(), (prefix + key + suffix).c_str(), value, -kFarthest, kFarthest);
     };

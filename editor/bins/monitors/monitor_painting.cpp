@@ -1,5 +1,6 @@
 #include "editor/bins/monitors/monitor_painting.h"
 
+#include "callback/include/effect_parameters.h"
 #include "editor/base/locks.h"
 #include "editor/base/program.h"
 #include "editor/bins/monitors/monitor.h"
@@ -9,7 +10,6 @@
 #include "editor/model/edit_state.h"
 #include "editor/model/time_base.h"
 #include "editor/settings/scheme.h"
-#include "callback/include/effect_parameters.h"
 #include "pluginhost/include/vxfile.h"
 
 namespace corvel {
@@ -85,7 +85,8 @@ bool PassInputToColorPick(const MonitorState& state, const win::Message& message
     const HWND page = OpenEffectPage.window;
     const RECT picture = state.PictureRect();
     const POINT point = message.Point();
-    if (!page || !PtInRect(&picture, point) || !(SendMessageA(page, kParameterPageGetPickSide, 0, 0) & SideOf(state)))
+    if (!page || !PtInRect(&picture, point) ||
+        !(SendMessageA(page, kParameterPageGetPickSide, 0, 0) & SideOf(state)))
         return false;
     SetCursor(LoadCursorA(AppInstance, "EYE_DROPPER"));
     if (message.id == WM_LBUTTONDOWN) {
@@ -96,7 +97,8 @@ bool PassInputToColorPick(const MonitorState& state, const win::Message& message
         const BITMAPINFO info = win::DibInfo(format.Width, format.Height, state.frame->bitsPerPixel);
         const int x = (point.x - picture.left) * format.Width / win::Width(picture);
         const int y = (point.y - picture.top) * format.Height / win::Height(picture);
-        SetDIBitsToDevice(dc, -x, -y, format.Width, format.Height, 0, 0, 0, format.Height, state.frame->pixels.Data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, -x, -y, format.Width, format.Height, 0, 0, 0, format.Height,
+                          state.frame->pixels.Data(), &info, DIB_RGB_COLORS);
         SendMessageA(page, kParameterPagePickColor, 0, GetPixel(dc, 0, 0));
     }
     return true;

@@ -79,10 +79,12 @@ private:
         add(kGraphClass, IDC_KEYS_TIME_STRIP);
         add(kGraphsPaneClass, IDC_KEYS_PANE, WS_VSCROLL | WS_CLIPCHILDREN);
 
-        for (const TextId text : {Text::PreviewQualityLow, Text::PreviewQualityMedium, Text::PreviewQualityHigh}) {
+        for (const TextId text :
+             {Text::PreviewQualityLow, Text::PreviewQualityMedium, Text::PreviewQualityHigh}) {
             Items().AddChoice(IDC_KEYS_QUALITY, MyLoadString(text));
         }
-        Items().Choose(IDC_KEYS_QUALITY, (bench_.quality > kDraftQuality) + (bench_.quality > kMediumQuality));
+        Items().Choose(IDC_KEYS_QUALITY,
+                       (bench_.quality > kDraftQuality) + (bench_.quality > kMediumQuality));
         Items().Send(IDC_KEYS_PRESET, CB_LIMITTEXT, media::kLongestPresetName);
         Items().Send(IDC_KEYS_SLIDER, TBM_SETRANGEMAX, TRUE, bench_.lastFrame);
         Items().Send(IDC_KEYS_SLIDER, TBM_SETPAGESIZE, 0, kFramesPerPage);
@@ -126,7 +128,8 @@ private:
         y += row;
         place(IDC_KEYS_SLIDER, 2, y, graph + 2 * kGraphLeft - 4, row + 4);
         place(IDC_KEYS_FRAME, graph + 2 * kGraphLeft, y, field, row);
-        place(IDC_KEYS_SOURCE_LOCK, graph + 2 * kGraphLeft + field + 3, y, kPictureButtonSize, kPictureButtonSize);
+        place(IDC_KEYS_SOURCE_LOCK, graph + 2 * kGraphLeft + field + 3, y, kPictureButtonSize,
+              kPictureButtonSize);
         y += row + 6;
         place(IDC_KEYS_TIME_STRIP, kGraphLeft, y, graph, kTimeStripHeight);
         paneTop_ = y + kTimeStripHeight + 6;
@@ -145,7 +148,8 @@ private:
             case WM_CLOSE: bench_.closeCode = 0; return 0;
             case WM_DRAWITEM: DrawButton(*message.Pointer<DRAWITEMSTRUCT>()); return TRUE;
             case WM_GETMINMAXINFO:
-                message.Pointer<MINMAXINFO>()->ptMinTrackSize = {kLeastWidth, paneTop_ + 2 * GetSystemMetrics(SM_CYCAPTION)};
+                message.Pointer<MINMAXINFO>()->ptMinTrackSize = {
+                    kLeastWidth, paneTop_ + 2 * GetSystemMetrics(SM_CYCAPTION)};
                 return 0;
             case WM_WINDOWPOSCHANGING: bench_.SnapToOtherWindows(*message.Pointer<WINDOWPOS>()); break;
         }
@@ -154,10 +158,12 @@ private:
 
     void DrawButton(const DRAWITEMSTRUCT& draw) const {
         if (const PictureButton* button = FindButton(static_cast<int>(draw.CtlID))) {
-            const bool latched = button->overlay == bench_.overlay || (button->id == IDC_KEYS_AUTO_RENDER && bench_.autoRender);
+            const bool latched = button->overlay == bench_.overlay ||
+                                 (button->id == IDC_KEYS_AUTO_RENDER && bench_.autoRender);
             DrawEffectDialogButton(&draw, button->picture, latched);
         } else {
-            DrawEffectDialogButton(&draw, bench_.sourceLock ? ButtonPicture::Locked : ButtonPicture::Unlocked, bench_.sourceLock);
+            DrawEffectDialogButton(&draw, bench_.sourceLock ? ButtonPicture::Locked : ButtonPicture::Unlocked,
+                                   bench_.sourceLock);
         }
     }
 
@@ -165,7 +171,8 @@ private:
         Items().Enable(IDC_KEYS_ZOOM_IN, bench_.zoom > 1);
         Items().Enable(IDC_KEYS_ZOOM_OUT, bench_.zoom < Workbench::kMostZoom);
         Items().Enable(IDC_KEYS_RENDER, !bench_.autoRender);
-        for (const PictureButton& button : kPictureButtons) InvalidateRect(Items().Item(button.id), nullptr, FALSE);
+        for (const PictureButton& button : kPictureButtons)
+            InvalidateRect(Items().Item(button.id), nullptr, FALSE);
         InvalidateRect(Items().Item(IDC_KEYS_SOURCE_LOCK), nullptr, FALSE);
     }
 
@@ -182,7 +189,9 @@ private:
             case IDC_KEYS_ADD_PRESET: return AddPreset();
             case IDC_KEYS_DELETE_PRESET: return RemovePreset();
             case IDC_KEYS_PRESET: return UsePreset();
-            case IDC_KEYS_QUALITY: bench_.quality = kQualities[std::max(Items().Choice(IDC_KEYS_QUALITY), 0)]; break;
+            case IDC_KEYS_QUALITY:
+                bench_.quality = kQualities[std::max(Items().Choice(IDC_KEYS_QUALITY), 0)];
+                break;
             case IDC_KEYS_SOURCE_LOCK: bench_.sourceLock = !bench_.sourceLock; break;
             case IDC_KEYS_AUTO_RENDER: bench_.autoRender = !bench_.autoRender; break;
             case IDC_KEYS_ZOOM_IN:
@@ -242,7 +251,8 @@ private:
 
     void RemovePreset() {
         const std::string name = Items().GetText(IDC_KEYS_PRESET);
-        if (AskMessage(Text::RemovePresetQuestion, MB_YESNO | MB_ICONQUESTION, name) == IDYES && DeletePreset(ModulePath(), name))
+        if (AskMessage(Text::RemovePresetQuestion, MB_YESNO | MB_ICONQUESTION, name) == IDYES &&
+            DeletePreset(ModulePath(), name))
             FillPresets(MyLoadString(Text::UnnamedPreset));
     }
 
@@ -250,8 +260,10 @@ private:
         const int choice = Items().Choice(IDC_KEYS_PRESET);
         if (choice < 0) return;
         std::string name(Items().Send(IDC_KEYS_PRESET, CB_GETLBTEXTLEN, choice), '\0');
-        name.resize(Items().Send(IDC_KEYS_PRESET, CB_GETLBTEXT, choice, reinterpret_cast<LPARAM>(name.data())));
-        if (const auto block = LoadPreset(ModulePath(), name); block && bench_.ApplyBlock(*block)) bench_.ShowEdit();
+        name.resize(
+            Items().Send(IDC_KEYS_PRESET, CB_GETLBTEXT, choice, reinterpret_cast<LPARAM>(name.data())));
+        if (const auto block = LoadPreset(ModulePath(), name); block && bench_.ApplyBlock(*block))
+            bench_.ShowEdit();
     }
 
     // The frame

@@ -53,12 +53,15 @@ private:
     int Across() const { return std::max<int>(win::ClientRect(Hwnd()).right - 2 * kSideInset, 1); }
     int Up() const { return std::max<int>(win::ClientRect(Hwnd()).bottom - 2 * kTopInset, 1); }
     int XOf(int time) const { return kSideInset + time * Across() / kLastKeyTime; }
-    int YOf(float share) const { return kTopInset + static_cast<int>(std::lround((1 - share) * static_cast<float>(Up()))); }
+    int YOf(float share) const {
+        return kTopInset + static_cast<int>(std::lround((1 - share) * static_cast<float>(Up())));
+    }
     int TimeAt(POINT point) const { return MulDiv(point.x - kSideInset, kLastKeyTime, Across()); }
     int TimeReach() const { return kReachPixels * kLastKeyTime / Across(); }
 
     float ValueAt(POINT point, const ParameterRow& row) const {
-        return std::lerp(row.max, row.min, static_cast<float>(point.y - kTopInset) / static_cast<float>(Up()));
+        return std::lerp(row.max, row.min,
+                         static_cast<float>(point.y - kTopInset) / static_cast<float>(Up()));
     }
 
     float EnteredAt(POINT point, const ParameterRow& row) const {
@@ -70,9 +73,12 @@ private:
             const auto key = media::FindKeyAtTime(row.keys, TimeAt(point), TimeReach());
             return key ? std::optional(KeyGrip{*key}) : std::nullopt;
         }
-        const media::KeyReach reach{TimeReach(), (row.max - row.min) * kReachPixels / static_cast<float>(Up())};
+        const media::KeyReach reach{TimeReach(),
+                                    (row.max - row.min) * kReachPixels / static_cast<float>(Up())};
         const auto key = media::HitTestKey(row.keys, TimeAt(point), ValueAt(point, row), reach);
-        return key || !handlesToo ? key : media::HitTestKeyHandle(row.keys, TimeAt(point), ValueAt(point, row), reach);
+        return key || !handlesToo
+                   ? key
+                   : media::HitTestKeyHandle(row.keys, TimeAt(point), ValueAt(point, row), reach);
     }
 
     static KeyPart HandleToPull(const media::KeyList& keys, size_t index) {
@@ -97,7 +103,8 @@ private:
         }
         Grab(point, true);
         for (auto& [row, grip, original] : holds_) {
-            if (OwnRow() && grip.part == KeyPart::Key && row->Has(ParamFlags::kBezier) && win::IsKeyDown(VK_MENU))
+            if (OwnRow() && grip.part == KeyPart::Key && row->Has(ParamFlags::kBezier) &&
+                win::IsKeyDown(VK_MENU))
                 grip.part = HandleToPull(row->keys, grip.index);
         }
         Begin(Drag::Key, point);
@@ -126,7 +133,8 @@ private:
         for (ParameterRow* row : EditedRows()) {
             row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
             if (!OwnRow() && media::FindKeyAtTime(row->keys, row->time, 0)) continue;
-            media::SetKeyNode(row->keys, row->time, OwnRow() ? EnteredAt(point, *row) : row->ValueAt(row->time));
+            media::SetKeyNode(row->keys, row->time,
+                              OwnRow() ? EnteredAt(point, *row) : row->ValueAt(row->time));
         }
         bench_.ShowEdit();
     }
@@ -134,7 +142,8 @@ private:
     void RemoveKey(POINT point) {
         Grab(point, false);
         for (const auto& [row, grip, original] : holds_) {
-            if (media::RemoveKeyNode(row->keys, grip.index)) row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
+            if (media::RemoveKeyNode(row->keys, grip.index))
+                row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
         }
         bench_.ShowEdit();
     }
@@ -148,7 +157,8 @@ private:
         if (holds_.empty()) return;
         // On the time strip, only the keys of the one time that is nearest.
         const auto timeOf = [](const Hold& hold) { return hold.original[hold.grip.index].time; };
-        const int nearest = timeOf(*std::ranges::min_element(holds_, {}, [&](const Hold& hold) { return std::abs(timeOf(hold) - TimeAt(point)); }));
+        const int nearest = timeOf(*std::ranges::min_element(
+            holds_, {}, [&](const Hold& hold) { return std::abs(timeOf(hold) - TimeAt(point)); }));
         std::erase_if(holds_, [&](const Hold& hold) { return timeOf(hold) != nearest; });
     }
 
@@ -178,12 +188,14 @@ private:
 
     void Follow(POINT point) {
         last_ = point;
-        const int time = drag_ == Drag::Key ? WithinNeighbours(TimeAt(point)) : std::max(TimeAt(point), earliest_);
+        const int time =
+            drag_ == Drag::Key ? WithinNeighbours(TimeAt(point)) : std::max(TimeAt(point), earliest_);
         for (const auto& [row, grip, original] : holds_) {
             if (drag_ == Drag::Line) {
                 row->keys = media::NewKeyList(EnteredAt(point, *row));
             } else if (drag_ == Drag::Key) {
-                media::MoveKeyNode(row->keys, grip, time, OwnRow() ? EnteredAt(point, *row) : original[grip.index].value);
+                media::MoveKeyNode(row->keys, grip, time,
+                                   OwnRow() ? EnteredAt(point, *row) : original[grip.index].value);
             } else {
                 row->keys = original;
                 media::SlideKeys(row->keys, grip.index, from_, time, drag_ == Drag::Scale);

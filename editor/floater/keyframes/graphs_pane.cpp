@@ -49,7 +49,8 @@ private:
                 y += row;
             } else if (rows_[index].IsCustom()) {
                 if (!Items().Item(kCustom + index)) continue;
-                PlaceControl(kCustom + index, kGraphLeft, y, width + fieldWidth + kPictureButtonSize, row + GraphHeight);
+                PlaceControl(kCustom + index, kGraphLeft, y, width + fieldWidth + kPictureButtonSize,
+                             row + GraphHeight);
                 y += row + GraphHeight;
             } else {
                 PlaceControl(kName + index, kGraphLeft, y, width, row);
@@ -70,14 +71,16 @@ private:
     }
 
     LRESULT OnMessage(const win::Message& message) override {
-        if (message.id != kSplitBarLimits && message.id != kSplitBarMoved) return ParameterForm::OnMessage(message);
+        if (message.id != kSplitBarLimits && message.id != kSplitBarMoved)
+            return ParameterForm::OnMessage(message);
         const RECT client = win::ClientRect(Hwnd());
         const RECT graph = win::RectInParent(Items().Item(kGraph + RowOf(static_cast<int>(message.wParam))));
         if (message.id == kSplitBarLimits) {
             *message.Pointer<RECT>() = {graph.left, graph.top + kSplitBarHeight, client.right, client.bottom};
         } else {
             const int position = ScrollPosition();
-            const int before = std::exchange(GraphHeight, std::min<int>(static_cast<int>(message.lParam) - graph.top, client.bottom));
+            const int before = std::exchange(
+                GraphHeight, std::min<int>(static_cast<int>(message.lParam) - graph.top, client.bottom));
             Relayout();
             ScrollTo(MulDiv(position, GraphHeight, before));
         }
@@ -114,7 +117,8 @@ private:
     void TogglePosition(int index) {
         using namespace ParamFlags;
         const auto follows = [&](int at) {
-            return rows_[at].Has(kVertical | kRectTop | kRectRight | kRectBottom) && !rows_[at].Has(kGroupStart);
+            return rows_[at].Has(kVertical | kRectTop | kRectRight | kRectBottom) &&
+                   !rows_[at].Has(kGroupStart);
         };
         while (index > 0 && follows(index)) --index;
         const bool shown = !bench_.positionShown[index];
@@ -125,8 +129,8 @@ private:
 
     void DrawRowControl(const DRAWITEMSTRUCT& draw, int kind, int index) override {
         using enum ButtonPicture;
-        const ButtonPicture picture = kind == kPick                 ? EyeDropper
-                                      : kind == kKeys               ? (rows_[index].animated ? Unlocked : Locked)
+        const ButtonPicture picture = kind == kPick   ? EyeDropper
+                                      : kind == kKeys ? (rows_[index].animated ? Unlocked : Locked)
                                       : bench_.positionShown[index] ? PositionShown
                                                                     : PositionHidden;
         DrawEffectDialogButton(&draw, picture, kind == kPick && std::ranges::count(bench_.picked, index) > 0);

@@ -49,13 +49,17 @@ std::array<RECT, 4> ReadWindowRects(CVexilIni& ini, media::PictureSize picture) 
 
     std::array<RECT, 4> rects;
     const auto read = [&](int index, int x, int y, int across, int down) {
-        const RECT rect = ReadRect(ini, kSection, win::MakeRect(x, y, across, down), "Initial", kRectSuffixes[index]);
+        const RECT rect =
+            ReadRect(ini, kSection, win::MakeRect(x, y, across, down), "Initial", kRectSuffixes[index]);
         return rects[index] = win::MakeRect(std::clamp<int>(rect.left, 0, screenWidth - caption),
-                                            std::clamp<int>(rect.top, 0, screenHeight - caption), win::Width(rect), win::Height(rect));
+                                            std::clamp<int>(rect.top, 0, screenHeight - caption),
+                                            win::Width(rect), win::Height(rect));
     };
-    const int left = win::Width(read(0, 0, 0, std::max(screenWidth - 2 * sides - width, kLeastDialogWidth), screenHeight));
+    const int left =
+        win::Width(read(0, 0, 0, std::max(screenWidth - 2 * sides - width, kLeastDialogWidth), screenHeight));
     const int resultWidth = std::max(std::min(width + sides, screenWidth - left), kLeastPreviewSide);
-    const int resultHeight = std::max(std::min(height + trim, screenHeight - trim - height / 2), kLeastPreviewSide);
+    const int resultHeight =
+        std::max(std::min(height + trim, screenHeight - trim - height / 2), kLeastPreviewSide);
     const int resultTop = std::min(resultHeight, height / 2 + trim);
     read(1, left, resultTop, resultWidth, resultHeight);
     const RECT first = read(2, left, 0, resultWidth / 2, resultTop);
@@ -65,14 +69,16 @@ std::array<RECT, 4> ReadWindowRects(CVexilIni& ini, media::PictureSize picture) 
 
 bool OpenWindows(Workbench& bench, const char* title, const std::array<RECT, 4>& rects) {
     const auto create = [&](const char* className, const char* caption, DWORD style, const RECT& rect) {
-        return CreateWindowExA(WS_EX_TOOLWINDOW, className, caption, WS_CAPTION | WS_THICKFRAME | style, rect.left, rect.top,
-                               win::Width(rect), win::Height(rect), MainWindow, nullptr, AppInstance, &bench);
+        return CreateWindowExA(WS_EX_TOOLWINDOW, className, caption, WS_CAPTION | WS_THICKFRAME | style,
+                               rect.left, rect.top, win::Width(rect), win::Height(rect), MainWindow, nullptr,
+                               AppInstance, &bench);
     };
     bench.dialog = create(kDialogClass, title, WS_SYSMENU | WS_CLIPCHILDREN, rects[0]);
     if (!bench.dialog) return false;
     constexpr TextId kCaptions[] = {Text::ResultTitle, Text::Source1Title, Text::Source2Title};
     for (int at = 0; at <= std::min(bench.item->InputCount, 2); ++at) {
-        const HWND preview = create(kEffectPreviewClass, MyLoadString(kCaptions[at]), WS_HSCROLL | WS_VSCROLL, rects[at + 1]);
+        const HWND preview =
+            create(kEffectPreviewClass, MyLoadString(kCaptions[at]), WS_HSCROLL | WS_VSCROLL, rects[at + 1]);
         if (!preview) return false;
         ShowWindow(preview, SW_SHOWNA);
     }
@@ -131,12 +137,14 @@ bool Run(Workbench& bench, const char* title, HGLOBAL& params) {
         SetActiveWindow(active);
         for (const HWND window : bench.Windows()) DestroyWindow(window);
     });
-    if (!OpenWindows(bench, title, ReadWindowRects(*ini, bench.pictures[Workbench::kResult].full))) return false;
+    if (!OpenWindows(bench, title, ReadWindowRects(*ini, bench.pictures[Workbench::kResult].full)))
+        return false;
     const media::ScopedValue busy(BusyWindow, bench.dialog);
     RunMessageLoop(bench);
     SaveSettings(bench);
 
-    win::GlobalMemory accepted = bench.closeCode == 1 ? win::CopyToGlobal(bench.AcceptedBlock()) : win::GlobalMemory();
+    win::GlobalMemory accepted =
+        bench.closeCode == 1 ? win::CopyToGlobal(bench.AcceptedBlock()) : win::GlobalMemory();
     if (!accepted) return false;
     const win::GlobalMemory replaced(std::exchange(params, accepted.Release()));
     return true;
@@ -148,15 +156,16 @@ int RunEffectParamsDialogAtProjectSize(int count, const int* minimums, const int
     const auto& formats = PlaylistImageFormats[CurrentQuality];
     const int width = formats.empty() ? 240 : formats[0].Width;
     const int height = formats.empty() ? 320 : formats[0].Height;
-    return RunEffectParamsDialog(count, minimums, maximums, starts, ends, names, flags, description, title, params,
-                                 width, height, width, height);
+    return RunEffectParamsDialog(count, minimums, maximums, starts, ends, names, flags, description, title,
+                                 params, width, height, width, height);
 }
 
 }  // namespace
 
-int RunEffectParamsDialog(int count, const int* minimums, const int* maximums, const int* starts, const int* ends,
-                          const char* const* names, uint32_t* flags, const char* description, const char* title,
-                          HGLOBAL* params, int sourceWidth, int sourceHeight, int resultWidth, int resultHeight) try {
+int RunEffectParamsDialog(int count, const int* minimums, const int* maximums, const int* starts,
+                          const int* ends, const char* const* names, uint32_t* flags, const char* description,
+                          const char* title, HGLOBAL* params, int sourceWidth, int sourceHeight,
+                          int resultWidth, int resultHeight) try {
     Workbench bench;
     bench.item = CurrentEffectItem ? CurrentEffectItem : OpenEffectPage.item;
     if (!bench.item || BusyWindow || count > RowControl::kMostRows) return 0;

@@ -11,9 +11,10 @@ bool RegisterEffectDialogClasses();
 
 // Runs the dialog on CurrentEffectItem, or else on the item whose parameter page is open. `starts` and `ends`
 // serve when `*params` is null. After OK it answers 1 and has replaced `*params`; otherwise 0.
-int RunEffectParamsDialog(int count, const int* minimums, const int* maximums, const int* starts, const int* ends,
-                          const char* const* names, uint32_t* flags, const char* description, const char* title,
-                          HGLOBAL* params, int sourceWidth, int sourceHeight, int resultWidth, int resultHeight);
+int RunEffectParamsDialog(int count, const int* minimums, const int* maximums, const int* starts,
+                          const int* ends, const char* const* names, uint32_t* flags, const char* description,
+                          const char* title, HGLOBAL* params, int sourceWidth, int sourceHeight,
+                          int resultWidth, int resultHeight);
 
 // The dialog's own controls; its rows have RowControl ids.
 enum KeyDialogControl : int {

@@ -67,7 +67,9 @@ private:
 
     // Positions are per cent of the picture, from its centre and upward.
     POINT PointOf(int xRow, int yRow, int time) const {
-        const auto pixels = [](float percent, int length) { return std::lround((50 + percent) * static_cast<float>(length) / 100); };
+        const auto pixels = [](float percent, int length) {
+            return std::lround((50 + percent) * static_cast<float>(length) / 100);
+        };
         const POINT origin = Origin();
         return {origin.x + pixels(ValueOf(xRow, time), picture_.size.width),
                 origin.y + pixels(-ValueOf(yRow, time), picture_.size.height)};
@@ -89,7 +91,8 @@ private:
         std::vector<Figure> figures;
         for (int at = 0; at + 1 < count; ++at) {
             if (!bench_.positionShown[at] || !rows[at].Has(Side())) continue;
-            if (rows[at].Has(kHorizontal) && rows[at + 1].Has(kVertical)) figures.push_back({at, at + 1, at, at + 1});
+            if (rows[at].Has(kHorizontal) && rows[at + 1].Has(kVertical))
+                figures.push_back({at, at + 1, at, at + 1});
             if (!rows[at].Has(kRectLeft)) continue;
             const Figure rect{at, next(at, kRectTop), next(at + 1, kRectRight), next(at, kRectBottom)};
             if (std::max({rect.top, rect.right, rect.bottom}) < count) figures.push_back(rect);
@@ -127,9 +130,10 @@ private:
         const auto [width, height] = picture_.size;
         const BITMAPINFO info = win::DibInfo(width, height, 32);
         const POINT origin = Origin();
-        SetDIBitsToDevice(dc, origin.x, origin.y, width, height, 0, 0, 0, height, picture_.pixels.data(), &info,
-                          DIB_RGB_COLORS);
-        for (const Figure& figure : Figures()) figure.IsPoint() ? DrawPath(dc, figure) : DrawRectangle(dc, figure);
+        SetDIBitsToDevice(dc, origin.x, origin.y, width, height, 0, 0, 0, height, picture_.pixels.data(),
+                          &info, DIB_RGB_COLORS);
+        for (const Figure& figure : Figures())
+            figure.IsPoint() ? DrawPath(dc, figure) : DrawRectangle(dc, figure);
     }
 
     void DrawPath(HDC dc, const Figure& point) const {
@@ -150,34 +154,45 @@ private:
         for (size_t edge = 0; edge < std::size(rows); ++edge) {
             const POINT from = corners[edge];
             const POINT to = corners[edge + 1];
-            const bool keyed = media::FindKeyAtTime(bench_.rows[rows[edge]].keys, bench_.GraphTime(), 0).has_value();
-            win::FillSolid(dc, {std::min(from.x, to.x) - 1, std::min(from.y, to.y) - 1, std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1},
+            const bool keyed =
+                media::FindKeyAtTime(bench_.rows[rows[edge]].keys, bench_.GraphTime(), 0).has_value();
+            win::FillSolid(dc,
+                           {std::min(from.x, to.x) - 1, std::min(from.y, to.y) - 1,
+                            std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1},
                            keyed ? kWhite : ParameterGraphsBackgroundRGB);
         }
         for (const POINT corner : corners) DrawKeySquare(dc, corner, ParameterGraphNodesRGB);
-        DrawShadowed(dc, ParameterGraphsBackgroundRGB, [x = (left + right) / 2, y = (top + bottom) / 2, dc](int drop) {
-            win::DrawLine(dc, {x - kCrossReach, y + drop}, {x + kCrossReach + 1, y + drop});
-            win::DrawLine(dc, {x + drop, y - kCrossReach}, {x + drop, y + kCrossReach + 1});
-        });
+        DrawShadowed(dc, ParameterGraphsBackgroundRGB,
+                     [x = (left + right) / 2, y = (top + bottom) / 2, dc](int drop) {
+                         win::DrawLine(dc, {x - kCrossReach, y + drop}, {x + kCrossReach + 1, y + drop});
+                         win::DrawLine(dc, {x + drop, y - kCrossReach}, {x + drop, y + kCrossReach + 1});
+                     });
     }
 
     std::optional<Drag> HitTest(const Figure& figure, POINT point, bool proportional) const {
         if (figure.IsPoint()) {
             for (const int time : PathTimes(figure)) {
                 const POINT key = PointOf(figure.left, figure.top, time);
-                if (IsNear(key.x, point.x) && IsNear(key.y, point.y)) return Drag{figure, time, figure.left, figure.top};
+                if (IsNear(key.x, point.x) && IsNear(key.y, point.y))
+                    return Drag{figure, time, figure.left, figure.top};
             }
             return std::nullopt;
         }
         const RECT rect = RectOf(figure);
-        if (!IsBetween(point.x, rect.left, rect.right) || !IsBetween(point.y, rect.top, rect.bottom)) return std::nullopt;
+        if (!IsBetween(point.x, rect.left, rect.right) || !IsBetween(point.y, rect.top, rect.bottom))
+            return std::nullopt;
         Drag drag{figure, bench_.GraphTime()};
         drag.halfWidth = (ValueOf(figure.right, drag.time) - ValueOf(figure.left, drag.time)) / 2;
         drag.halfHeight = (ValueOf(figure.top, drag.time) - ValueOf(figure.bottom, drag.time)) / 2;
-        drag.xRow = IsNear(point.x, rect.left) ? figure.left : IsNear(point.x, rect.right) ? figure.right : -1;
-        drag.yRow = IsNear(point.y, rect.top) ? figure.top : IsNear(point.y, rect.bottom) ? figure.bottom : -1;
+        drag.xRow = IsNear(point.x, rect.left)    ? figure.left
+                    : IsNear(point.x, rect.right) ? figure.right
+                                                  : -1;
+        drag.yRow = IsNear(point.y, rect.top)      ? figure.top
+                    : IsNear(point.y, rect.bottom) ? figure.bottom
+                                                   : -1;
         if (proportional && drag.xRow >= 0) drag.yRow = -1;
-        const bool centre = IsNear(point.x, (rect.left + rect.right) / 2) && IsNear(point.y, (rect.top + rect.bottom) / 2);
+        const bool centre =
+            IsNear(point.x, (rect.left + rect.right) / 2) && IsNear(point.y, (rect.top + rect.bottom) / 2);
         return centre || drag.xRow >= 0 || drag.yRow >= 0 ? std::optional(drag) : std::nullopt;
     }
 
@@ -203,7 +218,8 @@ private:
             Repaint();
         } else if (drag_) {
             Follow(100.0f * static_cast<float>(inPicture.x) / static_cast<float>(picture_.size.width) - 50,
-                   50 - 100.0f * static_cast<float>(inPicture.y) / static_cast<float>(picture_.size.height), keys);
+                   50 - 100.0f * static_cast<float>(inPicture.y) / static_cast<float>(picture_.size.height),
+                   keys);
             bench_.ShowEdit(false);
         } else if (picks && pressed_) {
             Pick(inPicture);
@@ -214,7 +230,8 @@ private:
         const auto [width, height] = picture_.size;
         if (at.x < 0 || at.x >= width || at.y < 0 || at.y >= height) return;
         const uint32_t pixel = picture_.pixels[static_cast<size_t>(height - 1 - at.y) * width + at.x];
-        media::SetColor(bench_.rows, bench_.picked, {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+        media::SetColor(bench_.rows, bench_.picked,
+                        {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
         bench_.ShowEdit(false);
     }
 
@@ -242,7 +259,9 @@ private:
         if (drag_->figure.IsPoint() || !(keys & (MK_SHIFT | MK_CONTROL))) return;
 
         // In per cent, the picture's own proportions are a square.
-        const auto aspect = [](media::PictureSize size) { return static_cast<float>(size.width) / static_cast<float>(size.height); };
+        const auto aspect = [](media::PictureSize size) {
+            return static_cast<float>(size.width) / static_cast<float>(size.height);
+        };
         const PreviewPicture& other = bench_.pictures[IsResult() ? Workbench::kSource1 : Workbench::kResult];
         const float heightPerWidth = keys & MK_CONTROL ? aspect(picture_.size) / aspect(other.size) : 1;
         if (drag_->xRow == left) {
@@ -300,11 +319,13 @@ private:
             case WM_CLOSE:
             case WM_ERASEBKGND: return 1;
             case WM_HSCROLL:
-                ScrollTo({win::ScrolledPosition(Hwnd(), SB_HORZ, code, 1, win::ClientRect(Hwnd()).right), scroll_.y});
+                ScrollTo({win::ScrolledPosition(Hwnd(), SB_HORZ, code, 1, win::ClientRect(Hwnd()).right),
+                          scroll_.y});
                 Repaint();
                 return 0;
             case WM_VSCROLL:
-                ScrollTo({scroll_.x, win::ScrolledPosition(Hwnd(), SB_VERT, code, 1, win::ClientRect(Hwnd()).bottom)});
+                ScrollTo({scroll_.x,
+                          win::ScrolledPosition(Hwnd(), SB_VERT, code, 1, win::ClientRect(Hwnd()).bottom)});
                 Repaint();
                 return 0;
             case WM_SIZING:

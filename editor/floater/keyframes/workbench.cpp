@@ -34,7 +34,8 @@ uint32_t BackgroundPixel(bool opaque) {
 uint32_t Mix(uint32_t over, uint32_t under, uint32_t weight) {
     const auto pair = [=](int shift) {
         constexpr uint32_t kPair = 0x00FF00FF;
-        return (((over >> shift & kPair) * weight + (under >> shift & kPair) * (256 - weight)) >> 8 & kPair) << shift;
+        return (((over >> shift & kPair) * weight + (under >> shift & kPair) * (256 - weight)) >> 8 & kPair)
+               << shift;
     };
     return pair(0) | pair(8);
 }
@@ -61,7 +62,8 @@ void DrawKeySquare(HDC dc, POINT centre, COLORREF color) {
 }
 
 int Workbench::GraphTime() const {
-    return lastFrame > 0 ? static_cast<int>(int64_t{std::max(frame, 0)} * media::kLastKeyTime / lastFrame) : 0;
+    return lastFrame > 0 ? static_cast<int>(int64_t{std::max(frame, 0)} * media::kLastKeyTime / lastFrame)
+                         : 0;
 }
 
 media::Bytes Workbench::BuildBlock(uint32_t viewFlags, const std::string& name) {
@@ -72,7 +74,8 @@ media::Bytes Workbench::BuildBlock(uint32_t viewFlags, const std::string& name) 
 }
 
 media::Bytes Workbench::AcceptedBlock() {
-    return BuildBlock(static_cast<uint32_t>(overlay) | (autoRender ? kViewAutoRender : 0) | (sourceLock ? kViewSourceLock : 0),
+    return BuildBlock(static_cast<uint32_t>(overlay) | (autoRender ? kViewAutoRender : 0) |
+                          (sourceLock ? kViewSourceLock : 0),
                       win::Controls(dialog).GetText(IDC_KEYS_PRESET));
 }
 
@@ -94,7 +97,8 @@ void Workbench::SetZoom(int divisor) {
     zoom = std::clamp(divisor, 1, kMostZoom);
     for (PreviewPicture& picture : pictures) {
         picture.size = {std::max(picture.full.width / zoom, 1), std::max(picture.full.height / zoom, 1)};
-        picture.pixels.assign(static_cast<size_t>(picture.size.width) * picture.size.height, BackgroundPixel(false));
+        picture.pixels.assign(static_cast<size_t>(picture.size.width) * picture.size.height,
+                              BackgroundPixel(false));
     }
     composition_ = pictures[kResult].pixels;
 }

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "callback/include/parameter_form.h"
-#include "libs/media/bytes.h"
 #include "editor/model/item.h"
+#include "libs/media/bytes.h"
 
 namespace corvel {
 
@@ -27,7 +27,7 @@ public:
     ItemStruct* item = nullptr;
     std::string description;
     media::ParameterRows rows;
-    media::ParameterBlock loaded;  // supplies the records beyond the rows
+    media::ParameterBlock loaded;     // supplies the records beyond the rows
     std::vector<bool> positionShown;  // by row
     media::ColorGroup picked = media::kNoColorGroup;
 

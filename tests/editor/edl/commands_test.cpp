@@ -14,7 +14,8 @@ class EdlCommands : public testing::Test {
 protected:
     // The monitor shows the editor's own rendering.
     EdlCommands() {
-        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
         for (const char* key : {"VideoPlaylistDeviceID", "VideoPlaylistImplementationId"})
             editor.WriteSetting("COMPOSITION", key, "BLANK-PLAYER");
         editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
@@ -86,11 +87,14 @@ TEST_F(EdlCommands, AListComesBackWithItsFramesTracksAndEffects) {
 
 TEST_F(EdlCommands, AnImportedDissolveShowsInThePlaybackMonitor) {
     for (const std::string colour : {"red", "blue"}) {
-        test::Ffmpeg("-f lavfi -i color=" + colour + ":s=160x120:r=30 -t 3 -c:v rawvideo -pix_fmt bgr24 " + colour + ".avi");
+        test::Ffmpeg("-f lavfi -i color=" + colour + ":s=160x120:r=30 -t 3 -c:v rawvideo -pix_fmt bgr24 " +
+                     colour + ".avi");
     }
-    Import("001 AX V C 00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\n"
-           "001 AX V D 040 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
-           "* FROM FILE: " + test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi"));
+    Import(
+        "001 AX V C 00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\n"
+        "001 AX V D 040 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
+        "* FROM FILE: " +
+        test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi"));
     const auto expectColour = [&](int red, int blue) {
         editor.WaitUntil(media::Format("red %d and blue %d", red, blue), [&] {
             for (const HWND monitor : editor.FindAll("Preview")) {

@@ -81,7 +81,8 @@ TEST(Rows, FindTheirRadioAndColourGroups) {
 
 TEST(Presets, ABlockIsSavedReplacedAndLoadedAgain) {
     const Bytes block = BlockOf({{.max = 20, .keys = {{0, 10}, {1000, 20}}, .animated = true}}, "a");
-    EXPECT_EQ(block, (Bytes{0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0xE8, 3, 0, 0, 20, 0, 0, 0, 'a', 0, 0}));
+    EXPECT_EQ(block, (Bytes{0,  0, 0, 0, 1,    0, 0, 0, 2,  0, 0, 0, 0,   0, 0, 0,
+                            10, 0, 0, 0, 0xE8, 3, 0, 0, 20, 0, 0, 0, 'a', 0, 0}));
 
     const std::string module = test::Scratch("blur.vfx");
     const Bytes large(70000, 7);
@@ -123,10 +124,12 @@ LRESULT CALLBACK OwnControl(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 TEST(ParameterPage, HostsAModulesControlAndServesItsTools) {
     static ParamChangeRecord host;
     static HWND control;
-    const Bytes block = BlockOf({{.flags = kCustomControl, .custom = ParameterRecord::FromKeys(KeyList{{5, 6}}, 0)},
-                                 {.keys = {{0, 10}, {1000, 20}}}});
+    const Bytes block =
+        BlockOf({{.flags = kCustomControl, .custom = ParameterRecord::FromKeys(KeyList{{5, 6}}, 0)},
+                 {.keys = {{0, 10}, {1000, 20}}}});
     const uint32_t flags[] = {kCustomControl, 0};
-    const HWND parent = CreateWindowA("Static", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    const HWND parent =
+        CreateWindowA("Static", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     win::Register({.name = "OwnControl", .procedure = OwnControl});
     SetupParamsTABStruct request{
         .Params = std::memcpy(std::malloc(block.size()), block.data(), block.size()),
@@ -136,7 +139,8 @@ TEST(ParameterPage, HostsAModulesControlAndServesItsTools) {
         .Flags = flags,
         .FrameCount = 10,
         .RefreshPreview = [](ParamChangeRecord* change) { return host = *change, 1; },
-        .CreateControl = [](HWND pane, int id) { return control = win::CreateChild(pane, "OwnControl", id); }};
+        .CreateControl = [](HWND pane,
+                            int id) { return control = win::CreateChild(pane, "OwnControl", id); }};
     ASSERT_EQ(AVEff_SetupParamsTAB(&request), kSetupPageOpen);
     EXPECT_EQ(controlRecord[2], 6);
     controlRecord[2] = 7;

@@ -30,7 +30,8 @@ protected:
         bench.SetZoom(1);
         bench.frame = 0;
         bench.lastFrame = media::kLastKeyTime;
-        bench.dialog = CreateWindowA("Static", "", WS_POPUP, 0, 0, 1100, 500, nullptr, nullptr, nullptr, nullptr);
+        bench.dialog =
+            CreateWindowA("Static", "", WS_POPUP, 0, 0, 1100, 500, nullptr, nullptr, nullptr, nullptr);
         const auto add = [&](const char* className, int id, RECT rect) {
             return win::CreateChild(bench.dialog, className, id, 0, rect, "", &bench);
         };
@@ -49,7 +50,8 @@ protected:
     }
 
     void OpenRectangle() {
-        Open({Position(kRectLeft, -20), Position(kRectTop, 20), Position(kRectRight, 20), Position(kRectBottom, -20)});
+        Open({Position(kRectLeft, -20), Position(kRectTop, 20), Position(kRectRight, 20),
+              Position(kRectBottom, -20)});
     }
 
     HWND Graph(int row) const { return GetDlgItem(pane, RowControl::kGraph + row); }
@@ -57,7 +59,9 @@ protected:
 
     // Presses at the first point and lets go at the last. `held` has MK_RBUTTON for the right button.
     static void Drag(HWND window, const std::vector<POINT>& path, WPARAM held = 0) {
-        const auto send = [&](UINT message, POINT at) { SendMessageA(window, message, held, MAKELPARAM(at.x, at.y)); };
+        const auto send = [&](UINT message, POINT at) {
+            SendMessageA(window, message, held, MAKELPARAM(at.x, at.y));
+        };
         send(held & MK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, path.front());
         for (const POINT at : path) send(WM_MOUSEMOVE, at);
         send(held & MK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP, path.back());
@@ -65,7 +69,8 @@ protected:
 
     Texts Fields() const {
         Texts texts;
-        for (int row = 0; row < std::ssize(bench.rows); ++row) texts.push_back(win::Controls(pane).GetText(RowControl::kField + row));
+        for (int row = 0; row < std::ssize(bench.rows); ++row)
+            texts.push_back(win::Controls(pane).GetText(RowControl::kField + row));
         return texts;
     }
 
@@ -153,7 +158,9 @@ TEST_F(KeyWindows, AnEdgeBringsANearbyKeyToTheCurrentFrame) {
 
 TEST_F(KeyWindows, TheEyeDropperPicksOnceAColourIsChosen) {
     constexpr uint32_t kPicked = kPickable | kOnResult;
-    Open({{.flags = kPicked | kRed, .max = 100}, {.flags = kPicked | kGreen, .max = 100}, {.flags = kPicked | kBlue, .max = 100}});
+    Open({{.flags = kPicked | kRed, .max = 100},
+          {.flags = kPicked | kGreen, .max = 100},
+          {.flags = kPicked | kBlue, .max = 100}});
     bench.pictures[Workbench::kResult].pixels[89 * 200 + 30] = 0xFF3366;
     Drag(picture, {{30, 10}});
     EXPECT_EQ(Fields(), (Texts{"0", "0", "0"}));

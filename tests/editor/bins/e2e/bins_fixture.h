@@ -78,7 +78,8 @@ protected:
     }
     // A click that has to activate the window may lose the held key.
     void QuickAdd(int index) {
-        editor.WaitUntil("the bin to be active", [&] { return GetForegroundWindow() == root || (SetForegroundWindow(root), false); });
+        editor.WaitUntil("the bin to be active",
+                         [&] { return GetForegroundWindow() == root || (SetForegroundWindow(root), false); });
         editor.Sync();
         editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON);
     }

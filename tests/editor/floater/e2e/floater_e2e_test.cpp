@@ -7,10 +7,10 @@
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/floater/control_ids.h"
 #include "editor/floater/keyframes/params_dialog.h"
-#include "libs/win/gdi.h"
 #include "editor/settings/dialogs_ids.h"
 #include "libs/media/path.h"
 #include "libs/win/file.h"
+#include "libs/win/gdi.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
 namespace {
@@ -23,7 +23,8 @@ class Floater : public BinsFixture {
 protected:
     // With a device that shows nothing, the pictures in the monitors are the editor's own.
     void UseBlankPlayer() {
-        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
         editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
         editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
         editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
@@ -70,7 +71,8 @@ protected:
     }
 
     std::pair<int, int> FramesOf(HWND section) {
-        const RECT rect = win::RectInParent(editor.Find(section == video ? "MediaWnd" : "SoundsWnd", section));
+        const RECT rect =
+            win::RectInParent(editor.Find(section == video ? "MediaWnd" : "SoundsWnd", section));
         return {rect.left / 3, win::Width(rect) / 3};
     }
 
@@ -84,7 +86,8 @@ protected:
         editor.Press(dialog, IDOK);
         editor.AnswerMessage("Rendering completed");
         std::vector<int> blues;
-        for (const test::Picture& frame : test::DecodeFrames(name + ".avi")) blues.push_back(frame.At(32, 40)[0]);
+        for (const test::Picture& frame : test::DecodeFrames(name + ".avi"))
+            blues.push_back(frame.At(32, 40)[0]);
         return blues;
     }
 
@@ -103,8 +106,10 @@ TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
         int field;
         const char* text;
         std::pair<int, int> frames;
-    } entries[] = {{IDC_TRIM_RESULT_IN, "2,00", {50, 100}}, {IDC_TRIM_SOURCE_IN, "10+", {60, 90}},
-                   {IDC_TRIM_SOURCE_LENGTH, "2,00", {100, 50}}, {IDC_TRIM_RESULT_OUT, "5-", {95, 50}}};
+    } entries[] = {{IDC_TRIM_RESULT_IN, "2,00", {50, 100}},
+                   {IDC_TRIM_SOURCE_IN, "10+", {60, 90}},
+                   {IDC_TRIM_SOURCE_LENGTH, "2,00", {100, 50}},
+                   {IDC_TRIM_RESULT_OUT, "5-", {95, 50}}};
     for (const auto& [field, text, frames] : entries) {
         Type(trim, field, text);
         EXPECT_EQ(FramesOf(video), frames) << text;
@@ -133,7 +138,8 @@ TEST_F(Floater, LevelsAreTypedInDecibelsAndHeardWhileTheyAreMoved) {
     editor.Click(audio, {100, 25});
     const HWND page = ShowPage(IDM_FLOATER_AUDIO_PAGE, "ItemAudio");
     const HWND left = editor.Control(page, IDC_AUDIO_SLIDER);
-    for (const auto& [typed, value, shown] : {std::tuple{"20", 255, "12.00"}, {"-6", 180, "-5.76"}, {"0", 204, "0.00"}}) {
+    for (const auto& [typed, value, shown] :
+         {std::tuple{"20", 255, "12.00"}, {"-6", 180, "-5.76"}, {"0", 204, "0.00"}}) {
         Type(page, IDC_AUDIO_READOUT, typed);
         EXPECT_EQ(255 - SendMessageA(left, TBM_GETPOS, 0, 0), value);
         EXPECT_EQ(Editor::Text(page, IDC_AUDIO_READOUT + 1), shown);
@@ -264,7 +270,8 @@ class ModulePage : public Floater, public testing::WithParamInterface<std::strin
 TEST_P(ModulePage, OpensForABinItem) {
     Open();
     ShowPage(IDM_FLOATER_VIDEO_PAGE, "ItemVideo");
-    editor.AddFile(editor.Folder() + GetParam(), GetParam().ends_with(".vfx") ? IDM_ADD_EFFECTS : IDM_ADD_TRANSITIONS);
+    editor.AddFile(editor.Folder() + GetParam(),
+                   GetParam().ends_with(".vfx") ? IDM_ADD_EFFECTS : IDM_ADD_TRANSITIONS);
     ClickRow(root, 0);
     editor.Find("EffectParamsRows");
     editor.SaveScreenshot("page_" + std::string(media::StemOf(GetParam())), floater);
@@ -273,7 +280,8 @@ TEST_P(ModulePage, OpensForABinItem) {
 std::vector<std::string> Modules() {
     std::vector<std::string> modules;
     for (const auto& [folder, pattern] : {std::pair{"EFFECTS\\", "*.vfx"}, {"TRANS\\", "*.tra"}}) {
-        for (const std::string& name : win::ListFiles(test::Installed(folder) + pattern)) modules.push_back(folder + name);
+        for (const std::string& name : win::ListFiles(test::Installed(folder) + pattern))
+            modules.push_back(folder + name);
     }
     return modules;
 }
