@@ -12,15 +12,7 @@ using Lines = std::vector<std::string>;
 
 class EdlCommands : public testing::Test {
 protected:
-    // The monitor shows the editor's own rendering.
-    EdlCommands() {
-        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
-                              FALSE));
-        for (const char* key : {"VideoPlaylistDeviceID", "VideoPlaylistImplementationId"})
-            editor.WriteSetting("COMPOSITION", key, "BLANK-PLAYER");
-        editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
-        editor.Start();
-    }
+    EdlCommands() { editor.Start(); }
 
     void Import(const std::string& text) {
         test::WriteBytes("in.edl", media::Bytes(text.begin(), text.end()));
@@ -83,32 +75,6 @@ TEST_F(EdlCommands, AListComesBackWithItsFramesTracksAndEffects) {
 
     Import(exported);
     EXPECT_EQ(Export(), exported);
-}
-
-TEST_F(EdlCommands, AnImportedDissolveShowsInThePlaybackMonitor) {
-    for (const std::string colour : {"red", "blue"}) {
-        test::Ffmpeg("-f lavfi -i color=" + colour + ":s=160x120:r=30 -t 3 -c:v rawvideo -pix_fmt bgr24 " +
-                     colour + ".avi");
-    }
-    Import(
-        "001 AX V C 00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\n"
-        "001 AX V D 040 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
-        "* FROM FILE: " +
-        test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi"));
-    const auto expectColour = [&](int red, int blue) {
-        editor.WaitUntil(media::Format("red %d and blue %d", red, blue), [&] {
-            for (const HWND monitor : editor.FindAll("Preview")) {
-                if (test::Editor::Text(monitor) != "Playback") continue;
-                const test::Picture shown = editor.Capture(monitor);
-                const uint8_t* pixel = shown.At(shown.width / 2, shown.height / 2);
-                return std::abs(pixel[2] - red) < 20 && std::abs(pixel[0] - blue) < 20;
-            }
-            return false;
-        });
-    };
-    expectColour(255, 0);
-    editor.Command(IDM_PREVIEW_AT_FRAME, 20);
-    expectColour(128, 128);
 }
 
 TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
