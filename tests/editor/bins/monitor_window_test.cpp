@@ -80,7 +80,7 @@ TEST_F(Monitors, TransparencyShowsTheCheckerboard) {
     StoreFrameInMonitors(monitor, FormatOf(FormatId::kRgba, 20, 10, 4, ImageFlag::kAlphaInvalid),
                          pixels.data());
     EXPECT_TRUE(Shows(monitor, 5, 9, kRed));
-    EXPECT_EQ(win::WindowText(monitor), "Clip - Trim in");
+    EXPECT_TRUE(test::WaitUntil([&] { return win::WindowText(monitor) == "Clip - Trim in"; }));
 
     ResetMonitorBuffer(monitor);
     RequestMonitorRepaint(kMonitorAny);

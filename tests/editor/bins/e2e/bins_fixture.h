@@ -78,8 +78,14 @@ protected:
     }
     // A click that has to activate the window may lose the held key.
     void QuickAdd(int index) {
-        editor.WaitUntil("the bin to be active",
-                         [&] { return GetForegroundWindow() == root || (SetForegroundWindow(root), false); });
+        // Alt is seen only if the display gives the bin the keyboard, whatever Windows calls active.
+        const auto id =
+            std::to_string(reinterpret_cast<uintptr_t>(GetPropA(root, "__wine_x11_whole_window")));
+        editor.WaitUntil("the bin to have the keyboard", [&] {
+            const std::string focus =
+                test::Shell("xdotool windowactivate " + id + " getwindowfocus -f || true");
+            return focus == id + '\n' && GetForegroundWindow() == root;
+        });
         editor.Sync();
         editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON);
     }
