@@ -74,7 +74,6 @@ HWND InputMethodWindow(DWORD threadId) {
     while ((window = FindWindowExA(nullptr, window, "IME", nullptr))) {
         if (GetWindowThreadProcessId(window, nullptr) == threadId) return window;
     }
-    if (FindWindowA("Corvel", nullptr)) Fail("the editor's thread has no input-method window");
     return nullptr;
 }
 
@@ -246,7 +245,12 @@ void Editor::RefuseMessageBox() const {
 void Editor::Sync(const std::function<void()>& whileBusy) {
     const HWND main = FindWindowA("Corvel", nullptr);
     if (!main) return;
-    const HWND marker = InputMethodWindow(GetWindowThreadProcessId(main, nullptr));
+    // A closing editor loses its marker a moment before its main window.
+    HWND marker = nullptr;
+    Poll("the editor's input-method window", [&] {
+        marker = InputMethodWindow(GetWindowThreadProcessId(main, nullptr));
+        return marker || !IsWindow(main);
+    });
     if (!marker) return;
     PostMessageA(marker, WM_SETREDRAW, TRUE, 0);
     Poll("the editor to answer", [&] {

@@ -283,6 +283,9 @@ std::vector<std::string> Modules() {
         for (const std::string& name : win::ListFiles(test::Installed(folder) + pattern))
             modules.push_back(folder + name);
     }
+    // The first effect of each of these has no parameters, and so no page.
+    for (const char* plain : {"EFFECTS\\key.vfx", "TRANS\\dissolve.tra", "TRANS\\maskwipes.tra"})
+        std::erase(modules, plain);
     return modules;
 }
 
