@@ -41,6 +41,8 @@ protected:
                      channel(120) + ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
         editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
+        // With the floater open a step goes to its Trim page, and these tests are about the device's picture.
+        editor.WriteSetting("COMPOSITION", "ShowItemFloater", "0");
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "192");
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "128");
         editor.Start();
