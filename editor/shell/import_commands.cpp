@@ -14,6 +14,7 @@
 #include "editor/composition/sections.h"
 #include "editor/composition/shuttle.h"
 #include "editor/composition/status_help.h"
+#include "editor/engine/device_setup.h"
 #include "editor/engine/zones.h"
 #include "editor/model/edit_state.h"
 #include "editor/model/file_filter.h"
@@ -205,12 +206,14 @@ void ImportEditList() {
     ProjectPath.clear();  // Save must not put the list in the place of the project that was open
     SetMainWindowTitle(ProjectName);
     TimelineOffset = 0;
-    if (ImportEdl(MainWindow)) {
+    const bool imported = ImportEdl(MainWindow);
+    if (imported) {
         SkipLeadingHours();
-        RebuildComposition();
         ProjectModified = true;
-        GotoPosition(MsToFrames(CompositionStartMs()));
     }
+    // Closing the project let go of the devices' formats, without which no monitor shows a picture.
+    ReopenPlaylists();
+    if (imported) GotoPosition(MsToFrames(CompositionStartMs()));
     UpdateItemWindows();
     RefreshBinWindows(true);
     RedrawSections();

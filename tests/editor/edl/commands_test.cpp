@@ -31,8 +31,30 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
+    // The colour at the middle of the Playback monitor, where the device draws the frame.
+    void ExpectPlaybackColour(int red, int blue) {
+        editor.WaitUntil(media::Format("red %d and blue %d in the Playback monitor", red, blue), [&] {
+            for (const HWND monitor : editor.FindAll("Preview")) {
+                if (test::Editor::Text(monitor) != "Playback") continue;
+                const test::Picture shown = editor.Capture(monitor);
+                const uint8_t* pixel = shown.At(shown.width / 2, shown.height / 2);
+                return std::abs(pixel[2] - red) <= kColourSlack && pixel[1] <= kColourSlack &&
+                       std::abs(pixel[0] - blue) <= kColourSlack;
+            }
+            return false;
+        });
+    }
+
+    static constexpr int kColourSlack = 12;
     test::Editor editor;
 };
+
+void MakeColourClips() {
+    for (const std::string colour : {"red", "blue"}) {
+        test::Ffmpeg("-f lavfi -i color=" + colour + ":s=160x120:r=30 -t 3 -c:v rawvideo -pix_fmt bgr24 " +
+                     colour + ".avi");
+    }
+}
 
 // The edit and speed lines, with single blanks.
 Lines EventsOf(const std::string& text) {
@@ -77,11 +99,33 @@ TEST_F(EdlCommands, AListComesBackWithItsFramesTracksAndEffects) {
     EXPECT_EQ(Export(), exported);
 }
 
+// With the devices of a first start, as a user has them.
+TEST_F(EdlCommands, AnImportedDissolveShowsInThePlaybackMonitor) {
+    MakeColourClips();
+    Import(
+        "001 AX V C 00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\n"
+        "001 AX V D 040 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
+        "* FROM FILE: " +
+        test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi"));
+    for (const auto& [frame, red, blue] : {std::tuple{0, 255, 0}, {20, 128, 128}, {50, 0, 255}}) {
+        editor.Command(IDM_PREVIEW_AT_FRAME, frame);
+        ExpectPlaybackColour(red, blue);
+    }
+}
+
 TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
     Import("TITLE: x\n001 ONE V C 00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n002 ONE V C soon\n");
     editor.AnswerMessage("line 3.");
     editor.Command(IDM_EXPORT_EDL);
     editor.AnswerMessage("There are no edits to export.");
+
+    // The project that the import closed gives way to one made by hand.
+    MakeColourClips();
+    editor.AddFile(test::Scratch("red.avi"));
+    const HWND picture = editor.FindAll("ItemPicture").at(0);
+    editor.Drag(picture, editor.Middle(picture), editor.Find("MediaMain"), {4, 10});
+    editor.Command(IDM_PREVIEW_AT_FRAME, 10);
+    ExpectPlaybackColour(255, 0);
 }
 
 }  // namespace
