@@ -1,6 +1,12 @@
 #include "editor/project/project_file.h"
 
+#include <windows.h>
+// dlgs.h needs the types of windows.h.
+#include <dlgs.h>
+
+#include "callback/include/texts.h"
 #include "callback/texts/common.h"
+#include "callback/texts/model.h"
 #include "callback/texts/project.h"
 #include "editor/engine/rendered.h"
 #include "editor/model/bins.h"
@@ -13,6 +19,7 @@
 #include "editor/project/body_codec.h"
 #include "editor/project/body_components.h"
 #include "editor/project/project_records.h"
+#include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/preferences.h"
 #include "libs/media/riff.h"
@@ -147,6 +154,66 @@ TEST_F(ProjectFileTest, LinksStayRightAroundAnItemThatIsLeftOut) {
     EXPECT_EQ(VideoItems[3]->InputsA[0], VideoItems[1]);
     EXPECT_EQ(VideoItems[3]->InputsB[0], VideoItems[2]);
     EXPECT_EQ(AudioItems[0]->Partner, VideoItems[2]);
+}
+
+TEST_F(ProjectFileTest, AModuleGoneFromDiskIsAskedForAndTheOtherLinksStayRight) {
+    CreateDirectoryA("modules", nullptr);
+    CreateDirectoryA("moved", nullptr);
+    ASSERT_TRUE(CopyFileA(test::Installed("EFFECTS\\fadeblack.vfx").c_str(), "modules\\fade.vfx", FALSE));
+    EffectsDirectories.insert(EffectsDirectories.begin(), Scratch("modules\\"));
+    BuildFilm();
+    SaveAltered([](StoredProject& project) { project.items[1].fileNames[0] = Scratch("modules\\fade.vfx"); });
+    ASSERT_TRUE(MoveFileA("modules\\fade.vfx", "moved\\fade.vfx"));
+
+    // Cancel leaves out what uses the module, and says so.
+    int asked = 0;
+    const auto answer = [&](const std::string& chosen) {
+        test::WhenDialogOpens([&, chosen](const win::Controls& dialog) {
+            asked += win::WindowText(dialog.Hwnd()) == MyLoadString(Text::FindMovedModule);
+            if (chosen.empty()) return test::Press(dialog, IDCANCEL);
+            dialog.SetText(IsWindowVisible(dialog.Item(cmb13)) ? cmb13 : edt1, chosen);
+            test::Press(dialog, IDOK);
+        });
+    };
+    {
+        const test::Messages messages;
+        answer("");
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 1);
+    }
+    ASSERT_EQ(VideoItems.size(), 4);
+    EXPECT_EQ(VideoItems[3]->InputsA[0], VideoItems[1]);
+    EXPECT_EQ(VideoItems[3]->InputsB[0], VideoItems[2]);
+    EXPECT_EQ(AudioItems[0]->Partner, VideoItems[2]);
+
+    answer(Scratch("moved\\fade.vfx"));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(VideoItems.size(), 5);
+    EXPECT_EQ(VideoItems[1]->Source->FileName[0], Scratch("moved\\fade.vfx"));
+    ASSERT_EQ(VideoItems[1]->InputsA.size(), 1);
+    EXPECT_EQ(VideoItems[1]->InputsA[0], VideoItems[0]);
+    EXPECT_EQ(VideoItems[4]->InputsA[0], VideoItems[2]);
+    EXPECT_EQ(VideoItems[4]->InputsB[0], VideoItems[3]);
+    EXPECT_EQ(AudioItems[0]->Partner, VideoItems[3]);
+}
+
+TEST_F(ProjectFileTest, ADeviceThatIsNotInstalledIsReplacedAndSaid) {
+    const std::string device = ChosenDevice(DeviceKind::Playback, true, kFinalFiles).id;
+    const ImageFormatStruct format = VideoPlaylistFormats[kFinalFiles];
+    SaveAltered([](StoredProject& project) {
+        StoredDevices& playback = project.settings[0].devices[kStoredPlayback];
+        playback.videoId = "NO-SUCH-DEVICE";
+        playback.video.width = 720;
+    });
+    const test::Messages messages;
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Count(Text::DevicesReplaced), 1);
+    EXPECT_EQ(ChosenDevice(DeviceKind::Playback, true, kFinalFiles).id, device);
+    EXPECT_EQ(VideoPlaylistFormats[kFinalFiles].Width, format.Width);
 }
 
 TEST_F(ProjectFileTest, MergedBinsKeepTheirOwnContents) {
