@@ -247,13 +247,19 @@ TEST_F(ProjectFileTest, AFailedSaveLeavesTheOldFile) {
     CreateDirectoryA("film.vxx.~new", nullptr);
     expectFailure("creating");
     RemoveDirectoryA("film.vxx.~new");
+    // A full disk takes no byte; the device stands in for the file beside.
+    test::Shell("ln -s /dev/full film.vxx.~new");
+    expectFailure("writing to a full disk");
+    test::Shell("rm film.vxx.~new");
+    test::Shell("ln -s /dev/full full.vxx");
+    EXPECT_FALSE(EncodeProjectBody(Scratch("full.vxx"), Bytes(100'000)));
     {
         const win::File held = win::File::OpenForReading(Scratch("film.vxx"));
         expectFailure("replacing");
     }
     components.reset();
     expectFailure("encoding");
-    EXPECT_EQ(messages.Count(Text::ErrorWritingFile), 4);
+    EXPECT_EQ(messages.Count(Text::ErrorWritingFile), 5);
     EXPECT_EQ(messages.Count(Text::ProjectComponentMissing), 1);
 }
 
