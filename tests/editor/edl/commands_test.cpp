@@ -114,6 +114,10 @@ TEST_F(EdlCommands, AnImportedDissolveShowsInThePlaybackMonitor) {
 }
 
 TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
+    editor.Command(IDM_SAVE_VERSION);
+    editor.ChooseFile(test::Scratch("film"));
+    editor.WaitUntil("the saved project", [&] { return win::FileExists(test::Scratch("film.vxx")); });
+    const media::Bytes saved = test::ReadBytes(test::Scratch("film.vxx"));
     Import("TITLE: x\n001 ONE V C 00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n002 ONE V C soon\n");
     editor.AnswerMessage("line 3.");
     editor.Command(IDM_EXPORT_EDL);
@@ -126,6 +130,11 @@ TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
     editor.Drag(picture, editor.Middle(picture), editor.Find("MediaMain"), {4, 10});
     editor.Command(IDM_PREVIEW_AT_FRAME, 10);
     ExpectPlaybackColour(255, 0);
+
+    // That is no longer the project that was saved.
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.Close(editor.WaitForDialog("Save project"));
+    EXPECT_EQ(test::ReadBytes(test::Scratch("film.vxx")), saved);
 }
 
 }  // namespace

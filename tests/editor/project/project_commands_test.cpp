@@ -73,8 +73,10 @@ TEST_F(ProjectCommandsTest, NoFailureOrSlipCostsTheSavedFile) {
     SaveAsFilm();
     const media::Bytes saved = test::ReadBytes(Scratch("film.vxx"));
 
-    Choose(IDM_SAVE_VERSION, "film.avi");
-    editor.AnswerMessage("write over the existing file", IDNO);
+    for (const char* name : {"film.avi", "film"}) {
+        Choose(IDM_SAVE_VERSION, name);
+        editor.AnswerMessage("write over the existing file", IDNO);
+    }
 
     editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
     CreateDirectoryA("film.vxx.~new", nullptr);
@@ -91,6 +93,11 @@ TEST_F(ProjectCommandsTest, NoFailureOrSlipCostsTheSavedFile) {
     editor.Command(IDM_SAVE_PROJECT);
     editor.Close(editor.WaitForDialog("Save project"));
     EXPECT_EQ(test::ReadBytes(Scratch("film.vxx")), saved);
+
+    // The extension is the file name's, not a folder's.
+    CreateDirectoryA("v1.2", nullptr);
+    Choose(IDM_SAVE_VERSION, "v1.2\\film");
+    WaitForTitle("v1.2\\film.vxx");
 }
 
 TEST_F(ProjectCommandsTest, AnAutosaveIsOfferedAfterACrashAndStaysUnsaved) {
