@@ -7,7 +7,9 @@
 
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/floater/control_ids.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/formats.h"
 #include "tests/support/editor/editor_driver.h"
@@ -102,6 +104,13 @@ protected:
         return numbers;
     }
 
+    // The RMS amplitude of the tenth of a second around a time of <name>.wav.
+    static double Level(const char* name, double seconds) {
+        return std::stod(test::Shell(
+            media::Format("sox %s.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name,
+                          seconds - 0.05)));
+    }
+
     int PositionByGoto() {
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
@@ -125,12 +134,40 @@ TEST_F(Timeline, TrimsRipplesAndUndoes) {
 
     Drag(OutEdge(150), OutEdge(125));
     ExpectLinked({{50, 75, 0}, {150, 100, 0}});
+    // Out 2990 on both halves: the first clip's pictures stop after its frame 74, and its sound with them.
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 250u);
+    EXPECT_EQ(std::vector(numbers.begin() + 50, numbers.begin() + 125), Counting(0, 75));
+    EXPECT_EQ(std::vector(numbers.begin() + 150, numbers.end()), Counting(0, 100));
+    EXPECT_NEAR(Level("out", 4.9) / Level("out", 3), 1, 0.03);
+    EXPECT_LT(Level("out", 5.1) / Level("out", 3), 0.01);
     editor.Key('Z', {VK_CONTROL});
     editor.Command(IDM_RIPPLE_MODE);
     Drag(OutEdge(150), OutEdge(125));
     ExpectLinked({{50, 75, 0}, {125, 100, 0}});
     editor.Key('Z', {VK_CONTROL});
     ExpectLinked({{50, 100, 0}, {150, 100, 0}});
+}
+
+TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
+    Start(4, false);
+    Drop(0);
+    Drag(OutEdge(100), OutEdge(75));
+    editor.Click(video, At(20));
+    editor.Click(editor.Control(editor.Find("ItemChanges"), corvel::IDC_TRIM_LOCK_LENGTH));
+
+    // The edge stays and the pictures pass under it, as far as the movie has any. The pointer goes back to
+    // the edge at each step, so each drag makes one step.
+    for (const auto& [frames, first] : {std::pair(20, 20), {20, 25}}) {
+        editor.MoveMouse(video, OutEdge(75));
+        editor.MouseDown();
+        editor.MoveMouse(video, OutEdge(75 + frames));
+        editor.MouseUp();
+        EXPECT_EQ(Items(video), (Spans{{0, 75, 0}})) << first;
+        EXPECT_EQ(Export("slip" + std::to_string(first)), Counting(first, 75));
+    }
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_EQ(Export("undone"), Counting(20, 75));
 }
 
 TEST_F(Timeline, CutsAndRollsWithoutBreakingTheFrames) {
@@ -242,22 +279,17 @@ TEST_F(Timeline, CrossfadesWithTheEnvelopeThatSoxMeasures) {
     editor.Command(IDM_AUDIO_CROSSFADE);
     editor.Command(IDM_SHOW_WAVEFORM);
     editor.SaveScreenshot("crossfade", editor.Composition());
-    const auto level = [](const char* name, double seconds) {
-        return std::stod(test::Shell(
-            media::Format("sox %s.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name,
-                          seconds - 0.05)));
-    };
     Export();
-    const double full = level("out", 1);
+    const double full = Level("out", 1);
     for (const double seconds : {2.5, 3.0, 3.5, 5.0})
-        EXPECT_NEAR(level("out", seconds) / full, 1, 0.03) << seconds;
+        EXPECT_NEAR(Level("out", seconds) / full, 1, 0.03) << seconds;
 
     // With the later clip moved away, each ramp stands alone.
     Drag(At(70, 1), At(145, 1));
     Export("apart");
     for (const auto& [seconds, gain] :
          {std::pair(2.5, 0.75), {3.5, 0.25}, {5.5, 0.25}, {6.5, 0.75}, {8.0, 1.0}}) {
-        EXPECT_NEAR(level("apart", seconds) / full, gain, 0.05) << seconds;
+        EXPECT_NEAR(Level("apart", seconds) / full, gain, 0.05) << seconds;
     }
 }
 
@@ -331,6 +363,35 @@ TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
     const std::vector<int> numbers = Export();
     ASSERT_GE(numbers.size(), 50u);
     EXPECT_EQ(std::vector(numbers.end() - 50, numbers.end()), Counting(0, 50));
+}
+
+TEST_F(Timeline, AnAutosaveInMidDragHoldsTheDraggedItem) {
+    Start(2);
+    Drop(0);
+    editor.MoveMouse(video, At(10));
+    editor.MouseDown();
+    editor.MoveMouse(video, At(40));
+    PostMessageA(video, WM_CANCELMODE, 0, 0);
+    editor.MouseUp();
+    editor.MoveMouse(video, At(40));
+    editor.MouseDown();
+    editor.MoveMouse(video, At(70));
+    PostMessageA(editor.Main(), WM_TIMER, IDT_AUTOSAVE, 0);
+    const std::string autosave = editor.Folder() + "corvel_c.dat";
+    editor.WaitUntil("the autosave", [&] { return win::FileExists(autosave); });
+    editor.MoveMouse(video, At(100));
+    editor.MouseUp();
+    ExpectLinked({{60, 50, 0}});
+    editor.Kill();
+
+    editor.Launch();
+    editor.Composition();
+    editor.Close(editor.WaitForDialog(), IDOK);
+    editor.AnswerMessage("exited abnormally", IDYES);
+    video = editor.Find("MediaMain");
+    audio = editor.Find("SoundsMain");
+    editor.Find("MediaWnd");
+    ExpectLinked({{60, 50, 0}});
 }
 
 }  // namespace
