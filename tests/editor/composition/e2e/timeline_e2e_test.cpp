@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <tuple>
 
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
@@ -392,6 +393,163 @@ TEST_F(Timeline, AnAutosaveInMidDragHoldsTheDraggedItem) {
     audio = editor.Find("SoundsMain");
     editor.Find("MediaWnd");
     ExpectLinked({{60, 50, 0}});
+}
+
+TEST_F(Timeline, TrimsToAPointWithShiftAndCtrl) {
+    Start(4, false);
+    Drop(0);
+    // A release right of the press sets the out point there, and one left of it the in point.
+    for (const auto& [from, to, span] : {std::tuple(50, 70, Span{0, 70, 0}), {40, 20, Span{20, 50, 0}}}) {
+        Drag(At(from), At(to), {VK_SHIFT, VK_CONTROL});
+        EXPECT_EQ(Items(video), Spans{span}) << to;
+    }
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 70u);
+    EXPECT_EQ(std::vector(numbers.begin() + 20, numbers.end()), Counting(20, 50));
+}
+
+TEST_F(Timeline, AMoveScrollsTheViewWhileThePointerIsPastItsEnd) {
+    Start(2, false);
+    Drop(0);
+    // The view scrolls no further than the end of what is not dragged.
+    Drop(150);
+    const POINT grip = At(10);
+    const POINT beyond{win::ClientRect(video).right + 12, grip.y};
+    const HWND bar = editor.Control(editor.Composition(), IDC_TIME_SCROLL);
+    const auto scrolled = [&, origin = SendMessageA(bar, SBM_GETPOS, 0, 0)] {
+        return SendMessageA(bar, SBM_GETPOS, 0, 0) - origin;
+    };
+    editor.MoveMouse(video, grip);
+    editor.MouseDown();
+    editor.MoveMouse(video, beyond);
+    editor.WaitUntil("the view to scroll", [&] { return scrolled() > 0; });
+    const LRESULT step = scrolled();
+    editor.WaitUntil("the view to scroll on", [&] { return scrolled() >= 5 * step; });
+    editor.MouseUp();
+    // Further than the pointer could take it in the first view.
+    const int reachable = (beyond.x - grip.x) / kPixelsPerFrame + 10;
+    const std::vector<int> numbers = Export();
+    ASSERT_GT(numbers.size(), reachable + 50u);
+    EXPECT_EQ(std::vector(numbers.end() - 50, numbers.end()), Counting(0, 50));
+}
+
+TEST_F(Timeline, EditsAnOpacityGraphWithTheRightButton) {
+    editor.WriteSetting("COMPOSITION", "ShowTansparencyOn", "1");
+    Start(4, false);
+    Drop(0);
+    editor.Click(video, At(20));
+    editor.Click(editor.Control(editor.Find("ItemFloater"), IDM_FLOATER_VIDEO_PAGE));
+    editor.Click(editor.Control(editor.Find("ItemVideo"), corvel::IDC_VIDEO_PAGE_LOCK));
+
+    // The pictures are as bright as their numbers, over black: the opacity scales them.
+    const auto brightness = [&](const std::string& name, int frame) { return Export(name).at(frame); };
+    const POINT half{At(50).x, 15};
+    editor.Click(video, half, {VK_CONTROL}, VK_RBUTTON);
+    EXPECT_NEAR(brightness("added", 50), 25, 2);
+    EXPECT_NEAR(brightness("added2", 90), 81, 3);
+
+    editor.Drag(video, half, video, {At(60).x, 28}, {}, VK_RBUTTON);
+    editor.SaveScreenshot("opacity_point", editor.Composition());
+    EXPECT_LE(brightness("dragged", 60), 6);
+    EXPECT_GT(brightness("dragged2", 50), 6);
+
+    editor.Click(video, {At(60).x, 28}, {VK_SHIFT}, VK_RBUTTON);
+    EXPECT_EQ(brightness("deleted", 60), 60);
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_LE(brightness("undone", 60), 6);
+}
+
+TEST_F(Timeline, PicksTheSourcesOfAnEffectWithItsButton) {
+    editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
+    editor.WriteSetting("COMPOSITION", "ShowByEndPictures", "0");
+    Start(4, false);
+    Drop(0);
+    Drop(150);
+    editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
+    const HWND effectInBin = editor.FindAll("ItemPicture").at(1);
+    editor.Drag(effectInBin, {8, 8}, video, At(90, 1));
+    const std::vector<HWND> items = editor.FindAll("MediaWnd", video);
+    ASSERT_EQ(items.size(), 3u);
+    const HWND first = items[0], second = items[1], effect = items[2];
+    // An input shows a label in the middle, over the grey of the pictures.
+    const auto labelled = [&](HWND window) {
+        const test::Picture picture = editor.Capture(window);
+        const uint8_t* pixel = picture.At(picture.width / 2 - 15, picture.height / 2 - 6);
+        return pixel[0] != pixel[2];
+    };
+    editor.Click(effect, {100, 5});
+    EXPECT_TRUE(labelled(first));
+    EXPECT_FALSE(labelled(second));
+
+    const auto pick = [&](HWND effect, HWND input) {
+        editor.Click(editor.Control(effect, IDM_PICK_SOURCE));
+        editor.Click(input, {100, 5});
+    };
+    pick(effect, second);
+    EXPECT_TRUE(labelled(second));
+    editor.SaveScreenshot("picked_sources", editor.Composition());
+    pick(effect, first);
+    EXPECT_FALSE(labelled(first));
+    EXPECT_TRUE(labelled(second));
+
+    // An effect on the effect cannot become its source.
+    editor.Drag(effectInBin, {8, 8}, video, At(90, 2));
+    const HWND upper = editor.FindAll("MediaWnd", video).back();
+    editor.Click(upper, {100, 5});
+    editor.Click(effect, {100, 5});
+    pick(effect, upper);
+    editor.AnswerMessage("Circular references are not allowed");
+    editor.Click(upper, {100, 5});
+    editor.SaveScreenshot("effect_on_effect", editor.Composition());
+}
+
+TEST_F(Timeline, TheSplitBarSharesTheHeightBetweenTheSections) {
+    Start(2);
+    const HWND frame = editor.Composition();
+    const HWND bar = editor.Find("AVSplitGrab", frame);
+    const auto top = [&](HWND window) { return static_cast<int>(win::RectInParent(window).top); };
+    const int sectionsTop = top(video);
+    const int lowest = top(audio) + win::ClientRect(audio).bottom;
+    editor.Drag(bar, test::Editor::Middle(bar), bar, {test::Editor::Middle(bar).x, 40});
+    EXPECT_EQ(top(audio), top(bar) + 4);
+    EXPECT_GT(win::ClientRect(video).bottom, 100);
+    EXPECT_LT(top(audio), lowest - 10);
+    editor.SaveScreenshot("split_lowered", frame);
+
+    // Near the top there is no video section left.
+    editor.Drag(bar, test::Editor::Middle(bar), frame, {test::Editor::Middle(bar).x, sectionsTop + 5});
+    editor.WaitUntil("the video rows to go", [&] { return !IsWindowVisible(video) || top(video) < 0; });
+    EXPECT_EQ(top(audio), sectionsTop);
+    editor.SaveScreenshot("split_at_top", frame);
+}
+
+TEST_F(Timeline, ModifiesAMarkerFromItsFlag) {
+    Start(4);
+    Drop(0);
+    editor.Click(video, At(150));
+    editor.Command(IDM_GOTO);
+    HWND dialog = editor.WaitForDialog("Goto");
+    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:00");
+    editor.Close(dialog, IDOK);
+    editor.Command(IDM_ADD_MARKER);
+
+    const int flags = win::ClientRect(ruler).bottom - 15;
+    editor.Click(ruler, {At(50).x, flags}, {}, VK_RBUTTON);
+    dialog = editor.WaitForDialog("Modify marker");
+    editor.SetText(dialog, IDC_MARKER_POSITION, "0:00:03:00");
+    editor.SetText(dialog, IDC_MARKER_NOTES, "Kiss");
+    editor.SaveScreenshot("modify_marker", dialog);
+    editor.Close(dialog, IDOK);
+
+    editor.Command(IDM_EDIT_MARKERS);
+    dialog = editor.WaitForDialog("Edit markers");
+    // The line itself does not cross to this process, but its length does.
+    const std::string line = "0    \t0:00:03:00     \tKiss";
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MARKERS_LIST, LB_GETTEXTLEN, 0, 0), LRESULT(line.size()));
+    editor.SaveScreenshot("modified_marker", dialog);
+    editor.Press(dialog, IDC_MARKERS_GOTO);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(PositionByGoto(), 75);
 }
 
 }  // namespace
