@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <tuple>
 
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/floater/control_ids.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/formats.h"
 #include "tests/support/editor/editor_driver.h"
@@ -102,6 +105,13 @@ protected:
         return numbers;
     }
 
+    // The RMS amplitude of the tenth of a second around a time of <name>.wav.
+    static double Level(const char* name, double seconds) {
+        return std::stod(test::Shell(
+            media::Format("sox %s.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name,
+                          seconds - 0.05)));
+    }
+
     int PositionByGoto() {
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
@@ -125,12 +135,40 @@ TEST_F(Timeline, TrimsRipplesAndUndoes) {
 
     Drag(OutEdge(150), OutEdge(125));
     ExpectLinked({{50, 75, 0}, {150, 100, 0}});
+    // Out 2990 on both halves: the first clip's pictures stop after its frame 74, and its sound with them.
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 250u);
+    EXPECT_EQ(std::vector(numbers.begin() + 50, numbers.begin() + 125), Counting(0, 75));
+    EXPECT_EQ(std::vector(numbers.begin() + 150, numbers.end()), Counting(0, 100));
+    EXPECT_NEAR(Level("out", 4.9) / Level("out", 3), 1, 0.03);
+    EXPECT_LT(Level("out", 5.1) / Level("out", 3), 0.01);
     editor.Key('Z', {VK_CONTROL});
     editor.Command(IDM_RIPPLE_MODE);
     Drag(OutEdge(150), OutEdge(125));
     ExpectLinked({{50, 75, 0}, {125, 100, 0}});
     editor.Key('Z', {VK_CONTROL});
     ExpectLinked({{50, 100, 0}, {150, 100, 0}});
+}
+
+TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
+    Start(4, false);
+    Drop(0);
+    Drag(OutEdge(100), OutEdge(75));
+    editor.Click(video, At(20));
+    editor.Click(editor.Control(editor.Find("ItemChanges"), corvel::IDC_TRIM_LOCK_LENGTH));
+
+    // The edge stays and the pictures pass under it, as far as the movie has any. The pointer goes back to
+    // the edge at each step, so each drag makes one step.
+    for (const auto& [frames, first] : {std::pair(20, 20), {20, 25}}) {
+        editor.MoveMouse(video, OutEdge(75));
+        editor.MouseDown();
+        editor.MoveMouse(video, OutEdge(75 + frames));
+        editor.MouseUp();
+        EXPECT_EQ(Items(video), (Spans{{0, 75, 0}})) << first;
+        EXPECT_EQ(Export("slip" + std::to_string(first)), Counting(first, 75));
+    }
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_EQ(Export("undone"), Counting(20, 75));
 }
 
 TEST_F(Timeline, CutsAndRollsWithoutBreakingTheFrames) {
@@ -242,22 +280,17 @@ TEST_F(Timeline, CrossfadesWithTheEnvelopeThatSoxMeasures) {
     editor.Command(IDM_AUDIO_CROSSFADE);
     editor.Command(IDM_SHOW_WAVEFORM);
     editor.SaveScreenshot("crossfade", editor.Composition());
-    const auto level = [](const char* name, double seconds) {
-        return std::stod(test::Shell(
-            media::Format("sox %s.wav -n trim %.2f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name,
-                          seconds - 0.05)));
-    };
     Export();
-    const double full = level("out", 1);
+    const double full = Level("out", 1);
     for (const double seconds : {2.5, 3.0, 3.5, 5.0})
-        EXPECT_NEAR(level("out", seconds) / full, 1, 0.03) << seconds;
+        EXPECT_NEAR(Level("out", seconds) / full, 1, 0.03) << seconds;
 
     // With the later clip moved away, each ramp stands alone.
     Drag(At(70, 1), At(145, 1));
     Export("apart");
     for (const auto& [seconds, gain] :
          {std::pair(2.5, 0.75), {3.5, 0.25}, {5.5, 0.25}, {6.5, 0.75}, {8.0, 1.0}}) {
-        EXPECT_NEAR(level("apart", seconds) / full, gain, 0.05) << seconds;
+        EXPECT_NEAR(Level("apart", seconds) / full, gain, 0.05) << seconds;
     }
 }
 
@@ -331,6 +364,192 @@ TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
     const std::vector<int> numbers = Export();
     ASSERT_GE(numbers.size(), 50u);
     EXPECT_EQ(std::vector(numbers.end() - 50, numbers.end()), Counting(0, 50));
+}
+
+TEST_F(Timeline, AnAutosaveInMidDragHoldsTheDraggedItem) {
+    Start(2);
+    Drop(0);
+    editor.MoveMouse(video, At(10));
+    editor.MouseDown();
+    editor.MoveMouse(video, At(40));
+    PostMessageA(video, WM_CANCELMODE, 0, 0);
+    editor.MouseUp();
+    editor.MoveMouse(video, At(40));
+    editor.MouseDown();
+    editor.MoveMouse(video, At(70));
+    PostMessageA(editor.Main(), WM_TIMER, IDT_AUTOSAVE, 0);
+    const std::string autosave = editor.Folder() + "corvel_c.dat";
+    editor.WaitUntil("the autosave", [&] { return win::FileExists(autosave); });
+    editor.MoveMouse(video, At(100));
+    editor.MouseUp();
+    ExpectLinked({{60, 50, 0}});
+    editor.Kill();
+
+    editor.Launch();
+    editor.Composition();
+    editor.Close(editor.WaitForDialog(), IDOK);
+    editor.AnswerMessage("exited abnormally", IDYES);
+    video = editor.Find("MediaMain");
+    audio = editor.Find("SoundsMain");
+    editor.Find("MediaWnd");
+    ExpectLinked({{60, 50, 0}});
+}
+
+TEST_F(Timeline, TrimsToAPointWithShiftAndCtrl) {
+    Start(4, false);
+    Drop(0);
+    // A release right of the press sets the out point there, and one left of it the in point.
+    for (const auto& [from, to, span] : {std::tuple(50, 70, Span{0, 70, 0}), {40, 20, Span{20, 50, 0}}}) {
+        Drag(At(from), At(to), {VK_SHIFT, VK_CONTROL});
+        EXPECT_EQ(Items(video), Spans{span}) << to;
+    }
+    const std::vector<int> numbers = Export();
+    ASSERT_EQ(numbers.size(), 70u);
+    EXPECT_EQ(std::vector(numbers.begin() + 20, numbers.end()), Counting(20, 50));
+}
+
+TEST_F(Timeline, AMoveScrollsTheViewWhileThePointerIsPastItsEnd) {
+    Start(2, false);
+    Drop(0);
+    // The view scrolls no further than the end of what is not dragged.
+    Drop(150);
+    const POINT grip = At(10);
+    const POINT beyond{win::ClientRect(video).right + 12, grip.y};
+    const HWND bar = editor.Control(editor.Composition(), IDC_TIME_SCROLL);
+    const auto scrolled = [&, origin = SendMessageA(bar, SBM_GETPOS, 0, 0)] {
+        return SendMessageA(bar, SBM_GETPOS, 0, 0) - origin;
+    };
+    editor.MoveMouse(video, grip);
+    editor.MouseDown();
+    editor.MoveMouse(video, beyond);
+    editor.WaitUntil("the view to scroll", [&] { return scrolled() > 0; });
+    const LRESULT step = scrolled();
+    editor.WaitUntil("the view to scroll on", [&] { return scrolled() >= 5 * step; });
+    editor.MouseUp();
+    // Further than the pointer could take it in the first view.
+    const int reachable = (beyond.x - grip.x) / kPixelsPerFrame + 10;
+    const std::vector<int> numbers = Export();
+    ASSERT_GT(numbers.size(), reachable + 50u);
+    EXPECT_EQ(std::vector(numbers.end() - 50, numbers.end()), Counting(0, 50));
+}
+
+TEST_F(Timeline, EditsAnOpacityGraphWithTheRightButton) {
+    editor.WriteSetting("COMPOSITION", "ShowTansparencyOn", "1");
+    Start(4, false);
+    Drop(0);
+    editor.Click(video, At(20));
+    editor.Click(editor.Control(editor.Find("ItemFloater"), IDM_FLOATER_VIDEO_PAGE));
+    editor.Click(editor.Control(editor.Find("ItemVideo"), corvel::IDC_VIDEO_PAGE_LOCK));
+
+    // The pictures are as bright as their numbers, over black: the opacity scales them.
+    const auto brightness = [&](const std::string& name, int frame) { return Export(name).at(frame); };
+    const POINT half{At(50).x, 15};
+    editor.Click(video, half, {VK_CONTROL}, VK_RBUTTON);
+    EXPECT_NEAR(brightness("added", 50), 25, 2);
+    EXPECT_NEAR(brightness("added2", 90), 81, 3);
+
+    editor.Drag(video, half, video, {At(60).x, 28}, {}, VK_RBUTTON);
+    editor.SaveScreenshot("opacity_point", editor.Composition());
+    EXPECT_LE(brightness("dragged", 60), 6);
+    EXPECT_GT(brightness("dragged2", 50), 6);
+
+    editor.Click(video, {At(60).x, 28}, {VK_SHIFT}, VK_RBUTTON);
+    EXPECT_EQ(brightness("deleted", 60), 60);
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_LE(brightness("undone", 60), 6);
+}
+
+TEST_F(Timeline, PicksTheSourcesOfAnEffectWithItsButton) {
+    editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
+    editor.WriteSetting("COMPOSITION", "ShowByEndPictures", "0");
+    Start(4, false);
+    Drop(0);
+    Drop(150);
+    editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
+    const HWND effectInBin = editor.FindAll("ItemPicture").at(1);
+    editor.Drag(effectInBin, {8, 8}, video, At(90, 1));
+    const std::vector<HWND> items = editor.FindAll("MediaWnd", video);
+    ASSERT_EQ(items.size(), 3u);
+    const HWND first = items[0], second = items[1], effect = items[2];
+    // An input shows a label in the middle, over the grey of the pictures.
+    const auto labelled = [&](HWND window) {
+        const test::Picture picture = editor.Capture(window);
+        const uint8_t* pixel = picture.At(picture.width / 2 - 15, picture.height / 2 - 6);
+        return pixel[0] != pixel[2];
+    };
+    editor.Click(effect, {100, 5});
+    EXPECT_TRUE(labelled(first));
+    EXPECT_FALSE(labelled(second));
+
+    const auto pick = [&](HWND effect, HWND input) {
+        editor.Click(editor.Control(effect, IDM_PICK_SOURCE));
+        editor.Click(input, {100, 5});
+    };
+    pick(effect, second);
+    EXPECT_TRUE(labelled(second));
+    editor.SaveScreenshot("picked_sources", editor.Composition());
+    pick(effect, first);
+    EXPECT_FALSE(labelled(first));
+    EXPECT_TRUE(labelled(second));
+
+    // An effect on the effect cannot become its source.
+    editor.Drag(effectInBin, {8, 8}, video, At(90, 2));
+    const HWND upper = editor.FindAll("MediaWnd", video).back();
+    editor.Click(upper, {100, 5});
+    editor.Click(effect, {100, 5});
+    pick(effect, upper);
+    editor.AnswerMessage("Circular references are not allowed");
+    editor.Click(upper, {100, 5});
+    editor.SaveScreenshot("effect_on_effect", editor.Composition());
+}
+
+TEST_F(Timeline, TheSplitBarSharesTheHeightBetweenTheSections) {
+    Start(2);
+    const HWND frame = editor.Composition();
+    const HWND bar = editor.Find("AVSplitGrab", frame);
+    const auto top = [&](HWND window) { return static_cast<int>(win::RectInParent(window).top); };
+    const int sectionsTop = top(video);
+    const int lowest = top(audio) + win::ClientRect(audio).bottom;
+    editor.Drag(bar, test::Editor::Middle(bar), bar, {test::Editor::Middle(bar).x, 40});
+    EXPECT_EQ(top(audio), top(bar) + 4);
+    EXPECT_GT(win::ClientRect(video).bottom, 100);
+    EXPECT_LT(top(audio), lowest - 10);
+    editor.SaveScreenshot("split_lowered", frame);
+
+    // Near the top there is no video section left.
+    editor.Drag(bar, test::Editor::Middle(bar), frame, {test::Editor::Middle(bar).x, sectionsTop + 5});
+    editor.WaitUntil("the video rows to go", [&] { return !IsWindowVisible(video) || top(video) < 0; });
+    EXPECT_EQ(top(audio), sectionsTop);
+    editor.SaveScreenshot("split_at_top", frame);
+}
+
+TEST_F(Timeline, ModifiesAMarkerFromItsFlag) {
+    Start(4);
+    Drop(0);
+    editor.Click(video, At(150));
+    editor.Command(IDM_GOTO);
+    HWND dialog = editor.WaitForDialog("Goto");
+    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:00");
+    editor.Close(dialog, IDOK);
+    editor.Command(IDM_ADD_MARKER);
+
+    const int flags = win::ClientRect(ruler).bottom - 15;
+    editor.Click(ruler, {At(50).x, flags}, {}, VK_RBUTTON);
+    dialog = editor.WaitForDialog("Modify marker");
+    editor.SetText(dialog, IDC_MARKER_POSITION, "0:00:03:00");
+    editor.SetText(dialog, IDC_MARKER_NOTES, "Kiss");
+    editor.SaveScreenshot("modify_marker", dialog);
+    editor.Close(dialog, IDOK);
+
+    editor.Command(IDM_EDIT_MARKERS);
+    dialog = editor.WaitForDialog("Edit markers");
+    // The line itself does not cross to this process, but its length does.
+    const std::string line = "0    \t0:00:03:00     \tKiss";
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MARKERS_LIST, LB_GETTEXTLEN, 0, 0), LRESULT(line.size()));
+    editor.SaveScreenshot("modified_marker", dialog);
+    editor.Press(dialog, IDC_MARKERS_GOTO);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(PositionByGoto(), 75);
 }
 
 }  // namespace
