@@ -79,6 +79,11 @@ void Move(HWND window, const RECT& rect) {
     if (window) win::Place(window, rect);
 }
 
+// The narrowest that a window with a caption may be; a narrower default would be widened over its neighbour.
+int NarrowestWindow() {
+    return GetSystemMetrics(SM_CXMINTRACK);
+}
+
 }  // namespace
 
 RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback, const std::string& prefix,
@@ -135,8 +140,11 @@ void LoadFloaterPlacement() {
 
 void LoadPreviewPlacement(SIZE picture) {
     if (picture.cx <= 0 || picture.cy <= 0) picture = {720, 486};
-    const int width = std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4);
-    const int height = static_cast<int>(int64_t{width - 2 * LayoutBorder} * picture.cy / picture.cx);
+    const int width =
+        std::max(NarrowestWindow(), std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4));
+    // A tall picture leaves room under the monitors for the root bin and the VU meter.
+    const int height = std::min(static_cast<int>(int64_t{width - 2 * LayoutBorder} * picture.cy / picture.cx),
+                                FloaterDefaultHeight / 2 - LayoutFrameHeight);
     PlaybackDefault = MakeRect(FloaterDefaultLeft - width, LayoutTop, width, height + LayoutFrameHeight);
     SourceDefault = PlaybackDefault;
     OffsetRect(&SourceDefault, -width, 0);
@@ -149,7 +157,8 @@ void LoadPreviewPlacement(SIZE picture) {
 }
 
 void LoadVuMeterPlacement() {
-    VuMeterDefault = {static_cast<int>(FloaterDefaultLeft - Width(PlaybackDefault) * 0.2),
+    const int width = std::max(NarrowestWindow(), static_cast<int>(Width(PlaybackDefault) * 0.2));
+    VuMeterDefault = {FloaterDefaultLeft - width,
                       PlaybackDefault.bottom, PlaybackDefault.right, FloaterDefault.bottom};
     const Ini ini = OpenUserIni();
     VuMeterRect = ReadRect(*ini, "VUMETER", VuMeterDefault);

@@ -28,6 +28,8 @@ namespace {
 constexpr int kTopIndex = 255;
 constexpr float kOverload = 0.98f;
 constexpr float kShade = 0.24f;
+// Unlit segments keep only a trace of their zone's colour: a quarter darker still read as lit.
+constexpr float kUnlitShade = 0.7f;
 constexpr int kPeakThickness = 2;
 constexpr int kLabelSpacing = 3;  // in label lengths
 
@@ -150,8 +152,8 @@ void VuMeter::DrawVuBar(HDC dc, const MeterArea& area, int channel, int side, in
     const int level = area.PixelOf(ballistics_.Levels()[channel]);
     const int peak = area.PixelOf(ballistics_.Peaks()[channel]);
 
-    fill(level, zero, ShadeColor(GreenVUMeterRGB, -kShade));
-    fill(std::max(level, zero), area.length, ShadeColor(RedVUMeterRGB, -kShade));
+    fill(level, zero, ShadeColor(GreenVUMeterRGB, -kUnlitShade));
+    fill(std::max(level, zero), area.length, ShadeColor(RedVUMeterRGB, -kUnlitShade));
     if (ballistics_.Levels()[channel] >= kOverload) {
         fill(0, level, ShadeColor(RedVUMeterRGB, kShade));
     } else {

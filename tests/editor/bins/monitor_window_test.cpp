@@ -173,20 +173,29 @@ TEST(VuMeter, ShowsLevelsPeaksAndOverload) {
         COLORREF color;
     } pixels[] = {
         {5, 100, GreenVUMeterRGB},
-        {5, 101, ShadeColor(GreenVUMeterRGB, -0.24f)},
         {5, 140, ShadeColor(GreenVUMeterRGB, 0.24f)},
-        {5, 161, ShadeColor(RedVUMeterRGB, -0.24f)},
         {115, 160, GreenVUMeterRGB},
         {115, 161, RedVUMeterRGB},
         {115, 190, ShadeColor(RedVUMeterRGB, 0.24f)},
     };
     for (const auto& [x, height, color] : pixels) EXPECT_TRUE(Shows(meter, x, 200 - height, color));
+    // Unlit is plainly off: at most a third as bright as lit, and still of its zone's hue.
+    const auto unlit = [&](int height, COLORREF lit) {
+        const COLORREF shown = PixelOf(meter, 5, 200 - height);
+        const auto dim = [](int channel, int of) { return channel * 3 <= of && (of == 0) == (channel == 0); };
+        return dim(GetRValue(shown), GetRValue(lit)) && dim(GetGValue(shown), GetGValue(lit)) &&
+               dim(GetBValue(shown), GetBValue(lit)) && shown != lit;
+    };
+    EXPECT_TRUE(test::WaitUntil([&] { return unlit(101, GreenVUMeterRGB); }))
+        << media::Format("%06lx", PixelOf(meter, 5, 99));
+    EXPECT_TRUE(test::WaitUntil([&] { return unlit(161, RedVUMeterRGB); }))
+        << media::Format("%06lx", PixelOf(meter, 5, 39));
 
     send(kVuSetLevels, 0.99f, 0);
     SendMessageA(meter, kVuSetStereo, 0, 0);
     EXPECT_TRUE(Shows(meter, 60, 199, ShadeColor(RedVUMeterRGB, 0.24f)));
     SendMessageA(meter, kVuReset, 0, 0);
-    EXPECT_TRUE(Shows(meter, 60, 199, ShadeColor(GreenVUMeterRGB, -0.24f)));
+    EXPECT_TRUE(test::WaitUntil([&] { return unlit(1, GreenVUMeterRGB); }));
 }
 
 }  // namespace

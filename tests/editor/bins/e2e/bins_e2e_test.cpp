@@ -177,6 +177,38 @@ TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
     EXPECT_FALSE(editor.FindAll("ItemStats", root).empty());
 }
 
+TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {
+    Start();
+    AddMovie("clip.avi", 1);
+    editor.Command(IDM_NEW_BIN);
+    Type(editor.FindAll("ItemTitle", root).at(1), "takes");
+    editor.Drag(Row(root, 0), kGrip, Row(root, 1), kGrip);
+    editor.DoubleClick(Row(root, 0), kGrip);
+    const HWND takes = Titled("LibraryWindow", "takes");
+    MoveWindow(takes, 170, 150, 420, 240, TRUE);
+    editor.Command(IDM_NEW_BIN);
+    // Opened and closed again, so it stays closed.
+    editor.DoubleClick(Row(takes, 1), kGrip);
+    PostMessageA(Titled("LibraryWindow", "New Bin"), WM_CLOSE, 0, 0);
+    editor.WaitUntil("the inner bin to close", [&] { return editor.FindAll("LibraryWindow").size() == 2; });
+    editor.Sync();
+    const RECT left = win::WindowRect(takes);
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.ChooseFile(test::Scratch("film"));
+    editor.WaitUntil("the project's name", [&] { return test::Editor::Text(editor.Main()).find("film") != std::string::npos; });
+    EXPECT_EQ(editor.Exit(), 0u);
+
+    Start();
+    editor.Command(IDM_RECENT_FIRST);
+    const HWND found = Titled("LibraryWindow", "takes");
+    EXPECT_EQ(Cells(found), (Texts{"clip.avi", "New Bin"}));
+    const RECT placed = win::WindowRect(found);
+    EXPECT_TRUE(EqualRect(&placed, &left));
+    editor.Sync();
+    EXPECT_EQ(editor.FindAll("LibraryWindow").size(), 2u);
+    editor.SaveScreenshot("bins_reopened");
+}
+
 TEST_F(Bins, ConsolidateRemembersTheChoiceThatItGreys) {
     Start();
     AddMovie("clip.avi", 1);

@@ -73,8 +73,12 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
 
 using LevelMeter = BinsFixture;
 
-TEST_F(LevelMeter, FollowsTheSoundThatPlays) {
-    test::Ffmpeg("-f lavfi -i 'aevalsrc=0.125*sin(6283*t)|0.5*sin(6283*t):s=44100' -t 90 tone.wav");
+TEST_F(LevelMeter, FollowsTheSoundThatPlaysAndHoldsItsPeak) {
+    // Both channels at -18 dB, but the right one at -6 dB for its first two seconds.
+    test::Ffmpeg("-f lavfi -i 'aevalsrc=0.125*sin(6283*t)|if(lt(t\\,2)\\,0.5\\,0.125)*sin(6283*t):s=44100' "
+                 "-t 90 tone.wav");
+    // A peak is held until it is outdone, so that it waits for the test.
+    WritePrivateProfileStringA("VUMETERVALUES", "HoldValue", "1000", (editor.Folder() + "WaveVXF.dat").c_str());
     PlaceWindow("VUMETER", "", 960, 300, 120, 400);
     Start();
     editor.AddFile(test::Scratch("tone.wav"));
@@ -82,20 +86,37 @@ TEST_F(LevelMeter, FollowsTheSoundThatPlays) {
     const HWND meter = Titled("ODAudioMon", "VU");
     const test::Picture silent = editor.Capture(meter);
 
-    // The meter index that a bar reaches; the scale has -18 dB at 136 and -6 dB at 179.
-    const auto reaches = [&](const test::Picture& shown, int x, int index) {
-        int top = 0;
-        while (top < shown.height && shown.At(x, top)[1] == silent.At(x, top)[1]) ++top;
-        return std::abs(255 * (shown.height - top) / shown.height - index) <= 2;
+    // The meter indices at which the lit runs of a column begin, from the top: the peak mark, then the bar.
+    // The scale has -18 dB at 136 and -6 dB at 179.
+    const auto runs = [&](const test::Picture& shown, int x) {
+        std::vector<int> starts;
+        bool lit = false;
+        for (int y = 0; y < shown.height; ++y) {
+            const bool differs = shown.At(x, y)[1] != silent.At(x, y)[1];
+            if (differs && !lit) starts.push_back(255 * (shown.height - y) / shown.height);
+            lit = differs;
+        }
+        return starts;
+    };
+    const auto about = [](const std::vector<int>& found, std::vector<int> wanted) {
+        return found.size() == wanted.size() &&
+               std::equal(found.begin(), found.end(), wanted.begin(), [](int a, int b) { return std::abs(a - b) <= 2; });
     };
     editor.Command(IDM_PLAY);
     editor.WaitUntil("the bars to rise", [&] {
         const test::Picture shown = editor.Capture(meter);
-        return reaches(shown, 5, 136) && reaches(shown, shown.width - 5, 179);
+        return about(runs(shown, 5), {136}) && about(runs(shown, shown.width - 5), {179});
+    });
+    editor.WaitUntil("the right bar to fall below its peak", [&] {
+        const test::Picture shown = editor.Capture(meter);
+        return about(runs(shown, 5), {136}) && about(runs(shown, shown.width - 5), {179, 136});
     });
     editor.SaveScreenshot("vu_meter", meter);
     editor.Command(IDM_PLAY);
-    editor.WaitUntil("the bars to fall", [&] { return reaches(editor.Capture(meter), 5, 0); });
+    editor.WaitUntil("the bars and peaks to go", [&] {
+        const test::Picture shown = editor.Capture(meter);
+        return runs(shown, 5).empty() && runs(shown, shown.width - 5).empty();
+    });
 }
 
 }  // namespace
