@@ -4,6 +4,7 @@
 
 #include "callback/include/effect_parameters.h"
 #include "libs/win/gdi.h"
+#include "libs/win/plain_switch.h"
 
 using namespace RowControl;
 
@@ -15,7 +16,9 @@ constexpr LRESULT kMostCustomPoints = 1 << 20;
 }  // namespace
 
 void ParameterForm::AddControl(const char* className, int id, DWORD style, const char* text) {
-    win::SetFont(win::CreateChild(Hwnd(), className, id, style, {}, text), font_);
+    const HWND control = win::CreateChild(Hwnd(), className, id, style, {}, text);
+    win::SetFont(control, font_);
+    if (id >= kSwitch && id < kSwitch + RowCount()) win::DrawPlainlyWhenDisabled(control);
 }
 
 void ParameterForm::PlaceControl(int id, int x, int y, int width, int height) const {

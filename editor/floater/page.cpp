@@ -22,6 +22,7 @@
 #include "editor/ui/drawing.h"
 #include "editor/ui/timers.h"
 #include "libs/win/gdi.h"
+#include "libs/win/plain_switch.h"
 
 namespace corvel {
 namespace {
@@ -49,6 +50,36 @@ constexpr ControlClass kControlClasses[] = {
     {kSuperTrackBarClass, TBS_BOTH | TBS_NOTICKS},
     {"Edit", WS_VSCROLL | ES_MULTILINE | ES_READONLY},
 };
+
+// Not every trackbar draws its selection, so the in-out band is drawn here, over the channel.
+LRESULT DrawSourceSlider(const NMCUSTOMDRAW& draw) {
+    if (draw.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw.dwItemSpec != TBCD_CHANNEL) return CDRF_DODEFAULT;
+    if (draw.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYPOSTPAINT;
+    if (draw.dwDrawStage != CDDS_ITEMPOSTPAINT) return CDRF_DODEFAULT;
+
+    const HWND slider = draw.hdr.hwndFrom;
+    const auto ask = [&](UINT message) { return static_cast<int>(SendMessageA(slider, message, 0, 0)); };
+    const int first = ask(TBM_GETRANGEMIN);
+    const int last = ask(TBM_GETRANGEMAX);
+    const int in = ask(TBM_GETSELSTART);
+    const int out = ask(TBM_GETSELEND);
+    if (last <= first || out <= in) return CDRF_DODEFAULT;
+    RECT channel{};
+    RECT thumb{};
+    SendMessageA(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    // The thumb's middle travels over the channel less the thumb's width.
+    const int half = win::Width(thumb) / 2;
+    const int travel = std::max(win::Width(channel) - 2 * half, 1);
+    const auto xOf = [&](int value) {
+        return channel.left + half + static_cast<int>(int64_t{travel} * (value - first) / (last - first));
+    };
+    const RECT band{xOf(in), channel.top + 2, std::max(xOf(out), xOf(in) + 1), channel.bottom - 2};
+    FillRect(draw.hdc, &band, GetSysColorBrush(IsWindowEnabled(slider) ? COLOR_HIGHLIGHT
+                                                                                   : COLOR_GRAYTEXT));
+    return CDRF_DODEFAULT;
+}
 
 // 0 when it stopped or started something, which is how the floater's callers know not to play themselves.
 LRESULT PlayOrStop(bool fromPosition) {
@@ -89,8 +120,10 @@ COLORREF FloaterPage::TextColor(int) const {
 bool FloaterPage::OnCreate(const CREATESTRUCTA&) {
     for (const PageControl& control : controls_) {
         const auto [name, style] = kControlClasses[control.kind];
-        win::SetFont(win::CreateChild(Hwnd(), name, control.id, style, {}, MyLoadString(control.text)),
-                     control.kind == PageControl::Notes ? NotesFont : InterfaceFont);
+        const HWND child = win::CreateChild(Hwnd(), name, control.id, style, {}, MyLoadString(control.text));
+        win::SetFont(child, control.kind == PageControl::Notes ? NotesFont : InterfaceFont);
+        if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
+            win::DrawPlainlyWhenDisabled(child);
     }
     return true;
 }
@@ -118,6 +151,11 @@ int FloaterPage::Arrange(int width, int top) {
 LRESULT FloaterPage::OnMessage(const win::Message& message) {
     if (message.id >= WM_CTLCOLOREDIT && message.id <= WM_CTLCOLORSTATIC) {
         return FormColors(message, TextColor(GetDlgCtrlID(reinterpret_cast<HWND>(message.lParam))));
+    }
+    if (message.id == WM_NOTIFY) {
+        auto& draw = *message.Pointer<NMCUSTOMDRAW>();
+        if (draw.hdr.idFrom == IDC_FLOATER_SLIDER && draw.hdr.code == NM_CUSTOMDRAW)
+            return DrawSourceSlider(draw);
     }
     if (message.id != WM_COMMAND) return FormWindow::OnMessage(message);
     const win::Command command(message);

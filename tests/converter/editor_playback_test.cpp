@@ -40,9 +40,8 @@ protected:
         test::Ffmpeg("-f lavfi -i \"color=s=192x128:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" +
                      channel(120) + ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+        // The floater is open, as at a first start, so a step moves its Trim page and shows the clip alone.
         editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
-        // With the floater open a step goes to its Trim page, and these tests are about the device's picture.
-        editor.WriteSetting("COMPOSITION", "ShowItemFloater", "0");
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "192");
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "128");
         editor.Start();

@@ -5,6 +5,7 @@
 #include "editor/base/program.h"
 #include "editor/bins/monitors/monitor.h"
 #include "editor/engine/effect_host.h"
+#include "editor/engine/playback.h"
 #include "editor/engine/playlists.h"
 #include "editor/engine/zones.h"
 #include "editor/model/edit_state.h"
@@ -116,6 +117,21 @@ bool RepaintDevicePicture(HWND window, HDC dc, const MonitorState& state) {
     return EXAVFILE_DisplayImageFromBuffer(VideoPlaylist.module, VideoPlaylist.handle, &request) > 0;
 }
 
+// Hands the device a picture of the editor's, which it then keeps as its last one.
+void GiveDevicePicture(const MonitorFrame& frame) {
+    // The device reads packed rows, which a frame has only when its rows need no padding.
+    if (frame.format.Width * frame.bitsPerPixel % 32 != 0) return;
+    const win::ScopedLock lock(PlaylistDeviceMutex, kDeviceWaitMs);
+    if (!lock || IsPlaying || !VideoPlaylist.IsOpen()) return;
+    DisplayImageStruct request;
+    request.Pixels = frame.pixels.Data();
+    request.Format = frame.format;
+    // A monitor frame was laid over the checkerboard already.
+    request.Format.Flags |= ImageFlag::kAlphaInvalid;
+    request.Frame = -1;
+    EXAVFILE_DisplayImageFromBuffer(VideoPlaylist.module, VideoPlaylist.handle, &request);
+}
+
 // No pixel is painted twice, so nothing flickers.
 void FillAround(HDC dc, const RECT& client, const RECT& picture) {
     const win::SavedDc saved(dc);
@@ -179,6 +195,12 @@ void PaintMonitor(MonitorRecord& record) {
     const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
     if (!toolsDrawFrame) DrawPicture(record.window, dc, state);
     DrawTools(record, state, dc, toolsDrawFrame);
+}
+
+void LeavePictureWithDevice(const MonitorRecord& record) {
+    const MonitorState state = record.State();
+    if (state.kind == kMonitorPlayback && state.frame && !state.devicePictureIsNewer && DeviceDrawsInWindow())
+        GiveDevicePicture(*state.frame);
 }
 
 bool PassInputToPreviewTools(MonitorRecord& record, const win::Message& message) {

@@ -203,6 +203,7 @@ bool MonitorWindow::OnCreate(const CREATESTRUCTA& creation) {
 }
 
 void MonitorWindow::OnDestroy() {
+    LeavePictureWithDevice(*record_);
     StoreMonitorInSlot(*record_);
     RemoveMonitorRecord(Hwnd());
     SetWindowLongPtrA(Hwnd(), PreviewLong::kRecord, 0);

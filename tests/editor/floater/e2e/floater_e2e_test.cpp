@@ -9,6 +9,7 @@
 #include "editor/floater/keyframes/params_dialog.h"
 #include "editor/settings/dialogs_ids.h"
 #include "libs/media/path.h"
+#include "libs/media/preset_file.h"
 #include "libs/win/file.h"
 #include "libs/win/gdi.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
@@ -230,20 +231,32 @@ TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
         editor.Command(dialog, button);
         editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
     };
+    // A preset holds the dialog's block as it stands, so one saved at the opening holds the item's.
+    const std::string presets = editor.Folder() + "EFFECTS\\scale.pst";
+    const auto keep = [&](const char* name) {
+        editor.SetText(dialog, IDC_KEYS_PRESET, name);
+        editor.Command(dialog, IDC_KEYS_ADD_PRESET);
+        for (media::Preset& preset : media::ParsePresetFile(test::ReadBytes(presets)).presets) {
+            if (preset.name == name) return std::move(preset.block);
+        }
+        return media::Bytes();
+    };
     open();
+    const media::Bytes opened = keep("as it was");
+    ASSERT_FALSE(opened.empty());
     editor.Click(editor.Control(pane, kKeys));
     const HWND graph = editor.Control(pane, kGraph);
     const POINT centre = Editor::Middle(graph);
     editor.Click(graph, centre, {VK_CONTROL});
     editor.Drag(graph, {2 * centre.x - 4, centre.y}, graph, {2 * centre.x - 4, 1});
     editor.Click(editor.Control(dialog, IDC_KEYS_AUTO_RENDER));
-    editor.SetText(dialog, IDC_KEYS_PRESET, "leave");
-    editor.Command(dialog, IDC_KEYS_ADD_PRESET);
+    EXPECT_NE(keep("leave"), opened);
     editor.SaveScreenshot("key_frames");
     close(IDCANCEL);
     EXPECT_EQ(std::ranges::min(Export("cancelled")), 255);
 
     open();
+    EXPECT_EQ(keep("as it was"), opened) << "Cancel changed the block";
     editor.Choose(dialog, IDC_KEYS_PRESET, "leave");
     close(IDOK);
     const std::vector<int> blues = Export("keyed");
@@ -267,14 +280,24 @@ TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
 
 class ModulePage : public Floater, public testing::WithParamInterface<std::string> {};
 
-TEST_P(ModulePage, OpensForABinItem) {
+// Each effect of the module in turn, as a bin item; those without parameters have no page.
+TEST_P(ModulePage, OpensForEachEffectThatHasParameters) {
     Open();
     ShowPage(IDM_FLOATER_VIDEO_PAGE, "ItemVideo");
     editor.AddFile(editor.Folder() + GetParam(),
                    GetParam().ends_with(".vfx") ? IDM_ADD_EFFECTS : IDM_ADD_TRANSITIONS);
-    ClickRow(root, 0);
-    editor.Find("EffectParamsRows");
-    editor.SaveScreenshot("page_" + std::string(media::StemOf(GetParam())), floater);
+    const std::string stem(media::StemOf(GetParam()));
+    const size_t effects = Cells(root).size();
+    int pages = 0;
+    for (size_t row = 0; row < effects; ++row) {
+        ClickRow(root, static_cast<int>(row));
+        editor.Sync();
+        if (editor.FindAll("EffectParamsRows").empty()) continue;
+        editor.SaveScreenshot(media::Format("page_%s_%zu", stem.c_str(), row), floater);
+        ++pages;
+    }
+    const bool plain = stem == "key" || stem == "dissolve";
+    EXPECT_EQ(pages == 0, plain) << pages << " of " << effects;
 }
 
 std::vector<std::string> Modules() {
@@ -283,9 +306,6 @@ std::vector<std::string> Modules() {
         for (const std::string& name : win::ListFiles(test::Installed(folder) + pattern))
             modules.push_back(folder + name);
     }
-    // The first effect of each of these has no parameters, and so no page.
-    for (const char* plain : {"EFFECTS\\key.vfx", "TRANS\\dissolve.tra", "TRANS\\maskwipes.tra"})
-        std::erase(modules, plain);
     return modules;
 }
 
