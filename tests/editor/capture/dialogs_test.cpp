@@ -4,6 +4,7 @@
 #include "editor/capture/capture_ids.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/file.h"
+#include "pluginhost/include/formats.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
@@ -11,6 +12,8 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+constexpr char kUncompressedWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
 
 class CaptureDialogs : public testing::Test {
 protected:
@@ -155,6 +158,40 @@ TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     editor.Close(thumbnails);
     editor.Sync();
     EXPECT_FALSE(editor.FrontDialog());
+}
+
+// The final files are Motion-JPEG at 64 x 48, the thumbnails uncompressed at 32 x 24. On the timeline a filter
+// inverts the clip.
+TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "64");
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "48");
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Rate", "25000000");
+    editor.WriteSetting("COMPOSITION", "InThumbMode", "1");
+    editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kUncompressedWriter);
+    editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
+    for (const auto& [key, value] : {std::pair{"Width", "32"}, {"Height", "24"}, {"FrameRate", "25000000"},
+                                     {"FieldDominance", "0"}, {"Format", FormatId::kRgb24}}) {
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", key, value);
+    }
+    editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
+    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
+    const std::string filter = editor.Folder() + "EFFECTS\\invert.8bf";
+    test::WriteBytes(filter, test::ReadBytes(test::Fake("inverting_filter.8bf")));
+    editor.Start();
+    editor.Command(IDM_USE_FINAL_FILES);
+    editor.AddFile(test::Scratch("blue.avi"));
+    editor.AddFile(filter, IDM_ADD_EFFECTS);
+    const std::vector<HWND> rows = editor.FindAll("ItemPicture");
+    for (const int row : {0, 1}) editor.Drag(rows.at(row), {8, 8}, editor.Find("MediaMain"), {34, row * 31 + 20});
+
+    MakeThumbnails(false);
+    editor.AnswerMessage("Finished making thumbnails.");
+    ASSERT_EQ(Files("thumbs"), Names{"blue.AVI"});
+    EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=width,height,nb_frames -of csv=p=0 "
+                          "thumbs/DEFAULT/blue.AVI"),
+              "32,24,25\n");
+    for (const test::Picture& frame : test::DecodeFrames("thumbs/DEFAULT/blue.AVI"))
+        ASSERT_TRUE(test::Near({frame.At(16, 12), 3}, media::Bytes{0xE0, 0x80, 0x20}, 2));
 }
 
 TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {
