@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/capture/capture_ids.h"
+#include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/file.h"
 #include "pluginhost/include/formats.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using Names = std::vector<std::string>;
+using Pictures = std::vector<test::Picture>;
 
 constexpr char kUncompressedWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
 
@@ -59,6 +61,18 @@ protected:
         Names names = win::ListFiles(test::Scratch(folder + "\\DEFAULT\\*"));
         std::erase_if(names, [](const std::string& name) { return name.starts_with("VXL"); });  // renders
         return names;
+    }
+
+    // Without sound, through the uncompressed writer.
+    Pictures ExportVideo(const std::string& name) {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name));
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
+        return test::DecodeFrames(name);
     }
 
     void MakeThumbnails(bool rebuild) {
@@ -192,6 +206,20 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
               "32,24,25\n");
     for (const test::Picture& frame : test::DecodeFrames("thumbs/DEFAULT/blue.AVI"))
         ASSERT_TRUE(test::Near({frame.At(16, 12), 3}, media::Bytes{0xE0, 0x80, 0x20}, 2));
+
+    // Afterwards the composition is made at the thumbnails' size, from the final file while that is open and
+    // from the thumbnail once the final files are closed.
+    editor.Command(IDM_USE_THUMBNAIL_FILES);
+    const auto expectSmallNegative = [this](const std::string& name) {
+        const Pictures frames = ExportVideo(name);
+        ASSERT_EQ(frames.size(), 35u) << name;
+        EXPECT_EQ(std::pair(frames[0].width, frames[0].height), std::pair(32, 24));
+        EXPECT_TRUE(test::Near({frames[20].At(16, 12), 3}, media::Bytes{0x1F, 0x7F, 0xDF}, 3)) << name;
+    };
+    expectSmallNegative("with_final.avi");
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    test::Shell("mv blue.avi gone.avi");
+    expectSmallNegative("without_final.avi");
 }
 
 TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {
