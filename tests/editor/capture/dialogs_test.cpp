@@ -188,37 +188,42 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", key, value);
     }
     editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
-    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
+    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1,drawbox=x=32:w=32:h=48:color=0xE02020:t=fill "
+                 "-c:v rawvideo -pix_fmt bgr24 halves.avi");
     const std::string filter = editor.Folder() + "EFFECTS\\invert.8bf";
     test::WriteBytes(filter, test::ReadBytes(test::Fake("inverting_filter.8bf")));
     editor.Start();
     editor.Command(IDM_USE_FINAL_FILES);
-    editor.AddFile(test::Scratch("blue.avi"));
+    editor.AddFile(test::Scratch("halves.avi"));
     editor.AddFile(filter, IDM_ADD_EFFECTS);
     const std::vector<HWND> rows = editor.FindAll("ItemPicture");
     for (const int row : {0, 1}) editor.Drag(rows.at(row), {8, 8}, editor.Find("MediaMain"), {34, row * 31 + 20});
 
     MakeThumbnails(false);
     editor.AnswerMessage("Finished making thumbnails.");
-    ASSERT_EQ(Files("thumbs"), Names{"blue.AVI"});
+    ASSERT_EQ(Files("thumbs"), Names{"halves.AVI"});
     EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=width,height,nb_frames -of csv=p=0 "
-                          "thumbs/DEFAULT/blue.AVI"),
+                          "thumbs/DEFAULT/halves.AVI"),
               "32,24,25\n");
-    for (const test::Picture& frame : test::DecodeFrames("thumbs/DEFAULT/blue.AVI"))
-        ASSERT_TRUE(test::Near({frame.At(16, 12), 3}, media::Bytes{0xE0, 0x80, 0x20}, 2));
+    // Blue on the left, red on the right; bytes blue first.
+    const auto expectHalves = [](const test::Picture& frame, media::Bytes left, media::Bytes right) {
+        return test::Near({frame.At(8, 12), 3}, left, 3) && test::Near({frame.At(24, 12), 3}, right, 3);
+    };
+    for (const test::Picture& frame : test::DecodeFrames("thumbs/DEFAULT/halves.AVI"))
+        ASSERT_TRUE(expectHalves(frame, {0xE0, 0x80, 0x20}, {0x20, 0x20, 0xE0}));
 
     // Afterwards the composition is made at the thumbnails' size, from the final file while that is open and
     // from the thumbnail once the final files are closed.
     editor.Command(IDM_USE_THUMBNAIL_FILES);
-    const auto expectSmallNegative = [this](const std::string& name) {
+    const auto expectSmallNegative = [&](const std::string& name) {
         const Pictures frames = ExportVideo(name);
         ASSERT_EQ(frames.size(), 35u) << name;
         EXPECT_EQ(std::pair(frames[0].width, frames[0].height), std::pair(32, 24));
-        EXPECT_TRUE(test::Near({frames[20].At(16, 12), 3}, media::Bytes{0x1F, 0x7F, 0xDF}, 3)) << name;
+        EXPECT_TRUE(expectHalves(frames[20], {0x1F, 0x7F, 0xDF}, {0xDF, 0xDF, 0x1F})) << name;
     };
     expectSmallNegative("with_final.avi");
     editor.Command(IDM_OPEN_FINAL_FILES);
-    test::Shell("mv blue.avi gone.avi");
+    test::Shell("mv halves.avi gone.avi");
     expectSmallNegative("without_final.avi");
 }
 
