@@ -1,4 +1,5 @@
-// Photoshop-compatible filters that invert what they are given, and differ in the areas they ask for.
+// Photoshop-compatible filters that invert what they are given, and differ in the areas they ask for. Built
+// twice: the greedy file offers the second filter first, since the editor's bins make items of the first.
 #include <vector>
 
 #include "pluginhost/include/filter_record.h"
@@ -19,15 +20,23 @@ void InvertAreas(const std::vector<FilterArea>& areas, FilterSelector selector, 
 
 }  // namespace
 
+#ifdef GREEDY_FIRST
+#define TIDY_ENTRY ENTRYPOINT2
+#define GREEDY_ENTRY ENTRYPOINT1
+#else
+#define TIDY_ENTRY ENTRYPOINT1
+#define GREEDY_ENTRY ENTRYPOINT2
+#endif
+
 // The top in one pass, the rest plane by plane.
-CORVEL_EXPORT void ENTRYPOINT1(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+CORVEL_EXPORT void TIDY_ENTRY(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
     const auto [height, width] = record->ImageSize;
     const FilterRect rest{7, 0, height, width};
     InvertAreas({{{0, 0, 7, width}, 0, 2}, {rest, 0, 0}, {rest, 1, 2}}, selector, *record, *data);
 }
 
 // Areas beside the frame, planes that do not exist, and at last far more than all of it.
-CORVEL_EXPORT void ENTRYPOINT2(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+CORVEL_EXPORT void GREEDY_ENTRY(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
     InvertAreas({{{-20, -20, -2, 300}, 0, 3},
                  {{400, 400, 500, 500}, 0, 2},
                  {{0, 0, 9, 9}, 4, 9},

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/capture/capture_ids.h"
+#include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/file.h"
+#include "pluginhost/include/formats.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
@@ -11,6 +13,9 @@
 namespace {
 
 using Names = std::vector<std::string>;
+using Pictures = std::vector<test::Picture>;
+
+constexpr char kUncompressedWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
 
 class CaptureDialogs : public testing::Test {
 protected:
@@ -56,6 +61,18 @@ protected:
         Names names = win::ListFiles(test::Scratch(folder + "\\DEFAULT\\*"));
         std::erase_if(names, [](const std::string& name) { return name.starts_with("VXL"); });  // renders
         return names;
+    }
+
+    // Without sound, through the uncompressed writer.
+    Pictures ExportVideo(const std::string& name) {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name));
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
+        return test::DecodeFrames(name);
     }
 
     void MakeThumbnails(bool rebuild) {
@@ -155,6 +172,59 @@ TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     editor.Close(thumbnails);
     editor.Sync();
     EXPECT_FALSE(editor.FrontDialog());
+}
+
+// The final files are Motion-JPEG at 64 x 48, the thumbnails uncompressed at 32 x 24. On the timeline a filter
+// inverts the clip.
+TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "64");
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "48");
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Rate", "25000000");
+    editor.WriteSetting("COMPOSITION", "InThumbMode", "1");
+    editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kUncompressedWriter);
+    editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
+    for (const auto& [key, value] : {std::pair{"Width", "32"}, {"Height", "24"}, {"FrameRate", "25000000"},
+                                     {"FieldDominance", "0"}, {"Format", FormatId::kRgb24}}) {
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", key, value);
+    }
+    editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
+    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1,drawbox=x=32:w=32:h=48:color=0xE02020:t=fill "
+                 "-c:v rawvideo -pix_fmt bgr24 halves.avi");
+    const std::string filter = editor.Folder() + "EFFECTS\\invert.8bf";
+    test::WriteBytes(filter, test::ReadBytes(test::Fake("inverting_filter.8bf")));
+    editor.Start();
+    editor.Command(IDM_USE_FINAL_FILES);
+    editor.AddFile(test::Scratch("halves.avi"));
+    editor.AddFile(filter, IDM_ADD_EFFECTS);
+    const std::vector<HWND> rows = editor.FindAll("ItemPicture");
+    for (const int row : {0, 1}) editor.Drag(rows.at(row), {8, 8}, editor.Find("MediaMain"), {34, row * 31 + 20});
+
+    MakeThumbnails(false);
+    editor.AnswerMessage("Finished making thumbnails.");
+    ASSERT_EQ(Files("thumbs"), Names{"halves.AVI"});
+    EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=width,height,nb_frames -of csv=p=0 "
+                          "thumbs/DEFAULT/halves.AVI"),
+              "32,24,25\n");
+    // Blue on the left, red on the right; bytes blue first.
+    const auto expectHalves = [](const test::Picture& frame, media::Bytes left, media::Bytes right) {
+        return test::Near({frame.At(8, 12), 3}, left, 3) && test::Near({frame.At(24, 12), 3}, right, 3);
+    };
+    for (const test::Picture& frame : test::DecodeFrames("thumbs/DEFAULT/halves.AVI"))
+        ASSERT_TRUE(expectHalves(frame, {0xE0, 0x80, 0x20}, {0x20, 0x20, 0xE0}));
+
+    // Afterwards the composition is made at the thumbnails' size, from the final file while that is open and
+    // from the thumbnail once the final files are closed.
+    editor.Command(IDM_USE_THUMBNAIL_FILES);
+    const auto expectSmallNegative = [&](const std::string& name) {
+        const Pictures frames = ExportVideo(name);
+        ASSERT_EQ(frames.size(), 35u) << name;
+        EXPECT_EQ(std::pair(frames[0].width, frames[0].height), std::pair(32, 24));
+        EXPECT_TRUE(expectHalves(frames[20], {0x1F, 0x7F, 0xDF}, {0xDF, 0xDF, 0x1F})) << name;
+    };
+    expectSmallNegative("with_final.avi");
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    test::Shell("mv halves.avi gone.avi");
+    expectSmallNegative("without_final.avi");
 }
 
 TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {
