@@ -72,12 +72,12 @@ TEST_F(CommandTableTest, WithoutAFileEveryCommandHasItsMenuNameAndBuiltInKey) {
     EXPECT_EQ(Record(IDM_SEPARATE_AUDIO_VIDEO).name, "Separate Audio & Video");
 
     const std::pair<UINT, const char*> items[] = {
-        {IDM_SAVE_PROJECT, "Save\tCtrl+S"},
-        {IDM_CUT_AND_COLLAPSE, "Cut and Collapse\tCtrl+Shift+X"},
-        {IDM_PLAY_SELECTION, "Current Selection\tAlt+Spacebar"},
+        {IDM_SAVE_PROJECT, "&Save\tCtrl+S"},
+        {IDM_CUT_AND_COLLAPSE, "Cut a&nd Collapse\tCtrl+Shift+X"},
+        {IDM_PLAY_SELECTION, "Current &Selection\tAlt+Spacebar"},
         {IDM_BACKWARD_8X, "Backward 8x\tAlt+F12"},
-        {IDM_ADD_ROW, "Add Row\tAlt++"},
-        {IDM_SEPARATE_AUDIO_VIDEO, "Separate Audio && Video"},
+        {IDM_ADD_ROW, "Add Ro&w\tAlt++"},
+        {IDM_SEPARATE_AUDIO_VIDEO, "&Separate Audio && Video"},
     };
     for (const auto& [id, text] : items) EXPECT_EQ(MenuText(id), text);
 }
@@ -88,7 +88,7 @@ TEST_F(CommandTableTest, AFileMovesRemovesAndAddsShortcuts) {
     EXPECT_EQ(CommandOfKey('C', kKey | FCONTROL), 0u);
     EXPECT_EQ(CommandOfKey(VK_INSERT, kKey | FCONTROL), UINT{IDM_COPY}) << "its second key stays";
     EXPECT_EQ(CommandOfKey(VK_SPACE, kKey), 0u);
-    EXPECT_EQ(MenuText(IDM_PLAY), "Play");
+    EXPECT_EQ(MenuText(IDM_PLAY), "&Play");
     EXPECT_EQ(CommandOfKey('R', kKey | FCONTROL | FSHIFT), UINT{IDM_RENDER_ALL});
 
     BuildFrom("");
