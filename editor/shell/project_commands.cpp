@@ -71,9 +71,9 @@ void NewProject() {
         EmptyProject();
         ImportMediaDirectories.clear();
         SetMainWindowTitle(ProjectName);
-    } else if (ProjectName.empty()) {
-        return PostCommand(IDM_OPEN_PROJECT);
-    } else if (!mayClose) {
+    } else {
+        // Cancel keeps the project that is open; with none, the user is to open one.
+        if (ProjectName.empty()) PostCommand(IDM_OPEN_PROJECT);
         return;
     }
     CheckProjectDevices();
