@@ -8,11 +8,13 @@
 #include "editor/composition/item_selection.h"
 #include "editor/composition/item_windows.h"
 #include "editor/composition/sections.h"
+#include "editor/composition/shuttle.h"
 #include "editor/composition/status_help.h"
 #include "editor/dialogs/settings_dialogs.h"
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playlists.h"
 #include "editor/model/clipboard.h"
+#include "editor/model/edit_state.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
 #include "editor/model/undo.h"
@@ -69,9 +71,9 @@ void NewProject() {
         EmptyProject();
         ImportMediaDirectories.clear();
         SetMainWindowTitle(ProjectName);
-    } else if (ProjectName.empty()) {
-        return PostCommand(IDM_OPEN_PROJECT);
-    } else if (!mayClose) {
+    } else {
+        // Cancel keeps the project that is open; with none, the user is to open one.
+        if (ProjectName.empty()) PostCommand(IDM_OPEN_PROJECT);
         return;
     }
     CheckProjectDevices();
@@ -99,6 +101,8 @@ bool ReplaceProject(const std::string& path) {
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
+    // The monitor shows its frame at once, not what it held before, or nothing at start.
+    if (loaded) GotoPosition(CursorFrame);
     return loaded;
 }
 

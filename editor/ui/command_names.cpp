@@ -63,15 +63,26 @@ std::string CleanMenuText(std::string_view text) {
     return name;
 }
 
+// The main menu's own items may hold the user's texts by now, so the resource is read.
+std::string OriginalMenuText(UINT id) {
+    static const win::Menu original(LoadMenuA(AppInstance, "ENGLISH"));
+    char text[256];
+    return GetMenuStringA(original.Get(), id, text, sizeof text, MF_BYCOMMAND) > 0 ? text : "";
+}
+
 }  // namespace
 
 std::string RestingCommandName(UINT id) {
     if (const char* name = NameOf(id, kFixedCommandNames)) return name;
-    // The main menu's own items may hold the user's texts by now.
-    static const win::Menu original(LoadMenuA(AppInstance, "ENGLISH"));
-    char text[256];
-    if (GetMenuStringA(original.Get(), id, text, sizeof text, MF_BYCOMMAND) > 0) return CleanMenuText(text);
-    return MyLoadString(Text::UnknownCommand);
+    const std::string text = OriginalMenuText(id);
+    return text.empty() ? MyLoadString(Text::UnknownCommand) : CleanMenuText(text);
+}
+
+std::string MenuCaption(const CommandRecord& record) {
+    const std::string text = OriginalMenuText(record.id);
+    const std::string_view own = media::Trim(std::string_view(text).substr(0, text.rfind('\t')));
+    if (record.newText.empty() && !own.empty() && CleanMenuText(own) == record.name) return std::string(own);
+    return MenuLiteral(record.Caption());
 }
 
 std::string GetCommandName(UINT id) {

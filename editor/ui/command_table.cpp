@@ -278,7 +278,7 @@ CommandRecord ReadRecord(CVexilIni& ini, const ACCEL& shortcut) {
 
 // The item keeps its tick and stays greyed.
 void RenameMenuItem(const CommandRecord& record) {
-    std::string text = MenuLiteral(record.Caption() + ShortcutText(record));
+    std::string text = MenuCaption(record) + ShortcutText(record);
     const MENUITEMINFOA item{.cbSize = sizeof item, .fMask = MIIM_STRING, .dwTypeData = text.data()};
     SetMenuItemInfoA(MainMenu, record.id, FALSE, &item);
 }

@@ -123,6 +123,12 @@ TEST_F(ProjectCommandsTest, NewGivesAnEmptyProjectOfThatName) {
     StartWithClip();
     SaveAsFilm();
     editor.Command(IDM_NEW_PROJECT);
+    editor.Close(editor.WaitForDialog("New project"), IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr) << "Cancel asks for nothing more";
+    WaitForClips(1);
+
+    editor.Command(IDM_NEW_PROJECT);
     const HWND dialog = editor.WaitForDialog();
     editor.SetText(dialog, GetDlgCtrlID(editor.Find("Edit", dialog)), "Tour");
     editor.Close(dialog, IDOK);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 
+#include "callback/include/texts.h"
 #include "callback/texts/commands.h"
 #include "editor/base/program.h"
 #include "editor/resources/toolbar_dialog_ids.h"
@@ -72,12 +75,12 @@ TEST_F(CommandTableTest, WithoutAFileEveryCommandHasItsMenuNameAndBuiltInKey) {
     EXPECT_EQ(Record(IDM_SEPARATE_AUDIO_VIDEO).name, "Separate Audio & Video");
 
     const std::pair<UINT, const char*> items[] = {
-        {IDM_SAVE_PROJECT, "Save\tCtrl+S"},
-        {IDM_CUT_AND_COLLAPSE, "Cut and Collapse\tCtrl+Shift+X"},
-        {IDM_PLAY_SELECTION, "Current Selection\tAlt+Spacebar"},
+        {IDM_SAVE_PROJECT, "&Save\tCtrl+S"},
+        {IDM_CUT_AND_COLLAPSE, "Cut a&nd Collapse\tCtrl+Shift+X"},
+        {IDM_PLAY_SELECTION, "Current &Selection\tAlt+Spacebar"},
         {IDM_BACKWARD_8X, "Backward 8x\tAlt+F12"},
-        {IDM_ADD_ROW, "Add Row\tAlt++"},
-        {IDM_SEPARATE_AUDIO_VIDEO, "Separate Audio && Video"},
+        {IDM_ADD_ROW, "Add Ro&w\tAlt++"},
+        {IDM_SEPARATE_AUDIO_VIDEO, "&Separate Audio && Video"},
     };
     for (const auto& [id, text] : items) EXPECT_EQ(MenuText(id), text);
 }
@@ -88,7 +91,7 @@ TEST_F(CommandTableTest, AFileMovesRemovesAndAddsShortcuts) {
     EXPECT_EQ(CommandOfKey('C', kKey | FCONTROL), 0u);
     EXPECT_EQ(CommandOfKey(VK_INSERT, kKey | FCONTROL), UINT{IDM_COPY}) << "its second key stays";
     EXPECT_EQ(CommandOfKey(VK_SPACE, kKey), 0u);
-    EXPECT_EQ(MenuText(IDM_PLAY), "Play");
+    EXPECT_EQ(MenuText(IDM_PLAY), "&Play");
     EXPECT_EQ(CommandOfKey('R', kKey | FCONTROL | FSHIFT), UINT{IDM_RENDER_ALL});
 
     BuildFrom("");
@@ -176,6 +179,61 @@ TEST_F(CommandTableTest, NoMenuItemIsWithoutAHandler) {
         ++items;
     }
     EXPECT_GT(items, 150);
+}
+
+// Help > Documentation lists every key as a row of the keys page: the shortcut as the menus show it, then the
+// command's name in the menu, without its dots. A command that the menu lacks goes by its name in the toolbar
+// preferences, and one without a name there is described freely.
+TEST_F(CommandTableTest, TheManualListsEveryKeyAndNoOther) {
+    BuildCommandTable(path_);
+    const win::Menu original(LoadMenuA(AppInstance, "ENGLISH"));
+    const auto nameOf = [&](UINT id) {
+        char text[256] = "";
+        GetMenuStringA(original.Get(), id, text, sizeof text, MF_BYCOMMAND);
+        std::string name = std::string(text).substr(0, std::string(text).find('\t'));
+        if (const size_t mnemonic = name.find('&'); mnemonic != std::string::npos) name.erase(mnemonic, 1);
+        while (name.ends_with('.') || name.ends_with(' ')) name.pop_back();
+        return name.empty() ? GetCommandName(id) : name;
+    };
+    std::multiset<std::string> keys;
+    std::set<std::string> unnamed;
+    for (const ACCEL& entry : Accelerators()) {
+        const std::string key = ShortcutText({.key = entry.key, .keyFlags = entry.fVirt}).substr(1);
+        std::string name = nameOf(entry.cmd);
+        if (name == MyLoadString(Text::UnknownCommand)) {
+            unnamed.insert(key);
+            name = "...";
+        }
+        keys.insert(key + "  " + name);
+    }
+
+    const auto unescaped = [](std::string text) {
+        for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+            for (size_t at; (at = text.find(entity)) != std::string::npos;)
+                text.replace(at, strlen(entity), character);
+        }
+        return text;
+    };
+    const media::Bytes page = test::ReadBytes(test::InSourceTree("docs\\help\\keys.htm"));
+    const std::string html(page.begin(), page.end());
+    const std::regex row("<tr><td>(.*?)</td><td>(.*?)</td></tr>");
+    std::multiset<std::string> listed;
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), row); match != std::sregex_iterator();
+         ++match) {
+        const std::string key = unescaped((*match)[1]);
+        listed.insert(key + "  " + (unnamed.contains(key) ? "..." : unescaped((*match)[2])));
+    }
+
+    std::vector<std::string> unlisted, unknown;
+    std::ranges::set_difference(keys, listed, std::back_inserter(unlisted));
+    std::ranges::set_difference(listed, keys, std::back_inserter(unknown));
+    const auto lines = [](const std::vector<std::string>& rows) {
+        std::string text;
+        for (const std::string& line : rows) text += "\n  " + line;
+        return text;
+    };
+    EXPECT_TRUE(unlisted.empty()) << "keys that the manual leaves out:" << lines(unlisted);
+    EXPECT_TRUE(unknown.empty()) << "rows of the manual that no key gives:" << lines(unknown);
 }
 
 }  // namespace
