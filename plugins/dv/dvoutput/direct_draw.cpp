@@ -2,6 +2,9 @@
 
 #include <ddraw.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "libs/media/bytes.h"
 #include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
@@ -23,10 +26,20 @@ HMODULE Library() {
     return library;
 }
 
+// One object for each device, for the whole process: under Wine each new one sets up its graphics again, a
+// fifth of a second, and the self-test and the first sinks would ask for seven. Like the library, they are
+// never released.
 ComPtr<IDirectDraw> CreateDirectDraw(GUID guid) {
+    static std::mutex lock;
+    static auto& made = *new std::vector<std::pair<GUID, ComPtr<IDirectDraw>>>;
+    const std::lock_guard hold(lock);
+    if (const auto known = std::ranges::find(made, guid, &std::pair<GUID, ComPtr<IDirectDraw>>::first);
+        known != made.end())
+        return known->second;
     ComPtr<IDirectDraw> draw;
     if (const auto create = FIND_EXPORT(Library(), DirectDrawCreate))
         create(guid == GUID{} ? nullptr : &guid, draw.GetAddressOf(), nullptr);
+    if (draw) made.emplace_back(guid, draw);
     return draw;
 }
 
