@@ -98,6 +98,26 @@ private:
     win::Bitmap bitmap_;
 };
 
+// The text's outlines are filled as a path, so that every build sets the same samples: Wine's glyph
+// rasteriser cuts tall glyphs into bands whose height follows the word size, and edges them differently at
+// each cut. Fonts without outlines leave the path empty and are drawn as text.
+void DrawSamples(HDC dc, std::string_view text, const RECT& block, UINT flags) {
+    constexpr COLORREF kSet = RGB(255, 255, 255);
+    BeginPath(dc);
+    win::DrawLabel(dc, text, block, kSet, flags);
+    EndPath(dc);
+    if (GetPath(dc, nullptr, nullptr, 0) > 0) {
+        const win::Selection brush(dc, GetStockObject(WHITE_BRUSH));
+        const int mode = SetPolyFillMode(dc, WINDING);
+        FillPath(dc);
+        SetPolyFillMode(dc, mode);
+    } else {
+        AbortPath(dc);
+        win::DrawLabel(dc, text, block, kSet, flags);
+    }
+    GdiFlush();
+}
+
 // A pixel's window is 16 x 16 samples around its middle. With the cells lying half a pixel off, that is four
 // whole cells.
 bool DrawMask(const TitleTextRecord& title, const TextPlacement& placement, Mask& mask) {
@@ -119,8 +139,7 @@ bool DrawMask(const TitleTextRecord& title, const TextPlacement& placement, Mask
     if (!samples.Get()) return false;
     const win::Selection bitmapSelected(dc.Get(), samples.Get());
     OffsetRect(&block, kSamples / 2 - area.left * kSamples, kSamples / 2 - area.top * kSamples);
-    win::DrawLabel(dc.Get(), title.text, block, RGB(255, 255, 255), DrawFlags(title.alignment));
-    GdiFlush();
+    DrawSamples(dc.Get(), title.text, block, DrawFlags(title.alignment));
 
     std::vector<uint8_t> below = samples.CountsOfCellRow(0);
     for (int y = 0; y < win::Height(area); ++y) {
