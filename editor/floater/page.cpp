@@ -76,8 +76,7 @@ LRESULT DrawSourceSlider(const NMCUSTOMDRAW& draw) {
         return channel.left + half + static_cast<int>(int64_t{travel} * (value - first) / (last - first));
     };
     const RECT band{xOf(in), channel.top + 2, std::max(xOf(out), xOf(in) + 1), channel.bottom - 2};
-    FillRect(draw.hdc, &band, GetSysColorBrush(IsWindowEnabled(slider) ? COLOR_HIGHLIGHT
-                                                                                   : COLOR_GRAYTEXT));
+    FillRect(draw.hdc, &band, GetSysColorBrush(IsWindowEnabled(slider) ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT));
     return CDRF_DODEFAULT;
 }
 

@@ -140,8 +140,8 @@ void LoadFloaterPlacement() {
 
 void LoadPreviewPlacement(SIZE picture) {
     if (picture.cx <= 0 || picture.cy <= 0) picture = {720, 486};
-    const int width =
-        std::max(NarrowestWindow(), std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4));
+    const int width = std::max(NarrowestWindow(),
+                               std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4));
     // A tall picture leaves room under the monitors for the root bin and the VU meter.
     const int height = std::min(static_cast<int>(int64_t{width - 2 * LayoutBorder} * picture.cy / picture.cx),
                                 FloaterDefaultHeight / 2 - LayoutFrameHeight);
@@ -158,8 +158,8 @@ void LoadPreviewPlacement(SIZE picture) {
 
 void LoadVuMeterPlacement() {
     const int width = std::max(NarrowestWindow(), static_cast<int>(Width(PlaybackDefault) * 0.2));
-    VuMeterDefault = {FloaterDefaultLeft - width,
-                      PlaybackDefault.bottom, PlaybackDefault.right, FloaterDefault.bottom};
+    VuMeterDefault = {FloaterDefaultLeft - width, PlaybackDefault.bottom, PlaybackDefault.right,
+                      FloaterDefault.bottom};
     const Ini ini = OpenUserIni();
     VuMeterRect = ReadRect(*ini, "VUMETER", VuMeterDefault);
     WriteDefault(*ini, "VUMETER", VuMeterDefault, Stored::Edges, "WindowDefault - ");

@@ -47,8 +47,9 @@ void PaintDisabled(HWND button, HDC dc) {
 
 // The system's button also draws outside WM_PAINT, as its state or caption changes.
 bool DrawsAtOnce(UINT message) {
-    return message == WM_ENABLE || message == BM_SETCHECK || message == BM_SETSTATE || message == WM_SETTEXT ||
-           message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_UPDATEUISTATE;
+    return message == WM_ENABLE || message == BM_SETCHECK || message == BM_SETSTATE ||
+           message == WM_SETTEXT || message == WM_SETFOCUS || message == WM_KILLFOCUS ||
+           message == WM_UPDATEUISTATE;
 }
 
 LRESULT CALLBACK SwitchProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,7 +30,8 @@ void WriteDown(const std::string& path, const BatchCaptureRecord* clips, int cou
         const BatchCaptureRecord& clip = clips[i];
         file << clip.FileName << '|' << clip.TapeName << '|' << clip.Notes << '|' << clip.ClipIn << '|'
              << clip.ClipOut << '|' << clip.VideoTrack << '|' << clip.AudioTracks[0] << clip.AudioTracks[1]
-             << clip.AudioTracks[2] << clip.AudioTracks[3] << '|' << clip.Flags << '|' << clip.Captured << '\n';
+             << clip.AudioTracks[2] << clip.AudioTracks[3] << '|' << clip.Flags << '|' << clip.Captured
+             << '\n';
     }
 }
 
@@ -70,7 +71,8 @@ CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count
     std::vector<BatchCaptureRecord> all(clips, clips + count);
     for (const BatchCaptureRecord& clip : NewlyLogged(folder + "tapelog.log")) all.push_back(clip);
 
-    const HWND window = CreateWindowA("STATIC", "Tape log", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowA("STATIC", "Tape log", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::thread([window, done, all]() mutable {
         done(all.empty() ? nullptr : all.data(), static_cast<int>(all.size()));
         PostMessageA(window, WM_CLOSE, 0, 0);

@@ -172,11 +172,8 @@ TEST(VuMeter, ShowsLevelsPeaksAndOverload) {
         int x, height;
         COLORREF color;
     } pixels[] = {
-        {5, 100, GreenVUMeterRGB},
-        {5, 140, ShadeColor(GreenVUMeterRGB, 0.24f)},
-        {115, 160, GreenVUMeterRGB},
-        {115, 161, RedVUMeterRGB},
-        {115, 190, ShadeColor(RedVUMeterRGB, 0.24f)},
+        {5, 100, GreenVUMeterRGB}, {5, 140, ShadeColor(GreenVUMeterRGB, 0.24f)}, {115, 160, GreenVUMeterRGB},
+        {115, 161, RedVUMeterRGB}, {115, 190, ShadeColor(RedVUMeterRGB, 0.24f)},
     };
     for (const auto& [x, height, color] : pixels) EXPECT_TRUE(Shows(meter, x, 200 - height, color));
     // Unlit is plainly off: at most a third as bright as lit, and still of its zone's hue.

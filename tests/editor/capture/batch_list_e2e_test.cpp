@@ -57,7 +57,6 @@ protected:
         editor.DoubleClick(Row(parent, static_cast<int>(last)), kGrip);
         return Titled("LibraryWindow", name);
     }
-
 };
 
 TEST_F(BatchList, LoggedClipsOfABinAreHandedOverWithOrWithoutItsChildBins) {

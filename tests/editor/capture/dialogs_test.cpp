@@ -174,8 +174,8 @@ TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     EXPECT_FALSE(editor.FrontDialog());
 }
 
-// The final files are Motion-JPEG at 64 x 48, the thumbnails uncompressed at 32 x 24. On the timeline a filter
-// inverts the clip.
+// The final files are Motion-JPEG at 64 x 48, the thumbnails uncompressed at 32 x 24. On the timeline a
+// filter inverts the clip.
 TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
     editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "64");
     editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "48");
@@ -183,13 +183,17 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
     editor.WriteSetting("COMPOSITION", "InThumbMode", "1");
     editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kUncompressedWriter);
     editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
-    for (const auto& [key, value] : {std::pair{"Width", "32"}, {"Height", "24"}, {"FrameRate", "25000000"},
-                                     {"FieldDominance", "0"}, {"Format", FormatId::kRgb24}}) {
+    for (const auto& [key, value] : {std::pair{"Width", "32"},
+                                     {"Height", "24"},
+                                     {"FrameRate", "25000000"},
+                                     {"FieldDominance", "0"},
+                                     {"Format", FormatId::kRgb24}}) {
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", key, value);
     }
     editor.WriteSetting("COMPOSITION", "ZoomLevel", "4");
-    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1,drawbox=x=32:w=32:h=48:color=0xE02020:t=fill "
-                 "-c:v rawvideo -pix_fmt bgr24 halves.avi");
+    test::Ffmpeg(
+        "-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1,drawbox=x=32:w=32:h=48:color=0xE02020:t=fill "
+        "-c:v rawvideo -pix_fmt bgr24 halves.avi");
     const std::string filter = editor.Folder() + "EFFECTS\\invert.8bf";
     test::WriteBytes(filter, test::ReadBytes(test::Fake("inverting_filter.8bf")));
     editor.Start();
@@ -197,7 +201,8 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
     editor.AddFile(test::Scratch("halves.avi"));
     editor.AddFile(filter, IDM_ADD_EFFECTS);
     const std::vector<HWND> rows = editor.FindAll("ItemPicture");
-    for (const int row : {0, 1}) editor.Drag(rows.at(row), {8, 8}, editor.Find("MediaMain"), {34, row * 31 + 20});
+    for (const int row : {0, 1})
+        editor.Drag(rows.at(row), {8, 8}, editor.Find("MediaMain"), {34, row * 31 + 20});
 
     MakeThumbnails(false);
     editor.AnswerMessage("Finished making thumbnails.");

@@ -14,8 +14,8 @@ constexpr int kClipFrames = 50;
 
 class Filters : public BinsFixture {
 protected:
-    // The movie at kClipStart on the first row, and the first filter of the file on the second, where it takes
-    // the clip's length.
+    // The movie at kClipStart on the first row, and the first filter of the file on the second, where it
+    // takes the clip's length.
     void PlaceUnderFilter(const std::string& filter) {
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FieldDominance", "0");
         Start();
@@ -42,8 +42,8 @@ protected:
         return test::DecodeFrames("out.avi");
     }
 
-    // Beneath the filter, which takes the clip's length, each frame is what ImageMagick's -negate makes of the
-    // clip's.
+    // Beneath the filter, which takes the clip's length, each frame is what ImageMagick's -negate makes of
+    // the clip's.
     static void ExpectNegated(const Pictures& exported) {
         test::Ffmpeg("-i clip.avi -pix_fmt rgb24 in%02d.png");
         test::Shell("convert in*.png -negate PNG24:negated%02d.png");

@@ -195,7 +195,8 @@ TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {
     const RECT left = win::WindowRect(takes);
     editor.Command(IDM_SAVE_PROJECT);
     editor.ChooseFile(test::Scratch("film"));
-    editor.WaitUntil("the project's name", [&] { return test::Editor::Text(editor.Main()).find("film") != std::string::npos; });
+    editor.WaitUntil("the project's name",
+                     [&] { return test::Editor::Text(editor.Main()).find("film") != std::string::npos; });
     EXPECT_EQ(editor.Exit(), 0u);
 
     Start();

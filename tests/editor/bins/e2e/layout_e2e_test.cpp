@@ -30,7 +30,8 @@ TEST_P(FirstStart, LaysTheFloatingWindowsSideBySide) {
     editor.SaveScreenshot(media::Format("first_start_%dx%d", GetParam().width, GetParam().height));
 
     std::vector<HWND> windows = editor.FindAll("Preview");
-    windows.insert(windows.end(), {editor.Composition(), root, editor.Find("ItemFloater"), editor.Find("ODAudioMon")});
+    windows.insert(windows.end(),
+                   {editor.Composition(), root, editor.Find("ItemFloater"), editor.Find("ODAudioMon")});
     for (const HWND a : windows) {
         for (const HWND b : windows) {
             RECT first = win::WindowRect(a);
@@ -43,7 +44,8 @@ TEST_P(FirstStart, LaysTheFloatingWindowsSideBySide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FirstStart, testing::Values(Project{720, 486}, Project{64, 48}, Project{16, 160}),
+INSTANTIATE_TEST_SUITE_P(Sizes, FirstStart,
+                         testing::Values(Project{720, 486}, Project{64, 48}, Project{16, 160}),
                          [](const auto& info) {
                              return media::Format("%dx%d", info.param.width, info.param.height);
                          });

@@ -75,10 +75,12 @@ using LevelMeter = BinsFixture;
 
 TEST_F(LevelMeter, FollowsTheSoundThatPlaysAndHoldsItsPeak) {
     // Both channels at -18 dB, but the right one at -6 dB for its first two seconds.
-    test::Ffmpeg("-f lavfi -i 'aevalsrc=0.125*sin(6283*t)|if(lt(t\\,2)\\,0.5\\,0.125)*sin(6283*t):s=44100' "
-                 "-t 90 tone.wav");
+    test::Ffmpeg(
+        "-f lavfi -i 'aevalsrc=0.125*sin(6283*t)|if(lt(t\\,2)\\,0.5\\,0.125)*sin(6283*t):s=44100' "
+        "-t 90 tone.wav");
     // A peak is held until it is outdone, so that it waits for the test.
-    WritePrivateProfileStringA("VUMETERVALUES", "HoldValue", "1000", (editor.Folder() + "WaveVXF.dat").c_str());
+    WritePrivateProfileStringA("VUMETERVALUES", "HoldValue", "1000",
+                               (editor.Folder() + "WaveVXF.dat").c_str());
     PlaceWindow("VUMETER", "", 960, 300, 120, 400);
     Start();
     editor.AddFile(test::Scratch("tone.wav"));
@@ -99,8 +101,8 @@ TEST_F(LevelMeter, FollowsTheSoundThatPlaysAndHoldsItsPeak) {
         return starts;
     };
     const auto about = [](const std::vector<int>& found, std::vector<int> wanted) {
-        return found.size() == wanted.size() &&
-               std::equal(found.begin(), found.end(), wanted.begin(), [](int a, int b) { return std::abs(a - b) <= 2; });
+        return found.size() == wanted.size() && std::equal(found.begin(), found.end(), wanted.begin(),
+                                                           [](int a, int b) { return std::abs(a - b) <= 2; });
     };
     editor.Command(IDM_PLAY);
     editor.WaitUntil("the bars to rise", [&] {
