@@ -32,20 +32,23 @@ protected:
     }
 
     // The colour at the middle of the Playback monitor, where the device draws the frame.
-    void ExpectPlaybackColour(int red, int blue) {
-        editor.WaitUntil(media::Format("red %d and blue %d in the Playback monitor", red, blue), [&] {
+    void ExpectPlaybackColour(int red, int green, int blue, int slack = kColourSlack) {
+        const int expected[] = {blue, green, red};
+        editor.WaitUntil(media::Format("(%d, %d, %d) in the Playback monitor", red, green, blue), [&] {
             for (const HWND monitor : editor.FindAll("Preview")) {
                 if (test::Editor::Text(monitor) != "Playback") continue;
                 const test::Picture shown = editor.Capture(monitor);
                 const uint8_t* pixel = shown.At(shown.width / 2, shown.height / 2);
-                return std::abs(pixel[2] - red) <= kColourSlack && pixel[1] <= kColourSlack &&
-                       std::abs(pixel[0] - blue) <= kColourSlack;
+                for (int channel = 0; channel < 3; ++channel) {
+                    if (std::abs(pixel[channel] - expected[channel]) > slack) return false;
+                }
+                return true;
             }
             return false;
         });
     }
 
-    static constexpr int kColourSlack = 12;
+    static constexpr int kColourSlack = 6;
     test::Editor editor;
 };
 
@@ -99,17 +102,32 @@ TEST_F(EdlCommands, AListComesBackWithItsFramesTracksAndEffects) {
     EXPECT_EQ(Export(), exported);
 }
 
-// With the devices of a first start, as a user has them.
-TEST_F(EdlCommands, AnImportedDissolveShowsInThePlaybackMonitor) {
+// With the devices of a first start, as a user has them: 29.97 frames a second.
+TEST_F(EdlCommands, AnImportedListShowsItsDissolveAndTheFramesItStates) {
     MakeColourClips();
+    // Frame N is (200, 8 N, 0).
+    test::Ffmpeg(
+        "-f lavfi -i \"color=s=160x120:r=30000/1001,format=gbrp,geq=r=200:g='8*N':b=0\" -frames 32 "
+        "-c:v rawvideo -pix_fmt bgr24 counted.avi");
     Import(
         "001 AX V C 00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\n"
         "001 AX V D 040 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
         "* FROM FILE: " +
-        test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi"));
-    for (const auto& [frame, red, blue] : {std::tuple{0, 255, 0}, {20, 128, 128}, {50, 0, 255}}) {
+        test::Scratch("red.avi") + "\n* TO FILE: " + test::Scratch("blue.avi") +
+        "\n002 AX V C 00:00:00:10 00:00:01:10 00:00:03:00 00:00:04:00\n"
+        "* FROM FILE: " +
+        test::Scratch("counted.avi") + "\n");
+    // A frame too early or too late would be 8 greens away.
+    const struct {
+        int frame, red, green, blue, slack;
+    } shown[] = {{0, 255, 0, 0, kColourSlack},
+                 {20, 128, 0, 128, 12},
+                 {50, 0, 0, 255, kColourSlack},
+                 {90, 200, 80, 0, 3},
+                 {105, 200, 200, 0, 3}};
+    for (const auto& [frame, red, green, blue, slack] : shown) {
         editor.Command(IDM_PREVIEW_AT_FRAME, frame);
-        ExpectPlaybackColour(red, blue);
+        ExpectPlaybackColour(red, green, blue, slack);
     }
 }
 
@@ -129,7 +147,7 @@ TEST_F(EdlCommands, ABadListNamesItsLineAndLeavesNothingToExport) {
     const HWND picture = editor.FindAll("ItemPicture").at(0);
     editor.Drag(picture, editor.Middle(picture), editor.Find("MediaMain"), {4, 10});
     editor.Command(IDM_PREVIEW_AT_FRAME, 10);
-    ExpectPlaybackColour(255, 0);
+    ExpectPlaybackColour(255, 0, 0);
 
     // That is no longer the project that was saved.
     editor.Command(IDM_SAVE_PROJECT);
