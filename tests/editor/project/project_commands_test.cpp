@@ -119,6 +119,28 @@ TEST_F(ProjectCommandsTest, AnAutosaveIsOfferedAfterACrashAndStaysUnsaved) {
     EXPECT_FALSE(win::FileExists(editor.Folder() + "corvel_c.dat"));
 }
 
+TEST_F(ProjectCommandsTest, StartUpReopensTheLastProjectOrAsksForOne) {
+    StartWithClip();
+    SaveAsFilm();
+    EXPECT_EQ(editor.Exit(), 0u);
+
+    // Declining the autosave opens the last project instead.
+    test::WriteBytes(editor.Folder() + "corvel_c.dat", test::ReadBytes(Scratch("film.vxx")));
+    editor.WriteSetting("COMPOSITION", "LoadLastProject", "1");
+    editor.Launch();
+    editor.Composition();
+    editor.Close(editor.WaitForDialog(), IDOK);
+    editor.AnswerMessage("exited abnormally", IDNO);
+    WaitForTitle("film.vxx");
+    WaitForClips(1);
+    EXPECT_EQ(editor.Exit(), 0u);
+
+    editor.WriteSetting("COMPOSITION", "LoadLastProject", "0");
+    editor.Start();
+    editor.Close(editor.WaitForDialog("Open project"));
+    WaitForClips(0);
+}
+
 TEST_F(ProjectCommandsTest, NewGivesAnEmptyProjectOfThatName) {
     StartWithClip();
     SaveAsFilm();
