@@ -39,6 +39,16 @@ protected:
         editor.ChooseFile(Scratch(name));
     }
 
+    // Once a dialog is gone, the window manager may leave the keyboard with no window at all.
+    void GiveKeyboardToEditor() {
+        const std::string id = std::to_string(
+            reinterpret_cast<uintptr_t>(GetPropA(GetForegroundWindow(), "__wine_x11_whole_window")));
+        editor.WaitUntil("the editor to have the keyboard", [&] {
+            return test::Shell("xdotool windowactivate " + id + " getwindowfocus -f || true") == id + '\n';
+        });
+        editor.Sync();
+    }
+
     void SaveAsFilm() {
         Choose(IDM_SAVE_PROJECT, "film");
         WaitForTitle("film.vxx");
@@ -63,6 +73,7 @@ TEST_F(ProjectCommandsTest, ASavedProjectOpensAtTheNextStartAndMerges) {
 
     Choose(IDM_MERGE_PROJECT, "film.vxx");
     editor.Find("PasteWnd");
+    GiveKeyboardToEditor();
     editor.Key(VK_RETURN);
     WaitForClips(2);
     editor.SaveScreenshot("project_merged");
