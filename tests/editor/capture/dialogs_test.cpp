@@ -149,6 +149,28 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     EXPECT_EQ(video.right, audio.right) << "the picture brings its sound, equally long";
 }
 
+// The second take is written over the first one's files, which the project has open.
+TEST_F(CaptureDialogs, ACaptureOverAFileOfTheProjectRefreshesItsClips) {
+    InstallCamera();
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    const auto take = [&](const char* length, int questions) {
+        editor.SetText(dialog, IDC_CAPTURE_LENGTH, length);
+        editor.SetText(dialog, IDC_CAPTURE_NAME, "again");
+        editor.Press(dialog, IDC_CAPTURE_RECORD);
+        for (int file = 0; file < questions; ++file) editor.AnswerMessage("write over the existing file", IDYES);
+        editor.AnswerMessage("Press OK to Start Recording.");
+        editor.WaitUntil("the end of the take", [&] { return editor.Text(dialog, IDC_CAPTURE_RECORD) != "Stop"; });
+        WaitForItems(2);
+    };
+    take("0:00:00:10", 0);
+    take("0:00:00:20", 2);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(BinItems(), (Names{"again", "again"}));
+    EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 final/DEFAULT/again.avi"),
+              "20\n");
+}
+
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     test::Ffmpeg("-f lavfi -i color=0x2080E0:s=640x480:r=30:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
     test::Ffmpeg("-f lavfi -i sine=440:r=48000:d=1 -ac 2 beep.wav");
