@@ -134,6 +134,7 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     Record(dialog, "DEFAULT0000");
     editor.WaitUntil("a second", [&] { return editor.Text(dialog, IDC_CAPTURE_LENGTH) >= "0:00:01"; });
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Stop");
+    editor.SaveScreenshot("capture_recording", dialog);
     editor.Press(dialog, IDOK);
     WaitForItems(2);
     editor.Sync();
