@@ -16,6 +16,9 @@ using Names = std::vector<std::string>;
 using Pictures = std::vector<test::Picture>;
 
 constexpr char kUncompressedWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
+// The writer of AVI files with sound.
+constexpr char kCodecWriter[] = "DA70E8C1-E6D6-11d1-8933-000094753E29";
+constexpr char kCodecWriterImplementation[] = "DA70E8C2-E6D6-11d1-8933-000094753E29";
 
 class CaptureDialogs : public testing::Test {
 protected:
@@ -171,6 +174,49 @@ TEST_F(CaptureDialogs, ACaptureOverAFileOfTheProjectRefreshesItsClips) {
     EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 final/DEFAULT/again.avi"),
               "20\n");
 }
+
+// One device records picture and sound: into one file when the writer can take both, else into two. Then
+// the sound alone.
+class CamcorderCapture : public CaptureDialogs, public testing::WithParamInterface<bool> {};
+
+TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
+    const bool interleaving = GetParam();
+    test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake("camcorder.vxf")));
+    if (interleaving) {
+        editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kCodecWriter);
+        editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", kCodecWriterImplementation);
+    }
+    editor.Start();
+    editor.Command(IDM_EDITING_SETTINGS);
+    const HWND devices = editor.WaitForDialog("Editing");
+    editor.Choose(devices, IDC_DEVICES_AUDIO_RECORDER, "Camcorder");
+    editor.Close(devices, IDOK);
+
+    const HWND dialog = OpenCapture();
+    editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:01:00");
+    Record(dialog, "both");
+    WaitForItems(interleaving ? 1 : 2);
+    editor.Check(dialog, IDC_CAPTURE_VIDEO, false);
+    Record(dialog, "heard");
+    WaitForItems(interleaving ? 2 : 3);
+    editor.Close(dialog, IDOK);
+
+    const std::string streams = "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 final/DEFAULT/";
+    EXPECT_EQ(test::Shell(streams + "both.avi"), interleaving ? "video\naudio\n" : "video\n");
+    const test::Picture picture = test::DecodeFrames("final/DEFAULT/both.avi").at(20);
+    EXPECT_TRUE(test::Near({picture.At(9, 9), 3}, media::Bytes{0x10, 0x80, 0xF0}, 4));
+    if (interleaving) test::Ffmpeg("-i final/DEFAULT/both.avi -vn final/DEFAULT/both.wav");
+    for (const char* sound : {"both.wav", "heard.wav"}) {
+        const std::string path = std::string("final/DEFAULT/") + sound;
+        EXPECT_NEAR(std::stod(test::Shell("soxi -D " + path)), 1, 0.05) << sound;
+        EXPECT_NEAR(std::stod(test::Shell("sox " + path + " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
+                                          "sort -gk2 | tail -1")),
+                    1000, 15)
+            << sound;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoOneFileOrTwo, CamcorderCapture, testing::Bool());
 
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     test::Ffmpeg("-f lavfi -i color=0x2080E0:s=640x480:r=30:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
