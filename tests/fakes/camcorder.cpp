@@ -1,8 +1,9 @@
 // A video recorder that hears as well as sees: an orange picture and a 1 kHz tone. It takes the sound beside
 // the picture, into the video file or a file of its own. Each time it is asked for its position it records a
-// frame and the sound of that frame.
+// frame and the sound of that frame. Into a file whose name holds "loud" it peaks from kPeakFrame on.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kSampleRate = 48'000;  // unless the file asks for another
 constexpr int kToneHz = 1000;
+constexpr int kPeakFrame = 12;
 
 class Camcorder final : public plugin::Recording {
 public:
@@ -28,6 +30,7 @@ private:
     bool EnablePassThrough(const EnablePassThroughStruct&) override { return true; }
     int AddFile(AddRecordingFileStruct& file) override {
         (file.Flags == RecordFlag::kAudio ? soundFile_ : pictureFile_) = file;
+        loud_ = std::strstr(file.Path->Text(), "loud") != nullptr;
         frames_ = 0;
         return 1;
     }
@@ -38,6 +41,14 @@ private:
     bool Queue() override { return true; }
     bool Start() override { return true; }
     bool Stop() override { return true; }
+
+    bool GetMeter(GetVUMeterStruct& meter) override {
+        const bool peaking = loud_ && frames_ >= kPeakFrame;
+        for (int channel = 0; channel < std::min(meter.Channels, 2); ++channel)
+            meter.Levels[channel] = meter.Peaks[channel] = peaking ? 255 : 90;
+        meter.Clipped = peaking;
+        return true;
+    }
 
     int GetPosition(GetPositionStruct& position) override {
         const AddRecordingFileStruct& timing = pictureFile_.WriterHandle ? pictureFile_ : soundFile_;
@@ -83,6 +94,7 @@ private:
     AddRecordingFileStruct pictureFile_;
     AddRecordingFileStruct soundFile_;
     int frames_ = 0;
+    bool loud_ = false;
 };
 
 }  // namespace

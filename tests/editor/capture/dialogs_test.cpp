@@ -37,6 +37,20 @@ protected:
         test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
     }
 
+    // The one recorder of both media; the writer of AVI files with sound when the picture is to bring it.
+    void StartWithCamcorder(bool interleaving = false) {
+        test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake("camcorder.vxf")));
+        if (interleaving) {
+            editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kCodecWriter);
+            editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", kCodecWriterImplementation);
+        }
+        editor.Start();
+        editor.Command(IDM_EDITING_SETTINGS);
+        const HWND devices = editor.WaitForDialog("Editing");
+        editor.Choose(devices, IDC_DEVICES_AUDIO_RECORDER, "Camcorder");
+        editor.Close(devices, IDOK);
+    }
+
     HWND OpenCapture() {
         editor.Command(IDM_CAPTURE);
         return editor.WaitForDialog("Capture");
@@ -181,17 +195,7 @@ class CamcorderCapture : public CaptureDialogs, public testing::WithParamInterfa
 
 TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
     const bool interleaving = GetParam();
-    test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake("camcorder.vxf")));
-    if (interleaving) {
-        editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kCodecWriter);
-        editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", kCodecWriterImplementation);
-    }
-    editor.Start();
-    editor.Command(IDM_EDITING_SETTINGS);
-    const HWND devices = editor.WaitForDialog("Editing");
-    editor.Choose(devices, IDC_DEVICES_AUDIO_RECORDER, "Camcorder");
-    editor.Close(devices, IDOK);
-
+    StartWithCamcorder(interleaving);
     const HWND dialog = OpenCapture();
     editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:01:00");
     Record(dialog, "both");
@@ -217,6 +221,18 @@ TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IntoOneFileOrTwo, CamcorderCapture, testing::Bool());
+
+TEST_F(CaptureDialogs, APeakStopsTheTakeWhenTheUserWishes) {
+    editor.WriteSetting("COMPOSITION", "NotifyOfAudioPeak", "1");
+    StartWithCamcorder();
+    const HWND dialog = OpenCapture();
+    Record(dialog, "loud");
+    editor.AnswerMessage("The audio has oversaturated or peaked.");
+    WaitForItems(2);
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Ready");
+    editor.Close(dialog, IDOK);
+    EXPECT_GE(test::DecodeFrames("final/DEFAULT/loud.avi").size(), 12u);
+}
 
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
     test::Ffmpeg("-f lavfi -i color=0x2080E0:s=640x480:r=30:d=1 -c:v rawvideo -pix_fmt bgr24 blue.avi");
