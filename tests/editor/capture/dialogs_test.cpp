@@ -1,6 +1,8 @@
 // The Capture and Create Thumbnails dialogs of the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/capture/capture_ids.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/scope_exit.h"
@@ -232,6 +234,34 @@ TEST_F(CaptureDialogs, APeakStopsTheTakeWhenTheUserWishes) {
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Ready");
     editor.Close(dialog, IDOK);
     EXPECT_GE(test::DecodeFrames("final/DEFAULT/loud.avi").size(), 12u);
+}
+
+// The second directory is long, so the menu shows its ends only.
+TEST_F(CaptureDialogs, ATakeGoesToTheChosenDirectoryAndSetupReopensTheRecorder) {
+    const std::string distant = "far/a/folder/with/a/name/long/enough/to/be/cut/DEFAULT";
+    test::Shell("mkdir -p " + distant);
+    std::string distantPath = test::Scratch(distant + "/");
+    std::ranges::replace(distantPath, '/', '\\');
+    editor.WriteSetting("FINAL_AUDIO_DIRECTORIES", "VName1", distantPath);
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    editor.Click(editor.Control(dialog, IDC_CAPTURE_AUDIO_DRIVES));
+    editor.WaitUntil("the menu", [] { return FindWindowA("#32768", nullptr) != nullptr; });
+    editor.SaveScreenshot("capture_directories");
+    editor.Key(VK_DOWN);
+    editor.Key(VK_DOWN);
+    editor.Key(VK_RETURN);
+
+    editor.Press(dialog, IDC_CAPTURE_AUDIO_SETUP);
+    const HWND setup = editor.WaitForDialog();
+    ASSERT_NE(setup, dialog);
+    editor.SaveScreenshot("capture_audio_setup", setup);
+    editor.Close(setup, IDOK);
+    editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:00:10");
+    Record(dialog, "far");
+    WaitForItems(1);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(win::ListFiles(distantPath + "*"), Names{"far.wav"});
 }
 
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
