@@ -347,6 +347,30 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
     expectSmallNegative("without_final.avi");
 }
 
+TEST_F(CaptureDialogs, StillsAndMoviesWithSoundGetThumbnailsToo) {
+    test::Shell("convert -size 64x48 xc:'#E08020' still.bmp");
+    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -f lavfi -i sine=440:r=48000:d=1 -ac 2 "
+                 "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le talkie.avi");
+    editor.Start();
+    editor.AddFile(test::Scratch("still.bmp"));
+    editor.AddFile(test::Scratch("talkie.avi"));
+    MakeThumbnails(false);
+    editor.AnswerMessage("Finished making thumbnails.");
+    ASSERT_EQ(Files("thumbs"), (Names{"still.AVI", "talkie.AVI", "talkie.wav"}));
+
+    // A still is a frame long.
+    const Pictures still = test::DecodeFrames("thumbs/DEFAULT/still.AVI");
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_TRUE(test::Near({still[0].At(still[0].width / 2, still[0].height / 2), 3}, media::Bytes{0x20, 0x80, 0xE0}, 6));
+    // The movie's picture and sound each get a file.
+    const Pictures movie = test::DecodeFrames("thumbs/DEFAULT/talkie.AVI");
+    EXPECT_EQ(movie.size(), 30u);
+    EXPECT_TRUE(test::Near({movie.back().At(movie.back().width / 2, movie.back().height / 2), 3}, media::Bytes{0xE0, 0x80, 0x20}, 6));
+    EXPECT_NEAR(
+        std::stod(test::Shell("sox thumbs/DEFAULT/talkie.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
+        440, 10);
+}
+
 TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {
     test::Ffmpeg("-f lavfi -i testsrc2=s=32x24:r=1:d=120 -c:v rawvideo -pix_fmt bgr24 long.avi");
     editor.Start();
