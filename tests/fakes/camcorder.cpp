@@ -1,6 +1,9 @@
 // A video recorder that hears as well as sees: an orange picture and a 1 kHz tone. It takes the sound beside
 // the picture, into the video file or a file of its own. Each time it is asked for its position it records a
 // frame and the sound of that frame. Into a file whose name holds "loud" it peaks from kPeakFrame on.
+//
+// Built twice: the file camcorder_disk.vxf opens and closes its files itself, through the writers that the
+// editor names.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +12,7 @@
 
 #include "libs/win/module.h"
 #include "pluginhost/include/format_catalogue.h"
+#include "pluginhost/include/vxfile.h"
 #include "plugins/common/recording.h"
 
 namespace {
@@ -17,26 +21,53 @@ constexpr int kSampleRate = 48'000;  // unless the file asks for another
 constexpr int kToneHz = 1000;
 constexpr int kPeakFrame = 12;
 
+#ifdef WRITES_OWN_FILES
+constexpr bool kWritesOwnFiles = true;
+#else
+constexpr bool kWritesOwnFiles = false;
+#endif
+
+HMODULE Host() {
+    return GetModuleHandleA("vxfile.dll");
+}
+
 class Camcorder final : public plugin::Recording {
 public:
-    Camcorder(const ImageFormatStruct& picture, const AudioFormatStruct& sound)
-        : picture_(picture), sound_(sound) {}
+    Camcorder(const ImageFormatStruct& picture, const AudioFormatStruct& sound, const ImageFormatStruct& file)
+        : picture_(picture), sound_(sound), pictureFileFormat_(file) {}
 
 private:
     bool GetInfo(RecordingInfoStruct& info) override {
-        info.Flags = RecordingFlag::kRecordsAudioWithVideo;
+        info.Flags = RecordingFlag::kRecordsAudioWithVideo | (kWritesOwnFiles ? RecordingFlag::kWritesOwnFiles : 0);
         return true;
     }
     bool EnablePassThrough(const EnablePassThroughStruct&) override { return true; }
     int AddFile(AddRecordingFileStruct& file) override {
+        if (kWritesOwnFiles && !OpenOwnFile(file)) return -2;
         (file.Flags == RecordFlag::kAudio ? soundFile_ : pictureFile_) = file;
         loud_ = std::strstr(file.Path->Text(), "loud") != nullptr;
         frames_ = 0;
         return 1;
     }
-    bool RemoveFile(const RemoveRecordingFileStruct& file) override {
-        (file.Flags == RecordFlag::kAudio ? soundFile_ : pictureFile_) = {};
+    bool RemoveFile(const RemoveRecordingFileStruct& removed) override {
+        AddRecordingFileStruct& file = removed.Flags == RecordFlag::kAudio ? soundFile_ : pictureFile_;
+        if (kWritesOwnFiles && file.WriterHandle) {
+            FIND_EXPORT(Host(), EXAVFILE_CloseFileForWrite)(file.WriterModule, file.WriterHandle);
+        }
+        file = {};
         return true;
+    }
+
+    bool OpenOwnFile(AddRecordingFileStruct& file) const {
+        const bool picture = file.Flags != RecordFlag::kAudio;
+        OpenFileForWriteStruct request{.Path = file.Path,
+                                       .Flags = OpenWriteFlag::kRealTime,
+                                       .FrameCount = picture ? 1'000'000 : 0,
+                                       .SampleCount = picture ? 0 : 1'000'000'000,
+                                       .ImageFormat = pictureFileFormat_,
+                                       .AudioFormat = sound_};
+        const auto open = FIND_EXPORT(Host(), EXAVFILE_OpenFileForWrite);
+        return open(file.WriterDeviceID, file.WriterDeviceIID, &file.WriterModule, &file.WriterHandle, &request) > 0;
     }
     bool Queue() override { return true; }
     bool Start() override { return true; }
@@ -91,6 +122,7 @@ private:
 
     const ImageFormatStruct picture_;
     const AudioFormatStruct sound_;
+    const ImageFormatStruct pictureFileFormat_;
     AddRecordingFileStruct pictureFile_;
     AddRecordingFileStruct soundFile_;
     int frames_ = 0;
@@ -120,5 +152,14 @@ CORVEL_EXPORT int AVFILE_OpenRecording(void** handle, OpenRecordingStruct* reque
     picture.Scale = file ? file->Scale : 1;
     const AudioFormatStruct sound =
         request->WritingAudioFormat ? *request->WritingAudioFormat : MakePcmFormat(kSampleRate, 2);
-    return plugin::Recording::HandOut(handle, [&] { return std::make_unique<Camcorder>(picture, sound); });
+    const ImageFormatStruct fileFormat = file ? *file : picture;
+    return plugin::Recording::HandOut(handle,
+                                      [&] { return std::make_unique<Camcorder>(picture, sound, fileFormat); });
+}
+
+// Only a device that writes its files itself is asked.
+CORVEL_EXPORT int AVFILE_GetRecordFreeTimeOnDrive(GetFreeTimeOnDriveStruct* request) {
+    request->FrameCount = 100'000;
+    request->SampleCount = 100'000'000;
+    return 1;
 }

@@ -40,8 +40,8 @@ protected:
     }
 
     // The one recorder of both media; the writer of AVI files with sound when the picture is to bring it.
-    void StartWithCamcorder(bool interleaving = false) {
-        test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake("camcorder.vxf")));
+    void StartWithCamcorder(bool interleaving = false, const std::string& module = "camcorder.vxf") {
+        test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake(module)));
         if (interleaving) {
             editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kCodecWriter);
             editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", kCodecWriterImplementation);
@@ -193,11 +193,16 @@ TEST_F(CaptureDialogs, ACaptureOverAFileOfTheProjectRefreshesItsClips) {
 
 // One device records picture and sound: into one file when the writer can take both, else into two. Then
 // the sound alone.
-class CamcorderCapture : public CaptureDialogs, public testing::WithParamInterface<bool> {};
+struct Camcorder {
+    const char* module;
+    bool interleaving;
+};
+
+class CamcorderCapture : public CaptureDialogs, public testing::WithParamInterface<Camcorder> {};
 
 TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
-    const bool interleaving = GetParam();
-    StartWithCamcorder(interleaving);
+    const auto [module, interleaving] = GetParam();
+    StartWithCamcorder(interleaving, module);
     const HWND dialog = OpenCapture();
     editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:01:00");
     Record(dialog, "both");
@@ -222,7 +227,19 @@ TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(IntoOneFileOrTwo, CamcorderCapture, testing::Bool());
+// The second writes its files itself.
+INSTANTIATE_TEST_SUITE_P(IntoOneFileOrTwo, CamcorderCapture,
+                         testing::Values(Camcorder{"camcorder.vxf", true}, Camcorder{"camcorder.vxf", false},
+                                         Camcorder{"camcorder_disk.vxf", false}));
+
+TEST_F(CaptureDialogs, ACancelledTakeOfARecorderThatWritesItsFilesLeavesNone) {
+    StartWithCamcorder(false, "camcorder_disk.vxf");
+    const HWND dialog = OpenCapture();
+    Record(dialog, "dropped", IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(Files("final"), Names{});
+    editor.Close(dialog, IDOK);
+}
 
 TEST_F(CaptureDialogs, APeakStopsTheTakeWhenTheUserWishes) {
     editor.WriteSetting("COMPOSITION", "NotifyOfAudioPeak", "1");
