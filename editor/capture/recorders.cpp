@@ -31,7 +31,8 @@ bool VideoRecorderHas(uint32_t capability) {
 // Else the sound of an interleaved take would be lost.
 bool VideoWriterInterleaves() {
     char iid[kIdLength];
-    return FILE_FindImplementationIdWriting(Capability::kInterleaves, VideoWriterID[CurrentQuality].c_str(), iid);
+    return FILE_FindImplementationIdWriting(Capability::kInterleaves, VideoWriterID[CurrentQuality].c_str(),
+                                            iid);
 }
 
 bool ReportUnusable(bool video) {

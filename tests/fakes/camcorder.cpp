@@ -38,7 +38,8 @@ public:
 
 private:
     bool GetInfo(RecordingInfoStruct& info) override {
-        info.Flags = RecordingFlag::kRecordsAudioWithVideo | (kWritesOwnFiles ? RecordingFlag::kWritesOwnFiles : 0);
+        info.Flags =
+            RecordingFlag::kRecordsAudioWithVideo | (kWritesOwnFiles ? RecordingFlag::kWritesOwnFiles : 0);
         return true;
     }
     bool EnablePassThrough(const EnablePassThroughStruct&) override { return true; }
@@ -67,7 +68,8 @@ private:
                                        .ImageFormat = pictureFileFormat_,
                                        .AudioFormat = sound_};
         const auto open = FIND_EXPORT(Host(), EXAVFILE_OpenFileForWrite);
-        return open(file.WriterDeviceID, file.WriterDeviceIID, &file.WriterModule, &file.WriterHandle, &request) > 0;
+        return open(file.WriterDeviceID, file.WriterDeviceIID, &file.WriterModule, &file.WriterHandle,
+                    &request) > 0;
     }
     bool Queue() override { return true; }
     bool Start() override { return true; }
@@ -87,10 +89,12 @@ private:
             static_cast<int>(int64_t{sound_.SamplesPerSecond} * picture_.Scale / std::max(picture_.Rate, 1));
         position.Position = pictureFile_.WriterHandle ? frames_ : frames_ * samplesPerFrame;
         if (timing.FrameLimit > 0 && frames_ == timing.FrameLimit) return kPositionPastEnd;
-        if (timing.SampleLimit > 0 && frames_ * samplesPerFrame >= timing.SampleLimit) return kPositionPastEnd;
-        const bool written = (!pictureFile_.WriterHandle || WritePicture()) &&
-                             WriteSound(pictureFile_.Flags == RecordFlag::kVideoWithAudio ? pictureFile_ : soundFile_,
-                                        samplesPerFrame);
+        if (timing.SampleLimit > 0 && frames_ * samplesPerFrame >= timing.SampleLimit)
+            return kPositionPastEnd;
+        const bool written =
+            (!pictureFile_.WriterHandle || WritePicture()) &&
+            WriteSound(pictureFile_.Flags == RecordFlag::kVideoWithAudio ? pictureFile_ : soundFile_,
+                       samplesPerFrame);
         ++frames_;
         return written ? 1 : kPositionStopped;
     }
@@ -146,15 +150,16 @@ CORVEL_EXPORT int AVFILE_SetRecordingSettings(SetSettingsStruct* settings) {
 
 CORVEL_EXPORT int AVFILE_OpenRecording(void** handle, OpenRecordingStruct* request) {
     const ImageFormatStruct* file = request->WritingImageFormat;
-    ImageFormatStruct picture = MakeImageFormat(FormatId::kRgba, file ? file->Width : 64, file ? file->Height : 48,
-                                                ImageFlag::kAlphaInvalid | ImageFlag::kProgressive);
+    ImageFormatStruct picture =
+        MakeImageFormat(FormatId::kRgba, file ? file->Width : 64, file ? file->Height : 48,
+                        ImageFlag::kAlphaInvalid | ImageFlag::kProgressive);
     picture.Rate = file ? file->Rate : 25;
     picture.Scale = file ? file->Scale : 1;
     const AudioFormatStruct sound =
         request->WritingAudioFormat ? *request->WritingAudioFormat : MakePcmFormat(kSampleRate, 2);
     const ImageFormatStruct fileFormat = file ? *file : picture;
-    return plugin::Recording::HandOut(handle,
-                                      [&] { return std::make_unique<Camcorder>(picture, sound, fileFormat); });
+    return plugin::Recording::HandOut(
+        handle, [&] { return std::make_unique<Camcorder>(picture, sound, fileFormat); });
 }
 
 // Only a device that writes its files itself is asked.

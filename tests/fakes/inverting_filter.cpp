@@ -55,7 +55,8 @@ CORVEL_EXPORT void ENTRYPOINT4(FilterSelector selector, FilterRecord*, intptr_t*
     if (selector == FilterSelector::Start) *result = -128;
 }
 
-// Alpha alone, inverted in a buffer of the host's and shown as it goes. It leaves parameters for the next run.
+// Alpha alone, inverted in a buffer of the host's and shown as it goes. It leaves parameters for the next
+// run.
 CORVEL_EXPORT void ENTRYPOINT5(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
     const auto [height, width] = record->ImageSize;
     const FilterBufferProcs& procs = *record->BufferProcs;
@@ -71,7 +72,8 @@ CORVEL_EXPORT void ENTRYPOINT5(FilterSelector selector, FilterRecord* record, in
         procs.Unlock(reinterpret_cast<void*>(*data));
 
         const uint8_t rgb[2 * 3] = {255, 0, 0, 0, 0, 255};
-        const FilterPixelMap map{.Bounds = {0, 0, 1, 2}, .ImageMode = kFilterModeRgb, .RowBytes = 6, .Base = rgb};
+        const FilterPixelMap map{
+            .Bounds = {0, 0, 1, 2}, .ImageMode = kFilterModeRgb, .RowBytes = 6, .Base = rgb};
         const FilterLongRect shown{0, 0, 1, 2};
         const HDC dc = GetDC(*static_cast<HWND*>(record->PlatformData));
         record->DisplayPixels(&map, &shown, 0, 0, dc);

@@ -178,17 +178,20 @@ TEST_F(CaptureDialogs, ACaptureOverAFileOfTheProjectRefreshesItsClips) {
         editor.SetText(dialog, IDC_CAPTURE_LENGTH, length);
         editor.SetText(dialog, IDC_CAPTURE_NAME, "again");
         editor.Press(dialog, IDC_CAPTURE_RECORD);
-        for (int file = 0; file < questions; ++file) editor.AnswerMessage("write over the existing file", IDYES);
+        for (int file = 0; file < questions; ++file)
+            editor.AnswerMessage("write over the existing file", IDYES);
         editor.AnswerMessage("Press OK to Start Recording.");
-        editor.WaitUntil("the end of the take", [&] { return editor.Text(dialog, IDC_CAPTURE_RECORD) != "Stop"; });
+        editor.WaitUntil("the end of the take",
+                         [&] { return editor.Text(dialog, IDC_CAPTURE_RECORD) != "Stop"; });
         WaitForItems(2);
     };
     take("0:00:00:10", 0);
     take("0:00:00:20", 2);
     editor.Close(dialog, IDOK);
     EXPECT_EQ(BinItems(), (Names{"again", "again"}));
-    EXPECT_EQ(test::Shell("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 final/DEFAULT/again.avi"),
-              "20\n");
+    EXPECT_EQ(
+        test::Shell("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 final/DEFAULT/again.avi"),
+        "20\n");
 }
 
 // One device records picture and sound: into one file when the writer can take both, else into two. Then
@@ -220,7 +223,8 @@ TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
     for (const char* sound : {"both.wav", "heard.wav"}) {
         const std::string path = std::string("final/DEFAULT/") + sound;
         EXPECT_NEAR(std::stod(test::Shell("soxi -D " + path)), 1, 0.05) << sound;
-        EXPECT_NEAR(std::stod(test::Shell("sox " + path + " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
+        EXPECT_NEAR(std::stod(test::Shell("sox " + path +
+                                          " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
                                           "sort -gk2 | tail -1")),
                     1000, 15)
             << sound;
@@ -366,8 +370,9 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
 
 TEST_F(CaptureDialogs, StillsAndMoviesWithSoundGetThumbnailsToo) {
     test::Shell("convert -size 64x48 xc:'#E08020' still.bmp");
-    test::Ffmpeg("-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -f lavfi -i sine=440:r=48000:d=1 -ac 2 "
-                 "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le talkie.avi");
+    test::Ffmpeg(
+        "-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -f lavfi -i sine=440:r=48000:d=1 -ac 2 "
+        "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le talkie.avi");
     editor.Start();
     editor.AddFile(test::Scratch("still.bmp"));
     editor.AddFile(test::Scratch("talkie.avi"));
@@ -378,11 +383,13 @@ TEST_F(CaptureDialogs, StillsAndMoviesWithSoundGetThumbnailsToo) {
     // A still is a frame long.
     const Pictures still = test::DecodeFrames("thumbs/DEFAULT/still.AVI");
     ASSERT_EQ(still.size(), 1u);
-    EXPECT_TRUE(test::Near({still[0].At(still[0].width / 2, still[0].height / 2), 3}, media::Bytes{0x20, 0x80, 0xE0}, 6));
+    EXPECT_TRUE(test::Near({still[0].At(still[0].width / 2, still[0].height / 2), 3},
+                           media::Bytes{0x20, 0x80, 0xE0}, 6));
     // The movie's picture and sound each get a file.
     const Pictures movie = test::DecodeFrames("thumbs/DEFAULT/talkie.AVI");
     EXPECT_EQ(movie.size(), 30u);
-    EXPECT_TRUE(test::Near({movie.back().At(movie.back().width / 2, movie.back().height / 2), 3}, media::Bytes{0xE0, 0x80, 0x20}, 6));
+    EXPECT_TRUE(test::Near({movie.back().At(movie.back().width / 2, movie.back().height / 2), 3},
+                           media::Bytes{0xE0, 0x80, 0x20}, 6));
     EXPECT_NEAR(
         std::stod(test::Shell("sox thumbs/DEFAULT/talkie.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
         440, 10);
