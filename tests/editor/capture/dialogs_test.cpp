@@ -143,6 +143,8 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     editor.Start();
     const HWND dialog = OpenCapture();
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NAME), "DEFAULT0000");
+    // The camera has nothing to set up; the recorders are opened again.
+    editor.Press(dialog, IDC_CAPTURE_VIDEO_SETUP);
     Record(dialog, "jammed");
     editor.AnswerMessage("Unable to start video recording device");
     Record(dialog, "cancelled", IDCANCEL);
@@ -258,7 +260,7 @@ TEST_F(CaptureDialogs, APeakStopsTheTakeWhenTheUserWishes) {
 }
 
 // The second directory is long, so the menu shows its ends only.
-TEST_F(CaptureDialogs, ATakeGoesToTheChosenDirectoryAndSetupReopensTheRecorder) {
+TEST_F(CaptureDialogs, ATakeGoesToTheChosenDirectoryUntilTheListIsEdited) {
     const std::string distant = "far/a/folder/with/a/name/long/enough/to/be/cut/DEFAULT";
     test::Shell("mkdir -p " + distant);
     std::string distantPath = test::Scratch(distant + "/");
@@ -281,8 +283,15 @@ TEST_F(CaptureDialogs, ATakeGoesToTheChosenDirectoryAndSetupReopensTheRecorder) 
     editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:00:10");
     Record(dialog, "far");
     WaitForItems(1);
-    editor.Close(dialog, IDOK);
     EXPECT_EQ(win::ListFiles(distantPath + "*"), Names{"far.wav"});
+
+    // After the directories are edited, takes go to the first again.
+    editor.Press(dialog, IDC_CAPTURE_DIRECTORIES);
+    editor.Close(editor.WaitForDialog("Directories"));
+    Record(dialog, "near");
+    WaitForItems(2);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(Files("final"), Names{"near.wav"});
 }
 
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
