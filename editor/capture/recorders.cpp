@@ -28,6 +28,13 @@ bool VideoRecorderHas(uint32_t capability) {
     return FILE_FindRecording(capability, ChosenRecorder(true).id.c_str(), nullptr) == 1;
 }
 
+// Else the sound of an interleaved take would be lost.
+bool VideoWriterInterleaves() {
+    char iid[kIdLength];
+    return FILE_FindImplementationIdWriting(Capability::kInterleaves, VideoWriterID[CurrentQuality].c_str(),
+                                            iid);
+}
+
 bool ReportUnusable(bool video) {
     ShowMessage(video ? Text::CannotQueueVideoRecorder : Text::CannotQueueAudioRecorder,
                 MyLoadString(Text::CaptureSubject));
@@ -50,7 +57,7 @@ bool Recorders::OpenRecordingDevices() {
         return false;
     }
     canInterleave_ = oneDevice && VideoRecorderHas(Capability::kInterleaves) &&
-                     (video_.info.Flags & RecordingFlag::kRecordsAudioWithVideo);
+                     (video_.info.Flags & RecordingFlag::kRecordsAudioWithVideo) && VideoWriterInterleaves();
     EnableCapturePassThrough(true);
     return true;
 }

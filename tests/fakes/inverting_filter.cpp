@@ -1,5 +1,6 @@
 // Photoshop-compatible filters that invert what they are given, and differ in the areas they ask for. Built
 // twice: the greedy file offers the second filter first, since the editor's bins make items of the first.
+#include <cstring>
 #include <vector>
 
 #include "pluginhost/include/filter_record.h"
@@ -52,4 +53,34 @@ CORVEL_EXPORT void ENTRYPOINT3(FilterSelector selector, FilterRecord* record, in
 // Will not start.
 CORVEL_EXPORT void ENTRYPOINT4(FilterSelector selector, FilterRecord*, intptr_t*, int16_t* result) {
     if (selector == FilterSelector::Start) *result = -128;
+}
+
+// Alpha alone, inverted in a buffer of the host's and shown as it goes. It leaves parameters for the next
+// run.
+CORVEL_EXPORT void ENTRYPOINT5(FilterSelector selector, FilterRecord* record, intptr_t* data, int16_t*) {
+    const auto [height, width] = record->ImageSize;
+    const FilterBufferProcs& procs = *record->BufferProcs;
+    if (selector == FilterSelector::Start) {
+        void* buffer = nullptr;
+        if (procs.Allocate(width * height, &buffer) != 0 || procs.Space() < width * height) return;
+        *data = reinterpret_cast<intptr_t>(buffer);
+        record->In = record->Out = {{0, 0, height, width}, 3, 3};
+    } else if (selector == FilterSelector::Continue) {
+        auto* scratch = static_cast<uint8_t*>(procs.Lock(reinterpret_cast<void*>(*data), 0));
+        for (int i = 0; i < width * height; ++i) scratch[i] = 255 - record->InData[i];
+        std::memcpy(record->OutData, scratch, width * height);
+        procs.Unlock(reinterpret_cast<void*>(*data));
+
+        const uint8_t rgb[2 * 3] = {255, 0, 0, 0, 0, 255};
+        const FilterPixelMap map{
+            .Bounds = {0, 0, 1, 2}, .ImageMode = kFilterModeRgb, .RowBytes = 6, .Base = rgb};
+        const FilterLongRect shown{0, 0, 1, 2};
+        const HDC dc = GetDC(*static_cast<HWND*>(record->PlatformData));
+        record->DisplayPixels(&map, &shown, 0, 0, dc);
+        ReleaseDC(*static_cast<HWND*>(record->PlatformData), dc);
+        record->In = record->Out = {};
+    } else if (selector == FilterSelector::Finish) {
+        procs.Free(reinterpret_cast<void*>(*data));
+        if (!record->Parameters) record->Parameters = GlobalAlloc(GMEM_MOVEABLE, 16);
+    }
 }

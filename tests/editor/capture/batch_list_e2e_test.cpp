@@ -31,6 +31,7 @@ protected:
         editor.Command(GetParent(editor.Control(bin, kBatchCaptureButton)), kBatchCaptureButton);
         const HWND selector = editor.WaitForDialog("Batch capture bin selector");
         editor.Check(selector, IDC_BINSELECTOR_SUB_BINS, withChildBins);
+        editor.SaveScreenshot("batch_bin_selector", selector);
         editor.Close(selector, IDOK);
         editor.WaitUntil("the tape window to close", [&] { return IsWindowEnabled(editor.Main()); });
         Texts records;

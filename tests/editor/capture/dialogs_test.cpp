@@ -1,6 +1,8 @@
 // The Capture and Create Thumbnails dialogs of the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/capture/capture_ids.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/scope_exit.h"
@@ -16,6 +18,9 @@ using Names = std::vector<std::string>;
 using Pictures = std::vector<test::Picture>;
 
 constexpr char kUncompressedWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
+// The writer of AVI files with sound.
+constexpr char kCodecWriter[] = "DA70E8C1-E6D6-11d1-8933-000094753E29";
+constexpr char kCodecWriterImplementation[] = "DA70E8C2-E6D6-11d1-8933-000094753E29";
 
 class CaptureDialogs : public testing::Test {
 protected:
@@ -32,6 +37,20 @@ protected:
 
     void InstallCamera() {
         test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
+    }
+
+    // The one recorder of both media; the writer of AVI files with sound when the picture is to bring it.
+    void StartWithCamcorder(bool interleaving = false, const std::string& module = "camcorder.vxf") {
+        test::WriteBytes(editor.Folder() + "camcorder.vxf", test::ReadBytes(test::Fake(module)));
+        if (interleaving) {
+            editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", kCodecWriter);
+            editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", kCodecWriterImplementation);
+        }
+        editor.Start();
+        editor.Command(IDM_EDITING_SETTINGS);
+        const HWND devices = editor.WaitForDialog("Editing");
+        editor.Choose(devices, IDC_DEVICES_AUDIO_RECORDER, "Camcorder");
+        editor.Close(devices, IDOK);
     }
 
     HWND OpenCapture() {
@@ -124,6 +143,8 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     editor.Start();
     const HWND dialog = OpenCapture();
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_NAME), "DEFAULT0000");
+    // The camera has nothing to set up; the recorders are opened again.
+    editor.Press(dialog, IDC_CAPTURE_VIDEO_SETUP);
     Record(dialog, "jammed");
     editor.AnswerMessage("Unable to start video recording device");
     Record(dialog, "cancelled", IDCANCEL);
@@ -134,6 +155,7 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     Record(dialog, "DEFAULT0000");
     editor.WaitUntil("a second", [&] { return editor.Text(dialog, IDC_CAPTURE_LENGTH) >= "0:00:01"; });
     EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Stop");
+    editor.SaveScreenshot("capture_recording", dialog);
     editor.Press(dialog, IDOK);
     WaitForItems(2);
     editor.Sync();
@@ -147,6 +169,129 @@ TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     GetWindowRect(editor.Find("MediaWnd"), &video);
     GetWindowRect(editor.Find("SoundsWnd"), &audio);
     EXPECT_EQ(video.right, audio.right) << "the picture brings its sound, equally long";
+}
+
+// The second take is written over the first one's files, which the project has open.
+TEST_F(CaptureDialogs, ACaptureOverAFileOfTheProjectRefreshesItsClips) {
+    InstallCamera();
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    const auto take = [&](const char* length, int questions) {
+        editor.SetText(dialog, IDC_CAPTURE_LENGTH, length);
+        editor.SetText(dialog, IDC_CAPTURE_NAME, "again");
+        editor.Press(dialog, IDC_CAPTURE_RECORD);
+        for (int file = 0; file < questions; ++file)
+            editor.AnswerMessage("write over the existing file", IDYES);
+        editor.AnswerMessage("Press OK to Start Recording.");
+        editor.WaitUntil("the end of the take",
+                         [&] { return editor.Text(dialog, IDC_CAPTURE_RECORD) != "Stop"; });
+        WaitForItems(2);
+    };
+    take("0:00:00:10", 0);
+    take("0:00:00:20", 2);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(BinItems(), (Names{"again", "again"}));
+    EXPECT_EQ(
+        test::Shell("ffprobe -v error -show_entries stream=nb_frames -of csv=p=0 final/DEFAULT/again.avi"),
+        "20\n");
+}
+
+// One device records picture and sound: into one file when the writer can take both, else into two. Then
+// the sound alone.
+struct Camcorder {
+    const char* module;
+    bool interleaving;
+};
+
+class CamcorderCapture : public CaptureDialogs, public testing::WithParamInterface<Camcorder> {};
+
+TEST_P(CamcorderCapture, TakesTheSoundBesideThePicture) {
+    const auto [module, interleaving] = GetParam();
+    StartWithCamcorder(interleaving, module);
+    const HWND dialog = OpenCapture();
+    editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:01:00");
+    Record(dialog, "both");
+    WaitForItems(interleaving ? 1 : 2);
+    editor.Check(dialog, IDC_CAPTURE_VIDEO, false);
+    Record(dialog, "heard");
+    WaitForItems(interleaving ? 2 : 3);
+    editor.Close(dialog, IDOK);
+
+    const std::string streams = "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 final/DEFAULT/";
+    EXPECT_EQ(test::Shell(streams + "both.avi"), interleaving ? "video\naudio\n" : "video\n");
+    const test::Picture picture = test::DecodeFrames("final/DEFAULT/both.avi").at(20);
+    EXPECT_TRUE(test::Near({picture.At(9, 9), 3}, media::Bytes{0x10, 0x80, 0xF0}, 4));
+    if (interleaving) test::Ffmpeg("-i final/DEFAULT/both.avi -vn final/DEFAULT/both.wav");
+    for (const char* sound : {"both.wav", "heard.wav"}) {
+        const std::string path = std::string("final/DEFAULT/") + sound;
+        EXPECT_NEAR(std::stod(test::Shell("soxi -D " + path)), 1, 0.05) << sound;
+        EXPECT_NEAR(std::stod(test::Shell("sox " + path +
+                                          " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
+                                          "sort -gk2 | tail -1")),
+                    1000, 15)
+            << sound;
+    }
+}
+
+// The second writes its files itself.
+INSTANTIATE_TEST_SUITE_P(IntoOneFileOrTwo, CamcorderCapture,
+                         testing::Values(Camcorder{"camcorder.vxf", true}, Camcorder{"camcorder.vxf", false},
+                                         Camcorder{"camcorder_disk.vxf", false}));
+
+TEST_F(CaptureDialogs, ACancelledTakeOfARecorderThatWritesItsFilesLeavesNone) {
+    StartWithCamcorder(false, "camcorder_disk.vxf");
+    const HWND dialog = OpenCapture();
+    Record(dialog, "dropped", IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(Files("final"), Names{});
+    editor.Close(dialog, IDOK);
+}
+
+TEST_F(CaptureDialogs, APeakStopsTheTakeWhenTheUserWishes) {
+    editor.WriteSetting("COMPOSITION", "NotifyOfAudioPeak", "1");
+    StartWithCamcorder();
+    const HWND dialog = OpenCapture();
+    Record(dialog, "loud");
+    editor.AnswerMessage("The audio has oversaturated or peaked.");
+    WaitForItems(2);
+    EXPECT_EQ(editor.Text(dialog, IDC_CAPTURE_RECORD), "Ready");
+    editor.Close(dialog, IDOK);
+    EXPECT_GE(test::DecodeFrames("final/DEFAULT/loud.avi").size(), 12u);
+}
+
+// The second directory is long, so the menu shows its ends only.
+TEST_F(CaptureDialogs, ATakeGoesToTheChosenDirectoryUntilTheListIsEdited) {
+    const std::string distant = "far/a/folder/with/a/name/long/enough/to/be/cut/DEFAULT";
+    test::Shell("mkdir -p " + distant);
+    std::string distantPath = test::Scratch(distant + "/");
+    std::ranges::replace(distantPath, '/', '\\');
+    editor.WriteSetting("FINAL_AUDIO_DIRECTORIES", "VName1", distantPath);
+    editor.Start();
+    const HWND dialog = OpenCapture();
+    editor.Click(editor.Control(dialog, IDC_CAPTURE_AUDIO_DRIVES));
+    editor.WaitUntil("the menu", [] { return FindWindowA("#32768", nullptr) != nullptr; });
+    editor.SaveScreenshot("capture_directories");
+    editor.Key(VK_DOWN);
+    editor.Key(VK_DOWN);
+    editor.Key(VK_RETURN);
+
+    editor.Press(dialog, IDC_CAPTURE_AUDIO_SETUP);
+    const HWND setup = editor.WaitForDialog();
+    ASSERT_NE(setup, dialog);
+    editor.SaveScreenshot("capture_audio_setup", setup);
+    editor.Close(setup, IDOK);
+    editor.SetText(dialog, IDC_CAPTURE_LENGTH, "0:00:00:10");
+    Record(dialog, "far");
+    WaitForItems(1);
+    EXPECT_EQ(win::ListFiles(distantPath + "*"), Names{"far.wav"});
+
+    // After the directories are edited, takes go to the first again.
+    editor.Press(dialog, IDC_CAPTURE_DIRECTORIES);
+    editor.Close(editor.WaitForDialog("Directories"));
+    Record(dialog, "near");
+    WaitForItems(2);
+    editor.Close(dialog, IDOK);
+    EXPECT_EQ(Files("final"), Names{"near.wav"});
 }
 
 TEST_F(CaptureDialogs, ThumbnailsAreMadeOnceAndRebuiltOnRequest) {
@@ -230,6 +375,33 @@ TEST_F(CaptureDialogs, ThumbnailsShowTheClipsOwnPictureAtTheirOwnSize) {
     editor.Command(IDM_OPEN_FINAL_FILES);
     test::Shell("mv halves.avi gone.avi");
     expectSmallNegative("without_final.avi");
+}
+
+TEST_F(CaptureDialogs, StillsAndMoviesWithSoundGetThumbnailsToo) {
+    test::Shell("convert -size 64x48 xc:'#E08020' still.bmp");
+    test::Ffmpeg(
+        "-f lavfi -i color=0x2080E0:s=64x48:r=25:d=1 -f lavfi -i sine=440:r=48000:d=1 -ac 2 "
+        "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le talkie.avi");
+    editor.Start();
+    editor.AddFile(test::Scratch("still.bmp"));
+    editor.AddFile(test::Scratch("talkie.avi"));
+    MakeThumbnails(false);
+    editor.AnswerMessage("Finished making thumbnails.");
+    ASSERT_EQ(Files("thumbs"), (Names{"still.AVI", "talkie.AVI", "talkie.wav"}));
+
+    // A still is a frame long.
+    const Pictures still = test::DecodeFrames("thumbs/DEFAULT/still.AVI");
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_TRUE(test::Near({still[0].At(still[0].width / 2, still[0].height / 2), 3},
+                           media::Bytes{0x20, 0x80, 0xE0}, 6));
+    // The movie's picture and sound each get a file.
+    const Pictures movie = test::DecodeFrames("thumbs/DEFAULT/talkie.AVI");
+    EXPECT_EQ(movie.size(), 30u);
+    EXPECT_TRUE(test::Near({movie.back().At(movie.back().width / 2, movie.back().height / 2), 3},
+                           media::Bytes{0xE0, 0x80, 0x20}, 6));
+    EXPECT_NEAR(
+        std::stod(test::Shell("sox thumbs/DEFAULT/talkie.wav -n remix 1 stat 2>&1 | sed -n 's/Rough.*://p'")),
+        440, 10);
 }
 
 TEST_F(CaptureDialogs, CancelledThumbnailsLeaveNoFileAndClaimNoSuccess) {

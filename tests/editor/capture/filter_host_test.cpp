@@ -1,6 +1,7 @@
 #include "editor/engine/filter_host.h"
 
 #include "callback/texts/common.h"
+#include "pluginhost/include/format_catalogue.h"
 #include "tests/editor/engine/test_project.h"
 
 namespace corvel {
@@ -41,6 +42,25 @@ TEST_F(Filter, AreasOutsideTheFrameDoNoHarm) {
         for (int i = 0; i < 20 * 10; ++i) const_cast<uint8_t*>(picture.At(i % 20, i / 20))[2] ^= 0xFF;
     }
     EXPECT_TRUE(SamePictures(ExportPictures(), expected));
+}
+
+TEST_F(Filter, WritesAlphaThroughBuffersOfItsOwnAndKeepsItsParameters) {
+    filter->EffectNumber = 5;
+    ImageFormatStruct format =
+        MakeImageFormat(FormatId::kRgba, 4, 3, ImageFlag::kAlphaInvalid | ImageFlag::kProgressive);
+    std::vector<uint32_t> input(4 * 3, 0x80123456), output(input.size());
+    VideoEffectStruct record;
+    record.InputFormats = &format;
+    record.OutputFormat = format;
+    record.InputCount = 1;
+    record.Inputs[0] = input.data();
+    record.Output = output.data();
+    record.OutputSize = static_cast<uint32_t>(output.size() * 4);
+    ASSERT_TRUE(RunFilter(filter, record));
+    // The frame had no alpha, so it was opaque; the filter inverted that.
+    EXPECT_EQ(output, std::vector<uint32_t>(input.size(), 0x00123456));
+    EXPECT_EQ(record.OutputFormat.Flags, ImageFlag::kProgressive);
+    EXPECT_NE(filter->FilterParams, nullptr);
 }
 
 TEST_F(Filter, OneThatFailsLeavesThePictureAndIsReportedOnce) {
