@@ -459,6 +459,36 @@ TEST_F(Timeline, EditsAnOpacityGraphWithTheRightButton) {
     EXPECT_LE(brightness("undone", 60), 6);
 }
 
+TEST_F(Timeline, EditsAVolumeGraphWithTheRightButton) {
+    editor.WriteSetting("COMPOSITION", "ShowVolumeOn", "1");
+    Start(4);
+    Drop(0);
+    editor.Click(audio, At(20));
+    editor.Click(editor.Control(editor.Find("ItemFloater"), IDM_FLOATER_AUDIO_PAGE));
+    const HWND page = editor.Find("ItemAudio");
+    editor.Click(editor.Control(page, corvel::IDC_AUDIO_LOCK + 0));
+    editor.SaveScreenshot("audio_page_unlocked", editor.Find("ItemFloater"));
+
+    // The left channel's level two seconds in. Its graph has the upper half of the stereo item.
+    const auto left = [&](const std::string& name) {
+        Export(name);
+        return std::stod(test::Shell(media::Format(
+            "sox %s.wav -n remix 1 trim 1.95 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name.c_str())));
+    };
+    const double full = left("before");
+    const POINT onTheLine{At(50).x, 3};
+    const POINT low{At(50).x, 14};
+    editor.Click(audio, onTheLine, {VK_CONTROL}, VK_RBUTTON);
+    editor.Drag(audio, onTheLine, audio, low, {}, VK_RBUTTON);
+    editor.SaveScreenshot("volume_point", editor.Composition());
+    EXPECT_LT(left("lowered") / full, 0.3);
+
+    editor.Click(audio, low, {VK_SHIFT}, VK_RBUTTON);
+    EXPECT_NEAR(left("deleted") / full, 1, 0.03);
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_LT(left("undone") / full, 0.3);
+}
+
 TEST_F(Timeline, PicksTheSourcesOfAnEffectWithItsButton) {
     editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
     editor.WriteSetting("COMPOSITION", "ShowByEndPictures", "0");
