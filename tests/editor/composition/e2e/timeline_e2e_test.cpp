@@ -112,6 +112,15 @@ protected:
                           seconds - 0.05)));
     }
 
+    // Moves the position with the Goto dialog.
+    void Goto(const std::string& timecode, const std::string& screenshot = "") {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog("Goto");
+        editor.SetText(dialog, IDC_GOTO_POSITION, timecode);
+        if (!screenshot.empty()) editor.SaveScreenshot(screenshot, dialog);
+        editor.Close(dialog, IDOK);
+    }
+
     int PositionByGoto() {
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
@@ -236,11 +245,7 @@ TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
     Start(4);
     Drop(0);
     editor.Click(video, At(150));
-    editor.Command(IDM_GOTO);
-    HWND dialog = editor.WaitForDialog("Goto");
-    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:10");
-    editor.SaveScreenshot("goto", dialog);
-    editor.Close(dialog, IDOK);
+    Goto("0:00:02:10", "goto");
     EXPECT_EQ(PositionByGoto(), 60);
 
     editor.Command(IDM_FORWARD_8X);
@@ -252,7 +257,7 @@ TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
     const int band = win::ClientRect(ruler).bottom - 5;
     editor.Drag(ruler, {At(50).x, band}, ruler, {At(125).x, band});
     editor.Command(IDM_PERIODIC_MARKERS);
-    dialog = editor.WaitForDialog("Add periodic markers");
+    HWND dialog = editor.WaitForDialog("Add periodic markers");
     editor.SetText(dialog, IDC_PERIODIC_INTERVAL, "0:00:01:00");
     editor.SaveScreenshot("periodic_markers", dialog);
     editor.Close(dialog, IDOK);
@@ -556,16 +561,12 @@ TEST_F(Timeline, TheSplitBarSharesTheHeightBetweenTheSections) {
 TEST_F(Timeline, ModifiesAMarkerFromItsFlag) {
     Start(4);
     Drop(0);
-    editor.Click(video, At(150));
-    editor.Command(IDM_GOTO);
-    HWND dialog = editor.WaitForDialog("Goto");
-    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:00");
-    editor.Close(dialog, IDOK);
+    Goto("0:00:02:00");
     editor.Command(IDM_ADD_MARKER);
 
     const int flags = win::ClientRect(ruler).bottom - 15;
     editor.Click(ruler, {At(50).x, flags}, {}, VK_RBUTTON);
-    dialog = editor.WaitForDialog("Modify marker");
+    HWND dialog = editor.WaitForDialog("Modify marker");
     editor.SetText(dialog, IDC_MARKER_POSITION, "0:00:03:00");
     editor.SetText(dialog, IDC_MARKER_NOTES, "Kiss");
     editor.SaveScreenshot("modify_marker", dialog);
