@@ -477,8 +477,9 @@ TEST_F(Timeline, EditsAVolumeGraphWithTheRightButton) {
     // The left channel's level two seconds in. Its graph has the upper half of the stereo item.
     const auto left = [&](const std::string& name) {
         Export(name);
-        return std::stod(test::Shell(media::Format(
-            "sox %s.wav -n remix 1 trim 1.95 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", name.c_str())));
+        return std::stod(test::Shell(
+            media::Format("sox %s.wav -n remix 1 trim 1.95 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'",
+                          name.c_str())));
     };
     const double full = left("before");
     const POINT onTheLine{At(50).x, 3};
