@@ -471,7 +471,8 @@ TEST_F(Timeline, EditsAVolumeGraphWithTheRightButton) {
     editor.Click(audio, At(20));
     editor.Click(editor.Control(editor.Find("ItemFloater"), IDM_FLOATER_AUDIO_PAGE));
     const HWND page = editor.Find("ItemAudio");
-    editor.Click(editor.Control(page, corvel::IDC_AUDIO_LOCK + 0));
+    // The first lock is the left volume graph's; the right graph stays locked and follows the left one.
+    editor.Click(editor.Control(page, corvel::IDC_AUDIO_LOCK));
     editor.SaveScreenshot("audio_page_unlocked", editor.Find("ItemFloater"));
 
     // The left channel's level two seconds in. Its graph has the upper half of the stereo item.
