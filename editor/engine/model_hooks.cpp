@@ -13,8 +13,8 @@ void StopPlayback() {
 void RefreshPlayback(int startMs, int endMs, bool video) {
     corvel::RefreshPlayback(startMs, endMs, video);
 }
-void RebuildWholePlaylists() {
-    corvel::RebuildWholePlaylists(true, true);
+void RebuildChangedSpan(int startMs, int endMs, bool video) {
+    RebuildOpenPlaylist(video ? Medium::Video : Medium::Audio, startMs, endMs);
 }
 void ReopenPlaylists() {
     corvel::ReopenPlaylists();

@@ -279,13 +279,12 @@ bool RebuildEnabledPlaylists(int startMs, int endMs, const RebuildOptions& optio
            (!IsSwitchedOn(Medium::Audio) || RebuildAudioPlaylist(startMs, endMs, options));
 }
 
-bool RebuildWholePlaylists(bool audio, bool video) {
+bool RebuildOpenPlaylist(Medium medium, int startMs, int endMs) {
     if (IsPlaying) StopPlayback();
-    const auto rebuild = [](Playlist& playlist) {
-        return !PlaylistsCurrent || !playlist.IsOpen() || !IsSwitchedOn(playlist.medium) ||
-               Rebuild(playlist, WholeComposition(), {});
-    };
-    return (!video || rebuild(VideoPlaylist)) && (!audio || rebuild(AudioPlaylist));
+    Playlist& playlist = PlaylistOf(medium);
+    return !PlaylistsCurrent || !playlist.IsOpen() || !IsSwitchedOn(medium) ||
+           std::max(startMs, 0) >= std::min(endMs, kPlaylistEndMs) ||
+           Rebuild(playlist, FramesOf(startMs, endMs), {});
 }
 
 bool RebuildPlaylists(const std::vector<ItemStruct*>& binItems, int* endMs) {

@@ -108,8 +108,8 @@ bool RebuildAudioPlaylist(int startMs, int endMs, const RebuildOptions& options 
 // The two above, for the media that are switched on.
 bool RebuildEnabledPlaylists(int startMs, int endMs, const RebuildOptions& options = {});
 
-// Rebuilds the open playlists of the chosen media over the whole composition, after undo or redo.
-bool RebuildWholePlaylists(bool audio, bool video);
+// Rebuilds the playlist over a range when it is open on the composition, after undo or redo.
+bool RebuildOpenPlaylist(Medium medium, int startMs, int endMs);
 
 // Opens both playlists anew with these bin items one after another, each with its partner. `endMs` gets
 // the total length.

@@ -32,8 +32,12 @@ int CompositionStartMs() {
 }
 
 std::vector<FrameRange> CutAtItemEdges(const ItemList& items, FrameRange range) {
+    // Only the items that reach into the range have edges in it, and a short range of a long composition
+    // should cost what the range holds.
+    ItemList nearby;
+    ItemsInRange(items, nearby, FramesToMs(range.start), FramesToMs(range.end));
     std::vector<int> ends{range.end};
-    for (const ItemStruct* item : items) {
+    for (const ItemStruct* item : nearby) {
         ends.push_back(MsToFrames(item->Start));
         ends.push_back(MsToFrames(item->End()));
     }

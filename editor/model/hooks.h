@@ -12,7 +12,8 @@ namespace hooks {
 // The media engine.
 void StopPlayback();  // harmless when nothing plays
 void RefreshPlayback(int startMs, int endMs, bool video);
-void RebuildWholePlaylists();
+// After undo or redo: rebuilds an open playlist over the span that it changed.
+void RebuildChangedSpan(int startMs, int endMs, bool video);
 void ReopenPlaylists();
 // Closes both playlists and drops their segments and the playback formats kept for the current quality.
 void CloseProjectPlaylists();

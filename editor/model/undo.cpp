@@ -120,16 +120,15 @@ void UndoToLevel(int position) {
         if (GoesWith(*record, *chosen)) records.push_back(record);
     }
 
-    bool structureChanged = false;
+    ChangedSpans changed;
     for (const auto record : records) {
-        record->Toggle();
+        record->Toggle(changed);
         history.splice(history.begin(), history, record);
-        structureChanged |= record->type != UndoType::GraphAdjust && record->type != UndoType::SeparateAV;
     }
     ProjectModified = true;
     TrimHistory(RecordLimit());
     hooks::RebuildUndoMenu();
-    if (structureChanged) hooks::RebuildWholePlaylists();
+    changed.Rebuild();
 }
 
 bool IsRenderedItemHeld(const ItemStruct* item) {

@@ -29,7 +29,7 @@ private:
     int end_ = INT_MIN;
 };
 
-void RestorePositions(std::vector<ItemSnapshot>& positions) {
+void RestorePositions(std::vector<ItemSnapshot>& positions, ChangedSpans& spans) {
     TimeSpan video;
     TimeSpan audio;
     bool rendersFollowed = false;
@@ -41,8 +41,10 @@ void RestorePositions(std::vector<ItemSnapshot>& positions) {
 
         TimeSpan& changed = item.IsVideo() ? video : audio;
         changed.Include(item);
+        spans.Include(item);
         now.swap(then);
         changed.Include(item);
+        spans.Include(item);
         rendersFollowed |= !item.OnComposition;
         InvalidateItemIndexes(&item);
         if (item.OnComposition && item.HasWindow()) hooks::PlaceItemWindow(&item);
@@ -61,6 +63,17 @@ void SwapGraphs(ItemStruct* item, std::vector<Graph>& graphs) {
 }
 
 }  // namespace
+
+void ChangedSpans::Include(const ItemStruct& item) {
+    Span& span = item.IsVideo() ? video_ : audio_;
+    span.start = std::min(span.start, item.Start);
+    span.end = std::max(span.end, item.End());
+}
+
+void ChangedSpans::Rebuild() const {
+    if (video_.start < video_.end) hooks::RebuildChangedSpan(video_.start, video_.end, true);
+    if (audio_.start < audio_.end) hooks::RebuildChangedSpan(audio_.start, audio_.end, false);
+}
 
 std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead) {
     std::vector<ItemSnapshot> positions;
@@ -88,14 +101,15 @@ std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead) {
     return positions;
 }
 
-void UndoStruct::Toggle() {
+void UndoStruct::Toggle(ChangedSpans& changed) {
     switch (type) {
-        case UndoType::Move: RestorePositions(positions); break;
+        case UndoType::Move: RestorePositions(positions, changed); break;
         case UndoType::GraphAdjust: SwapGraphs(item, graphs); break;
         case UndoType::ChangeSpeed:
             std::swap(item->Speed, speed);
             std::swap(item->MaterialLength, materialLength);
-            RestorePositions(positions);
+            changed.Include(*item);
+            RestorePositions(positions, changed);
             SwapGraphs(item, graphs);
             break;
         case UndoType::SeparateAV:
@@ -106,14 +120,16 @@ void UndoStruct::Toggle() {
         case UndoType::Paste:
         case UndoType::Delete:
         case UndoType::Cut:
+            for (const ItemStruct* member : group) changed.Include(*member);
             if (undoable == (type == UndoType::Add || type == UndoType::Paste)) {
                 placement = ParkItems(group);
-                RestorePositions(positions);
+                RestorePositions(positions, changed);
             } else {
-                RestorePositions(positions);
+                RestorePositions(positions, changed);
                 UnparkItems(group, std::exchange(placement, {}),
                             type == UndoType::Cut || type == UndoType::Paste);
             }
+            for (const ItemStruct* member : group) changed.Include(*member);
             break;
     }
     undoable = !undoable;

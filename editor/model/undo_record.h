@@ -1,6 +1,7 @@
 // What the undo history keeps of one edit.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,28 @@ struct ItemSnapshot {
     int row;
 };
 
+// The stretches of the timeline that toggling records changed, for each medium.
+class ChangedSpans {
+public:
+    void Include(const ItemStruct& item);
+    // Brings the open playlists up to date over them.
+    void Rebuild() const;
+
+private:
+    struct Span {
+        int start = INT_MAX;
+        int end = INT_MIN;
+    };
+    Span video_;
+    Span audio_;
+};
+
 // The times and rows of the composition's items, of the rendered items, and of `lead` and its partner.
 std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead);
 
 // Holds the state that the project does not have at the moment; Toggle exchanges the two.
 struct UndoStruct {
-    void Toggle();
+    void Toggle(ChangedSpans& changed);
     // False when the record is of no use without the item.
     bool Forget(const ItemStruct* gone);
     std::string MenuText() const;

@@ -1,5 +1,5 @@
 // A long project against a short one with the same items in view, through the real windows and with all
-// painting included. No playlists are open, so what the playback devices cost is left out.
+// painting included. The playlists are open on the studio's device, so each edit also brings them up to date.
 #include "callback/include/controls.h"
 #include "editor/composition/composition_window.h"
 #include "editor/composition/item_windows.h"
@@ -7,16 +7,22 @@
 #include "editor/composition/rows.h"
 #include "editor/composition/sections.h"
 #include "editor/composition/time_ruler.h"
+#include "editor/composition/time_view.h"
 #include "editor/composition/zoom.h"
+#include "editor/model/edit_state.h"
+#include "editor/model/item_creation.h"
+#include "editor/model/project.h"
+#include "editor/model/source_opening.h"
 #include "editor/model/undo.h"
 #include "editor/settings/od_button.h"
+#include "editor/settings/preferences.h"
 #include "editor/settings/scheme.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/edit_modes.h"
 #include "editor/ui/window_class.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/window.h"
-#include "tests/editor/composition/scene.h"
+#include "tests/editor/engine/test_project.h"
 #include "tests/support/bench.h"
 
 namespace corvel {
@@ -29,10 +35,10 @@ void Paint() {
     GdiFlush();
 }
 
-class Timeline : public Scene {
+class Timeline : public ProjectTest {
 protected:
     struct Costs {
-        double dragStep, scroll, undo, rippleStep, zoomToFit;
+        double dragStep, scroll, undo, rippleStep, rippleAllStep, zoomToFit;
     };
 
     Timeline() {
@@ -49,8 +55,22 @@ protected:
     }
 
     Costs Measure(int itemCount) {
-        Reset();
-        for (int i = 0; i < itemCount / 2; ++i) Movie(i * 2000, 0, 990);
+        ClosePlaylists();
+        CloseProject();
+        PixelsBetweenTimelineLabels = 80;
+        TimeOrigin = 0;
+        SetZoomLevel(4);
+        // Clips with their sound, a second apart.
+        SourceStruct* const clip = AddMediaItem(Library, {.names = {test::Scratch("clip.avi")}});
+        ItemList video, audio;
+        for (int i = 0; i < itemCount / 2; ++i) {
+            AddItemFromSource(Library, clip,
+                              {.start = i * 2000, .out = 990, .videoList = &video, .audioList = &audio});
+        }
+        VideoItems = video;
+        AudioItems = audio;
+        EXPECT_TRUE(EnsurePlaylistsCurrent());
+        EXPECT_EQ(VideoPlaylist.segments.size(), size_t(itemCount));
         RefreshTimeView();
         Paint();
 
@@ -61,6 +81,8 @@ protected:
         {
             const media::ScopedValue ripple(RippleMode, true);
             costs.rippleStep = StepOfDrag(72);
+            // Grabbed by its left half, the clip takes every later item along.
+            costs.rippleAllStep = StepOfDrag(20);
         }
         costs.zoomToFit = test::BestMs(
             [] {
@@ -99,12 +121,16 @@ private:
 };
 
 TEST_F(Timeline, LongAgainstShort) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc2=s=64x48:r=25:d=1 -f lavfi -i sine=d=1 -c:v rawvideo -pix_fmt bgr24 -c:a "
+        "pcm_s16le clip.avi");
     const Costs few = Measure(50);
     const Costs many = Measure(5000);
     test::Report("drag step, 5000 items : 50", many.dragStep, few.dragStep, 3);
     test::Report("scroll, 5000 items : 50", many.scroll, few.scroll, 3);
     test::Report("undo, 5000 items : 50", many.undo, few.undo, 3);
     test::Report("ripple step, 5000 items : 50", many.rippleStep, few.rippleStep, 100);
+    test::Report("ripple step moving all later items, 5000 : 50", many.rippleAllStep, few.rippleAllStep, 100);
     test::Report("zoom to fit and back, 5000 items : 50", many.zoomToFit, few.zoomToFit, 100);
 }
 

@@ -7,6 +7,7 @@
 #include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
+#include "editor/model/undo.h"
 #include "editor/settings/devices.h"
 #include "editor/settings/preferences.h"
 #include "libs/media/text.h"
@@ -75,6 +76,28 @@ TEST_F(Playlists, EditsRebuildOnlyTheSegmentsTheyTouch) {
     ReopenPlaylists();
     EXPECT_EQ(Layout(), "0 40 45 50");
     EXPECT_EQ(RenderedFileCount(), 0);
+}
+
+TEST_F(Playlists, UndoRebuildsTheStretchThatItChangesAndNoMore) {
+    ItemStruct* const top = PlaceTwoLayers();
+    Place("a.avi", 0, 45, 5);
+    PushMoveUndo(nullptr, top);
+    const int oldStart = top->Start;
+    const int oldEnd = top->End();
+    top->Start = FramesToMs(25);
+    InvalidateItemIndexes(top);
+    RefreshPlayback(oldStart, oldEnd, true);
+    RefreshPlayback(top->Start, top->End(), true);
+    EXPECT_EQ(Layout(), "0 10 25 40 45 50");
+
+    const auto* const untouched = VideoPlaylist.segments[4].segment.get();
+    UndoToLevel(0);
+    EXPECT_EQ(Layout(), "0 10 30 40 45 50");
+    EXPECT_EQ(VideoPlaylist.segments[4].segment.get(), untouched);
+    ExpectPlayedAsExported();
+    UndoToLevel(0);
+    EXPECT_EQ(Layout(), "0 10 25 40 45 50");
+    ExpectPlayedAsExported();
 }
 
 TEST_F(Playlists, RefusedRangesShowAPlaceholderUntilAPlayRendersThem) {

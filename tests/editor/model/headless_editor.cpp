@@ -136,7 +136,7 @@ bool CancelPreviewRequests() {
 }
 void StopPlayback() {}
 void RefreshPlayback(int, int, bool) {}
-void RebuildWholePlaylists() {}
+void RebuildChangedSpan(int, int, bool) {}
 void ReopenPlaylists() {}
 void CloseProjectPlaylists() {}
 void ForgetPreviewedItem(const ItemStruct*) {}

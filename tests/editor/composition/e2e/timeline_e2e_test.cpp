@@ -112,6 +112,15 @@ protected:
                           seconds - 0.05)));
     }
 
+    // Moves the position with the Goto dialog.
+    void Goto(const std::string& timecode, const std::string& screenshot = "") {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog("Goto");
+        editor.SetText(dialog, IDC_GOTO_POSITION, timecode);
+        if (!screenshot.empty()) editor.SaveScreenshot(screenshot, dialog);
+        editor.Close(dialog, IDOK);
+    }
+
     int PositionByGoto() {
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
@@ -236,11 +245,7 @@ TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
     Start(4);
     Drop(0);
     editor.Click(video, At(150));
-    editor.Command(IDM_GOTO);
-    HWND dialog = editor.WaitForDialog("Goto");
-    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:10");
-    editor.SaveScreenshot("goto", dialog);
-    editor.Close(dialog, IDOK);
+    Goto("0:00:02:10", "goto");
     EXPECT_EQ(PositionByGoto(), 60);
 
     editor.Command(IDM_FORWARD_8X);
@@ -252,7 +257,7 @@ TEST_F(Timeline, GoesShuttlesAndKeepsMarkers) {
     const int band = win::ClientRect(ruler).bottom - 5;
     editor.Drag(ruler, {At(50).x, band}, ruler, {At(125).x, band});
     editor.Command(IDM_PERIODIC_MARKERS);
-    dialog = editor.WaitForDialog("Add periodic markers");
+    HWND dialog = editor.WaitForDialog("Add periodic markers");
     editor.SetText(dialog, IDC_PERIODIC_INTERVAL, "0:00:01:00");
     editor.SaveScreenshot("periodic_markers", dialog);
     editor.Close(dialog, IDOK);
@@ -459,6 +464,38 @@ TEST_F(Timeline, EditsAnOpacityGraphWithTheRightButton) {
     EXPECT_LE(brightness("undone", 60), 6);
 }
 
+TEST_F(Timeline, EditsAVolumeGraphWithTheRightButton) {
+    editor.WriteSetting("COMPOSITION", "ShowVolumeOn", "1");
+    Start(4);
+    Drop(0);
+    editor.Click(audio, At(20));
+    editor.Click(editor.Control(editor.Find("ItemFloater"), IDM_FLOATER_AUDIO_PAGE));
+    const HWND page = editor.Find("ItemAudio");
+    // The first lock is the left volume graph's; the right graph stays locked and follows the left one.
+    editor.Click(editor.Control(page, corvel::IDC_AUDIO_LOCK));
+    editor.SaveScreenshot("audio_page_unlocked", editor.Find("ItemFloater"));
+
+    // The left channel's level two seconds in. Its graph has the upper half of the stereo item.
+    const auto left = [&](const std::string& name) {
+        Export(name);
+        return std::stod(test::Shell(
+            media::Format("sox %s.wav -n remix 1 trim 1.95 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'",
+                          name.c_str())));
+    };
+    const double full = left("before");
+    const POINT onTheLine{At(50).x, 3};
+    const POINT low{At(50).x, 14};
+    editor.Click(audio, onTheLine, {VK_CONTROL}, VK_RBUTTON);
+    editor.Drag(audio, onTheLine, audio, low, {}, VK_RBUTTON);
+    editor.SaveScreenshot("volume_point", editor.Composition());
+    EXPECT_LT(left("lowered") / full, 0.3);
+
+    editor.Click(audio, low, {VK_SHIFT}, VK_RBUTTON);
+    EXPECT_NEAR(left("deleted") / full, 1, 0.03);
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_LT(left("undone") / full, 0.3);
+}
+
 TEST_F(Timeline, PicksTheSourcesOfAnEffectWithItsButton) {
     editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
     editor.WriteSetting("COMPOSITION", "ShowByEndPictures", "0");
@@ -526,16 +563,12 @@ TEST_F(Timeline, TheSplitBarSharesTheHeightBetweenTheSections) {
 TEST_F(Timeline, ModifiesAMarkerFromItsFlag) {
     Start(4);
     Drop(0);
-    editor.Click(video, At(150));
-    editor.Command(IDM_GOTO);
-    HWND dialog = editor.WaitForDialog("Goto");
-    editor.SetText(dialog, IDC_GOTO_POSITION, "0:00:02:00");
-    editor.Close(dialog, IDOK);
+    Goto("0:00:02:00");
     editor.Command(IDM_ADD_MARKER);
 
     const int flags = win::ClientRect(ruler).bottom - 15;
     editor.Click(ruler, {At(50).x, flags}, {}, VK_RBUTTON);
-    dialog = editor.WaitForDialog("Modify marker");
+    HWND dialog = editor.WaitForDialog("Modify marker");
     editor.SetText(dialog, IDC_MARKER_POSITION, "0:00:03:00");
     editor.SetText(dialog, IDC_MARKER_NOTES, "Kiss");
     editor.SaveScreenshot("modify_marker", dialog);
