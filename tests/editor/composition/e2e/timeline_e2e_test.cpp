@@ -125,6 +125,10 @@ protected:
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
         editor.Click(editor.Control(dialog, IDC_FORM_FRAMES));
+        // Under load the click may be served after the driver's own message.
+        editor.WaitUntil("the Goto field in frames", [&] {
+            return test::Editor::Text(dialog, IDC_GOTO_POSITION).find(':') == std::string::npos;
+        });
         const int frame = std::stoi(test::Editor::Text(dialog, IDC_GOTO_POSITION));
         editor.Close(dialog);
         return frame;
