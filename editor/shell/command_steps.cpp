@@ -33,7 +33,7 @@ bool StopIfMoving() {
 
 bool AskToSaveProject() {
     while (ProjectModified) {
-        const int answer = AskMessage(Text::SaveChangesToProject, MB_YESNOCANCEL | MB_ICONSTOP);
+        const int answer = AskMessage(Text::SaveChangesToProject, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer != IDYES) return answer == IDNO;
         SendCommand(IDM_SAVE_PROJECT);
     }

@@ -8,13 +8,11 @@
 #include "editor/composition/item_selection.h"
 #include "editor/composition/item_windows.h"
 #include "editor/composition/sections.h"
-#include "editor/composition/shuttle.h"
 #include "editor/composition/status_help.h"
 #include "editor/dialogs/settings_dialogs.h"
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playlists.h"
 #include "editor/model/clipboard.h"
-#include "editor/model/edit_state.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
 #include "editor/model/undo.h"
@@ -101,8 +99,6 @@ bool ReplaceProject(const std::string& path) {
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
-    // The monitor shows its frame at once, not what it held before, or nothing at start.
-    if (loaded) GotoPosition(CursorFrame);
     return loaded;
 }
 

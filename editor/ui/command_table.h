@@ -53,8 +53,7 @@ std::string RestingCommandName(UINT id);
 // A text as a menu item or button must hold it to show its ampersands.
 std::string MenuLiteral(const std::string& text);
 
-// The record's text for the main menu: the menu's own, mnemonic and all, unless the user or a mode renamed
-// it.
+// The record's main-menu text: the menu's own, mnemonic and all, unless the user or a mode renamed it.
 std::string MenuCaption(const CommandRecord& record);
 
 // The name of a key, or an empty text when it has none.

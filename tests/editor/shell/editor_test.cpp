@@ -66,8 +66,12 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     editor.Launch();
     editor.WaitUntil("the splash", [&] { return editor.FrontDialog() != nullptr; });
     const HWND composition = editor.Composition();
-    editor.Close(editor.WaitForDialog("ettings"), IDOK);
+    const HWND devices = editor.WaitForDialog("ettings");
+    editor.Key(VK_RETURN);  // by the keyboard, which then stays with the editor
+    editor.WaitUntil("the devices dialog to close", [&] { return !IsWindow(devices); });
     editor.WaitUntil("two monitors", [&] { return editor.FindAll("Preview").size() == 2; });
+    editor.Key(VK_F2);
+    editor.Close(editor.WaitForDialog("New project"), IDCANCEL);
     editor.SaveScreenshot("first_start");
 
     std::vector<HWND> windows = editor.FindAll("Preview");
