@@ -278,6 +278,26 @@ TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
+TEST_F(Floater, AWholeNumberFromTenToTwentyIsKeptAsThirtyOneBytes) {
+    ASSERT_TRUE(CopyFileA(test::Fake("one_number_effect.vfx").c_str(),
+                          (editor.Folder() + "EFFECTS\\one_number.vfx").c_str(), FALSE));
+    PlaceMovie(2);
+    editor.Click(editor.Control(PlaceEffect("EFFECTS\\one_number.vfx"), kKeys));
+    const HWND dialog = editor.Find("EffectParamsDia");
+    editor.SetText(dialog, IDC_KEYS_PRESET, "a");
+    editor.Command(dialog, IDC_KEYS_ADD_PRESET);
+    const media::PresetFile file =
+        media::ParsePresetFile(test::ReadBytes(editor.Folder() + "EFFECTS\\one_number.pst"));
+    ASSERT_EQ(file.presets.size(), 1u);
+    const media::Bytes& block = file.presets[0].block;
+    EXPECT_EQ(block.size(), 31u);
+    media::ParameterRows rows(1);
+    ASSERT_TRUE(media::LoadRows(rows, media::ParseParameterBlock(block).value()));
+    EXPECT_EQ(rows[0].ValueAt(500), 15);
+    editor.Command(dialog, IDCANCEL);
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+}
+
 TEST_F(Floater, SwitchesActOnAMultiSelectionAndEachFlatteningIsAskedFor) {
     PlaceMovie(4);
     // A second copy on the third row.
