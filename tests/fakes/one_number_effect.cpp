@@ -9,7 +9,8 @@ namespace {
 constexpr Parameter kParameters[] = {{Text::ParamBrightness, 10, 20, 10, 20}};
 
 bool Copy(const EffectFrame& frame) {
-    for (int y = 0; y < frame.Height(); ++y) std::ranges::copy(frame.Input().Row(y), frame.Output().Row(y).begin());
+    for (int y = 0; y < frame.Height(); ++y)
+        std::ranges::copy(frame.Input().Row(y), frame.Output().Row(y).begin());
     return true;
 }
 
