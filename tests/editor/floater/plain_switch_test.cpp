@@ -39,21 +39,27 @@ TEST(PlainSwitch, KeepsItsDisabledCaptionInOneColourAndFollowsItsState) {
     win::Register({.name = "DarkPage", .procedure = DarkPage});
     const win::OwnedWindow page(CreateWindowA("DarkPage", "", WS_POPUP | WS_VISIBLE, 10, 10, 200, 60, nullptr,
                                               nullptr, nullptr, nullptr));
-    const HWND button = win::CreateChild(page.Get(), "Button", 1, BS_3STATE, {0, 0, 150, 24}, "Video on");
-    win::SetFont(button, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-    win::DrawPlainlyWhenDisabled(button);
-    ASSERT_FALSE(CaptionColours(button).empty());
+    for (const DWORD style : {BS_3STATE, BS_RADIOBUTTON}) {
+        const win::OwnedWindow button(
+            win::CreateChild(page.Get(), "Button", 1, style, {0, 0, 150, 24}, "Video on"));
+        win::SetFont(button.Get(), static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+        win::DrawPlainlyWhenDisabled(button.Get());
+        ASSERT_FALSE(CaptionColours(button.Get()).empty());
 
-    for (const UINT state : {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE}) {
-        EnableWindow(button, FALSE);
-        SendMessageA(button, BM_SETCHECK, state, 0);
-        const std::set<COLORREF> disabled = CaptionColours(button);
-        EXPECT_FALSE(disabled.empty()) << state;
-        // An embossed caption has a white copy under its grey one.
-        EXPECT_EQ(disabled.count(kText), 0u) << state;
-        EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), LRESULT{state});
-        EnableWindow(button, TRUE);
-        EXPECT_EQ(CaptionColours(button).count(kText), 1u) << state;
+        const auto states = style == BS_3STATE
+                                ? std::vector<UINT>{BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE}
+                                : std::vector<UINT>{BST_UNCHECKED, BST_CHECKED};
+        for (const UINT state : states) {
+            EnableWindow(button.Get(), FALSE);
+            SendMessageA(button.Get(), BM_SETCHECK, state, 0);
+            const std::set<COLORREF> disabled = CaptionColours(button.Get());
+            EXPECT_FALSE(disabled.empty()) << style << state;
+            // An embossed caption has a white copy under its grey one.
+            EXPECT_EQ(disabled.count(kText), 0u) << style << state;
+            EXPECT_EQ(SendMessageA(button.Get(), BM_GETCHECK, 0, 0), LRESULT{state});
+            EnableWindow(button.Get(), TRUE);
+            EXPECT_EQ(CaptionColours(button.Get()).count(kText), 1u) << style << state;
+        }
     }
 }
 
