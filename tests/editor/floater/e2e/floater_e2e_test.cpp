@@ -278,6 +278,150 @@ TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
+TEST_F(Floater, AWholeNumberFromTenToTwentyIsKeptAsThirtyOneBytes) {
+    ASSERT_TRUE(CopyFileA(test::Fake("one_number_effect.vfx").c_str(),
+                          (editor.Folder() + "EFFECTS\\one_number.vfx").c_str(), FALSE));
+    PlaceMovie(2);
+    editor.Click(editor.Control(PlaceEffect("EFFECTS\\one_number.vfx"), kKeys));
+    const HWND dialog = editor.Find("EffectParamsDia");
+    editor.SetText(dialog, IDC_KEYS_PRESET, "a");
+    editor.Command(dialog, IDC_KEYS_ADD_PRESET);
+    const media::PresetFile file =
+        media::ParsePresetFile(test::ReadBytes(editor.Folder() + "EFFECTS\\one_number.pst"));
+    ASSERT_EQ(file.presets.size(), 1u);
+    const media::Bytes& block = file.presets[0].block;
+    EXPECT_EQ(block.size(), 31u);
+    media::ParameterRows rows(1);
+    ASSERT_TRUE(media::LoadRows(rows, media::ParseParameterBlock(block).value()));
+    EXPECT_EQ(rows[0].ValueAt(500), 15);
+    editor.Command(dialog, IDCANCEL);
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+}
+
+TEST_F(Floater, SwitchesActOnAMultiSelectionAndEachFlatteningIsAskedFor) {
+    PlaceMovie(4);
+    // A second copy on the third row.
+    editor.Drag(Row(root, 1), kGrip, video, {150, 80});
+    editor.Command(IDM_SHOW_OPACITY_GRAPHS);
+    const POINT first{100, 20};
+    const POINT second{250, 80};
+    const auto selectBoth = [&] {
+        editor.Click(video, first);
+        editor.Click(video, second, {VK_SHIFT});
+    };
+    selectBoth();
+    EXPECT_EQ(Editor::Text(floater), "Item info - multi selection (in composition)");
+
+    const HWND page = ShowPage(IDM_FLOATER_VIDEO_PAGE, "ItemVideo");
+    const auto state = [&](int id) { return SendMessageA(editor.Control(page, id), BM_GETCHECK, 0, 0); };
+    const auto click = [&](int id) { editor.Click(editor.Control(page, id)); };
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_LOCK), BST_CHECKED);
+    click(IDC_VIDEO_PAGE_LOCK);
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_LOCK), BST_UNCHECKED);
+    // Unlocked, each clip gets a third point, which locking would flatten.
+    for (const POINT point : {first, second}) editor.Click(video, point, {VK_CONTROL}, VK_RBUTTON);
+    selectBoth();
+    EXPECT_EQ(Editor::Text(floater), "Item info - multi selection (in composition)");
+    click(IDC_VIDEO_PAGE_LOCK);
+    editor.AnswerMessage("Locking this Graph", IDNO);
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_LOCK), BST_UNCHECKED);
+    click(IDC_VIDEO_PAGE_LOCK);
+    editor.AnswerMessage("Locking this Graph", IDYES);
+    // A plain Yes answers for one item only.
+    editor.AnswerMessage("Locking this Graph", IDYES);
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_LOCK), BST_CHECKED);
+
+    // The first clip alone is switched off, so that the switch of both is mixed.
+    // A press on a selected item keeps the selection, which a press beside the items clears.
+    editor.Click(video, {400, 45});
+    editor.Click(video, first);
+    EXPECT_EQ(Editor::Text(floater), "Item info - clip.avi (in composition)");
+    click(IDC_VIDEO_PAGE_ON);
+    selectBoth();
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_ON), BST_INDETERMINATE);
+    editor.SaveScreenshot("floater_multi_selection", floater);
+    // Both take the opposite of the first one's switch.
+    click(IDC_VIDEO_PAGE_ON);
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_ON), BST_CHECKED);
+    click(IDC_VIDEO_PAGE_ON);
+    EXPECT_EQ(state(IDC_VIDEO_PAGE_ON), BST_UNCHECKED);
+    EXPECT_EQ(std::ranges::max(Export("none")), 0);
+}
+
+TEST_F(Floater, ThePagePicksAColourFromTheMonitor) {
+    UseBlankPlayer();
+    PlaceMovie(2);
+    const HWND rows = PlaceEffect("EFFECTS\\titles.vfx");
+    editor.Click(editor.Find("TimeLineWnd"), {60, 8});
+    const HWND monitor = Titled("Preview", "Playback");
+    const RECT client = win::ClientRect(monitor);
+    const POINT blue{client.right / 3, client.bottom * 2 / 3};
+    editor.WaitUntil("the clip in the monitor", [&] {
+        const test::Picture shown = editor.Capture(monitor);
+        return shown.At(blue.x, blue.y)[0] == 255 && shown.At(blue.x, blue.y)[2] == 0;
+    });
+    int red = 0;
+    while (!GetDlgItem(rows, kPick + red)) ASSERT_LT(++red, kMostRows);
+    editor.Click(editor.Control(rows, kPick + red));
+    editor.Click(monitor, blue);
+    EXPECT_EQ(Editor::Text(rows, kField + red) + "," + Editor::Text(rows, kField + red + 1) + "," +
+                  Editor::Text(rows, kField + red + 2),
+              "0,0,100");
+}
+
+TEST_F(Floater, ATransitionsDialogShowsBothSources) {
+    PlaceMovie(4);
+    editor.Drag(Row(root, 1), kGrip, video, {150, 80});
+    editor.AddFile(editor.Folder() + "TRANS\\wipe.tra", IDM_ADD_TRANSITIONS);
+    editor.Drag(Row(root, 2), kGrip, video, {200, 51});
+    int later = 0;
+    for (const HWND clip : editor.FindAll("MediaWnd", video))
+        later = std::max<int>(later, win::RectInParent(clip).left / 3);
+    editor.DoubleClick(video, {200, 51});
+    editor.Click(editor.Control(editor.Find("EffectParamsRows"), kKeys));
+    const HWND dialog = editor.Find("EffectParamsDia");
+    EXPECT_EQ(editor.FindAll("BlankImageWindow").size(), 3u);
+    editor.Click(editor.Control(dialog, IDC_KEYS_AUTO_RENDER));
+    const auto frameIn = [&](const std::string& title) {
+        const test::Picture shown = editor.Capture(Titled("BlankImageWindow", title));
+        return int{shown.At(shown.width / 2 - 20, shown.height / 2 - 16)[1]};
+    };
+    // The transition starts where the later clip does, at its first frame.
+    const int first = std::stoi(Editor::Text(dialog, IDC_KEYS_FRAME));
+    EXPECT_EQ(first, later);
+    EXPECT_EQ(std::pair(frameIn("Source 1"), frameIn("Source 2")), std::pair(later, 0));
+    Type(dialog, IDC_KEYS_FRAME, std::to_string(first + 10));
+    EXPECT_EQ(std::pair(frameIn("Source 1"), frameIn("Source 2")), std::pair(later + 10, 10));
+    editor.SaveScreenshot("key_frames_two_sources");
+    editor.Command(dialog, IDCANCEL);
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+}
+
+TEST_F(Floater, TheKeyFrameDialogShowsTheResultOverWhiteBlackOrTheComposition) {
+    PlaceMovie(2);
+    const HWND rows = PlaceEffect("EFFECTS\\scale.vfx");
+    // Half as wide, the picture leaves a transparent band at each side.
+    Type(rows, kField + 2, "32");
+    editor.Click(editor.Control(rows, kKeys));
+    const HWND dialog = editor.Find("EffectParamsDia");
+    const HWND result = Titled("BlankImageWindow", "Result");
+    editor.Click(editor.Control(dialog, IDC_KEYS_AUTO_RENDER));
+    const auto beside = [&] {
+        const test::Picture shown = editor.Capture(result);
+        const uint8_t* pixel = shown.At(shown.width / 2 - 26, shown.height / 2 + 12);
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    for (const auto& [button, colour] : {std::pair{IDC_KEYS_OVER_WHITE, std::array{255, 255, 255}},
+                                         {IDC_KEYS_OVER_BLACK, std::array{0, 0, 0}}}) {
+        editor.Click(editor.Control(dialog, button));
+        editor.WaitUntil("the overlay", [&] { return beside() == colour; });
+    }
+    editor.Click(editor.Control(dialog, IDC_KEYS_OVER_COMPOSITION));
+    editor.SaveScreenshot("key_frames_over_composition");
+    editor.Command(dialog, IDCANCEL);
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+}
+
 class ModulePage : public Floater, public testing::WithParamInterface<std::string> {};
 
 // Each effect of the module in turn, as a bin item; those without parameters have no page.
