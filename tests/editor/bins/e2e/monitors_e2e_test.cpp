@@ -71,6 +71,82 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
+// Monitors that show frames pixel for pixel from their top left corners.
+class MonitorFrames : public BinsFixture {
+protected:
+    void Start(int width, int height, const char* format) {
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
+        const std::string player = editor.Folder() + "blank.ini";
+        WritePrivateProfileStringA("Picture", "Width", std::to_string(width).c_str(), player.c_str());
+        WritePrivateProfileStringA("Picture", "Height", std::to_string(height).c_str(), player.c_str());
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+        editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", std::to_string(width));
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", std::to_string(height));
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", format);
+        for (int slot = 0; slot < 4; ++slot) {
+            for (const auto& [key, value] : {std::pair{"ZoomToFit", 0}, {"zoomSize", width}}) {
+                editor.WriteSetting("PREVIEW", (key + std::to_string(slot)).c_str(), std::to_string(value));
+            }
+            PlaceWindow("PREVIEW", std::to_string(slot), 940, 50 + 170 * slot, 180, 150);
+        }
+        BinsFixture::Start();
+    }
+
+    void ExpectShown(const std::string& monitorTitle, const test::Picture& expected) {
+        const HWND monitor = Titled("Preview", monitorTitle);
+        editor.WaitUntil("the frame in the monitor " + monitorTitle, [&] {
+            const test::Picture shown = editor.Capture(monitor);
+            for (int y = 0; y < expected.height; ++y) {
+                for (int x = 0; x < expected.width; ++x) {
+                    if (!std::equal(expected.At(x, y), expected.At(x, y) + 3, shown.At(x, y))) return false;
+                }
+            }
+            return true;
+        });
+        editor.SaveScreenshot(media::Format("monitor_%dx%d", expected.width, expected.height), monitor);
+    }
+};
+
+TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
+    Start(33, 24, FormatId::kRgb24);
+    // Every pixel differs from its neighbours, so a row that starts a byte early or late shows.
+    test::Ffmpeg("-f lavfi -i \"color=s=33x24:r=25,format=gbrp,geq=r='7*X':g='10*Y':b='3*X+5*Y+40*N'\" "
+                 "-t 1 -c:v rawvideo -pix_fmt bgr24 odd.avi");
+    editor.AddFile(test::Scratch("odd.avi"));
+    QuickAdd(0);
+    editor.Click(editor.Find("TimeLineWnd"), {3 * 4, 8});
+    ExpectShown("Playback", test::DecodeFrames("odd.avi").at(4));
+}
+
+// The composition lies on its opaque background, so the source of a trim shows it.
+TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
+    Start(40, 20, FormatId::kRgba);
+    // Red, opaque on the right half and see-through on the left.
+    test::Ffmpeg("-f lavfi -i \"color=s=40x20:r=25,format=rgba,geq=r=200:g=0:b=0:a='255*gte(X,20)'\" "
+                 "-t 1 -c:v rawvideo -pix_fmt bgra clear.avi");
+    editor.AddFile(test::Scratch("clear.avi"));
+    QuickAdd(0);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND video = editor.Find("MediaMain");
+    editor.Drag(video, {74, 20}, video, {44, 20});
+
+    // Squares of five pixels, white where both or neither of the counts from the bottom left lie in the
+    // lower half of ten.
+    test::Picture expected{40, 20, media::Bytes(40 * 20 * 4)};
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const uint8_t square = ((19 - y) % 10 < 5) == (x % 10 < 5) ? 255 : 128;
+            const std::array<uint8_t, 3> pixel = x >= 20 ? std::array<uint8_t, 3>{0, 0, 200}
+                                                         : std::array<uint8_t, 3>{square, square, square};
+            std::ranges::copy(pixel, const_cast<uint8_t*>(expected.At(x, y)));
+        }
+    }
+    ExpectShown("clear.avi - Trim out", expected);
+}
+
 using LevelMeter = BinsFixture;
 
 TEST_F(LevelMeter, FollowsTheSoundThatPlaysAndHoldsItsPeak) {
