@@ -115,6 +115,30 @@ TEST_F(Bins, SortFilterAndReorder) {
     EXPECT_EQ(Cells(root), (Texts{"cliff.avi", "beach.avi"}));
 }
 
+TEST_F(Bins, TheFloatersItemButtonsStepThroughTheBin) {
+    Start();
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) AddMovie(name, 1);
+    const HWND floater = editor.Find("ItemFloater");
+    const auto showing = [&](const std::string& name) {
+        editor.WaitUntil("the floater to show " + name, [&] {
+            return test::Editor::Text(floater).find(" " + name + " ") != std::string::npos;
+        });
+    };
+    ClickRow(root, 0);
+    showing("a.avi");
+    // The bin is wider than three icons, so there is no line below or above.
+    for (const auto& [button, name] : {std::pair{IDM_SELECT_NEXT_ITEM, "b.avi"},
+                                       {IDM_SELECT_NEXT_ITEM, "c.avi"},
+                                       {IDM_SELECT_NEXT_ITEM, "c.avi"},
+                                       {IDM_SELECT_ITEM_DOWN, "c.avi"},
+                                       {IDM_SELECT_ITEM_UP, "c.avi"},
+                                       {IDM_SELECT_PREVIOUS_ITEM, "b.avi"}}) {
+        editor.Click(editor.Control(floater, button));
+        editor.Sync();
+        showing(name);
+    }
+}
+
 TEST_F(Bins, NestRenameAndRefuseToGoWhileFull) {
     Start();
     AddMovie("clip.avi", 1);
