@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kAlwaysFit = 1003;
+
 class MonitorPictures : public BinsFixture {
 protected:
     void SetUp() override {
@@ -95,13 +97,15 @@ protected:
         BinsFixture::Start();
     }
 
-    void ExpectShown(const std::string& monitorTitle, const test::Picture& expected) {
+    // `at` is where the picture's top left corner is, in the monitor.
+    void ExpectShown(const std::string& monitorTitle, const test::Picture& expected, POINT at = {}) {
         const HWND monitor = Titled("Preview", monitorTitle);
         editor.WaitUntil("the frame in the monitor " + monitorTitle, [&] {
             const test::Picture shown = editor.Capture(monitor);
             for (int y = 0; y < expected.height; ++y) {
                 for (int x = 0; x < expected.width; ++x) {
-                    if (!std::equal(expected.At(x, y), expected.At(x, y) + 3, shown.At(x, y))) return false;
+                    const uint8_t* pixel = shown.At(x + at.x, y + at.y);
+                    if (!std::equal(expected.At(x, y), expected.At(x, y) + 3, pixel)) return false;
                 }
             }
             return true;
@@ -118,7 +122,22 @@ TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
     editor.AddFile(test::Scratch("odd.avi"));
     QuickAdd(0);
     editor.Click(editor.Find("TimeLineWnd"), {3 * 4, 8});
-    ExpectShown("Playback", test::DecodeFrames("odd.avi").at(4));
+    const test::Picture frame = test::DecodeFrames("odd.avi").at(4);
+    ExpectShown("Playback", frame);
+
+    // Alt and the right button drag the picture along.
+    const HWND monitor = Titled("Preview", "Playback");
+    editor.Drag(monitor, {50, 50}, monitor, {63, 57}, {VK_MENU}, VK_RBUTTON);
+    ExpectShown("Playback", frame, {13, 7});
+
+    // Fitted to the window, it keeps the frame's shape while the window is sized.
+    editor.Command(monitor, kAlwaysFit);
+    const RECT client = win::ClientRect(monitor);
+    editor.Drag(monitor, {client.right / 2, client.bottom + 2}, monitor, {client.right / 2, client.bottom + 42});
+    editor.WaitUntil("the window to take the frame's shape", [&] {
+        const RECT now = win::ClientRect(monitor);
+        return now.bottom > client.bottom + 30 && std::abs(now.bottom * 33 - now.right * 24) <= 33;
+    });
 }
 
 // The composition lies on its opaque background, so the source of a trim shows it.
