@@ -97,6 +97,14 @@ protected:
         BinsFixture::Start();
     }
 
+    // One second of the picture that the filter makes, on the timeline.
+    void AddClip(const std::string& name, const std::string& filter, const char* pixelFormat) {
+        test::Ffmpeg("-f lavfi -i \"" + filter + "\" -t 1 -c:v rawvideo -pix_fmt " + pixelFormat + " " +
+                     name);
+        editor.AddFile(test::Scratch(name));
+        QuickAdd(0);
+    }
+
     // `at` is where the picture's top left corner is, in the monitor.
     void ExpectShown(const std::string& monitorTitle, const test::Picture& expected, POINT at = {}) {
         const HWND monitor = Titled("Preview", monitorTitle);
@@ -117,10 +125,7 @@ protected:
 TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
     Start(33, 24, FormatId::kRgb24);
     // Every pixel differs from its neighbours, so a row that starts a byte early or late shows.
-    test::Ffmpeg("-f lavfi -i \"color=s=33x24:r=25,format=gbrp,geq=r='7*X':g='10*Y':b='3*X+5*Y+40*N'\" "
-                 "-t 1 -c:v rawvideo -pix_fmt bgr24 odd.avi");
-    editor.AddFile(test::Scratch("odd.avi"));
-    QuickAdd(0);
+    AddClip("odd.avi", "color=s=33x24:r=25,format=gbrp,geq=r='7*X':g='10*Y':b='3*X+5*Y+40*N'", "bgr24");
     editor.Click(editor.Find("TimeLineWnd"), {3 * 4, 8});
     const test::Picture frame = test::DecodeFrames("odd.avi").at(4);
     ExpectShown("Playback", frame);
@@ -133,7 +138,8 @@ TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
     // Fitted to the window, it keeps the frame's shape while the window is sized.
     editor.Command(monitor, kAlwaysFit);
     const RECT client = win::ClientRect(monitor);
-    editor.Drag(monitor, {client.right / 2, client.bottom + 2}, monitor, {client.right / 2, client.bottom + 42});
+    editor.Drag(monitor, {client.right / 2, client.bottom + 2}, monitor,
+                {client.right / 2, client.bottom + 42});
     editor.WaitUntil("the window to take the frame's shape", [&] {
         const RECT now = win::ClientRect(monitor);
         return now.bottom > client.bottom + 30 && std::abs(now.bottom * 33 - now.right * 24) <= 33;
@@ -144,10 +150,7 @@ TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
 TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
     Start(40, 20, FormatId::kRgba);
     // Red, opaque on the right half and see-through on the left.
-    test::Ffmpeg("-f lavfi -i \"color=s=40x20:r=25,format=rgba,geq=r=200:g=0:b=0:a='255*gte(X,20)'\" "
-                 "-t 1 -c:v rawvideo -pix_fmt bgra clear.avi");
-    editor.AddFile(test::Scratch("clear.avi"));
-    QuickAdd(0);
+    AddClip("clear.avi", "color=s=40x20:r=25,format=rgba,geq=r=200:g=0:b=0:a='255*gte(X,20)'", "bgra");
     editor.Command(IDM_SHOW_ALL_MONITORS);
     const HWND video = editor.Find("MediaMain");
     editor.Drag(video, {74, 20}, video, {44, 20});
@@ -158,8 +161,8 @@ TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 40; ++x) {
             const uint8_t square = ((19 - y) % 10 < 5) == (x % 10 < 5) ? 255 : 128;
-            const std::array<uint8_t, 3> pixel = x >= 20 ? std::array<uint8_t, 3>{0, 0, 200}
-                                                         : std::array<uint8_t, 3>{square, square, square};
+            const std::array<uint8_t, 3> pixel =
+                x >= 20 ? std::array<uint8_t, 3>{0, 0, 200} : std::array<uint8_t, 3>{square, square, square};
             std::ranges::copy(pixel, const_cast<uint8_t*>(expected.At(x, y)));
         }
     }
