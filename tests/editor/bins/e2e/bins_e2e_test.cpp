@@ -187,6 +187,25 @@ TEST_F(Bins, ARowLandsWhereItIsDroppedAndQuickAddGoesOnFromThere) {
     EXPECT_EQ(Placed("MediaWnd"), (Spans{{10, 25, 0}, {10, 25, 1}, {40, 25, 1}, {65, 25, 1}}));
 }
 
+TEST_F(Bins, QuickAddPutsATransitionBetweenTheCurrentClipAndTheOneBefore) {
+    editor.WriteSetting("COMPOSITION", "DefaultTransLength", "10");
+    editor.WriteSetting("COMPOSITION", "AddTransFilmStyle", "0");
+    editor.WriteSetting("COMPOSITION", "AddTansAtEnd", "0");
+    Start();
+    AddMovie("a.avi", 1);
+    AddMovie("b.avi", 1);
+    editor.AddFile(editor.Folder() + "TRANS\\dissolve.tra", IDM_ADD_TRANSITIONS);
+    QuickAdd(0);
+    QuickAdd(1);
+    QuickAdd(2);
+    // The later clip is pulled back by the transition's length onto a row of its own, and the transition
+    // lies over the overlap, on the row between.
+    Spans placed = Placed("MediaWnd");
+    std::ranges::sort(placed);
+    EXPECT_EQ(placed, (Spans{{0, 25, 0}, {15, 10, 1}, {15, 25, 2}}));
+    editor.SaveScreenshot("quick_add_transition", editor.Composition());
+}
+
 TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
     Start();
     editor.Command(root, IDM_BIN_ICONS_OR_LIST);
