@@ -1,4 +1,5 @@
 // The monitors in the real editor. Its playback device shows nothing, so the pictures are the editor's own.
+#include "callback/include/parameter_form.h"
 #include "editor/settings/dialogs_ids.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
@@ -71,6 +72,32 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
+}
+
+// The light of a sun flare has a marker in the monitor, which the mouse drags along.
+TEST_F(MonitorPictures, HandTheMouseToAnEffectsTools) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    // Its picture becomes the current item, and the effect goes over it.
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    QuickAdd(2);
+    const auto effects = editor.FindAll("MediaWnd");
+    const auto onSecondRow =
+        std::ranges::find_if(effects, [](HWND item) { return win::RectInParent(item).top > 0; });
+    ASSERT_NE(onSecondRow, effects.end());
+    editor.DoubleClick(*onSecondRow, {10, 10});
+    const HWND rows = editor.Find("EffectParamsRows");
+    const HWND lightX = editor.Control(rows, RowControl::kField + 3);  // after the three lenses
+    ASSERT_EQ(test::Editor::Text(lightX), "0");
+
+    editor.Click(ruler, OnRuler(10));
+    const HWND monitor = Titled("Preview", "Playback");
+    const POINT light = test::Editor::Middle(monitor);
+    editor.Drag(monitor, light, monitor, {light.x + 30, light.y});
+    editor.WaitUntil("the light to move right", [&] {
+        const double moved = std::atof(test::Editor::Text(lightX).c_str());
+        return moved > 10 && moved < 25;
+    });
+    editor.SaveScreenshot("preview_tools", monitor);
 }
 
 // Monitors that show frames pixel for pixel from their top left corners.
