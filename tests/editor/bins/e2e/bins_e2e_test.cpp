@@ -1,5 +1,8 @@
 // The bins in the real editor, with real mouse and keys.
+#include <shlobj.h>
+
 #include <array>
+#include <cstring>
 
 #include "editor/bins/resource.h"
 #include "libs/win/gdi.h"
@@ -80,6 +83,40 @@ TEST_F(Bins, FilesThatNothingReadsAreReported) {
     editor.Command(IDM_ADD_MEDIA);
     editor.ChooseFile(test::Scratch("junk.avi"));
     editor.AnswerMessage("treated as a virtual file");
+}
+
+// Files dropped from the desktop onto a bin, as the shell hands them over: a fixed block in the editor's
+// memory.
+TEST_F(Bins, DroppedFilesAreAddedAndOnesWithoutTypeAsked) {
+    Start();
+    MakeMovie("first.avi", 1);
+    MakeMovie("second.avi", 1);
+    test::Shell("echo text > nameless");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(root, &processId);
+    const win::Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    ASSERT_TRUE(process);
+    const auto drop = [&](const Texts& names) {
+        std::string paths;
+        for (const std::string& name : names) paths += test::Scratch(name) + '\0';
+        DROPFILES header{.pFiles = sizeof(DROPFILES), .pt = {}, .fNC = FALSE, .fWide = FALSE};
+        media::Bytes block(sizeof header + paths.size() + 1);
+        std::memcpy(block.data(), &header, sizeof header);
+        std::memcpy(block.data() + sizeof header, paths.data(), paths.size());
+        void* remote = VirtualAllocEx(process.Get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+        ASSERT_TRUE(remote && WriteProcessMemory(process.Get(), remote, block.data(), block.size(), nullptr));
+        PostMessageA(editor.Find("Listing", root), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    };
+
+    drop({"nameless", "first.avi"});
+    editor.AnswerMessage("Unknown file type.", IDOK);
+    editor.Sync();
+    EXPECT_EQ(Cells(root), Texts{"first.avi"});
+    drop({"nameless", "second.avi"});
+    editor.AnswerMessage("Unknown file type.", IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(Cells(root), Texts{"first.avi"});
+    EXPECT_EQ(editor.Exit(), 0u);
 }
 
 TEST_F(Bins, SortFilterAndReorder) {
