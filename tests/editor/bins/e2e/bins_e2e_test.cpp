@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kShowButton = 255;
 constexpr int kShowBox = 534;
+constexpr int kBatchCaptureButton = 1016;
 constexpr int kPixelsPerFrame = 3;
 constexpr int kRowPitch = 31;
 
@@ -288,6 +289,40 @@ TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {
     editor.Sync();
     EXPECT_EQ(editor.FindAll("LibraryWindow").size(), 2u);
     editor.SaveScreenshot("bins_reopened");
+}
+
+TEST_F(Bins, BatchCaptureAsksWhichBinOnlyUntilToldNotTo) {
+    ASSERT_TRUE(
+        CopyFileA(test::Fake("tape_logger.dll").c_str(), (editor.Folder() + "tapelog.dll").c_str(), FALSE));
+    Start();
+    editor.Command(IDM_NEW_BIN);
+    Type(editor.FindAll("ItemTitle", root).at(0), "takes");
+    editor.DoubleClick(Row(root, 0), kGrip);
+    const HWND takes = Titled("LibraryWindow", "takes");
+    MoveWindow(takes, 300, 400, 420, 240, TRUE);  // off the root's buttons
+
+    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    HWND dialog = editor.WaitForDialog("bin selector");
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_BINSELECTOR_SUB_BINS));
+    editor.SaveScreenshot("bin_selector", dialog);
+    editor.Close(dialog, IDCANCEL);
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "");
+
+    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    dialog = editor.WaitForDialog("bin selector");
+    editor.Click(editor.Control(dialog, IDC_BINSELECTOR_SUB_BINS));
+    editor.Click(editor.Control(dialog, IDC_BINSELECTOR_NEVER_AGAIN));
+    editor.Close(dialog, IDOK);
+    editor.Sync();
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "takes");
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinDirectory"), "\\LibName 0\\");
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "Recurse"), "0");
+
+    editor.Click(editor.Control(root, kBatchCaptureButton));
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "Root");
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
 }
 
 TEST_F(Bins, ConsolidateRemembersTheChoiceThatItGreys) {
