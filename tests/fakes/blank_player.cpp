@@ -1,12 +1,28 @@
 // A video playback device that accepts everything and shows nothing, for 64 x 48 pixels at 25 frames a
-// second.
+// second. A file beside it with its name and the extension ".ini" may give another size, under [Picture].
+#include <windows.h>
+
+#include <string>
+
 #include "pluginhost/include/format_catalogue.h"
 #include "plugins/common/playlist.h"
 
 namespace {
 
+int SizeSetting(const char* key, int standard) {
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&SizeSetting), &self);
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(self, path, MAX_PATH);
+    std::string settings = path;
+    settings = settings.substr(0, settings.rfind('.')) + ".ini";
+    return static_cast<int>(GetPrivateProfileIntA("Picture", key, standard, settings.c_str()));
+}
+
 ImageFormatStruct Format() {
-    ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, 64, 48, ImageFlag::kAlphaInvalid);
+    ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, SizeSetting("Width", 64),
+                                               SizeSetting("Height", 48), ImageFlag::kAlphaInvalid);
     format.Rate = 25;
     format.Scale = 1;
     return format;

@@ -1,5 +1,8 @@
 // The bins in the real editor, with real mouse and keys.
+#include <shlobj.h>
+
 #include <array>
+#include <cstring>
 
 #include "editor/bins/resource.h"
 #include "libs/win/gdi.h"
@@ -9,6 +12,7 @@ namespace {
 
 constexpr int kShowButton = 255;
 constexpr int kShowBox = 534;
+constexpr int kBatchCaptureButton = 1016;
 constexpr int kPixelsPerFrame = 3;
 constexpr int kRowPitch = 31;
 
@@ -82,6 +86,40 @@ TEST_F(Bins, FilesThatNothingReadsAreReported) {
     editor.AnswerMessage("treated as a virtual file");
 }
 
+// Files dropped from the desktop onto a bin, as the shell hands them over: a fixed block in the editor's
+// memory.
+TEST_F(Bins, DroppedFilesAreAddedAndOnesWithoutTypeAsked) {
+    Start();
+    MakeMovie("first.avi", 1);
+    MakeMovie("second.avi", 1);
+    test::Shell("echo text > nameless");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(root, &processId);
+    const win::Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    ASSERT_TRUE(process);
+    const auto drop = [&](const Texts& names) {
+        std::string paths;
+        for (const std::string& name : names) paths += test::Scratch(name) + '\0';
+        DROPFILES header{.pFiles = sizeof(DROPFILES), .pt = {}, .fNC = FALSE, .fWide = FALSE};
+        media::Bytes block(sizeof header + paths.size() + 1);
+        std::memcpy(block.data(), &header, sizeof header);
+        std::memcpy(block.data() + sizeof header, paths.data(), paths.size());
+        void* remote = VirtualAllocEx(process.Get(), nullptr, block.size(), MEM_COMMIT, PAGE_READWRITE);
+        ASSERT_TRUE(remote && WriteProcessMemory(process.Get(), remote, block.data(), block.size(), nullptr));
+        PostMessageA(editor.Find("Listing", root), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    };
+
+    drop({"nameless", "first.avi"});
+    editor.AnswerMessage("Unknown file type.", IDOK);
+    editor.Sync();
+    EXPECT_EQ(Cells(root), Texts{"first.avi"});
+    drop({"nameless", "second.avi"});
+    editor.AnswerMessage("Unknown file type.", IDCANCEL);
+    editor.Sync();
+    EXPECT_EQ(Cells(root), Texts{"first.avi"});
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
 TEST_F(Bins, SortFilterAndReorder) {
     Start();
     AddMovie("cliff.avi", 2);
@@ -113,6 +151,30 @@ TEST_F(Bins, SortFilterAndReorder) {
     editor.SaveScreenshot("select_criteria", dialog);
     editor.Close(dialog, IDOK);
     EXPECT_EQ(Cells(root), (Texts{"cliff.avi", "beach.avi"}));
+}
+
+TEST_F(Bins, TheFloatersItemButtonsStepThroughTheBin) {
+    Start();
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) AddMovie(name, 1);
+    const HWND floater = editor.Find("ItemFloater");
+    const auto showing = [&](const std::string& name) {
+        editor.WaitUntil("the floater to show " + name, [&] {
+            return test::Editor::Text(floater).find(" " + name + " ") != std::string::npos;
+        });
+    };
+    ClickRow(root, 0);
+    showing("a.avi");
+    // The bin is wider than three icons, so there is no line below or above.
+    for (const auto& [button, name] : {std::pair{IDM_SELECT_NEXT_ITEM, "b.avi"},
+                                       {IDM_SELECT_NEXT_ITEM, "c.avi"},
+                                       {IDM_SELECT_NEXT_ITEM, "c.avi"},
+                                       {IDM_SELECT_ITEM_DOWN, "c.avi"},
+                                       {IDM_SELECT_ITEM_UP, "c.avi"},
+                                       {IDM_SELECT_PREVIOUS_ITEM, "b.avi"}}) {
+        editor.Click(editor.Control(floater, button));
+        editor.Sync();
+        showing(name);
+    }
 }
 
 TEST_F(Bins, NestRenameAndRefuseToGoWhileFull) {
@@ -163,6 +225,25 @@ TEST_F(Bins, ARowLandsWhereItIsDroppedAndQuickAddGoesOnFromThere) {
     EXPECT_EQ(Placed("MediaWnd"), (Spans{{10, 25, 0}, {10, 25, 1}, {40, 25, 1}, {65, 25, 1}}));
 }
 
+TEST_F(Bins, QuickAddPutsATransitionBetweenTheCurrentClipAndTheOneBefore) {
+    editor.WriteSetting("COMPOSITION", "DefaultTransLength", "10");
+    editor.WriteSetting("COMPOSITION", "AddTransFilmStyle", "0");
+    editor.WriteSetting("COMPOSITION", "AddTansAtEnd", "0");
+    Start();
+    AddMovie("a.avi", 1);
+    AddMovie("b.avi", 1);
+    editor.AddFile(editor.Folder() + "TRANS\\dissolve.tra", IDM_ADD_TRANSITIONS);
+    QuickAdd(0);
+    QuickAdd(1);
+    QuickAdd(2);
+    // The later clip is pulled back by the transition's length onto a row of its own, and the transition
+    // lies over the overlap, on the row between.
+    Spans placed = Placed("MediaWnd");
+    std::ranges::sort(placed);
+    EXPECT_EQ(placed, (Spans{{0, 25, 0}, {15, 10, 1}, {15, 25, 2}}));
+    editor.SaveScreenshot("quick_add_transition", editor.Composition());
+}
+
 TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
     Start();
     editor.Command(root, IDM_BIN_ICONS_OR_LIST);
@@ -208,6 +289,40 @@ TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {
     editor.Sync();
     EXPECT_EQ(editor.FindAll("LibraryWindow").size(), 2u);
     editor.SaveScreenshot("bins_reopened");
+}
+
+TEST_F(Bins, BatchCaptureAsksWhichBinOnlyUntilToldNotTo) {
+    ASSERT_TRUE(
+        CopyFileA(test::Fake("tape_logger.dll").c_str(), (editor.Folder() + "tapelog.dll").c_str(), FALSE));
+    Start();
+    editor.Command(IDM_NEW_BIN);
+    Type(editor.FindAll("ItemTitle", root).at(0), "takes");
+    editor.DoubleClick(Row(root, 0), kGrip);
+    const HWND takes = Titled("LibraryWindow", "takes");
+    MoveWindow(takes, 300, 400, 420, 240, TRUE);  // off the root's buttons
+
+    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    HWND dialog = editor.WaitForDialog("bin selector");
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_BINSELECTOR_SUB_BINS));
+    editor.SaveScreenshot("bin_selector", dialog);
+    editor.Close(dialog, IDCANCEL);
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "");
+
+    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    dialog = editor.WaitForDialog("bin selector");
+    editor.Click(editor.Control(dialog, IDC_BINSELECTOR_SUB_BINS));
+    editor.Click(editor.Control(dialog, IDC_BINSELECTOR_NEVER_AGAIN));
+    editor.Close(dialog, IDOK);
+    editor.Sync();
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "takes");
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinDirectory"), "\\LibName 0\\");
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "Recurse"), "0");
+
+    editor.Click(editor.Control(root, kBatchCaptureButton));
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+    EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "Root");
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
 }
 
 TEST_F(Bins, ConsolidateRemembersTheChoiceThatItGreys) {

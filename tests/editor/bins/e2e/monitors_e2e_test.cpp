@@ -1,8 +1,11 @@
 // The monitors in the real editor. Its playback device shows nothing, so the pictures are the editor's own.
+#include "callback/include/parameter_form.h"
 #include "editor/settings/dialogs_ids.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
 namespace {
+
+constexpr int kAlwaysFit = 1003;
 
 class MonitorPictures : public BinsFixture {
 protected:
@@ -69,6 +72,128 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
+}
+
+// The light of a sun flare has a marker in the monitor, which the mouse drags along.
+TEST_F(MonitorPictures, HandTheMouseToAnEffectsTools) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    // Its picture becomes the current item, and the effect goes over it.
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    QuickAdd(2);
+    const auto effects = editor.FindAll("MediaWnd");
+    const auto onSecondRow =
+        std::ranges::find_if(effects, [](HWND item) { return win::RectInParent(item).top > 0; });
+    ASSERT_NE(onSecondRow, effects.end());
+    editor.DoubleClick(*onSecondRow, {10, 10});
+    const HWND rows = editor.Find("EffectParamsRows");
+    const HWND lightX = editor.Control(rows, RowControl::kField + 3);  // after the three lenses
+    ASSERT_EQ(test::Editor::Text(lightX), "0");
+
+    editor.Click(ruler, OnRuler(10));
+    const HWND monitor = Titled("Preview", "Playback");
+    const POINT light = test::Editor::Middle(monitor);
+    editor.Drag(monitor, light, monitor, {light.x + 30, light.y});
+    editor.WaitUntil("the light to move right", [&] {
+        const double moved = std::atof(test::Editor::Text(lightX).c_str());
+        return moved > 10 && moved < 25;
+    });
+    editor.SaveScreenshot("preview_tools", monitor);
+}
+
+// Monitors that show frames pixel for pixel from their top left corners.
+class MonitorFrames : public BinsFixture {
+protected:
+    void Start(int width, int height, const char* format) {
+        ASSERT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
+        const std::string player = editor.Folder() + "blank.ini";
+        WritePrivateProfileStringA("Picture", "Width", std::to_string(width).c_str(), player.c_str());
+        WritePrivateProfileStringA("Picture", "Height", std::to_string(height).c_str(), player.c_str());
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+        editor.WriteSetting("ITEMFLOATER", "ScrubRealTimeAreas", "1");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", std::to_string(width));
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", std::to_string(height));
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", format);
+        for (int slot = 0; slot < 4; ++slot) {
+            for (const auto& [key, value] : {std::pair{"ZoomToFit", 0}, {"zoomSize", width}}) {
+                editor.WriteSetting("PREVIEW", (key + std::to_string(slot)).c_str(), std::to_string(value));
+            }
+            PlaceWindow("PREVIEW", std::to_string(slot), 940, 50 + 170 * slot, 180, 150);
+        }
+        BinsFixture::Start();
+    }
+
+    // One second of the picture that the filter makes, on the timeline.
+    void AddClip(const std::string& name, const std::string& filter, const char* pixelFormat) {
+        test::Ffmpeg("-f lavfi -i \"" + filter + "\" -t 1 -c:v rawvideo -pix_fmt " + pixelFormat + " " +
+                     name);
+        editor.AddFile(test::Scratch(name));
+        QuickAdd(0);
+    }
+
+    // `at` is where the picture's top left corner is, in the monitor.
+    void ExpectShown(const std::string& monitorTitle, const test::Picture& expected, POINT at = {}) {
+        const HWND monitor = Titled("Preview", monitorTitle);
+        editor.WaitUntil("the frame in the monitor " + monitorTitle, [&] {
+            const test::Picture shown = editor.Capture(monitor);
+            for (int y = 0; y < expected.height; ++y) {
+                for (int x = 0; x < expected.width; ++x) {
+                    const uint8_t* pixel = shown.At(x + at.x, y + at.y);
+                    if (!std::equal(expected.At(x, y), expected.At(x, y) + 3, pixel)) return false;
+                }
+            }
+            return true;
+        });
+        editor.SaveScreenshot(media::Format("monitor_%dx%d", expected.width, expected.height), monitor);
+    }
+};
+
+TEST_F(MonitorFrames, AFrameOfOddWidthIsShownAsFfmpegDecodesIt) {
+    Start(33, 24, FormatId::kRgb24);
+    // Every pixel differs from its neighbours, so a row that starts a byte early or late shows.
+    AddClip("odd.avi", "color=s=33x24:r=25,format=gbrp,geq=r='7*X':g='10*Y':b='3*X+5*Y+40*N'", "bgr24");
+    editor.Click(editor.Find("TimeLineWnd"), {3 * 4, 8});
+    const test::Picture frame = test::DecodeFrames("odd.avi").at(4);
+    ExpectShown("Playback", frame);
+
+    // Alt and the right button drag the picture along.
+    const HWND monitor = Titled("Preview", "Playback");
+    editor.Drag(monitor, {50, 50}, monitor, {63, 57}, {VK_MENU}, VK_RBUTTON);
+    ExpectShown("Playback", frame, {13, 7});
+
+    // Fitted to the window, it keeps the frame's shape while the window is sized.
+    editor.Command(monitor, kAlwaysFit);
+    const RECT client = win::ClientRect(monitor);
+    editor.Drag(monitor, {client.right / 2, client.bottom + 2}, monitor,
+                {client.right / 2, client.bottom + 42});
+    editor.WaitUntil("the window to take the frame's shape", [&] {
+        const RECT now = win::ClientRect(monitor);
+        return now.bottom > client.bottom + 30 && std::abs(now.bottom * 33 - now.right * 24) <= 33;
+    });
+}
+
+// The composition lies on its opaque background, so the source of a trim shows it.
+TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
+    Start(40, 20, FormatId::kRgba);
+    // Red, opaque on the right half and see-through on the left.
+    AddClip("clear.avi", "color=s=40x20:r=25,format=rgba,geq=r=200:g=0:b=0:a='255*gte(X,20)'", "bgra");
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND video = editor.Find("MediaMain");
+    editor.Drag(video, {74, 20}, video, {44, 20});
+
+    // Squares of five pixels, white where both or neither of the counts from the bottom left lie in the
+    // lower half of ten.
+    test::Picture expected{40, 20, media::Bytes(40 * 20 * 4)};
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const uint8_t square = ((19 - y) % 10 < 5) == (x % 10 < 5) ? 255 : 128;
+            const std::array<uint8_t, 3> pixel =
+                x >= 20 ? std::array<uint8_t, 3>{0, 0, 200} : std::array<uint8_t, 3>{square, square, square};
+            std::ranges::copy(pixel, const_cast<uint8_t*>(expected.At(x, y)));
+        }
+    }
+    ExpectShown("clear.avi - Trim out", expected);
 }
 
 using LevelMeter = BinsFixture;
