@@ -56,7 +56,7 @@ TEST(PlainSwitch, KeepsItsDisabledCaptionInOneColourAndFollowsItsState) {
             EXPECT_FALSE(disabled.empty()) << style << state;
             // An embossed caption has a white copy under its grey one.
             EXPECT_EQ(disabled.count(kText), 0u) << style << state;
-            EXPECT_EQ(SendMessageA(button.Get(), BM_GETCHECK, 0, 0), LRESULT{state});
+            EXPECT_EQ(SendMessageA(button.Get(), BM_GETCHECK, 0, 0), static_cast<LRESULT>(state));
             EnableWindow(button.Get(), TRUE);
             EXPECT_EQ(CaptionColours(button.Get()).count(kText), 1u) << style << state;
         }
