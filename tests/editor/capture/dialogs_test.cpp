@@ -138,6 +138,24 @@ TEST_F(CaptureDialogs, SoundArrivesInTheBinWithItsTone) {
     EXPECT_TRUE(IsWindowEnabled(editor.Main()));
 }
 
+// Without the tape library a bin's Batch capture button captures by hand, and printing to tape does nothing.
+TEST_F(CaptureDialogs, WithoutTheTapeLibraryTheBinsBatchCaptureOpensTheCaptureDialog) {
+    constexpr int kBinBatchCaptureButton = 1016;
+    editor.Start();
+    // The print commands do nothing at all.
+    editor.Command(IDM_PRINT_TO_TAPE_ALL);
+    editor.Command(IDM_DV_PRINT_ALL);
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
+
+    editor.Click(editor.Control(editor.Find("LibraryWindow"), kBinBatchCaptureButton));
+    const HWND dialog = editor.WaitForDialog("Capture");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_CAPTURE_RECORD)));
+    editor.Close(dialog, IDOK);
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
+}
+
 TEST_F(CaptureDialogs, PictureAndSoundArriveLinkedAndFailedStartsLeaveNothing) {
     InstallCamera();
     editor.Start();
