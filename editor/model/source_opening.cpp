@@ -220,8 +220,9 @@ private:
     SourceStruct* FindTwin() {
         if (source_.HasAudio && source_.HasVideo) {
             for (bool* const half : {&source_.HasAudio, &source_.HasVideo}) {
-                const bool wantedAlone = half == &source_.HasAudio ? request_.wantAudio && !request_.wantVideo
-                                                                   : request_.wantVideo && !request_.wantAudio;
+                const bool wantedAlone = half == &source_.HasAudio
+                                             ? request_.wantAudio && !request_.wantVideo
+                                             : request_.wantVideo && !request_.wantAudio;
                 if (wantedAlone) continue;
                 const media::ScopedValue without(*half, false);
                 if (SourceStruct* twin = FindSourceLike(list_, &source_)) return twin;
