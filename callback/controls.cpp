@@ -117,8 +117,14 @@ class Spinner final : public win::Window {
     }
 
     // The timer restarts after the parent has acted, so that a slow step is not repeated by its slowness.
+    // Behind a dialog that a step or a key has raised, the steps would go on unseen, and could keep the
+    // queue so busy that the dialog never gets to show itself.
     void Step(UINT nextMs) {
         KillTimer(Hwnd(), kRepeatTimer);
+        if (held_ && !IsWindowEnabled(GetAncestor(Hwnd(), GA_ROOT))) {
+            ReleaseCapture();
+            return;
+        }
         if (held_) SendMessageA(GetParent(Hwnd()), WM_VSCROLL, *held_, reinterpret_cast<LPARAM>(Hwnd()));
         if (held_ && Hwnd()) SetTimer(Hwnd(), kRepeatTimer, nextMs, nullptr);
     }

@@ -214,10 +214,16 @@ private:
         return true;
     }
 
-    // A file with pictures and sound is usually in the list as two sources, one for each half.
+    // A file with pictures and sound is usually in the list as two sources, one for each half. One half
+    // cannot stand in for the other: a project holding the file's sound alone would open its pictures as
+    // that sound, and have no pictures to place.
     SourceStruct* FindTwin() {
         if (source_.HasAudio && source_.HasVideo) {
             for (bool* const half : {&source_.HasAudio, &source_.HasVideo}) {
+                const bool wantedAlone = half == &source_.HasAudio
+                                             ? request_.wantAudio && !request_.wantVideo
+                                             : request_.wantVideo && !request_.wantAudio;
+                if (wantedAlone) continue;
                 const media::ScopedValue without(*half, false);
                 if (SourceStruct* twin = FindSourceLike(list_, &source_)) return twin;
             }

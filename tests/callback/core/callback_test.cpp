@@ -132,4 +132,19 @@ TEST(Controls, TellTheirParent) {
               (std::vector<LPARAM>{40, 60, SB_LINEDOWN, SB_LINEUP}));
 }
 
+// A step may raise a dialog, which disables the window; the repeats must not go on behind it.
+TEST(Controls, AHeldSpinnerStopsBehindADialog) {
+    RegisterCallbackControls();
+    win::Register({.name = "Parent", .procedure = win::Window::Procedure<Parent>});
+    const win::OwnedWindow parent(
+        CreateWindowA("Parent", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
+    const HWND spinner = win::CreateChild(parent.Get(), kSpinnerClass, 2, 0, win::MakeRect(0, 0, 12, 20));
+    SendMessageA(spinner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 15));
+    SendMessageA(spinner, WM_TIMER, 1, 0);
+    EnableWindow(parent.Get(), FALSE);
+    SendMessageA(spinner, WM_TIMER, 1, 0);
+    EXPECT_EQ(win::Window::From<Parent>(parent.Get())->told, (std::vector<LPARAM>{SB_LINEDOWN, SB_LINEDOWN}));
+    EXPECT_NE(GetCapture(), spinner);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "editor/dialogs/project_dialogs_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/sync.h"
 #include "libs/win/window.h"
@@ -281,7 +282,9 @@ void Monkey::UseDialog(HWND dialog, bool leave) {
         Note(media::Format("button %d of %s", id, Editor::MessageText(dialog).substr(0, 120).c_str()));
         win::PostCommand(dialog, id, reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     };
-    if (leave || controls.empty() || !editor_.FindAll(WC_TREEVIEWA, dialog).empty()) {
+    // Emptied directory lists leave nowhere to render to, as the Directories command would, which it avoids.
+    const bool editsDirectories = GetDlgItem(dialog, IDC_DIRECTORIES_LIST) != nullptr;
+    if (leave || editsDirectories || controls.empty() || !editor_.FindAll(WC_TREEVIEWA, dialog).empty()) {
         press(WayOut(dialog));
     } else if (!editor_.FindAll("SHELLDLL_DefView", dialog).empty()) {
         UseFileDialog(dialog, GetDlgItem(dialog, IsWindowVisible(GetDlgItem(dialog, cmb13)) ? cmb13 : edt1));

@@ -37,6 +37,17 @@ TEST_F(Sources, AClipWithSoundGivesTwoPartnersOnTwoSources) {
     EXPECT_EQ(Library.size(), 2);
 }
 
+// A project asks for each half of such a clip by itself, and must not be given the other.
+TEST_F(Sources, AHalfAskedForAloneIsThatHalf) {
+    ItemStruct* const video = AddAt(0, 0, kOpenEnd, OpenClip("a.clip"));
+    ItemStruct* const audio = video->Partner;
+    ASSERT_NE(audio, nullptr);
+    const FileNames names = video->Source->FileName;
+    EXPECT_EQ(AddMediaItem(Library, {.names = names, .wantAudio = false}), video->Source);
+    EXPECT_EQ(AddMediaItem(Library, {.names = names, .wantVideo = false}), audio->Source);
+    EXPECT_EQ(Library.size(), 2);
+}
+
 TEST_F(Sources, ItemsFitTheirKindOfMedia) {
     ItemStruct* const still = AddAt(0, 0, kOpenEnd, OpenClip("still.clip", {.frames = 1, .samples = 0}));
     EXPECT_EQ(std::pair(still->MaterialLength, still->Out),
