@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <set>
 
+#include <windows.h>
+#include <colordlg.h>
+#include <dlgs.h>
+
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/resources/toolbar_dialog_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "libs/win/window.h"
+#include "tests/editor/shell/dialog_habits.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
@@ -26,6 +31,11 @@ std::string MakeClip(const std::string& name, int seconds) {
     return test::Scratch(name);
 }
 
+// The file and colour choosers of the system; their layout is none of ours.
+bool IsCommonDialog(HWND dialog) {
+    return GetDlgItem(dialog, cmb2) || GetDlgItem(dialog, COLOR_RAINBOW);
+}
+
 class EditorTest : public testing::Test {
 protected:
     // Gives the command and backs out of whatever it opens. True when that was a dialog.
@@ -36,6 +46,9 @@ protected:
         while (const HWND dialog = editor.FrontDialog()) {
             opened |= !Editor::IsMessageBox(dialog);
             if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(media::Format("command_%u", id), dialog);
+            if (!Editor::IsMessageBox(dialog) && !IsCommonDialog(dialog)) {
+                for (const std::string& fault : test::DialogHabitFaults(dialog)) ADD_FAILURE() << fault;
+            }
             const int button = GetDlgItem(dialog, IDCANCEL) ? IDCANCEL
                                : GetDlgItem(dialog, IDNO)   ? IDNO
                                                             : IDOK;
