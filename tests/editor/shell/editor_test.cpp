@@ -62,6 +62,37 @@ protected:
         return opened;
     }
 
+    // Chooses each device of each row and opens its setup. Answers how many setup dialogs there were.
+    int OpenEverySetup(HWND dialog, std::initializer_list<std::pair<int, int>> rows) {
+        int setups = 0;
+        for (const auto& [list, setup] : rows) {
+            const HWND choices = GetDlgItem(dialog, list);
+            const int count = static_cast<int>(SendMessageA(choices, CB_GETCOUNT, 0, 0));
+            for (int choice = 0; choice < count; ++choice) {
+                SendMessageA(choices, CB_SETCURSEL, choice, 0);
+                editor.Command(dialog, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(choices));
+                SCOPED_TRACE(Editor::Text(choices));
+                while (editor.FrontDialog() != dialog) editor.Close(editor.FrontDialog(), IDOK);
+                if (!IsWindowEnabled(GetDlgItem(dialog, setup))) continue;
+                editor.Press(dialog, setup);
+                while (const HWND front = editor.FrontDialog()) {
+                    if (front == dialog) break;
+                    const bool box = Editor::IsMessageBox(front);
+                    if (!box) {
+                        ++setups;
+                        if (getenv("CORVEL_SCREENSHOTS")) {
+                            editor.SaveScreenshot(media::Format("setup_%d_%d", list, choice), front);
+                        }
+                        for (const std::string& fault : test::DialogHabitFaults(front))
+                            ADD_FAILURE() << fault;
+                    }
+                    editor.Close(front, box || !GetDlgItem(front, IDCANCEL) ? IDOK : IDCANCEL);
+                }
+            }
+        }
+        return setups;
+    }
+
     // Two seconds of pictures and sound, dragged from the bin to the start of the timeline.
     void AddClipToTimeline() {
         if (!win::FileExists("clip.avi")) {
@@ -152,6 +183,28 @@ TEST_F(EditorTest, EveryCommandIsHarmlessOnASelectedClip) {
         PostMessageA(clip, WM_LBUTTONUP, 0, middle);
         GiveAndCancel(id);
     }
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, EverySetupOfTheDevicesAndExportDialogsFollowsWindowsHabits) {
+    editor.Start();
+    editor.Command(IDM_EDITING_SETTINGS);
+    const HWND devices = editor.WaitForDialog("ettings");
+    int setups = OpenEverySetup(devices, {{IDC_DEVICES_VIDEO_PLAYER, IDC_DEVICES_VIDEO_PLAYER_SETUP},
+                                          {IDC_DEVICES_VIDEO_RECORDER, IDC_DEVICES_VIDEO_RECORDER_SETUP},
+                                          {IDC_DEVICES_VIDEO_WRITER, IDC_DEVICES_VIDEO_WRITER_SETUP},
+                                          {IDC_DEVICES_AUDIO_PLAYER, IDC_DEVICES_AUDIO_PLAYER_SETUP},
+                                          {IDC_DEVICES_AUDIO_RECORDER, IDC_DEVICES_AUDIO_RECORDER_SETUP},
+                                          {IDC_DEVICES_AUDIO_WRITER, IDC_DEVICES_AUDIO_WRITER_SETUP}});
+    editor.Close(devices, IDOK);
+
+    AddClipToTimeline();
+    editor.Command(IDM_EXPORT_ALL);
+    const HWND exporting = editor.WaitForDialog("Export");
+    setups += OpenEverySetup(exporting, {{IDC_EXPORT_VIDEO_WRITER, IDC_EXPORT_VIDEO_SETUP},
+                                         {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP}});
+    editor.Close(exporting, IDCANCEL);
+    EXPECT_GE(setups, 8) << "the players, the writers of AVI and sequences, and the sound device";
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
