@@ -8,7 +8,9 @@
 #include <colordlg.h>
 #include <dlgs.h>
 
+#include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/dialogs/preference_dialogs_ids.h"
 #include "editor/resources/toolbar_dialog_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
@@ -111,6 +113,7 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     editor.WaitUntil("the splash", [&] { return editor.FrontDialog() != nullptr; });
     const HWND composition = editor.Composition();
     const HWND devices = editor.WaitForDialog("ettings");
+    for (const std::string& fault : test::DialogHabitFaults(devices)) ADD_FAILURE() << fault;
     editor.Key(VK_RETURN);  // by the keyboard, which then stays with the editor
     editor.WaitUntil("the devices dialog to close", [&] { return !IsWindow(devices); });
     editor.WaitUntil("two monitors", [&] { return editor.FindAll("Preview").size() == 2; });
@@ -205,6 +208,34 @@ TEST_F(EditorTest, EverySetupOfTheDevicesAndExportDialogsFollowsWindowsHabits) {
                                          {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP}});
     editor.Close(exporting, IDCANCEL);
     EXPECT_GE(setups, 8) << "the players, the writers of AVI and sequences, and the sound device";
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, DialogsOpenedFromOtherDialogsFollowWindowsHabits) {
+    editor.Start();
+    const auto expectHabits = [&](HWND dialog, const char* name) {
+        if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(name, dialog);
+        for (const std::string& fault : test::DialogHabitFaults(dialog))
+            ADD_FAILURE() << name << ": " << fault;
+    };
+    editor.Command(IDM_ADD_MARKER);
+    editor.Command(IDM_EDIT_MARKERS);
+    const HWND markers = editor.WaitForDialog("Edit markers");
+    editor.Choose(markers, IDC_MARKERS_LIST, "0");
+    editor.Press(markers, IDC_MARKERS_MODIFY);
+    const HWND marker = editor.WaitForDialog("Modify marker");
+    expectHabits(marker, "modify_marker");
+    editor.Close(marker, IDCANCEL);
+    editor.Close(markers, IDOK);
+
+    editor.Command(IDM_MISC_PREFERENCES);
+    const HWND misc = editor.WaitForDialog("Miscellaneous");
+    editor.Check(misc, IDC_MISC_LOGIN, true);
+    editor.Press(misc, IDOK);
+    const HWND login = editor.WaitForDialog("Log in");
+    expectHabits(login, "login");
+    editor.Close(login, IDCANCEL);
+    editor.WaitUntil("the preferences to close", [&] { return !IsWindow(misc); });
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
