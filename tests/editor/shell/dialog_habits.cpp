@@ -52,6 +52,35 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
+bool IsRadioButton(HWND control) {
+    const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+    return lstrcmpiA(ClassOf(control).c_str(), "Button") == 0 &&
+           (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// Enabled fields, lists, sliders and buttons. Checking a radio button moves its group's tab stop to it.
+bool ReachedWithTab(HWND control) {
+    const auto style = [](HWND window) { return GetWindowLongA(window, GWL_STYLE); };
+    if ((style(control) & WS_TABSTOP) || !IsWindowEnabled(control)) return true;
+    const std::string kind = ClassOf(control);
+    if (IsRadioButton(control)) {
+        HWND first = control;
+        while (!(style(first) & WS_GROUP) && GetWindow(first, GW_HWNDPREV))
+            first = GetWindow(first, GW_HWNDPREV);
+        for (HWND member = first; member; member = GetWindow(member, GW_HWNDNEXT)) {
+            if (member != first && (style(member) & WS_GROUP)) break;
+            if (IsRadioButton(member) && IsWindowEnabled(member) && (style(member) & WS_TABSTOP)) return true;
+        }
+        return false;
+    }
+    if (lstrcmpiA(kind.c_str(), "Button") == 0) return (style(control) & BS_TYPEMASK) == BS_GROUPBOX;
+    if (lstrcmpiA(kind.c_str(), "Edit") == 0) return (style(control) & ES_READONLY) != 0;
+    for (const char* field : {"ComboBox", "ListBox", "msctls_trackbar32", "ScrollBar"}) {
+        if (lstrcmpiA(kind.c_str(), field) == 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> DialogHabitFaults(HWND dialog) {
@@ -59,11 +88,11 @@ std::vector<std::string> DialogHabitFaults(HWND dialog) {
     const DialogFont font;
     std::map<char, std::string> keys;
     const auto fault = [&](const std::string& text, const char* what) {
-        faults.push_back(media::Format("%s: %s", text.c_str(), what));
+        faults.push_back(media::Format("%s, %s: %s", win::WindowText(dialog).c_str(), text.c_str(), what));
     };
     const DWORD defaultId = static_cast<DWORD>(SendMessageA(dialog, DM_GETDEFID, 0, 0));
     if (HIWORD(defaultId) != DC_HASDEFID || !GetDlgItem(dialog, LOWORD(defaultId))) {
-        fault(win::WindowText(dialog), "no default button");
+        fault("", "no default button");
     }
 
     std::map<std::string, int> captions;
@@ -72,6 +101,10 @@ std::vector<std::string> DialogHabitFaults(HWND dialog) {
     }
 
     for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        if (IsWindowVisible(control) && !ReachedWithTab(control)) {
+            fault(media::Format("%s %d", ClassOf(control).c_str(), GetDlgCtrlID(control)),
+                  "not reached with Tab");
+        }
         const std::string text = win::WindowText(control);
         if (!IsWindowVisible(control) || text.empty()) continue;
         const LONG style = GetWindowLongA(control, GWL_STYLE);
