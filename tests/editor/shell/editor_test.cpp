@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "editor/resources/toolbar_dialog_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/mnemonics.h"
 #include "libs/win/window.h"
 #include "tests/editor/shell/dialog_habits.h"
 #include "tests/support/editor/editor_driver.h"
@@ -236,6 +238,30 @@ TEST_F(EditorTest, DialogsOpenedFromOtherDialogsFollowWindowsHabits) {
     expectHabits(login, "login");
     editor.Close(login, IDCANCEL);
     editor.WaitUntil("the preferences to close", [&] { return !IsWindow(misc); });
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, AccessKeysTickBoxesAndMoveToTheFieldOfTheirLabel) {
+    editor.Start();
+    editor.Command(IDM_DRAG_DROP_PREFERENCES);
+    const HWND dialog = editor.WaitForDialog("Drag and drop");
+    const auto keyOf = [&](int id) {
+        const char key = win::MnemonicOf(Editor::Text(dialog, id));
+        EXPECT_NE(key, 0) << Editor::Text(dialog, id);
+        return std::toupper(static_cast<unsigned char>(key));
+    };
+    const bool displacing = IsDlgButtonChecked(dialog, IDC_DROP_DISPLACE) == BST_CHECKED;
+    editor.Key(keyOf(IDC_DROP_DISPLACE), {VK_MENU});
+    editor.WaitUntil("the box to change", [&] {
+        return (IsDlgButtonChecked(dialog, IDC_DROP_DISPLACE) == BST_CHECKED) != displacing;
+    });
+    editor.Key(keyOf(IDC_DROP_EFFECT_LABEL), {VK_MENU});
+    GUITHREADINFO input = {.cbSize = sizeof input};
+    editor.WaitUntil("the effect length to have the keyboard", [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &input) &&
+               input.hwndFocus == GetDlgItem(dialog, IDC_DROP_EFFECT);
+    });
+    editor.Close(dialog, IDCANCEL);
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
