@@ -213,7 +213,7 @@ TEST_F(EditorTest, EverySetupOfTheDevicesAndExportDialogsFollowsWindowsHabits) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
-TEST_F(EditorTest, DialogsOpenedFromOtherDialogsFollowWindowsHabits) {
+TEST_F(EditorTest, DialogsThatTheSweepMissesFollowWindowsHabits) {
     editor.Start();
     const auto expectHabits = [&](HWND dialog, const char* name) {
         if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(name, dialog);
@@ -238,6 +238,13 @@ TEST_F(EditorTest, DialogsOpenedFromOtherDialogsFollowWindowsHabits) {
     expectHabits(login, "login");
     editor.Close(login, IDCANCEL);
     editor.WaitUntil("the preferences to close", [&] { return !IsWindow(misc); });
+
+    AddClipToTimeline();  // a picture to narrow
+    editor.Click(editor.Find("MediaWnd", editor.Find("MediaMain")));
+    editor.Command(IDM_NARROW_IMAGE);
+    const HWND narrowing = editor.WaitForDialog();
+    expectHabits(narrowing, "narrow_image");
+    editor.Close(narrowing, IDCANCEL);
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
