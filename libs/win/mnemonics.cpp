@@ -16,16 +16,10 @@ char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // Labels move the key to the next control; these are the ones that take it.
 bool TakesLabelKey(HWND window) {
     if (!window) return false;
-    const std::string name = ClassOf(window);
+    const std::string name = ClassName(window);
     for (const char* kind :
          {"Edit", "ComboBox", "ListBox", "msctls_trackbar32", "ScrollBar", "SysListView32"}) {
         if (lstrcmpiA(name.c_str(), kind) == 0) return true;
@@ -35,7 +29,7 @@ bool TakesLabelKey(HWND window) {
 
 bool WantsKey(HWND control) {
     const LONG style = GetWindowLongA(control, GWL_STYLE);
-    const std::string name = ClassOf(control);
+    const std::string name = ClassName(control);
     if (lstrcmpiA(name.c_str(), "Button") == 0) {
         const int id = GetDlgCtrlID(control);
         if (id == IDOK || id == IDCANCEL) return false;
@@ -102,7 +96,7 @@ void GiveMnemonics(HWND dialog) {
     }
     // Buttons first: a label's field can be reached with Tab, a button's action only through its key.
     std::ranges::stable_partition(
-        wanting, [](HWND control) { return lstrcmpiA(ClassOf(control).c_str(), "Static") != 0; });
+        wanting, [](HWND control) { return lstrcmpiA(ClassName(control).c_str(), "Static") != 0; });
     // Word starts first, for every control, so that a late one is not left with no letter at all.
     for (const bool wordStartsOnly : {true, false}) {
         for (const HWND control : wanting) {

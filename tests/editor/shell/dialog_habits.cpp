@@ -17,12 +17,6 @@ constexpr int kCheckWidth = 16;
 constexpr int kButtonMargin = 4;
 constexpr int kGroupMargin = 10;
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // The dialogs' font, "MS Shell Dlg" at 8 points, as the editor's templates ask for it.
 class DialogFont {
 public:
@@ -54,7 +48,7 @@ private:
 
 bool IsRadioButton(HWND control) {
     const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
-    return lstrcmpiA(ClassOf(control).c_str(), "Button") == 0 &&
+    return lstrcmpiA(win::ClassName(control).c_str(), "Button") == 0 &&
            (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
 }
 
@@ -62,7 +56,7 @@ bool IsRadioButton(HWND control) {
 bool ReachedWithTab(HWND control) {
     const auto style = [](HWND window) { return GetWindowLongA(window, GWL_STYLE); };
     if ((style(control) & WS_TABSTOP) || !IsWindowEnabled(control)) return true;
-    const std::string kind = ClassOf(control);
+    const std::string kind = win::ClassName(control);
     if (IsRadioButton(control)) {
         HWND first = control;
         while (!(style(first) & WS_GROUP) && GetWindow(first, GW_HWNDPREV))
@@ -102,13 +96,14 @@ std::vector<std::string> DialogHabitFaults(HWND dialog) {
 
     for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
         if (IsWindowVisible(control) && !ReachedWithTab(control)) {
-            fault(media::Format("%s %d", ClassOf(control).c_str(), GetDlgCtrlID(control)),
+            fault(media::Format("%s %d \"%s\"", win::ClassName(control).c_str(), GetDlgCtrlID(control),
+                                win::WindowText(control).c_str()),
                   "not reached with Tab");
         }
         const std::string text = win::WindowText(control);
         if (!IsWindowVisible(control) || text.empty()) continue;
         const LONG style = GetWindowLongA(control, GWL_STYLE);
-        const std::string kind = ClassOf(control);
+        const std::string kind = win::ClassName(control);
         RECT client;
         GetClientRect(control, &client);
         const bool button = lstrcmpiA(kind.c_str(), "Button") == 0;
