@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <vector>
 
 #include "libs/win/window.h"
@@ -94,6 +95,20 @@ void GiveMnemonics(HWND dialog) {
             wanting.push_back(control);
         }
     }
+    // A row of push buttons of one caption, such as Setup beside each list, gets no keys: a key could not
+    // say which of them it means, and they would take the letters that the labels need.
+    const auto isPushButton = [](HWND control) {
+        const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+        return lstrcmpiA(ClassName(control).c_str(), "Button") == 0 &&
+               (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    };
+    std::map<std::string, int> pushCaptions;
+    for (const HWND control : wanting) {
+        if (isPushButton(control)) ++pushCaptions[WindowText(control)];
+    }
+    std::erase_if(wanting, [&](HWND control) {
+        return isPushButton(control) && pushCaptions[WindowText(control)] > 1;
+    });
     // Buttons first: a label's field can be reached with Tab, a button's action only through its key.
     std::ranges::stable_partition(
         wanting, [](HWND control) { return lstrcmpiA(ClassName(control).c_str(), "Static") != 0; });

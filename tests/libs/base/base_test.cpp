@@ -129,6 +129,8 @@ TEST(Mnemonics, GoToChoicesAndLabelsOfFieldsOnly) {
         {"Edit", "", 0, 107, ""},
         {"Button", "OK", BS_DEFPUSHBUTTON, IDOK, "OK"},
         {"Button", "Cancel", BS_PUSHBUTTON, IDCANCEL, "Cancel"},
+        {"Button", "Browse", BS_PUSHBUTTON, 108, "Browse"},
+        {"Button", "Browse", BS_PUSHBUTTON, 109, "Browse"},
     };
     for (const Control& control : controls) {
         CreateWindowExA(0, control.kind, control.text, WS_CHILD | control.style, 0, 0, 10, 10, dialog,
