@@ -28,6 +28,11 @@ bool TakesLabelKey(HWND window) {
     return false;
 }
 
+bool IsGroupBox(HWND control) {
+    return lstrcmpiA(ClassName(control).c_str(), "Button") == 0 &&
+           (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 bool WantsKey(HWND control) {
     const LONG style = GetWindowLongA(control, GWL_STYLE);
     const std::string name = ClassName(control);
@@ -36,6 +41,7 @@ bool WantsKey(HWND control) {
         if (id == IDOK || id == IDCANCEL) return false;
         switch (style & BS_TYPEMASK) {
             case BS_GROUPBOX:
+                return TakesLabelKey(GetWindow(control, GW_HWNDNEXT));  // a list's frame labels it
             case BS_OWNERDRAW: return false;
             default: return true;
         }
@@ -110,8 +116,9 @@ void GiveMnemonics(HWND dialog) {
         return isPushButton(control) && pushCaptions[WindowText(control)] > 1;
     });
     // Buttons first: a label's field can be reached with Tab, a button's action only through its key.
-    std::ranges::stable_partition(
-        wanting, [](HWND control) { return lstrcmpiA(ClassName(control).c_str(), "Static") != 0; });
+    std::ranges::stable_partition(wanting, [](HWND control) {
+        return lstrcmpiA(ClassName(control).c_str(), "Static") != 0 && !IsGroupBox(control);
+    });
     // Word starts first, for every control, so that a late one is not left with no letter at all.
     for (const bool wordStartsOnly : {true, false}) {
         for (const HWND control : wanting) {

@@ -18,9 +18,9 @@ std::optional<size_t> MnemonicPlace(std::string_view text, std::string_view take
 char MnemonicOf(std::string_view text);
 
 // Gives an access key to each control that Windows habit wants one for and that has none: buttons, check
-// boxes and radio buttons, and each label that comes just before an edit field, list, slider or scroll
-// bar (the key then moves to that control). OK and Cancel have Enter and Escape; keys that the template
-// already gives stay as they are, and push buttons that share a caption get none. Call it once the
+// boxes and radio buttons, and each label or group box that comes just before an edit field, list, slider
+// or scroll bar (the key then moves to that control). OK and Cancel have Enter and Escape; keys that the
+// template already gives stay as they are, and push buttons that share a caption get none. Call it once the
 // captions are set.
 void GiveMnemonics(HWND dialog);
 

@@ -269,6 +269,18 @@ TEST_F(EditorTest, AccessKeysTickBoxesAndMoveToTheFieldOfTheirLabel) {
                input.hwndFocus == GetDlgItem(dialog, IDC_DROP_EFFECT);
     });
     editor.Close(dialog, IDCANCEL);
+
+    // The frame of a list labels it.
+    editor.Command(IDM_TOOLBAR_PREFERENCES);
+    const HWND toolbar = editor.WaitForDialog("ToolBar");
+    const char key = win::MnemonicOf(Editor::Text(toolbar, IDC_TOOLBAR_KEY_GROUP));
+    ASSERT_NE(key, 0);
+    editor.Key(std::toupper(static_cast<unsigned char>(key)), {VK_MENU});
+    editor.WaitUntil("the shortcut key list to have the keyboard", [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(toolbar, nullptr), &input) &&
+               input.hwndFocus == GetDlgItem(toolbar, IDC_TOOLBAR_KEY);
+    });
+    editor.Close(toolbar, IDCANCEL);
     EXPECT_EQ(editor.Exit(), 0u);
 }
 

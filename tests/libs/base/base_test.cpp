@@ -122,6 +122,8 @@ TEST(Mnemonics, GoToChoicesAndLabelsOfFieldsOnly) {
         {"Button", "&Video", BS_AUTOCHECKBOX, 100, "&Video"},
         {"Button", "Video setup", BS_PUSHBUTTON, 101, "Video &setup"},
         {"Button", "Values", BS_GROUPBOX, 102, "Values"},
+        {"Button", "Names", BS_GROUPBOX, 110, "&Names"},
+        {"ListBox", "", 0, 111, ""},
         {"Static", "Start value", SS_LEFT, 103, "S&tart value"},
         {"Edit", "", 0, 104, ""},
         {"Static", "Frames", SS_LEFT, 105, "Frames"},
