@@ -3,6 +3,7 @@
 #include "callback/texts/dialog_words.h"
 #include "editor/base/program.h"
 #include "editor/ui/app_windows.h"
+#include "libs/win/mnemonics.h"
 
 namespace corvel {
 namespace {
@@ -60,6 +61,7 @@ INT_PTR AppDialog::OnMessage(const win::Message& message) {
 
     SetCaptions({{IDOK, Text::Ok}, {IDCANCEL, Text::Cancel}});
     OnInit();
+    win::GiveMnemonics(Hwnd());
     win::CenterOnScreen(Hwnd());
     ready_ = true;
     return TRUE;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "libs/media/text.h"
+#include "libs/win/mnemonics.h"
 #include "libs/win/module.h"
 
 namespace win {
@@ -46,7 +47,10 @@ INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT id, WPARAM wParam, LPARAM l
 
 INT_PTR Dialog::OnMessage(const Message& message) {
     switch (message.id) {
-        case WM_INITDIALOG: OnInit(); return TRUE;
+        case WM_INITDIALOG:
+            OnInit();
+            if (!modeless_) GiveMnemonics(Hwnd());
+            return TRUE;
         case WM_COMMAND:
             switch (const Command command(message); command.id) {
                 case IDOK: OnOk(); break;

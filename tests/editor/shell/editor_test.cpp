@@ -2,13 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
+#include <windows.h>
+#include <colordlg.h>
+#include <dlgs.h>
+
+#include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/dialogs/preference_dialogs_ids.h"
 #include "editor/resources/toolbar_dialog_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/mnemonics.h"
 #include "libs/win/window.h"
+#include "tests/editor/shell/dialog_habits.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
@@ -26,6 +35,11 @@ std::string MakeClip(const std::string& name, int seconds) {
     return test::Scratch(name);
 }
 
+// The file and colour choosers of the system; their layout is none of ours.
+bool IsCommonDialog(HWND dialog) {
+    return GetDlgItem(dialog, cmb2) || GetDlgItem(dialog, COLOR_RAINBOW);
+}
+
 class EditorTest : public testing::Test {
 protected:
     // Gives the command and backs out of whatever it opens. True when that was a dialog.
@@ -36,6 +50,9 @@ protected:
         while (const HWND dialog = editor.FrontDialog()) {
             opened |= !Editor::IsMessageBox(dialog);
             if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(media::Format("command_%u", id), dialog);
+            if (!Editor::IsMessageBox(dialog) && !IsCommonDialog(dialog)) {
+                for (const std::string& fault : test::DialogHabitFaults(dialog)) ADD_FAILURE() << fault;
+            }
             const int button = GetDlgItem(dialog, IDCANCEL) ? IDCANCEL
                                : GetDlgItem(dialog, IDNO)   ? IDNO
                                                             : IDOK;
@@ -47,6 +64,37 @@ protected:
             editor.Key(VK_ESCAPE);
         EXPECT_TRUE(IsWindowEnabled(editor.Main()) && IsWindowEnabled(editor.Composition()));
         return opened;
+    }
+
+    // Chooses each device of each row and opens its setup. Answers how many setup dialogs there were.
+    int OpenEverySetup(HWND dialog, std::initializer_list<std::pair<int, int>> rows) {
+        int setups = 0;
+        for (const auto& [list, setup] : rows) {
+            const HWND choices = GetDlgItem(dialog, list);
+            const int count = static_cast<int>(SendMessageA(choices, CB_GETCOUNT, 0, 0));
+            for (int choice = 0; choice < count; ++choice) {
+                SendMessageA(choices, CB_SETCURSEL, choice, 0);
+                editor.Command(dialog, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(choices));
+                SCOPED_TRACE(Editor::Text(choices));
+                while (editor.FrontDialog() != dialog) editor.Close(editor.FrontDialog(), IDOK);
+                if (!IsWindowEnabled(GetDlgItem(dialog, setup))) continue;
+                editor.Press(dialog, setup);
+                while (const HWND front = editor.FrontDialog()) {
+                    if (front == dialog) break;
+                    const bool box = Editor::IsMessageBox(front);
+                    if (!box) {
+                        ++setups;
+                        if (getenv("CORVEL_SCREENSHOTS")) {
+                            editor.SaveScreenshot(media::Format("setup_%d_%d", list, choice), front);
+                        }
+                        for (const std::string& fault : test::DialogHabitFaults(front))
+                            ADD_FAILURE() << fault;
+                    }
+                    editor.Close(front, box || !GetDlgItem(front, IDCANCEL) ? IDOK : IDCANCEL);
+                }
+            }
+        }
+        return setups;
     }
 
     // Two seconds of pictures and sound, dragged from the bin to the start of the timeline.
@@ -67,6 +115,7 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     editor.WaitUntil("the splash", [&] { return editor.FrontDialog() != nullptr; });
     const HWND composition = editor.Composition();
     const HWND devices = editor.WaitForDialog("ettings");
+    for (const std::string& fault : test::DialogHabitFaults(devices)) ADD_FAILURE() << fault;
     editor.Key(VK_RETURN);  // by the keyboard, which then stays with the editor
     editor.WaitUntil("the devices dialog to close", [&] { return !IsWindow(devices); });
     editor.WaitUntil("two monitors", [&] { return editor.FindAll("Preview").size() == 2; });
@@ -139,6 +188,99 @@ TEST_F(EditorTest, EveryCommandIsHarmlessOnASelectedClip) {
         PostMessageA(clip, WM_LBUTTONUP, 0, middle);
         GiveAndCancel(id);
     }
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, EverySetupOfTheDevicesAndExportDialogsFollowsWindowsHabits) {
+    editor.Start();
+    editor.Command(IDM_EDITING_SETTINGS);
+    const HWND devices = editor.WaitForDialog("ettings");
+    int setups = OpenEverySetup(devices, {{IDC_DEVICES_VIDEO_PLAYER, IDC_DEVICES_VIDEO_PLAYER_SETUP},
+                                          {IDC_DEVICES_VIDEO_RECORDER, IDC_DEVICES_VIDEO_RECORDER_SETUP},
+                                          {IDC_DEVICES_VIDEO_WRITER, IDC_DEVICES_VIDEO_WRITER_SETUP},
+                                          {IDC_DEVICES_AUDIO_PLAYER, IDC_DEVICES_AUDIO_PLAYER_SETUP},
+                                          {IDC_DEVICES_AUDIO_RECORDER, IDC_DEVICES_AUDIO_RECORDER_SETUP},
+                                          {IDC_DEVICES_AUDIO_WRITER, IDC_DEVICES_AUDIO_WRITER_SETUP}});
+    editor.Close(devices, IDOK);
+
+    AddClipToTimeline();
+    editor.Command(IDM_EXPORT_ALL);
+    const HWND exporting = editor.WaitForDialog("Export");
+    setups += OpenEverySetup(exporting, {{IDC_EXPORT_VIDEO_WRITER, IDC_EXPORT_VIDEO_SETUP},
+                                         {IDC_EXPORT_AUDIO_WRITER, IDC_EXPORT_AUDIO_SETUP}});
+    editor.Close(exporting, IDCANCEL);
+    EXPECT_GE(setups, 8) << "the players, the writers of AVI and sequences, and the sound device";
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, DialogsThatTheSweepMissesFollowWindowsHabits) {
+    editor.Start();
+    const auto expectHabits = [&](HWND dialog, const char* name) {
+        if (getenv("CORVEL_SCREENSHOTS")) editor.SaveScreenshot(name, dialog);
+        for (const std::string& fault : test::DialogHabitFaults(dialog))
+            ADD_FAILURE() << name << ": " << fault;
+    };
+    editor.Command(IDM_ADD_MARKER);
+    editor.Command(IDM_EDIT_MARKERS);
+    const HWND markers = editor.WaitForDialog("Edit markers");
+    editor.Choose(markers, IDC_MARKERS_LIST, "0");
+    editor.Press(markers, IDC_MARKERS_MODIFY);
+    const HWND marker = editor.WaitForDialog("Modify marker");
+    expectHabits(marker, "modify_marker");
+    editor.Close(marker, IDCANCEL);
+    editor.Close(markers, IDOK);
+
+    editor.Command(IDM_MISC_PREFERENCES);
+    const HWND misc = editor.WaitForDialog("Miscellaneous");
+    editor.Check(misc, IDC_MISC_LOGIN, true);
+    editor.Press(misc, IDOK);
+    const HWND login = editor.WaitForDialog("Log in");
+    expectHabits(login, "login");
+    editor.Close(login, IDCANCEL);
+    editor.WaitUntil("the preferences to close", [&] { return !IsWindow(misc); });
+
+    AddClipToTimeline();  // a picture to narrow
+    editor.Click(editor.Find("MediaWnd", editor.Find("MediaMain")));
+    editor.Command(IDM_NARROW_IMAGE);
+    const HWND narrowing = editor.WaitForDialog();
+    expectHabits(narrowing, "narrow_image");
+    editor.Close(narrowing, IDCANCEL);
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+TEST_F(EditorTest, AccessKeysTickBoxesAndMoveToTheFieldOfTheirLabel) {
+    editor.Start();
+    editor.Command(IDM_DRAG_DROP_PREFERENCES);
+    const HWND dialog = editor.WaitForDialog("Drag and drop");
+    const auto keyOf = [&](int id) {
+        const char key = win::MnemonicOf(Editor::Text(dialog, id));
+        EXPECT_NE(key, 0) << Editor::Text(dialog, id);
+        return std::toupper(static_cast<unsigned char>(key));
+    };
+    const bool displacing = IsDlgButtonChecked(dialog, IDC_DROP_DISPLACE) == BST_CHECKED;
+    editor.Key(keyOf(IDC_DROP_DISPLACE), {VK_MENU});
+    editor.WaitUntil("the box to change", [&] {
+        return (IsDlgButtonChecked(dialog, IDC_DROP_DISPLACE) == BST_CHECKED) != displacing;
+    });
+    editor.Key(keyOf(IDC_DROP_EFFECT_LABEL), {VK_MENU});
+    GUITHREADINFO input = {.cbSize = sizeof input};
+    editor.WaitUntil("the effect length to have the keyboard", [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &input) &&
+               input.hwndFocus == GetDlgItem(dialog, IDC_DROP_EFFECT);
+    });
+    editor.Close(dialog, IDCANCEL);
+
+    // The frame of a list labels it.
+    editor.Command(IDM_TOOLBAR_PREFERENCES);
+    const HWND toolbar = editor.WaitForDialog("ToolBar");
+    const char key = win::MnemonicOf(Editor::Text(toolbar, IDC_TOOLBAR_KEY_GROUP));
+    ASSERT_NE(key, 0);
+    editor.Key(std::toupper(static_cast<unsigned char>(key)), {VK_MENU});
+    editor.WaitUntil("the shortcut key list to have the keyboard", [&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(toolbar, nullptr), &input) &&
+               input.hwndFocus == GetDlgItem(toolbar, IDC_TOOLBAR_KEY);
+    });
+    editor.Close(toolbar, IDCANCEL);
     EXPECT_EQ(editor.Exit(), 0u);
 }
 

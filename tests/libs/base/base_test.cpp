@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "libs/media/riff.h"
 #include "libs/win/file.h"
+#include "libs/win/mnemonics.h"
 #include "libs/win/sync.h"
+#include "libs/win/window.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
 
@@ -77,6 +81,68 @@ TEST(Mutex, IsReentrantTimedAndExclusive) {
     }
     threads.clear();
     EXPECT_EQ(count, 80000);
+}
+
+TEST(Mnemonics, PreferWordStartsAndSkipTakenLetters) {
+    struct Case {
+        const char* text;
+        const char* taken;
+        std::optional<size_t> place;
+    };
+    for (const auto& [text, taken, place] : std::initializer_list<Case>{
+             {"Setup", "", 0},
+             {"Setup", "s", 1},
+             {"Output (playback) device", "o", 8},
+             {"Video file name", "v", 6},
+             {"Video file name", "vfn", 1},
+             {"1 / 1", "", 0},
+             {"Drag && drop", "d", 1},
+             {"&Length", "", std::nullopt},
+             {"OK", "ok", std::nullopt},
+             {"", "", std::nullopt},
+         }) {
+        EXPECT_EQ(win::MnemonicPlace(text, taken), place) << text << " with " << taken;
+    }
+    EXPECT_EQ(win::MnemonicOf("Drag && &drop"), 'd');
+    EXPECT_EQ(win::MnemonicOf("Drag && drop"), 0);
+}
+
+TEST(Mnemonics, GoToChoicesAndLabelsOfFieldsOnly) {
+    const HWND dialog =
+        CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    struct Control {
+        const char* kind;
+        const char* text;
+        DWORD style;
+        int id;
+        const char* after;
+    };
+    const std::initializer_list<Control> controls = {
+        {"Button", "&Video", BS_AUTOCHECKBOX, 100, "&Video"},
+        {"Button", "Video setup", BS_PUSHBUTTON, 101, "Video &setup"},
+        {"Button", "Values", BS_GROUPBOX, 102, "Values"},
+        {"Button", "Names", BS_GROUPBOX, 110, "&Names"},
+        {"ListBox", "", 0, 111, ""},
+        {"Static", "Start value", SS_LEFT, 103, "S&tart value"},
+        {"Edit", "", 0, 104, ""},
+        {"Static", "Frames", SS_LEFT, 105, "Frames"},
+        {"Static", "C:\\work", SS_LEFT | SS_NOPREFIX, 106, "C:\\work"},
+        {"Edit", "", 0, 107, ""},
+        {"Button", "OK", BS_DEFPUSHBUTTON, IDOK, "OK"},
+        {"Button", "Cancel", BS_PUSHBUTTON, IDCANCEL, "Cancel"},
+        {"Button", "Browse", BS_PUSHBUTTON, 108, "Browse"},
+        {"Button", "Browse", BS_PUSHBUTTON, 109, "Browse"},
+    };
+    for (const Control& control : controls) {
+        CreateWindowExA(0, control.kind, control.text, WS_CHILD | control.style, 0, 0, 10, 10, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), nullptr, nullptr);
+    }
+    win::GiveMnemonics(dialog);
+    for (const Control& control : controls) {
+        EXPECT_EQ(win::WindowText(GetDlgItem(dialog, control.id)), control.after) << control.id;
+    }
+    DestroyWindow(dialog);
 }
 
 }  // namespace
