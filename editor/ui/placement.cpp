@@ -3,9 +3,13 @@
 #include "editor/ui/placement.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "callback/include/texts.h"
+#include "callback/texts/bins.h"
 #include "editor/base/program.h"
 #include "editor/ui/app_windows.h"
+#include "libs/win/gdi.h"
 #include "libs/win/window.h"
 
 namespace corvel {
@@ -84,6 +88,23 @@ int NarrowestWindow() {
     return GetSystemMetrics(SM_CXMINTRACK);
 }
 
+// Some window systems centre a caption over the whole bar and leave out what would reach the buttons, so
+// the caption is shown whole only with the buttons' width on either side of it.
+int CaptionedWidth(const char* caption) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+    const win::Font font(CreateFontIndirectA(&metrics.lfCaptionFont));
+    const win::ClientDc screen(nullptr);
+    SIZE text{};
+    {
+        const win::Selection selected(screen, font.Get());
+        GetTextExtentPoint32A(screen, caption, static_cast<int>(std::strlen(caption)), &text);
+    }
+    const int buttons = 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXSIZEFRAME);
+    return 2 * buttons + text.cx;
+}
+
 }  // namespace
 
 RECT ReadRect(CVexilIni& ini, const std::string& section, const RECT& fallback, const std::string& prefix,
@@ -140,8 +161,9 @@ void LoadFloaterPlacement() {
 
 void LoadPreviewPlacement(SIZE picture) {
     if (picture.cx <= 0 || picture.cy <= 0) picture = {720, 486};
-    const int width = std::max(NarrowestWindow(),
-                               std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4));
+    const int width = std::max({NarrowestWindow(), CaptionedWidth(MyLoadString(Text::MonitorPlayback)),
+                                CaptionedWidth(MyLoadString(Text::MonitorSource1)),
+                                std::min<int>((FloaterDefaultLeft - LayoutBorder) / 2, 3 * picture.cx / 4)});
     // A tall picture leaves room under the monitors for the root bin and the VU meter.
     const int height = std::min(static_cast<int>(int64_t{width - 2 * LayoutBorder} * picture.cy / picture.cx),
                                 FloaterDefaultHeight / 2 - LayoutFrameHeight);
@@ -157,7 +179,8 @@ void LoadPreviewPlacement(SIZE picture) {
 }
 
 void LoadVuMeterPlacement() {
-    const int width = std::max(NarrowestWindow(), static_cast<int>(Width(PlaybackDefault) * 0.2));
+    const int width = std::max({NarrowestWindow(), static_cast<int>(Width(PlaybackDefault) * 0.2),
+                                CaptionedWidth(MyLoadString(Text::VuCaption))});
     VuMeterDefault = {FloaterDefaultLeft - width, PlaybackDefault.bottom, PlaybackDefault.right,
                       FloaterDefault.bottom};
     const Ini ini = OpenUserIni();

@@ -20,6 +20,43 @@ protected:
         return media::Format("%s at (%ld, %ld)-(%ld, %ld)", className, rect.left, rect.top, rect.right,
                              rect.bottom);
     }
+
+    // How wide the window's caption text is, in the caption font.
+    static int CaptionTextWidth(HWND window) {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+        const HDC screen = GetDC(nullptr);
+        const HGDIOBJ previous = SelectObject(screen, font);
+        const std::string text = test::Editor::Text(window);
+        SIZE size{};
+        GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(screen, previous);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(font);
+        return size.cx;
+    }
+
+    // The width of the run of caption pixels, between the icon and the buttons, that differ from the
+    // caption's own colour above the text.
+    static int ShownCaptionWidth(const test::Picture& screen, HWND window) {
+        const RECT rect = win::WindowRect(window);
+        const int top = rect.top + GetSystemMetrics(SM_CYSIZEFRAME);
+        const int left = rect.left + GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXSMICON) + 2;
+        const int right = rect.right - GetSystemMetrics(SM_CXSIZEFRAME) - 3 * GetSystemMetrics(SM_CXSIZE);
+        const uint8_t* background = screen.At((left + right) / 2, top + 1);
+        int first = right, last = left - 1;
+        for (int y = top + 2; y < top + GetSystemMetrics(SM_CYCAPTION) - 2; ++y) {
+            for (int x = left; x < right; ++x) {
+                const uint8_t* pixel = screen.At(x, y);
+                if (std::abs(pixel[1] - background[1]) < 40) continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        return last - first + 1;
+    }
 };
 
 TEST_P(FirstStart, LaysTheFloatingWindowsSideBySide) {
@@ -32,6 +69,12 @@ TEST_P(FirstStart, LaysTheFloatingWindowsSideBySide) {
     std::vector<HWND> windows = editor.FindAll("Preview");
     windows.insert(windows.end(),
                    {editor.Composition(), root, editor.Find("ItemFloater"), editor.Find("ODAudioMon")});
+    const test::Picture screen = test::Screenshot();
+    for (const HWND window : windows) {
+        // The caption may be drawn in a lighter face than the font that the system names.
+        EXPECT_GE(ShownCaptionWidth(screen, window), CaptionTextWidth(window) * 4 / 5)
+            << Described(window) << " shows its caption \"" << test::Editor::Text(window) << "\" cut";
+    }
     for (const HWND a : windows) {
         for (const HWND b : windows) {
             RECT first = win::WindowRect(a);
