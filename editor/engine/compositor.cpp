@@ -34,11 +34,15 @@ bool ReadNeedsRenderPicture(void* pixels, const ImageFormatStruct& format) {
                            format.Height);
 }
 
+// Thumbnails stand in for pictures only while the final file is closed; sound is of the current quality.
+int ReadQuality(const SourceStruct& source, bool video) {
+    return video && source.Open[kFinalFiles] ? kFinalFiles : CurrentQuality;
+}
+
 // A second reader of the file serves the requests for another width than the file's own.
 render::VideoReader ReaderOf(const ItemStruct& item, const ImageFormatStruct& wanted) {
     const SourceStruct& source = *item.Source;
-    // Thumbnails stand in only while the final file is closed.
-    const int q = source.Open[kFinalFiles] ? kFinalFiles : CurrentQuality;
+    const int q = ReadQuality(source, true);
     if (!source.Open[q]) return {};
     const auto& secondFormats = source.Reader2ImageFormats[q];
     const bool second =
@@ -129,7 +133,7 @@ public:
     std::optional<render::AudioReader> Reader(const PlaylistNode& node) const override {
         const ItemStruct& host = *AsTreeNode(node).host;
         const SourceStruct& source = *host.Source;
-        const int q = CurrentQuality;
+        const int q = ReadQuality(source, false);
         if (!source.IsMedia()) return std::nullopt;
         if (!source.Open[q]) return render::AudioReader{};
         return render::AudioReader{source.Reader[q], source.ReadAudioSamples[q],
@@ -175,7 +179,30 @@ bool CanDeliver(const TreeNode& node, const AudioFormatStruct& wanted) {
                                [&](auto* child) { return CanDeliver(AsTreeNode(*child), wanted); });
 }
 
+const SourceStruct* ClosedSourceIn(const TreeNode& node, bool video) {
+    if (node.host && node.host->Source->IsMedia()) {
+        const SourceStruct& source = *node.host->Source;
+        // The background's leaves are painted, not read.
+        const bool painted =
+            video && (node.Flags & NodeFlag::kZoneSource) && !(node.Flags & NodeFlag::kNeedsRender);
+        return painted || source.Open[ReadQuality(source, video)] ? nullptr : &source;
+    }
+    for (const PlaylistNode* child : node.Inputs()) {
+        if (const SourceStruct* closed = ClosedSourceIn(AsTreeNode(*child), video)) return closed;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const SourceStruct* FindClosedSource(const AddSegmentToPlaylistStruct& segment, bool video) {
+    return segment.Tree ? ClosedSourceIn(AsTreeNode(*segment.Tree), video) : nullptr;
+}
+
+std::string ClosedFileName(const SourceStruct& source, bool video) {
+    const std::string& wanted = source.FileName[ReadQuality(source, video)];
+    return wanted.empty() ? source.FileName[kFinalFiles] : wanted;
+}
 
 bool MatchVideoFormat(const PlaylistNode* node, const ImageFormatStruct& wanted, int timeMs) {
     if ((wanted.Width != 0 || wanted.Height != 0) && wanted.ImageSize == 0) return false;

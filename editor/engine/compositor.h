@@ -2,6 +2,8 @@
 // memory and release it, through their producer, when they go; an empty result is a failure.
 #pragma once
 
+#include <string>
+
 #include "editor/engine/node_tree.h"
 #include "libs/render/media_blocks.h"
 #include "pluginhost/include/files.h"
@@ -32,6 +34,13 @@ AudioBlock RenderNodeTreeAudio(const AddSegmentToPlaylistStruct& segment, int po
 // applied. It comes in the wanted pixel format, at the source's own size unless the reader can reduce it.
 VideoFrame ReadSourceFrame(const ItemStruct* item, int frame, const ImageFormatStruct& wanted,
                            unsigned readFlags);
+
+// The first source whose file a segment must read although it is closed, as when final files are not
+// opened and there is no thumbnail; null when every file that it reads is open.
+const SourceStruct* FindClosedSource(const AddSegmentToPlaylistStruct& segment, bool video);
+
+// The name of the file that such a source would be read from.
+std::string ClosedFileName(const SourceStruct& source, bool video);
 
 // Returns the idle frame buffers to the system.
 void FreeFrameBufferPool();

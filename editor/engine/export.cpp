@@ -127,7 +127,7 @@ public:
         if (outcome.complete && closed) return ExportResult::Written;
         if (outcome.framesWritten > 0) return ExportResult::Incomplete;
         const bool userKnows = opened == kOpenCancelled || AbortFlag || (ready && !planned);
-        if (!userKnows) ShowMessage(Text::CannotWriteFile);
+        if (!userKnows) ShowMessage(outcome.unrendered ? Text::TroubleReadingFile : Text::CannotWriteFile);
         return ExportResult::Nothing;
     }
 
@@ -280,15 +280,34 @@ private:
                     build, MatchAudioFormat);
     }
 
-    // False when the composition cannot be had in any of the writer's formats.
+    // A clip whose file is closed would end the export at its first frame, after what came before it had
+    // been written; the user is told which file it is before anything is.
+    bool AllFilesOpen() const {
+        const auto closed = [](const auto& stretches, bool video) -> const SourceStruct* {
+            for (const auto& stretch : stretches) {
+                if (const SourceStruct* source = FindClosedSource(*stretch.segment, video)) return source;
+            }
+            return nullptr;
+        };
+        const SourceStruct* source = closed(plan_.video, true);
+        const bool video = source != nullptr;
+        if (!source) source = closed(plan_.audio, false);
+        if (!source) return true;
+        ShowMessage(Text::TroubleReadingFile, ClosedFileName(*source, video));
+        return false;
+    }
+
+    // False, after telling the user, when the composition cannot be had in any of the writer's formats or
+    // needs a closed file.
     bool WritePasses(PassOutcome& total) {
         const ExportTimeBase timeBase(plan_.videoFormat, info_.Flags);
         try {
             if ((request_.video && !PlanVideo()) || (request_.audio && !PlanAudio())) return false;
+            if (!AllFilesOpen()) return false;
             plan_.moveCursor = !IsOfHiddenItem() && !request_.videoItems && !request_.audioItems;
             for (int pass = 0; pass == 0 || (total.complete && pass < info_.PassCount); ++pass) {
                 const PassOutcome outcome = RunExportWriters(plan_, pass);
-                total = {total.framesWritten + outcome.framesWritten, outcome.complete};
+                total = {total.framesWritten + outcome.framesWritten, outcome.complete, outcome.unrendered};
             }
         } catch (const std::bad_alloc&) {
             total.complete = false;

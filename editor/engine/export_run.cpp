@@ -86,7 +86,7 @@ public:
             threads.emplace_back([this] { WriteAll(); }, THREAD_PRIORITY_BELOW_NORMAL);
             ServeUserUntilEndOf(threads.back().Get());
         }
-        return {nextWrite_ - plan_.frames.start, nextWrite_ == plan_.frames.end};
+        return {nextWrite_ - plan_.frames.start, nextWrite_ == plan_.frames.end, unrendered_};
     }
 
 private:
@@ -162,7 +162,10 @@ private:
         for (int frame = plan_.frames.start; frame < plan_.frames.end && !AbortFlag; ++frame) {
             if (frame == claimLimit_) OfferSegment(StretchAt(plan_.video, frame));
             Rendered rendered = Take(frame);
-            if (AbortFlag || (NeedsPicture(frame) && !Write(rendered.picture, frame))) return;
+            if (AbortFlag) return;
+            const bool picture = NeedsPicture(frame);
+            unrendered_ = (picture && !rendered.picture) || (!plan_.audio.empty() && !rendered.sound);
+            if (unrendered_ || (picture && !Write(rendered.picture, frame))) return;
             if (!plan_.audio.empty() && !Write(rendered.sound)) return;
 
             const win::Guard guard(lock_);
@@ -195,7 +198,6 @@ private:
     static bool ShowsPreview(int frame) { return ShowPreview && frame < ZoneFrame(Zone::VideoStart); }
 
     bool Write(const VideoFrame& picture, int frame) const {
-        if (!picture) return false;
         // The writer may convert in place, so the picture is shown first.
         if (ShowsPreview(frame)) ShowWhileWriting(picture, frame);
 
@@ -216,7 +218,7 @@ private:
                                            .ByteCount = static_cast<int32_t>(sound.samples.size()),
                                            .Format = sound.format,
                                            .Pass = number_};
-        return sound && writeAudio_(plan_.writer, &record) > 0;
+        return writeAudio_(plan_.writer, &record) > 0;
     }
 
     const ExportPlan& plan_;
@@ -240,6 +242,7 @@ private:
     std::atomic<int> nextWrite_;
     int claimLimit_;
     int writtenWholeUntil_ = 0;
+    bool unrendered_ = false;  // the writing thread's alone
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ struct ExportPlan {
 struct PassOutcome {
     int framesWritten = 0;
     bool complete = false;
+    bool unrendered = false;  // it ended at a frame or a block that could not be made, not at the writer
 };
 
 // Returns when the pass is over, serving paint messages and Escape meanwhile.

@@ -28,7 +28,8 @@ HMODULE Library() {
 
 // One object for each device, for the whole process: under Wine each new one sets up its graphics again, a
 // fifth of a second, and the self-test and the first sinks would ask for seven. Like the library, they are
-// never released.
+// never released. Their cooperative level is set here once: setting it again builds the graphics anew, under
+// the feet of every display that draws with the object, and may tear down a context whose window is gone.
 ComPtr<IDirectDraw> CreateDirectDraw(GUID guid) {
     static std::mutex lock;
     static auto& made = *new std::vector<std::pair<GUID, ComPtr<IDirectDraw>>>;
@@ -39,6 +40,7 @@ ComPtr<IDirectDraw> CreateDirectDraw(GUID guid) {
     ComPtr<IDirectDraw> draw;
     if (const auto create = FIND_EXPORT(Library(), DirectDrawCreate))
         create(guid == GUID{} ? nullptr : &guid, draw.GetAddressOf(), nullptr);
+    if (draw && FAILED(draw->SetCooperativeLevel(nullptr, DDSCL_NORMAL))) draw.Reset();
     if (draw) made.emplace_back(guid, draw);
     return draw;
 }
@@ -159,7 +161,7 @@ class DirectDrawDriver final : public DisplayDriver {
 public:
     bool Open(const DirectDrawDevice& device, int level, HWND window) {
         draw_ = win::Query<IDirectDraw2>(CreateDirectDraw(device.guid), IID_IDirectDraw2);
-        if (!draw_ || FAILED(draw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL))) return false;
+        if (!draw_) return false;
         CreateSurface(*draw_.Get(), Described(DDSCAPS_PRIMARYSURFACE), screen_.primary);
         if (!screen_.primary || FAILED(draw_->GetCaps(&caps_, nullptr))) return false;
         if (level >= kLevelWithoutSystemLock) screen_.lockFlags |= DDLOCK_NOSYSLOCK;
@@ -238,7 +240,6 @@ int QueryDirectDrawLevel() {
     if (!second) return first ? 1 : 0;
     if (win::Query<IUnknown>(first, IID_IDirectDraw4)) return 6;
     SurfacePtr primary;
-    second->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
     CreateSurface(*second.Get(), Described(DDSCAPS_PRIMARYSURFACE), primary);
     return win::Query<IUnknown>(primary, IID_IDirectDrawSurface3) ? 5 : 3;
 }

@@ -1,7 +1,8 @@
-// The Export command of the real program, with a writer that breaks down.
+// The Export and Render All commands of the real program, where they cannot be carried out.
 #include <gtest/gtest.h>
 
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "libs/media/text.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
@@ -24,6 +25,34 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "broken");
     editor.Close(dialog, IDOK);
     EXPECT_NE(editor.AnswerMessage("Did NOT complete").find("broken"), std::string::npos);
+}
+
+// With final files left closed, and no thumbnail, a clip cannot be rendered; the user learns which file it
+// needs, and nothing of a writer.
+TEST(RenderAllCommand, NamesTheClipWhoseFileIsClosed) {
+    test::Editor editor;
+    editor.Start();
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=s=160x120:r=30 -f lavfi -i sine=r=48000 -t 2 -ac 2 -c:v rawvideo "
+        "-pix_fmt bgr24 -c:a pcm_s16le clip.avi");
+    editor.AddFile(test::Scratch("clip.avi"));
+    const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
+    editor.Drag(picture, test::Editor::Middle(picture), editor.Find("MediaMain"), {4, 10});
+    editor.Find("MediaWnd");
+
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Command(IDM_RENDER_ALL);
+    for (const char* medium : {"pictures", "sound"}) {
+        SCOPED_TRACE(medium);
+        const std::string shown = editor.AnswerMessage("Trouble opening or reading file.");
+        EXPECT_NE(shown.find(test::Scratch("clip.avi")), std::string::npos) << shown;
+    }
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Command(IDM_RENDER_ALL);
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+    EXPECT_EQ(editor.Exit(), 0u);
 }
 
 }  // namespace

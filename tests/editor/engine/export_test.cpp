@@ -274,11 +274,24 @@ TEST_F(Export, NoFailureIsReportedAsSuccess) {
     EXPECT_EQ(ExportComposition(Request("a.std")), ExportResult::Nothing);
     EXPECT_EQ(messages.Count(Text::WriterLacksFormat), 1);
 
+    // A failing reader is not told as a failing writer.
     studio = {};
-    CloseSourceReaders(clip->Source, kFinalFiles);
+    const auto read = std::exchange(clip->Source->ReadImageFrame[kFinalFiles], nullptr);
     EXPECT_EQ(ExportComposition(Request("a.std")), ExportResult::Nothing);
+    EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 1);
+    clip->Source->ReadImageFrame[kFinalFiles] = read;
+
+    // A closed file is named before anything is written, also after a clip that could be.
+    MakeClip("b.avi", 10);
+    CloseSourceReaders(Place("b.avi", 0, 40, 10)->Source, kFinalFiles);
+    studio = {};
+    EXPECT_EQ(ExportComposition(Request("a.std")), ExportResult::Nothing);
+    EXPECT_EQ(studio.writes, "");
+    EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 2);
+    EXPECT_NE(messages.Texts().back().find(test::Scratch("b.avi")), std::string::npos);
+
     EXPECT_EQ(ExportComposition(Request("no folder\\a.std")), ExportResult::Nothing);
-    EXPECT_EQ(messages.Count(Text::CannotWriteFile), 2);
+    EXPECT_EQ(messages.Count(Text::CannotWriteFile), 1);
 }
 
 TEST_F(Export, RefusalsLeaveEverythingAsItWas) {
