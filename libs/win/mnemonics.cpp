@@ -28,6 +28,23 @@ bool TakesLabelKey(HWND window) {
     return false;
 }
 
+// A push button whose caption has no letter, such as ">", can carry no key of its own.
+bool IsLetterlessPushButton(HWND window) {
+    const LONG type = GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK;
+    const std::string text = WindowText(window);
+    return lstrcmpiA(ClassName(window).c_str(), "Button") == 0 &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && std::ranges::none_of(text, IsKey);
+}
+
+// What a frame's key reaches: the next control that Tab stops at, passing over read-outs.
+HWND FramedControl(HWND frame) {
+    HWND next = GetWindow(frame, GW_HWNDNEXT);
+    while (next && lstrcmpiA(ClassName(next).c_str(), "Static") == 0 &&
+           !(GetWindowLongA(next, GWL_STYLE) & WS_TABSTOP))
+        next = GetWindow(next, GW_HWNDNEXT);
+    return next;
+}
+
 bool IsGroupBox(HWND control) {
     return lstrcmpiA(ClassName(control).c_str(), "Button") == 0 &&
            (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
@@ -41,7 +58,9 @@ bool WantsKey(HWND control) {
         if (id == IDOK || id == IDCANCEL) return false;
         switch (style & BS_TYPEMASK) {
             case BS_GROUPBOX:
-                return TakesLabelKey(GetWindow(control, GW_HWNDNEXT));  // a list's frame labels it
+                // A list's frame labels it, and so does the frame of a button that cannot say its own key.
+                if (TakesLabelKey(GetWindow(control, GW_HWNDNEXT))) return true;
+                return FramedControl(control) && IsLetterlessPushButton(FramedControl(control));
             case BS_OWNERDRAW: return false;
             default: return true;
         }

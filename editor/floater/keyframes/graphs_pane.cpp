@@ -61,9 +61,11 @@ private:
                     PlaceControl(id, x, y, kPictureButtonSize, kPictureButtonSize);
                     x += kPictureButtonSize;
                 }
+                // The field stays under the buttons, by the top of a graph that has been made taller.
+                const int fieldTop = y + kPictureButtonSize;
+                PlaceControl(kField + index, right, fieldTop, fieldWidth, row);
+                PlaceControl(kSpinner + index, right + fieldWidth, fieldTop, kPictureButtonSize, row);
                 y += GraphHeight;
-                PlaceControl(kField + index, right, y - row, fieldWidth, row);
-                PlaceControl(kSpinner + index, right + fieldWidth, y - row, kPictureButtonSize, row);
                 PlaceControl(kSplitBar + index, right, y, fieldWidth + kPictureButtonSize, kSplitBarHeight);
             }
         }

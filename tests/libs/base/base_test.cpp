@@ -129,6 +129,10 @@ TEST(Mnemonics, GoToChoicesAndLabelsOfFieldsOnly) {
         {"Static", "Frames", SS_LEFT, 105, "Frames"},
         {"Static", "C:\\work", SS_LEFT | SS_NOPREFIX, 106, "C:\\work"},
         {"Edit", "", 0, 107, ""},
+        // A button that shows ">" beside a read-out is reached through its frame.
+        {"Button", "Drive space", BS_GROUPBOX, 112, "&Drive space"},
+        {"Static", "", SS_CENTER, 113, ""},
+        {"Button", ">", BS_PUSHBUTTON | WS_TABSTOP, 114, ">"},
         {"Button", "OK", BS_DEFPUSHBUTTON, IDOK, "OK"},
         {"Button", "Cancel", BS_PUSHBUTTON, IDCANCEL, "Cancel"},
         {"Button", "Browse", BS_PUSHBUTTON, 108, "Browse"},

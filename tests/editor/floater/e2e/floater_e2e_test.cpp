@@ -92,6 +92,23 @@ protected:
         return blues;
     }
 
+    // Each graph row's buttons stand beside the top of its graph, with the value field and spinner just under them.
+    static void ExpectRowsBesideTheirGraphs(HWND pane, int count) {
+        for (int index = 0; index < count; ++index) {
+            const RECT graph = win::RectInParent(GetDlgItem(pane, kGraph + index));
+            const RECT keys = win::RectInParent(GetDlgItem(pane, kKeys + index));
+            const RECT field = win::RectInParent(GetDlgItem(pane, kField + index));
+            const RECT spinner = win::RectInParent(GetDlgItem(pane, kSpinner + index));
+            for (const RECT& control : {keys, field, spinner}) {
+                EXPECT_GE(control.left, graph.right) << index;
+                EXPECT_GE(control.top, graph.top) << index;
+                EXPECT_LE(control.bottom, graph.bottom) << index;
+            }
+            EXPECT_EQ(field.top, keys.bottom) << index;
+            EXPECT_EQ(spinner.top, field.top) << index;
+        }
+    }
+
     HWND floater = nullptr;
     HWND video = nullptr;
     HWND audio = nullptr;
@@ -294,6 +311,8 @@ TEST_F(Floater, AWholeNumberFromTenToTwentyIsKeptAsThirtyOneBytes) {
     media::ParameterRows rows(1);
     ASSERT_TRUE(media::LoadRows(rows, media::ParseParameterBlock(block).value()));
     EXPECT_EQ(rows[0].ValueAt(500), 15);
+    ExpectRowsBesideTheirGraphs(editor.Control(dialog, IDC_KEYS_PANE), 1);
+    editor.SaveScreenshot("key_frames_one_number", dialog);
     editor.Command(dialog, IDCANCEL);
     editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
 }
@@ -393,6 +412,19 @@ TEST_F(Floater, ATransitionsDialogShowsBothSources) {
     Type(dialog, IDC_KEYS_FRAME, std::to_string(first + 10));
     EXPECT_EQ(std::pair(frameIn("Source 1"), frameIn("Source 2")), std::pair(later + 10, 10));
     editor.SaveScreenshot("key_frames_two_sources");
+
+    // Narrower, and with taller graphs.
+    const HWND pane = editor.Control(dialog, IDC_KEYS_PANE);
+    const RECT place = win::WindowRect(dialog);
+    SetWindowPos(dialog, nullptr, 0, 0, 480, win::Height(place), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND bar = editor.Control(pane, kSplitBar);
+    const POINT grip = Editor::Middle(bar);
+    editor.Drag(bar, grip, bar, {grip.x, grip.y + 40});
+    editor.WaitUntil("taller graphs", [&] {
+        return win::Height(win::RectInParent(editor.Control(pane, kGraph))) > 60;
+    });
+    ExpectRowsBesideTheirGraphs(pane, 4);
+    editor.SaveScreenshot("key_frames_tall_graphs", dialog);
     editor.Command(dialog, IDCANCEL);
     editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
 }
