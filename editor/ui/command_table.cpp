@@ -221,10 +221,15 @@ const char* SettingsKey(UINT id) {
     return keys.at(id).c_str();
 }
 
+// Read once: Wine makes a new table at each load, which nothing frees, and the table is rebuilt at every
+// use of the toolbar dialog.
 std::vector<ACCEL> DefaultAccelerators() {
-    const HACCEL resource = LoadAcceleratorsA(AppInstance, "ACCEL");
-    std::vector<ACCEL> entries(CopyAcceleratorTableA(resource, nullptr, 0));
-    CopyAcceleratorTableA(resource, entries.data(), static_cast<int>(entries.size()));
+    static const std::vector<ACCEL> entries = [] {
+        const HACCEL resource = LoadAcceleratorsA(AppInstance, "ACCEL");
+        std::vector<ACCEL> read(CopyAcceleratorTableA(resource, nullptr, 0));
+        CopyAcceleratorTableA(resource, read.data(), static_cast<int>(read.size()));
+        return read;
+    }();
     return entries;
 }
 
