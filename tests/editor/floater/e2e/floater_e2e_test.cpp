@@ -92,7 +92,8 @@ protected:
         return blues;
     }
 
-    // Each graph row's buttons stand beside the top of its graph, with the value field and spinner just under them.
+    // Each graph row's buttons stand beside the top of its graph, with the value field and spinner just under
+    // them.
     static void ExpectRowsBesideTheirGraphs(HWND pane, int count) {
         for (int index = 0; index < count; ++index) {
             const RECT graph = win::RectInParent(GetDlgItem(pane, kGraph + index));
@@ -420,9 +421,8 @@ TEST_F(Floater, ATransitionsDialogShowsBothSources) {
     const HWND bar = editor.Control(pane, kSplitBar);
     const POINT grip = Editor::Middle(bar);
     editor.Drag(bar, grip, bar, {grip.x, grip.y + 40});
-    editor.WaitUntil("taller graphs", [&] {
-        return win::Height(win::RectInParent(editor.Control(pane, kGraph))) > 60;
-    });
+    editor.WaitUntil("taller graphs",
+                     [&] { return win::Height(win::RectInParent(editor.Control(pane, kGraph))) > 60; });
     ExpectRowsBesideTheirGraphs(pane, 4);
     editor.SaveScreenshot("key_frames_tall_graphs", dialog);
     editor.Command(dialog, IDCANCEL);
