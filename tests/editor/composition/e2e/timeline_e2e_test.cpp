@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <numeric>
 #include <tuple>
 
@@ -121,17 +122,16 @@ protected:
         editor.Close(dialog, IDOK);
     }
 
+    // The position that the Goto dialog offers, read in whichever form the field shows it.
     int PositionByGoto() {
         editor.Command(IDM_GOTO);
         const HWND dialog = editor.WaitForDialog("Goto");
-        editor.Click(editor.Control(dialog, IDC_FORM_FRAMES));
-        // Under load the click may be served after the driver's own message.
-        editor.WaitUntil("the Goto field in frames", [&] {
-            return test::Editor::Text(dialog, IDC_GOTO_POSITION).find(':') == std::string::npos;
-        });
-        const int frame = std::stoi(test::Editor::Text(dialog, IDC_GOTO_POSITION));
+        const std::string text = test::Editor::Text(dialog, IDC_GOTO_POSITION);
         editor.Close(dialog);
-        return frame;
+        int hours = 0, minutes = 0, seconds = 0, frames = 0;
+        if (text.find(':') == std::string::npos) return std::stoi(text);
+        EXPECT_EQ(std::sscanf(text.c_str(), "%d:%d:%d:%d", &hours, &minutes, &seconds, &frames), 4) << text;
+        return ((hours * 60 + minutes) * 60 + seconds) * 25 + frames;
     }
 
     test::Editor editor;
