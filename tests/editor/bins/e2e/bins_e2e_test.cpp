@@ -31,6 +31,18 @@ protected:
         return spans;
     }
 
+    // Starts with a clip in a new bin "takes" inside the root, and opens that bin's window.
+    HWND OpenTakesWithAClip() {
+        Start();
+        AddMovie("clip.avi", 1);
+        editor.Command(IDM_NEW_BIN);
+        Type(editor.FindAll("ItemTitle", root).at(1), "takes");
+        editor.Drag(Row(root, 0), kGrip, Row(root, 1), kGrip);
+        EXPECT_EQ(Cells(root), Texts{"takes"});
+        editor.DoubleClick(Row(root, 0), kGrip);
+        return Titled("LibraryWindow", "takes");
+    }
+
     // Types letters over the text of a cell, and leaves it.
     void Type(HWND cell, const std::string& letters) {
         editor.Click(cell);
@@ -178,15 +190,8 @@ TEST_F(Bins, TheFloatersItemButtonsStepThroughTheBin) {
 }
 
 TEST_F(Bins, NestRenameAndRefuseToGoWhileFull) {
-    Start();
-    AddMovie("clip.avi", 1);
-    editor.Command(IDM_NEW_BIN);
-    Type(editor.FindAll("ItemTitle", root).at(1), "takes");
-    editor.Drag(Row(root, 0), kGrip, Row(root, 1), kGrip);
-    ASSERT_EQ(Cells(root), Texts{"takes"});
-
-    editor.DoubleClick(Row(root, 0), kGrip);
-    const HWND takes = Titled("LibraryWindow", "takes");
+    const HWND takes = OpenTakesWithAClip();
+    ASSERT_FALSE(HasFailure());
     editor.Command(IDM_NEW_BIN);
     EXPECT_EQ(Cells(takes), (Texts{"clip.avi", "New Bin"}));
     editor.SaveScreenshot("nested_bins");
@@ -259,13 +264,7 @@ TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
 }
 
 TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {
-    Start();
-    AddMovie("clip.avi", 1);
-    editor.Command(IDM_NEW_BIN);
-    Type(editor.FindAll("ItemTitle", root).at(1), "takes");
-    editor.Drag(Row(root, 0), kGrip, Row(root, 1), kGrip);
-    editor.DoubleClick(Row(root, 0), kGrip);
-    const HWND takes = Titled("LibraryWindow", "takes");
+    const HWND takes = OpenTakesWithAClip();
     MoveWindow(takes, 170, 150, 420, 240, TRUE);
     editor.Command(IDM_NEW_BIN);
     // Opened and closed again, so it stays closed.
