@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "pluginhost/include/format_catalogue.h"
 
@@ -37,14 +38,22 @@ DDBlitSink::DDBlitSink(CDVFramePool& pool, const OpenSinkStruct& request, bool i
     }
 }
 
-// Drivers promise more than they do, so each kind is tried.
+// Drivers promise more than they do, so each kind is tried. The trials show in the window until the first
+// frame, so each is a neutral grey, and the planar kind goes first: with an odd number of rows, the last row
+// of its chroma may lie beyond what the driver gives.
 void DDBlitSink::FindWorkingKinds(SIZE size) {
-    for (const SurfaceKind kind : kSurfaceKinds) {
+    static constexpr SurfaceKind kTrialOrder[] = {SurfaceKind::Yv12,  SurfaceKind::Yuy2,  SurfaceKind::Uyvy,
+                                                  SurfaceKind::Rgb16, SurfaceKind::Rgb24, SurfaceKind::Rgb32};
+    static_assert(std::size(kTrialOrder) == std::size(kSurfaceKinds));
+    for (const SurfaceKind kind : kTrialOrder) {
         if (IsRgb(kind) && !driver_->Capabilities().mirrorsBlits) continue;
         const auto surface = driver_->CreateOffscreen(kind, size);
         const auto fill = [&](uint8_t* memory, int pitch) {
             for (int y = 0; y < size.cy; ++y, memory += pitch)
                 std::memset(memory, kGrey, FormatBytesPerLine(FormatOf(kind), size.cx));
+            // The two chroma planes follow the luma, at half its pitch.
+            if (kind == SurfaceKind::Yv12)
+                std::memset(memory, kGrey, static_cast<size_t>(pitch) * (size.cy / 2));
         };
         if (surface && surface->Write(fill) && surface->Blit(ClientRectOnScreen()))
             workingKinds_.insert(kind);
