@@ -5,6 +5,7 @@
 #include "callback/texts/project.h"
 #include "editor/base/program.h"
 #include "editor/bins/bin_window.h"
+#include "editor/bins/monitors/preview.h"
 #include "editor/composition/item_selection.h"
 #include "editor/composition/item_windows.h"
 #include "editor/composition/sections.h"
@@ -13,6 +14,7 @@
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playlists.h"
 #include "editor/model/clipboard.h"
+#include "editor/model/edit_state.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
 #include "editor/model/undo.h"
@@ -99,6 +101,8 @@ bool ReplaceProject(const std::string& path) {
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
+    // The playback monitor holds nothing of the new project until its picture at the cursor is asked for.
+    if (loaded) PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
     return loaded;
 }
 

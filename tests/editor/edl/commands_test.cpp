@@ -31,21 +31,8 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
-    // The colour at the middle of the Playback monitor, where the device draws the frame.
     void ExpectPlaybackColour(int red, int green, int blue, int slack = kColourSlack) {
-        const int expected[] = {blue, green, red};
-        editor.WaitUntil(media::Format("(%d, %d, %d) in the Playback monitor", red, green, blue), [&] {
-            for (const HWND monitor : editor.FindAll("Preview")) {
-                if (test::Editor::Text(monitor) != "Playback") continue;
-                const test::Picture shown = editor.Capture(monitor);
-                const uint8_t* pixel = shown.At(shown.width / 2, shown.height / 2);
-                for (int channel = 0; channel < 3; ++channel) {
-                    if (std::abs(pixel[channel] - expected[channel]) > slack) return false;
-                }
-                return true;
-            }
-            return false;
-        });
+        editor.WaitForPlaybackColour(red, green, blue, slack);
     }
 
     static constexpr int kColourSlack = 6;

@@ -79,6 +79,23 @@ TEST_F(ProjectCommandsTest, ASavedProjectOpensAtTheNextStartAndMerges) {
     editor.SaveScreenshot("project_merged");
 }
 
+// With the devices of a first start, whose monitor keeps whatever was last drawn into it.
+TEST_F(ProjectCommandsTest, AProjectOpensWithThePictureAtTheCursor) {
+    test::Ffmpeg("-f lavfi -i color=red:s=160x120:r=30 -t 3 -c:v rawvideo -pix_fmt bgr24 red.avi");
+    editor.Start();
+    editor.AddFile(Scratch("red.avi"));
+    const HWND picture = editor.FindAll("ItemPicture").at(0);
+    editor.Drag(picture, editor.Middle(picture), editor.Find("MediaMain"), {4, 10});
+    WaitForClips(1);
+    SaveAsFilm();
+    EXPECT_EQ(editor.Exit(), 0u);
+
+    editor.WriteSetting("COMPOSITION", "LoadLastProject", "1");
+    editor.Start();
+    WaitForTitle("film.vxx");
+    editor.WaitForPlaybackColour(255, 0, 0, 6);
+}
+
 TEST_F(ProjectCommandsTest, NoFailureOrSlipCostsTheSavedFile) {
     StartWithClip();
     SaveAsFilm();

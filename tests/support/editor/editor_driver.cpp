@@ -490,6 +490,22 @@ Picture Editor::Capture(HWND window) {
     return CaptureScreen(area);
 }
 
+void Editor::WaitForPlaybackColour(int red, int green, int blue, int slack) {
+    const int expected[] = {blue, green, red};
+    WaitUntil(media::Format("(%d, %d, %d) in the Playback monitor", red, green, blue), [&] {
+        for (const HWND monitor : FindAll("Preview")) {
+            if (Text(monitor) != "Playback") continue;
+            const Picture shown = Capture(monitor);
+            const uint8_t* pixel = shown.At(shown.width / 2, shown.height / 2);
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(pixel[channel] - expected[channel]) > slack) return false;
+            }
+            return true;
+        }
+        return false;
+    });
+}
+
 void Editor::SaveScreenshot(const std::string& name, HWND window) {
     WaitUntilPainted();
     KeepScreenshot(name, window);

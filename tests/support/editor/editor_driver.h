@@ -92,6 +92,9 @@ public:
 
     // The window's client area as the screen shows it.
     Picture Capture(HWND window);
+    // Waits until the middle of the Playback monitor, where the device draws its frames, shows the colour,
+    // each channel within `slack`.
+    void WaitForPlaybackColour(int red, int green, int blue, int slack);
     // The window with its frame, or the whole screen, as build/<preset>/screenshots/<name>.png.
     void SaveScreenshot(const std::string& name, HWND window = nullptr);
 
