@@ -6,18 +6,35 @@
 #include "editor/shell/main_window.h"
 #include "libs/media/text.h"
 #include "libs/win/gdi.h"
+#include "libs/win/sync.h"
 
 namespace corvel {
 namespace {
 
-// The mutex covers the seconds in which the first editor has no main window yet.
-bool IsOnlyInstance() {
-    static const win::Handle running(CreateMutexA(nullptr, FALSE, "CorvelEditorRunning"));
-    const bool claimed = GetLastError() == ERROR_ALREADY_EXISTS;
-    const HWND other = FindWindowA(kMainWindowClass, nullptr);
-    if (!other) return !claimed;
+constexpr DWORD kLookAgainMs = 20;
+// Longer than an editor under load takes from its check to its main window.
+constexpr int64_t kMostWaitMs = 20'000;
+
+bool BringForward(HWND other) {
     if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(GetLastActivePopup(other));
+    return false;
+}
+
+// Owning the mutex from here on, an editor is also seen in the seconds before its main window shows, and
+// in its last moments after the window has gone. A start then waits to learn which way that goes: ending
+// unseen would leave a user who starts the editor again just after closing it with nothing.
+bool IsOnlyInstance() {
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, kRunningMutexName);
+    const bool claimed = GetLastError() == ERROR_ALREADY_EXISTS;
+    static const win::Handle running(mutex);
+    if (const HWND other = FindWindowA(kMainWindowClass, nullptr)) return BringForward(other);
+    if (!running || !claimed) return true;
+    for (const int64_t deadline = win::NowMs() + kMostWaitMs; win::NowMs() < deadline;) {
+        const DWORD waited = WaitForSingleObject(running.Get(), kLookAgainMs);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
+        if (const HWND other = FindWindowA(kMainWindowClass, nullptr)) return BringForward(other);
+    }
     return false;
 }
 

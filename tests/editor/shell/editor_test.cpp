@@ -2,24 +2,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <climits>
 #include <set>
+#include <tuple>
 
 #include <windows.h>
 #include <colordlg.h>
 #include <dlgs.h>
+#include <winternl.h>
 
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/dialogs/preference_dialogs_ids.h"
 #include "editor/resources/toolbar_dialog_ids.h"
+#include "editor/shell/launch_checks.h"
+#include "editor/shell/main_window.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "libs/win/mnemonics.h"
+#include "libs/win/sync.h"
 #include "libs/win/window.h"
 #include "tests/editor/shell/dialog_habits.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -140,6 +148,70 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     editor.Command(IDM_LOOP_PLAYBACK);
     win::PostCommand(editor.Main(), IDM_EXIT);
     EXPECT_EQ(editor.WaitForExit(), 0u) << "and without a question";
+}
+
+// How many handles are open to the object, in all processes.
+ULONG HandleCount(HANDLE object) {
+    PUBLIC_OBJECT_BASIC_INFORMATION information{};
+    NtQueryObject(object, ObjectBasicInformation, &information, sizeof information, nullptr);
+    return information.HandleCount;
+}
+
+// Another editor as a starting one sees it: it owns the mutex, and shows its main window or not.
+class OtherEditor : win::Pinned {
+public:
+    OtherEditor() { opened_.Wait(); }
+    ~OtherEditor() { End(); }
+
+    // Whether an editor that started has come to look at the mutex.
+    bool IsSeen() const { return HandleCount(mutex_) > 1; }
+    void ShowWindow() { showWindow_ = true; }
+    // The thread's end abandons the mutex, as the end of a process does.
+    void End() {
+        ending_.Set();
+        thread_.Join();
+    }
+
+private:
+    void Run() {
+        const win::Handle owned(CreateMutexA(nullptr, TRUE, corvel::kRunningMutexName));
+        mutex_ = owned.Get();
+        opened_.Set();
+        win::Register({.name = corvel::kMainWindowClass, .procedure = DefWindowProcA});
+        win::OwnedWindow window;
+        // Serving messages, as the starting editor brings this window to the front.
+        std::ignore = test::WaitUntil(
+            [&] {
+                if (showWindow_ && !window)
+                    window.Reset(CreateWindowA(corvel::kMainWindowClass, "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                               nullptr, nullptr));
+                return ending_.Wait(0);
+            },
+            INT_MAX);
+    }
+
+    HANDLE mutex_ = nullptr;
+    std::atomic<bool> showWindow_ = false;
+    win::Event opened_, ending_;
+    win::Thread thread_{[this] { Run(); }};
+};
+
+// Before its window shows, and after it has gone.
+TEST_F(EditorTest, AStartWhileAnotherEditorEndsWaitsForItAndOpens) {
+    OtherEditor other;
+    editor.Launch();
+    editor.WaitUntil("the editor to see the other", [&] { return other.IsSeen(); });
+    other.End();
+    editor.Close(editor.WaitForDialog("ettings"), IDOK);
+    editor.Find("LibraryWindow");
+}
+
+TEST_F(EditorTest, AStartWhileAnotherEditorStartsGivesWayToItsWindow) {
+    OtherEditor other;
+    editor.Launch();
+    editor.WaitUntil("the editor to see the other", [&] { return other.IsSeen(); });
+    other.ShowWindow();
+    EXPECT_EQ(editor.WaitForExit(), 0u);
 }
 
 TEST_F(EditorTest, EveryCommandIsHarmlessOnAnEmptyProject) {
