@@ -223,6 +223,11 @@ BOOL WINAPI NoteDevice(GUID* guid, char* description, char* driverName, void* de
 
 }  // namespace
 
+bool DirectDrawCanDrawInWindows() {
+    static const bool can = !GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version");
+    return can;
+}
+
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
     if (!Library()) return std::nullopt;
     std::vector<DirectDrawDevice> devices;

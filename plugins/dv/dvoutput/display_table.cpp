@@ -60,6 +60,8 @@ std::unique_ptr<DisplayDriver> OpenRow(const DisplayDeviceTable& table, int disp
 DisplayDeviceTable BuildTable() {
     const auto devices = EnumerateDirectDrawDevices();
     if (!devices) return {};
+    // Not even tried, since the trial itself would draw while the editor opens its windows.
+    if (!DirectDrawCanDrawInWindows()) return {.rows = SelectDisplays(*devices)};
     DisplayDeviceTable table{QueryDirectDrawLevel(), SelectDisplays(*devices)};
     for (DisplayDevice& row : table.rows)
         row.refreshHz = RefreshRateOf(kTimedBlanks, TimeVerticalBlanksUs(row.device, kTimedBlanks));
