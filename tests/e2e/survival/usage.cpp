@@ -35,16 +35,26 @@ int CountGdiTable(HANDLE process) {
         std::ranges::count_if(entries, [](const Entry& entry) { return entry.type != 0; }));
 }
 
-// New handles fill the table's gaps first. Once there are none, every slot that is not ours is in use.
+// A new handle takes a freed slot of the table while there is one, and only then a slot from its end, which
+// has never been used before and so comes with the first generation. Once a probe gets such a slot, every
+// slot below it that no probe took is in use. The table never shrinks, so a fixed number of probes would
+// stop counting where its gaps outnumber them, at the highest figure reached so far.
 int CountUserTable() {
-    constexpr int kProbes = 4000, kFirstHandle = 0x20;
+    constexpr int kFirstHandle = 0x20, kFirstGeneration = 1;
     std::vector<win::Menu> probes;
-    int slots = 0;
-    while (probes.size() < kProbes) {
-        probes.emplace_back(CreateMenu());
-        slots = std::max(slots, (LOWORD(probes.back().Get()) - kFirstHandle) / 2 + 1);
+    int end = 0;
+    for (;;) {
+        const auto handle = reinterpret_cast<UINT_PTR>(probes.emplace_back(CreateMenu()).Get());
+        if (!handle) {
+            probes.pop_back();
+            break;
+        }
+        const int slot = (LOWORD(handle) - kFirstHandle) / 2;
+        const bool fresh = HIWORD(handle) == kFirstGeneration && slot >= end;
+        end = std::max(end, slot + 1);
+        if (fresh) break;
     }
-    return slots - kProbes;
+    return end - static_cast<int>(probes.size());
 }
 
 }  // namespace
