@@ -22,6 +22,7 @@ protected:
     void SaveAs(const std::string& path) {
         DeleteFileA(path.c_str());
         editor.AddFile(path, IDM_SAVE_VERSION);
+        ++fileDialogs;
     }
 
     // Drops any changes. A project that does not load shows a message, which fails the test.
@@ -29,8 +30,11 @@ protected:
         editor.Command(IDM_OPEN_PROJECT);
         if (test::Editor::IsMessageBox(editor.FrontDialog())) editor.AnswerMessage("Save changes", IDNO);
         editor.ChooseFile(path);
+        ++fileDialogs;
         editor.Command(IDM_PROJECT_BEGINNING);
     }
 
     test::Editor editor;
+    // How many of the system's file dialogs the two above have used.
+    int fileDialogs = 0;
 };

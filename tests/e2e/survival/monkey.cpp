@@ -282,11 +282,13 @@ void Monkey::UseDialog(HWND dialog, bool leave) {
         Note(media::Format("button %d of %s", id, Editor::MessageText(dialog).substr(0, 120).c_str()));
         win::PostCommand(dialog, id, reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     };
+    const bool choosesFile = !editor_.FindAll("SHELLDLL_DefView", dialog).empty();
+    if (choosesFile) fileDialogs_.insert(dialog);
     // Emptied directory lists leave nowhere to render to, as the Directories command would, which it avoids.
     const bool editsDirectories = GetDlgItem(dialog, IDC_DIRECTORIES_LIST) != nullptr;
     if (leave || editsDirectories || controls.empty() || !editor_.FindAll(WC_TREEVIEWA, dialog).empty()) {
         press(WayOut(dialog));
-    } else if (!editor_.FindAll("SHELLDLL_DefView", dialog).empty()) {
+    } else if (choosesFile) {
         UseFileDialog(dialog, GetDlgItem(dialog, IsWindowVisible(GetDlgItem(dialog, cmb13)) ? cmb13 : edt1));
     } else if (Editor::IsMessageBox(dialog)) {
         press(GetDlgCtrlID(Any(controls)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <random>
+#include <set>
 
 #include "tests/support/editor/editor_driver.h"
 
@@ -22,6 +23,8 @@ public:
     void Settle();
     // The latest things done, one a line.
     std::string Trail() const;
+    // How many of the system's file dialogs it has met.
+    int FileDialogs() const { return static_cast<int>(fileDialogs_.size()); }
 
 private:
     int Below(size_t limit) { return static_cast<int>(random_() % limit); }
@@ -55,6 +58,7 @@ private:
     const DWORD thread_;
     WPARAM heldKey_ = 0;  // as a mouse message tells it
     std::vector<std::string> trail_;
+    std::set<HWND> fileDialogs_;
 };
 
 }  // namespace test

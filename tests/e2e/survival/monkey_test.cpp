@@ -44,12 +44,26 @@ protected:
         }
         return files;
     }
+
+    // Wine's file dialog keeps a table of keys from each use, which the editor can do nothing about. Answers
+    // how many USER handles a use keeps, so that the readings can leave them out.
+    int HandlesKeptByFileDialog() {
+        constexpr int kUses = 4;
+        const int before = test::MeasureUsage(editor.Main()).userHandles;
+        for (int use = 0; use < kUses; ++use) {
+            editor.Command(IDM_ADD_MEDIA);
+            editor.Close(editor.WaitForDialog(), IDCANCEL);
+        }
+        const int kept = test::MeasureUsage(editor.Main()).userHandles - before;
+        return std::max(0, (kept + kUses / 2) / kUses);
+    }
 };
 
 TEST_F(MonkeyTest, RandomUseBreaksNothing) {
     const int seed = Setting("CORVEL_MONKEY_SEED", 1), steps = Setting("CORVEL_MONKEY_STEPS", 100);
     editor.Start();
     test::Monkey monkey(editor, seed, FillBin(seed));
+    const int keptByFileDialog = HandlesKeptByFileDialog();
     std::vector<Usage> readings;
     int step = 0;
     try {
@@ -66,9 +80,11 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
             SaveAs(Scratch("result.vxx"));
             Open(Scratch("result.vxx"));
             Open(Scratch("start.vxx"));
-            const Usage& now = readings.emplace_back(test::MeasureUsage(editor.Main()));
-            std::printf("step %d: %d MB, %d GDI, %d USER\n", step, now.megabytes, now.gdiHandles,
-                        now.userHandles);
+            Usage& now = readings.emplace_back(test::MeasureUsage(editor.Main()));
+            const int keptByFileDialogs = keptByFileDialog * (fileDialogs + monkey.FileDialogs());
+            now.userHandles -= keptByFileDialogs;
+            std::printf("step %d: %d MB, %d GDI, %d USER (and %d kept by file dialogs)\n", step,
+                        now.megabytes, now.gdiHandles, now.userHandles, keptByFileDialogs);
             std::fflush(stdout);
         }
         EXPECT_EQ(editor.Exit(), 0u);
