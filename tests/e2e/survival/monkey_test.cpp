@@ -82,9 +82,10 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
             Open(Scratch("start.vxx"));
             Usage& now = readings.emplace_back(test::MeasureUsage(editor.Main()));
             const int keptByFileDialogs = keptByFileDialog * (fileDialogs + monkey.FileDialogs());
-            now.userHandles -= keptByFileDialogs;
-            std::printf("step %d: %d MB, %d GDI, %d USER (and %d kept by file dialogs)\n", step,
-                        now.megabytes, now.gdiHandles, now.userHandles, keptByFileDialogs);
+            std::printf("step %d: %d MB, %d GDI, %d USER, of which %d windows and %d kept by file dialogs\n",
+                        step, now.megabytes, now.gdiHandles, now.userHandles, now.windows, keptByFileDialogs);
+            // A view can hold hundreds of windows for many rounds, such as the bin's list with its columns.
+            now.userHandles -= now.windows + keptByFileDialogs;
             std::fflush(stdout);
         }
         EXPECT_EQ(editor.Exit(), 0u);
@@ -97,7 +98,7 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
     if (readings.size() < 20) return;
     ExpectLevel("megabytes", readings, &Usage::megabytes, 64);
     ExpectLevel("GDI handles", readings, &Usage::gdiHandles, 100);
-    ExpectLevel("USER handles", readings, &Usage::userHandles, 100);
+    ExpectLevel("USER handles other than windows", readings, &Usage::userHandles, 40);
 }
 
 }  // namespace

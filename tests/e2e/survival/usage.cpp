@@ -57,6 +57,35 @@ int CountUserTable() {
     return end - static_cast<int>(probes.size());
 }
 
+struct WindowCount {
+    DWORD processId = 0;
+    int windows = 0;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM lParam) {
+    auto& count = *reinterpret_cast<WindowCount*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == count.processId) ++count.windows;
+    return TRUE;
+}
+
+BOOL CALLBACK CountFamily(HWND root, LPARAM lParam) {
+    CountWindow(root, lParam);
+    EnumChildWindows(root, CountWindow, lParam);
+    return TRUE;
+}
+
+// Hidden ones and those that only take messages included.
+int CountWindows(DWORD processId) {
+    WindowCount count{processId};
+    EnumWindows(CountFamily, reinterpret_cast<LPARAM>(&count));
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr));) {
+        CountFamily(window, reinterpret_cast<LPARAM>(&count));
+    }
+    return count.windows;
+}
+
 }  // namespace
 
 Usage MeasureUsage(HWND window) {
@@ -68,7 +97,7 @@ Usage MeasureUsage(HWND window) {
     const int gdi = static_cast<int>(GetGuiResources(process.Get(), GR_GDIOBJECTS));
     const int user = static_cast<int>(GetGuiResources(process.Get(), GR_USEROBJECTS));
     return {static_cast<int>(memory.PagefileUsage >> 20), gdi ? gdi : CountGdiTable(process.Get()),
-            user ? user : CountUserTable()};
+            user ? user : CountUserTable(), CountWindows(id)};
 }
 
 }  // namespace test
