@@ -234,8 +234,8 @@ std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
     return devices;
 }
 
-int QueryDirectDrawLevel() {
-    const ComPtr<IDirectDraw> first = CreateDirectDraw({});
+int QueryDirectDrawLevel(const DirectDrawDevice& device) {
+    const ComPtr<IDirectDraw> first = CreateDirectDraw(device.guid);
     const auto second = win::Query<IDirectDraw2>(first, IID_IDirectDraw2);
     if (!second) return first ? 1 : 0;
     if (win::Query<IUnknown>(first, IID_IDirectDraw4)) return 6;

@@ -19,8 +19,8 @@ struct DirectDrawDevice {
 // Every device that has a GUID; nothing without DirectDraw.
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices();
 
-// The version of DirectDraw, as far as its interfaces tell: 0, 1, 3, 5 or 6.
-int QueryDirectDrawLevel();
+// The version of DirectDraw, as far as the interfaces of its object for the device tell: 0, 1, 3, 5 or 6.
+int QueryDirectDrawLevel(const DirectDrawDevice& device);
 
 // How long that many vertical blanks take; 0 when the display can't tell.
 int64_t TimeVerticalBlanksUs(const DirectDrawDevice& device, int count);

@@ -60,7 +60,11 @@ std::unique_ptr<DisplayDriver> OpenRow(const DisplayDeviceTable& table, int disp
 DisplayDeviceTable BuildTable() {
     const auto devices = EnumerateDirectDrawDevices();
     if (!devices) return {};
-    DisplayDeviceTable table{QueryDirectDrawLevel(), SelectDisplays(*devices)};
+    std::vector<DisplayDevice> rows = SelectDisplays(*devices);
+    // One DirectDraw offers the same interfaces on every device. Asking the first display, whose object the
+    // refresh rate and the self-test need anyway, spares Wine setting up its graphics once more.
+    const int level = QueryDirectDrawLevel(rows.front().device);
+    DisplayDeviceTable table{level, std::move(rows)};
     for (DisplayDevice& row : table.rows)
         row.refreshHz = RefreshRateOf(kTimedBlanks, TimeVerticalBlanksUs(row.device, kTimedBlanks));
     TestDisplaySinks(table.rows, [&](int display, HWND window) { return OpenRow(table, display, window); });
