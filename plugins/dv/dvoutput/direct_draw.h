@@ -16,7 +16,8 @@ struct DirectDrawDevice {
     std::string driverName;
 };
 
-// Every device that has a GUID; nothing without DirectDraw.
+// Every device that has a GUID; none on a system of one display, which the default device stands for;
+// nothing without DirectDraw.
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices();
 
 // The version of DirectDraw, as far as the interfaces of its object for the device tell: 0, 1, 3, 5 or 6.
