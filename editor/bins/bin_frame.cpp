@@ -139,12 +139,17 @@ void BinFrame::OnSized(WPARAM kind) {
     const bool minimized = kind == SIZE_MINIMIZED;
     if (std::exchange(minimized_, minimized) != minimized) state_.SetMinimized(minimized);
     if (kind == SIZE_MAXIMIZED) state_.SaveRect(win::WindowRect(window));
-    if (!minimized && list_) Arrange();
+    // A new window hears of its size just after it has laid itself out, and would place every row again.
+    const RECT client = win::ClientRect(window);
+    if (!minimized && list_ && !EqualRect(&client, &arrangedClient_)) Arrange();
 }
 
 void BinFrame::Arrange() {
-    if (minimized_) return;
-    RECT area = win::ClientRect(window);
+    if (minimized_) {
+        arrangedClient_ = {};
+        return;
+    }
+    RECT area = arrangedClient_ = win::ClientRect(window);
     area.top = header_.Arrange(layout_);
     area.bottom = std::max(area.bottom, area.top);
     win::Place(list_->Hwnd(), area);

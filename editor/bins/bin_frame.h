@@ -51,6 +51,7 @@ private:
     BinHeader header_;
     BinList* list_ = nullptr;  // lives as long as its window, a child of this one
     bool minimized_ = false;
+    RECT arrangedClient_{};  // the client area that the last whole Arrange laid out
 };
 
 // Answers a WM_CTLCOLOR message with the scheme's text colour on `background`.

@@ -221,6 +221,16 @@ BOOL WINAPI NoteDevice(GUID* guid, char* description, char* driverName, void* de
     return TRUE;
 }
 
+// Attached to the desktop or not, as DirectDraw lists them; a mirroring driver is no display of its own.
+int CountDisplays() {
+    int count = 0;
+    DISPLAY_DEVICEA display{.cb = sizeof display};
+    for (DWORD index = 0; EnumDisplayDevicesA(nullptr, index, &display, 0); ++index) {
+        if (!(display.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER)) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool DirectDrawCanDrawInWindows() {
@@ -231,6 +241,8 @@ bool DirectDrawCanDrawInWindows() {
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
     if (!Library()) return std::nullopt;
     std::vector<DirectDrawDevice> devices;
+    // Listing them would cost Wine one more set-up of its graphics, a quarter of a second of each start.
+    if (CountDisplays() == 1) return devices;
     if (const auto enumerate = FIND_EXPORT(Library(), DirectDrawEnumerateExA)) {
         enumerate(
             NoteDevice, &devices,
@@ -239,8 +251,8 @@ std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
     return devices;
 }
 
-int QueryDirectDrawLevel() {
-    const ComPtr<IDirectDraw> first = CreateDirectDraw({});
+int QueryDirectDrawLevel(const DirectDrawDevice& device) {
+    const ComPtr<IDirectDraw> first = CreateDirectDraw(device.guid);
     const auto second = win::Query<IDirectDraw2>(first, IID_IDirectDraw2);
     if (!second) return first ? 1 : 0;
     if (win::Query<IUnknown>(first, IID_IDirectDraw4)) return 6;

@@ -23,11 +23,12 @@ struct DirectDrawDevice {
 // The program then hangs in whatever opens or resizes a window. The displays draw with GDI there.
 bool DirectDrawCanDrawInWindows();
 
-// Every device that has a GUID; nothing without DirectDraw.
+// Every device that has a GUID; none on a system of one display, which the default device stands for;
+// nothing without DirectDraw.
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices();
 
-// The version of DirectDraw, as far as its interfaces tell: 0, 1, 3, 5 or 6.
-int QueryDirectDrawLevel();
+// The version of DirectDraw, as far as the interfaces of its object for the device tell: 0, 1, 3, 5 or 6.
+int QueryDirectDrawLevel(const DirectDrawDevice& device);
 
 // How long that many vertical blanks take; 0 when the display can't tell.
 int64_t TimeVerticalBlanksUs(const DirectDrawDevice& device, int count);

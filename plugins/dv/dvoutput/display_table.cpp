@@ -60,9 +60,13 @@ std::unique_ptr<DisplayDriver> OpenRow(const DisplayDeviceTable& table, int disp
 DisplayDeviceTable BuildTable() {
     const auto devices = EnumerateDirectDrawDevices();
     if (!devices) return {};
+    std::vector<DisplayDevice> rows = SelectDisplays(*devices);
     // Not even tried, since the trial itself would draw while the editor opens its windows.
-    if (!DirectDrawCanDrawInWindows()) return {.rows = SelectDisplays(*devices)};
-    DisplayDeviceTable table{QueryDirectDrawLevel(), SelectDisplays(*devices)};
+    if (!DirectDrawCanDrawInWindows()) return {.rows = std::move(rows)};
+    // One DirectDraw offers the same interfaces on every device. Asking the first display, whose object the
+    // refresh rate and the self-test need anyway, spares Wine setting up its graphics once more.
+    const int level = QueryDirectDrawLevel(rows.front().device);
+    DisplayDeviceTable table{level, std::move(rows)};
     for (DisplayDevice& row : table.rows)
         row.refreshHz = RefreshRateOf(kTimedBlanks, TimeVerticalBlanksUs(row.device, kTimedBlanks));
     TestDisplaySinks(table.rows, [&](int display, HWND window) { return OpenRow(table, display, window); });
