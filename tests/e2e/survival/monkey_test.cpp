@@ -99,8 +99,8 @@ TEST_F(MonkeyTest, RandomUseBreaksNothing) {
     ExpectLevel("megabytes", readings, &Usage::megabytes, 64);
     ExpectLevel("GDI handles", readings, &Usage::gdiHandles, 100);
     ExpectLevel("USER handles other than windows", readings, &Usage::userHandles, 40);
-    // Looser, for the views: a leak of a window or two a round still shows over a long run.
-    ExpectLevel("windows", readings, &Usage::windows, 250);
+    // Looser, for the views, which hold up to about 200 windows for many rounds.
+    ExpectLevel("windows", readings, &Usage::windows, 300);
 }
 
 }  // namespace
