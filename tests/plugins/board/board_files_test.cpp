@@ -73,3 +73,78 @@ TEST(BoardMov, ItsPicturesAgreeWithFfmpegsReadingOfTheFrames) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
+    struct Case {
+        int width, height;
+        bool progressive;
+        uint32_t slot, field1, field2;
+    };
+    constexpr Case kCases[] = {{1920, 1080, false, 4'147'200, 540, 540},
+                               {1280, 720, true, 1'843'200, 720, 0},
+                               {1920, 1035, false, 3'974'656, 518, 517},
+                               {720, 486, false, 699'904, 243, 243}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.height);
+        const Frames frames = Decode(Pattern(c.width, c.height, 3), kUyvy, 3);
+        const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, c.width, c.height, c.progressive);
+        const std::string name = WriteBoardClip("take.mov.zarn", format, format, frames);
+        ASSERT_EQ(name, "take.mov.zarn");
+        const Bytes file = ReadBytes(name);
+        ASSERT_EQ(file.size(), 4096 + 3 * c.slot);
+        EXPECT_EQ(media::AsText(ByteSpan(file).first(4)), "Zarn");
+        const uint32_t expected[] = {4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0,
+                                     c.progressive ? 0u : 1u};
+        for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(WordAt(file, 4 + 4 * i), expected[i]) << i;
+        EXPECT_EQ(WordAt(file, 36), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(WordAt(file, 40), c.field1);
+        EXPECT_EQ(WordAt(file, 44), c.field2);
+
+        const ReadingFile reader(kBoard, name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader.info.FrameCount, 3);
+        EXPECT_EQ(reader.Offered(FormatId::kUyvy).Height, c.height);
+        // Past its end a native file reads its first frame.
+        for (const int i : {1, 2, 0, 3}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i % 3]));
+    }
+}
+
+// Each damaged file is refused and nothing is written beyond the buffer, which the reading helper checks.
+TEST(BoardFiles, RefuseDamagedFiles) {
+    const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes mov = ReadBytes(WriteBoardClip("good", format, format, frames));
+    const Bytes native = ReadBytes(WriteBoardClip("good.mov.zarn", format, format, frames));
+    struct Damage {
+        const char* name;
+        const Bytes& original;
+        size_t position;
+        uint32_t word;
+    };
+    const Damage kDamages[] = {
+        {"signature.MOV", mov, 16, 0x4E52415B},      // "[ARN" for "ZARN"
+        {"frames.MOV", mov, 108, 3},                 // more frames than the file holds
+        {"slot.MOV", mov, 96, 699'841},              // a slot of no whole sectors
+        {"bytes.MOV", mov, 92, 800'000},             // larger than its slot
+        {"width.MOV", mov, 72, 0},
+        {"magic.zarn", native, 0, 0x6E72617A},
+        {"version.zarn", native, 8, 3},
+        {"slot.zarn", native, 20, 1000},
+        {"frame.zarn", native, 16, 0},
+    };
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        Bytes file = damage.original;
+        SetWord(file, damage.position, damage.word);
+        WriteBytes(damage.name, file);
+        EXPECT_FALSE(ReadingFile(kBoard, damage.name));
+    }
+    WriteBytes("short.MOV", ByteSpan(mov).first(300));
+    EXPECT_FALSE(ReadingFile(kBoard, "short.MOV"));
+}
+
+}  // namespace
+}  // namespace test
