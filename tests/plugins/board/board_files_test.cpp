@@ -148,3 +148,70 @@ TEST(BoardFiles, RefuseDamagedFiles) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// ffmpeg's planar 10-bit 4:2:2 frame as 8-bit pairs Cb, Y0, Cr, Y1, taking the top bits of each sample.
+Bytes TopBitsOf(const Bytes& planar, int width, int height) {
+    const auto sample = [&](size_t index) { return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2); };
+    const size_t luma = size_t(width) * height, chroma = luma / 2;
+    Bytes pairs;
+    for (size_t i = 0; i < chroma; ++i) {
+        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1}) pairs.push_back(sample(index));
+    }
+    return pairs;
+}
+
+TEST(BoardTenBit, FramesAreTheLayoutThatFfmpegCallsV210) {
+    for (const int width : {720, 1920}) {
+        const int height = width == 720 ? 486 : 1080;
+        SCOPED_TRACE(width);
+        const std::string pattern = Texture(width, height, 1);
+        Ffmpeg(pattern + " -pix_fmt yuv422p10le -c:v v210 -f rawvideo theirs.v210");
+        const Bytes planar = Decode(pattern, {"", "-pix_fmt yuv422p10le"}, 1)[0];
+        const ImageFormatStruct format = BoardFormat(kTenBit, width, height);
+        const Bytes v210 = ReadBytes("theirs.v210");
+        ASSERT_EQ(v210.size(), size_t(width) * height * 8 / 3);
+
+        // Theirs, stored as it is, reads back as 8-bit pairs.
+        const std::string stored = WriteBoardClip("theirs", format, format, {v210});
+        const ReadingFile file(kBoard, stored);
+        ASSERT_TRUE(file);
+        EXPECT_STREQ(file.info.ImageFormats[0].Description, "guid_YUV422_10BIT");
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kUyvy), TopBitsOf(planar, width, height)));
+
+        // Ours decodes in ffmpeg to the 8-bit pairs widened by the board's rule.
+        const Bytes picture = Decode(pattern, kRgba, 1)[0];
+        const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, width, height),
+                                                 BoardFormat(FormatId::kRgba, width, height), {picture});
+        const std::string ten = WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
+        const Bytes pairs = FileRange(eight, 1024, size_t(width) * height * 2);
+        Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le decoded.raw");
+        EXPECT_TRUE(Near(TopBitsOf(ReadBytes("decoded.raw"), width, height), pairs));
+        Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le -frames:v 1 decoded.raw");
+        const Bytes decoded = ReadBytes("decoded.raw");
+        const auto tenBits = [&](size_t index) { return decoded[2 * index] | decoded[2 * index + 1] << 8; };
+        // Cb of the first pair takes its low bits from that pair's Y1, Y0 from Cb.
+        EXPECT_EQ(tenBits(size_t(width) * height), pairs[0] << 2 | pairs[3] >> 6);
+        EXPECT_EQ(tenBits(0), pairs[1] << 2 | pairs[0] >> 6);
+
+        // Its pictures read as those of the 8-bit file.
+        const ReadingFile tenFile(kBoard, ten), eightFile(kBoard, eight);
+        EXPECT_TRUE(Near(Read(tenFile, 0, FormatId::kRgba), Read(eightFile, 0, FormatId::kRgba)));
+    }
+}
+
+TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
+    const ImageFormatStruct format = BoardFormat(kTenBit, 720, 486);
+    WritingFile clip(kBoard, "refusing", format);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip.info.ImageFormatCount, 2);
+    EXPECT_EQ(clip.info.ImageFormats[0].ImageSize, 933'120);
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
+    EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
+}
+
+}  // namespace
+}  // namespace test
