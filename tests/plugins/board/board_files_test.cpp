@@ -1,4 +1,5 @@
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "tests/plugins/board/board_fixtures.h"
 
 namespace test {
@@ -211,6 +212,98 @@ TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
     EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
+    struct Case {
+        int height;
+        size_t size;
+        bool headerAligned;
+    };
+    for (const Case c : {Case{486, 2'133'504, true}, Case{576, 2'522'112, false}}) {
+        SCOPED_TRACE(c.height);
+        const Frames frames = Decode(Pattern(720, c.height, 3), kUyvy, 3);
+        const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, c.height);
+        const std::string name = WriteBoardClip("take.mov.avi", format, format, frames);
+        ASSERT_EQ(name, "take.mov.avi");
+        const Bytes file = ReadBytes(name);
+        EXPECT_EQ(file.size(), c.size);
+        EXPECT_EQ(WordAt(file, 4), c.size - 8);
+        // The first slot follows the 33-sector header.
+        if (c.headerAligned) {
+            EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00dc");
+            EXPECT_EQ(WordAt(file, 16'900), 699'840u);
+            EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896 + 8 + 699'840, 4)), "JUNK");
+            EXPECT_EQ(WordAt(file, 16'896 + 12 + 699'840), 48u);
+        } else {
+            EXPECT_TRUE(Near(ByteSpan(file).subspan(16'896, frames[0].size()), frames[0]));
+        }
+        Ffmpeg("-i take.mov.avi -map 0:v -c copy -f data copied.bin");
+        EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
+        EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string,r_frame_rate "
+                                    "-of csv=p=0 take.mov.avi")),
+                  "ZRYV,30000/1001");
+
+        const ReadingFile reader(kBoard, name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader.info.FrameCount, 3);
+        for (const int i : {0, 2, 1, 9}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+    }
+}
+
+TEST(BoardAvi, AClosedEmptyFileHasItsIndexesAndSizes) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    WriteBoardClip("empty.mov.avi", format, format, {});
+    const Bytes file = ReadBytes("empty.mov.avi");
+    ASSERT_EQ(file.size(), 33'792u);
+    EXPECT_EQ(WordAt(file, 4), 33'784u);
+    EXPECT_EQ(WordAt(file, 16'888), 16'388u);
+    EXPECT_EQ(WordAt(file, 220 + 4), 1u);                  // one super index entry
+    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);            // of no frames
+    EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00ix");
+    EXPECT_EQ(media::AsText(ByteSpan(file).subspan(33'280, 4)), "idx1");
+    EXPECT_EQ(WordAt(file, 33'292), 496u);
+}
+
+TEST(BoardAvi, LongFilesGoOnInLaterParts) {
+    constexpr int kFrames = 262;
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 1920, 1080);
+    {
+        WritingFile clip(kBoard, "long.mov.avi", format);
+        ASSERT_TRUE(clip);
+        Bytes frame(1920 * 1080 * 2);
+        for (int i = 0; i < kFrames; ++i) {
+            std::fill_n(frame.begin(), 4096, static_cast<uint8_t>(i));
+            ASSERT_TRUE(clip.Write(format, frame));
+        }
+    }
+    const win::File file = win::File::OpenForReading("long.mov.avi");
+    Bytes part(12);
+    // 259 frames, an index and the legacy index fill the first part.
+    const uint64_t firstEnd = 16'896 + 259ull * 4'147'200 + 16'384 + 4'608;
+    ASSERT_TRUE(file.ReadAt(firstEnd, part));
+    EXPECT_EQ(media::AsText(ByteSpan(part).subspan(8, 4)), "AVIX");
+    EXPECT_EQ(WordAt(part, 4), file.Size() - firstEnd - 8);
+
+    const ReadingFile reader(kBoard, "long.mov.avi");
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader.info.FrameCount, kFrames);
+    for (const int i : {0, 258, 259, 261}) {
+        const Bytes read = Read(reader, i, FormatId::kUyvy);
+        ASSERT_EQ(read.size(), 1920u * 1080 * 2);
+        EXPECT_EQ(read[4095], static_cast<uint8_t>(i)) << i;
+        EXPECT_EQ(read[4096], 0) << i;
+    }
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
+                                "long.mov.avi")),
+              std::to_string(kFrames));
+    DeleteFileA("long.mov.avi");
 }
 
 }  // namespace
