@@ -92,7 +92,7 @@ public:
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
         if (!frames_ || table_.empty()) return Result::kNotOpen;
         const FrameEntry& entry = table_[std::clamp<size_t>(frame < 0 ? 0 : frame, 0, table_.size() - 1)];
-        return frames_.ReadAt(entry.position - PixelOffset(), {slot, slotBytes_}) ? Result::kOk : Result::kReadFailed;
+        return frames_.ReadAt(entry.position - PixelOffset(), {slot, slotBytes_}) ? Result::kOk : Result::kFrameFailed;
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override;
@@ -553,7 +553,7 @@ uint32_t ZarnAviFile::WriteFrame(const uint8_t* slot, int32_t) {
 uint32_t ZarnAviFile::Close() {
     if (!writing_) {
         const bool open = static_cast<bool>(frames_);
-        if (open && !frames_.Close()) return Result::kReadFailed;
+        if (open && !frames_.Close()) return Result::kFrameFailed;
         table_.clear();
         return open ? Result::kOk : Result::kNotOpen;
     }

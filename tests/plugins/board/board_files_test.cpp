@@ -308,3 +308,80 @@ TEST(BoardAvi, LongFilesGoOnInLaterParts) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+constexpr RawLayout kTopDownRgb{"", "-pix_fmt rgb24"};
+
+TEST(BoardTga, ImageMagickReadsOursUprightAndWeReadItsOwn) {
+    const Frames pictures = Decode(Pattern(720, 486, 3), kRgb24, 3);
+    const Frames upright = Decode(Pattern(720, 486, 3), kTopDownRgb, 3);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    EXPECT_EQ(WriteBoardClip("shot0.tga", format, format, pictures), "shot0.tga");
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = media::Format("shot%d.tga", i);
+        EXPECT_EQ(ReadBytes(name).size(), 18u + 720 * 486 * 3);
+        Shell("convert " + name + " -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << name;
+    }
+    Shell("convert shot1.tga -flip -type truecolor theirs0000.tga");
+    Shell("convert shot2.tga -type truecolor theirs0001.tga");
+    const ReadingFile theirs(kBoard, "theirs0000.tga");
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[2]));
+    Shell("convert theirs0000.tga -flip -depth 8 rgb:flipped.rgb");
+    EXPECT_TRUE(Near(ReadBytes("flipped.rgb"), upright[1]));
+    const Bytes rgba = Read(theirs, 0, FormatId::kRgba);
+    ASSERT_EQ(rgba.size(), 720u * 486 * 4);
+}
+
+TEST(BoardTga, FrameNumbersGrowWithoutEatingTheName) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Frames frames;
+    for (int i = 0; i < 11; ++i) frames.push_back(Bytes(720 * 486 * 3, static_cast<uint8_t>(i)));
+    WriteBoardClip("shot0.tga", format, format, frames);
+    EXPECT_TRUE(win::FileExists("shot10.tga"));
+    EXPECT_FALSE(win::FileExists("sho10.tga"));
+    WriteBoardClip("take0100.tga", format, format, {frames[1], frames[2]});
+    EXPECT_EQ(ReadBytes("take0100.tga")[18], 1);
+    EXPECT_EQ(ReadBytes("take0101.tga")[18], 2);
+
+    // Older versions named frame 10 of shot8.tga "sho10.tga"; both names read.
+    for (const char* name : {"old8.tga", "old9.tga"}) CopyFileA("shot1.tga", name, false);
+    CopyFileA("shot3.tga", "ol10.tga", false);
+    const ReadingFile old(kBoard, "old8.tga");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old.info.FrameCount, 3);
+    EXPECT_EQ(Read(old, 2, FormatId::kRgb24)[0], 3);
+}
+
+TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
+    Shell("convert -size 720x486 xc:red -type truecolor -compress rle rle.tga");
+    Shell("convert -size 720x486 xc:red -type truecolormatte deep.tga");
+    Shell("convert -size 1920x720 xc:red -type truecolor wide.tga");
+    Shell("convert -size 720x486 xc:red -type truecolor whole.tga");
+    WriteBytes("short.tga", ByteSpan(ReadBytes("whole.tga")).first(720 * 486 * 3));
+    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    EXPECT_TRUE(ReadingFile(kBoard, "whole.tga"));
+    EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kRgb24, 1920, 720)));
+    EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kUyvy, 720, 486)));
+}
+
+TEST(BoardYuv, OneRawFrameAFileNamedByItsSize) {
+    const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    WriteBoardClip("clip0.yuv", format, format, frames);
+    EXPECT_EQ(ReadBytes("clip1.yuv"), frames[1]);
+    const ReadingFile file(kBoard, "clip0.yuv");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 2);
+    EXPECT_EQ(file.Offered(FormatId::kUyvy).Width, 720);
+    EXPECT_TRUE(Near(Read(file, 5, FormatId::kUyvy), frames[1]));
+    WriteBytes("odd.yuv", Bytes(700'000));
+    EXPECT_FALSE(ReadingFile(kBoard, "odd.yuv"));
+}
+
+}  // namespace
+}  // namespace test
