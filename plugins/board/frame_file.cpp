@@ -39,7 +39,10 @@ std::unique_ptr<ZarnFormatFile> MakeFormatFile(const std::string& path) {
     if (dot == std::string::npos) return nullptr;
     const std::string extension = media::ToUpper(std::string_view(path).substr(dot));
     if (extension == ".ZARN") return MakeNativeFile();
+    if (extension == ".TGA") return MakeTgaFile();
+    if (extension == ".AVI") return MakeAviFile();
     if (extension == ".MOV") return MakeMovFile();
+    if (extension == ".YUV") return MakeYuvFile();
     return nullptr;
 }
 
