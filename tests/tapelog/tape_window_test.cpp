@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "callback/include/ini.h"
+#include "callback/texts/tape.h"
+#include "libs/media/text.h"
+#include "libs/win/module.h"
+#include "libs/win/window.h"
+#include "pluginhost/include/deck.h"
+#include "pluginhost/include/tape.h"
+#include "tests/support/folders.h"
+#include "tests/support/messages.h"
+
+namespace {
+
+// tapelog.dll with the fake decks beside it, loaded once for the program; the decks can be taken away
+// between jobs.
+struct Install {
+    std::string folder = win::ModuleFolder() + "tape\\";
+    HMODULE tapelog = nullptr;
+    HMODULE deck = nullptr;
+
+    Install() {
+        CreateDirectoryA(folder.c_str(), nullptr);
+        for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf"}) {
+            test::WriteBytes(folder + name, test::ReadBytes(test::Fake(name)));
+        }
+        test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
+        tapelog = LoadLibraryA((folder + "tapelog.dll").c_str());
+        deck = LoadLibraryA((folder + "tape_deck.vxf").c_str());
+    }
+
+    template <typename Function>
+    Function* Export(HMODULE module, const char* name) const {
+        return win::FindExport<Function>(module, name);
+    }
+};
+
+Install& Installed() {
+    static Install& install = *new Install;
+    return install;
+}
+
+struct Returned {
+    int calls = 0;
+    std::vector<BatchCaptureRecord> records;
+    bool null = false;
+    int zero = -1;
+};
+Returned Back;
+
+int Done(BatchCaptureRecord* records, int count, int zero) {
+    ++Back.calls;
+    Back.null = records == nullptr;
+    Back.zero = zero;
+    Back.records.assign(records, records + count);
+    return 1;
+}
+
+BatchCaptureRecord Clip(const char* name, int in, int out, bool editable = true) {
+    BatchCaptureRecord clip;
+    media::CopyText(clip.FileName, name);
+    media::CopyText(clip.TapeName, "tape1");
+    clip.VideoTrack = 1;
+    clip.AudioTracks[0] = clip.AudioTracks[1] = 1;
+    clip.FileStart = clip.ClipIn = in;
+    clip.ClipOut = clip.FileEnd = out;
+    clip.TapeFlag2 = 1;
+    clip.Flags = editable ? 1 : 0;
+    return clip;
+}
+
+class TapeWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        Back = {};
+        install_ = &Installed();
+        ASSERT_NE(install_->tapelog, nullptr);
+        ASSERT_NE(install_->deck, nullptr);
+        Fake<void()>("FakeDeck_Reset")();
+        const Ini ini = OpenIni();
+        ini->SetString("DeckControl", "Model", "");
+        for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut"}) {
+            ini->SetString("DeckControl", key, nullptr);
+        }
+    }
+
+    void TearDown() override {
+        if (window_ && IsWindow(window_)) {
+            PostMessageA(window_, WM_COMMAND, 18, 0);
+            EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+        }
+    }
+
+    template <typename Function>
+    Function* Fake(const char* name) const {
+        return install_->Export<Function>(install_->deck, name);
+    }
+
+    std::string DeckCalls() const {
+        std::string text(100'000, '\0');
+        text.resize(std::min<int>(Fake<int(char*, int)>("FakeDeck_Calls")(text.data(), 100'000), 99'999));
+        return text;
+    }
+
+    HWND Open(std::vector<BatchCaptureRecord> clips, const char* videoRecorder = "camera",
+              const char* audioRecorder = "microphone", float rate = 25) {
+        static const char* folders[] = {"T:\\", nullptr};
+        static ImageFormatStruct image;
+        static AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
+        const auto start = install_->Export<decltype(BatchCapture)>(install_->tapelog, "BatchCapture");
+        window_ = start(nullptr, clips.data(), static_cast<int>(clips.size()), Done, "writer", "writer", &image,
+                        folders, videoRecorder, "camera", &image, "sound", "sound", &sound, folders,
+                        audioRecorder, "microphone", &sound, nullptr, 90, "DEFAULT", nullptr, rate);
+        return window_;
+    }
+
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    HWND Pane() const { return FindWindowExA(window_, nullptr, "DECKWNDCLASS", nullptr); }
+
+    void Exit() {
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return Back.calls > 0 && !IsWindow(window_); }, 20'000));
+    }
+
+    bool ShowsTimecode(const std::string& text, int timeoutMs = 2000) const {
+        return test::WaitUntil([&] { return win::WindowText(Control(24)) == text; }, timeoutMs);
+    }
+
+    Install* install_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
+    const HWND window = Open({Clip("one", 100, 200), Clip("two", 300, 400), Clip("three", 500, 600, false)});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(win::ClassName(window), "TOPCLASS");
+    EXPECT_EQ(win::WindowText(window), "Batch Capture");
+    const RECT place = win::WindowRect(window);
+    EXPECT_EQ((std::array{place.left, place.top, place.right - place.left, place.bottom - place.top}),
+              (std::array<LONG, 4>{50, 50, 825, 250}));
+
+    std::vector<std::string> classes;
+    for (HWND row = GetWindow(Pane(), GW_CHILD); row; row = GetWindow(row, GW_HWNDNEXT)) {
+        classes.push_back(win::ClassName(row));
+    }
+    EXPECT_EQ(classes, (std::vector<std::string>{"LINECLASS_O", "LINECLASS_E", "LINECLASS_O", "LINECLASS_E"}));
+    const HWND lastRow = GetDlgItem(Pane(), 3);
+    GUITHREADINFO focus{sizeof focus};
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
+    EXPECT_EQ(focus.hwndFocus, GetDlgItem(lastRow, 53));
+    // The locked row's points cannot be changed, its notes can.
+    const HWND locked = GetDlgItem(Pane(), 2);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(locked, 53)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(locked, 58)));
+
+    Exit();
+    EXPECT_EQ(Back.calls, 1);
+    EXPECT_EQ(Back.zero, 0);
+    ASSERT_EQ(Back.records.size(), 3u);
+    EXPECT_STREQ(Back.records[1].FileName, "two");
+    EXPECT_EQ(Back.records[2].ClipOut, 600);
+    EXPECT_EQ(Back.records[2].Flags, 0u);
+}
+
+TEST_F(TapeWindow, EveryWayOfClosingCallsBackOnceAndEmptyListsAsNull) {
+    for (const int way : {0, 1, 2}) {
+        Back = {};
+        const HWND window = Open({});
+        ASSERT_NE(window, nullptr);
+        if (way == 0) PostMessageA(window, WM_COMMAND, 18, 0);
+        if (way == 1) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (way == 2) {
+            // Alt+F4 as the keyboard gives it.
+            SetForegroundWindow(window);
+            ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == window; }, 5000));
+            INPUT keys[4] = {};
+            for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+            keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+            keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
+            keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(4, keys, sizeof keys[0]);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window); }, 20'000)) << way;
+        EXPECT_EQ(Back.calls, 1) << way;
+        EXPECT_TRUE(Back.null) << way;
+        EXPECT_TRUE(Back.records.empty()) << way;
+    }
+}
+
+TEST_F(TapeWindow, ShowsTheDeckPositionAndMarksInAndOutFromIt) {
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90000);
+    ASSERT_NE(Open({}), nullptr);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:00:00"));
+
+    SendMessageA(Control(24), BM_CLICK, 0, 0);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90045);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:01:20"));
+    SendMessageA(Control(24), BM_CLICK, 0, 0);
+    const HWND row = GetDlgItem(Pane(), 0);
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:00:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:01:20");
+
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(-5);
+    EXPECT_TRUE(ShowsTimecode("-00:00:00:05"));
+    Exit();
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_EQ(Back.records[0].ClipIn, 90000);
+    EXPECT_EQ(Back.records[0].ClipOut, 90045);
+}
+
+TEST_F(TapeWindow, DropFrameDecksCountAtThirty) {
+    Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(30000, 1001, 1);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(1800);
+    ASSERT_NE(Open({}, "camera", "microphone", 29.97f), nullptr);
+    EXPECT_TRUE(ShowsTimecode(" 00:01:00,02"));
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(17982);
+    EXPECT_TRUE(ShowsTimecode(" 00:10:00,00"));
+}
+
+TEST_F(TapeWindow, TheShuttleFollowsTheDeckCapabilities) {
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 3);
+    EXPECT_EQ(win::WindowText(Control(50)), "0 x");
+    SendMessageA(window_, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 4);
+    SendMessageA(window_, WM_HSCROLL, SB_THUMBPOSITION, reinterpret_cast<LPARAM>(Control(30)));
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 3);
+    EXPECT_NE(DeckCalls().find("Shuttle 4"), std::string::npos);
+    EXPECT_NE(DeckCalls().find("Shuttle 3"), std::string::npos);
+    Exit();
+
+    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(DeckControl::kAll & ~(DeckControl::kShuttle | DeckControl::kStop), 7);
+    Back = {};
+    ASSERT_NE(Open({}), nullptr);
+    const std::string before = DeckCalls();
+    SendMessageA(window_, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(DeckCalls(), before);
+    EXPECT_FALSE(IsWindowEnabled(Control(6)));
+    EXPECT_FALSE(IsWindowEnabled(Control(30)));
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+}
+
+TEST_F(TapeWindow, ADeckWithoutSpeedNamesReadsError) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(DeckControl::kAll, 0);
+    const test::Messages messages;
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(messages.Count(Text::TapeNoDeviceInformation), 1);
+    EXPECT_EQ(win::WindowText(Control(50)), "Error");
+    EXPECT_FALSE(IsWindowEnabled(Control(4)));
+}
+
+TEST_F(TapeWindow, WithoutADeckTheTransportIsOff) {
+    const std::string deck = Installed().folder + "tape_deck.vxf";
+    ASSERT_TRUE(MoveFileA(deck.c_str(), (deck + ".away").c_str()));
+    const test::Messages messages;
+    const HWND window = Open({});
+    MoveFileA((deck + ".away").c_str(), deck.c_str());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(messages.Count(Text::TapeDeckSettingsMissing), 1);
+    for (const int id : {4, 6, 9, 12, 15, 19, 20, 26}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+    EXPECT_TRUE(IsWindowEnabled(Control(18)));
+}
+
+TEST_F(TapeWindow, AModelThatNamesNoDeckTakesTheFirstThatLoads) {
+    OpenIni()->SetString("DeckControl", "Model", "no such deck");
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+    Exit();
+    EXPECT_STREQ(OpenIni()->GetString("DeckControl", "Model"), "FAKE-DECK-1");
+}
+
+TEST_F(TapeWindow, ClosingLogsTheClipList) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    Exit();
+    std::ifstream file(Installed().folder + "BC_" + win::UserName() + "_Test Deck.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_TRUE(text.str().ends_with(
+        " Close Batch Capture: \n"
+        "N    Time In: \t  Time Out: \t V A\tTape:        FileName:       Notes:    \n\n"
+        "1    01:00:00:00    01:00:01:20\tv a    tape1        shore               \n"
+        "2    00:00:00:00    00:00:00:00\tv a    tape1                            \n"))
+        << text.str();
+}
+
+}  // namespace
