@@ -24,7 +24,7 @@ struct Install {
 
     Install() {
         CreateDirectoryA(folder.c_str(), nullptr);
-        for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf"}) {
+        for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf", "tape_deck_second.vxf"}) {
             test::WriteBytes(folder + name, test::ReadBytes(test::Fake(name)));
         }
         test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
@@ -209,6 +209,101 @@ TEST_F(TapeWindow, ShowsTheDeckPositionAndMarksInAndOutFromIt) {
     ASSERT_EQ(Back.records.size(), 1u);
     EXPECT_EQ(Back.records[0].ClipIn, 90000);
     EXPECT_EQ(Back.records[0].ClipOut, 90045);
+    EXPECT_EQ(Back.records[0].DropFrame, 0u);  // at 25 frames a second
+}
+
+TEST_F(TapeWindow, ClosingDuringAGotoStopsItFirst) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kGoto, 3);
+    ASSERT_NE(Open({Clip("kept", 100, 200)}), nullptr);
+    SetWindowTextA(Control(25), "00:00:40:00");
+    PostMessageA(window_, WM_COMMAND, 20, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Goto 1000") != std::string::npos; }, 5000));
+    PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(Back.calls, 1);
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_NE(DeckCalls().find("Kill"), std::string::npos);
+}
+
+TEST_F(TapeWindow, SettingUpTheDeckReopensItWithTheSettingsOfItsDialog) {
+    ASSERT_NE(Open({}), nullptr);
+    PostMessageA(window_, WM_COMMAND, 29, 0);
+    HWND options = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    EXPECT_EQ(win::WindowText(GetDlgItem(options, 1050)), "&Setup deck");
+    const test::Messages messages;
+    const int dialogs = Fake<int()>("FakeDeck_SettingsDialogs")();
+    SendMessageA(GetDlgItem(options, 1050), BM_CLICK, 0, 0);
+    EXPECT_EQ(Fake<int()>("FakeDeck_SettingsDialogs")(), dialogs + 1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    SendMessageA(GetDlgItem(options, 8), BM_CLICK, 0, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
+    // The deck answers again, with the settings that its own dialog handed back.
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("SetDecSettings 1"), std::string::npos);
+    EXPECT_EQ(calls.find("OpenDec 0"), std::string::npos) << calls;
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+}
+
+std::string LogOf(const std::string& deck) {
+    std::ifstream file(Installed().folder + "BC_" + win::UserName() + "_" + deck + ".txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Headings(const std::string& log) {
+    std::vector<std::string> headings;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with(": ")) headings.push_back(line);
+    }
+    return headings;
+}
+
+TEST_F(TapeWindow, ASwitchOfDecksEndsTheOldLogAndStartsANewOne) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    PostMessageA(window_, WM_COMMAND, 29, 0);
+    HWND options = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    const HWND list = GetDlgItem(options, 1010);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    SendMessageA(list, CB_SETCURSEL, SendMessageA(list, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Second Deck")), 0);
+    SendMessageA(GetDlgItem(options, 8), BM_CLICK, 0, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
+    EXPECT_EQ(Headings(LogOf("Test Deck")),
+              (std::vector<std::string>{" Settings Dialog Box: ", " Settings Dialog Box: ", " Close Batch Capture: "}));
+    EXPECT_EQ(LogOf("Second Deck"), "");
+    Exit();
+    EXPECT_EQ(Headings(LogOf("Second Deck")), std::vector<std::string>{" Close Batch Capture: "});
+    EXPECT_STREQ(OpenIni()->GetString("DeckControl", "Model"), "FAKE-DECK-3");
+}
+
+TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
+    std::vector<BatchCaptureRecord> clips;
+    for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));
+    ASSERT_NE(Open(clips), nullptr);
+    const HWND pane = Pane();
+    const auto top = [&] { return win::RectInParent(GetDlgItem(pane, 0)).top; };
+    const int page = win::Height(win::ClientRect(pane));
+    // The cursor went to the last row, which is in view.
+    EXPECT_EQ(top(), page - 31 * 20);
+    SendMessageA(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), page - 31 * 20);
+    SendMessageA(pane, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    EXPECT_EQ(top(), -40);
+    SendMessageA(pane, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(top(), 0);
+    SendMessageA(pane, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(top(), 0);
+}
+
+TEST_F(TapeWindow, AShortListDoesNotScroll) {
+    ASSERT_NE(Open({Clip("one", 100, 200)}), nullptr);
+    const HWND pane = Pane();
+    SendMessageA(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(pane, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(win::RectInParent(GetDlgItem(pane, 0)).top, 0);
 }
 
 TEST_F(TapeWindow, DropFrameDecksCountAtThirty) {
