@@ -10,6 +10,7 @@
 #include "pluginhost/include/vxfile.h"
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
+#include "tapelog/preview.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job_start.h"
 #include "tapelog/tape_window.h"
@@ -236,9 +237,9 @@ void ClosePath(TapeJob& job) {
 }
 
 void Teardown(TapeJob& job) {
-    if (!job.previewIdle) {
-        job.deck->Dispatch(kDeckStop);
-    }
+    // A goto or preview ends first: the kill stops the deck, and the preview's thread is waited for.
+    if (!job.previewIdle) job.deck->Dispatch(kDeckStop);
+    EndPreview();
     if (!job.deckUnavailable) StopTheDeck(job);
     job.deck->StopPoll();
     job.log.Write(LogReason::Close, job.rows, FrameRate);
@@ -266,10 +267,17 @@ std::string JobTimecode(int frames, bool dropFrame) {
 void StopRun() {}
 
 void StopPreview() {
-    if (!Job) return;
-    Job->abortRun = true;
-    Job->preview.Set();
-    Job->previewMenu.Set();
+    TapeJob* const job = Job;
+    if (!job) return;
+    job->commandReady = true;
+    job->previewIdle = true;
+    job->abortRun = true;
+    job->preview.Set();
+    job->previewMenu.Set();
+    for (size_t i = 0; i < job->rows.size(); ++i) {
+        job->rows[i].waiting = job->rows[i].running = false;
+        RepaintCell({static_cast<int>(i), kFileColumn});
+    }
 }
 
 HWND StartJob(std::unique_ptr<TapeJob> owned) {
@@ -317,11 +325,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         return nullptr;
     }
     // Sent messages go through meanwhile: the window's creation may send to the caller's windows.
-    const HANDLE ready = start.ready.Get();
-    while (MsgWaitForMultipleObjects(1, &ready, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    win::WaitLettingSentMessagesThrough(start.ready.Get());
     return start.window;
 }
 

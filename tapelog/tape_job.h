@@ -104,6 +104,9 @@ struct TapeJob {
     bool shuttleDisabled = false;
     bool closing = false;
 
+    std::string checkedTape;  // the tape that the user said is in the deck
+    win::Thread previewThread;
+
     // Signalled by the deck's status callback.
     win::Event preview{win::Event::Mode::ManualReset};
     win::Event previewMenu{win::Event::Mode::ManualReset};

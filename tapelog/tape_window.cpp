@@ -12,6 +12,7 @@
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/option_dialogs.h"
+#include "tapelog/preview.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job.h"
 #include "tapelog/tapelog_resources.h"
@@ -252,6 +253,9 @@ class TapeWindow final : public win::Window {
                 SetBkColor(dc, kHeadingColour);
                 return reinterpret_cast<LRESULT>(Fonts().heading.Get());
             }
+            case kShowRowPoints:
+                if (message.wParam < Job->rows.size()) ShowPoints(static_cast<int>(message.wParam));
+                return 0;
             case kShowDeckFailure: ShowFailure(static_cast<uint32_t>(message.wParam)); return 0;
             case kShowGotoTimecode:
                 SetWindowTextA(Job->gotoField,
@@ -350,6 +354,14 @@ class TapeWindow final : public win::Window {
                 if (!ready || !job.runIdle) return;
                 job.log.Write(LogReason::Preview, job.rows, FrameRate);
                 Request(kDeckHold);
+                if (!job.previewIdle) return;
+                if (job.batch) {
+                    SaveLeadFields();
+                    SortRows();
+                    win::Invalidate(Hwnd());
+                }
+                CentreShuttle();
+                StartPreview();
                 return;
             case kOptions:
                 if (!Idle()) return;

@@ -19,6 +19,7 @@ HWND CreateTapeWindow();
 inline constexpr UINT kEndTapeLoop = WM_APP + 1;
 inline constexpr UINT kShowDeckFailure = WM_APP + 2;  // wParam: the deck's command code
 inline constexpr UINT kShowGotoTimecode = WM_APP + 3;
+inline constexpr UINT kShowRowPoints = WM_APP + 4;  // wParam: the row
 
 // Called from any thread; the window does the work on its own.
 void PostDeckFailure(unsigned code);

@@ -54,6 +54,8 @@ struct Deck {
     std::vector<Pending> pending;
     std::thread worker;
     bool quit = false;
+    int generation = 0;  // a stop or kill ends what runs
+    double playSpeed = 1;
 
     double Rate() const {
         return format.RateDenominator ? static_cast<double>(format.RateNumerator) / format.RateDenominator : 25;
@@ -102,6 +104,30 @@ void Work() {
             lock.unlock();
             Report(job.callback, job.code, 0, 0, DeckStatus::kNoAcknowledgement);
             lock.lock();
+            continue;
+        }
+        if (job.code == DeckCommandCode::kPlay) {
+            const int generation = deck.generation;
+            std::vector<bool> reported(job.events.size());
+            while (!deck.quit && generation == deck.generation) {
+                const int64_t position = deck.PositionLocked();
+                for (size_t i = 0; i < job.events.size(); ++i) {
+                    if (reported[i] || !job.events[i].Code || position < job.events[i].Frame) continue;
+                    reported[i] = true;
+                    const DeckEventEntry entry = job.events[i];
+                    lock.unlock();
+                    Report(entry.Callback, entry.Code, entry.Frame, entry.Value, DeckStatus::kDone);
+                    lock.lock();
+                }
+                if (position >= job.end) {
+                    deck.Move(0);
+                    lock.unlock();
+                    Report(job.callback, job.code, job.end, 0, DeckStatus::kDone);
+                    lock.lock();
+                    break;
+                }
+                deck.changed.wait_for(lock, std::chrono::milliseconds(5));
+            }
             continue;
         }
         if (job.code == DeckCommandCode::kGoto) {
@@ -230,14 +256,25 @@ CORVEL_EXPORT int AVFILE_GetTimecodeNow(void* handle, GetTimecodeNowStruct* requ
 
 CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
     const int answer = Answer(request->Code, Format("Play", request->Mode, request->Start, request->End));
-    if (answer == kDeckAccepted) {
-        {
-            Deck& deck = TheDeck();
-            const std::lock_guard guard(deck.lock);
-            deck.Move(1);
+    if (answer != kDeckAccepted) return answer;
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    if (request->Mode != PlayMode::kFromStart) {
+        deck.Move(1);
+        if (deck.failLater.contains(request->Code)) {
+            deck.pending.push_back({.code = request->Code, .callback = request->Callback, .fail = true});
         }
-        Later(request->Code, request->Callback);
+    } else {
+        // A short preroll, then the tape plays to the end frame, reporting the entries on its way.
+        deck.base = request->Start - 5;
+        deck.since = Clock::now();
+        deck.speed = deck.playSpeed;
+        Deck::Pending job{.code = request->Code, .end = request->End, .callback = request->Callback,
+                          .fail = deck.failLater.contains(request->Code)};
+        if (request->Events) job.events.assign(request->Events, request->Events + 4);
+        if (!deck.silent) deck.pending.push_back(job);
     }
+    deck.changed.notify_all();
     return answer;
 }
 
@@ -284,6 +321,8 @@ CORVEL_EXPORT int AVFILE_Kill(void*, KillStruct* request) {
     deck.Log("Kill");
     deck.Move(0);
     deck.pending.clear();
+    ++deck.generation;
+    deck.changed.notify_all();
     return deck.refused.contains(request->Code) ? kDeckRefused : kDeckAccepted;
 }
 
@@ -292,6 +331,8 @@ CORVEL_EXPORT int AVFILE_Stop(void*, StopStruct* request) {
     const std::lock_guard guard(deck.lock);
     deck.Log(Format("Stop", request->Mode));
     deck.Move(0);
+    ++deck.generation;
+    deck.changed.notify_all();
     return deck.refused.contains(request->Code) ? kDeckRefused : kDeckAccepted;
 }
 
@@ -306,6 +347,7 @@ CORVEL_EXPORT void FakeDeck_Reset() {
     deck.refused.clear();
     deck.failLater.clear();
     deck.silent = false;
+    deck.playSpeed = 1;
     deck.base = 0;
     deck.speed = 0;
     deck.since = Clock::now();
@@ -354,6 +396,13 @@ CORVEL_EXPORT int FakeDeck_Calls(char* text, int size) {
     for (const std::string& call : deck.calls) all += call + "\n";
     media::CopyText(std::span(text, static_cast<size_t>(size)), all);
     return static_cast<int>(all.size());
+}
+
+// Frames of tape a frame of time while a play from a start frame runs.
+CORVEL_EXPORT void FakeDeck_SetPlaySpeed(double speed) {
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    deck.playSpeed = speed;
 }
 
 CORVEL_EXPORT int FakeDeck_SettingsDialogs() {

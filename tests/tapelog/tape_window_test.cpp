@@ -279,6 +279,42 @@ TEST_F(TapeWindow, ASwitchOfDecksEndsTheOldLogAndStartsANewOne) {
     EXPECT_STREQ(OpenIni()->GetString("DeckControl", "Model"), "FAKE-DECK-3");
 }
 
+TEST_F(TapeWindow, PreviewPlaysTheSelectedRows) {
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(5);
+    ASSERT_NE(Open({Clip("ahead", 250, 275), Clip("reversed", 400, 350), Clip("early", 50, 100)}), nullptr);
+    const test::Messages messages(IDYES);
+    const auto row = [&](int index) { return GetDlgItem(Pane(), index); };
+    const auto preview = [&](int index) {
+        SendMessageA(GetDlgItem(row(index), 50), BM_CLICK, 0, 0);
+        const auto shuttles = [&] {
+            const std::string calls = DeckCalls();
+            size_t count = 0;
+            for (size_t at = calls.find("Shuttle"); at != std::string::npos; at = calls.find("Shuttle", at + 1)) ++count;
+            return count;
+        };
+        const size_t before = shuttles();
+        PostMessageA(window_, WM_COMMAND, 27, 0);
+        // The gate lets a request through again once the preview has ended.
+        return test::WaitUntil([&] {
+            PostMessageA(window_, WM_COMMAND, 50, 0);
+            Sleep(50);
+            return shuttles() > before;
+        }, 20'000);
+    };
+    ASSERT_TRUE(preview(1));
+    EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
+    EXPECT_EQ(messages.Count(Text::TapeWrongOrder), 1);
+    // Sorted by in point, the reversed row is the last, now the right way round.
+    EXPECT_NE(DeckCalls().find("Play 0 350 400"), std::string::npos) << DeckCalls();
+    EXPECT_EQ(win::WindowText(GetDlgItem(row(2), 53)), " 00:00:14:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row(2), 54)), " 00:00:16:00");
+
+    ASSERT_TRUE(preview(0));
+    EXPECT_EQ(messages.Count(Text::TapeTooEarly), 1);
+    EXPECT_EQ(DeckCalls().find("Play 0 50"), std::string::npos);
+    EXPECT_EQ(DeckCalls().find("Play 0 250"), std::string::npos);
+}
+
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
     std::vector<BatchCaptureRecord> clips;
     for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));
@@ -348,11 +384,12 @@ TEST_F(TapeWindow, ADeckWithoutSpeedNamesReadsError) {
 }
 
 TEST_F(TapeWindow, WithoutADeckTheTransportIsOff) {
-    const std::string deck = Installed().folder + "tape_deck.vxf";
-    ASSERT_TRUE(MoveFileA(deck.c_str(), (deck + ".away").c_str()));
+    const std::vector<std::string> decks{Installed().folder + "tape_deck.vxf",
+                                         Installed().folder + "tape_deck_second.vxf"};
+    for (const std::string& deck : decks) ASSERT_TRUE(MoveFileA(deck.c_str(), (deck + ".away").c_str()));
     const test::Messages messages;
     const HWND window = Open({});
-    MoveFileA((deck + ".away").c_str(), deck.c_str());
+    for (const std::string& deck : decks) MoveFileA((deck + ".away").c_str(), deck.c_str());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(messages.Count(Text::TapeDeckSettingsMissing), 1);
     for (const int id : {4, 6, 9, 12, 15, 19, 20, 26}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
