@@ -39,7 +39,7 @@ void TakeRate(double rate) {
 
 std::string PlayerName(HMODULE player) {
     const auto query = FIND_EXPORT(player, AVFILE_QueryInterfacePlaying);
-    if (!query) return "Software Playlist";
+    if (!query) return tape::kSoftwarePlaylist;
     InterfaceInfoStruct info{};
     query(&info);
     return std::string(media::FieldText(info.DeviceID));

@@ -38,6 +38,9 @@ struct DeviceGroup {
     bool Present() const { return !recorderId.empty(); }
 };
 
+// The video device of a print whose player does not describe itself.
+inline constexpr char kSoftwarePlaylist[] = "Software Playlist";
+
 inline constexpr int kPrintVideo = 1;
 inline constexpr int kPrintAudio1 = 2;
 inline constexpr int kPrintAudio2 = 4;

@@ -194,7 +194,8 @@ class TapeWindow final : public win::Window {
             win::CreateChild(Hwnd(), kImageButtonClass, button.command, BS_OWNERDRAW,
                              win::MakeRect(button.x, button.y, size.cx, size.cy));
         }
-        if (!job.batch && job.videoDeviceName == "Software Playlist") EnableWindow(Item(kVideoSettings), FALSE);
+
+        if (!job.batch && job.videoDeviceName == kSoftwarePlaylist) EnableWindow(Item(kVideoSettings), FALSE);
 
         job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
                                                win::MakeRect(260, 0, 150, 40),
@@ -347,7 +348,9 @@ class TapeWindow final : public win::Window {
             case kMark: return Mark();
             case kRecordCapture:
             case kRecordPrint:
-                if (command.id != job.recordCommand || !ready || !Idle()) return;
+                if (command.id != job.recordCommand || !IsWindowEnabled(Item(command.id)) || !ready || !Idle()) {
+                    return;
+                }
                 job.log.Write(LogReason::Record, job.rows, FrameRate);
                 return;
             case kPreview:
@@ -574,7 +577,10 @@ void EnableFromCapabilities() {
     };
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
-    enable(job.recordCommand, DeckControl::kRecord);
+    // Capture and print runs and the recording format dialogs are not part of this window yet.
+    EnableWindow(GetDlgItem(job.window, job.recordCommand), FALSE);
+    EnableWindow(GetDlgItem(job.window, kVideoSettings), FALSE);
+    EnableWindow(GetDlgItem(job.window, kAudioSettings), FALSE);
     enable(kJogBack, DeckControl::kJog);
     enable(kJogForward, DeckControl::kJog);
     enable(kShuttleSlider, DeckControl::kShuttle);

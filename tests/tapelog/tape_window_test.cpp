@@ -315,6 +315,77 @@ TEST_F(TapeWindow, PreviewPlaysTheSelectedRows) {
     EXPECT_EQ(DeckCalls().find("Play 0 250"), std::string::npos);
 }
 
+void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) inputs.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = key}});
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        inputs.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = *key, .dwFlags = KEYEVENTF_KEYUP}});
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(TapeWindow, F5AndF6SetThePointsOfTheCursorRow) {
+    ASSERT_NE(Open({}), nullptr);
+    SetForegroundWindow(window_);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == window_; }, 5000));
+    const HWND row = GetDlgItem(Pane(), 0);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90000);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:00:00"));
+    Press({VK_F6});
+    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 54)) == " 01:00:00:00"; }, 5000));
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(89000);
+    ASSERT_TRUE(ShowsTimecode(" 00:59:20:00"));
+    // Ctrl+Alt+F5 is the shuttle's: it marks nothing.
+    Press({VK_CONTROL, VK_MENU, VK_F5});
+    Press({VK_F5});
+    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 53)) == " 00:59:20:00"; }, 5000));
+    Exit();
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_EQ(Back.records[0].ClipIn, 89000);
+    EXPECT_EQ(Back.records[0].ClipOut, 90000);
+}
+
+int PrintedIn = -1;
+int PrintCalls = 0;
+int PrintDone(int in) {
+    PrintedIn = in;
+    ++PrintCalls;
+    return 1;
+}
+
+TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    {
+        const test::Messages messages;
+        ImageFormatStruct noRate;
+        EXPECT_EQ(print(nullptr, PrintDone, nullptr, nullptr, &noRate, 0, 0, nullptr, nullptr, nullptr, 0, 0,
+                        nullptr, 0, nullptr, 0, ""),
+                  nullptr);
+        EXPECT_EQ(messages.Count(Text::TapeNoPlaybackDevice), 1);
+    }
+    PrintedIn = -1;
+    PrintCalls = 0;
+    ImageFormatStruct video{.Rate = 25, .Scale = 1};
+    window_ = print(nullptr, PrintDone, GetModuleHandleA(nullptr), &video, &video, 250, 500, nullptr, nullptr,
+                    nullptr, 0, 0, nullptr, 90000, nullptr, 0, "");
+    ASSERT_NE(window_, nullptr);
+    EXPECT_EQ(win::WindowText(window_), "Print to Tape");
+    EXPECT_FALSE(IsWindowEnabled(Control(0)));  // a player that does not describe itself
+    const HWND row = GetDlgItem(Pane(), 0);
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:10:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:30:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 55)), "No File");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 59)), "Your Project");
+
+    SetWindowTextA(GetDlgItem(row, 53), "01:00:12:00");
+    SendMessageA(row, WM_COMMAND, MAKEWPARAM(53, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(row, 53)));
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:32:00");
+    PostMessageA(window_, WM_COMMAND, 18, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(PrintCalls, 1);
+    EXPECT_EQ(PrintedIn, 90300);
+}
+
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
     std::vector<BatchCaptureRecord> clips;
     for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));
