@@ -254,6 +254,8 @@ void Teardown(TapeJob& job) {
 
 }  // namespace
 
+win::Lock JobLock;
+
 void ShowTapeMessage(TextId id) {
     const TapeJob* job = Job;
     const bool batch = !job || job->batch;
@@ -281,9 +283,18 @@ void StopPreview() {
 }
 
 HWND StartJob(std::unique_ptr<TapeJob> owned) {
-    if (Job) return Job->window;
+    // A window that is open is brought forward; one that is closing is let finish first.
+    static win::Handle lastThread;
+    {
+        const win::Guard guard(JobLock);
+        if (Job && !Job->ending && Job->window) return Job->window;
+    }
+    if (lastThread) win::WaitLettingSentMessagesThrough(lastThread.Get());
     TapeJob& job = *owned;
-    Job = owned.release();
+    {
+        const win::Guard guard(JobLock);
+        Job = owned.release();
+    }
     job.deck = std::make_unique<DeckLink>();
     LoadDelaySettings(job);
     job.batch ? (void)StartDeck(job) : StartPrintDeck(job);
@@ -308,18 +319,21 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         started.ready.Set();
         if (window) {
             RunLoop(job);
+            job.ending = true;
             Teardown(job);
         } else {
             job.deck->StopPoll();
             job.deck->Dispatch(kDeckClose);
         }
         if (job.skins) DestroySkinsModule(job.skins);
+        const win::Guard guard(JobLock);
         delete Job;
         Job = nullptr;
         return 0;
     };
-    const win::Handle thread(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, body, &start, 0, nullptr)));
-    if (!thread) {
+    lastThread.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, body, &start, 0, nullptr)));
+    if (!lastThread) {
+        const win::Guard guard(JobLock);
         delete Job;
         Job = nullptr;
         return nullptr;

@@ -104,6 +104,7 @@ struct TapeJob {
     std::atomic<int> boardDelay = 0;
     std::atomic<bool> runInside = false;  // the deck is between the running clip's in and out
     std::atomic<int> printTracks = 0;  // of the clip being printed, or of the print row
+    std::atomic<bool> ending = false;  // the window closes
     bool shuttleDisabled = false;
     bool closing = false;
 
@@ -118,8 +119,9 @@ struct TapeJob {
     int Notes() const { return ColumnsOf(batch).notes; }
 };
 
-// Null while no job runs.
+// Null while no job runs. JobLock is held while a job is made or deleted.
 inline TapeJob* Job = nullptr;
+extern win::Lock JobLock;
 
 // Frames a second of the job's timecode; a job that learns none keeps the last one's.
 inline std::atomic<int> FrameRate = 30;
