@@ -1,5 +1,7 @@
 #include "plugins/decks/serialdeck/exchange.h"
 
+#include <algorithm>
+
 #include "callback/include/numbers.h"
 
 namespace serialdeck {
@@ -66,18 +68,27 @@ void Exchange::Disconnect() {
 }
 
 bool Exchange::Hand(const ninepin::Block& command, DWORD timeoutMs) {
+    constexpr DWORD kSliceMs = 50;  // a pending command's own time-out passes without a notification
     win::Guard guard(lock_);
     const uint64_t replies = replies_;
-    const bool free = changed_.Wait(
-        guard, [&] { return (!pending_ && (!outstanding_ || replies_ != replies)) || quit_; }, timeoutMs);
+    const int64_t end = win::NowMs() + timeoutMs;
+    const auto ready = [&] {
+        const bool slotFree = !pending_ || win::NowMs() >= pendingDeadlineMs_;
+        return (slotFree && (!outstanding_ || replies_ != replies)) || quit_;
+    };
+    while (!ready() && win::NowMs() < end) {
+        changed_.Wait(guard, ready, static_cast<DWORD>(std::min<int64_t>(kSliceMs, end - win::NowMs())));
+    }
     if (quit_) return false;
-    if (!free) {
+    if (!ready()) {
         pending_.reset();  // its answer never came: withdrawn, so that it is not written later
         changed_.NotifyAll();
         return false;
     }
-    pending_ = command;
+    pending_ = command;  // replaces one whose own time-out has passed
+    pendingDeadlineMs_ = win::NowMs() + timeoutMs;
     ++handed_;
+    changed_.NotifyAll();
     return true;
 }
 

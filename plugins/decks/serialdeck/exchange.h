@@ -33,8 +33,9 @@ public:
     bool Connected() const { return tty_ != nullptr; }
     void SetTimeSource(uint8_t source) { settings_.timeSource = source; }
 
-    // Puts the command in line once the one before it was answered or withdrawn and the line answers; false,
-    // with the command not handed, when that takes longer than `timeoutMs`. Works before Connect too.
+    // Puts the command in line once the one before it was answered or its time-out passed, and the line
+    // answers; false, with the command not handed, when that takes longer than `timeoutMs`. Works before
+    // Connect too.
     bool Hand(const ninepin::Block& command, DWORD timeoutMs);
     // True when the deck acknowledged the last command handed. On a time-out the command is withdrawn.
     bool AwaitAcknowledgement(DWORD timeoutMs);
@@ -64,6 +65,7 @@ private:
     win::Lock lock_;
     win::Condition changed_;
     std::optional<ninepin::Block> pending_;
+    int64_t pendingDeadlineMs_ = 0;  // after which the next command may take its place
     bool outstanding_ = false;  // the reader wrote a request whose reply has not come
     uint64_t replies_ = 0;
     uint64_t handed_ = 0;    // commands put in line

@@ -106,6 +106,7 @@ void SerialDeck::CommandLoop() {
             if (command) exchange_.ClearAbort();
         }
         for (const Command& lost : replaced) Report(lost, DeckStatus::kNotSent);
+        lastHandFailed_ = false;
         if (command) Run(*command);
     }
 }
@@ -129,12 +130,13 @@ void SerialDeck::CallEntries(const DeckEventEntry* events, std::initializer_list
 }
 
 bool SerialDeck::HandOrReport(const Command& command, const ninepin::Block& block) {
-    if (exchange_.Hand(block, command.timeoutMs)) return true;
-    Report(command, DeckStatus::kNotSent);
-    return false;
+    lastHandFailed_ = !exchange_.Hand(block, command.timeoutMs);
+    if (lastHandFailed_) Report(command, DeckStatus::kNotSent);
+    return !lastHandFailed_;
 }
 
 void SerialDeck::AwaitAndReport(const Command& command) {
+    if (std::exchange(lastHandFailed_, false)) return;  // reported as not sent, which is the outcome
     Report(command, exchange_.AwaitAcknowledgement(command.timeoutMs) ? DeckStatus::kAcknowledged
                                                                       : DeckStatus::kNoAcknowledgement);
 }

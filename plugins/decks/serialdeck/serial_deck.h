@@ -76,6 +76,7 @@ private:
     bool softwareSeek_;
     Exchange exchange_;
     std::atomic<uint8_t> tracks_ = 0;
+    bool lastHandFailed_ = false;  // the command thread's
 
     win::Lock slotLock_;
     win::Condition slotChanged_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "plugins/decks/serialdeck/deck_messages.h"
 #include "libs/win/wait_cursor.h"
@@ -17,6 +18,7 @@ constexpr DWORD kFirstPollMs = 5;
 constexpr DWORD kPollMs = 50;
 constexpr int kPollsBeforeWarning = 10;
 constexpr DWORD kCloseCheckMs = 30;
+constexpr int kQuickLooks = 20;
 
 DWORD WaitOverlapped(HANDLE port, OVERLAPPED& overlapped, BOOL started, DWORD waitMs) {
     DWORD transferred = 0;
@@ -36,8 +38,9 @@ DWORD BytesWaiting(HANDLE port) {
     return ClearCommError(port, &errors, &status) ? status.cbInQue : 0;
 }
 
-// Waits for one port event; true when characters may have come. Ends early when the port is closed.
-bool AwaitCharacters(tagTTYINFO& tty, HANDLE event, int& silentPolls) {
+// Waits for one port event; true when characters may have come. Ends early when the port is closed. The
+// user hears once of a deck that stays silent.
+bool AwaitCharacters(tagTTYINFO& tty, HANDLE event, bool& warned) {
     OVERLAPPED overlapped{};
     overlapped.hEvent = event;
     ResetEvent(event);
@@ -45,18 +48,20 @@ bool AwaitCharacters(tagTTYINFO& tty, HANDLE event, int& silentPolls) {
     if (!WaitCommEvent(tty.Port.Get(), &mask, &overlapped)) {
         if (GetLastError() != ERROR_IO_PENDING) return BytesWaiting(tty.Port.Get()) > 0;
         DWORD waitMs = kFirstPollMs;
+        int silentPolls = 0;
         while (WaitForSingleObject(event, waitMs) == WAIT_TIMEOUT) {
             waitMs = kPollMs;
             if (!tty.Connected) {
                 CancelIo(tty.Port.Get());
                 break;
             }
-            if (++silentPolls == kPollsBeforeWarning) ShowDeckMessage(Text::DeckDoesNotAnswer);
+            if (++silentPolls == kPollsBeforeWarning && !std::exchange(warned, true)) {
+                ShowDeckMessage(Text::DeckDoesNotAnswer);
+            }
         }
         DWORD transferred = 0;
         if (!GetOverlappedResult(tty.Port.Get(), &overlapped, &transferred, TRUE)) mask = 0;
     }
-    if (mask & EV_RXCHAR) silentPolls = 0;
     return (mask & EV_RXCHAR) || BytesWaiting(tty.Port.Get()) > 0;
 }
 
@@ -67,9 +72,15 @@ DWORD WINAPI ReadLoop(void* parameter) {
         ShowDeckMessage(Text::ReaderEventFailed, MB_ICONEXCLAMATION);
     } else {
         SetCommMask(tty.Port.Get(), EV_RXCHAR);
-        int silentPolls = 0;
+        bool warned = false;
         while (tty.Connected) {
-            if (AwaitCharacters(tty, event.Get(), silentPolls) && tty.Connected && tty.ReceiveHandler) {
+            // A reply follows each request within milliseconds: looking for it costs less than a port event.
+            bool waiting = false;
+            for (int i = 0; i < kQuickLooks && !waiting; ++i) {
+                waiting = BytesWaiting(tty.Port.Get()) > 0;
+                if (!waiting) Sleep(1);
+            }
+            if ((waiting || AwaitCharacters(tty, event.Get(), warned)) && tty.Connected && tty.ReceiveHandler) {
                 tty.ReceiveHandler();
             }
         }
