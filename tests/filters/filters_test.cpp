@@ -429,34 +429,6 @@ TEST_F(Filters, TheDropperPassesEverythingWithoutACountAndRefusesSound) {
     EXPECT_EQ(VFW_E_INVALID_MEDIA_TYPE, graph.Connect(audio.Get(), dropper.Get()));
 }
 
-// Records what the grabber hands on, and whether the grabber's event was already set by then.
-class RecordingFeed final : public IVideoFeed {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        *object = id == IID_IUnknown || id == IID_IVideoFeed ? this : nullptr;
-        return *object ? S_OK : E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Reset() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE AllocateBuffer(void**, int*) override { return E_FAIL; }
-    HRESULT STDMETHODCALLTYPE DeliverBuffer(SinkBufferStruct* frame) override {
-        delivered.push_back(*frame);
-        eventSetWhenDelivered = WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-        return refuse ? E_FAIL : S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE FreeBuffer(void*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetFormat(ImageFormatStruct*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetOption(HANDLE) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetTimes(int64_t, int64_t) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetRange(int, int) override { return S_OK; }
-
-    HANDLE event = nullptr;
-    bool refuse = false;
-    bool eventSetWhenDelivered = true;
-    std::vector<SinkBufferStruct> delivered;
-};
-
 class GrabberGraph {
 public:
     GrabberGraph() {
@@ -485,7 +457,7 @@ TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndSignalsAfterHandingItOn
     GrabberGraph tap;
     tap.Connect();
     ASSERT_EQ(S_OK, tap.graph.Run());
-    RecordingFeed device;
+    test::RecordingFeed device;
     win::Event done(win::Event::Mode::ManualReset);
     device.event = done.Get();
     HANDLE event = done.Get();

@@ -52,13 +52,33 @@ public:
     std::vector<SeenSample> samples;
 };
 
-HRESULT RegisterFilterServer(const std::string& file, bool registering) {
-    HMODULE module = LoadLibraryA(Installed(file).c_str());
+namespace {
+
+HRESULT RegisterModule(const std::string& path, bool registering) {
+    HMODULE module = LoadLibraryA(path.c_str());
     if (!module) return HRESULT_FROM_WIN32(GetLastError());
     using Entry = HRESULT(STDAPICALLTYPE*)();
     const auto entry = reinterpret_cast<Entry>(
         reinterpret_cast<void*>(GetProcAddress(module, registering ? "DllRegisterServer" : "DllUnregisterServer")));
     return entry ? entry() : E_NOINTERFACE;
+}
+
+}  // namespace
+
+HRESULT RegisterFilterServer(const std::string& file, bool registering) {
+    return RegisterModule(Installed(file), registering);
+}
+
+HRESULT RegisterFakeServer(const std::string& file) {
+    return RegisterModule(Fake(file), true);
+}
+
+HRESULT RecordingFeed::DeliverBuffer(SinkBufferStruct* frame) {
+    delivered.push_back(*frame);
+    const auto* data = static_cast<const uint8_t*>(frame->Buffer);
+    bytes.emplace_back(data, data + std::max(frame->Format.ImageSize, 0));
+    eventSetWhenDelivered = event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    return refuse ? E_FAIL : S_OK;
 }
 
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid) {

@@ -18,6 +18,8 @@ using win::ComPtr;
 
 // Registers a filter server of the staged install, as regsvr32 does. The server stays loaded.
 HRESULT RegisterFilterServer(const std::string& file, bool registering = true);
+// The same for a stand-in of tests/fakes.
+HRESULT RegisterFakeServer(const std::string& file);
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid);
 ComPtr<IPin> Pin(IBaseFilter* filter, PIN_DIRECTION direction, int index = 0);
 
@@ -27,6 +29,31 @@ struct SeenSample {
     LONGLONG mediaStart = -1, mediaStop = -1;
     bool syncPoint = false, discontinuity = false;
     std::vector<uint8_t> bytes;
+};
+
+// A device feed that keeps what it is handed, and whether `event` was already set by then.
+class RecordingFeed final : public IVideoFeed {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        *object = id == IID_IUnknown || id == IID_IVideoFeed ? this : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Reset() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AllocateBuffer(void**, int*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE DeliverBuffer(SinkBufferStruct* frame) override;
+    HRESULT STDMETHODCALLTYPE FreeBuffer(void*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetFormat(ImageFormatStruct*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetOption(HANDLE) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetTimes(int64_t, int64_t) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetRange(int, int) override { return S_OK; }
+
+    HANDLE event = nullptr;
+    bool refuse = false;
+    bool eventSetWhenDelivered = true;
+    std::vector<SinkBufferStruct> delivered;
+    std::vector<std::vector<uint8_t>> bytes;
 };
 
 class Graph {
