@@ -54,6 +54,8 @@ HRESULT CBasePin::TryMediaTypes(IPin* receiver, const CMediaType* partial, IEnum
         if (types->Next(1, &offered, &fetched) != S_OK || fetched != 1) return last;
         const CMediaType candidate(*offered);
         DeleteMediaType(offered);
+        // A connection needs a whole type; a partial one only narrows the choice.
+        if (candidate.IsPartiallySpecified()) continue;
         if (partial->IsValid() && !partial->MatchesPartial(candidate)) continue;
         const HRESULT tried = AttemptConnection(receiver, &candidate);
         if (SUCCEEDED(tried)) return tried;

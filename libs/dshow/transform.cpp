@@ -99,10 +99,10 @@ HRESULT CTransInPlaceOutputPin::EnumMediaTypes(IEnumMediaTypes** types) {
 HRESULT CTransInPlaceOutputPin::CheckMediaType(const CMediaType* type) {
     CTransInPlaceInputPin* input = transform_->InputPin();
     if (!input || !input->IsConnected()) return VFW_E_NOT_CONNECTED;
+    // Samples pass through unchanged, so the output carries the input's type and no other.
     const HRESULT accepted = transform_->CheckInputType(type);
     if (accepted != S_OK) return accepted;
-    if (*type == input->CurrentMediaType()) return S_OK;
-    return input->GetConnected()->QueryAccept(type) == S_OK ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return *type == input->CurrentMediaType() ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CTransInPlaceOutputPin::SetMediaType(const CMediaType* type) {
@@ -165,6 +165,18 @@ void CTransInPlaceFilter::MakePins() {
     if (!input_) input_ = new (std::nothrow) CTransInPlaceInputPin(L"Transform input pin", this, &result, L"Input");
     if (!output_)
         output_ = new (std::nothrow) CTransInPlaceOutputPin(L"Transform output pin", this, &result, L"Output");
+}
+
+CTransInPlaceInputPin* CTransInPlaceFilter::InputPin() {
+    const CAutoLock lock(filterLock_);
+    MakePins();
+    return input_;
+}
+
+CTransInPlaceOutputPin* CTransInPlaceFilter::OutputPin() {
+    const CAutoLock lock(filterLock_);
+    MakePins();
+    return output_;
 }
 
 CBasePin* CTransInPlaceFilter::GetPin(int index) {

@@ -80,8 +80,8 @@ public:
     virtual HRESULT BreakConnect(PIN_DIRECTION) { return S_OK; }
 
     bool ModifiesData() const { return modifiesData_; }
-    CTransInPlaceInputPin* InputPin() { return input_; }
-    CTransInPlaceOutputPin* OutputPin() { return output_; }
+    CTransInPlaceInputPin* InputPin();
+    CTransInPlaceOutputPin* OutputPin();
 
 protected:
     CCritSec filterLock_;
