@@ -169,7 +169,8 @@ TEST(TitleRender, PlacesAShadowByItsShareOfTheFrameHeight) {
         for (int y = 0; y < 576; ++y) {
             for (int x = 0; x < 720; ++x) {
                 if (picture.At(x, 575 - y) != color) continue;
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
             }
         }
         return box;
