@@ -144,36 +144,62 @@ struct Weights {
     uint32_t here, left, above, aboveLeft, total;
 };
 
+// The bilinear mix of four source pixels, each weighted by its alpha as well.
+inline uint32_t Mix(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, const Weights& w) {
+    // Four equal pixels weigh out to themselves, exactly as the sums below would give.
+    if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
+    const uint32_t a00 = (p00 >> 24) * w.here, a10 = (p10 >> 24) * w.left;
+    const uint32_t a01 = (p01 >> 24) * w.above, a11 = (p11 >> 24) * w.aboveLeft;
+    const uint32_t sum = a00 + a10 + a01 + a11;
+    if (sum == 0) return 0;
+    uint32_t source = (sum / w.total) << 24;
+    // A glyph's image is one colour: where the pixels that count agree, the weighted mean is that colour.
+    uint32_t color = 0;
+    bool oneColor = true;
+    for (const uint32_t pixel : {p00, p10, p01, p11}) {
+        if (pixel >> 24 == 0) continue;
+        if (color == 0) color = (pixel & 0xFFFFFF) | 0x1000000;
+        oneColor = oneColor && ((pixel & 0xFFFFFF) | 0x1000000) == color;
+    }
+    if (oneColor) return source | (color & 0xFFFFFF);
+    for (int shift = 0; shift < 24; shift += 8) {
+        // At most 255 x 255 x 1024 in each term, so the sum fits 32 bits.
+        const uint32_t c = (p00 >> shift & 0xFF) * a00 + (p10 >> shift & 0xFF) * a10 +
+                           (p01 >> shift & 0xFF) * a01 + (p11 >> shift & 0xFF) * a11;
+        source |= c / sum << shift;
+    }
+    return source;
+}
+
 template <bool kKeepsAlpha>
 void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const CAlphaPixmap& image,
                    const Clip& clip, Field field) {
     const int width = image.Width();
     const int height = image.Height();
-    static const uint32_t kNone = 0;
+    // Source rows outside the image read as transparent.
+    thread_local std::vector<uint32_t> clear;
+    if (clear.size() < static_cast<size_t>(width)) clear.assign(static_cast<size_t>(width), 0);
     for (int row = clip.top; row < clip.bottom; ++row) {
         if (field != Field::Both && ((target.Height() - 1 - row) & 1) != static_cast<int>(field)) continue;
         const int sy = row - iy;
-        const uint32_t* below = sy < height ? image.Row(sy, kFromTop) : nullptr;
-        const uint32_t* above = sy >= 1 ? image.Row(sy - 1, kFromTop) : nullptr;
+        const uint32_t* below = sy < height ? image.Row(sy, kFromTop) : clear.data();
+        const uint32_t* above = sy >= 1 ? image.Row(sy - 1, kFromTop) : clear.data();
         uint32_t* pixels = target.Row(row, kFromTop);
-        for (int column = clip.left; column < clip.right; ++column) {
+        int column = clip.left;
+        // The first source column has nothing to its left, the column past the last nothing under it.
+        if (column - ix == 0 && column < clip.right) {
+            BlendPixel<kKeepsAlpha>(pixels[column], Mix(below[0], 0, above[0], 0, w));
+            ++column;
+        }
+        const int interiorEnd = std::min(clip.right, ix + width);
+        for (; column < interiorEnd; ++column) {
             const int sx = column - ix;
-            const uint32_t p00 = below && sx < width ? below[sx] : kNone;
-            const uint32_t p10 = below && sx >= 1 ? below[sx - 1] : kNone;
-            const uint32_t p01 = above && sx < width ? above[sx] : kNone;
-            const uint32_t p11 = above && sx >= 1 ? above[sx - 1] : kNone;
+            const uint32_t p00 = below[sx], p10 = below[sx - 1], p01 = above[sx], p11 = above[sx - 1];
             if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;
-            const uint32_t a00 = (p00 >> 24) * w.here, a10 = (p10 >> 24) * w.left;
-            const uint32_t a01 = (p01 >> 24) * w.above, a11 = (p11 >> 24) * w.aboveLeft;
-            const uint32_t sum = a00 + a10 + a01 + a11;
-            if (sum == 0) continue;
-            uint32_t source = (sum / w.total) << 24;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint64_t c = uint64_t(p00 >> shift & 0xFF) * a00 + uint64_t(p10 >> shift & 0xFF) * a10 +
-                                   uint64_t(p01 >> shift & 0xFF) * a01 + uint64_t(p11 >> shift & 0xFF) * a11;
-                source |= static_cast<uint32_t>(c / sum) << shift;
-            }
-            BlendPixel<kKeepsAlpha>(pixels[column], source);
+            BlendPixel<kKeepsAlpha>(pixels[column], Mix(p00, p10, p01, p11, w));
+        }
+        if (column < clip.right && column - ix == width) {
+            BlendPixel<kKeepsAlpha>(pixels[column], Mix(0, below[width - 1], 0, above[width - 1], w));
         }
     }
 }
@@ -191,6 +217,7 @@ void DrawImage(CAlphaPixmap& target, int x, int y, const CAlphaPixmap& image) {
 }
 
 void DrawAlphaImage(CAlphaPixmap& target, float x, float y, const CAlphaPixmap& image, Field field) {
+    if (image.Width() == 0 || image.Height() == 0) return;
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8f || std::fabs(y) > 1e8f) return;
     const int ix = static_cast<int>(std::floor(x));
     const int iy = static_cast<int>(std::floor(y));
