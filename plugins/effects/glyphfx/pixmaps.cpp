@@ -37,12 +37,14 @@ int COneBitPixels::CountBlock(int first, int last, int top, int bottom) const {
 
 void CAlphaPixmap::SetSize(int width, int height) {
     external_ = nullptr;
+    oneColor_ = -1;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     own_.assign(static_cast<size_t>(width_) * height_, 0);
 }
 
 void CAlphaPixmap::Attach(uint32_t* pixels, int width, int height, bool topDown) {
+    oneColor_ = -1;
     own_.clear();
     own_.shrink_to_fit();
     external_ = pixels;
@@ -52,6 +54,7 @@ void CAlphaPixmap::Attach(uint32_t* pixels, int width, int height, bool topDown)
 }
 
 void CAlphaPixmap::Fill(uint32_t color) {
+    oneColor_ = color == 0 ? 0 : -1;
     const size_t count = static_cast<size_t>(width_) * height_;
     if (color == 0 || color == 0xFFFFFFFF) {
         std::memset(Pixels(), color ? 0xFF : 0, count * sizeof(uint32_t));
@@ -74,6 +77,7 @@ void CAlphaPixmap::MakeShadowImage(const CAlphaPixmap& face, uint32_t color) {
             target[x] = alpha ? (color & 0xFFFFFF) | (alpha * colorAlpha / 255) << 24 : 0;
         }
     }
+    SetOneColor(color);
 }
 
 void CAlphaPixmap::Recolor(uint32_t color) {
@@ -81,6 +85,8 @@ void CAlphaPixmap::Recolor(uint32_t color) {
     for (size_t at = 0, count = static_cast<size_t>(width_) * height_; at < count; ++at) {
         pixels[at] = (pixels[at] & 0xFF000000) | (color & 0xFFFFFF);
     }
+    // Transparent pixels now carry the colour too; they weigh nothing.
+    oneColor_ = -1;
 }
 
 uint32_t BlendOpaque(uint32_t destination, uint32_t source, uint32_t alpha) {
@@ -142,6 +148,9 @@ void DrawImageRows(CAlphaPixmap& target, int x, int y, const CAlphaPixmap& image
 
 struct Weights {
     uint32_t here, left, above, aboveLeft, total;
+    // Dividing by the total as a multiply: exact for every sum below 2^40 / total, and sums stay below 2^18.
+    uint64_t inverse;
+    uint32_t Share(uint32_t sum) const { return static_cast<uint32_t>(sum * inverse >> 40); }
 };
 
 // The bilinear mix of four source pixels, each weighted by its alpha as well.
@@ -152,7 +161,7 @@ inline uint32_t Mix(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, cons
     const uint32_t a01 = (p01 >> 24) * w.above, a11 = (p11 >> 24) * w.aboveLeft;
     const uint32_t sum = a00 + a10 + a01 + a11;
     if (sum == 0) return 0;
-    uint32_t source = (sum / w.total) << 24;
+    uint32_t source = w.Share(sum) << 24;
     // A glyph's image is one colour: where the pixels that count agree, the weighted mean is that colour.
     uint32_t color = 0;
     bool oneColor = true;
@@ -176,6 +185,7 @@ void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const
                    const Clip& clip, Field field) {
     const int width = image.Width();
     const int height = image.Height();
+    const int64_t oneColor = image.OneColor();
     // Source rows outside the image read as transparent.
     thread_local std::vector<uint32_t> clear;
     if (clear.size() < static_cast<size_t>(width)) clear.assign(static_cast<size_t>(width), 0);
@@ -192,11 +202,34 @@ void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const
             ++column;
         }
         const int interiorEnd = std::min(clip.right, ix + width);
-        for (; column < interiorEnd; ++column) {
-            const int sx = column - ix;
-            const uint32_t p00 = below[sx], p10 = below[sx - 1], p01 = above[sx], p11 = above[sx - 1];
-            if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;
-            BlendPixel<kKeepsAlpha>(pixels[column], Mix(p00, p10, p01, p11, w));
+        if (column < interiorEnd) {
+            // Each source column serves two target columns: it is carried over as the left neighbours.
+            const uint32_t* under = below + (column - ix);
+            const uint32_t* over = above + (column - ix);
+            uint32_t left = under[-1], aboveLeft = over[-1];
+            if (oneColor >= 0) {
+                // One colour: the weighted mean of the colours is that colour, and only alpha is mixed.
+                const uint32_t rgb = static_cast<uint32_t>(oneColor);
+                uint32_t leftAlpha = left >> 24, aboveLeftAlpha = aboveLeft >> 24;
+                for (uint32_t* target = pixels + column; target < pixels + interiorEnd; ++target) {
+                    const uint32_t here = *under++ >> 24, up = *over++ >> 24;
+                    const uint32_t sum =
+                        here * w.here + leftAlpha * w.left + up * w.above + aboveLeftAlpha * w.aboveLeft;
+                    leftAlpha = here;
+                    aboveLeftAlpha = up;
+                    if (sum != 0) BlendPixel<kKeepsAlpha>(*target, rgb | w.Share(sum) << 24);
+                }
+                column = interiorEnd;
+            }
+            for (uint32_t* target = pixels + column; target < pixels + interiorEnd; ++target) {
+                const uint32_t here = *under++, up = *over++;
+                if ((here | up | left | aboveLeft) >> 24 != 0) {
+                    BlendPixel<kKeepsAlpha>(*target, Mix(here, left, up, aboveLeft, w));
+                }
+                left = here;
+                aboveLeft = up;
+            }
+            column = interiorEnd;
         }
         if (column < clip.right && column - ix == width) {
             BlendPixel<kKeepsAlpha>(pixels[column], Mix(0, below[width - 1], 0, above[width - 1], w));
@@ -233,6 +266,7 @@ void DrawAlphaImage(CAlphaPixmap& target, float x, float y, const CAlphaPixmap& 
     w.aboveLeft = static_cast<uint32_t>(fx * fy * 1024);
     w.total = w.here + w.left + w.above + w.aboveLeft;
     if (w.total == 0) return;
+    w.inverse = ((uint64_t{1} << 40) + w.total - 1) / w.total;
     if (target.KeepsAlpha()) {
         DrawAlphaRows<true>(target, ix, iy, w, image, clip, field);
     } else {

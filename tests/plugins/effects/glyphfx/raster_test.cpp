@@ -69,6 +69,30 @@ TEST(TitleCompositing, CoversAColumnMoreAtAFractionAndOnlyItsFieldsRows) {
     EXPECT_EQ(Changed(odd, 0).second, (std::set<int>{0, 2, 4, 6, 8}));
 }
 
+// Of an image in one colour, only alpha is mixed; the result is what the mix of the colours gives.
+TEST(TitleCompositing, MixesAnImageOfOneColourAsAnyOther) {
+    CAlphaPixmap image(true, false);
+    image.SetSize(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            image.Row(y, kFromTop)[x] = (x + y) % 3 ? 0x00336699u | uint32_t(40 * x + 9 * y) << 24 : 0;
+    }
+    for (const float x : {3.0f, 3.3f, 3.75f}) {
+        CAlphaPixmap general = Filled(16, 12, 0x80102030), known = Filled(16, 12, 0x80102030);
+        DrawAlphaImage(general, x, 2.6f, image, Field::Both);
+        image.SetOneColor(0x336699);
+        DrawAlphaImage(known, x, 2.6f, image, Field::Both);
+        image.SetSize(7, 5);  // forgets the colour, and the pixels: make them again
+        for (int y = 0; y < 5; ++y) {
+            for (int column = 0; column < 7; ++column) {
+                image.Row(y, kFromTop)[column] =
+                    (column + y) % 3 ? 0x00336699u | uint32_t(40 * column + 9 * y) << 24 : 0;
+            }
+        }
+        EXPECT_TRUE(std::equal(general.Pixels(), general.Pixels() + 16 * 12, known.Pixels())) << x;
+    }
+}
+
 TEST(TitleSampling, AveragesAnEightByEightWindowAndSizesToAFraction) {
     // A mask of 8 by 8 whose left half is set, sampled at factor 4 into a padded 4 by 4 result.
     auto mask = std::make_unique<COneBitPixels>(8, 8, true);
