@@ -97,6 +97,13 @@ public:
         return 1;
     }
 
+    // The block goes with the object.
+    int Close(EffectCloseRecord& record) override {
+        record.Params = nullptr;
+        record.ParamsSize = 0;
+        return 1;
+    }
+
     ~CTitleFxPellam() override = default;
 
 private:

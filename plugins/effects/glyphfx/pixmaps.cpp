@@ -37,12 +37,14 @@ int COneBitPixels::CountBlock(int first, int last, int top, int bottom) const {
 
 void CAlphaPixmap::SetSize(int width, int height) {
     external_ = nullptr;
+    oneColor_ = -1;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     own_.assign(static_cast<size_t>(width_) * height_, 0);
 }
 
 void CAlphaPixmap::Attach(uint32_t* pixels, int width, int height, bool topDown) {
+    oneColor_ = -1;
     own_.clear();
     own_.shrink_to_fit();
     external_ = pixels;
@@ -52,6 +54,7 @@ void CAlphaPixmap::Attach(uint32_t* pixels, int width, int height, bool topDown)
 }
 
 void CAlphaPixmap::Fill(uint32_t color) {
+    oneColor_ = color == 0 ? 0 : -1;
     const size_t count = static_cast<size_t>(width_) * height_;
     if (color == 0 || color == 0xFFFFFFFF) {
         std::memset(Pixels(), color ? 0xFF : 0, count * sizeof(uint32_t));
@@ -74,6 +77,7 @@ void CAlphaPixmap::MakeShadowImage(const CAlphaPixmap& face, uint32_t color) {
             target[x] = alpha ? (color & 0xFFFFFF) | (alpha * colorAlpha / 255) << 24 : 0;
         }
     }
+    SetOneColor(color);
 }
 
 void CAlphaPixmap::Recolor(uint32_t color) {
@@ -81,6 +85,8 @@ void CAlphaPixmap::Recolor(uint32_t color) {
     for (size_t at = 0, count = static_cast<size_t>(width_) * height_; at < count; ++at) {
         pixels[at] = (pixels[at] & 0xFF000000) | (color & 0xFFFFFF);
     }
+    // Transparent pixels now carry the colour too; they weigh nothing.
+    oneColor_ = -1;
 }
 
 uint32_t BlendOpaque(uint32_t destination, uint32_t source, uint32_t alpha) {
@@ -142,38 +148,91 @@ void DrawImageRows(CAlphaPixmap& target, int x, int y, const CAlphaPixmap& image
 
 struct Weights {
     uint32_t here, left, above, aboveLeft, total;
+    // Dividing by the total as a multiply: exact for every sum below 2^40 / total, and sums stay below 2^18.
+    uint64_t inverse;
+    uint32_t Share(uint32_t sum) const { return static_cast<uint32_t>(sum * inverse >> 40); }
 };
+
+// The bilinear mix of four source pixels, each weighted by its alpha as well.
+inline uint32_t Mix(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, const Weights& w) {
+    // Four equal pixels weigh out to themselves, exactly as the sums below would give.
+    if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
+    const uint32_t a00 = (p00 >> 24) * w.here, a10 = (p10 >> 24) * w.left;
+    const uint32_t a01 = (p01 >> 24) * w.above, a11 = (p11 >> 24) * w.aboveLeft;
+    const uint32_t sum = a00 + a10 + a01 + a11;
+    if (sum == 0) return 0;
+    uint32_t source = w.Share(sum) << 24;
+    // A glyph's image is one colour: where the pixels that count agree, the weighted mean is that colour.
+    uint32_t color = 0;
+    bool oneColor = true;
+    for (const uint32_t pixel : {p00, p10, p01, p11}) {
+        if (pixel >> 24 == 0) continue;
+        if (color == 0) color = (pixel & 0xFFFFFF) | 0x1000000;
+        oneColor = oneColor && ((pixel & 0xFFFFFF) | 0x1000000) == color;
+    }
+    if (oneColor) return source | (color & 0xFFFFFF);
+    for (int shift = 0; shift < 24; shift += 8) {
+        // At most 255 x 255 x 1024 in each term, so the sum fits 32 bits.
+        const uint32_t c = (p00 >> shift & 0xFF) * a00 + (p10 >> shift & 0xFF) * a10 +
+                           (p01 >> shift & 0xFF) * a01 + (p11 >> shift & 0xFF) * a11;
+        source |= c / sum << shift;
+    }
+    return source;
+}
 
 template <bool kKeepsAlpha>
 void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const CAlphaPixmap& image,
                    const Clip& clip, Field field) {
     const int width = image.Width();
     const int height = image.Height();
-    static const uint32_t kNone = 0;
+    const int64_t oneColor = image.OneColor();
+    // Source rows outside the image read as transparent.
+    thread_local std::vector<uint32_t> clear;
+    if (clear.size() < static_cast<size_t>(width)) clear.assign(static_cast<size_t>(width), 0);
     for (int row = clip.top; row < clip.bottom; ++row) {
         if (field != Field::Both && ((target.Height() - 1 - row) & 1) != static_cast<int>(field)) continue;
         const int sy = row - iy;
-        const uint32_t* below = sy < height ? image.Row(sy, kFromTop) : nullptr;
-        const uint32_t* above = sy >= 1 ? image.Row(sy - 1, kFromTop) : nullptr;
+        const uint32_t* below = sy < height ? image.Row(sy, kFromTop) : clear.data();
+        const uint32_t* above = sy >= 1 ? image.Row(sy - 1, kFromTop) : clear.data();
         uint32_t* pixels = target.Row(row, kFromTop);
-        for (int column = clip.left; column < clip.right; ++column) {
-            const int sx = column - ix;
-            const uint32_t p00 = below && sx < width ? below[sx] : kNone;
-            const uint32_t p10 = below && sx >= 1 ? below[sx - 1] : kNone;
-            const uint32_t p01 = above && sx < width ? above[sx] : kNone;
-            const uint32_t p11 = above && sx >= 1 ? above[sx - 1] : kNone;
-            if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;
-            const uint32_t a00 = (p00 >> 24) * w.here, a10 = (p10 >> 24) * w.left;
-            const uint32_t a01 = (p01 >> 24) * w.above, a11 = (p11 >> 24) * w.aboveLeft;
-            const uint32_t sum = a00 + a10 + a01 + a11;
-            if (sum == 0) continue;
-            uint32_t source = (sum / w.total) << 24;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint64_t c = uint64_t(p00 >> shift & 0xFF) * a00 + uint64_t(p10 >> shift & 0xFF) * a10 +
-                                   uint64_t(p01 >> shift & 0xFF) * a01 + uint64_t(p11 >> shift & 0xFF) * a11;
-                source |= static_cast<uint32_t>(c / sum) << shift;
+        int column = clip.left;
+        // The first source column has nothing to its left, the column past the last nothing under it.
+        if (column - ix == 0 && column < clip.right) {
+            BlendPixel<kKeepsAlpha>(pixels[column], Mix(below[0], 0, above[0], 0, w));
+            ++column;
+        }
+        const int interiorEnd = std::min(clip.right, ix + width);
+        if (column < interiorEnd) {
+            // Each source column serves two target columns: it is carried over as the left neighbours.
+            const uint32_t* under = below + (column - ix);
+            const uint32_t* over = above + (column - ix);
+            uint32_t left = under[-1], aboveLeft = over[-1];
+            if (oneColor >= 0) {
+                // One colour: the weighted mean of the colours is that colour, and only alpha is mixed.
+                const uint32_t rgb = static_cast<uint32_t>(oneColor);
+                uint32_t leftAlpha = left >> 24, aboveLeftAlpha = aboveLeft >> 24;
+                for (uint32_t* target = pixels + column; target < pixels + interiorEnd; ++target) {
+                    const uint32_t here = *under++ >> 24, up = *over++ >> 24;
+                    const uint32_t sum =
+                        here * w.here + leftAlpha * w.left + up * w.above + aboveLeftAlpha * w.aboveLeft;
+                    leftAlpha = here;
+                    aboveLeftAlpha = up;
+                    if (sum != 0) BlendPixel<kKeepsAlpha>(*target, rgb | w.Share(sum) << 24);
+                }
+                column = interiorEnd;
             }
-            BlendPixel<kKeepsAlpha>(pixels[column], source);
+            for (uint32_t* target = pixels + column; target < pixels + interiorEnd; ++target) {
+                const uint32_t here = *under++, up = *over++;
+                if ((here | up | left | aboveLeft) >> 24 != 0) {
+                    BlendPixel<kKeepsAlpha>(*target, Mix(here, left, up, aboveLeft, w));
+                }
+                left = here;
+                aboveLeft = up;
+            }
+            column = interiorEnd;
+        }
+        if (column < clip.right && column - ix == width) {
+            BlendPixel<kKeepsAlpha>(pixels[column], Mix(0, below[width - 1], 0, above[width - 1], w));
         }
     }
 }
@@ -191,6 +250,7 @@ void DrawImage(CAlphaPixmap& target, int x, int y, const CAlphaPixmap& image) {
 }
 
 void DrawAlphaImage(CAlphaPixmap& target, float x, float y, const CAlphaPixmap& image, Field field) {
+    if (image.Width() == 0 || image.Height() == 0) return;
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8f || std::fabs(y) > 1e8f) return;
     const int ix = static_cast<int>(std::floor(x));
     const int iy = static_cast<int>(std::floor(y));
@@ -206,6 +266,7 @@ void DrawAlphaImage(CAlphaPixmap& target, float x, float y, const CAlphaPixmap& 
     w.aboveLeft = static_cast<uint32_t>(fx * fy * 1024);
     w.total = w.here + w.left + w.above + w.aboveLeft;
     if (w.total == 0) return;
+    w.inverse = ((uint64_t{1} << 40) + w.total - 1) / w.total;
     if (target.KeepsAlpha()) {
         DrawAlphaRows<true>(target, ix, iy, w, image, clip, field);
     } else {

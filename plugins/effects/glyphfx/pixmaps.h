@@ -63,6 +63,9 @@ public:
     }
 
     void Fill(uint32_t color);
+    // Says that every pixel is 0 or `rgb` with some alpha, until the pixels are written otherwise.
+    void SetOneColor(uint32_t rgb) { oneColor_ = static_cast<int64_t>(rgb & 0xFFFFFF); }
+    int64_t OneColor() const { return oneColor_; }  // -1 when not known
     // This image becomes `face` in one colour, with the face's alpha scaled by the colour's.
     void MakeShadowImage(const CAlphaPixmap& face, uint32_t color);
     // Every pixel takes the colour's three colour bytes and keeps its alpha.
@@ -75,6 +78,7 @@ private:
     int height_ = 0;
     bool keepsAlpha_;
     bool topDown_;
+    int64_t oneColor_ = -1;
 };
 
 // Which rows a draw changes, counted from the bottom as the host counts them.

@@ -42,6 +42,7 @@ bool COneBitSuperSampler::CopyBits() {
         uint32_t* row = result_->Row(y, kFromTop);
         for (int x = 0; x < mask_->Width(); ++x) row[x] = mask_->At(x, y) ? color : 0;
     }
+    result_->SetOneColor(color);
     mask_.reset();
     return true;
 }
@@ -61,6 +62,7 @@ bool COneBitSuperSampler::BoxSample() {
             row[x] = count ? color | static_cast<uint32_t>(count * 255 / divisor_) << 24 : 0;
         }
     }
+    result_->SetOneColor(color);
     mask_.reset();
     return true;
 }
@@ -124,6 +126,7 @@ bool COneBitSuperSampler::AreaSample(float width, float height) {
             if (alpha > 0) row[x] = color | static_cast<uint32_t>(std::min(alpha, 255)) << 24;
         }
     }
+    result_->SetOneColor(color);
     mask_.reset();
     return true;
 }

@@ -55,6 +55,8 @@ FontDc::~FontDc() {
 }
 
 void FontDc::SetFont(const LOGFONTA& logical) {
+    if (font_ && std::memcmp(&logical, &logical_, sizeof logical) == 0) return;
+    logical_ = logical;
     win::Font font(CreateFontIndirectA(&logical));
     if (!font || !dc_) return;
     const HGDIOBJ previous = SelectObject(dc_.Get(), font.Get());

@@ -39,7 +39,7 @@ constexpr bool IsAcceptedCode(int code) {
 inline constexpr size_t kLongestPaste = 64000;
 std::string FilteredPaste(std::string_view text);
 
-// A font selected into a memory device context of its own.
+// A font selected into a memory device context of its own; asking for the same font again keeps it.
 class FontDc {
 public:
     FontDc();
@@ -52,6 +52,7 @@ public:
 private:
     win::MemoryDc dc_;
     win::Font font_;
+    LOGFONTA logical_{};
     HGDIOBJ original_ = nullptr;
 };
 

@@ -1,11 +1,13 @@
 #include "plugins/effects/glyphfx/title_fx.h"
 
+#include <climits>
+
 #include "plugins/effects/glyphfx/text_glyph.h"
 
 namespace glyphfx {
 
-CTitleFx::CTitleFx() : mutex_(CreateMutexA(nullptr, FALSE, nullptr)) {
-    if (!mutex_) throw std::bad_alloc();
+CTitleFx::CTitleFx() : handOver_(CreateSemaphoreA(nullptr, 0, LONG_MAX, nullptr)) {
+    if (!handOver_) throw std::bad_alloc();
 }
 
 // The stack goes first: undone commands own glyphs that still point at the controller.
@@ -15,20 +17,29 @@ CTitleFx::~CTitleFx() {
 }
 
 void CTitleFx::Lock() {
-    ++waiters_;
-    const HANDLE mutex = mutex_.Get();
-    for (;;) {
-        const DWORD woken = MsgWaitForMultipleObjects(1, &mutex, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0) break;
-        MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD thread = GetCurrentThreadId();
+    if (owner_ == thread) {
+        ++depth_;
+        return;
     }
-    --waiters_;
+    if (++lockers_ > 1) {
+        ++waiters_;
+        const HANDLE handOver = handOver_.Get();
+        while (MsgWaitForMultipleObjects(1, &handOver, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+            MSG message;
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        }
+        --waiters_;
+    }
+    owner_ = thread;
+    depth_ = 1;
 }
 
 void CTitleFx::Unlock() {
+    if (--depth_ > 0) return;
     touched_ = 1;
-    ReleaseMutex(mutex_.Get());
+    owner_ = 0;
+    if (--lockers_ > 0) ReleaseSemaphore(handOver_.Get(), 1, nullptr);
 }
 
 void CTitleFx::Flow(FlowControl& flow) {

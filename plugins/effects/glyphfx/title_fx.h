@@ -36,7 +36,8 @@ public:
     CTitleFx(const CTitleFx&) = delete;
     ~CTitleFx() override;
 
-    // Waits for the title while still handling messages sent to this thread.
+    // Waits for the title while still handling messages sent to this thread. Re-entrant. Uncontended, it
+    // makes no call into the kernel, which under Wine costs a round trip to its server.
     void Lock();
     void Unlock();
 
@@ -125,7 +126,11 @@ private:
     void Push(std::unique_ptr<ICommand> command) { stack_.Execute(std::move(command)); }
     CGlyph* Create(std::unique_ptr<CGlyph> glyph);
 
-    win::Handle mutex_;
+    // A count of the threads that hold or want the title; those that find it held wait for the semaphore.
+    std::atomic<long> lockers_ = 0;
+    win::Handle handOver_;
+    std::atomic<DWORD> owner_ = 0;
+    int depth_ = 0;
     std::atomic<long> waiters_ = 0;
     std::atomic<long> touched_ = 0;
     std::unique_ptr<CGlyphTree> tree_ = std::make_unique<CGlyphTree>();

@@ -1,6 +1,9 @@
 // Every change to a title is a command that undoes and redoes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/plugins/effects/glyphfx/title_builder.h"
 
 namespace test {
@@ -193,6 +196,23 @@ TEST(TitleCommands, PropertyChangesUndo) {
     EXPECT_NEAR(text.GetShadow().fraction, 12.0f / 576, 1e-6);
     title.Undo();
     EXPECT_EQ(text.GetShadow().offsetPixels, 0);
+}
+
+TEST(TitleLock, IsReEntrantAndHandsTheTitleOver) {
+    CTitleFx title;
+    title.Lock();
+    title.Lock();
+    std::atomic<bool> had = false;
+    std::thread other([&] {
+        const TitleLock lock(title);
+        had = true;
+    });
+    title.Unlock();
+    Sleep(50);
+    EXPECT_FALSE(had);  // still held once
+    title.Unlock();
+    other.join();
+    EXPECT_TRUE(had);
 }
 
 }  // namespace
