@@ -2,6 +2,8 @@
 // parent hands back to them.
 #pragma once
 
+#include <functional>
+
 #include "libs/win/window.h"
 
 namespace kit {
@@ -48,6 +50,25 @@ private:
                                       DWORD_PTR self);
 
     HWND window_ = nullptr;
+};
+
+// A control whose notifications go to functions, for controls that need no type of their own.
+class Relay : public Control {
+public:
+    std::function<void(int code)> onCommand;
+    std::function<void(int code, int position)> onScroll;
+
+protected:
+    bool OnCommandCode(int code) override {
+        if (!onCommand) return false;
+        onCommand(code);
+        return true;
+    }
+    bool OnScrollCode(int code, int position) override {
+        if (!onScroll) return false;
+        onScroll(code, position);
+        return true;
+    }
 };
 
 }  // namespace kit
