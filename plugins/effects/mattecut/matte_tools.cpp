@@ -185,8 +185,11 @@ private:
     PixelScale Scale() const { return view_.Scale(); }
     Vec2 Point() const { return view_.Percent(mouse_); }
     bool Near(Vec2 a, Vec2 b) const { return Scale().Near(a, b); }
-    bool Ctrl() const { return GetKeyState(VK_CONTROL) < 0 || (n_.KeyState & MK_CONTROL); }
-    bool Shift() const { return n_.KeyState & MK_SHIFT; }
+    // A key message carries its key where a mouse message carries the MK_ flags.
+    bool Ctrl() const {
+        return GetKeyState(VK_CONTROL) < 0 || (n_.Message != kKeyDown && (n_.KeyState & MK_CONTROL));
+    }
+    bool Shift() const { return n_.Message != kKeyDown && (n_.KeyState & MK_SHIFT); }
 
     void HandOverUnlessDeferred(bool always = false) {
         if (always || !(n_.MonitorFlags & MonitorFlag::kOptimizeDrawing)) HandOver(matte_, Frame());
