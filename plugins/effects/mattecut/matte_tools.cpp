@@ -70,8 +70,7 @@ public:
         : notification_(notification), view_(view) {}
 
     POINT At(Vec2 percent) const {
-        return {view_.left + static_cast<int>(view_.width * std::clamp(percent.x, -1e6, 1e6) * 0.01),
-                view_.top + static_cast<int>(view_.height * std::clamp(percent.y, -1e6, 1e6) * 0.01)};
+        return {view_.left + PixelOf(percent.x, view_.width), view_.top + PixelOf(percent.y, view_.height)};
     }
 
     // True when shapes were drawn.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "callback/include/effect_parameters.h"
 #include "libs/win/window.h"
 #include "plugins/effects/mattecut/matte_ids.h"
 #include "tests/plugins/effects/matte/matte_shapes.h"
@@ -19,6 +20,7 @@ constexpr char kModule[] = "EFFECTS\\mattecut.vfx";
 struct Told {
     std::vector<media::Bytes> blocks;
     int refreshes = 0;
+    int lastFrame = -1;
     PreviewToolsRegistration tools;
     void* held = nullptr;
 } told;
@@ -36,6 +38,7 @@ int HostRegisters(void*, int, PreviewToolsRegistration* tools) {
 }
 int HostRefreshes(void*, int, ParamChangeRecord* change) {
     ++told.refreshes;
+    told.lastFrame = change->Frame;
     Take(change);
     return 1;
 }
@@ -224,6 +227,24 @@ TEST_F(MattePage, CommandsThatChangeNothingOnlyRefresh) {
     const MatteDocument matte = LastHanded();
     ASSERT_EQ(matte.keys.size(), 3u);
     EXPECT_EQ(matte.keys.at(5).shapes.at(0).nodes[0].anchor, (Vec2{25, 25}));
+}
+
+TEST_F(MattePage, FollowsTheHostsFrameAndMovesItBetweenKeyFrames) {
+    Open(SquareAt({0, 4, 10}), 5);
+    Command(IDC_MATTE_NEXT_KEY);
+    EXPECT_EQ(told.lastFrame, 10);
+    Command(IDC_MATTE_PREVIOUS_KEY);
+    EXPECT_EQ(told.lastFrame, 4);
+    Command(IDC_MATTE_PREVIOUS_KEY);
+    EXPECT_EQ(told.lastFrame, 0);
+    Command(IDC_MATTE_PREVIOUS_KEY);  // the first key frame stays where it is
+    EXPECT_EQ(told.lastFrame, 0);
+
+    SendMessageA(GetDlgItem(parent_.Get(), kParameterPageId), kParameterPageShowFrame, 4, 10);
+    Command(IDC_MATTE_DELETE_KEY);
+    const MatteDocument matte = LastHanded();
+    EXPECT_EQ(matte.keys.size(), 2u);
+    EXPECT_FALSE(matte.FindKey(4));
 }
 
 }  // namespace
