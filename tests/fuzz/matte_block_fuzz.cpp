@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto matte = ParseMatteBlock(std::span(data, size));
     if (!matte) return 0;
     for (const auto& [frame, key] : matte->keys) {
-        matte->ShapesAt(frame + 1, {720, 576}, true);
+        matte->ShapesAt(frame / 2 + 1, {720, 576}, true);
         for (const MatteShape& shape : key.shapes) {
             for (const MatteNode& node : shape.nodes) {
                 if (!std::isfinite(node.anchor.x) || !std::isfinite(node.handleB.y)) std::abort();

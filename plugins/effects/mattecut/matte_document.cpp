@@ -214,9 +214,8 @@ ShapeSet MatteDocument::Interpolate(int earlier, int later, int frame, const Pix
     ShapeSet result{.frame = frame};
     if (!a || !b || !a->isKey || !b->isKey) return result;
     result.complete = a->complete;
-    const double t = earlier == later ? 0
-                                      : (frame - earlier + (halfFrameLater ? 0.5 : 0)) /
-                                            static_cast<double>(later - earlier);
+    const double since = static_cast<double>(frame) - earlier + (halfFrameLater ? 0.5 : 0);
+    const double t = earlier == later ? 0 : since / (static_cast<double>(later) - earlier);
     for (const MatteShape& from : a->shapes) {
         const MatteShape* to = const_cast<ShapeSet*>(b)->Find(from.id);
         if (!to) break;
