@@ -160,6 +160,7 @@ class ControlHolder final : public win::Window {
                 SendMessageA(control_, kCustomControlGetCount, 0, 0);
                 return static_cast<LRESULT>(ParameterRecord::FromBytes(RecordOf(HostBlock()))->PointCount());
             case kCustomControlReset: return SendMessageA(control_, kCustomControlReset, 0, 0);
+            case WM_SETFONT: return SendMessageA(control_, WM_SETFONT, message.wParam, message.lParam);
             case WM_COMMAND:
                 if (LOWORD(message.wParam) == kCustomControlChanged) {
                     ParamChangeRecord refresh{.Frame = openPage.frame};

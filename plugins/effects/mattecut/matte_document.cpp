@@ -14,18 +14,15 @@ constexpr size_t kNodeBytes = 65;
 // What a hand-over buffer allows for a node; more than it takes.
 constexpr size_t kNodeAllowance = 184;
 
-int Pixel(double percent, double size) {
-    return static_cast<int>(size * percent * 0.01);
-}
-
 uint8_t Lerp(uint8_t from, uint8_t to, double t) {
     if (from < to) return static_cast<uint8_t>(from + static_cast<int>((to - from) * t));
     if (from > to) return static_cast<uint8_t>(to + static_cast<int>((from - to) * (1 - t)));
     return from;
 }
 
+// Exact at the key frames, and finite between finite ones.
 Vec2 Lerp(Vec2 from, Vec2 to, double t) {
-    return from + (to - from) * t;
+    return {std::lerp(from.x, to.x, t), std::lerp(from.y, to.y, t)};
 }
 
 bool Marked(const MatteShape& shape, uint32_t bits) {
@@ -46,7 +43,8 @@ void Prune(std::map<int, ShapeSet>& keys) {
 }
 
 void MoveToEnd(std::vector<MatteShape>& shapes, int32_t id) {
-    std::ranges::stable_partition(shapes, [id](const MatteShape& shape) { return shape.id != id; });
+    std::stable_partition(shapes.begin(), shapes.end(),
+                          [id](const MatteShape& shape) { return shape.id != id; });
 }
 
 MatteShape PlainCopy(MatteShape shape) {
@@ -136,9 +134,15 @@ void WriteLowByte(media::ByteWriter& writer, uint32_t value) {
 
 }  // namespace
 
+int PixelOf(double percent, double size) {
+    constexpr double kFarthest = 1 << 26;
+    const double pixel = size * percent * 0.01;
+    return static_cast<int>(pixel > -kFarthest ? std::min(pixel, kFarthest) : -kFarthest);
+}
+
 bool PixelScale::Near(Vec2 a, Vec2 b) const {
-    return std::abs(Pixel(a.x, width) - Pixel(b.x, width)) <= kHitPixels &&
-           std::abs(Pixel(a.y, height) - Pixel(b.y, height)) <= kHitPixels;
+    return std::abs(PixelOf(a.x, width) - PixelOf(b.x, width)) <= kHitPixels &&
+           std::abs(PixelOf(a.y, height) - PixelOf(b.y, height)) <= kHitPixels;
 }
 
 void AppendNode(MatteShape& shape, MatteNode node, const PixelScale& scale) {
@@ -210,9 +214,8 @@ ShapeSet MatteDocument::Interpolate(int earlier, int later, int frame, const Pix
     ShapeSet result{.frame = frame};
     if (!a || !b || !a->isKey || !b->isKey) return result;
     result.complete = a->complete;
-    const double t = earlier == later ? 0
-                                      : (frame - earlier + (halfFrameLater ? 0.5 : 0)) /
-                                            static_cast<double>(later - earlier);
+    const double since = static_cast<double>(frame) - earlier + (halfFrameLater ? 0.5 : 0);
+    const double t = earlier == later ? 0 : since / (static_cast<double>(later) - earlier);
     for (const MatteShape& from : a->shapes) {
         const MatteShape* to = const_cast<ShapeSet*>(b)->Find(from.id);
         if (!to) break;

@@ -81,6 +81,10 @@ struct MatteShape {
     bool operator==(const MatteShape&) const = default;
 };
 
+// A coordinate in pixels of a picture `size` pixels across. Far-off and undefined places end up just beyond
+// any picture that GDI can draw.
+int PixelOf(double percent, double size);
+
 // The size of the picture in pixels, for the tests that are made in pixels.
 struct PixelScale {
     double width = 1;

@@ -10,13 +10,6 @@
 namespace plugin::matte {
 namespace {
 
-// Beyond what GDI's coordinates hold, a point is as good as infinitely far.
-constexpr double kFarthest = 1 << 26;
-
-int DrawingPixel(double percent, int size) {
-    return static_cast<int>(std::clamp(size * percent * 0.01, -kFarthest, kFarthest));
-}
-
 // The white samples of a byte: all eight in bits 0-7, its left half (bits 4-7) in 8-15, its right half in
 // 16-23. Sums of up to 32 bytes stay within their fields.
 constexpr std::array<uint32_t, 256> kSampleCounts = [] {
@@ -136,7 +129,7 @@ bool KeyPass(const SampleBitmap& bitmap, const ShapeSet& shapes, const myimage& 
 
 std::vector<POINT> OutlinePoints(const MatteShape& shape, POINT origin, int width, int height) {
     const auto at = [&](Vec2 point) {
-        return POINT{origin.x + DrawingPixel(point.x, width), origin.y + DrawingPixel(point.y, height)};
+        return POINT{origin.x + PixelOf(point.x, width), origin.y + PixelOf(point.y, height)};
     };
     const auto& nodes = shape.nodes;
     std::vector<POINT> points;

@@ -70,8 +70,7 @@ public:
         : notification_(notification), view_(view) {}
 
     POINT At(Vec2 percent) const {
-        return {view_.left + static_cast<int>(view_.width * std::clamp(percent.x, -1e6, 1e6) * 0.01),
-                view_.top + static_cast<int>(view_.height * std::clamp(percent.y, -1e6, 1e6) * 0.01)};
+        return {view_.left + PixelOf(percent.x, view_.width), view_.top + PixelOf(percent.y, view_.height)};
     }
 
     // True when shapes were drawn.
@@ -185,8 +184,11 @@ private:
     PixelScale Scale() const { return view_.Scale(); }
     Vec2 Point() const { return view_.Percent(mouse_); }
     bool Near(Vec2 a, Vec2 b) const { return Scale().Near(a, b); }
-    bool Ctrl() const { return GetKeyState(VK_CONTROL) < 0 || (n_.KeyState & MK_CONTROL); }
-    bool Shift() const { return n_.KeyState & MK_SHIFT; }
+    // A key message carries its key where a mouse message carries the MK_ flags.
+    bool Ctrl() const {
+        return GetKeyState(VK_CONTROL) < 0 || (n_.Message != kKeyDown && (n_.KeyState & MK_CONTROL));
+    }
+    bool Shift() const { return n_.Message != kKeyDown && (n_.KeyState & MK_SHIFT); }
 
     void HandOverUnlessDeferred(bool always = false) {
         if (always || !(n_.MonitorFlags & MonitorFlag::kOptimizeDrawing)) HandOver(matte_, Frame());

@@ -289,6 +289,9 @@ LRESULT ToolWindow::OnMessage(const win::Message& message) {
         }
         case kCustomControlGetCount: return static_cast<LRESULT>(matte_.BufferSize() / 4 + 1);
         case kCustomControlReset: return 0;
+        case WM_SETFONT:
+            win::SetFont(GetDlgItem(Hwnd(), IDC_MATTE_FILL), reinterpret_cast<HFONT>(message.wParam));
+            return 0;
         case kToolGetLayout: {
             constexpr uint32_t kLayout[] = {0, 4, 20, 100};
             if (message.lParam) std::memcpy(message.Pointer<void>(), kLayout, sizeof kLayout);
