@@ -385,3 +385,61 @@ TEST(BoardYuv, OneRawFrameAFileNamedByItsSize) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
+    const Frames pictures = Decode(Pattern(720, 486, 2), kRgb24, 2);
+    const Frames upright = Decode(Pattern(720, 486, 2), kTopDownRgb, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    WriteBoardClip("a.tga.bmp", format, format, pictures);
+    WriteBoardClip("b.tga.dpx", format, format, pictures);
+    for (int i = 0; i < 2; ++i) {
+        const std::string bmp = media::Format("a.tga%d.bmp", i);
+        EXPECT_EQ(ReadBytes(bmp).size(), 54u + 720 * 486 * 3);
+        Shell("convert " + bmp + " -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << bmp;
+        const std::string dpx = media::Format("b.tga%06d.dpx", i);
+        // Its code values as they stand, which ImageMagick would otherwise take for linear light.
+        Shell("convert " + dpx + " -set colorspace sRGB -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i], 1)) << dpx;
+    }
+    // ImageMagick's own bitmaps read back exactly.
+    Shell("convert a.tga1.bmp -type truecolor bmp3:theirs7.bmp");
+    Shell("convert a.tga0.bmp -type truecolor bmp3:theirs8.bmp");
+    const ReadingFile theirs(kBoard, "theirs7.bmp");
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(theirs, 0, FormatId::kRgb24), pictures[1]));
+    EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[0]));
+}
+
+TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Bytes red(720 * 486 * 3);
+    for (size_t i = 2; i < red.size(); i += 3) red[i] = 255;
+    WriteBoardClip("take.mov.cin", format, format, {red, red});
+    const Bytes file = ReadBytes("take.mov000001.cin");
+    ASSERT_EQ(file.size(), 26'624u + 720 * 486 * 4);
+    const auto bigWord = [&](size_t at) { return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]; };
+    EXPECT_EQ(bigWord(20), file.size());
+    EXPECT_EQ(bigWord(26'624), 0x3FFu << 22);  // red in the top ten bits
+}
+
+TEST(BoardStills, RefuseWhatTheBoardDoesNotWrite) {
+    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
+    Shell("convert -size 720x480 xc:red -type truecolor bmp3:ntsc.bmp");
+    Shell("convert -size 720x486 xc:red -type palette bmp3:palette.bmp");
+    Shell("convert -size 720x486 xc:red -type palette -compress rle bmp3:rle.bmp");
+    EXPECT_TRUE(ReadingFile(kBoard, "plain.bmp"));
+    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"x.mov.bmp", "x.mov.cin", "x.mov.dpx"})
+        EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kUyvy, 720, 486))) << name;
+    // Nothing encodes these.
+    for (const char* name : {"x.mov.dv", "x.mov.mpg", "x.mov.m2v", "x.mov.sgi"})
+        EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kRgb24, 720, 486))) << name;
+}
+
+}  // namespace
+}  // namespace test
