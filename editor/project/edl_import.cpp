@@ -18,8 +18,6 @@
 namespace corvel {
 namespace {
 
-constexpr int kHourMs = 3'600'000;
-
 SourceRequest EdlEffectForCode(std::string_view code) {
     const bool isKey = media::EqualNoCase(code, kEdlKeyCode);
     const std::string path = ProgramDirectory() + (isKey ? "EFFECTS\\key.vfx" : "TRANS\\dissolve.tra");
@@ -73,13 +71,13 @@ private:
     static int TimeOf(int recordFrame) { return SnapToFrame(FramesToMs(recordFrame) - TimelineOffset); }
     static bool Fits(const _EDLItem& record) { return TimeOf(record.RecordOut) < kOpenEnd; }
 
-    // Programmes often start at ten hours, which is beyond the end of the time line.
+    // Lists start at an hour or ten of timecode. The first event begins the composition, so that an export
+    // begins with it, and the ruler reads the list's timecodes.
     void ChooseTimelineOffset() const {
-        if (std::all_of(records_.begin(), records_.end(), Fits)) return;
         const auto first =
             std::min_element(records_.begin(), records_.end(),
                              [](const auto& a, const auto& b) { return a.RecordIn < b.RecordIn; });
-        TimelineOffset = FramesToMs(first->RecordIn) / kHourMs * kHourMs;
+        if (first != records_.end()) TimelineOffset = FramesToMs(std::max(first->RecordIn, 0));
     }
 
     SourceStruct* FindOffline(const TapeInfo& tape, bool video) const {
