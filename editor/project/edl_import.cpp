@@ -51,7 +51,7 @@ void SwitchChannels(ItemStruct& sound, const _EDLItem& record) {
 
 class Importer {
 public:
-    explicit Importer(std::span<_EDLItem> records) : records_(records) {}
+    explicit Importer(std::span<_EDLItem> records) : records_(records), sounds_(records.size()) {}
 
     void Run() {
         ChooseTimelineOffset();
@@ -59,6 +59,7 @@ public:
         for (size_t i = records_.size(); i-- > 0;) {
             if (!records_[i].EventCode[0] && Fits(records_[i])) AddCut(records_[i]);
         }
+        LinkSeparatedHalves();
         for (_EDLItem& record : records_) {
             if (record.EventCode[0] && record.VideoTrack && Fits(record)) AddEffect(record);
         }
@@ -180,6 +181,7 @@ private:
         ItemStruct* const audio =
             sound ? Place(*sound, record, RequestFor(record, *sound->Source, false, 1.0)) : nullptr;
         if (audio) SwitchChannels(*audio, record);
+        sounds_[&record - records_.data()] = audio;
         if (!pictures) return;
 
         const int length = record.RecordOut - record.RecordIn, used = record.SourceOut - record.SourceIn;
@@ -189,6 +191,20 @@ private:
             Place(*pictures, record, RequestFor(record, *pictures->Source, true, speed));
         record.Slot = video;
         LinkPartner(video, audio);
+    }
+
+    // A clip whose pictures go on into a transition without its sound comes as two records; its halves
+    // stay together as those of a plain cut do.
+    void LinkSeparatedHalves() {
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const size_t other = static_cast<size_t>(records_[i].Partner) - 1;
+            if (other >= records_.size() || !records_[i].VideoTrack) continue;
+            auto* const video = static_cast<ItemStruct*>(records_[i].Slot);
+            ItemStruct* const audio = sounds_[other];
+            if (!video || !audio || video->Partner || audio->Partner) continue;
+            LinkPartner(video, audio);
+            LinkPartner(BinItemOf(*video->Source), BinItemOf(*audio->Source));
+        }
     }
 
     void AddEffect(_EDLItem& record) {
@@ -222,6 +238,7 @@ private:
     }
 
     std::span<_EDLItem> records_;
+    std::vector<ItemStruct*> sounds_;  // the sound placed for each record
     LibraryList library_;
 };
 

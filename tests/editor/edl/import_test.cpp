@@ -1,4 +1,5 @@
 // Edit decision lists brought into a project without windows.
+#include "editor/base/program.h"
 #include "editor/model/project.h"
 #include "editor/model/time_base.h"
 #include "editor/project/edl.h"
@@ -60,6 +61,29 @@ TEST_F(EdlImport, TheFirstEventBeginsTheCompositionAndTheRulerReadsTheListsTimec
             EXPECT_TRUE(SamePicture(exported.front(), clip[5]));
             EXPECT_TRUE(SamePicture(exported.back(), clip[19]));
         }
+    }
+}
+
+TEST_F(EdlImport, PicturesAndSoundOfAClipStayLinkedAlsoWhenThePicturesGoOnIntoADissolve) {
+    for (const char* name : {"one", "two"}) {
+        test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=25 -f lavfi -i sine=r=48000 -t 3 -ac 2 "
+                                   "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s.avi",
+                                   kWidth, kHeight, name));
+    }
+    CreateDirectoryA((ProgramDirectory() + "TRANS").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(test::Installed("TRANS\\dissolve.tra").c_str(),
+                          (ProgramDirectory() + "TRANS\\dissolve.tra").c_str(), FALSE));
+    const std::string one = Scratch("one.avi"), two = Scratch("two.avi");
+    ASSERT_TRUE(Import("001 AX AA/V C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n* FROM FILE: " + one +
+                       "\n002 AX V C 00:00:01:00 00:00:01:00 01:00:01:00 01:00:01:00\n"
+                       "002 AX AA/V D 010 00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00\n* FROM FILE: " +
+                       one + "\n* TO FILE: " + two + "\n"));
+    ASSERT_EQ(AudioItems.size(), 2);
+    for (const ItemStruct* sound : AudioItems) {
+        ASSERT_TRUE(sound->Partner);
+        EXPECT_EQ(sound->Partner->Partner, sound);
+        EXPECT_EQ(sound->Partner->Source->GivenName[0], sound->Source->GivenName[0]);
+        EXPECT_EQ(sound->Partner->Start, sound->Start);
     }
 }
 
