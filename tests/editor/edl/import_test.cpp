@@ -37,9 +37,10 @@ TEST_F(EdlImport, TheFirstEventBeginsTheCompositionAndTheRulerReadsTheListsTimec
     } rates[] = {{"25", 25, 1, false}, {"30000/1001", 30000, 1001, false}, {"30000/1001", 30000, 1001, true}};
     for (const auto& rate : rates) {
         SetProjectFormat(kWidth, kHeight, rate.numerator, rate.denominator);
-        test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%s -frames:v 30 -c:v rawvideo -pix_fmt bgr24 "
-                                   "clip.avi",
-                                   kWidth, kHeight, rate.rate));
+        test::Ffmpeg(
+            media::Format("-f lavfi -i testsrc2=s=%dx%d:r=%s -frames:v 30 -c:v rawvideo -pix_fmt bgr24 "
+                          "clip.avi",
+                          kWidth, kHeight, rate.rate));
         const Pictures clip = test::DecodeFrames("clip.avi");
         const double fps = 1.0 * rate.numerator / rate.denominator;
         for (const int hours : {0, 1, 10}) {
@@ -47,14 +48,15 @@ TEST_F(EdlImport, TheFirstEventBeginsTheCompositionAndTheRulerReadsTheListsTimec
             const std::string start = media::Format("%02d:00:00%c00", hours, separator);
             SCOPED_TRACE(start + " at " + rate.rate);
             ASSERT_TRUE(Import(media::Format("FCM: %sDROP FRAME\n", rate.drops ? "" : "NON-") +
-                               media::Format("001 AX V C 00:00:00:05 00:00:00:20 %s %02d:00:00%c15\n", start.c_str(),
-                                             hours, separator) +
+                               media::Format("001 AX V C 00:00:00:05 00:00:00:20 %s %02d:00:00%c15\n",
+                                             start.c_str(), hours, separator) +
                                "* FROM FILE: " + Scratch("clip.avi") + "\n"));
             ASSERT_EQ(VideoItems.size(), 1);
             EXPECT_EQ(VideoItems[0]->Start, 0);
             EXPECT_EQ(GlobalisDropFrame != 0, rate.drops);
-            EXPECT_EQ(media::FrameToTimecode(MsToFrames(TimelineOffset), media::NominalFrameRate(fps), rate.drops),
-                      media::Timecode{.hours = hours});
+            EXPECT_EQ(
+                media::FrameToTimecode(MsToFrames(TimelineOffset), media::NominalFrameRate(fps), rate.drops),
+                media::Timecode{.hours = hours});
 
             const Pictures exported = ExportPictures();
             ASSERT_EQ(exported.size(), 15u);
@@ -66,9 +68,10 @@ TEST_F(EdlImport, TheFirstEventBeginsTheCompositionAndTheRulerReadsTheListsTimec
 
 TEST_F(EdlImport, PicturesAndSoundOfAClipStayLinkedAlsoWhenThePicturesGoOnIntoADissolve) {
     for (const char* name : {"one", "two"}) {
-        test::Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d:r=25 -f lavfi -i sine=r=48000 -t 3 -ac 2 "
-                                   "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s.avi",
-                                   kWidth, kHeight, name));
+        test::Ffmpeg(
+            media::Format("-f lavfi -i testsrc2=s=%dx%d:r=25 -f lavfi -i sine=r=48000 -t 3 -ac 2 "
+                          "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le %s.avi",
+                          kWidth, kHeight, name));
     }
     CreateDirectoryA((ProgramDirectory() + "TRANS").c_str(), nullptr);
     ASSERT_TRUE(CopyFileA(test::Installed("TRANS\\dissolve.tra").c_str(),

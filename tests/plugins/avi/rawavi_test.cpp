@@ -181,7 +181,9 @@ TEST(RawAvi, OldIndexesMayBeAbsoluteAndHaveDroppedFrames) {
 // counts none as "N/A".
 int FfmpegFrameCount(const std::string& name) {
     return std::atoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
-                           "stream=nb_read_frames -of csv=p=0 " + name + " 2>/dev/null").c_str());
+                           "stream=nb_read_frames -of csv=p=0 " +
+                           name + " 2>/dev/null")
+                         .c_str());
 }
 
 TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
