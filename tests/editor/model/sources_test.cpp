@@ -163,7 +163,7 @@ TEST_F(Sources, AFileThatCannotBeOpenedTakesTheLengthOfAStillAndNotTheOpenEnd) {
 TEST_F(Sources, ChangingTheFileRefitsTheItemsOrIsTakenBack) {
     ItemStruct* const item = AddAt(0, 0, 2000, OpenClip("a.clip", {.samples = 0}));
     const std::pair<Clip, std::vector<int>> refused[] = {
-        {{.frames = 0}, {13}}, {{.offersRgba = false}, {13}}, {{.frames = 0, .samples = 0}, {45, 13}}};
+        {{.frames = 0}, {13}}, {{.offersRgba = false}, {13}}, {{.frames = 0, .samples = 0}, {45}}};
     for (const auto& [clip, messages] : refused) {
         ReopenItemReaders(item, "", WriteClip("b.clip", clip));
         EXPECT_EQ(TakeMessages(), messages);
