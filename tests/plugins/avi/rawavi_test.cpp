@@ -236,6 +236,21 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
     }
 }
 
+TEST(RawAvi, StatesTheRatesOfNtscExactly) {
+    const Frames frames = Decode(Pattern(16, 8, 2), kYuy2, 2);
+    for (const auto& [rate, scale, stated] : {std::tuple{29'970'026, 1'000'000, "30000/1001"},
+                                              {23'976'024, 1'000'000, "24000/1001"},
+                                              {25, 1, "25/1"},
+                                              {28'500'000, 1'000'000, "57/2"}}) {
+        ImageFormatStruct format = VideoFormat(kYuy2.guid, 16, 8);
+        format.Rate = rate;
+        format.Scale = scale;
+        ASSERT_TRUE(WritingFile(kPlugin, "rated", format).WriteAll(format, frames));
+        EXPECT_EQ(Shell("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 rated.avi"),
+                  std::string(stated) + "\n");
+    }
+}
+
 TEST(RawAvi, ReadsRowsThatWereStoredWithoutPadding) {
     const Bytes picture = Decode(Pattern(35, 17, 1), kRgb24, 1)[0];
     const ImageFormatStruct format = VideoFormat(kRgb24.guid, 35, 17);
