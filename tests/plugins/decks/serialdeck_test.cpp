@@ -11,54 +11,17 @@
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/plugins/decks/deck_calls.h"
 
 namespace {
 
+using test::Calls;
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kModel[] = "StudioDeck";
 
 // Calls the export of that name in the fixture's copy of the plug-in.
 #define DECK(name, ...) ::win::FindExport<decltype(name)>(module_.Get(), #name)(__VA_ARGS__)
-
-struct Report {
-    uint32_t code;
-    int64_t position;
-    uint32_t value;
-    uint32_t status;
-};
-
-// The callbacks of every record, in the order that they came.
-class Calls {
-public:
-    static int Record(uint32_t code, int32_t low, int32_t high, uint32_t value, uint32_t status) {
-        const win::Guard guard(lock_);
-        calls_.push_back({code, DeckPosition(low, high), value, status});
-        return 1;
-    }
-    static std::vector<Report> All() {
-        const win::Guard guard(lock_);
-        return calls_;
-    }
-    static std::vector<Report> Of(uint32_t code) {
-        std::vector<Report> found;
-        for (const Report& call : All()) {
-            if (call.code == code) found.push_back(call);
-        }
-        return found;
-    }
-    static void Clear() {
-        const win::Guard guard(lock_);
-        calls_.clear();
-    }
-    static bool AwaitCount(uint32_t code, size_t count, int timeoutMs = 20'000) {
-        return test::WaitUntil([&] { return Of(code).size() >= count; }, timeoutMs);
-    }
-
-private:
-    static inline win::Lock lock_;
-    static inline std::vector<Report> calls_;
-};
 
 std::string Hex(const Bytes& bytes) {
     std::string text;
@@ -387,7 +350,7 @@ TEST_F(SerialDeck, AThreeTrackInsertEditSendsEachStepAtItsFrame) {
     EXPECT_NEAR(steps[3].frame, kOut - kEditDelay, 1);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoIn).size(), 1u);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kAudio2Out).size(), 1u);
-    for (const Report& call : Calls::Of(DeckCommandCode::kRecord)) EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
+    for (const test::Report& call : Calls::Of(DeckCommandCode::kRecord)) EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
 }
 
 TEST_F(SerialDeck, ARefusedCommandIsWrittenAgainAndAcknowledgedOnce) {
