@@ -134,7 +134,10 @@ TEST_F(DvDeck, OffersNoDeckBelowDirectX81) {
 TEST_F(DvDeck, ImmediateCommandsSendTheirOwnAvcCommandsAndCallBack) {
     Open();
     auto eject = Request<EjectStruct>();
+    eject.Size += 1;  // a larger record is welcome, unlike a smaller one
     ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_Eject, handle_, &eject), 1);
+    eject.Size -= 2;
+    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_Eject, handle_, &eject), 0);
     auto shuttle = Request<ShuttleStruct>();
     for (const uint32_t speed : {0u, 15u, 17u, 18u, 32u, 16u, 33u}) {
         shuttle.Speed = speed;
