@@ -287,4 +287,25 @@ TEST_F(DvDeck, WithoutADeviceEveryCommandIsRefused) {
     EXPECT_EQ(info, "No device connected");
 }
 
+TEST_F(DvDeck, TheDialogKeepsThePrerollInRange) {
+    Open();
+    int attempts = 0;
+    test::WhenDialogOpens([&](const win::Controls& dialog) {
+        EXPECT_EQ(dialog.GetText(IDC_DV_PORT), "DV device 0");
+        EXPECT_NE(dialog.GetText(IDC_DV_INFO).find("NTSC"), std::string::npos);
+        dialog.SetText(IDC_DV_PREROLL, "1001");
+        test::Press(dialog, IDOK);
+        attempts += IsWindow(dialog.Hwnd()) ? 1 : 0;
+        dialog.SetText(IDC_DV_PREROLL, "500");
+        dialog.Send(IDC_DV_HARDWARE_SEEK, BM_CLICK);
+        test::Press(dialog, IDOK);
+    });
+    settings_.Flags = DecSettingsFlag::kShowDialog;
+    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_SetDecSettings, &settings_), 1);
+    EXPECT_EQ(attempts, 1) << "a preroll out of range keeps the dialog open";
+    const Ini ini = OpenIni();
+    EXPECT_EQ(ini->GetInt("dvtransport", "Preroll", 0), 500);
+    EXPECT_TRUE(ini->GetBool("dvtransport", "Use Hardware Seek", false));
+}
+
 }  // namespace

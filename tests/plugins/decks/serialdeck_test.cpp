@@ -7,6 +7,7 @@
 #include "callback/texts/decks.h"
 #include "libs/win/module.h"
 #include "pluginhost/include/deck.h"
+#include "plugins/decks/serialdeck/resource.h"
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -434,6 +435,32 @@ TEST_F(SerialDeck, KillEndsASeekAtOnceAndClosingDuringOneReturnsQuickly) {
     DECK(AVFILE_ReleaseGetDecInfo, handle_, &info_);
     EXPECT_EQ(DECK(AVFILE_CloseDec, std::exchange(handle_, nullptr)), 1);
     EXPECT_LT(win::NowMs() - closing, 1000);
+}
+
+TEST_F(SerialDeck, TheDialogStoresTheChoicesAndSelectsTheTimerAgain) {
+    Open(30, {}, {.searchMode = 2});
+    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; }));
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        EXPECT_EQ(dialog.GetText(IDC_DECK_MODEL), kModel);
+        EXPECT_TRUE(dialog.IsChecked(IDC_DECK_LTC));
+        dialog.Send(IDC_DECK_CTL, BM_CLICK);
+        dialog.Send(IDC_DECK_MACHINE_SEEK, BM_CLICK);
+        dialog.Send(IDC_DECK_NEGATIVE_TIME, BM_CLICK);
+        dialog.Choose(IDC_DECK_EDIT_DELAY, 7);
+        dialog.SetText(IDC_DECK_SUBFRAME, "-5");
+        test::Press(dialog, IDOK);
+    });
+    SetDecSettingsStruct settings{.Flags = DecSettingsFlag::kShowDialog};
+    ASSERT_EQ(DECK(AVFILE_SetDecSettings, &settings), 1);
+    const std::string ini = test::Scratch("VLD_" + win::UserName() + "_" + kModel + ".ini");
+    const auto stored = [&](const char* key) { return GetPrivateProfileIntA("DeckControl", key, -1, ini.c_str()); };
+    EXPECT_EQ(stored("LTC"), 2);
+    EXPECT_EQ(stored("Seek"), 0);
+    EXPECT_EQ(stored("NegTime"), 1);
+    EXPECT_EQ(stored("EditDelay"), 7);
+    EXPECT_EQ(stored("SubframeEditDelay"), 0) << "a negative delay is none";
+    EXPECT_TRUE(deck_->AwaitCommand({0x41, 0x36, 0x01, 0x78}));
+    EXPECT_TRUE(test::WaitUntil([&] { return HexOf(deck_->Log()).back() == "61 0C 04 71 "; }));
 }
 
 }  // namespace
