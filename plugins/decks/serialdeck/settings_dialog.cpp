@@ -5,6 +5,7 @@
 #include "callback/include/editor_link.h"
 #include "callback/texts/dialog_words.h"
 #include "callback/texts/preference_dialogs.h"
+#include "callback/texts/tape.h"
 #include "libs/win/dialog.h"
 #include "plugins/decks/serialdeck/deck_messages.h"
 #include "plugins/decks/serialdeck/resource.h"
@@ -24,7 +25,7 @@ constexpr std::pair<int, TextId> kTexts[] = {
     {IDC_DECK_LTC, Text::Ltc},
     {IDC_DECK_VITC, Text::Vitc},
     {IDC_DECK_CTL, Text::Ctl},
-    {IDC_DECK_SUBFRAME_UNIT, Text::Milliseconds},
+    {IDC_DECK_SUBFRAME_UNIT, Text::TapeMilliseconds},
     {IDC_DECK_NEGATIVE_TIME, Text::AllowNegativeTime},
     {IDC_DECK_SUBFRAME_LABEL, Text::SubframeEditDelay},
     {IDOK, Text::Ok},
