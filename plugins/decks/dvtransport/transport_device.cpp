@@ -69,7 +69,8 @@ int FramesOfTimecode(uint32_t bcd, int framesPerSecond, bool dropFrame) {
 }
 
 TransportDevice::TransportDevice(SettingsObject& settings) : settings_(settings) {
-    worker_ = win::Thread([this] { WorkLoop(); }, THREAD_PRIORITY_IDLE);
+    // Not idle: a record's in point is timed, which a busy machine must not delay.
+    worker_ = win::Thread([this] { WorkLoop(); });
     const auto moniker = settings.devices.At(settings.settings.currentPort);
     if (!moniker) return;
     moniker->BindToObject(nullptr, nullptr, IID_IAMExtDevice, reinterpret_cast<void**>(device_.GetAddressOf()));
