@@ -229,6 +229,28 @@ TEST_F(DvDeck, AKillDuringTheRecordPauseNeverRecords) {
     EXPECT_EQ(std::find(modes.begin(), modes.end(), ED_MODE_RECORD), modes.end());
 }
 
+TEST_F(DvDeck, AnInPointBeforeItsLeadRecordsAtOnce) {
+    Reset(30, 300);
+    OpenIni()->SetInt("dvtransport", "Record Delay", 10);
+    Open();
+    DeckEventEntry events[kDeckEventCount] = {
+        {.Code = DeckCommandCode::kVideoIn, .Frame = 100'000, .Callback = Calls::Record},
+        {.Code = DeckCommandCode::kVideoOut, .Frame = 200, .Callback = Calls::Record}};
+    auto record = Request<RecordToDecStruct>();
+    record.Mode = 1;
+    record.In = 300;
+    record.Out = 400;
+    record.Events = events;
+    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_RecordToDec, handle_, &record), 1);
+    ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kRecord, 1, 5000)) << "the record waits for a negative lead";
+    const auto modes = Modes();
+    ASSERT_GE(modes.size(), 3u);
+    EXPECT_EQ(std::vector(modes.end() - 3, modes.end()),
+              (std::vector<long>{ED_MODE_RECORD_FREEZE, ED_MODE_RECORD, ED_MODE_STOP}));
+    EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoIn).size(), 1u);
+    EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoOut).size(), 1u);
+}
+
 TEST_F(DvDeck, AGotoDuringAPlayEndsThePlayFirst) {
     Open();
     DeckEventEntry events[kDeckEventCount] = {{.Code = DeckCommandCode::kVideoIn, .Frame = 100'000},

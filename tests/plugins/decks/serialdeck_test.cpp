@@ -243,6 +243,7 @@ TEST_F(SerialDeck, ARepliesSplitAcrossReadsStillCount) {
     auto play = Request<PlayFromDecStruct>();
     play.Mode = PlayMode::kAtOnce;
     ASSERT_EQ(DECK(AVFILE_PlayFromDec, handle_, &play), 1);
+    EXPECT_EQ(play.Start, -12) << "the model's play delay comes off the caller's start";
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kPlay, 1));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kPlay)[0].status, DeckStatus::kAcknowledged);
 }
@@ -383,9 +384,15 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 1));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kEject)[0].status, DeckStatus::kNoAcknowledgement);
+    const auto ejects = [&] {
+        const auto commands = HexOf(deck_->Commands());
+        return std::count(commands.begin(), commands.end(), "20 0F 2F ");
+    };
+    const auto ejectsUnanswered = ejects();
 
     deck_->Withhold(false);
     ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 3; }));
+    EXPECT_EQ(ejects(), ejectsUnanswered) << "an eject that timed out is withdrawn, not sent later";
     deck_->Withhold(true);
     Sleep(100);
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
