@@ -248,6 +248,14 @@ TEST_F(SerialDeck, ARepliesSplitAcrossReadsStillCount) {
     EXPECT_EQ(Calls::Of(DeckCommandCode::kPlay)[0].status, DeckStatus::kAcknowledged);
 }
 
+TEST_F(SerialDeck, TheChainRecoversFromGarbledReplies) {
+    Open(30);
+    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; }));
+    deck_->GarbleNext(3);
+    deck_->Park(4321);
+    EXPECT_TRUE(AwaitPosition(4321, 3000)) << Position();
+}
+
 TEST_F(SerialDeck, AMachineSeekCuesUpTheTimecodeOfTheTarget) {
     Open(30);
     deck_->SetDropFrame(true);
