@@ -104,7 +104,21 @@ protected:
         return record;
     }
 
+    // An insert from frame 300 to 400, with the video in and out events at those frames.
+    void StartRecord(int64_t videoIn, int64_t videoOut) {
+        events_[0] = {.Code = DeckCommandCode::kVideoIn, .Frame = videoIn, .Callback = Calls::Record};
+        events_[1] = {.Code = DeckCommandCode::kVideoOut, .Frame = videoOut, .Callback = Calls::Record};
+        record_ = Request<RecordToDecStruct>();
+        record_.Mode = 1;
+        record_.In = 300;
+        record_.Out = 400;
+        record_.Events = events_;
+        ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_RecordToDec, handle_, &record_), 1);
+    }
+
     win::Module camera_;
+    DeckEventEntry events_[kDeckEventCount];
+    RecordToDecStruct record_;
     const HMODULE module_ = test::LoadPlugin("dvtransport.vxf");
     SetDecSettingsStruct settings_;
     void* handle_ = nullptr;
@@ -209,14 +223,7 @@ TEST_F(DvDeck, AHardwareSeekSendsTheTargetLowByteFirst) {
 TEST_F(DvDeck, AKillDuringTheRecordPauseNeverRecords) {
     Reset(30, 300);
     Open();
-    DeckEventEntry events[kDeckEventCount] = {{.Code = DeckCommandCode::kVideoIn, .Frame = 298},
-                                              {.Code = DeckCommandCode::kVideoOut, .Frame = 400}};
-    auto record = Request<RecordToDecStruct>();
-    record.Mode = 1;
-    record.In = 300;
-    record.Out = 400;
-    record.Events = events;
-    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_RecordToDec, handle_, &record), 1);
+    StartRecord(298, 400);
     ASSERT_TRUE(test::WaitUntil([&] {
         const auto modes = Modes();
         return std::find(modes.begin(), modes.end(), ED_MODE_RECORD_FREEZE) != modes.end();
@@ -233,15 +240,7 @@ TEST_F(DvDeck, AnInPointBeforeItsLeadRecordsAtOnce) {
     Reset(30, 300);
     OpenIni()->SetInt("dvtransport", "Record Delay", 10);
     Open();
-    DeckEventEntry events[kDeckEventCount] = {
-        {.Code = DeckCommandCode::kVideoIn, .Frame = 100'000, .Callback = Calls::Record},
-        {.Code = DeckCommandCode::kVideoOut, .Frame = 200, .Callback = Calls::Record}};
-    auto record = Request<RecordToDecStruct>();
-    record.Mode = 1;
-    record.In = 300;
-    record.Out = 400;
-    record.Events = events;
-    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_RecordToDec, handle_, &record), 1);
+    StartRecord(100'000, 200);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kRecord, 1, 5000)) << "the record waits for a negative lead";
     const auto modes = Modes();
     ASSERT_GE(modes.size(), 3u);
