@@ -9,14 +9,12 @@ namespace {
 
 constexpr char kDeviceId[] = "2D851BA1-BE1F-11d3-A8F8-004005A189AE";
 
-// Sorted behind the system's own devices, so that the board changes no default writer and no reader of
-// ordinary TGA files.
 plugin::DeviceDescription DeviceNamed(const char* name) {
     return {.id = kDeviceId,
             .iid = kDeviceId,
             .name = name,
             .priority = kDefaultWriterPriority,
-            .capabilities = Capability::kVideo | Capability::kSortsLast,
+            .capabilities = Capability::kVideo,
             .extensions = {"MOV", "ZARN", "TGA", "YUV"},
             .extensionDescriptions = {"MOV - ZARN Quicktime Format", "ZARN - ZARN Format", "TGA - ZARN TGA Format",
                                       "YUV - ZARN YUV Format"}};
