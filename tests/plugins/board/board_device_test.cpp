@@ -66,3 +66,29 @@ TEST(BoardDevice, NamesItsOutput) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// /dev/full takes no byte. A file that is finished through its name again fails to finish there.
+TEST(BoardDevice, AFullDiskFailsTheExport) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes frame(720 * 486 * 2);
+    for (const char* name : {"full.MOV", "full.mov.zarn", "full.mov.avi", "full0.yuv"}) {
+        SCOPED_TRACE(name);
+        Shell(std::string("ln -sf /dev/full ") + name);
+        WritingFile clip(kBoard, name, format);
+        const bool written = clip && clip.Write(format, frame);
+        EXPECT_FALSE(clip.handle && clip.Close() && written);
+    }
+    for (const char* name : {"late.MOV", "late.mov.avi"}) {
+        SCOPED_TRACE(name);
+        WritingFile clip(kBoard, name, format);
+        ASSERT_TRUE(clip.Write(format, frame));
+        Shell(std::string("ln -sf /dev/full ") + name);
+        EXPECT_FALSE(clip.Close());
+    }
+}
+
+}  // namespace
+}  // namespace test
