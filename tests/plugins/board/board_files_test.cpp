@@ -443,3 +443,89 @@ TEST(BoardStills, RefuseWhatTheBoardDoesNotWrite) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardReading, ReducesByWholeFactorsAndRefusesWhatItCannot) {
+    const Bytes picture = Decode(Texture(1920, 1080, 1), kRgba, 1)[0];
+    const ImageFormatStruct rgba = BoardFormat(FormatId::kRgba, 1920, 1080);
+    const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, 1920, 1080), rgba, {picture});
+    const std::string ten = WriteBoardClip("ten", BoardFormat(kTenBit, 1920, 1080), rgba, {picture});
+    for (const std::string& name : {eight, ten}) {
+        SCOPED_TRACE(name);
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file);
+        const Bytes whole = Read(file, 0, FormatId::kRgba);
+        ImageFormatStruct half = file.Offered(FormatId::kRgba), delivered;
+        half.Width = 960;
+        half.Height = 540;
+        half.ImageSize = 960 * 540 * 4;
+        const Bytes small = file.ReadFrame(0, half, &delivered);
+        ASSERT_EQ(delivered.Width, 960);
+        ASSERT_EQ(delivered.Height, 540);
+        // Every second pair of every second line: the bottom row of the small picture is the whole's second last.
+        EXPECT_TRUE(Near(ByteSpan(small).first(8), ByteSpan(whole).subspan(1920 * 4, 8)));
+        EXPECT_TRUE(Near(ByteSpan(small).subspan(16, 8), ByteSpan(whole).subspan(1920 * 4 + 32, 8)));
+
+        for (const int width : {0, 1922}) {
+            ImageFormatStruct wrong = file.Offered(FormatId::kRgba);
+            wrong.Width = width;
+            EXPECT_TRUE(file.ReadFrame(0, wrong).empty()) << width;
+        }
+        ImageFormatStruct tight = file.Offered(FormatId::kRgba);
+        tight.ImageSize -= 1;
+        EXPECT_TRUE(file.ReadFrame(0, tight).empty());
+    }
+    // A 10-bit file gives 8-bit pairs at its own size, or reduced.
+    const ReadingFile file(kBoard, ten);
+    ImageFormatStruct uyvy = file.Offered(FormatId::kUyvy), delivered;
+    uyvy.Width = 960;
+    uyvy.Height = 540;
+    EXPECT_FALSE(file.ReadFrame(0, uyvy, &delivered).empty());
+    EXPECT_EQ(delivered.Width, 960);
+    EXPECT_EQ(delivered.ImageSize, 960 * 540 * 2);
+    const ReadingFile eightFile(kBoard, eight);
+    EXPECT_TRUE(Near(Read(file, 0, FormatId::kUyvy), Read(eightFile, 0, FormatId::kUyvy)));
+}
+
+TEST(BoardReading, KeepsRgbFramesAsTheHostStoresThem) {
+    const Frames pictures = Decode(Pattern(1280, 720, 2), kRgb24, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 1280, 720, true);
+    const std::string name = WriteBoardClip("rgb", format, format, pictures);
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string -of csv=p=0 rgb.MOV")), "zrbg");
+    const ReadingFile file(kBoard, name);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(Near(Read(file, 1, FormatId::kRgb24), pictures[1]));
+    const Bytes rgba = Read(file, 0, FormatId::kRgba);
+    ASSERT_EQ(rgba.size(), 1280u * 720 * 4);
+    EXPECT_TRUE(Near(ByteSpan(rgba).first(3), ByteSpan(pictures[0]).first(3)));
+}
+
+TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
+    Ffmpeg(Pattern(720, 486, 2) + " -c:v rawvideo -pix_fmt uyvy422 theirs.avi");
+    EXPECT_FALSE(ReadingFile(kBoard, "theirs.avi"));
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes good = ReadBytes(WriteBoardClip("good.mov.avi", format, format, Decode(Pattern(720, 486, 2), kUyvy, 2)));
+    struct Damage {
+        const char* name;
+        size_t position;
+        uint32_t word;
+    };
+    constexpr Damage kDamages[] = {{"riff.avi", 0, 0x46464952 + 1},        // not "RIFF"
+                                   {"handler.avi", 112, 0x56595A5A},       // "ZZYV"
+                                   {"index.avi", 220 + 24, 16'896},        // the super index points at a frame
+                                   {"avih.avi", 24, 0x68697661 + 1}};      // no "avih" first
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        Bytes file = good;
+        SetWord(file, damage.position, damage.word);
+        WriteBytes(damage.name, file);
+        EXPECT_FALSE(ReadingFile(kBoard, damage.name));
+    }
+    WriteBytes("cut.avi", ByteSpan(good).first(20'000));
+    EXPECT_FALSE(ReadingFile(kBoard, "cut.avi"));
+}
+
+}  // namespace
+}  // namespace test
