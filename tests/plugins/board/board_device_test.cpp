@@ -48,6 +48,17 @@ TEST(BoardDevice, DescribesItsDevicesAndNegotiatesTheDefaultFormat) {
     EXPECT_NE(negotiated.image.Flags & ImageFlag::kProgressive, 0u);
 }
 
+TEST(BoardDevice, CountsTheFramesThatFitTheDrive) {
+    const HMODULE board = LoadPlugin(kBoard);
+    ImageFormatStruct unsized = BoardFormat(FormatId::kUyvy, 1920, 1080);
+    unsized.ImageSize = 0;
+    GetFreeTimeOnDriveStruct request{.Directory = "C:\\", .ImageFormat = &unsized};
+    ASSERT_EQ(CALL_PLUGIN(board, AVFILE_GetFreeTimeOnDrive, &request), 1);
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free, nullptr, nullptr));
+    EXPECT_NEAR(request.FrameCount, static_cast<double>(free.QuadPart) / 4'147'200, 50);
+}
+
 TEST(BoardDevice, NamesItsOutput) {
     const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
     const std::pair<const char*, const char*> kNames[] = {

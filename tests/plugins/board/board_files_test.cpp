@@ -330,6 +330,9 @@ TEST(BoardTga, ImageMagickReadsOursUprightAndWeReadItsOwn) {
     const ReadingFile theirs(kBoard, "theirs0000.tga");
     ASSERT_TRUE(theirs);
     EXPECT_EQ(theirs.info.FrameCount, 2);
+    // A clip that names no rate has the writer's.
+    EXPECT_EQ(theirs.info.ImageFormats[0].Rate, 24000);
+    EXPECT_EQ(theirs.info.ImageFormats[0].Scale, 1000);
     EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[2]));
     Shell("convert theirs0000.tga -flip -depth 8 rgb:flipped.rgb");
     EXPECT_TRUE(Near(ReadBytes("flipped.rgb"), upright[1]));
@@ -525,6 +528,15 @@ TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
     }
     WriteBytes("cut.avi", ByteSpan(good).first(20'000));
     EXPECT_FALSE(ReadingFile(kBoard, "cut.avi"));
+
+    // Without its super index the file reads through its legacy index.
+    Bytes legacy = good;
+    SetWord(legacy, 220 + 4, 0);
+    WriteBytes("legacy.avi", legacy);
+    const ReadingFile fallback(kBoard, "legacy.avi"), original(kBoard, "good.mov.avi");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(fallback, 1, FormatId::kUyvy), Read(original, 1, FormatId::kUyvy)));
 }
 
 }  // namespace
