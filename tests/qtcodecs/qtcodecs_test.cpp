@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "libs/media/board_color.h"
 #include "libs/quicktime/quicktime.h"
+#include "libs/win/handle.h"
 #include "libs/win/module.h"
 #include "tests/support/compare.h"
 #include "tests/support/folders.h"
@@ -266,6 +268,31 @@ TEST(Codecs, EightBitFramesAgreeWithFfmpegAlsoInPaddedRows) {
     WriteBytes("ours.uyvy", compressed);
     Ffmpeg("-f rawvideo -pix_fmt uyvy422 -s 720x486 -i ours.uyvy -pix_fmt argb -f rawvideo back.argb");
     EXPECT_GT(Psnr(ReadBytes("back.argb"), theirs), 38);
+}
+
+TEST(Codecs, ReadTheBoardsCoefficientsWhenTheyOpen) {
+    constexpr char kKey[] = "Software\\Zarn\\Codec";
+    win::RegistryKey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr), 0);
+    const Bytes tooLong(200, 1);
+    RegSetValueExA(key.Get(), "YUVTORGBLUT", 0, REG_BINARY, tooLong.data(), static_cast<DWORD>(tooLong.size()));
+    auto weights = media::board::kDefaultRgbToYuv;
+    weights[3] = 0;  // the Y offset
+    const Bytes stored = media::board::StoreCoefficients(weights);
+    RegSetValueExA(key.Get(), "RGBTOYUVLUT", 0, REG_BINARY, stored.data(), static_cast<DWORD>(stored.size()));
+
+    const Codec codec(kLibraries[0].name, qt::Code("imco"));
+    ASSERT_TRUE(codec);
+    Bytes value(300);
+    DWORD size = static_cast<DWORD>(value.size());
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, kKey, "YUVTORGBLUT", RRF_RT_REG_BINARY, nullptr, value.data(), &size), 0);
+    EXPECT_EQ(size, 112u);
+    Frame white(2, 1, 16);
+    white.Fill(Argb({{255, 255, 255}, {255, 255, 255}}));
+    Bytes data(4);
+    ASSERT_EQ(Compress(codec, white, data), 0);
+    EXPECT_EQ(data, (Bytes{128, 217, 128, 217}));
+    RegDeleteValueA(key.Get(), "RGBTOYUVLUT");
 }
 
 TEST(Codecs, TenBitPacksThreeSamplesAWord) {
