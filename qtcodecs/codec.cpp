@@ -19,7 +19,8 @@ constexpr ComponentResult kVersion = 0x20001;
 
 // The calls of QuickTime that a component makes, found in the process that loaded it.
 struct HostCalls {
-    ComponentResult (*CallComponentFunctionWithStorage)(Handle, qt::ComponentParameters*, qt::ComponentRoutine);
+    ComponentResult (*CallComponentFunctionWithStorage)(Handle, qt::ComponentParameters*,
+                                                        qt::ComponentRoutine);
     void (*SetComponentInstanceStorage)(qt::ComponentInstance, Handle);
     int16_t (*OpenComponentResFile)(qt::ComponentInstance);
     int16_t (*CloseComponentResFile)(int16_t);
@@ -51,8 +52,10 @@ HostCalls FindHost() {
             Find(module, "SetComponentInstanceStorage", found.SetComponentInstanceStorage) &&
             Find(module, "OpenComponentResFile", found.OpenComponentResFile) &&
             Find(module, "CloseComponentResFile", found.CloseComponentResFile) &&
-            Find(module, "Get1Resource", found.Get1Resource) && Find(module, "DetachResource", found.DetachResource) &&
-            Find(module, "ResError", found.ResError) && Find(module, "NewHandleClear", found.NewHandleClear) &&
+            Find(module, "Get1Resource", found.Get1Resource) &&
+            Find(module, "DetachResource", found.DetachResource) &&
+            Find(module, "ResError", found.ResError) &&
+            Find(module, "NewHandleClear", found.NewHandleClear) &&
             Find(module, "DisposeHandle", found.DisposeHandle);
         if (complete) {
             calls = found;
@@ -78,12 +81,13 @@ void BuildTables(ZarnCodecGlobals& globals) {
     const board::Coefficients coefficients = board::LoadCoefficients(codec.registryKey);
     globals.yuvToRgb = coefficients.yuvToRgb;
     globals.rgbToYuv = coefficients.rgbToYuv;
-    globals.decode = media::board::BuildDecodeTables(globals.yuvToRgb, media::board::PixelOrder::Argb, codec.decodeShift);
+    globals.decode =
+        media::board::BuildDecodeTables(globals.yuvToRgb, media::board::PixelOrder::Argb, codec.decodeShift);
     globals.encode = media::board::BuildEncodeTables(globals.rgbToYuv);
 }
 
-ComponentResult Open(Handle, ParameterWord instanceWord, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
-                     ParameterWord) {
+ComponentResult Open(Handle, ParameterWord instanceWord, ParameterWord, ParameterWord, ParameterWord,
+                     ParameterWord, ParameterWord) {
     const HostCalls& host = Host();
     const auto instance = reinterpret_cast<qt::ComponentInstance>(instanceWord);
     const Handle storage = host.NewHandleClear(sizeof(ZarnCodecGlobals));
@@ -103,8 +107,8 @@ ComponentResult Open(Handle, ParameterWord instanceWord, ParameterWord, Paramete
     return qt::Error::kNone;
 }
 
-ComponentResult Close(Handle storage, ParameterWord, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
-                      ParameterWord) {
+ComponentResult Close(Handle storage, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
+                      ParameterWord, ParameterWord) {
     const HostCalls& host = Host();
     if (ZarnCodecGlobals* globals = GlobalsOf(storage)) {
         if (globals->codecInfo) host.DisposeHandle(globals->codecInfo);
@@ -113,8 +117,8 @@ ComponentResult Close(Handle storage, ParameterWord, ParameterWord, ParameterWor
     return qt::Error::kNone;
 }
 
-ComponentResult CanDo(Handle, ParameterWord selector, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
-                      ParameterWord) {
+ComponentResult CanDo(Handle, ParameterWord selector, ParameterWord, ParameterWord, ParameterWord,
+                      ParameterWord, ParameterWord) {
     const auto what = static_cast<int16_t>(selector);
     return what >= qt::Selector::kVersion && what <= qt::Selector::kTrimImage;
 }
@@ -124,13 +128,13 @@ ComponentResult Version(Handle, ParameterWord, ParameterWord, ParameterWord, Par
     return kVersion;
 }
 
-ComponentResult Unimplemented(Handle, ParameterWord, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
-                              ParameterWord) {
+ComponentResult Unimplemented(Handle, ParameterWord, ParameterWord, ParameterWord, ParameterWord,
+                              ParameterWord, ParameterWord) {
     return qt::Error::kUnimplemented;
 }
 
-ComponentResult GetCodecInfo(Handle storage, ParameterWord infoWord, ParameterWord, ParameterWord, ParameterWord,
-                             ParameterWord, ParameterWord) {
+ComponentResult GetCodecInfo(Handle storage, ParameterWord infoWord, ParameterWord, ParameterWord,
+                             ParameterWord, ParameterWord, ParameterWord) {
     auto* info = reinterpret_cast<qt::CodecInfo*>(infoWord);
     const ZarnCodecGlobals* globals = GlobalsOf(storage);
     if (!info || !globals || !globals->codecInfo) return qt::Error::kParam;
@@ -139,8 +143,8 @@ ComponentResult GetCodecInfo(Handle storage, ParameterWord infoWord, ParameterWo
 }
 
 // (source pixel map, source rectangle, depth, quality, result)
-ComponentResult GetMaxCompressionSize(Handle, ParameterWord, ParameterWord rectWord, ParameterWord, ParameterWord,
-                                      ParameterWord resultWord, ParameterWord) {
+ComponentResult GetMaxCompressionSize(Handle, ParameterWord, ParameterWord rectWord, ParameterWord,
+                                      ParameterWord, ParameterWord resultWord, ParameterWord) {
     const auto* rect = reinterpret_cast<const qt::Rect*>(rectWord);
     auto* result = reinterpret_cast<int32_t*>(resultWord);
     if (!result || !rect) return qt::Error::kParam;
@@ -156,12 +160,13 @@ ComponentResult PreCompress(Handle, ParameterWord paramsWord, ParameterWord, Par
     return qt::Error::kNone;
 }
 
-ComponentResult BandCompress(Handle storage, ParameterWord paramsWord, ParameterWord, ParameterWord, ParameterWord,
-                             ParameterWord, ParameterWord) {
+ComponentResult BandCompress(Handle storage, ParameterWord paramsWord, ParameterWord, ParameterWord,
+                             ParameterWord, ParameterWord, ParameterWord) {
     auto* params = reinterpret_cast<qt::CodecCompressParams*>(paramsWord);
     if (params->srcPixMap.pixelSize != 32) return qt::Error::kCodec;
     qt::ImageDescription& description = **params->imageDescription;
-    const ComponentResult result = ThisCodec().compress(*GlobalsOf(storage), description, params->srcPixMap, params->data);
+    const ComponentResult result =
+        ThisCodec().compress(*GlobalsOf(storage), description, params->srcPixMap, params->data);
     if (result == qt::Error::kNone && (params->conditionFlags & qt::kLastBand)) {
         description.dataSize = static_cast<int32_t>(
             ThisCodec().compressedBytes(description.width, description.height, ThisCodec().compressedDepth));
@@ -185,10 +190,11 @@ ComponentResult BandDecompress(Handle storage, ParameterWord paramsWord, Paramet
     auto* params = reinterpret_cast<qt::CodecDecompressParams*>(paramsWord);
     if (params->dstPixMap.pixelSize != 32) return qt::Error::kCodec;
     qt::ImageDescription& description = **params->imageDescription;
-    const ComponentResult result = ThisCodec().decompress(*GlobalsOf(storage), description, params->data, params->dstPixMap);
+    const ComponentResult result =
+        ThisCodec().decompress(*GlobalsOf(storage), description, params->data, params->dstPixMap);
     if (result == qt::Error::kNone && (params->conditionFlags & qt::kLastBand)) {
-        description.dataSize =
-            static_cast<int32_t>(ThisCodec().compressedBytes(description.width, description.height, description.depth));
+        description.dataSize = static_cast<int32_t>(
+            ThisCodec().compressedBytes(description.width, description.height, description.depth));
     }
     return result;
 }

@@ -25,8 +25,9 @@ struct CodecKind {
     // Both convert a whole frame; they return a QuickTime result.
     qt::ComponentResult (*compress)(ZarnCodecGlobals& globals, const qt::ImageDescription& description,
                                     const qt::PixMap& source, char* data);
-    qt::ComponentResult (*decompress)(const ZarnCodecGlobals& globals, const qt::ImageDescription& description,
-                                      const char* data, const qt::PixMap& target);
+    qt::ComponentResult (*decompress)(const ZarnCodecGlobals& globals,
+                                      const qt::ImageDescription& description, const char* data,
+                                      const qt::PixMap& target);
 };
 const CodecKind& ThisCodec();
 

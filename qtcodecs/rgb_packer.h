@@ -8,8 +8,8 @@ namespace qtcodec {
 // Positions of red, green and blue in a stored pixel.
 template <int kRed, int kGreen, int kBlue>
 struct RgbPacker {
-    static qt::ComponentResult Compress(ZarnCodecGlobals&, const qt::ImageDescription& d, const qt::PixMap& source,
-                                        char* data) {
+    static qt::ComponentResult Compress(ZarnCodecGlobals&, const qt::ImageDescription& d,
+                                        const qt::PixMap& source, char* data) {
         auto* out = reinterpret_cast<uint8_t*>(data);
         for (int y = 0; y < d.height; ++y) {
             const auto* pixel = reinterpret_cast<const uint8_t*>(RowOf(source, d.width, y));
@@ -23,8 +23,8 @@ struct RgbPacker {
     }
 
     // The destination's alpha stays as it was.
-    static qt::ComponentResult Decompress(const ZarnCodecGlobals&, const qt::ImageDescription& d, const char* data,
-                                          const qt::PixMap& target) {
+    static qt::ComponentResult Decompress(const ZarnCodecGlobals&, const qt::ImageDescription& d,
+                                          const char* data, const qt::PixMap& target) {
         const auto* in = reinterpret_cast<const uint8_t*>(data);
         const int stored = d.depth == 32 ? 4 : 3;
         for (int y = 0; y < d.height; ++y) {
@@ -43,9 +43,8 @@ struct RgbPacker {
         .decodeShift = 0,
         .compressedDepth = 24,
         .acceptsDepth = [](int16_t depth) { return depth == 24 || depth == 32; },
-        .compressedBytes = [](int width, int height, int16_t depth) {
-            return int64_t{width} * height * (depth == 32 ? 4 : 3);
-        },
+        .compressedBytes = [](int width, int height,
+                              int16_t depth) { return int64_t{width} * height * (depth == 32 ? 4 : 3); },
         .compress = Compress,
         .decompress = Decompress};
 };

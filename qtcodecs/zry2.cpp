@@ -8,8 +8,8 @@
 namespace qtcodec {
 namespace {
 
-qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescription& d, const qt::PixMap& source,
-                             char* data) {
+qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescription& d,
+                             const qt::PixMap& source, char* data) {
     const size_t rowPairs = static_cast<size_t>(d.width / 2);
     std::vector<uint8_t> work;
     try {
@@ -26,16 +26,16 @@ qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescripti
     return qt::Error::kNone;
 }
 
-qt::ComponentResult Decompress(const ZarnCodecGlobals& globals, const qt::ImageDescription& d, const char* data,
-                               const qt::PixMap& target) {
+qt::ComponentResult Decompress(const ZarnCodecGlobals& globals, const qt::ImageDescription& d,
+                               const char* data, const qt::PixMap& target) {
     const size_t rowPairs = static_cast<size_t>(d.width / 2);
     const media::ByteSpan packed(reinterpret_cast<const uint8_t*>(data),
                                  media::board::TenBitBytes(static_cast<size_t>(d.width) * d.height));
     std::vector<uint8_t> pairs(rowPairs * 4);
     for (int y = 0; y < d.height; ++y) {
         media::board::UnpackTenBit(packed, y * rowPairs, rowPairs, pairs.data());
-        media::board::DecodePairs(pairs.data(), rowPairs, reinterpret_cast<uint8_t*>(RowOf(target, d.width, y)),
-                                  globals.decode);
+        media::board::DecodePairs(pairs.data(), rowPairs,
+                                  reinterpret_cast<uint8_t*>(RowOf(target, d.width, y)), globals.decode);
     }
     return qt::Error::kNone;
 }
@@ -48,9 +48,10 @@ const CodecKind& ThisCodec() {
         .decodeShift = 0,
         .compressedDepth = 24,
         .acceptsDepth = [](int16_t depth) { return depth == 0 || depth == 24; },
-        .compressedBytes = [](int width, int height, int16_t) {
-            return static_cast<int64_t>(media::board::TenBitBytes(static_cast<size_t>(width) * height));
-        },
+        .compressedBytes =
+            [](int width, int height, int16_t) {
+                return static_cast<int64_t>(media::board::TenBitBytes(static_cast<size_t>(width) * height));
+            },
         .compress = Compress,
         .decompress = Decompress};
     return kind;

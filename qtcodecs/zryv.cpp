@@ -5,8 +5,8 @@
 namespace qtcodec {
 namespace {
 
-qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescription& d, const qt::PixMap& source,
-                             char* data) {
+qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescription& d,
+                             const qt::PixMap& source, char* data) {
     const size_t rowBytes = static_cast<size_t>(d.width) * 2;
     for (int y = 0; y < d.height; ++y) {
         media::board::EncodePairs(reinterpret_cast<const uint8_t*>(RowOf(source, d.width, y)),
@@ -16,8 +16,8 @@ qt::ComponentResult Compress(ZarnCodecGlobals& globals, const qt::ImageDescripti
     return qt::Error::kNone;
 }
 
-qt::ComponentResult Decompress(const ZarnCodecGlobals& globals, const qt::ImageDescription& d, const char* data,
-                               const qt::PixMap& target) {
+qt::ComponentResult Decompress(const ZarnCodecGlobals& globals, const qt::ImageDescription& d,
+                               const char* data, const qt::PixMap& target) {
     const size_t rowBytes = static_cast<size_t>(d.width) * 2;
     for (int y = 0; y < d.height; ++y) {
         media::board::DecodePairs(reinterpret_cast<const uint8_t*>(data) + y * rowBytes, d.width / 2,

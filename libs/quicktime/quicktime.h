@@ -144,7 +144,7 @@ struct CodecDecompressParams {
 // A handler that a component's entry passes to CallComponentFunctionWithStorage: the instance's storage,
 // then the call's own parameters, unused ones last.
 using ComponentRoutine = ComponentResult (*)(Handle storage, ParameterWord, ParameterWord, ParameterWord,
-                                              ParameterWord, ParameterWord, ParameterWord);
+                                             ParameterWord, ParameterWord, ParameterWord);
 using ComponentEntry = ComponentResult (*)(ComponentParameters* params, Handle storage);
 
 // A resource of a Macintosh resource fork.

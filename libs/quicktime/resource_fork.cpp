@@ -13,8 +13,10 @@ constexpr char kMark[] = "mkQuickTime\xAA";
 
 std::optional<std::vector<Resource>> ParseResourceFork(media::ByteSpan fork) {
     media::ByteReader header(fork, std::endian::big);
-    const uint32_t dataAt = header.U32(), mapAt = header.U32(), dataBytes = header.U32(), mapBytes = header.U32();
-    if (!header.Ok() || uint64_t{dataAt} + dataBytes > fork.size() || uint64_t{mapAt} + mapBytes > fork.size())
+    const uint32_t dataAt = header.U32(), mapAt = header.U32(), dataBytes = header.U32(),
+                   mapBytes = header.U32();
+    if (!header.Ok() || uint64_t{dataAt} + dataBytes > fork.size() ||
+        uint64_t{mapAt} + mapBytes > fork.size())
         return std::nullopt;
     const media::ByteSpan data = fork.subspan(dataAt, dataBytes), map = fork.subspan(mapAt, mapBytes);
     media::ByteReader reader(map, std::endian::big);

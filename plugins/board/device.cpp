@@ -16,8 +16,8 @@ plugin::DeviceDescription DeviceNamed(const char* name) {
             .priority = kDefaultWriterPriority,
             .capabilities = Capability::kVideo,
             .extensions = {"MOV", "ZARN", "TGA", "YUV"},
-            .extensionDescriptions = {"MOV - ZARN Quicktime Format", "ZARN - ZARN Format", "TGA - ZARN TGA Format",
-                                      "YUV - ZARN YUV Format"}};
+            .extensionDescriptions = {"MOV - ZARN Quicktime Format", "ZARN - ZARN Format",
+                                      "TGA - ZARN TGA Format", "YUV - ZARN YUV Format"}};
 }
 
 }  // namespace
@@ -38,7 +38,8 @@ const plugin::DeviceDescription& plugin::WritingDevice() {
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     settings.Result = 1;
     ZarnBoardSettingsStruct descriptor = WriterDefaults();
-    if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor)) settings.Result = 0;
+    if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor))
+        settings.Result = 0;
     if (settings.Flags & SettingsFlag::kVideo) {
         if (const auto format = FormatOfDescriptor(descriptor)) settings.OutputImageFormat = *format;
     }

@@ -35,8 +35,9 @@ std::string RawInput(const char* format) {
 }
 
 Bytes MakeFrames(const char* format) {
-    Ffmpeg(media::Format("-f lavfi -i testsrc2=s=%dx%d,noise=alls=8:allf=t -frames:v %d -pix_fmt %s -f rawvideo %s.raw",
-                         kWidth, kHeight, kFrames, format, format));
+    Ffmpeg(media::Format(
+        "-f lavfi -i testsrc2=s=%dx%d,noise=alls=8:allf=t -frames:v %d -pix_fmt %s -f rawvideo %s.raw",
+        kWidth, kHeight, kFrames, format, format));
     return ReadBytes(std::string(format) + ".raw");
 }
 
@@ -48,7 +49,8 @@ double OurMs(const std::function<void(size_t frame)>& work) {
 }
 
 TEST(BoardBench, ColourConversion) {
-    const auto decode = media::board::BuildDecodeTables(media::board::kDefaultYuvToRgb, media::board::PixelOrder::Bgra, 0);
+    const auto decode =
+        media::board::BuildDecodeTables(media::board::kDefaultYuvToRgb, media::board::PixelOrder::Bgra, 0);
     const auto encode = media::board::BuildEncodeTables(media::board::kDefaultRgbToYuv);
     const size_t pairs = kWidth / 2, rgbaRow = kWidth * 4, uyvyRow = kWidth * 2;
     Bytes target(rgbaRow * kHeight);
@@ -57,17 +59,19 @@ TEST(BoardBench, ColourConversion) {
     const double toRgba = OurMs([&](size_t frame) {
         const uint8_t* source = &uyvy[frame * uyvyRow * kHeight];
         for (int y = 0; y < kHeight; ++y)
-            media::board::DecodePairs(source + y * uyvyRow, pairs, &target[(kHeight - 1 - y) * rgbaRow], decode);
+            media::board::DecodePairs(source + y * uyvyRow, pairs, &target[(kHeight - 1 - y) * rgbaRow],
+                                      decode);
     });
-    const double ffmpegMs = FfmpegMs(RawInput("uyvy422"), "-pix_fmt bgra") - FfmpegMs(RawInput("uyvy422"), "-c copy");
+    const double ffmpegMs =
+        FfmpegMs(RawInput("uyvy422"), "-pix_fmt bgra") - FfmpegMs(RawInput("uyvy422"), "-c copy");
     Report("Board UYVY to RGBA, 1920 x 1080, against ffmpeg", toRgba, ffmpegMs, 1.0);
 
     const Bytes bgra = MakeFrames("bgra");
     const double toUyvy = OurMs([&](size_t frame) {
         const uint8_t* source = &bgra[frame * rgbaRow * kHeight];
         for (int y = 0; y < kHeight; ++y) {
-            media::board::EncodePairs(source + (kHeight - 1 - y) * rgbaRow, media::board::PixelOrder::Bgra, pairs,
-                                      &target[y * uyvyRow], encode);
+            media::board::EncodePairs(source + (kHeight - 1 - y) * rgbaRow, media::board::PixelOrder::Bgra,
+                                      pairs, &target[y * uyvyRow], encode);
         }
     });
     Report("Board RGBA to UYVY, 1920 x 1080, against ffmpeg", toUyvy,
@@ -93,7 +97,8 @@ TEST(BoardBench, ReadingMovFrames) {
         request.Frame = static_cast<int32_t>(i);
         ASSERT_GT(CALL_PLUGIN(file.module, AVFILE_ReadImageFrame, file.handle, &request), 0);
     });
-    Report("Board MOV frames read, 1920 x 1080, against ffmpeg -c copy", ours, FfmpegMs("-i clip.MOV", "-c copy", "rtime"), 1.0);
+    Report("Board MOV frames read, 1920 x 1080, against ffmpeg -c copy", ours,
+           FfmpegMs("-i clip.MOV", "-c copy", "rtime"), 1.0);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ __declspec(dllexport) void DisposeHandle(qt::Handle handle) {
     delete handle;
 }
 
-__declspec(dllexport) qt::ComponentResult CallComponentFunctionWithStorage(qt::Handle storage,
-                                                                           qt::ComponentParameters* params,
-                                                                           qt::ComponentRoutine routine) {
+__declspec(dllexport) qt::ComponentResult
+    CallComponentFunctionWithStorage(qt::Handle storage, qt::ComponentParameters* params,
+                                     qt::ComponentRoutine routine) {
     const qt::ParameterWord* p = params->params;
     return routine(storage, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
@@ -89,7 +89,8 @@ __declspec(dllexport) int16_t ResError() {
 
 // For tests: registers the component of `kind` ("imco" or "imdc") that the library's fork names and opens an
 // instance. Null, with the reason in `result`, when it cannot.
-__declspec(dllexport) Component* HostOpenComponent(const char* libraryPath, qt::OSType kind, int32_t* result) {
+__declspec(dllexport) Component* HostOpenComponent(const char* libraryPath, qt::OSType kind,
+                                                   int32_t* result) {
     auto component = std::make_unique<Component>();
     *result = qt::Error::kParam;
     auto bytes = win::ReadWholeFile(libraryPath);
@@ -122,9 +123,10 @@ __declspec(dllexport) const char* HostEntryName(const Component* component) {
     return component->entryName.c_str();
 }
 
-__declspec(dllexport) qt::ComponentResult HostCall(Component* component, int16_t what,
-                                                   const qt::ParameterWord* words, int count) {
-    qt::ComponentParameters params{.paramSize = static_cast<uint8_t>(count * sizeof(qt::ParameterWord)), .what = what};
+__declspec(dllexport) qt::ComponentResult
+    HostCall(Component* component, int16_t what, const qt::ParameterWord* words, int count) {
+    qt::ComponentParameters params{.paramSize = static_cast<uint8_t>(count * sizeof(qt::ParameterWord)),
+                                   .what = what};
     for (int i = 0; i < count && i < qt::kMostParameters; ++i) params.params[i] = words[i];
     return component->entry(&params, component->storage);
 }

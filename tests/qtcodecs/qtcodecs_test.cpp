@@ -37,8 +37,8 @@ public:
     explicit Codec(std::string_view library, qt::OSType kind = qt::Code("imdc")) {
         static const HMODULE host = win::LoadModule(Fake("component_host.dll")).Release();
         host_ = host;
-        instance_ = Host<void*(const char*, qt::OSType, int32_t*)>("HostOpenComponent")(PathOf(library).c_str(), kind,
-                                                                                         &opened);
+        instance_ = Host<void*(const char*, qt::OSType, int32_t*)>("HostOpenComponent")(
+            PathOf(library).c_str(), kind, &opened);
     }
     ~Codec() {
         if (instance_) Host<int32_t(void*)>("HostCloseComponent")(instance_);
@@ -50,7 +50,7 @@ public:
     qt::ComponentResult Call(int16_t what, Words... words) const {
         const ParameterWord list[] = {static_cast<ParameterWord>(words)..., 0};
         return Host<int32_t(void*, int16_t, const ParameterWord*, int)>("HostCall")(instance_, what, list,
-                                                                                   sizeof...(words));
+                                                                                    sizeof...(words));
     }
 
     template <typename Function>
@@ -73,7 +73,9 @@ ParameterWord Word(T* pointer) {
 // A frame description, and a pixel map over 32-bit rows of `rowBytes`.
 struct Frame {
     Frame(int width, int height, int16_t depth, size_t rowBytes = 0)
-        : description{.idSize = 86, .width = static_cast<int16_t>(width), .height = static_cast<int16_t>(height),
+        : description{.idSize = 86,
+                      .width = static_cast<int16_t>(width),
+                      .height = static_cast<int16_t>(height),
                       .depth = depth},
           pointer(&description),
           pixels((rowBytes ? rowBytes : width * 4) * height),
@@ -235,7 +237,9 @@ TEST(Codecs, EightBitYuvGoesThroughTheBoardsTables) {
     EXPECT_EQ(Decompress(codec, sixteenBits, data), -8960);
     EXPECT_EQ(sixteenBits.pixels, Bytes(8));
     int32_t size = 0;
-    EXPECT_EQ(codec.Call(qt::Selector::kGetCompressedImageSize, Word(&sixteenBits.pointer), 0, 0, 0, Word(&size)), 0);
+    EXPECT_EQ(
+        codec.Call(qt::Selector::kGetCompressedImageSize, Word(&sixteenBits.pointer), 0, 0, 0, Word(&size)),
+        0);
     EXPECT_EQ(size, 4);
 }
 
@@ -243,7 +247,8 @@ TEST(Codecs, EightBitFramesAgreeWithFfmpegAlsoInPaddedRows) {
     constexpr int kWidth = 720, kHeight = 486;
     constexpr size_t kRowBytes = kWidth * 4 + 64;
     const std::string texture =
-        "-f lavfi -i 'gradients=s=720x486:c0=0xC06040:c1=0x4070B0:x0=1:y0=1:x1=719:y1=485:seed=1' -frames:v 1";
+        "-f lavfi -i 'gradients=s=720x486:c0=0xC06040:c1=0x4070B0:x0=1:y0=1:x1=719:y1=485:seed=1' -frames:v "
+        "1";
     Ffmpeg(texture + " -pix_fmt uyvy422 -f rawvideo frame.uyvy");
     Ffmpeg("-f rawvideo -pix_fmt uyvy422 -s 720x486 -i frame.uyvy -pix_fmt argb -f rawvideo theirs.argb");
     const Bytes theirs = ReadBytes("theirs.argb");
@@ -273,9 +278,12 @@ TEST(Codecs, EightBitFramesAgreeWithFfmpegAlsoInPaddedRows) {
 TEST(Codecs, ReadTheBoardsCoefficientsWhenTheyOpen) {
     constexpr char kKey[] = "Software\\Zarn\\Codec";
     win::RegistryKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr), 0);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
+        0);
     const Bytes tooLong(200, 1);
-    RegSetValueExA(key.Get(), "YUVTORGBLUT", 0, REG_BINARY, tooLong.data(), static_cast<DWORD>(tooLong.size()));
+    RegSetValueExA(key.Get(), "YUVTORGBLUT", 0, REG_BINARY, tooLong.data(),
+                   static_cast<DWORD>(tooLong.size()));
     auto weights = media::board::kDefaultRgbToYuv;
     weights[3] = 0;  // the Y offset
     const Bytes stored = media::board::StoreCoefficients(weights);
@@ -285,7 +293,9 @@ TEST(Codecs, ReadTheBoardsCoefficientsWhenTheyOpen) {
     ASSERT_TRUE(codec);
     Bytes value(300);
     DWORD size = static_cast<DWORD>(value.size());
-    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, kKey, "YUVTORGBLUT", RRF_RT_REG_BINARY, nullptr, value.data(), &size), 0);
+    ASSERT_EQ(
+        RegGetValueA(HKEY_CURRENT_USER, kKey, "YUVTORGBLUT", RRF_RT_REG_BINARY, nullptr, value.data(), &size),
+        0);
     EXPECT_EQ(size, 112u);
     Frame white(2, 1, 16);
     white.Fill(Argb({{255, 255, 255}, {255, 255, 255}}));
@@ -299,10 +309,14 @@ TEST(Codecs, TenBitPacksThreeSamplesAWord) {
     const Codec codec(kLibraries[1].name);
     ASSERT_TRUE(codec);
     Frame black(8, 1, 24);
-    black.Fill(Argb({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    black.Fill(
+        Argb({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
     Bytes data(24, 0xEE);
     ASSERT_EQ(Compress(codec, black, data), 0);
-    const auto word = [&](int i) { return uint32_t{data[4 * i]} | data[4 * i + 1] << 8 | data[4 * i + 2] << 16 | uint32_t{data[4 * i + 3]} << 24; };
+    const auto word = [&](int i) {
+        return uint32_t{data[4 * i]} | data[4 * i + 1] << 8 | data[4 * i + 2] << 16 |
+               uint32_t{data[4 * i + 3]} << 24;
+    };
     EXPECT_EQ(word(0), 512u | 66u << 10 | 512u << 20);
     EXPECT_EQ(word(1), 66u | 512u << 10 | 66u << 20);
     // Four pairs fill five words; the last luma has no word of its own.
@@ -311,8 +325,10 @@ TEST(Codecs, TenBitPacksThreeSamplesAWord) {
     EXPECT_EQ(black.description.dataSize, 21);
 
     const auto tenBit = [](uint32_t a, uint32_t b, uint32_t c) { return a | b << 10 | c << 20; };
-    const uint32_t words[] = {tenBit(512, 940, 512), tenBit(64, 512, 64), tenBit(512, 64, 512), tenBit(64, 512, 64)};
-    Bytes packed(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + sizeof words);
+    const uint32_t words[] = {tenBit(512, 940, 512), tenBit(64, 512, 64), tenBit(512, 64, 512),
+                              tenBit(64, 512, 64)};
+    Bytes packed(reinterpret_cast<const uint8_t*>(words),
+                 reinterpret_cast<const uint8_t*>(words) + sizeof words);
     Frame frame(6, 1, 24);
     ASSERT_EQ(Decompress(codec, frame, packed), 0);
     EXPECT_EQ(frame.pixels, Argb({{254, 254, 254}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));

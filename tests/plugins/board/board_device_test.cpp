@@ -11,14 +11,15 @@ std::string DefaultVideoWriter(std::initializer_list<std::string> modules) {
     const HMODULE host = LoadPrivateHost(modules);
     char d[12][kIdLength] = {};
     for (auto& text : d) media::CopyText(text, kNoDevice);
-    CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], "");
+    CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
+                d[11], "");
     return d[10];
 }
 
 TEST(BoardDevice, ChangesNoDefaultWriter) {
     const std::string without = DefaultVideoWriter({Installed("motionjpeg.vxf"), Installed("rawavi.vxf")});
-    const std::string with =
-        DefaultVideoWriter({Installed("motionjpeg.vxf"), Installed("rawavi.vxf"), Installed("ZarnFiler.vxf")});
+    const std::string with = DefaultVideoWriter(
+        {Installed("motionjpeg.vxf"), Installed("rawavi.vxf"), Installed("ZarnFiler.vxf")});
     EXPECT_NE(without, kNoDevice);
     EXPECT_EQ(with, without);
 }
@@ -61,8 +62,10 @@ TEST(BoardDevice, CountsTheFramesThatFitTheDrive) {
 
 TEST(BoardDevice, NamesItsOutput) {
     const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
-    const std::pair<const char*, const char*> kNames[] = {
-        {"plain", "plain.MOV"}, {"clip.avi", "clip.avi.MOV"}, {"a.yuv", "a.yuv"}, {"take.mov.avi", "take.mov.avi"}};
+    const std::pair<const char*, const char*> kNames[] = {{"plain", "plain.MOV"},
+                                                          {"clip.avi", "clip.avi.MOV"},
+                                                          {"a.yuv", "a.yuv"},
+                                                          {"take.mov.avi", "take.mov.avi"}};
     for (const auto& [given, written] : kNames) {
         WritingFile clip(kBoard, given, format);
         EXPECT_TRUE(clip) << given;

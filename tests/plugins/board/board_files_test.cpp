@@ -24,7 +24,8 @@ Bytes Joined(const Frames& frames) {
 
 TEST(BoardMov, FfmpegFindsTheMovieOverTheFrames) {
     const Frames frames = Decode(Pattern(720, 486, 3), kUyvy, 3);
-    const std::string name = WriteBoardClip("x", BoardFormat(FormatId::kUyvy, 720, 486), BoardFormat(FormatId::kUyvy, 720, 486), frames);
+    const std::string name = WriteBoardClip("x", BoardFormat(FormatId::kUyvy, 720, 486),
+                                            BoardFormat(FormatId::kUyvy, 720, 486), frames);
     EXPECT_EQ(name, "x.MOV");
     EXPECT_EQ(media::Trim(Shell("ffprobe -v error -select_streams v -show_entries "
                                 "stream=codec_tag_string,r_frame_rate,nb_frames -of csv=p=0 x.MOV")),
@@ -38,34 +39,36 @@ TEST(BoardMov, FfmpegFindsTheMovieOverTheFrames) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file.info.FrameCount, 3);
     EXPECT_EQ(file.info.Flags, FieldFlag::kFielded | FieldFlag::kEvenFirst);
-    for (const int i : {2, 0, 1, 7}) EXPECT_TRUE(Near(Read(file, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+    for (const int i : {2, 0, 1, 7})
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kUyvy), frames[std::min(i, 2)]));
 }
 
 TEST(BoardMov, ConvertsTheHostsPixelsWithTheBoardsCoefficients) {
     struct Case {
         uint8_t red, green, blue, cb, y, cr;
     };
-    constexpr Case kCases[] = {{255, 0, 0, 91, 81, 239}, {255, 255, 255, 128, 233, 128}, {0, 0, 0, 128, 16, 128},
+    constexpr Case kCases[] = {{255, 0, 0, 91, 81, 239},
+                               {255, 255, 255, 128, 233, 128},
+                               {0, 0, 0, 128, 16, 128},
                                {128, 128, 128, 129, 124, 128}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(media::Format("%d %d %d", c.red, c.green, c.blue));
-        const std::string name = WriteBoardClip("solid", BoardFormat(FormatId::kUyvy, 720, 486),
-                                                BoardFormat(FormatId::kRgba, 720, 486),
-                                                {Solid(720, 486, c.red, c.green, c.blue)});
+        const std::string name =
+            WriteBoardClip("solid", BoardFormat(FormatId::kUyvy, 720, 486),
+                           BoardFormat(FormatId::kRgba, 720, 486), {Solid(720, 486, c.red, c.green, c.blue)});
         EXPECT_TRUE(Near(FileRange(name, 1024, 4), Bytes{c.cb, c.y, c.cr, c.y}));
     }
 }
 
 TEST(BoardMov, ItsPicturesAgreeWithFfmpegsReadingOfTheFrames) {
     const Frames pictures = Decode(Texture(720, 576, 2), kRgba, 2);
-    const std::string name =
-        WriteBoardClip("picture", BoardFormat(FormatId::kUyvy, 720, 576), BoardFormat(FormatId::kRgba, 720, 576), pictures);
+    const std::string name = WriteBoardClip("picture", BoardFormat(FormatId::kUyvy, 720, 576),
+                                            BoardFormat(FormatId::kRgba, 720, 576), pictures);
     const ReadingFile file(kBoard, name);
     ASSERT_TRUE(file);
     for (int i = 0; i < 2; ++i) {
         WriteBytes("stored.uyvy", FileRange(name, 1024 + i * 829'440, 829'440));
-        const Bytes expected =
-            Decode("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i stored.uyvy", kRgba, 1)[0];
+        const Bytes expected = Decode("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i stored.uyvy", kRgba, 1)[0];
         const Bytes ours = Read(file, i, FormatId::kRgba);
         EXPECT_TRUE(Near(ours, WithoutAlpha(expected), 3));
         EXPECT_GT(Psnr(ours, WithoutAlpha(pictures[i])), 35);
@@ -97,8 +100,8 @@ TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
         const Bytes file = ReadBytes(name);
         ASSERT_EQ(file.size(), 4096 + 3 * c.slot);
         EXPECT_EQ(media::AsText(ByteSpan(file).first(4)), "Zarn");
-        const uint32_t expected[] = {4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0,
-                                     c.progressive ? 0u : 1u};
+        const uint32_t expected[] = {
+            4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0, c.progressive ? 0u : 1u};
         for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(WordAt(file, 4 + 4 * i), expected[i]) << i;
         EXPECT_EQ(WordAt(file, 36), static_cast<uint32_t>(c.width));
         EXPECT_EQ(WordAt(file, 40), c.field1);
@@ -126,10 +129,10 @@ TEST(BoardFiles, RefuseDamagedFiles) {
         uint32_t word;
     };
     const Damage kDamages[] = {
-        {"signature.MOV", mov, 16, 0x4E52415B},      // "[ARN" for "ZARN"
-        {"frames.MOV", mov, 108, 3},                 // more frames than the file holds
-        {"slot.MOV", mov, 96, 699'841},              // a slot of no whole sectors
-        {"bytes.MOV", mov, 92, 800'000},             // larger than its slot
+        {"signature.MOV", mov, 16, 0x4E52415B},  // "[ARN" for "ZARN"
+        {"frames.MOV", mov, 108, 3},             // more frames than the file holds
+        {"slot.MOV", mov, 96, 699'841},          // a slot of no whole sectors
+        {"bytes.MOV", mov, 92, 800'000},         // larger than its slot
         {"width.MOV", mov, 72, 0},
         {"magic.zarn", native, 0, 0x6E72617A},
         {"version.zarn", native, 8, 3},
@@ -155,11 +158,14 @@ namespace {
 
 // ffmpeg's planar 10-bit 4:2:2 frame as 8-bit pairs Cb, Y0, Cr, Y1, taking the top bits of each sample.
 Bytes TopBitsOf(const Bytes& planar, int width, int height) {
-    const auto sample = [&](size_t index) { return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2); };
+    const auto sample = [&](size_t index) {
+        return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2);
+    };
     const size_t luma = size_t(width) * height, chroma = luma / 2;
     Bytes pairs;
     for (size_t i = 0; i < chroma; ++i) {
-        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1}) pairs.push_back(sample(index));
+        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1})
+            pairs.push_back(sample(index));
     }
     return pairs;
 }
@@ -186,7 +192,8 @@ TEST(BoardTenBit, FramesAreTheLayoutThatFfmpegCallsV210) {
         const Bytes picture = Decode(pattern, kRgba, 1)[0];
         const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, width, height),
                                                  BoardFormat(FormatId::kRgba, width, height), {picture});
-        const std::string ten = WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
+        const std::string ten =
+            WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
         const Bytes pairs = FileRange(eight, 1024, size_t(width) * height * 2);
         Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le decoded.raw");
         EXPECT_TRUE(Near(TopBitsOf(ReadBytes("decoded.raw"), width, height), pairs));
@@ -253,7 +260,8 @@ TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
         const ReadingFile reader(kBoard, name);
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader.info.FrameCount, 3);
-        for (const int i : {0, 2, 1, 9}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+        for (const int i : {0, 2, 1, 9})
+            EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
     }
 }
 
@@ -264,8 +272,8 @@ TEST(BoardAvi, AClosedEmptyFileHasItsIndexesAndSizes) {
     ASSERT_EQ(file.size(), 33'792u);
     EXPECT_EQ(WordAt(file, 4), 33'784u);
     EXPECT_EQ(WordAt(file, 16'888), 16'388u);
-    EXPECT_EQ(WordAt(file, 220 + 4), 1u);                  // one super index entry
-    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);            // of no frames
+    EXPECT_EQ(WordAt(file, 220 + 4), 1u);        // one super index entry
+    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);  // of no frames
     EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00ix");
     EXPECT_EQ(media::AsText(ByteSpan(file).subspan(33'280, 4)), "idx1");
     EXPECT_EQ(WordAt(file, 33'292), 496u);
@@ -300,9 +308,10 @@ TEST(BoardAvi, LongFilesGoOnInLaterParts) {
         EXPECT_EQ(read[4095], static_cast<uint8_t>(i)) << i;
         EXPECT_EQ(read[4096], 0) << i;
     }
-    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
-                                "long.mov.avi")),
-              std::to_string(kFrames));
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
+                          "long.mov.avi")),
+        std::to_string(kFrames));
     DeleteFileA("long.mov.avi");
 }
 
@@ -366,7 +375,8 @@ TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
     Shell("convert -size 1920x720 xc:red -type truecolor wide.tga");
     Shell("convert -size 720x486 xc:red -type truecolor whole.tga");
     WriteBytes("short.tga", ByteSpan(ReadBytes("whole.tga")).first(720 * 486 * 3));
-    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"})
+        EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
     EXPECT_TRUE(ReadingFile(kBoard, "whole.tga"));
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kRgb24, 1920, 720)));
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kUyvy, 720, 486)));
@@ -425,7 +435,9 @@ TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {
     WriteBoardClip("take.mov.cin", format, format, {red, red});
     const Bytes file = ReadBytes("take.mov000001.cin");
     ASSERT_EQ(file.size(), 26'624u + 720 * 486 * 4);
-    const auto bigWord = [&](size_t at) { return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]; };
+    const auto bigWord = [&](size_t at) {
+        return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    };
     EXPECT_EQ(bigWord(20), file.size());
     EXPECT_EQ(bigWord(26'624), 0x3FFu << 22);  // red in the top ten bits
 }
@@ -436,7 +448,8 @@ TEST(BoardStills, RefuseWhatTheBoardDoesNotWrite) {
     Shell("convert -size 720x486 xc:red -type palette bmp3:palette.bmp");
     Shell("convert -size 720x486 xc:red -type palette -compress rle bmp3:rle.bmp");
     EXPECT_TRUE(ReadingFile(kBoard, "plain.bmp"));
-    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"})
+        EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
     for (const char* name : {"x.mov.bmp", "x.mov.cin", "x.mov.dpx"})
         EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kUyvy, 720, 486))) << name;
     // Nothing encodes these.
@@ -453,7 +466,8 @@ namespace {
 TEST(BoardReading, ReducesByWholeFactorsAndRefusesWhatItCannot) {
     const Bytes picture = Decode(Texture(1920, 1080, 1), kRgba, 1)[0];
     const ImageFormatStruct rgba = BoardFormat(FormatId::kRgba, 1920, 1080);
-    const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, 1920, 1080), rgba, {picture});
+    const std::string eight =
+        WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, 1920, 1080), rgba, {picture});
     const std::string ten = WriteBoardClip("ten", BoardFormat(kTenBit, 1920, 1080), rgba, {picture});
     for (const std::string& name : {eight, ten}) {
         SCOPED_TRACE(name);
@@ -467,7 +481,8 @@ TEST(BoardReading, ReducesByWholeFactorsAndRefusesWhatItCannot) {
         const Bytes small = file.ReadFrame(0, half, &delivered);
         ASSERT_EQ(delivered.Width, 960);
         ASSERT_EQ(delivered.Height, 540);
-        // Every second pair of every second line: the bottom row of the small picture is the whole's second last.
+        // Every second pair of every second line: the bottom row of the small picture is the whole's second
+        // last.
         EXPECT_TRUE(Near(ByteSpan(small).first(8), ByteSpan(whole).subspan(1920 * 4, 8)));
         EXPECT_TRUE(Near(ByteSpan(small).subspan(16, 8), ByteSpan(whole).subspan(1920 * 4 + 32, 8)));
 
@@ -496,7 +511,9 @@ TEST(BoardReading, KeepsRgbFramesAsTheHostStoresThem) {
     const Frames pictures = Decode(Pattern(1280, 720, 2), kRgb24, 2);
     const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 1280, 720, true);
     const std::string name = WriteBoardClip("rgb", format, format, pictures);
-    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string -of csv=p=0 rgb.MOV")), "zrbg");
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string -of csv=p=0 rgb.MOV")),
+        "zrbg");
     const ReadingFile file(kBoard, name);
     ASSERT_TRUE(file);
     EXPECT_TRUE(Near(Read(file, 1, FormatId::kRgb24), pictures[1]));
@@ -509,16 +526,17 @@ TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
     Ffmpeg(Pattern(720, 486, 2) + " -c:v rawvideo -pix_fmt uyvy422 theirs.avi");
     EXPECT_FALSE(ReadingFile(kBoard, "theirs.avi"));
     const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
-    const Bytes good = ReadBytes(WriteBoardClip("good.mov.avi", format, format, Decode(Pattern(720, 486, 2), kUyvy, 2)));
+    const Bytes good =
+        ReadBytes(WriteBoardClip("good.mov.avi", format, format, Decode(Pattern(720, 486, 2), kUyvy, 2)));
     struct Damage {
         const char* name;
         size_t position;
         uint32_t word;
     };
-    constexpr Damage kDamages[] = {{"riff.avi", 0, 0x46464952 + 1},        // not "RIFF"
-                                   {"handler.avi", 112, 0x56595A5A},       // "ZZYV"
-                                   {"index.avi", 220 + 24, 16'896},        // the super index points at a frame
-                                   {"avih.avi", 24, 0x68697661 + 1}};      // no "avih" first
+    constexpr Damage kDamages[] = {{"riff.avi", 0, 0x46464952 + 1},    // not "RIFF"
+                                   {"handler.avi", 112, 0x56595A5A},   // "ZZYV"
+                                   {"index.avi", 220 + 24, 16'896},    // the super index points at a frame
+                                   {"avih.avi", 24, 0x68697661 + 1}};  // no "avih" first
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         Bytes file = good;

@@ -12,7 +12,8 @@ constexpr char kCodec10Key[] = "Software\\Zarn\\Codec10";
 Bytes Value(const char* key, const char* name) {
     Bytes value(1000);
     DWORD size = static_cast<DWORD>(value.size());
-    if (RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_BINARY, nullptr, value.data(), &size) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_BINARY, nullptr, value.data(), &size) !=
+        ERROR_SUCCESS)
         return {};
     value.resize(size);
     return value;
@@ -20,7 +21,8 @@ Bytes Value(const char* key, const char* name) {
 
 void SetValue(const char* key, const char* name, const Bytes& bytes) {
     win::RegistryKey opened;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened.Put(), nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened.Put(),
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(opened.Get(), name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
@@ -32,7 +34,8 @@ Bytes WhiteThroughFreshPlugin() {
     WriteBytes(Scratch(copy), ReadBytes(Installed(kBoard)));
     const HMODULE module = win::LoadModule(Scratch(copy)).Release();
     PluginPath path("white");
-    OpenFileForWriteStruct request{.Path = &path, .FrameCount = 1, .ImageFormat = BoardFormat(FormatId::kUyvy, 720, 486)};
+    OpenFileForWriteStruct request{
+        .Path = &path, .FrameCount = 1, .ImageFormat = BoardFormat(FormatId::kUyvy, 720, 486)};
     void* handle = nullptr;
     EXPECT_GT(CALL_PLUGIN(module, AVFILE_OpenFileForWrite, &handle, &request), 0);
     Bytes frame = Solid(720, 486, 255, 255, 255);
@@ -50,7 +53,8 @@ TEST(BoardCoefficients, AreWrittenWhenMissingAndReadAtEachLoad) {
     RegDeleteTreeA(HKEY_CURRENT_USER, kCodec10Key);
     EXPECT_EQ(WhiteThroughFreshPlugin(), (Bytes{128, 233, 128, 233}));
     for (const char* key : {kCodecKey, kCodec10Key}) {
-        EXPECT_EQ(Value(key, "RGBTOYUVLUT"), media::board::StoreCoefficients(media::board::kDefaultRgbToYuv)) << key;
+        EXPECT_EQ(Value(key, "RGBTOYUVLUT"), media::board::StoreCoefficients(media::board::kDefaultRgbToYuv))
+            << key;
         EXPECT_EQ(Value(key, "YUVTORGBLUT").size(), 112u) << key;
     }
 
