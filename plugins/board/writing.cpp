@@ -90,7 +90,8 @@ public:
         if (format.Is(OwnGuidOf(info_))) {
             if (!Holds(frame, info_.FrameBytes)) return false;
             if (info_.PixelFamily == Family::kBgr) {
-                CopyRows(pixels, static_cast<size_t>(info_.Width) * 3, info_.Height, Format().RowsFromTop(), target);
+                CopyRows(pixels, static_cast<size_t>(info_.Width) * 3, info_.Height, Format().RowsFromTop(),
+                         target);
             } else {
                 std::memcpy(target, pixels, static_cast<size_t>(info_.FrameBytes));
             }
