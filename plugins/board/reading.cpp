@@ -11,6 +11,8 @@ namespace board {
 namespace {
 
 constexpr char kTapeName[] = "Unknown Tape Source";
+// The largest frame of the board, with a sector for a header.
+constexpr int64_t kLargestSlot = int64_t{2048} * 1556 * 4 + kSector;
 
 class BoardReader final : public plugin::Reader {
 public:
@@ -99,11 +101,14 @@ std::unique_ptr<plugin::Reader> plugin::OpenReader(const PluginPath& path, int&)
     ZarnFrameFileInfo info;
     if (file.Open(path.Text(), kReadAccess, info) != Result::kOk) return nullptr;
     const ZarnFrameFileInfo described = file.Format()->Info();
-    if (FrameBytesOf(described.Width, described.Height, described.PixelFamily, described.BitDepth) !=
-            described.FrameBytes ||
-        described.FrameBytes > static_cast<int64_t>(file.Format()->SlotBytes()) -
-                                   static_cast<int64_t>(file.Format()->PixelOffset())) {
-        return nullptr;
-    }
-    return std::make_unique<BoardReader>(path.Text(), std::move(file), described);
+    const int64_t slot = static_cast<int64_t>(file.Format()->SlotBytes());
+    const bool fits = FrameBytesOf(described.Width, described.Height, described.PixelFamily,
+                                   described.BitDepth) == described.FrameBytes &&
+                      described.FrameBytes <= slot - static_cast<int64_t>(file.Format()->PixelOffset()) &&
+                      slot <= kLargestSlot;
+    if (!fits) return nullptr;
+    auto reader = std::make_unique<BoardReader>(path.Text(), std::move(file), described);
+    // A file of a layout that the host cannot take is refused here, so that another reader may try it.
+    ReadingFileInfoStruct offered;
+    return reader->GetInfo(offered) ? std::move(reader) : nullptr;
 }

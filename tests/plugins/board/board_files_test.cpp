@@ -559,3 +559,44 @@ TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardRates, MoviesAndFilesKeepTheBoardsTimeScales) {
+    const Frames frames = Decode(Pattern(720, 486, 1), kUyvy, 1);
+    ImageFormatStruct film = BoardFormat(FormatId::kUyvy, 720, 486, true);
+    film.Rate = 24000;
+    film.Scale = 1001;
+    WriteBoardClip("film", film, film, frames);
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=time_base -of csv=p=0 film.MOV")),
+              "1/2398");
+    film.Scale = 1000;
+    WriteBoardClip("film.mov.avi", film, film, frames);
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 film.mov.avi")),
+        "24/1");
+
+    // Files that an older board wrote at 23980/1000 read as 24000/1001.
+    Bytes old = ReadBytes("film.MOV");
+    SetWord(old, 84, 1000);
+    SetWord(old, 88, 23'980);
+    WriteBytes("old.MOV", old);
+    const ReadingFile file(kBoard, "old.MOV");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.ImageFormats[0].Rate, 24000);
+    EXPECT_EQ(file.info.ImageFormats[0].Scale, 1001);
+}
+
+TEST(BoardStills, RefusesAtOnceWhatTheHostCannotTake) {
+    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
+    Bytes alpha = ReadBytes("plain.bmp");
+    alpha.resize(54);
+    SetWord(alpha, 28, 32);  // bits a pixel
+    alpha.resize(54 + 720 * 486 * 4);
+    WriteBytes("alpha.bmp", alpha);
+    EXPECT_EQ(ReadingFile(kBoard, "alpha.bmp").result, 0);
+}
+
+}  // namespace
+}  // namespace test
