@@ -1,3 +1,4 @@
+#include "libs/media/mov_atoms.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "tests/plugins/board/board_fixtures.h"
@@ -596,6 +597,21 @@ TEST(BoardStills, RefusesAtOnceWhatTheHostCannotTake) {
     alpha.resize(54 + 720 * 486 * 4);
     WriteBytes("alpha.bmp", alpha);
     EXPECT_EQ(ReadingFile(kBoard, "alpha.bmp").result, 0);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// Past 4 GiB the media data takes the place of the "wide" atom, with a 64-bit size.
+TEST(BoardMov, LargeMoviesHaveOneLongMediaDataHeader) {
+    EXPECT_EQ(media::MediaDataHeader(1024),
+              (Bytes{0, 0, 0, 8, 'w', 'i', 'd', 'e', 0, 0, 3, 0xF8, 'm', 'd', 'a', 't'}));
+    const uint64_t large = (uint64_t{5} << 30) + 1024;
+    EXPECT_EQ(media::MediaDataHeader(large),
+              (Bytes{0, 0, 0, 1, 'm', 'd', 'a', 't', 0, 0, 0, 1, 0x40, 0, 4, 0}));
 }
 
 }  // namespace
