@@ -217,6 +217,7 @@ TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip.info.ImageFormatCount, 2);
     EXPECT_EQ(clip.info.ImageFormats[0].ImageSize, 933'120);
+    EXPECT_EQ(clip.info.ImageFormats[0].Flags, 0x102u);
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
     EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
