@@ -12,77 +12,29 @@
 #include "libs/media/text.h"
 #include "plugins/avi/aviio/dialog_ids.h"
 #include "plugins/effects/mattecut/matte_ids.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
 namespace {
 
-using test::Editor;
-using test::Scratch;
+using namespace test;
 
 constexpr int kWidth = 160, kHeight = 120;
-constexpr int kPixelsPerFrame = 3, kRowPitch = 31;
-constexpr int kNewEntry = 0, kOpenEntry = 1, kAddEntry = 5, kExportEntry = 9;
-enum AddEntry { kMedia, kTransitions, kEffects };
 const media::Bytes kMovie = {40, 160, 220};  // blue, green, red
-
-POINT At(int frame, int row) {
-    return {frame * kPixelsPerFrame + 1, row * kRowPitch + 8};
-}
 
 bool IsMovie(const uint8_t* pixel, int slack = 12) {
     return test::Near({pixel, 3}, kMovie, slack);
 }
 
-class GarbageMatte : public testing::Test {
+class GarbageMatte : public testing::Test, protected test::EditorSteps {
 protected:
-    GarbageMatte() {
+    GarbageMatte() : EditorSteps(editor) {
         test::Ffmpeg(
             media::Format("-f lavfi -i color=c=0x%02X%02X%02X:s=%dx%d:r=25 -t 2 -c:v rawvideo "
                           "-pix_fmt bgr24 movie.avi",
                           kMovie[2], kMovie[1], kMovie[0], kWidth, kHeight));
-    }
-
-    void ChooseEntry(int steps, int key = VK_RETURN) {
-        for (int step = 0; step < steps; ++step) editor.Key(VK_DOWN);
-        editor.Key(key);
-    }
-    void FileMenu(int entry, int key = VK_RETURN) {
-        editor.Click(editor.Main(), {12, -10});
-        ChooseEntry(entry + 1, key);
-    }
-    void Enter(const std::string& title, const std::string& text = "") {
-        const HWND dialog = editor.WaitForDialog(title);
-        if (!text.empty()) editor.Type(text);
-        editor.Key(VK_RETURN);
-        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
-        editor.Sync();
-    }
-    void Fill(HWND dialog, int id, const std::string& text) {
-        editor.Click(editor.Control(dialog, id));
-        editor.Key(VK_END);
-        editor.Key(VK_HOME, {VK_SHIFT});
-        editor.Type(text);
-    }
-    void Add(AddEntry entry, const std::string& name) {
-        FileMenu(kAddEntry, VK_RIGHT);
-        ChooseEntry(entry);
-        Enter("Add", name);
-    }
-    HWND BinItem(const std::string& title) {
-        HWND found = nullptr;
-        editor.WaitUntil("\"" + title + "\" in the bin", [&] {
-            const auto titles = editor.FindAll("ItemTitle"), pictures = editor.FindAll("ItemPicture");
-            for (size_t i = 0; i < std::min(titles.size(), pictures.size()); ++i) {
-                if (media::StartsWithNoCase(Editor::Text(titles[i]), title)) found = pictures[i];
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-    void Drop(const std::string& title, int frame, int row) {
-        editor.Drag(BinItem(title), {12, 12}, editor.Find("MediaMain"), At(frame + 1, row));
     }
 
     void MakeProject() {
@@ -94,8 +46,8 @@ protected:
         Add(kMedia, Scratch("movie.avi"));
         Add(kEffects, "mattecut.vfx");
         editor.Click(editor.Find("MediaMain"), At(200, 0));
-        Drop("movie", 0, 0);
-        Drop("Garbage Matte", 0, 1);
+        Drop("movie", editor.Find("MediaMain"), 0, 0);
+        Drop("Garbage Matte", editor.Find("MediaMain"), 0, 1);
     }
 
     // The source monitor and where it shows the picture: the box of the movie's colour.
