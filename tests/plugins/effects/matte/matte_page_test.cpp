@@ -2,6 +2,7 @@
 // host's callbacks answered here. The monitor shows the picture at 400 x 300 pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,6 +228,54 @@ TEST_F(MattePage, CommandsThatChangeNothingOnlyRefresh) {
     const MatteDocument matte = LastHanded();
     ASSERT_EQ(matte.keys.size(), 3u);
     EXPECT_EQ(matte.keys.at(5).shapes.at(0).nodes[0].anchor, (Vec2{25, 25}));
+}
+
+TEST_F(MattePage, FitsAFreehandStrokeThatEndsWhereItBegan) {
+    Open(MatteDocument());
+    Command(IDC_MATTE_FREEHAND);
+    Notify(WM_LBUTTONDOWN, 300, 150, 0, MK_LBUTTON);
+    for (int step = 1; step < 60; ++step) {
+        const double angle = step * 0.105;
+        Notify(WM_MOUSEMOVE, 200 + static_cast<int>(100 * std::cos(angle)),
+               150 + static_cast<int>(100 * std::sin(angle)), 0, MK_LBUTTON);
+    }
+    Notify(WM_LBUTTONUP, 301, 151);
+    const MatteDocument matte = LastHanded();
+    ASSERT_EQ(matte.keys.size(), 1u);
+    const MatteShape& shape = matte.keys.begin()->second.shapes.at(0);
+    EXPECT_TRUE(shape.closed);
+    EXPECT_GE(shape.nodes.size(), 3u);
+    EXPECT_NEAR(shape.nodes[0].anchor.x, 75, 0.01);
+}
+
+TEST_F(MattePage, InsertsANodeOnTheOutlineOfEveryKeyFrame) {
+    Open(SquareAt({0, 10}));
+    Command(IDC_MATTE_INSERT_POINT);
+    Click(200, 76);
+    const MatteDocument matte = LastHanded();
+    for (const auto& [frame, key] : matte.keys) {
+        SCOPED_TRACE(frame);
+        const MatteShape& shape = key.shapes.at(0);
+        ASSERT_EQ(shape.nodes.size(), 5u);
+        EXPECT_EQ(shape.nodes[1].index, 1);
+        EXPECT_NEAR(shape.nodes[1].anchor.x, 50, 0.01);
+        EXPECT_EQ(shape.nodes[2].anchor, (Vec2{75, 25}));
+    }
+    EXPECT_EQ(matte.header.pending & Pending::kInsertPoint, 0u);
+}
+
+TEST_F(MattePage, SelectsNodesWithARubberBand) {
+    Open(SquareAt({0, 10}));
+    Notify(WM_LBUTTONDOWN, 40, 30, 0, MK_LBUTTON);
+    Notify(WM_MOUSEMOVE, 330, 120, 0, MK_LBUTTON);
+    Notify(WM_LBUTTONUP, 330, 120);
+    Notify(WM_KEYDOWN, 0, 0, 0, VK_DELETE);
+    const MatteDocument matte = LastHanded();
+    for (const auto& [frame, key] : matte.keys) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(key.shapes.at(0).nodes.size(), 2u);  // the two top corners went
+        EXPECT_EQ(key.shapes[0].nodes[0].anchor, (Vec2{75, 75}));
+    }
 }
 
 TEST_F(MattePage, FollowsTheHostsFrameAndMovesItBetweenKeyFrames) {
