@@ -7,9 +7,12 @@
 // The exported film shows the movie inside the shape and black outside, before and after saving.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/dialogs/project_dialogs_ids.h"
 #include "libs/media/text.h"
+#include "libs/win/window.h"
 #include "plugins/avi/aviio/dialog_ids.h"
 #include "plugins/effects/mattecut/matte_ids.h"
 #include "tests/e2e/editor_steps.h"
@@ -87,6 +90,22 @@ protected:
         for (const auto& [x, y] :
              {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.25, 0.25}})
             editor.Click(monitor, at(x, y));
+        // A freehand loop in the lower left, and the polygon at half its level.
+        editor.Click(editor.Control(tools, IDC_MATTE_FREEHAND));
+        editor.MoveMouse(monitor, at(0.03, 0.85));
+        editor.MouseDown();
+        for (int step = 1; step <= 24; ++step) {
+            const double angle = step * 0.27;
+            editor.MoveMouse(monitor, at(0.15 - 0.12 * std::cos(angle), 0.85 - 0.12 * std::sin(angle)));
+        }
+        editor.MoveMouse(monitor, at(0.03, 0.85));
+        editor.MouseUp();
+
+        editor.Click(editor.Control(tools, IDC_MATTE_SELECT));
+        editor.Click(monitor, at(0.5, 0.25));
+        const HWND level = editor.Control(tools, IDC_MATTE_LEVEL);
+        for (int page = 0; page < 5; ++page)
+            editor.Click(level, {win::Width(win::ClientRect(level)) - 30, 10});
         editor.Sync();
         editor.SaveScreenshot("matte_drawn");
     }
@@ -129,18 +148,21 @@ TEST_F(GarbageMatte, ShowsTheClipInsideTheShapeOnly) {
     const std::vector<test::Picture> after = test::DecodeFrames("after.avi");
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(after.size(), before.size());
-    // The monitor frames the picture in a stage of its own, so only the shape's inside and outside are
+    // The monitor frames the picture in a stage of its own, so only the shapes' insides and outside are
     // judged.
+    const media::Bytes halfMovie = {20, 80, 110};
     for (size_t frame = 0; frame < before.size(); frame += 10) {
         SCOPED_TRACE(frame);
         const test::Picture& film = before[frame];
-        EXPECT_TRUE(IsMovie(film.At(film.width / 2, film.height / 2)));
-        int inside = 0;
+        const uint8_t* centre = film.At(film.width / 2, film.height / 2);
+        EXPECT_TRUE(test::Near(media::ByteSpan(centre, 3), halfMovie, 12))
+            << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        int whole = 0;  // inside the freehand loop
         for (int y = 0; y < film.height; ++y) {
-            for (int x = 0; x < film.width; ++x) inside += IsMovie(film.At(x, y));
+            for (int x = 0; x < film.width; ++x) whole += IsMovie(film.At(x, y));
         }
-        EXPECT_GT(inside, film.width * film.height / 200);
-        EXPECT_LT(inside, film.width * film.height / 2);
+        EXPECT_GT(whole, 20);
+        EXPECT_LT(whole, film.width * film.height / 10);
         for (const auto& [x, y] :
              {std::pair{4, 4}, {film.width - 5, film.height / 2}, {film.width / 2, film.height - 5}})
             EXPECT_TRUE(test::Near(media::ByteSpan(film.At(x, y), 3), media::Bytes{0, 0, 0}, 6))
