@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <thread>
 
 #include "tests/plugins/effects/glyphfx/title_builder.h"
@@ -164,19 +166,54 @@ TEST(TitleCommands, DeleteAndZOrderKeepTheirPlaceAcrossUndo) {
     EXPECT_EQ(title.Tree().At(0), &back);
 }
 
-// Every object belongs either to the tree or to one command, whatever was undone.
+}  // namespace
+
+// Blocks allocated and not yet freed by this program's code.
+std::atomic<long> liveBlocks = 0;
+
+}  // namespace test
+
+void* operator new(size_t size) {
+    if (void* block = std::malloc(size ? size : 1)) {
+        ++test::liveBlocks;
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    --test::liveBlocks;
+    std::free(block);
+}
+void operator delete(void* block, size_t) noexcept {
+    operator delete(block);
+}
+
+namespace test {
+namespace {
+
+// Every object belongs either to the tree or to one command, whatever was undone: destroying the title
+// frees every block it made, and each once.
 TEST(TitleCommands, DestroyingTheTitleInAnyStateFreesEverything) {
-    for (int undone = 0; undone <= 6; ++undone) {
-        TestTitle title;
-        CTextGlyph& text = title.Text();
-        text.SetEditing(true);
-        title.Type(text, "xy");
-        title.Run(text.PasteText("pq"));
-        CGraphicGlyph& graphic = title.Graphic();
-        title.Select(&graphic);
-        title.DeleteSelection();
-        for (int step = 0; step < undone; ++step) title.Undo();
-        if (undone % 2) title.Move(text, 5, 5);
+    for (int undone = 0; undone <= 7; ++undone) {
+        const long before = liveBlocks;
+        {
+            TestTitle title;
+            CTextGlyph& text = title.Text();
+            text.SetEditing(true);
+            title.Type(text, "xy");
+            title.Run(text.PasteText("pq"));
+            CGraphicGlyph& graphic = title.Graphic();
+            title.Animate(graphic, {.locationAnimated = true});
+            title.SetFramePosition({5, 11});
+            title.Move(graphic, 5, 5);
+            title.Select(&graphic);
+            title.DeleteSelection();
+            for (int step = 0; step < undone; ++step) title.Undo();
+            if (undone % 2) title.Move(text, 5, 5);
+        }
+        const long after = liveBlocks;
+        EXPECT_EQ(after, before) << undone;
     }
 }
 
