@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -250,6 +251,58 @@ TEST(TitleLock, IsReEntrantAndHandsTheTitleOver) {
     title.Unlock();
     other.join();
     EXPECT_TRUE(had);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+void PutOnClipboard(std::string_view text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    auto* bytes = static_cast<char*>(GlobalLock(memory));
+    std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = 0;
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+TEST(TitleCommands, PasteTheClipboardsTextOnlyWhileEditing) {
+    TestTitle title;
+    CTextGlyph& text = title.Text();
+    PutOnClipboard("a\r\nb");
+    EXPECT_EQ(text.Paste(), nullptr);
+    text.SetEditing(true);
+    text.SetCaret(0);
+    title.Run(text.Paste());
+    EXPECT_EQ(text.Text(), "a\rbtext");
+    // The clipboard was closed again.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+}
+
+// A cancelled colour choice puts the colours back at once, without a command, and recolours the raster.
+TEST(TitleCommands, ResetColoursWithoutAStepAndRecolourTheRaster) {
+    TestTitle title;
+    CGraphicGlyph& graphic = title.Graphic();
+    CAlphaAgent agent(CAlphaAgent::Mode::Output);
+    title.SetFrameSize(720, 576, false, false, &agent);
+    title.DrawFrame(agent);
+    TestTitle other;
+    CGraphicGlyph& source = other.Graphic();
+    AllColorProps green = source.GetColors();
+    green.colors[0] = Rgba(0, 255, 0);
+    source.ApplyAllColors(green);
+    const int steps = title.GetCommandStack().Count();
+    graphic.CreatePropertyCommand(source, PropertyKind::kColorReset);
+    EXPECT_EQ(title.GetCommandStack().Count(), steps);
+    title.TitleChanged(false);
+    title.DrawFrame(agent);
+    EXPECT_EQ(agent.Image().Row(10, kFromTop)[10], Rgba(0, 255, 0));
 }
 
 }  // namespace
