@@ -192,3 +192,33 @@ TEST(TitleKeyFrames, OfOneFrameOrOnePixelGiveTimeZeroAndDrawNothing) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(TitleAgent, CopiesOutAndConvertsBetweenViewAndImage) {
+    CAlphaAgent agent(CAlphaAgent::Mode::Preview);
+    agent.SetSize(4, 3);
+    agent.Create(false, false);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) agent.Image().Row(y, kFromTop)[x] = static_cast<uint32_t>(10 * y + x);
+    }
+    std::vector<uint32_t> all(12);
+    agent.CopyAllOut(all.data(), kFromTop);
+    EXPECT_EQ(all, (std::vector<uint32_t>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
+    agent.CopyAllOut(all.data(), !kFromTop);
+    EXPECT_EQ(all[0], 20u);
+    std::vector<uint32_t> rect(4);
+    agent.CopyRectOut({1, 0}, {2, 2}, rect.data());  // rows counted as a bottom-up image stores them
+    EXPECT_EQ(rect, (std::vector<uint32_t>{21, 22, 11, 12}));
+
+    agent.SetViewSize(8, 6);
+    EXPECT_EQ(agent.ViewToImagePoint({3, 5}).x, 2);  // 1.5 rounds away from zero
+    EXPECT_EQ(agent.ViewToImagePoint({1, 1}).x, 0);  // 0.5, below 1, loses its half
+    EXPECT_EQ(agent.ImageToViewPoint({2, 1}).y, 2);
+    const RECT view = agent.ImageToViewRect({1, 1, 3, 2});
+    EXPECT_EQ(std::tuple(view.left, view.top, view.right, view.bottom), std::tuple(2, 2, 6, 4));
+}
+
+}  // namespace
+}  // namespace test
