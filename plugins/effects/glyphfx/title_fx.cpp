@@ -94,6 +94,11 @@ void CTitleFx::TitleChanged(bool) {
 void CTitleFx::SetFrameSize(int width, int height, bool external, bool topDown, CAlphaAgent* agent) {
     width_ = width;
     height_ = height;
+    // The preview is drawn only while the editor is open, which sizes it again then.
+    if (!agent && !setupOpen_) {
+        if (previewAgent_.GetWidth() != width || previewAgent_.GetHeight() != height) previewAgent_.Destroy();
+        return;
+    }
     CAlphaAgent& target = agent ? *agent : previewAgent_;
     if (target.IsCreated() && target.GetWidth() == width && target.GetHeight() == height &&
         target.IsTopDown() == topDown) {
