@@ -86,10 +86,10 @@ void CTextGlyph::Flow(FlowControl& flow) {
         flow.FlowInt(props_.justification);
         flow.FlowInt(props_.gutterWidth);
     }
-    bool forceAspect = props_.forceAspect != 0;
+    // Texts of older streams keep whatever width they were given.
+    bool forceAspect = props_.forceAspect != 0 && version >= 3;
     if (version >= 3) flow.FlowBool(forceAspect);
-    props_.forceAspect = version >= 3 && forceAspect;
-    if (!flow.IsReading()) props_.forceAspect = forceAspect;
+    props_.forceAspect = forceAspect;
     int32_t count = CharCount();
     if (!flow.FlowCount(count, FlowError::kBadBool)) return;
     if (flow.IsReading()) chars_.resize(static_cast<size_t>(count));

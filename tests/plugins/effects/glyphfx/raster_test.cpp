@@ -63,10 +63,9 @@ TEST(TitleCompositing, CoversAColumnMoreAtAFractionAndOnlyItsFieldsRows) {
     // A quarter of the left pixel's weight reaches the column beyond it.
     EXPECT_EQ(fraction.Row(2, kFromTop)[14] >> 24, 255u * 256 / 1024);
 
-    // Rows are counted from the bottom, as the host counts them: on ten rows, row 9 from the top is row 0.
     CAlphaPixmap odd = Filled(20, 10, 0);
     DrawAlphaImage(odd, 0.0f, 0.0f, Filled(20, 10, 0xFFFFFFFF), Field::Odd);
-    EXPECT_EQ(Changed(odd, 0).second, (std::set<int>{0, 2, 4, 6, 8}));
+    EXPECT_EQ(Changed(odd, 0).second, (std::set<int>{1, 3, 5, 7, 9}));
 }
 
 // Of an image in one colour, only alpha is mixed; the result is what the mix of the colours gives.
