@@ -221,3 +221,46 @@ TEST(TitleAgent, CopiesOutAndConvertsBetweenViewAndImage) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+size_t AlphaLevels(const CAlphaPixmap& image) {
+    std::set<uint32_t> levels;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) levels.insert(image.Row(y, kFromTop)[x] >> 24);
+    }
+    return levels.size();
+}
+
+// In the editor with Instant Feedback, a change shows at once without anti-aliasing, and the background pass
+// that it asks for draws it anti-aliased.
+TEST(TitleQuality, ShowsAChangeFastAndAsksForTheFinePass) {
+    TestTitle title;
+    title.SetSetupOpen(true);
+    CGraphicGlyph& graphic = title.Graphic();
+    title.Run(std::make_unique<CChangeGraphicPropCommand>(&graphic, GraphicShape{0},
+                                                          GraphicShape{Shape::kEllipse}));
+    CAlphaAgent agent(CAlphaAgent::Mode::Preview);
+    title.SetFrameSize(720, 576, false, false, &agent);
+    title.DrawFrame(agent);
+    ASSERT_TRUE(graphic.FaceImage());
+    EXPECT_EQ(AlphaLevels(*graphic.FaceImage()), 2u);
+    EXPECT_TRUE(title.IsRenderRequested());
+
+    title.SetBackgroundRendering(true);
+    graphic.Refresh(false);
+    title.SetBackgroundRendering(false);
+    EXPECT_GT(AlphaLevels(*graphic.FaceImage()), 10u);
+
+    // Without Instant Feedback every change is drawn at full quality at once.
+    Prefs prefs = title.GetPrefs();
+    prefs[Pref::kInstantFeedback] = 0;
+    title.SetPrefs(prefs);
+    title.Size(graphic, 120, 90);
+    title.DrawFrame(agent);
+    EXPECT_GT(AlphaLevels(*graphic.FaceImage()), 10u);
+}
+
+}  // namespace
+}  // namespace test
