@@ -184,6 +184,12 @@ void CTitleFx::DeleteSelection() {
     TitleChanged(true);
 }
 
+void CTitleFx::DeleteKeyFrame(CLocSizeKeyFrameManager& keys) {
+    if (!keys.HasKeyFrameAtCurrent()) return;
+    Push(std::make_unique<CDeleteKeyFrameCommand>(keys));
+    TitleChanged(true);
+}
+
 void CTitleFx::Undo() {
     if (!stack_.CanUndo()) return;
     stack_.Undo();

@@ -79,6 +79,8 @@ public:
     CGlyph* CreateText();
     CGlyph* CreateGraphic();
     void DeleteSelection();
+    // Takes away the key frame at the current frame, if there is one.
+    void DeleteKeyFrame(CLocSizeKeyFrameManager& keys);
     void Undo();
     void Redo();
 

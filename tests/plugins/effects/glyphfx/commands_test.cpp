@@ -159,12 +159,19 @@ TEST(TitleCommands, DeleteAndZOrderKeepTheirPlaceAcrossUndo) {
     EXPECT_EQ(title.Tree().At(1), &middle);
     EXPECT_EQ(title.GetPrimarySelection(), &middle);
 
-    title.Run(std::make_unique<CChangeZOrderCommand>(&front, title.Tree(), 2, 0));
-    EXPECT_EQ(title.Tree().At(0), &front);
-    EXPECT_EQ(title.Tree().At(1), &back);
+    const auto order = [&] {
+        std::vector<CGlyph*> glyphs;
+        for (int index = 0; index < title.Tree().Count(); ++index) glyphs.push_back(title.Tree().At(index));
+        return glyphs;
+    };
+    title.Tree().SendToBack(front);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &back, &middle}));
+    title.Tree().BringToFront(back);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &middle, &back}));
     title.Undo();
-    EXPECT_EQ(title.Tree().At(2), &front);
-    EXPECT_EQ(title.Tree().At(0), &back);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &back, &middle}));
+    title.Undo();
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&back, &middle, &front}));
 }
 
 }  // namespace

@@ -265,10 +265,9 @@ TEST(TitleCommands, MoveSeveralObjectsAsOneStepAndKeepTheirSelection) {
     TestTitle title;
     CGlyph& first = title.Graphic();
     CGlyph& second = title.Graphic();
-    auto move = std::make_unique<CMultiCommand>();
-    move->Add(std::make_unique<CMoveGlyphCommand>(&first, 10, 20));
-    move->Add(std::make_unique<CMoveGlyphCommand>(&second, 30, 40));
-    title.Run(std::move(move));
+    title.Move(second, 20, 20);
+    first.SetSelected(true);
+    title.Run(title.Tree().MoveSelected(10, 20));
     EXPECT_EQ(first.GetLocation(), (FloatPair{10, 20}));
     EXPECT_EQ(second.GetLocation(), (FloatPair{30, 40}));
     EXPECT_TRUE(first.IsSelected());
@@ -276,8 +275,17 @@ TEST(TitleCommands, MoveSeveralObjectsAsOneStepAndKeepTheirSelection) {
     EXPECT_EQ(title.GetPrimarySelection(), &second);
     title.Undo();
     EXPECT_EQ(first.GetLocation(), (FloatPair{0, 0}));
-    EXPECT_EQ(second.GetLocation(), (FloatPair{0, 0}));
-    EXPECT_EQ(title.GetCommandStack().Count(), 3);
+    EXPECT_EQ(second.GetLocation(), (FloatPair{20, 20}));
+    EXPECT_EQ(title.GetCommandStack().Count(), 4);
+
+    // A key frame of the current frame goes as a step of its own.
+    title.Animate(first, {.locationAnimated = true});
+    title.SetFramePosition({6, 11});
+    title.Move(first, 50, 50);
+    title.DeleteKeyFrame(*first.LocationKeys());
+    EXPECT_EQ(first.LocationKeys()->GetKeyFrameFrames(), (std::vector<int>{0}));
+    title.Undo();
+    EXPECT_EQ(first.LocationKeys()->GetKeyFrameFrames(), (std::vector<int>{0, 6}));
 }
 
 }  // namespace
