@@ -147,6 +147,69 @@ private:
     AviStreamIndex index_;
 };
 
+// The "movi" list of the first part, and that of each "AVIX" part.
+std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& map) {
+    std::vector<ChunkPlace> lists(map.All(avi::kMovieList).begin(), map.All(avi::kMovieList).end());
+    for (const ChunkPlace& part : map.All(avi::kLaterForm)) {
+        ChunkWalker walker(source, part);
+        while (const auto chunk = walker.Next()) {
+            if (chunk->id == kListId && chunk->type == avi::kMovieList) lists.push_back(*chunk);
+        }
+    }
+    return lists;
+}
+
+// Whether a chunk of the stream, of that size, stands at `position` (its body) inside one of `lists`.
+bool IsChunkOf(const ByteSource& source, std::span<const ChunkPlace> lists, int stream, uint64_t position,
+               uint64_t size) {
+    if (position < kChunkHeaderSize) return false;
+    const uint64_t start = position - kChunkHeaderSize;
+    const bool inside = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
+        return start >= list.position && position <= list.position + list.size &&
+               size <= list.position + list.size - position;
+    });
+    if (!inside) return false;
+    uint8_t head[kChunkHeaderSize];
+    if (!source.ReadAt(start, head)) return false;
+    ByteReader reader(head);
+    return IsSampleOf(reader.U32(), stream) && reader.U32() == size;
+}
+
+// An index holds when each of its entries names a whole chunk of the stream. Empty entries mark dropped
+// frames and name nothing.
+bool IndexHolds(const ByteSource& source, std::span<const ChunkPlace> lists, const AviStreamIndex& index,
+                int stream) {
+    const size_t step = index.fieldIndex ? 2 : 1;
+    const std::span<const AviSample> samples = index.samples;
+    for (size_t i = 0; i + step <= samples.size(); i += step) {
+        const uint64_t size = samples[i].size + (index.fieldIndex ? samples[i + 1].size : 0);
+        if (size != 0 && !IsChunkOf(source, lists, stream, samples[i].position, size)) return false;
+    }
+    return samples.size() % step == 0;
+}
+
+void CollectChunks(const ByteSource& source, const ChunkPlace& list, int stream, int depth,
+                   AviStreamIndex& index) {
+    ChunkWalker walker(source, list);
+    while (const auto chunk = walker.Next()) {
+        if (chunk->id == 0 || index.samples.size() >= kMaxSamples) return;
+        if (chunk->id == kListId && chunk->type == avi::kGroupList && depth < kMaxDepth) {
+            CollectChunks(source, *chunk, stream, depth + 1, index);
+        } else if (!chunk->truncated && IsSampleOf(chunk->id, stream)) {
+            // Without an index nothing says which pictures stand alone; decoding from the first is safe.
+            index.samples.push_back(
+                {chunk->position, static_cast<uint32_t>(chunk->size), chunk->id, index.samples.empty()});
+        }
+    }
+}
+
+// What an index would have said: every whole chunk of the stream, in file order.
+AviStreamIndex IndexFromChunks(const ByteSource& source, std::span<const ChunkPlace> lists, int stream) {
+    AviStreamIndex index;
+    for (const ChunkPlace& list : lists) CollectChunks(source, list, stream, 0, index);
+    return index;
+}
+
 }  // namespace
 
 std::span<const ChunkPlace> AviChunkMap::All(uint32_t code) const {
@@ -194,8 +257,14 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
 
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
-    return stream.index ? OdmlIndexReader(source).Read(*stream.index)
-                        : ReadOldIndex(source, map, stream.number);
+    const std::vector<ChunkPlace> lists = MovieLists(source, map);
+    auto index =
+        stream.index ? OdmlIndexReader(source).Read(*stream.index) : ReadOldIndex(source, map, stream.number);
+    if (index && IndexHolds(source, lists, *index, stream.number)) return index;
+    // A file cut short before its index, or an index that names the wrong bytes: take the chunks that are
+    // there.
+    if (lists.empty()) return std::nullopt;
+    return IndexFromChunks(source, lists, stream.number);
 }
 
 bool LiesInside(const AviSample& sample, uint64_t fileSize) {

@@ -52,7 +52,8 @@ struct AviStreamIndex {
     bool fieldIndex = false;  // each chunk gave two samples
 };
 
-// From the stream's OpenDML index if it has one, else from "idx1". Nothing when that is missing or malformed.
+// From the stream's OpenDML index if it has one, else from "idx1", when each entry names a whole chunk of the
+// stream inside "movi"; otherwise the whole chunks that the "movi" lists hold. Nothing without a "movi" list.
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream);
 

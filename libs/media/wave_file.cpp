@@ -10,10 +10,22 @@ constexpr uint32_t kFormatId = FourCc("fmt ");
 constexpr uint32_t kFactId = FourCc("fact");
 constexpr uint32_t kDataId = FourCc("data");
 constexpr uint16_t kPcmTag = 1;
+constexpr uint16_t kExtensibleTag = 0xFFFE;
 constexpr size_t kFormatSize = 16;
+constexpr size_t kExtensibleFormatSize = 40;
+// The sub-format GUID of PCM behind its first word, the format tag, as stored.
+constexpr uint8_t kGuidTail[] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 Bytes ReadStart(const ByteSource& file, const ChunkPlace& chunk, size_t size) {
     return file.ReadUpTo(chunk.position, static_cast<size_t>(std::min<uint64_t>(chunk.size, size)));
+}
+
+// The tag that the extensible header's sub-format stands for, or nothing when it is no such GUID.
+std::optional<uint16_t> SubFormatTag(ByteReader reader) {
+    const uint16_t tag = static_cast<uint16_t>(reader.U32());
+    const ByteSpan tail = reader.Take(sizeof kGuidTail);
+    if (!reader.Ok() || !std::ranges::equal(tail, kGuidTail)) return std::nullopt;
+    return tag;
 }
 
 }  // namespace
@@ -37,17 +49,28 @@ std::variant<WaveFile, WaveError> ParseWaveFile(const ByteSource& file) {
     }
     if (!format) return WaveError::Damaged;
 
-    const Bytes formatBytes = ReadStart(file, *format, kFormatSize);
+    const Bytes formatBytes = ReadStart(file, *format, kExtensibleFormatSize);
     ByteReader reader(formatBytes);
     PcmLayout layout;
-    const uint16_t tag = reader.U16();
+    uint16_t tag = reader.U16();
     layout.channels = reader.U16();
     layout.samplesPerSecond = reader.I32();
-    reader.Skip(sizeof(uint32_t) + sizeof(uint16_t));  // byte rate and block align follow from the rest
+    reader.Skip(sizeof(uint32_t));  // the byte rate follows from the rest
+    const uint16_t blockAlign = reader.U16();
     layout.bitsPerSample = reader.U16();
     if (!reader.Ok()) return WaveError::Damaged;
+    // What ffmpeg and sox write for more than two channels, deeper samples or high rates.
+    if (tag == kExtensibleTag && formatBytes.size() == kExtensibleFormatSize) {
+        reader.Skip(sizeof(uint16_t));  // the size of what follows
+        const uint16_t validBits = reader.U16();
+        reader.Skip(sizeof(uint32_t));  // the speakers
+        tag = SubFormatTag(reader).value_or(kExtensibleTag);
+        if (validBits > layout.bitsPerSample) return WaveError::Damaged;
+    }
     if (tag != kPcmTag || (layout.bitsPerSample != 8 && layout.bitsPerSample != 16))
         return WaveError::NotPlainPcm;
+    if (layout.channels > 0 && blockAlign != layout.BlockAlign()) return WaveError::Misaligned;
+    if (layout.channels > PcmLayout::kMostChannels) return WaveError::TooManyChannels;
     if (!layout.IsValid() || !data) return WaveError::Damaged;
 
     uint64_t frameCount = data->size / layout.BlockAlign();

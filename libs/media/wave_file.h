@@ -16,6 +16,9 @@ struct PcmLayout {
     // Whether a WAVE header can say it, and we can play it.
     bool IsValid() const;
 
+    // The most channels that a source may bring to the mix: 7.1 sound.
+    static constexpr int kMostChannels = 8;
+
     bool operator==(const PcmLayout&) const = default;
 };
 
@@ -28,7 +31,9 @@ struct WaveFile {
 enum class WaveError {
     Damaged,
     NotPlainPcm,
-    Compressed,  // it claims more frames than its data has room for
+    Compressed,      // it claims more frames than its data has room for
+    Misaligned,      // its block alignment does not fit its channels and bits
+    TooManyChannels  // more than can be mixed
 };
 
 std::variant<WaveFile, WaveError> ParseWaveFile(const ByteSource& file);

@@ -128,6 +128,8 @@ TextId Explanation(media::WaveError error) {
     switch (error) {
         case media::WaveError::NotPlainPcm: return Text::WaveIsNotPlainPcm;
         case media::WaveError::Compressed: return Text::WaveIsCompressed;
+        case media::WaveError::Misaligned: return Text::WaveIsMisaligned;
+        case media::WaveError::TooManyChannels: return Text::WaveHasTooManyChannels;
         default: return Text::None;
     }
 }
@@ -143,7 +145,7 @@ std::unique_ptr<plugin::Reader> plugin::OpenReader(const PluginPath& given, int&
     if (!file) return nullptr;
     const auto parsed = media::ParseWaveFile(file);
     if (const auto* error = std::get_if<media::WaveError>(&parsed)) {
-        Complain(Text::WaveFileCaption, Explanation(*error));
+        ComplainAbout(path, Explanation(*error));
         return nullptr;
     }
     return std::make_unique<WaveReader>(std::move(path), std::move(file), std::get<media::WaveFile>(parsed));

@@ -42,10 +42,15 @@ TEST(WaveFiles, ConvertsDepthInBothDirectionsOnWriting) {
 }
 
 TEST(WaveFiles, ReadsOtherProgramsFilesExactly) {
-    for (const char* make : {"sox -V1 -n -r 44100 -c 2 -b 16 in.wav synth 0.1 sine 440 sine 700",
-                             "sox -V1 -n -r 11025 -c 1 -b 8 in.wav synth 0.1 sine 440",
-                             "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 2 in.wav",
-                             "ffmpeg -v error -f lavfi -i sine=d=0.1 -c:a pcm_u8 -f wav - | cat >in.wav"}) {
+    for (const char* make :
+         {"sox -V1 -n -r 44100 -c 2 -b 16 in.wav synth 0.1 sine 440 sine 700",
+          "sox -V1 -n -r 11025 -c 1 -b 8 in.wav synth 0.1 sine 440",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 2 in.wav",
+          "ffmpeg -v error -f lavfi -i sine=d=0.1 -c:a pcm_u8 -f wav - | cat >in.wav",
+          // These three have the extensible header.
+          "sox -V1 -n -r 48000 -c 4 -b 16 in.wav synth 0.1 sine 440 sine 500 sine 600 sine 700",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 6 in.wav",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ar 96000 in.wav"}) {
         test::Shell(make);
         const std::vector<int16_t> expected = test::DecodeSamples("in.wav");
         const test::ReadingFile file(kAudioDevice, "in");
@@ -70,17 +75,51 @@ TEST(WaveFiles, ReadsSilenceBeyondTheEndAndNothingBeyondTheBuffer) {
 
 TEST(WaveFiles, RefusesWhatIsNotPlainPcm) {
     const test::Messages messages;
-    for (const char* encoding : {"-e float -b 32", "-b 24", "-t wavpcm -b 24"}) {
+    for (const char* encoding : {"-e float -b 32", "-b 24", "-t wavpcm -b 24", "-c 4 -e float -b 32"}) {
         test::Shell(std::string("sox -V1 -n ") + encoding + " in.wav synth 0.01 sine 440");
         EXPECT_FALSE(test::ReadingFile(kAudioDevice, "in.wav")) << encoding;
     }
-    EXPECT_EQ(messages.Count(Text::WaveIsNotPlainPcm), 3);
+    EXPECT_EQ(messages.Count(Text::WaveIsNotPlainPcm), 4);
 
     test::Shell("sox -V1 -n -b 16 in.wav synth 0.01 sine 440");
     media::Bytes noChannels = test::ReadBytes("in.wav");
     noChannels[22] = 0;
     test::WriteBytes("in.wav", noChannels);
     EXPECT_FALSE(test::ReadingFile(kAudioDevice, "in.wav"));
+}
+
+TEST(WaveFiles, RefusesAFormatThatDisagreesWithItselfOrHasMoreChannelsThanCanBeMixed) {
+    test::Shell("sox -V1 -n -c 2 -b 16 -t wavpcm in.wav synth 0.01 sine 440");
+    const media::Bytes plain = test::ReadBytes("in.wav");
+    struct Case {
+        int channels, blockAlign;
+        TextId refusal;
+    };
+    const Case cases[] = {
+        {2, 3, Text::WaveIsMisaligned},
+        {2, 2, Text::WaveIsMisaligned},
+        {2049, 4, Text::WaveIsMisaligned},
+        {9, 18, Text::WaveHasTooManyChannels},
+        {17, 34, Text::WaveHasTooManyChannels},
+        {2049, 4098, Text::WaveHasTooManyChannels},
+        {8, 16, Text::None},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.channels);
+        media::Bytes bytes = plain;
+        bytes[22] = static_cast<uint8_t>(test.channels);
+        bytes[23] = static_cast<uint8_t>(test.channels >> 8);
+        bytes[32] = static_cast<uint8_t>(test.blockAlign);
+        bytes[33] = static_cast<uint8_t>(test.blockAlign >> 8);
+        test::WriteBytes("odd.wav", bytes);
+        const test::Messages messages;
+        const test::ReadingFile file(kAudioDevice, "odd.wav");
+        EXPECT_EQ(bool(file), test.refusal == Text::None);
+        if (test.refusal == Text::None) continue;
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(test.refusal), 1);
+        EXPECT_NE(messages.Texts()[0].find("odd.wav"), std::string::npos) << messages.Texts()[0];
+    }
 }
 
 TEST(WaveFiles, KeepsAnOldFileUntilItMayGoAndLeavesNoEmptyOne) {

@@ -177,6 +177,31 @@ TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
     EXPECT_EQ(file.ReadSamples(5000, 4, file.info.AudioFormats[0]), Bytes(4, 0x80));
 }
 
+TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
+    Ffmpeg(
+        "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt bgr24 "
+        "-c:a pcm_s16le whole.avi");
+    const Frames frames = Decode("-i whole.avi", kRgb24, 5);
+    const std::vector<int16_t> sound = DecodeSamples("whole.avi");
+    Bytes bytes = ReadBytes("whole.avi");
+    size_t fourthFrame = Find(bytes, "movi");
+    for (int i = 0; i < 4; ++i) fourthFrame = Find(bytes, "00dc", fourthFrame + 1);
+    bytes.resize(fourthFrame + 8 + 100);
+    WriteBytes("cut.avi", bytes);
+
+    const ReadingFile file(kPlugin, "cut.avi");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i])) << i;
+    EXPECT_TRUE(Read(file, 3, kRgb24.guid).empty());
+    const std::vector<int16_t> heard = DecodeSamples("cut.avi");
+    ASSERT_EQ(heard.size(), 3 * 1024u);
+    const ByteSpan expected = BytesOf(heard);
+    EXPECT_EQ(file.ReadSamples(0, static_cast<int>(heard.size()), file.info.AudioFormats[0]),
+              Bytes(expected.begin(), expected.end()));
+    EXPECT_TRUE(std::ranges::equal(std::span(sound).first(heard.size()), heard));
+}
+
 TEST(Aviio, WritesAndReadsThroughAnInstalledCodec) {
     auto* const takeDecodedCount = win::FindExport<int()>(InstallTinyCodec(), "TakeDecodedChunkCount");
     const Frames frames = Decode(Texture(18, 6, 10), kRgb24, 10);

@@ -177,6 +177,80 @@ TEST(RawAvi, OldIndexesMayBeAbsoluteAndHaveDroppedFrames) {
     }
 }
 
+// ffmpeg's count of the pictures that it can decode from a file; it warns of the damage as it goes, and
+// counts none as "N/A".
+int FfmpegFrameCount(const std::string& name) {
+    return std::atoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                           "stream=nb_read_frames -of csv=p=0 " +
+                           name + " 2>/dev/null")
+                         .c_str());
+}
+
+TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
+    Ffmpeg(Texture(16, 8, 5) + " -c:v rawvideo -pix_fmt yuyv422 theirs.avi");
+    const Frames frames = Decode("-i theirs.avi", kYuy2, 5);
+    WriteClip("ours", kYuy2, 16, 8, frames);
+    const Bytes theirs = ReadBytes("theirs.avi"), ours = ReadBytes("ours.avi");
+    const size_t oldEntries = Find(theirs, "idx1") + 8, newEntries = Find(ours, "ix00") + 8 + 24;
+    const auto frameChunk = [&](int frame) {
+        size_t at = Find(theirs, "movi");
+        for (int i = 0; i <= frame; ++i) at = Find(theirs, "00dc", at + 1);
+        return at;
+    };
+    const auto changed = [](Bytes bytes, size_t position, int change) {
+        SetWord(bytes, position, WordAt(bytes, position) + change);
+        return bytes;
+    };
+    const auto cut = [&](size_t size) { return Bytes(theirs.begin(), theirs.begin() + size); };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int frameCount;
+        bool cutOff = false;  // then ffmpeg judges the count
+    };
+    const Case cases[] = {
+        {"an old entry one byte off", changed(theirs, oldEntries + 16 + 8, 1), 5},
+        {"an old entry inside the previous frame", changed(theirs, oldEntries + 2 * 16 + 8, -200), 5},
+        {"an old entry one byte short", changed(theirs, oldEntries + 3 * 16 + 12, -1), 5},
+        {"an OpenDML entry one byte off", changed(ours, newEntries + 8, 1), 5},
+        {"an OpenDML entry beyond its chunk", changed(ours, newEntries + 4, 1), 5},
+        {"an OpenDML index longer than its chunk", changed(ours, newEntries - 24 + 4, 1000), 5},
+        {"cut before the index", cut(oldEntries - 8), 5, true},
+        {"cut inside the third frame", cut(frameChunk(2) + 8 + 100), 2, true},
+        {"cut inside the first frame", cut(frameChunk(0) + 8 + 100), 0, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteBytes("damaged.avi", test.bytes);
+        if (test.cutOff) {
+            EXPECT_EQ(FfmpegFrameCount("damaged.avi"), test.frameCount);
+        }
+        const ReadingFile file(kPlugin, "damaged.avi");
+        if (test.frameCount == 0) {
+            EXPECT_FALSE(file);
+            continue;
+        }
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, test.frameCount);
+        for (int i = 0; i < test.frameCount; ++i) EXPECT_EQ(Read(file, i, kYuy2.guid), frames[i]) << i;
+    }
+}
+
+TEST(RawAvi, StatesTheRatesOfNtscExactly) {
+    const Frames frames = Decode(Pattern(16, 8, 2), kYuy2, 2);
+    for (const auto& [rate, scale, stated] : {std::tuple{29'970'026, 1'000'000, "30000/1001"},
+                                              {23'976'024, 1'000'000, "24000/1001"},
+                                              {25, 1, "25/1"},
+                                              {28'500'000, 1'000'000, "57/2"}}) {
+        ImageFormatStruct format = VideoFormat(kYuy2.guid, 16, 8);
+        format.Rate = rate;
+        format.Scale = scale;
+        ASSERT_TRUE(WritingFile(kPlugin, "rated", format).WriteAll(format, frames));
+        EXPECT_EQ(Shell("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 rated.avi"),
+                  std::string(stated) + "\n");
+    }
+}
+
 TEST(RawAvi, ReadsRowsThatWereStoredWithoutPadding) {
     const Bytes picture = Decode(Pattern(35, 17, 1), kRgb24, 1)[0];
     const ImageFormatStruct format = VideoFormat(kRgb24.guid, 35, 17);
@@ -202,12 +276,6 @@ TEST(RawAvi, RefusesWhatItCannotDeliver) {
         return "damaged.avi";
     };
     EXPECT_FALSE(ReadingFile(kPlugin, damaged(Find(good, "avih") + 40, 0))) << "no width";
-    EXPECT_FALSE(ReadingFile(kPlugin, damaged(index + 4, 0x7FFFFFFF))) << "more entries than the index holds";
-    for (const uint32_t size : {255u, 0x7FFFFFF0u}) {
-        const ReadingFile file(kPlugin, damaged(index + 28, size));
-        EXPECT_TRUE(Read(file, 0, kRgba.guid).empty());
-        EXPECT_TRUE(Near(Read(file, 1, kYuy2.guid), frames[1]));
-    }
 
     const ReadingFile file(kPlugin, damaged(index + 28, 256 | media::avi::kNotKeyFrame));
     EXPECT_TRUE(Near(Read(file, 0, kYuy2.guid), frames[0]));
