@@ -1,5 +1,6 @@
 // The title generator: a title of text and graphic objects, kept in the effect's parameter block in its byte
 // form and drawn into every output frame.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
         info.Flags = kInfoFlags;
         info.ImageFormats = formats_.data();
         info.ImageFormatCount = static_cast<int32_t>(formats_.size());
+        std::fill(std::begin(info.Reserved2), std::end(info.Reserved2), 0u);
+        info.AudioFormats = nullptr;
+        info.AudioFormatCount = 0;
+        std::fill(std::begin(info.Reserved3), std::end(info.Reserved3), 0u);
         return 1;
     }
 

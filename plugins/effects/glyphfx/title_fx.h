@@ -53,7 +53,8 @@ public:
     // Something changed: the editor redraws, and the next draw refreshes every object.
     virtual void TitleChanged(bool contentChanged);
 
-    // The working frame size; the agent (the preview's when null) is made anew when its size or rows differ.
+    // The working frame size; the agent (the preview's when null, and only while setup is open) is made anew
+    // when its size or rows differ.
     void SetFrameSize(int width, int height, bool external = false, bool topDown = false,
                       CAlphaAgent* agent = nullptr);
     // Takes the output conditions of a render; a change in any of them renders every object again.
@@ -78,6 +79,8 @@ public:
     CGlyph* CreateText();
     CGlyph* CreateGraphic();
     void DeleteSelection();
+    // Takes away the key frame at the current frame, if there is one.
+    void DeleteKeyFrame(CLocSizeKeyFrameManager& keys);
     void Undo();
     void Redo();
 
