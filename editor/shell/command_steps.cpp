@@ -78,6 +78,11 @@ void RebuildTimeline() {
     RefreshTimeView();
 }
 
+void CheckQualityCommands() {
+    CheckOneCommand(IDM_USE_THUMBNAIL_FILES, IDM_USE_FINAL_FILES,
+                    CurrentQuality == kThumbnailFiles ? IDM_USE_THUMBNAIL_FILES : IDM_USE_FINAL_FILES);
+}
+
 int RunMainDialog(const char* templateName, DLGPROC procedure, LPARAM parameter) {
     return AppDialogBoxParam(AppInstance, templateName, MainWindow, procedure, parameter);
 }

@@ -36,6 +36,9 @@ void ShowChangedSources();
 // Applies the zoom level again and makes new item windows, as a change of frame rate needs.
 void RebuildTimeline();
 
+// Ticks the menu item of the quality in use, Use Thumbnail Files or Use Final Files.
+void CheckQualityCommands();
+
 // Runs a dialog template over the main window.
 int RunMainDialog(const char* templateName, DLGPROC procedure, LPARAM parameter = 0);
 

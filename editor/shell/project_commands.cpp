@@ -98,6 +98,7 @@ bool ReplaceProject(const std::string& path) {
     ReopenPlaylists();
     SetMainWindowTitle(ProjectName);
     ProjectModified = loaded && IsAutosave(path);
+    CheckQualityCommands();
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
