@@ -102,8 +102,9 @@ bool ReplaceProject(const std::string& path) {
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
-    // The playback monitor holds nothing of the new project until its picture at the cursor is asked for.
-    if (loaded) PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
+    // The playback monitor holds nothing of the new project, nor of the one that a failed load emptied, until
+    // its picture at the cursor is asked for.
+    PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
     return loaded;
 }
 
