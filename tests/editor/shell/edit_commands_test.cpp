@@ -11,6 +11,7 @@
 #include "editor/model/markers.h"
 #include "editor/model/project.h"
 #include "editor/model/source_opening.h"
+#include "editor/model/undo.h"
 #include "editor/settings/preferences.h"
 #include "editor/shell/command_dispatch.h"
 #include "editor/shell/command_steps.h"
@@ -74,6 +75,11 @@ TEST_F(EditCommandsTest, NudgesMoveAnItemAndItsPartnerByOneFrameAndCanBeUndone) 
         Run(id);
         EXPECT_EQ(Span(video), expected);
         EXPECT_EQ(Span(audio), expected);
+        // The undo menu names the step for what it did.
+        const bool trims = id == IDM_IN_POINT_EARLIER || id == IDM_IN_POINT_LATER ||
+                           id == IDM_OUT_POINT_EARLIER || id == IDM_OUT_POINT_LATER;
+        EXPECT_TRUE(UndoMenuEntries().at(0).text.starts_with(trims ? "Undo trim" : "Undo Move"))
+            << UndoMenuEntries().at(0).text;
         Run(IDM_UNDO_LAST);
         ASSERT_EQ(Span(video), Frames(50, 100));
     }
