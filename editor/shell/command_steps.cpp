@@ -49,14 +49,14 @@ void ForgetCurrentItem() {
     AnnounceCurrentItem();
 }
 
-bool ReleaseDevicesAndItems() {
+bool ReleaseDevicesAndItems(bool keepUndo) {
     if (!CancelPreviewRequests()) return false;
     ForgetCurrentItem();
     RefreshBinWindows(false);
     RedrawSections();
     ClosePlaylists();
     PlaylistsCurrent = false;
-    ClearUndo();
+    if (!keepUndo) ClearUndo();
     ClearClipboard();
     return true;
 }

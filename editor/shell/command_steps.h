@@ -24,8 +24,8 @@ ItemStruct* CurrentCompositionItem();
 void ForgetCurrentItem();
 
 // Before a dialog that needs the devices for itself: closes the playlists and drops whatever refers to an
-// item. False when the preview workers would not stop.
-bool ReleaseDevicesAndItems();
+// item, and the undo history unless it is kept. False when the preview workers would not stop.
+bool ReleaseDevicesAndItems(bool keepUndo = false);
 
 // Brings the playlists up to date over the whole composition.
 bool RebuildComposition();
