@@ -32,12 +32,6 @@ void NormaliseRate(ImageFormatStruct& format, int highest) {
     format.Scale = kRateScale;
 }
 
-void TakeHostSize(ImageFormatStruct& format, const ImageFormatStruct& host) {
-    if (host.Width <= 0 || host.Height <= 0) return;
-    format.Width = host.Width;
-    format.Height = host.Height;
-}
-
 void CompleteFormat(ImageFormatStruct& format, const ImageFormatStruct& stored) {
     if (format.Width <= 0) format.Width = stored.Width;
     if (format.Height <= 0) format.Height = stored.Height;

@@ -32,7 +32,4 @@ void NormaliseRate(ImageFormatStruct& format, int highest);
 // Takes from `stored` the size or the rate where the format has none.
 void CompleteFormat(ImageFormatStruct& format, const ImageFormatStruct& stored);
 
-// Device defaults take the size of the host's format where it has one, which is the project's.
-void TakeHostSize(ImageFormatStruct& format, const ImageFormatStruct& host);
-
 }  // namespace plugin::avi

@@ -295,11 +295,6 @@ bool NegotiateJpegFormat(SetSettingsStruct& settings) {
         image.Width = std::min(image.Width, kLargestSide);
         image.Height = std::min(image.Height, kLargestSide);
         NormaliseRate(image, kHighestRate);
-    } else {
-        TakeHostSize(image, settings.InputImageFormat);
-        image.Width = std::min(image.Width, kLargestSide);
-        image.Height = std::min(image.Height, kLargestSide);
-        image.ImageSize = FormatImageSize(FormatId::kYuy2, image.Width, image.Height);
     }
     image.Flags = settings.InputImageFormat.Flags | ImageFlag::kAlphaInvalid;
     if ((settings.Flags & SettingsFlag::kShowDialog) &&

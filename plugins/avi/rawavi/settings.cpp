@@ -161,9 +161,6 @@ bool NegotiateRawFormat(SetSettingsStruct& settings) {
         settings.Result = !hasMode;
         CompleteFormat(format.image, stored);
         format.ClampSize();
-    } else {
-        TakeHostSize(format.image, settings.InputImageFormat);
-        format.Complete();
     }
     if ((settings.Flags & SettingsFlag::kShowDialog) &&
         RawFormatDialog(format).RunModal("YUY2_AVI", settings.Parent) == IDOK) {

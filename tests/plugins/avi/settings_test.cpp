@@ -57,15 +57,6 @@ TEST_F(AviSettings, RatesAreRescaledAndNearNtscBecomesNtsc) {
     }
 }
 
-TEST_F(AviSettings, DefaultsProposeTheSizeOfTheHostsFormat) {
-    for (const char* plugin : {"rawavi.vxf", "motionjpeg.vxf"}) {
-        EXPECT_EQ(Negotiate(plugin, kDefaults, VideoFormat(kYuy2.guid, 720, 480)).image.Height, 480)
-            << plugin;
-        const ImageFormatStruct odd = Negotiate(plugin, kDefaults, VideoFormat(kYuy2.guid, 353, 288)).image;
-        EXPECT_EQ(std::pair(odd.Width, odd.Height), std::pair(plugin[0] == 'r' ? 354 : 353, 288)) << plugin;
-    }
-}
-
 TEST_F(AviSettings, FreeTimeFollowsEachWritersFrameSize) {
     const ImageFormatStruct format = VideoFormat(kYuy2.guid, 720, 486);
     ExpectFreeTime("rawavi.vxf", format, 699'840);
