@@ -187,7 +187,7 @@ HRESULT KFAudioFilter::DeliverSamples(AudioFormatStruct* format, int bytes, void
     if (!format || format->SamplesPerSecond <= 0 || format->BlockAlign <= 0 || bytes <= 0 || !data)
         return E_INVALIDARG;
     if (!pin_->IsConnected()) return E_FAIL;
-    BYTE* block = filters::CommitBlock(static_cast<size_t>(bytes));
+    BYTE* block = pin_->allocator->CopyBlock(static_cast<size_t>(bytes));
     if (!block) return E_FAIL;
     std::memcpy(block, data, static_cast<size_t>(bytes));
     win::ComPtr<IMediaSample> sample;

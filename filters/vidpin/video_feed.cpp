@@ -290,7 +290,7 @@ IMediaSample* KFVideoFilter::MakeSample(SinkBufferStruct& frame) {
         return allocator_->MakeSample(L"Video Sample", static_cast<BYTE*>(frame.Buffer), static_cast<LONG>(sampleSize));
     }
     const LONG prefix = pin_->IsFrameRecord() ? kRecordBytes : 0;
-    BYTE* block = filters::CommitBlock(prefix + dataLength);
+    BYTE* block = allocator_->CopyBlock(prefix + dataLength);
     if (!block) return nullptr;
     std::memcpy(block, &frame, prefix);
     std::memcpy(block + prefix, frame.Buffer, dataLength);

@@ -38,7 +38,7 @@ public:
         seen.discontinuity = sample->IsDiscontinuity() == S_OK;
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
-        seen.bytes.assign(bytes, bytes + sample->GetActualDataLength());
+        if (keepBytes) seen.bytes.assign(bytes, bytes + sample->GetActualDataLength());
         const win::Guard guard(lock);
         released.Wait(guard, [&] { return !hold; });
         samples.push_back(std::move(seen));
@@ -49,6 +49,7 @@ public:
     win::Lock lock;
     win::Condition released;
     bool hold = false;
+    bool keepBytes = true;
     std::vector<SeenSample> samples;
 };
 
@@ -170,6 +171,11 @@ bool Graph::WaitForSamples(size_t count, DWORD timeoutMs) {
         Sleep(5);
     }
     return true;
+}
+
+void Graph::KeepBytes(bool keep) {
+    const win::Guard guard(callback_->lock);
+    callback_->keepBytes = keep;
 }
 
 void Graph::HoldDelivery(bool hold) {

@@ -71,6 +71,8 @@ public:
     std::vector<SeenSample> Seen();
     // Polls until `count` samples have arrived.
     bool WaitForSamples(size_t count, DWORD timeoutMs = 5000);
+    // Off, the grabber notes only each sample's times and flags.
+    void KeepBytes(bool keep);
     // While held, the grabber's callback blocks the streaming thread that delivers to it.
     void HoldDelivery(bool hold);
 
