@@ -8,6 +8,7 @@
 #include "filters/common/feeds.h"
 #include "libs/media/text.h"
 #include "libs/win/dialog.h"
+#include "plugins/dv/common/filter_graph.h"
 #include "plugins/dv/dvingest/resource.h"
 
 namespace dv {
@@ -22,27 +23,8 @@ constexpr UINT kReconnectingMs = 3000;
 constexpr long kDeviceRemoved = 0, kDeviceBack = 1;
 constexpr DWORD kDevNodesChanged = 7;
 
-win::ComPtr<IBaseFilter> Create(REFCLSID clsid) {
-    win::ComPtr<IBaseFilter> filter;
-    CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                     reinterpret_cast<void**>(filter.GetAddressOf()));
-    return filter;
-}
-
-win::ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION direction, int index) {
-    win::ComPtr<IEnumPins> pins;
-    if (!filter || FAILED(filter->EnumPins(pins.GetAddressOf()))) return nullptr;
-    for (win::ComPtr<IPin> pin; pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK;) {
-        PIN_DIRECTION its;
-        if (SUCCEEDED(pin->QueryDirection(&its)) && its == direction && index-- == 0) return pin;
-    }
-    return nullptr;
-}
-
 bool Join(IGraphBuilder* graph, IBaseFilter* from, int output, IBaseFilter* to, int input) {
-    const auto out = PinOf(from, PINDIR_OUTPUT, output);
-    const auto in = PinOf(to, PINDIR_INPUT, input);
-    return out && in && SUCCEEDED(graph->Connect(out.Get(), in.Get()));
+    return SUCCEEDED(ConnectPins(graph, from, output, to, input));
 }
 
 std::wstring Wide(const std::string& text) {
@@ -203,15 +185,15 @@ bool CDVRecorder::BuildBaseGraph() {
         return false;
     }
     graph_->AddFilter(device_.Get(), L"DV Camera");
-    splitter_ = Create(CLSID_DVSplitter);
-    muxer_ = Create(CLSID_DVMux);
-    decoder_ = Create(CLSID_DVVideoCodec);
-    smartTee_ = Create(CLSID_SmartTee);
-    audioTee_ = Create(CLSID_SmartTee);
-    infiniteTee_ = Create(CLSID_InfTee);
-    renderer_ = Create(CLSID_VideoRenderer);
-    sound_ = Create(CLSID_DSoundRender);
-    dropper_ = Create(CLSID_FrameDropperFilter);
+    splitter_ = CreateFilter(CLSID_DVSplitter);
+    muxer_ = CreateFilter(CLSID_DVMux);
+    decoder_ = CreateFilter(CLSID_DVVideoCodec);
+    smartTee_ = CreateFilter(CLSID_SmartTee);
+    audioTee_ = CreateFilter(CLSID_SmartTee);
+    infiniteTee_ = CreateFilter(CLSID_InfTee);
+    renderer_ = CreateFilter(CLSID_VideoRenderer);
+    sound_ = CreateFilter(CLSID_DSoundRender);
+    dropper_ = CreateFilter(CLSID_FrameDropperFilter);
     return true;
 }
 
@@ -306,8 +288,8 @@ bool CDVRecorder::EnablePassThrough(const EnablePassThroughStruct& request) {
 }
 
 win::ComPtr<IBaseFilter> CDVRecorder::AddAviWriter(const std::string& path) {
-    auto mux = Create(CLSID_AviDest);
-    auto writer = Create(CLSID_FileWriter);
+    auto mux = CreateFilter(CLSID_AviDest);
+    auto writer = CreateFilter(CLSID_FileWriter);
     const auto sink = win::Query<IFileSinkFilter>(writer, IID_IFileSinkFilter);
     if (!mux || !sink) return nullptr;
     graph_->AddFilter(mux.Get(), L"AVI Mux");
@@ -351,13 +333,13 @@ bool CDVRecorder::BuildType2(const std::string& path) {
 
 bool CDVRecorder::BuildVideoOnly(const std::string& path) {
     const auto avi = AddAviWriter(path);
-    extraSplitter_ = Create(CLSID_DVSplitter);
+    extraSplitter_ = CreateFilter(CLSID_DVSplitter);
     const auto dvPin = DeviceDvPin();
     if (!avi || !extraSplitter_ || !dropper_ || !dvPin) return false;
     graph_->AddFilter(extraSplitter_.Get(), L"my DV Splitter");
     graph_->AddFilter(dropper_.Get(), L"Video Samples Dropper");
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)->SetDropCount(0, DropMode::kDrop);
-    const auto splitterIn = PinOf(extraSplitter_.Get(), PINDIR_INPUT, 0);
+    const auto splitterIn = FindPin(extraSplitter_.Get(), PINDIR_INPUT, 0);
     return splitterIn && SUCCEEDED(graph_->Connect(dvPin.Get(), splitterIn.Get())) &&
            Join(graph_.Get(), extraSplitter_.Get(), 0, dropper_.Get(), 0) &&
            Join(graph_.Get(), dropper_.Get(), 0, avi.Get(), 0);
@@ -367,26 +349,26 @@ bool CDVRecorder::BuildAudioOnly(const std::string& path) {
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)
         ->SetDropCount(videoAdded_ ? static_cast<int>(settings_.Settings().framesToDrop) : 0, DropMode::kDrop);
     if (!extraSplitter_) {
-        extraSplitter_ = Create(CLSID_DVSplitter);
+        extraSplitter_ = CreateFilter(CLSID_DVSplitter);
         if (!extraSplitter_) {
             ShowOwnMessage(IDS_CONFIGURATION_FAILED);
             return false;
         }
         graph_->AddFilter(extraSplitter_.Get(), L"DV Splitter");
     }
-    const auto splitterIn = PinOf(extraSplitter_.Get(), PINDIR_INPUT, 0);
+    const auto splitterIn = FindPin(extraSplitter_.Get(), PINDIR_INPUT, 0);
     win::ComPtr<IPin> upstream;
     if (!splitterIn) return false;
     if (FAILED(splitterIn->ConnectedTo(upstream.GetAddressOf()))) {
         const auto dvPin = DeviceDvPin();
         if (!dvPin || FAILED(graph_->Connect(dvPin.Get(), splitterIn.Get()))) return false;
     }
-    const auto wav = Create(kWavWriter);
+    const auto wav = CreateFilter(kWavWriter);
     if (!wav) {
         ShowOwnMessage(IDS_NO_AUDIO_WRITER);
         return false;
     }
-    auto writer = Create(CLSID_FileWriter);
+    auto writer = CreateFilter(CLSID_FileWriter);
     const auto sink = win::Query<IFileSinkFilter>(writer, IID_IFileSinkFilter);
     if (!sink) return false;
     graph_->AddFilter(wav.Get(), L"WAV Dest");

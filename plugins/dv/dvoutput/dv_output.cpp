@@ -6,7 +6,7 @@
 #include "callback/texts/video_output.h"
 #include "libs/media/text.h"
 #include "plugins/dv/common/dv_device_list.h"
-#include "plugins/dv/dvoutput/filter_graph.h"
+#include "plugins/dv/common/filter_graph.h"
 #include "pluginhost/include/format_catalogue.h"
 
 namespace dv {
@@ -53,9 +53,9 @@ HWND CreateNotifyWindow(CDVOutput* sink) {
                            nullptr, windowClass.hInstance, sink);
 }
 
-// A message box of the class library's kind: the program's name over the text, OK only.
+// The program's name over the text, OK only.
 void ShowPlainMessage(const char* text) {
-    MessageBoxA(nullptr, text, kProductName, MB_OK | MB_ICONEXCLAMATION);
+    MyMessageBox(TextId{0}, "", text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
