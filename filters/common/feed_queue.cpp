@@ -24,19 +24,26 @@ HRESULT SampleQueue::Put(IMediaSample* sample) {
     if (count >= capacity_) return E_PENDING;
     sample->AddRef();
     samples_.push_back(sample);
-    if (count + 1 >= threshold_) ResetReady();
-    if (count + 1 >= capacity_) space_.Reset();
+    if (count + 1 == threshold_) ResetReady();
+    if (count + 1 == capacity_) space_.Reset();
     return S_OK;
 }
 
 HRESULT SampleQueue::Get(IMediaSample** sample) {
     const win::Guard guard(lock_);
     if (samples_.empty()) return E_FAIL;
+    const int count = static_cast<int>(samples_.size());
     *sample = samples_.front();
     samples_.pop_front();
-    space_.Set();
-    if (ready_ && static_cast<int>(samples_.size()) < threshold_) SetEvent(ready_);
+    // Each event call is a trip to Wine's server: only the changes are told.
+    if (count == capacity_) space_.Set();
+    if (ready_ && count == threshold_) SetEvent(ready_);
     return S_OK;
+}
+
+bool SampleQueue::IsFull() {
+    const win::Guard guard(lock_);
+    return static_cast<int>(samples_.size()) >= capacity_;
 }
 
 void SampleQueue::Flush() {

@@ -27,6 +27,7 @@ public:
     HRESULT Get(IMediaSample** sample);
     void Flush();
     int Count();
+    bool IsFull();
 
 private:
     const int capacity_, threshold_;

@@ -308,7 +308,7 @@ HRESULT KFVideoFilter::DeliverBuffer(SinkBufferStruct* frame) {
         FreeBuffer(frame->Buffer);
         return E_FAIL;
     }
-    if (WaitForSingleObject(queue.SpaceEvent(), kSpaceWaitMs) != WAIT_OBJECT_0) {
+    if (queue.IsFull() && WaitForSingleObject(queue.SpaceEvent(), kSpaceWaitMs) != WAIT_OBJECT_0) {
         queue.ResetReady();
         FreeBuffer(frame->Buffer);
         return E_FAIL;
