@@ -9,6 +9,7 @@
 #include "pluginhost/include/sink.h"
 #include "plugins/dv/dvoutput/encoder_graph.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
+#include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -110,6 +111,57 @@ TEST_F(DvSink, A576LineProgramIsEncodedAsPal) {
     EXPECT_EQ(144000, grey.Format.ImageSize);
     ASSERT_TRUE(device.graph.WaitForSamples(1));
     EXPECT_EQ(test::ReadBytes("808080.dv").size(), device.graph.Seen()[0].bytes.size());
+}
+
+TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) {
+    MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+    test::Graph graph;
+    const auto source = test::CreateFilter(CLSID_KFVideoFilter);
+    const auto mux = test::CreateFilter(CLSID_DVMux);
+    auto* face = new fakes::CameraFace(nullptr);
+    const win::ComPtr<IBaseFilter> device(static_cast<IBaseFilter*>(face));
+    graph.Add(source.Get(), L"Ondrel Video");
+    graph.Add(mux.Get(), L"DV Mux");
+    graph.Add(device.Get(), L"Filter");
+    const auto feed = win::Query<IVideoFeed>(source, IID_IVideoFeed);
+    ImageFormatStruct format = MakeImageFormat(FormatId::kDv, 720, 480);
+    format.Rate = 30000;
+    format.Scale = 1001;
+    ASSERT_EQ(S_OK, feed->SetFormat(&format));
+    ASSERT_EQ(S_OK, graph.Connect(source.Get(), mux.Get(), &MEDIASUBTYPE_dvsd));
+    ASSERT_EQ(S_OK, graph.Connect(mux.Get(), device.Get()));
+    ASSERT_EQ(S_OK, graph.Run());
+
+    media::Bytes sent;
+    for (const char* colour : {"FF0000", "00FF00", "0000FF"}) {
+        const media::Bytes dv = test::ReadBytes(std::string(colour) + ".dv");
+        sent.insert(sent.end(), dv.begin(), dv.end());
+        SinkBufferStruct frame;
+        int size = 0;
+        ASSERT_EQ(S_OK, feed->AllocateBuffer(&frame.Buffer, &size));
+        frame.BufferSize = static_cast<uint32_t>(size);
+        frame.Format = format;
+        frame.Format.ImageSize = static_cast<int32_t>(dv.size());
+        std::memcpy(frame.Buffer, dv.data(), dv.size());
+        ASSERT_EQ(S_OK, feed->DeliverBuffer(&frame));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA file{};
+        return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) && file.nFileSizeLow >= sent.size();
+    }, 5000));
+
+    const auto events = win::Query<IMediaEventEx>(graph.builder, IID_IMediaEventEx);
+    face->ReportDevice(false);
+    long code = 0;
+    LONG_PTR first = 0, second = -1;
+    // Past whatever the graph said of itself.
+    while (events->GetEvent(&code, &first, &second, 1000) == S_OK && code != EC_DEVICE_LOST)
+        events->FreeEventParams(code, first, second);
+    EXPECT_EQ(EC_DEVICE_LOST, code);
+    EXPECT_EQ(0, second);
+    events->FreeEventParams(code, first, second);
+    ASSERT_EQ(S_OK, graph.Stop());
+    EXPECT_EQ(sent, test::ReadBytes("camera.dv"));
 }
 
 TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheRun) {
