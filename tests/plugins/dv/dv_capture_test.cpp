@@ -7,7 +7,12 @@
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
 #include "plugins/dv/dvingest/resource.h"
+#include "filters/common/feeds.h"
+#include "tests/fakes/dv_filters/camera_face.h"
+#include "tests/filters/graph.h"
+#include "tests/support/folders.h"
 #include "tests/support/messages.h"
+#include "tests/support/tools.h"
 #include "tests/support/plugins.h"
 
 namespace dv {
@@ -186,6 +191,58 @@ TEST_F(DvCapture, WithoutACameraARecorderOpensSaysSoAndRecordsNothing) {
     GetPositionStruct position;
     EXPECT_EQ(kPositionStopped, CALL_PLUGIN(module, AVFILE_GetPositionRecording, recorder, &position));
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// Wine's AVI multiplexer cannot take the frames (it crashes reconnecting its inputs), so pictures go to a
+// grabber here, and the sound to Wine's file writer.
+TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
+    ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
+    ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+                 "-t 0.5 -target ntsc-dv -f dv tape.dv");
+    test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
+    test::Graph graph;
+    auto* face = new fakes::CameraFace(nullptr, [] { return 3; }, 30);
+    const win::ComPtr<IBaseFilter> camera(static_cast<IBaseFilter*>(face));
+    const auto splitter = test::CreateFilter(CLSID_DVSplitter);
+    const auto dropper = test::CreateFilter(CLSID_FrameDropperFilter);
+    const auto wav = test::CreateFilter({0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xBC, 0x83, 0x08, 0xB6, 0x4A}});
+    const auto writer = test::CreateFilter(CLSID_FileWriter);
+    for (auto [filter, name] : {std::pair{camera.Get(), L"DV Camera"}, std::pair{splitter.Get(), L"DV Splitter"},
+                                std::pair{dropper.Get(), L"Video Samples Dropper"}, std::pair{wav.Get(), L"WAV Dest"},
+                                std::pair{writer.Get(), L"File writer"}})
+        graph.Add(filter, name);
+    wchar_t folder[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    const std::wstring sound = std::wstring(folder) + L"\\sound.wav";
+    win::Query<IFileSinkFilter>(writer, IID_IFileSinkFilter)->SetFileName(sound.c_str(), nullptr);
+    win::Query<IFrameDropper>(dropper, IID_IFrameDropper)->SetDropCount(2, DropMode::kDrop);
+    graph.AddGrabber(MEDIATYPE_Video, MEDIASUBTYPE_dvsd);
+
+    ASSERT_EQ(S_OK, graph.Connect(camera.Get(), splitter.Get()));
+    ASSERT_EQ(S_OK, graph.Connect(splitter.Get(), dropper.Get()));
+    ASSERT_EQ(S_OK, graph.ConnectToGrabber(dropper.Get()));
+    const auto soundOut = test::Pin(splitter.Get(), PINDIR_OUTPUT, 1);
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(soundOut.Get(), test::Pin(wav.Get(), PINDIR_INPUT).Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.Connect(wav.Get(), writer.Get()));
+    ASSERT_EQ(S_OK, graph.Run());
+    long code = 0;
+    EXPECT_EQ(S_OK, win::Query<IMediaEvent>(graph.builder, IID_IMediaEvent)->WaitForCompletion(20000, &code));
+    ASSERT_EQ(S_OK, graph.Stop());
+
+    // The tape from frame 3 on left the camera; the dropper took the first two.
+    const media::Bytes tape = test::ReadBytes("tape.dv");
+    const int64_t frames = static_cast<int64_t>(tape.size()) / 120000;
+    const auto seen = graph.Seen();
+    ASSERT_EQ(static_cast<size_t>(frames - 3 - 2), seen.size());
+    EXPECT_TRUE(std::equal(seen[0].bytes.begin(), seen[0].bytes.end(), tape.begin() + 5 * 120000));
+    // Their sound, 1601 or 1602 frames each, whatever the dropper did to the pictures.
+    const auto heard = test::DecodeSamples("sound.wav");
+    const int64_t soundFrom = 3 * 48000 * 1001 / 30000;
+    ASSERT_EQ(static_cast<size_t>(2 * (frames * 48000 * 1001 / 30000 - soundFrom)), heard.size());
+    const auto original = test::DecodeSamples("tape.wav");
+    ASSERT_GE(original.size(), heard.size() + soundFrom * 2);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2)) << "the tape's own sound";
 }
 
 }  // namespace

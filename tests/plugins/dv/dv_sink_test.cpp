@@ -118,7 +118,7 @@ TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) 
     test::Graph graph;
     const auto source = test::CreateFilter(CLSID_KFVideoFilter);
     const auto mux = test::CreateFilter(CLSID_DVMux);
-    auto* face = new fakes::CameraFace(nullptr);
+    auto* face = new fakes::CameraFace(nullptr, nullptr, 30);
     const win::ComPtr<IBaseFilter> device(static_cast<IBaseFilter*>(face));
     graph.Add(source.Get(), L"Ondrel Video");
     graph.Add(mux.Get(), L"DV Mux");
