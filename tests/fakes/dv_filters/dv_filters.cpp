@@ -142,11 +142,7 @@ public:
         : PassFilter(L"Color Space Converter", outer, CLSID_Colour, {L"Input"}) {}
 
     bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
-    bool OutputType(int, dshow::CMediaType& type) override {
-        if (!Input(0).IsConnected()) return false;
-        type = Input(0).CurrentMediaType();
-        return true;
-    }
+    bool OutputType(int, dshow::CMediaType& type) override { return SameAsInput(type); }
     HRESULT OnSample(int, IMediaSample* sample) override {
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
@@ -428,11 +424,7 @@ public:
         : PassFilter(L"Infinite Pin Tee", outer, CLSID_InfTee, {L"Input"}, {L"Output1", L"Output2"}) {}
 
     bool AcceptsInput(int, const dshow::CMediaType&) override { return true; }
-    bool OutputType(int, dshow::CMediaType& type) override {
-        if (!Input(0).IsConnected()) return false;
-        type = Input(0).CurrentMediaType();
-        return true;
-    }
+    bool OutputType(int, dshow::CMediaType& type) override { return SameAsInput(type); }
     HRESULT OnSample(int, IMediaSample* sample) override {
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
@@ -492,18 +484,7 @@ private:
         DeliverAt(0, header, 44);
     }
     HRESULT DeliverAt(LONGLONG at, const BYTE* bytes, LONG length) {
-        if (!Output(0).IsConnected()) return S_OK;
-        win::ComPtr<IMediaSample> out;
-        const HRESULT got = Output(0).GetDeliveryBuffer(out.GetAddressOf(), nullptr, nullptr, 0);
-        if (FAILED(got)) return got;
-        BYTE* target = nullptr;
-        out->GetPointer(&target);
-        length = std::min(length, out->GetSize());
-        std::memcpy(target, bytes, length);
-        out->SetActualDataLength(length);
-        REFERENCE_TIME from = at, to = at + length;
-        out->SetTime(&from, &to);
-        return Output(0).Deliver(out.Get());
+        return DeliverBytes(0, bytes, length, &at, at + length, false, false);
     }
 
     uint32_t written_ = 0;

@@ -80,6 +80,14 @@ dshow::CBasePin* PassFilter::GetPin(int index) {
 }
 
 HRESULT PassFilter::DeliverCopy(IMediaSample* like, const BYTE* bytes, LONG length, int index) {
+    REFERENCE_TIME start = 0, stop = 0;
+    const bool timed = SUCCEEDED(like->GetTime(&start, &stop));
+    return DeliverBytes(index, bytes, length, timed ? &start : nullptr, stop, like->IsSyncPoint() == S_OK,
+                        like->IsDiscontinuity() == S_OK);
+}
+
+HRESULT PassFilter::DeliverBytes(int index, const BYTE* bytes, LONG length, const REFERENCE_TIME* start,
+                                 REFERENCE_TIME stop, bool syncPoint, bool discontinuity) {
     PassOutput& output = *outputs_[index];
     if (!output.IsConnected()) return S_OK;
     win::ComPtr<IMediaSample> out;
@@ -90,11 +98,19 @@ HRESULT PassFilter::DeliverCopy(IMediaSample* like, const BYTE* bytes, LONG leng
     length = std::min(length, out->GetSize());
     std::memcpy(target, bytes, length);
     out->SetActualDataLength(length);
-    REFERENCE_TIME start = 0, stop = 0;
-    if (SUCCEEDED(like->GetTime(&start, &stop))) out->SetTime(&start, &stop);
-    out->SetSyncPoint(like->IsSyncPoint() == S_OK);
-    out->SetDiscontinuity(like->IsDiscontinuity() == S_OK);
+    if (start) {
+        REFERENCE_TIME from = *start;
+        out->SetTime(&from, &stop);
+    }
+    out->SetSyncPoint(syncPoint);
+    out->SetDiscontinuity(discontinuity);
     return output.Deliver(out.Get());
+}
+
+bool PassFilter::SameAsInput(dshow::CMediaType& type) {
+    if (!Input(0).IsConnected()) return false;
+    type = Input(0).CurrentMediaType();
+    return true;
 }
 
 }  // namespace fakes

@@ -63,6 +63,11 @@ public:
 
     // Sends `bytes` down output `index` with the times and flags of `like`.
     HRESULT DeliverCopy(IMediaSample* like, const BYTE* bytes, LONG length, int index = 0);
+    // Untimed when `start` is null.
+    HRESULT DeliverBytes(int index, const BYTE* bytes, LONG length, const REFERENCE_TIME* start, REFERENCE_TIME stop,
+                         bool syncPoint, bool discontinuity);
+    // An output type that is the first input's.
+    bool SameAsInput(dshow::CMediaType& type);
 
 protected:
     dshow::CCritSec lock_;
