@@ -116,8 +116,6 @@ Editor::Editor(std::string folder, DWORD patienceMs) : folder_(std::move(folder)
 
 Editor::Editor() : Editor(Scratch("corvel\\"), kPatienceMs) {
     CopyProgram(Installed(), folder_);
-    // The editor plays on the computer's display; the tests of DV output switch that on themselves.
-    WriteSetting("DDRAWSINK", "DV Output On", "0");
     // The default project's video folder lies outside the program's, where an earlier test may have used it.
     std::error_code ignored;
     fs::remove_all("C:\\DEFAULT", ignored);
