@@ -45,6 +45,7 @@ void CFontPage::Load(const IGlyphInfo& glyph) {
         if (kerning_.GetValue() != glyph.GetKerning()) kerning_.SetValue(glyph.GetKerning());
     }
     const FontProps font = glyph.GetFontProps();
+    loadedFace_ = font.faceName;
     const auto found =
         Send(IDC_TEXT_TYPEFACE, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(font.faceName.c_str()));
     Choose(IDC_TEXT_TYPEFACE, static_cast<int>(found));
@@ -74,7 +75,9 @@ void CFontPage::ShowFrame(int frame, int count) {
 
 FontProps CFontPage::GetFontProps() const {
     FontProps props;
+    // A face that the list lacks stays the object's, so that a change of style keeps it.
     props.faceName = typefaces_.GetSelectedFace();
+    if (props.faceName.empty()) props.faceName = loadedFace_;
     props.bold = IsChecked(IDC_TEXT_BOLD);
     props.italic = IsChecked(IDC_TEXT_ITALIC);
     props.underline = IsChecked(IDC_TEXT_UNDERLINE);

@@ -142,10 +142,14 @@ void CLocSizePage::LoadLocationAndSize(const IGlyphInfo& glyph) {
     const Suppressed quiet(suppressed_);
     const FloatPair location = glyph.GetLocation();
     const FloatPair size = glyph.GetSize();
-    if (x_.GetValue() != location.first) x_.SetValue(location.first);
-    if (y_.GetValue() != location.second) y_.SetValue(location.second);
-    if (width_.GetValue() != size.first) width_.SetValue(size.first);
-    if (height_.GetValue() != size.second) height_.SetValue(size.second);
+    // An empty field shows nothing yet, whatever value it keeps.
+    const auto update = [](CEditFloat& field, float value) {
+        if (field.GetValue() != value || win::WindowText(field.Hwnd()).empty()) field.SetValue(value);
+    };
+    update(x_, location.first);
+    update(y_, location.second);
+    update(width_, size.first);
+    update(height_, size.second);
 }
 
 void CLocSizePage::RefillMarker(CKeyFrameMarker& marker, CLocSizeKeyFrameManager* keys, bool keyed) {

@@ -60,6 +60,7 @@ private:
     mutable CEditInteger gutter_;
     mutable CEditInteger kerning_;
     int lastTypeface_ = -1;
+    std::string loadedFace_;
     int frameCount_ = -1;
     bool dragging_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <dlgs.h>
 
 #include <atomic>
@@ -304,6 +305,56 @@ TEST_F(TitleEditing, AStoredBlockThatCannotBeReadGoesBackUnchangedUntilAnEdit) {
     const TitleLock lock(reread);
     EXPECT_EQ(reread.LoadTitle(updates.back()), FlowError::kNone);
     EXPECT_EQ(reread.Tree().Count(), 1);
+}
+
+// Paints the sheet, whose thread is another, before the picture is taken.
+void KeepPicture(const std::string& name, HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    test::KeepScreenshot(name, window);
+}
+
+// Chooses a tab as a click on it would.
+void ChooseTab(HWND sheet, int index) {
+    const HWND tabs = FindWindowExA(sheet, nullptr, WC_TABCONTROLA, nullptr);
+    SendMessageA(tabs, TCM_SETCURSEL, index, 0);
+    NMHDR header{.hwndFrom = tabs, .idFrom = 0, .code = static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(sheet, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+}
+
+TEST_F(TitleEditing, ThePagesFollowTheSelection) {
+    Open();
+    CPropKeeper& keeper = Keeper();
+    kit::Sheet& sheet = keeper.Sheet();
+    ASSERT_TRUE(test::WaitUntil([&] { return sheet.PageCount() == 2; }, 5000));
+    EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
+
+    // A text while the Properties page is in front: its page joins behind.
+    AltKey('T');
+    EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == &keeper.TextPage(); }, 5000));
+    EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
+    EXPECT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(keeper.PropertiesPage().Hwnd(), IDC_SIZE_WIDTH)); },
+                                5000));
+    KeepPicture("title_properties_page", parent_.Get());
+    ChooseTab(sheet.Hwnd(), 2);
+    EXPECT_EQ(sheet.GetActivePage(), &keeper.TextPage());
+    KeepPicture("title_text_page", parent_.Get());
+
+    // A graphic while the Prefs page is in front: its page comes to the front.
+    ChooseTab(sheet.Hwnd(), 0);
+    KeepPicture("title_prefs_page", parent_.Get());
+    AltKey('G');
+    EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == &keeper.GraphicPage(); }, 5000));
+    EXPECT_EQ(sheet.GetActivePage(), &keeper.GraphicPage());
+    KeepPicture("title_graphic_page", parent_.Get());
+
+    // The page's values are the keeper's answers: the graphic's size as the glyph has it.
+    const FloatPair size = title_.GetPrimarySelection()->GetSize();
+    EXPECT_TRUE(test::WaitUntil([&] { return keeper.GetSize() == size; }, 5000));
+
+    SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kWidth - 2, kHeight - 2));
+    EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == nullptr && sheet.PageCount() == 2; }, 5000));
+    EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
 }
 
 TEST(PropertiesPage, SwapsRedAndBlueAndKeepsTheGlyphsAlpha) {
