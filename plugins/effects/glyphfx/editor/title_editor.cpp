@@ -238,9 +238,14 @@ int TitleEditor::Notify(const PreviewToolsNotifyStruct& notification) {
         title_.SetFrame(frame, notification.FrameCount);
     }
     if (keeper_) keeper_->NotifyFrame(frame, notification.FrameCount);
-    const win::ClientDc dc(window);
-    Paint(window, dc);
-    if (window == monitor_.window) PostMessageA(window, kPlaceCaretMessage, 0, 0);
+    if (window == monitor_.window) {
+        TakePicturePlace(monitor_, notification);
+        PaintProgram(notification);
+        PostMessageA(window, kPlaceCaretMessage, 0, 0);
+    } else {
+        const win::ClientDc dc(window);
+        PaintEdit(window, dc);
+    }
     return 1;
 }
 
@@ -325,7 +330,7 @@ LRESULT TitleEditor::OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lPa
             if (!isEdit) return pass();
             {
                 const win::PaintDc dc(window);
-                Paint(window, dc);
+                PaintEdit(window, dc);
             }
             return 0;
         case WM_LBUTTONDOWN:
@@ -373,21 +378,76 @@ LRESULT TitleEditor::OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lPa
 
 // Drawing
 
-RECT TitleEditor::ViewRectOf(const CGlyph& glyph) const {
+// A hooked window shows the frame stretched over its picture: image and client coordinates by its scale.
+RECT TitleEditor::ImageToClient(const Hooked& hooked, const RECT& image) const {
+    const double x = hooked.view.cx / static_cast<double>(std::max(title_.GetWidth(), 1));
+    const double y = hooked.view.cy / static_cast<double>(std::max(title_.GetHeight(), 1));
+    return {hooked.origin.x + static_cast<LONG>(image.left * x + 0.5), hooked.origin.y + static_cast<LONG>(image.top * y + 0.5),
+            hooked.origin.x + static_cast<LONG>(image.right * x + 0.5),
+            hooked.origin.y + static_cast<LONG>(image.bottom * y + 0.5)};
+}
+
+POINT TitleEditor::ClientToImageOffset(const Hooked& hooked, POINT offset) const {
+    const double x = title_.GetWidth() / static_cast<double>(std::max<LONG>(hooked.view.cx, 1));
+    const double y = title_.GetHeight() / static_cast<double>(std::max<LONG>(hooked.view.cy, 1));
+    return {RoundHalfAway(static_cast<float>(offset.x * x)), RoundHalfAway(static_cast<float>(offset.y * y))};
+}
+
+RECT TitleEditor::ClientToImage(const Hooked& hooked, const RECT& client) const {
+    const POINT topLeft = ClientToImageOffset(hooked, {client.left - hooked.origin.x, client.top - hooked.origin.y});
+    const POINT bottomRight =
+        ClientToImageOffset(hooked, {client.right - hooked.origin.x, client.bottom - hooked.origin.y});
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+RECT TitleEditor::ClientRectOf(const Hooked& hooked, const CGlyph& glyph) const {
     const FloatPair location = glyph.GetLocation();
     const FloatPair size = glyph.GetSize();
     const int left = RoundHalfAway(location.first);
     const int top = RoundHalfAway(location.second);
-    return title_.PreviewAgent().ImageToViewRect(
-        {left, top, left + RoundHalfAway(size.first), top + RoundHalfAway(size.second)});
+    return ImageToClient(hooked, {left, top, left + RoundHalfAway(size.first), top + RoundHalfAway(size.second)});
 }
 
-void TitleEditor::PrepareTracker(CSelectionTracker& tracker, const CGlyph& glyph, bool primary) const {
-    tracker.SetRect(Offset(ViewRectOf(glyph), edit_.origin));
+void TitleEditor::PrepareTracker(CSelectionTracker& tracker, const Hooked& hooked, const CGlyph& glyph,
+                                 bool primary) const {
+    tracker.SetRect(ClientRectOf(hooked, glyph));
     tracker.SetHandleMask(primary ? 0xFF : 0);
 }
 
-void TitleEditor::Paint(HWND window, HDC dc) {
+void TitleEditor::DrawTrackers(const Hooked& hooked, HDC dc) const {
+    const CGlyphTree& tree = title_.Tree();
+    const CGlyph* primary = title_.GetPrimarySelection();
+    for (int index = 0; index < tree.Count(); ++index) {
+        const CGlyph& glyph = *tree.At(index);
+        if (!glyph.IsSelected()) continue;
+        CSelectionTracker tracker(title_.ShowSelectionBorder());
+        PrepareTracker(tracker, hooked, glyph, &glyph == primary);
+        tracker.Draw(dc);
+    }
+}
+
+// The composited program from the host's frame, with the selection over it.
+void TitleEditor::PaintProgram(const PreviewToolsNotifyStruct& notification) {
+    const HWND window = notification.Window;
+    const ImageFormatStruct& format = notification.Format;
+    const win::ClientDc dc(window);
+    const RECT client = win::ClientRect(window);
+    const RECT picture = win::MakeRect(monitor_.origin.x, monitor_.origin.y, monitor_.view.cx, monitor_.view.cy);
+    const win::BufferedDc buffer(dc, client);
+    win::FillSolid(buffer, client, GetSysColor(COLOR_BTNSHADOW));
+    const int64_t pixels = static_cast<int64_t>(format.Width) * format.Height;
+    const int bits = pixels > 0 ? static_cast<int>(format.ImageSize * 8 / pixels) : 0;
+    if (notification.Pixels && (bits == 16 || bits == 24 || bits == 32)) {
+        const BITMAPINFO info = win::DibInfo(format.Width, format.Height, bits);
+        SetStretchBltMode(buffer, COLORONCOLOR);
+        StretchDIBits(buffer, picture.left, picture.top, win::Width(picture), win::Height(picture), 0, 0, format.Width,
+                      format.Height, notification.Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+    const TitleLock lock(title_);
+    if (showTrackers_) DrawTrackers(monitor_, buffer);
+}
+
+void TitleEditor::PaintEdit(HWND window, HDC dc) {
     const TitleLock lock(title_);
     CAlphaAgent& agent = title_.PreviewAgent();
     if (!agent.IsCreated()) return;
@@ -408,15 +468,7 @@ void TitleEditor::Paint(HWND window, HDC dc) {
     agent.Present(buffer);
     SetViewportOrgEx(buffer, 0, 0, nullptr);
     if (!showTrackers_) return;
-    CGlyphTree& tree = title_.Tree();
-    const CGlyph* primary = title_.GetPrimarySelection();
-    for (int index = 0; index < tree.Count(); ++index) {
-        const CGlyph& glyph = *tree.At(index);
-        if (!glyph.IsSelected()) continue;
-        CSelectionTracker tracker(title_.ShowSelectionBorder());
-        PrepareTracker(tracker, glyph, &glyph == primary);
-        tracker.Draw(buffer);
-    }
+    DrawTrackers(edit_, buffer);
     if (title_.ShowSafeTitleArea()) {
         const int insetX = win::Width(picture) / 10;
         const int insetY = win::Height(picture) / 10;
@@ -440,13 +492,14 @@ void TitleEditor::DrawDragFeedback(HDC dc, POINT offset) {
     for (int index = 0; index < tree.Count(); ++index) {
         const CGlyph& glyph = *tree.At(index);
         if (!glyph.IsSelected()) continue;
-        RECT rect = Offset(Offset(ViewRectOf(glyph), edit_.origin), offset);
+        const RECT rect = Offset(ClientRectOf(tracking_ ? *tracking_ : edit_, glyph), offset);
         kit::DrawDragFrame(dc, rect, {1, 1});
     }
 }
 
 bool TitleEditor::OnSetCursor(HWND window, UINT hitTest) {
-    if (window != edit_.window) return false;
+    const Hooked* hooked = HookOf(window);
+    if (!hooked) return false;
     const TitleLock lock(title_);
     POINT point;
     GetCursorPos(&point);
@@ -457,7 +510,7 @@ bool TitleEditor::OnSetCursor(HWND window, UINT hitTest) {
         const CGlyph& glyph = *tree.At(index);
         if (!glyph.IsSelected()) continue;
         CSelectionTracker tracker(title_.ShowSelectionBorder());
-        PrepareTracker(tracker, glyph, !primary || &glyph == primary);
+        PrepareTracker(tracker, *hooked, glyph, !primary || &glyph == primary);
         if (tracker.HitTest(point) != kit::RectTracker::kNothing) return tracker.SetCursor(window, hitTest);
     }
     return false;
@@ -465,14 +518,14 @@ bool TitleEditor::OnSetCursor(HWND window, UINT hitTest) {
 
 // Mouse
 
-CGlyph* TitleEditor::HitTest(POINT point, CSelectionTracker& tracker) {
+CGlyph* TitleEditor::HitTest(const Hooked& hooked, POINT point, CSelectionTracker& tracker) {
     CGlyphTree& tree = title_.Tree();
     const CGlyph* primary = title_.GetPrimarySelection();
     for (const bool selected : {true, false}) {
         for (int index = tree.Count() - 1; index >= 0; --index) {
             CGlyph* glyph = tree.At(index);
             if (glyph->IsSelected() != selected) continue;
-            PrepareTracker(tracker, *glyph, glyph == primary);
+            PrepareTracker(tracker, hooked, *glyph, glyph == primary);
             if (tracker.HitTest(point) != kit::RectTracker::kNothing) return glyph;
         }
     }
@@ -480,7 +533,9 @@ CGlyph* TitleEditor::HitTest(POINT point, CSelectionTracker& tracker) {
 }
 
 void TitleEditor::Press(HWND window, POINT point, UINT keys) {
-    if (window != edit_.window) return;
+    Hooked* hookedWindow = HookOf(window);
+    if (!hookedWindow) return;
+    const Hooked& hooked = *hookedWindow;
     CAlphaAgent& agent = title_.PreviewAgent();
     const bool shift = keys & MK_SHIFT;
     const bool control = keys & MK_CONTROL;
@@ -490,7 +545,7 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
     bool groupMove = false;
     {
         const TitleLock lock(title_);
-        hit = HitTest(point, tracker);
+        hit = HitTest(hooked, point, tracker);
         if (!hit) {
             if (CTextGlyph* text = EditedText()) text->SetEditing(false);
             title_.DeselectAll();
@@ -511,7 +566,7 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
                 if (title_.Tree().SelectedCount() == 1) title_.Select(hit);
             }
             primary = title_.GetPrimarySelection();
-            PrepareTracker(tracker, *hit, hit == primary);
+            PrepareTracker(tracker, hooked, *hit, hit == primary);
             float ratio = 0;
             int gutter = 0;
             if (primary && primary->GetAspect(ratio, gutter)) {
@@ -535,7 +590,9 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
     }
     InvalidateRect(window, nullptr, FALSE);
     const RECT start = tracker.rect_;
+    tracking_ = &hooked;
     const bool dragged = tracker.Track(window, point);
+    tracking_ = nullptr;
     {
         const TitleLock lock(title_);
         CGlyphTree& tree = title_.Tree();
@@ -552,7 +609,7 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
                 }
             } else if (hit != primary) {
                 title_.Select(hit);
-            } else if (auto* text = dynamic_cast<CTextGlyph*>(hit); groupMove && text) {
+            } else if (auto* text = dynamic_cast<CTextGlyph*>(hit); groupMove && text && &hooked == &edit_) {
                 if (editingAgent_ && editingAgent_ != &agent) text->SetEditing(false);
                 const POINT view{point.x - edit_.origin.x, point.y - edit_.origin.y};
                 text->BeginEditAt(agent, view);
@@ -565,7 +622,8 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
             if (CTextGlyph* text = EditedText()) text->SetEditing(false);
             auto commands = std::make_unique<CMultiCommand>();
             if (groupMove) {
-                const POINT offset = agent.ViewToImagePoint({tracker.rect_.left - start.left, tracker.rect_.top - start.top});
+                const POINT offset =
+                    ClientToImageOffset(hooked, {tracker.rect_.left - start.left, tracker.rect_.top - start.top});
                 for (int index = 0; index < tree.Count(); ++index) {
                     CGlyph* glyph = tree.At(index);
                     if (!glyph->IsSelected()) continue;
@@ -574,7 +632,7 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
                                                                       RoundHalfAway(location.second) + offset.y));
                 }
             } else {
-                const RECT image = agent.ViewToImageRect(Offset(tracker.GetRect(), {-edit_.origin.x, -edit_.origin.y}));
+                const RECT image = ClientToImage(hooked, tracker.GetRect());
                 commands->Add(std::make_unique<CSizeGlyphCommand>(hit, win::Width(image), win::Height(image)));
                 const FloatPair location = hit->GetLocation();
                 if (image.left != RoundHalfAway(location.first) || image.top != RoundHalfAway(location.second)) {

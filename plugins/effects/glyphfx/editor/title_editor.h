@@ -88,12 +88,18 @@ private:
     void ShowMenu(HWND window, POINT point);
     void EnableMenuItems(HMENU menu);
     bool OnSetCursor(HWND window, UINT hitTest);
-    void Paint(HWND window, HDC dc);
+    void PaintEdit(HWND window, HDC dc);
+    void PaintProgram(const PreviewToolsNotifyStruct& notification);
+    void DrawTrackers(const Hooked& hooked, HDC dc) const;
+
+    RECT ImageToClient(const Hooked& hooked, const RECT& image) const;
+    POINT ClientToImageOffset(const Hooked& hooked, POINT offset) const;
+    RECT ClientToImage(const Hooked& hooked, const RECT& client) const;
+    RECT ClientRectOf(const Hooked& hooked, const CGlyph& glyph) const;
 
     // The steps of a press.
-    CGlyph* HitTest(POINT viewPoint, CSelectionTracker& tracker);
-    void PrepareTracker(CSelectionTracker& tracker, const CGlyph& glyph, bool primary) const;
-    RECT ViewRectOf(const CGlyph& glyph) const;
+    CGlyph* HitTest(const Hooked& hooked, POINT point, CSelectionTracker& tracker);
+    void PrepareTracker(CSelectionTracker& tracker, const Hooked& hooked, const CGlyph& glyph, bool primary) const;
 
     void Push(std::unique_ptr<ICommand> command);
     void TellKeeper();
@@ -122,6 +128,7 @@ private:
     HWND lastInput_ = nullptr;
     Hooked monitor_;
     Hooked edit_;
+    const Hooked* tracking_ = nullptr;
     std::unique_ptr<CPropKeeper> keeper_;
     std::atomic<bool> inputEnabled_ = true;
     bool showTrackers_ = true;
