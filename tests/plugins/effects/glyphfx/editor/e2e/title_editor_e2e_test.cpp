@@ -1,7 +1,10 @@
 // A title made in the real editor with real mouse and keys, kept in the project and exported.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/resources/commands.h"
 #include "pluginhost/include/preview_tools.h"
 #include "libs/win/gdi.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
@@ -9,6 +12,9 @@
 namespace {
 
 using test::Editor;
+
+// The front colour swatch of the title's Properties page.
+constexpr int kFrontSwatch = 2078;
 
 class TitleEditor : public BinsFixture {
 protected:
@@ -42,20 +48,100 @@ protected:
             }
             return found != nullptr;
         });
+        // The editor takes the monitor over when the monitor first shows the frame.
+        editor.WaitUntil("the editor in the result monitor", [&] {
+            InvalidateRect(found, nullptr, FALSE);
+            return GetWindowLongPtrA(found, PreviewLong::kToolData) != 0;
+        });
         return found;
     }
 
     HWND video = nullptr;
+
+    // A point of the frame in the result monitor, which shows the whole frame over its client area.
+    static POINT InMonitor(HWND monitor, int x, int y) {
+        const RECT client = win::ClientRect(monitor);
+        return {x * client.right / kFrameWidth, y * client.bottom / kFrameHeight};
+    }
+
+    HWND InFloater(int id) {
+        HWND found = nullptr;
+        editor.WaitUntil("the control " + std::to_string(id), [&] {
+            for (const HWND window : Editor::Descendants(editor.Find("ItemFloater"))) {
+                if (GetDlgCtrlID(window) == id && IsWindowVisible(window)) found = window;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    std::vector<test::Picture> Export(const std::string& name) {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
+        return test::DecodeFrames(name + ".avi");
+    }
+
+    static constexpr int kFrameWidth = 320;
+    static constexpr int kFrameHeight = 240;
 };
 
-TEST_F(TitleEditor, MakesATitleWithMouseAndKeys) {
+TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     Place();
     const HWND monitor = ResultMonitor();
-    editor.SaveScreenshot("title_editor_open");
-    editor.Click(monitor, {5, 5});
+    editor.Click(monitor, InMonitor(monitor, 300, 230));  // nothing there: the monitor takes the keyboard
+    editor.Key('T', {VK_MENU});
+    editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
+    editor.Type("Corvel");
     editor.Key('G', {VK_MENU});
+    editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
+    editor.Key('Z', {VK_CONTROL});
+    editor.Key('Y', {VK_CONTROL});
     editor.Sync();
-    editor.SaveScreenshot("title_editor_graphic");
+    editor.SaveScreenshot("title_editor_made");
+
+    editor.Click(InFloater(kFrontSwatch));
+    const HWND picker = editor.WaitForDialog("huepick");
+    editor.SaveScreenshot("title_editor_picker", picker);
+    editor.Click(editor.Control(picker, 2028));  // 0x01FFFF: yellow, which nothing else in the frame is
+    editor.Press(picker, IDOK);
+    editor.WaitUntil("the picker to close", [&] { return !IsWindow(picker); });
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_coloured");
+
+    editor.Click(editor.Composition(), {400, 10});
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.ChooseFile(test::Scratch("title.vxx"));
+    const std::vector<test::Picture> before = Export("before");
+    ASSERT_FALSE(before.empty());
+    test::SavePicture(before.back(), "last.png");
+    CopyFileA("last.png", (test::Installed("..\\screenshots\\") + "title_exported.png").c_str(), FALSE);
+    // The graphic alone, in its colour, where it was dragged: ffmpeg shows the movie's first field on top,
+    // at half height.
+    ASSERT_EQ(before.back().width, kFrameWidth);
+    const std::string box = test::Shell(
+        "convert last.png -crop 320x120+0+0 +repage -fuzz 10% -fill black +opaque 'rgb(255,255,1)' -format '%@' info:");
+    int width = 0, height = 0, left = 0, top = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%dx%d+%d+%d", &width, &height, &left, &top), 4) << box;
+    // The edges are anti-aliased.
+    EXPECT_NEAR(left, 160, 2) << box;
+    EXPECT_NEAR(top, 60, 1) << box;
+    EXPECT_NEAR(width, 80, 4) << box;
+    EXPECT_NEAR(height, 30, 2) << box;
+
+    editor.Command(IDM_EXIT);
+    editor.AnswerMessage("Save changes to project?", IDNO);  // the export joined the bin since
+    ASSERT_EQ(editor.WaitForExit(), 0u);
+    editor.Start();
+    editor.Command(IDM_RECENT_FIRST);
+    editor.WaitUntil("the project", [&] { return Editor::Text(editor.Main()).find("title.vxx") != std::string::npos; });
+    const std::vector<test::Picture> after = Export("after");
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
 }
 
 }  // namespace
