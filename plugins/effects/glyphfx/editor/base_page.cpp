@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "callback/include/texts.h"
 
 namespace glyphfx {
@@ -55,6 +57,22 @@ void CBasePage::PrepareSpins(std::initializer_list<int> ids) const {
         Send(id, UDM_SETRANGE32, static_cast<WPARAM>(-100000), 100000);
         Send(id, UDM_SETPOS32, 0, 0);
     }
+}
+
+bool CBasePage::OnFrameSlider(int sliderId, int code) {
+    const int position = static_cast<int>(Send(sliderId, TBM_GETPOS));
+    if (code == TB_THUMBTRACK) {
+        if (!std::exchange(dragging_, true)) {
+            controller_.BeginScrub();
+        } else {
+            controller_.SetCurrentFrame(position);
+        }
+        return false;
+    }
+    if (code != TB_ENDTRACK) return false;
+    dragging_ = false;
+    controller_.ScrubToFrame(position);
+    return true;
 }
 
 void CBasePage::SetCaptions(std::initializer_list<std::pair<int, unsigned>> captions) {

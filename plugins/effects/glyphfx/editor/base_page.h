@@ -32,6 +32,10 @@ protected:
     // The page moves its fields itself by each arrow's step: the spins count up from the middle of a
     // range they never leave.
     void PrepareSpins(std::initializer_list<int> ids) const;
+    // The frame slider: the first move of its thumb starts scrubbing, the next ones follow, and the end of
+    // the drag settles on the frame. True when a drag ended.
+    bool OnFrameSlider(int sliderId, int code);
+    bool Dragging() const { return dragging_; }
     // Texts of the host's table for the page's labels.
     void SetCaptions(std::initializer_list<std::pair<int, unsigned>> captions);
 
@@ -42,6 +46,7 @@ protected:
     bool fromSpin_ = false;
     bool suppressed_ = false;
     int pendingKind_ = 0;
+    bool dragging_ = false;
 };
 
 // Sets `suppressed` for a scope, so that the page's own filling of its fields reports nothing.

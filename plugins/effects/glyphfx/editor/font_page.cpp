@@ -36,7 +36,6 @@ void CFontPage::OnInit() {
     PrepareSpins({IDC_TEXT_GUTTER_SPIN, IDC_TEXT_KERNING_SPIN});
     lastTypeface_ = -1;
     frameCount_ = -1;
-    dragging_ = false;
 }
 
 void CFontPage::Load(const IGlyphInfo& glyph) {
@@ -65,7 +64,7 @@ void CFontPage::Load(const IGlyphInfo& glyph) {
 }
 
 void CFontPage::ShowFrame(int frame, int count) {
-    if (dragging_) return;
+    if (Dragging()) return;
     if (count != frameCount_) {
         Send(IDC_FRAME_SLIDER, TBM_SETRANGE, FALSE, MAKELPARAM(0, std::max(count - 1, 0)));
         frameCount_ = count;
@@ -131,19 +130,7 @@ void CFontPage::OnCommand(const win::Command& command) {
 }
 
 void CFontPage::OnScroll(int id, int code) {
-    if (id != IDC_FRAME_SLIDER) return;
-    const int position = static_cast<int>(Send(IDC_FRAME_SLIDER, TBM_GETPOS));
-    if (code == TB_THUMBTRACK) {
-        if (!dragging_) {
-            dragging_ = true;
-            controller_.BeginScrub();
-        } else {
-            controller_.SetCurrentFrame(position);
-        }
-    } else if (code == TB_ENDTRACK) {
-        controller_.ScrubToFrame(position);
-        dragging_ = false;
-    }
+    if (id == IDC_FRAME_SLIDER) OnFrameSlider(id, code);
 }
 
 // A spin's own count is not used: the field moves by the spin's step and reports at once.

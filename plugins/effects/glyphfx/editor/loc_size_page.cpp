@@ -72,7 +72,6 @@ void CLocSizePage::OnInit() {
     PrepareSpins({IDC_SHADOW_OFFSET_SPIN, IDC_SHADOW_DIRECTION_SPIN, IDC_LOCATION_X_SPIN, IDC_LOCATION_Y_SPIN,
                   IDC_SIZE_WIDTH_SPIN, IDC_SIZE_HEIGHT_SPIN, IDC_LAST_POSITION_SPIN});
     frameCount_ = 0;
-    dragging_ = false;
 }
 
 void CLocSizePage::EnableGlyphControls(bool enabled) {
@@ -186,7 +185,7 @@ void CLocSizePage::UpdateGroups() {
 }
 
 void CLocSizePage::ShowFrame(int frame, int count) {
-    if (dragging_) return;
+    if (Dragging()) return;
     if (count != frameCount_) {
         const LPARAM range = MAKELPARAM(0, std::max(count - 1, 0));
         Send(IDC_FRAME_SLIDER, TBM_SETRANGE, TRUE, range);
@@ -375,20 +374,7 @@ void CLocSizePage::OnCommand(const win::Command& command) {
 }
 
 void CLocSizePage::OnScroll(int id, int code) {
-    if (id != IDC_FRAME_SLIDER) return;
-    const int position = static_cast<int>(Send(IDC_FRAME_SLIDER, TBM_GETPOS));
-    if (code == TB_THUMBTRACK) {
-        if (!dragging_) {
-            dragging_ = true;
-            controller_.BeginScrub();
-        } else {
-            controller_.SetCurrentFrame(position);
-        }
-    } else if (code == TB_ENDTRACK) {
-        dragging_ = false;
-        controller_.ScrubToFrame(position);
-        UpdateGroups();
-    }
+    if (id == IDC_FRAME_SLIDER && OnFrameSlider(id, code)) UpdateGroups();
 }
 
 bool CLocSizePage::OnSpin(int spinId, int delta) {

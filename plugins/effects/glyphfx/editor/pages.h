@@ -62,7 +62,6 @@ private:
     int lastTypeface_ = -1;
     std::string loadedFace_;
     int frameCount_ = -1;
-    bool dragging_ = false;
 };
 
 class CLocSizePage : public CBasePage, public IHuepickCallback {
@@ -123,7 +122,6 @@ private:
     bool crawl_ = false;
     bool loaded_ = false;
     bool isText_ = false;
-    bool dragging_ = false;
     int frameCount_ = 0;
     int editing_ = kFront;
     // By swatch number: grey until a glyph is loaded; the glyphs' alpha beside them.

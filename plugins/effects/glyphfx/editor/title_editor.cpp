@@ -782,14 +782,14 @@ void TitleEditor::RunCommand(int id, HWND window) {
         }
         case IDM_OPEN_TEMPLATE: OpenTemplate(window); break;
         case IDM_SAVE_TEMPLATE: SaveTemplate(window); break;
-        case IDM_UNDO: {
-            const TitleLock lock(title_);
-            title_.Undo();
-            break;
-        }
+        case IDM_UNDO:
         case IDM_REDO: {
             const TitleLock lock(title_);
-            title_.Redo();
+            if (id == IDM_UNDO) {
+                title_.Undo();
+            } else {
+                title_.Redo();
+            }
             break;
         }
         case IDM_PASTE: {
@@ -959,16 +959,12 @@ void TitleEditor::SetCurrentFrame(int frame) {
 }
 
 void TitleEditor::ScrubToFrame(int frame) {
-    {
-        const TitleLock lock(title_);
-        title_.SetFrame(frame, title_.GetFrameCount());
-    }
     SetFeedbackTimer(true);
     if (scrubbing_) {
         showTrackers_ = true;
         scrubbing_ = false;
     }
-    title_.TitleChanged(false);
+    SetCurrentFrame(frame);
 }
 
 void TitleEditor::DeleteKeyFrame(CLocSizeKeyFrameManager& keys) {

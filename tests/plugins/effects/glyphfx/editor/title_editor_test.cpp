@@ -12,6 +12,7 @@
 #include "callback/texts/title_editor.h"
 #include "libs/win/file.h"
 #include "libs/win/module.h"
+#include "plugins/effects/glyphfx/editor/about_box.h"
 #include "plugins/effects/glyphfx/editor/edited_title.h"
 #include "plugins/effects/glyphfx/editor/editor_ids.h"
 #include "plugins/effects/glyphfx/editor/pages.h"
@@ -355,6 +356,21 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kWidth - 2, kHeight - 2));
     EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == nullptr && sheet.PageCount() == 2; }, 5000));
     EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
+}
+
+TEST(AboutBox, ShowsTheNameVersionAndPictures) {
+    std::string text;
+    bool pictures = false;
+    test::WhenDialogOpens([&](const win::Controls& box) {
+        text = box.GetText(IDC_ABOUT_TEXT);
+        pictures = SendMessageA(box.Item(IDC_ABOUT_ICON), STM_GETIMAGE, IMAGE_BITMAP, 0) &&
+                   SendMessageA(box.Item(IDC_ABOUT_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0);
+        KeepPicture("title_about_box", box.Hwnd());
+        test::Press(box, IDOK);
+    });
+    EXPECT_EQ(CAboutBoxDlg().Show(nullptr), 1);
+    EXPECT_EQ(text, "Ondrel glyphfx \n Version 1.0");
+    EXPECT_TRUE(pictures);
 }
 
 TEST(PropertiesPage, SwapsRedAndBlueAndKeepsTheGlyphsAlpha) {

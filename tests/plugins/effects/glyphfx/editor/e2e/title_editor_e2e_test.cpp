@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "editor/dialogs/device_dialogs_ids.h"
-#include "editor/resources/commands.h"
 #include "pluginhost/include/preview_tools.h"
 #include "libs/win/gdi.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
@@ -75,17 +73,6 @@ protected:
         return found;
     }
 
-    std::vector<test::Picture> Export(const std::string& name) {
-        editor.Command(IDM_EXPORT_ALL);
-        const HWND dialog = editor.WaitForDialog("Export");
-        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
-        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
-        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
-        editor.Press(dialog, IDOK);
-        editor.AnswerMessage("Rendering completed");
-        return test::DecodeFrames(name + ".avi");
-    }
-
     static constexpr int kFrameWidth = 320;
     static constexpr int kFrameHeight = 240;
 };
@@ -116,7 +103,7 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Click(editor.Composition(), {400, 10});
     editor.Command(IDM_SAVE_PROJECT);
     editor.ChooseFile(test::Scratch("title.vxx"));
-    const std::vector<test::Picture> before = Export("before");
+    const std::vector<test::Picture> before = ExportFrames("before");
     ASSERT_FALSE(before.empty());
     test::SavePicture(before.back(), "last.png");
     CopyFileA("last.png", (test::Installed("..\\screenshots\\") + "title_exported.png").c_str(), FALSE);
@@ -139,7 +126,7 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Start();
     editor.Command(IDM_RECENT_FIRST);
     editor.WaitUntil("the project", [&] { return Editor::Text(editor.Main()).find("title.vxx") != std::string::npos; });
-    const std::vector<test::Picture> after = Export("after");
+    const std::vector<test::Picture> after = ExportFrames("after");
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
 }
