@@ -358,6 +358,54 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
 }
 
+// A spin's arrow as the up-down control reports it to its page.
+void Spin(HWND page, int spinId, int delta) {
+    NMUPDOWN change{};
+    change.hdr = {.hwndFrom = GetDlgItem(page, spinId), .idFrom = static_cast<UINT_PTR>(spinId),
+                  .code = static_cast<UINT>(UDN_DELTAPOS)};
+    change.iDelta = delta;
+    SendMessageA(page, WM_NOTIFY, spinId, reinterpret_cast<LPARAM>(&change));
+}
+
+TEST_F(TitleEditing, TypedValuesWaitForAPauseAndSpinsApplyAtOnce) {
+    Open();
+    AltKey('G');
+    CGlyph* graphic = Order().at(0);
+    const HWND page = Keeper().PropertiesPage().Hwnd();
+    const HWND width = GetDlgItem(page, IDC_SIZE_WIDTH);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(width) && win::WindowText(width) == "80"; }, 5000));
+    const int steps = title_.GetCommandStack().Count();
+
+    SetWindowTextA(width, "9");
+    SetWindowTextA(width, "95");
+    EXPECT_EQ(graphic->GetSize().first, 80.0f) << "a typed value waits for the pause";
+    EXPECT_TRUE(test::WaitUntil([&] { return graphic->GetSize().first == 95.0f; }, 5000));
+    EXPECT_EQ(title_.GetCommandStack().Count(), steps + 1);
+
+    Spin(page, IDC_SIZE_WIDTH_SPIN, 1);
+    EXPECT_EQ(graphic->GetSize().first, 96.0f) << "a spin applies at once";
+    EXPECT_EQ(win::WindowText(width), "96");
+
+    const HWND direction = GetDlgItem(page, IDC_SHADOW_DIRECTION);
+    SetWindowTextA(direction, "315");
+    Spin(page, IDC_SHADOW_DIRECTION_SPIN, 1);
+    EXPECT_EQ(win::WindowText(direction), "0");
+    Spin(page, IDC_SHADOW_DIRECTION_SPIN, -1);
+    EXPECT_EQ(win::WindowText(direction), "315");
+    EXPECT_EQ(graphic->GetShadow().direction, 315);
+
+    // Sub-pixel sizes need anti-aliasing, both ways round.
+    const HWND prefs = Keeper().PrefsPage().Hwnd();
+    const auto click = [&](int id, bool checked) {
+        CheckDlgButton(prefs, id, checked);
+        SendMessageA(prefs, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prefs, id)));
+    };
+    click(IDC_PREF_ANTI_ALIAS, false);
+    EXPECT_EQ(title_.GetPrefs()[Pref::kSubpixelSize], 0);
+    click(IDC_PREF_SUBPIXEL_SIZE, true);
+    EXPECT_EQ(title_.GetPrefs()[Pref::kAntiAlias], 1);
+}
+
 TEST(AboutBox, ShowsTheNameVersionAndPictures) {
     std::string text;
     bool pictures = false;
