@@ -857,8 +857,14 @@ void TitleEditor::SelectNeighbour(int step) {
 
 // Templates
 
-std::string TitleEditor::TemplateFolder() const {
-    return title_.GetProgramDir() + "vlcg";
+// Templates lie in the program's "vlcg" folder, made when it is missing.
+kit::FileDialog TitleEditor::TemplateDialog() const {
+    const std::string folder = title_.GetProgramDir() + "vlcg";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return {.filter = std::string(kTemplateFilter, sizeof kTemplateFilter),
+            .defaultExtension = "ist",
+            .folder = folder,
+            .name = folder + "\\Default.ist"};
 }
 
 void TitleEditor::OpenTemplate(HWND owner) {
@@ -871,13 +877,7 @@ void TitleEditor::OpenTemplate(HWND owner) {
                             kTaskBox | MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    const std::string folder = TemplateFolder();
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const kit::FileDialog dialog{.filter = std::string(kTemplateFilter, sizeof kTemplateFilter),
-                                 .defaultExtension = "ist",
-                                 .folder = folder,
-                                 .name = folder + "\\Default.ist"};
-    const auto path = dialog.Open(owner);
+    const auto path = TemplateDialog().Open(owner);
     if (!path) return;
     // The title stays as it is unless the whole file reads.
     const auto bytes = win::ReadWholeFile(*path);
@@ -896,13 +896,7 @@ void TitleEditor::OpenTemplate(HWND owner) {
 }
 
 void TitleEditor::SaveTemplate(HWND owner) {
-    const std::string folder = TemplateFolder();
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const kit::FileDialog dialog{.filter = std::string(kTemplateFilter, sizeof kTemplateFilter),
-                                 .defaultExtension = "ist",
-                                 .folder = folder,
-                                 .name = folder + "\\Default.ist"};
-    const auto path = dialog.Save(owner);
+    const auto path = TemplateDialog().Save(owner);
     if (!path) return;
     media::Bytes bytes;
     {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "libs/win/kit/file_dialog.h"
 #include "libs/win/sync.h"
 #include "pluginhost/include/effects.h"
 #include "pluginhost/include/preview_tools.h"
@@ -107,7 +108,7 @@ private:
     void ChangeZOrder(bool toFront);
     void OpenTemplate(HWND owner);
     void SaveTemplate(HWND owner);
-    std::string TemplateFolder() const;
+    kit::FileDialog TemplateDialog() const;
     CTextGlyph* EditedText() const;
 
     void RenderLoop();
