@@ -339,6 +339,14 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     KeepPicture("title_properties_page", parent_.Get());
     ChooseTab(sheet.Hwnd(), 2);
     EXPECT_EQ(sheet.GetActivePage(), &keeper.TextPage());
+    // Every TrueType family once; none of the symbol fonts.
+    const HWND faces = GetDlgItem(keeper.TextPage().Hwnd(), IDC_TEXT_TYPEFACE);
+    EXPECT_GT(SendMessageA(faces, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_NE(SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("Liberation Sans")),
+              CB_ERR);
+    EXPECT_EQ(SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Symbol")),
+              CB_ERR);
     KeepPicture("title_text_page", parent_.Get());
 
     // A graphic while the Prefs page is in front: its page comes to the front.
