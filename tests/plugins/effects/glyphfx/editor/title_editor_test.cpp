@@ -366,6 +366,22 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
 }
 
+TEST_F(TitleEditing, ThePagesReadOnlyObjectsThatTheTitleStillHolds) {
+    Open();
+    Command(IDM_CREATE_GRAPHIC);
+    const HWND width = GetDlgItem(Keeper().PropertiesPage().Hwnd(), IDC_SIZE_WIDTH);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(width); }, 5000));
+    {
+        // The sheet hears of the object, which is freed before the sheet may look at it.
+        const TitleLock lock(title_);
+        Keeper().NotifyGlyphChanged(title_.Tree().At(0));
+        title_.DeleteSelection();
+        title_.GetCommandStack().Clear();
+        title_.SetPrimarySelection(nullptr);
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return !IsWindowEnabled(width); }, 5000));
+}
+
 // A spin's arrow as the up-down control reports it to its page.
 void Spin(HWND page, int spinId, int delta) {
     NMUPDOWN change{};
