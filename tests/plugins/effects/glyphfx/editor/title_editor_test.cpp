@@ -178,6 +178,25 @@ TEST_F(TitleEditing, KeysMakeObjectsAndUndoThemAndLeaveTheHostItsOwn) {
     EXPECT_GT(updates.size(), 5u);
 }
 
+TEST_F(TitleEditing, TheContextMenuOffersWhatCanBeDone) {
+    Open();
+    const win::Menu menu(LoadMenuA(win::ThisModule(), MAKEINTRESOURCEA(IDM_CONTEXT_MENU)));
+    const HMENU popup = GetSubMenu(menu.Get(), 0);
+    const auto enabled = [&](int id) {
+        SendMessageA(Monitor(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        return !(GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    for (const int id : {IDM_DELETE_OBJECT, IDM_SEND_TO_BACK, IDM_UNDO, IDM_REDO, IDM_PASTE, IDM_NEXT_OBJECT}) {
+        EXPECT_FALSE(enabled(id)) << id;
+    }
+    EXPECT_TRUE(enabled(IDM_CREATE_TEXT));
+    Command(IDM_CREATE_TEXT);
+    for (const int id : {IDM_DELETE_OBJECT, IDM_BRING_TO_FRONT, IDM_UNDO, IDM_NEXT_OBJECT}) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(IDM_PASTE)) << "only while a text is being edited";
+    Command(IDM_UNDO);
+    EXPECT_TRUE(enabled(IDM_REDO));
+}
+
 TEST_F(TitleEditing, BringsToFrontAndSendsToBackWithinTheObjects) {
     Open();
     for (int i = 0; i < 3; ++i) Command(IDM_CREATE_GRAPHIC);
