@@ -45,8 +45,16 @@ void CFontPage::Load(const IGlyphInfo& glyph) {
     }
     const FontProps font = glyph.GetFontProps();
     loadedFace_ = font.faceName;
-    const auto found =
+    auto found =
         Send(IDC_TEXT_TYPEFACE, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(font.faceName.c_str()));
+    // A face that is not installed shows as the one that stands in for it; the object keeps its own.
+    mappedTypeface_ = -1;
+    if (found == CB_ERR) {
+        const std::string substitute = typefaces_.FaceDrawnFor(font.faceName);
+        found = Send(IDC_TEXT_TYPEFACE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(substitute.c_str()));
+        if (found != CB_ERR) mappedTypeface_ = static_cast<int>(found);
+    }
     Choose(IDC_TEXT_TYPEFACE, static_cast<int>(found));
     lastTypeface_ = static_cast<int>(found);
     Check(IDC_TEXT_BOLD, font.bold);
@@ -76,7 +84,7 @@ FontProps CFontPage::GetFontProps() const {
     FontProps props;
     // A face that the list lacks stays the object's, so that a change of style keeps it.
     props.faceName = typefaces_.GetSelectedFace();
-    if (props.faceName.empty()) props.faceName = loadedFace_;
+    if (props.faceName.empty() || Choice(IDC_TEXT_TYPEFACE) == mappedTypeface_) props.faceName = loadedFace_;
     props.bold = IsChecked(IDC_TEXT_BOLD);
     props.italic = IsChecked(IDC_TEXT_ITALIC);
     props.underline = IsChecked(IDC_TEXT_UNDERLINE);

@@ -61,6 +61,7 @@ private:
     mutable CEditInteger kerning_;
     int lastTypeface_ = -1;
     std::string loadedFace_;
+    int mappedTypeface_ = -1;
     int frameCount_ = -1;
 };
 

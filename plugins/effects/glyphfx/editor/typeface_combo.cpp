@@ -33,6 +33,17 @@ std::string CTypeFaceComboBox::GetSelectedFace() const {
     return face;
 }
 
+std::string CTypeFaceComboBox::FaceDrawnFor(const std::string& face) const {
+    LOGFONTA logical{};
+    lstrcpynA(logical.lfFaceName, face.c_str(), LF_FACESIZE);
+    const win::Font font(CreateFontIndirectA(&logical));
+    const win::ClientDc dc(Hwnd());
+    const win::Selection selection(dc, font.Get());
+    char drawn[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof drawn, drawn);
+    return drawn;
+}
+
 bool CTypeFaceComboBox::OnDrawItem(const DRAWITEMSTRUCT& item) {
     if (!(item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return true;
     COLORREF background = GetSysColor(COLOR_WINDOW);

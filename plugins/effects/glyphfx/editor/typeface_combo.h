@@ -12,6 +12,8 @@ public:
     // Every TrueType family once, symbol fonts left out.
     void FillWithFonts();
     std::string GetSelectedFace() const;
+    // The installed face that GDI draws when asked for `face`.
+    std::string FaceDrawnFor(const std::string& face) const;
 
 protected:
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;

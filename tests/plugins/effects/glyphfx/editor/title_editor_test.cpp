@@ -366,6 +366,9 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
               CB_ERR);
     EXPECT_EQ(SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Symbol")),
               CB_ERR);
+    // Under Wine Liberation Sans stands in for Arial: the list shows it, and the text keeps its own face.
+    EXPECT_EQ(win::WindowText(faces), "Liberation Sans");
+    EXPECT_EQ(keeper.GetFontProps().faceName, "Arial");
     KeepPicture("title_text_page", parent_.Get());
 
     // A graphic while the Prefs page is in front: its page comes to the front.
