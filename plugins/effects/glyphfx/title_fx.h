@@ -73,6 +73,11 @@ public:
     void SetProgramDir(std::string directory) { programDir_ = std::move(directory); }
     void SetBackgroundRendering(bool rendering) { backgroundRendering_ = rendering; }
     bool IsRenderRequested() const { return renderRequested_; }
+    void ClearRenderRequest() { renderRequested_ = false; }
+    // For the editor's background pass: whether anyone released the title since the last call, and
+    // whether a thread waits for it now.
+    bool TakeTouched() { return touched_.exchange(0) != 0; }
+    bool HasWaiters() const { return waiters_ > 0; }
     void SetPrimarySelection(CGlyph* glyph) { primary_ = glyph; }
 
     // The editor's commands on the title.
