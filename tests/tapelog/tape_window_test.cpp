@@ -386,6 +386,18 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     EXPECT_EQ(PrintedIn, 90300);
 }
 
+TEST_F(TapeWindow, ACommandThatFailsLaterIsReportedWithItsName) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kWind, 2);
+    ASSERT_NE(Open({}), nullptr);
+    const test::Messages messages;
+    PostMessageA(window_, WM_COMMAND, 9, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !messages.Texts().empty(); }, 5000));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("VTR Device Error."), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find("FF/Rew"), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(DeckCalls().find("Wind 2"), std::string::npos);
+}
+
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
     std::vector<BatchCaptureRecord> clips;
     for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));
