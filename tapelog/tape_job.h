@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -86,6 +87,7 @@ struct TapeJob {
     SkinsModule* skins = nullptr;
 
     HWND window = nullptr;
+    std::array<HWND, 64> controls{};  // by command id
     HWND timecodeDisplay = nullptr;
     HWND gotoField = nullptr;
     HWND shuttleSlider = nullptr;

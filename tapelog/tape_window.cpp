@@ -191,19 +191,20 @@ class TapeWindow final : public win::Window {
             if (button.command == kRecordCapture) button.command = job.recordCommand;
             const HBITMAP image = ButtonImages().normal[button.command].Get();
             const SIZE size = image ? BitmapSize(image) : SIZE{25, 20};
-            win::CreateChild(Hwnd(), kImageButtonClass, button.command, BS_OWNERDRAW,
-                             win::MakeRect(button.x, button.y, size.cx, size.cy));
+            job.controls[button.command] = win::CreateChild(Hwnd(), kImageButtonClass, button.command,
+                                                            BS_OWNERDRAW,
+                                                            win::MakeRect(button.x, button.y, size.cx, size.cy));
         }
 
         if (!job.batch && job.videoDeviceName == kSoftwarePlaylist) EnableWindow(Item(kVideoSettings), FALSE);
 
-        job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
+        job.controls[kMark] = job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
                                                win::MakeRect(260, 0, 150, 40),
                                                JobTimecode(0, job.dropFrameDisplay != 0).c_str());
         win::SetFont(job.timecodeDisplay, Fonts().large.Get());
-        job.shuttleSlider =
+        job.controls[kShuttleSlider] = job.shuttleSlider =
             win::CreateChild(Hwnd(), "SCROLLBAR", kShuttleSlider, SBS_HORZ, win::MakeRect(55, 20, 150, 20), "a");
-        job.shuttleLabel =
+        job.controls[kPause] = job.shuttleLabel =
             win::CreateChild(Hwnd(), "BUTTON", kPause, BS_PUSHBUTTON, win::MakeRect(205, 20, 50, 20), "");
         win::SetFont(job.shuttleLabel, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
         SetUpShuttle();
@@ -236,7 +237,7 @@ class TapeWindow final : public win::Window {
         SendMessageA(meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
     }
 
-    HWND Item(int id) const { return GetDlgItem(Hwnd(), id); }
+    HWND Item(int id) const { return Control(id); }
 
     LRESULT OnMessage(const win::Message& message) override {
         switch (message.id) {
@@ -537,6 +538,10 @@ HWND CreateTapeWindow() {
                            nullptr, nullptr, win::ThisModule(), nullptr);
 }
 
+HWND Control(int id) {
+    return Job && id >= 0 && id < static_cast<int>(Job->controls.size()) ? Job->controls[id] : nullptr;
+}
+
 void PostDeckFailure(unsigned code) {
     if (Job && Job->window) PostMessageA(Job->window, kShowDeckFailure, code, 0);
 }
@@ -553,7 +558,7 @@ void MarkDeckAvailable() {
     Job->deckUnavailable = false;
     ShowShuttleLabel("0 x");
     if (Job->window) {
-        PostMessageA(Job->window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(GetDlgItem(Job->window, kStop)));
+        PostMessageA(Job->window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
     }
 }
 
@@ -573,14 +578,14 @@ void EnableFromCapabilities() {
     const uint32_t caps = job.deck->Capabilities();
     const bool usable = !job.deckUnavailable;
     const auto enable = [&](int id, uint32_t bit) {
-        EnableWindow(GetDlgItem(job.window, id), usable && (caps & bit) != 0);
+        EnableWindow(Control(id), usable && (caps & bit) != 0);
     };
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
     // Capture and print runs and the recording format dialogs are not part of this window yet.
-    EnableWindow(GetDlgItem(job.window, job.recordCommand), FALSE);
-    EnableWindow(GetDlgItem(job.window, kVideoSettings), FALSE);
-    EnableWindow(GetDlgItem(job.window, kAudioSettings), FALSE);
+    EnableWindow(Control(job.recordCommand), FALSE);
+    EnableWindow(Control(kVideoSettings), FALSE);
+    EnableWindow(Control(kAudioSettings), FALSE);
     enable(kJogBack, DeckControl::kJog);
     enable(kJogForward, DeckControl::kJog);
     enable(kShuttleSlider, DeckControl::kShuttle);

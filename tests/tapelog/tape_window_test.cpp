@@ -117,7 +117,14 @@ protected:
         return window_;
     }
 
-    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    // The pane, the heading and the meter share id 0 with the video settings button.
+    HWND Control(int id) const {
+        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(child) != id) continue;
+            if (id != 0 || win::ClassName(child) == "ODBUTTON1") return child;
+        }
+        return nullptr;
+    }
     HWND Pane() const { return FindWindowExA(window_, nullptr, "DECKWNDCLASS", nullptr); }
 
     void Exit() {
@@ -371,6 +378,7 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     ASSERT_NE(window_, nullptr);
     EXPECT_EQ(win::WindowText(window_), "Print to Tape");
     EXPECT_FALSE(IsWindowEnabled(Control(0)));  // a player that does not describe itself
+    EXPECT_TRUE(IsWindowEnabled(Pane()));
     const HWND row = GetDlgItem(Pane(), 0);
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:10:00");
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:30:00");

@@ -15,6 +15,9 @@ protected:
     TapeInEditor() {
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
+        editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
+        // Its DV output wants filters that this desk has not registered.
+        DeleteFileA((editor.Folder() + "dvoutput.vxf").c_str());
     }
 };
 
@@ -32,8 +35,15 @@ TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
     editor.Click(timecode);
     const HWND pane = FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr);
     const HWND row = GetDlgItem(pane, 0);
-    editor.Click(GetDlgItem(row, kFileCell));
+    const HWND file = GetDlgItem(row, kFileCell);
+    editor.SaveScreenshot("tape_desk");
+    editor.Click(file);
+    editor.WaitUntil("the file cell to have the keyboard", [&] {
+        GUITHREADINFO focus{sizeof focus};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(tape, nullptr), &focus) && focus.hwndFocus == file;
+    });
     editor.Type("shore");
+    editor.WaitUntil("the name", [&] { return test::Editor::Text(file) == "shore"; });
     editor.SaveScreenshot("tape_window", tape);
     editor.Click(GetDlgItem(tape, kExit));
 
