@@ -106,6 +106,7 @@ CORVEL_EXPORT HWND ToTapedeck(HWND, int (*done)(int), HMODULE videoPlayer, void*
         job->audioPlayer = audioPlayer;
         job->audioPlaylist = audioPlaylist;
         job->audioSampleRate = audioFormat->SamplesPerSecond;
+        job->audioChannels = audioFormat->Channels;
         job->audioStartSamples = startSample;
         job->audioLengthSamples = sampleCount;
     }

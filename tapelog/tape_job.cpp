@@ -11,6 +11,7 @@
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/preview.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job_start.h"
 #include "tapelog/tape_window.h"
@@ -56,6 +57,10 @@ bool StartDeck(TapeJob& job) {
     if (!opened || !described) job.deckUnavailable = job.commandReady = true;
     job.previewIdle = true;
     deck.StartPoll();
+    if (job.batch && !OpenRecorders(job)) {
+        // Told as it always was; the job goes on with what did open.
+        MyMessageBox(Text::None, "error", "error", MB_OK);
+    }
     return opened && described;
 }
 
@@ -230,6 +235,7 @@ void ClosePath(TapeJob& job) {
         std::vector<BatchCaptureRecord> records;
         records.reserve(job.rows.size());
         for (const ClipRow& row : job.rows) records.push_back(RecordFromRow(row));
+        CloseRecorders(job);
         job.batchDone(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()), 0);
     }
     if (job.printDone) job.printDone(job.rows.empty() ? 0 : job.rows.front().in);
@@ -237,6 +243,9 @@ void ClosePath(TapeJob& job) {
 }
 
 void Teardown(TapeJob& job) {
+    // The meter reads the recorders: it ends before they close.
+    StopMeter(job);
+    if (job.meter) DestroyWindow(std::exchange(job.meter, nullptr));
     // A goto or preview ends first: the kill stops the deck, and the preview's thread is waited for.
     if (!job.previewIdle) job.deck->Dispatch(kDeckStop);
     EndPreview();
@@ -316,6 +325,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
             SetForegroundWindow(window);
         }
         started.window = window;
+        if (window) StartMeter(job);
         started.ready.Set();
         if (window) {
             RunLoop(job);
@@ -324,6 +334,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         } else {
             job.deck->StopPoll();
             job.deck->Dispatch(kDeckClose);
+            CloseRecorders(job);
         }
         if (job.skins) DestroySkinsModule(job.skins);
         const win::Guard guard(JobLock);

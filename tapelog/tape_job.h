@@ -18,6 +18,7 @@
 #include "tapelog/clip_rows.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/key_routing.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_settings.h"
 
 namespace tape {
@@ -109,6 +110,14 @@ struct TapeJob {
     std::atomic<bool> ending = false;  // the window closes
     bool shuttleDisabled = false;
     bool closing = false;
+
+    Recorders recorders;
+    win::Mutex meterLock;  // held around the recorder and player handles while the meter reads them
+    win::Thread meterThread;
+    win::Event meterQuit{win::Event::Mode::ManualReset};
+    HWND meter = nullptr;
+    int audioChannels = 0;  // of a print's playlist
+    std::atomic<bool> oversaturated = false;
 
     std::string checkedTape;  // the tape that the user said is in the deck
     win::Thread previewThread;

@@ -28,6 +28,7 @@ constexpr int kImageCount = 30;
 constexpr int kBarHeight = 70;
 constexpr COLORREF kHeadingColour = RGB(221, 221, 221);
 constexpr UINT kMeterChannels = WM_USER + 3;
+constexpr UINT kMeterTable = WM_USER + 5;
 
 struct TransportButton {
     int command;
@@ -229,12 +230,15 @@ class TapeWindow final : public win::Window {
     }
 
     void CreateMeter() {
-        const TapeJob& job = *Job;
-        const HWND meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0,
-                                           100, 40, Hwnd(), nullptr, nullptr, nullptr);
-        if (!meter || !job.audio.recorderFormat) return;
+        TapeJob& job = *Job;
+        job.meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0, 100,
+                                    40, Hwnd(), nullptr, nullptr, nullptr);
+        if (!job.meter || !job.audio.recorderFormat) return;
         const auto* format = static_cast<const AudioFormatStruct*>(job.audio.recorderFormat);
-        SendMessageA(meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
+        SendMessageA(job.meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
+        if (job.recorders.audioModule) {
+            SendMessageA(job.meter, kMeterTable, 0, reinterpret_cast<LPARAM>(job.recorders.audioInfo.MeterTable));
+        }
     }
 
     HWND Item(int id) const { return Control(id); }

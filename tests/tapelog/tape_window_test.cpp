@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "callback/include/ini.h"
@@ -75,6 +76,8 @@ BatchCaptureRecord Clip(const char* name, int in, int out, bool editable = true)
 class TapeWindow : public testing::Test {
 protected:
     void SetUp() override {
+        // This host has none of the recorders that the jobs name: each job says "error" once.
+        unopenedRecorders_.emplace();
         Back = {};
         install_ = &Installed();
         ASSERT_NE(install_->tapelog, nullptr);
@@ -138,6 +141,7 @@ protected:
 
     Install* install_ = nullptr;
     HWND window_ = nullptr;
+    std::optional<test::Messages> unopenedRecorders_;
 };
 
 TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
@@ -170,6 +174,12 @@ TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
     EXPECT_STREQ(Back.records[1].FileName, "two");
     EXPECT_EQ(Back.records[2].ClipOut, 600);
     EXPECT_EQ(Back.records[2].Flags, 0u);
+}
+
+TEST_F(TapeWindow, RecordersThatDoNotOpenAreToldOfOnce) {
+    const test::Messages messages;
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"error"});
 }
 
 TEST_F(TapeWindow, EveryWayOfClosingCallsBackOnceAndEmptyListsAsNull) {

@@ -48,7 +48,8 @@ TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
     editor.Click(GetDlgItem(tape, kExit));
 
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
-    EXPECT_EQ(Cells(root), (Texts{"shore", "shore"}));
+    // The editor has a recorder of sound only, so the clip is logged for its sound.
+    EXPECT_EQ(Cells(root), Texts{"shore"});
 }
 
 }  // namespace
