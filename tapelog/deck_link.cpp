@@ -398,10 +398,8 @@ void DeckLink::KillDeck() {
 
 void DeckLink::EndWhatRuns() {
     TapeJob& job = *Job;
-    if (!job.runIdle) {
-        StopRun();
-        job.runIdle = true;
-    }
+    // The run's thread says itself when it is over, once it has cleaned up.
+    if (!job.runIdle) StopRun();
     if (!job.previewIdle) {
         StopPreview();
         job.previewIdle = true;

@@ -8,6 +8,7 @@
 #include "libs/win/module.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/vxfile.h"
+#include "tapelog/capture_run.h"
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/preview.h"
@@ -84,7 +85,7 @@ void StartPrintDeck(TapeJob& job) {
             job.audioLengthFrames = frames(job.audioLengthSamples);
         }
     } else {
-        StopRun();
+        StopRunMedia();
     }
 }
 
@@ -230,7 +231,7 @@ void ClosePath(TapeJob& job) {
     for (ClipRow& row : job.rows) row.removal = row.in == 0 && row.out == 0;
     RemoveMarkedRows();
     if (job.batch) SaveLeadFields();
-    StopRun();
+    StopRunMedia();
     if (job.batchDone) {
         std::vector<BatchCaptureRecord> records;
         records.reserve(job.rows.size());
@@ -243,8 +244,10 @@ void ClosePath(TapeJob& job) {
 }
 
 void Teardown(TapeJob& job) {
-    // The meter reads the recorders: it ends before they close.
+    EndCaptureRun();
+    // The meter and the watcher read the recorders: they end before the recorders close.
     StopMeter(job);
+    StopPositionWatcher();
     if (job.meter) DestroyWindow(std::exchange(job.meter, nullptr));
     // A goto or preview ends first: the kill stops the deck, and the preview's thread is waited for.
     if (!job.previewIdle) job.deck->Dispatch(kDeckStop);
@@ -275,7 +278,18 @@ std::string JobTimecode(int frames, bool dropFrame) {
     return TimecodeText(frames, FrameRate, dropFrame);
 }
 
-void StopRun() {}
+void StopRun() {
+    TapeJob* const job = Job;
+    if (!job) return;
+    job->commandReady = true;
+    job->abortRun = true;
+    job->preview.Set();
+    job->tickle.Reset();
+    for (size_t i = 0; i < job->rows.size(); ++i) {
+        job->rows[i].waiting = false;
+        RepaintCell({static_cast<int>(i), kFileColumn});
+    }
+}
 
 void StopPreview() {
     TapeJob* const job = Job;
@@ -325,7 +339,10 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
             SetForegroundWindow(window);
         }
         started.window = window;
-        if (window) StartMeter(job);
+        if (window) {
+            StartMeter(job);
+            StartPositionWatcher();
+        }
         started.ready.Set();
         if (window) {
             RunLoop(job);

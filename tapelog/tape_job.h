@@ -119,6 +119,17 @@ struct TapeJob {
     int audioChannels = 0;  // of a print's playlist
     std::atomic<bool> oversaturated = false;
 
+    // The run: it and the position watcher share the recording state under filePositionLock.
+    win::Thread runThread;
+    win::Thread watcherThread;
+    win::Event tickle{win::Event::Mode::ManualReset};  // the recorders have started
+    win::Event watcherQuit{win::Event::Mode::ManualReset};
+    win::Mutex filePositionLock;
+    std::atomic<bool> mediaRunning = false;
+    std::atomic<bool> stopReported = false;
+    std::atomic<bool> recordingFailed = false;  // a recorder failed during the clip
+    std::atomic<int> droppedFrames = 0;
+
     std::string checkedTape;  // the tape that the user said is in the deck
     win::Thread previewThread;
 

@@ -9,6 +9,7 @@
 #include "callback/texts/tape.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
+#include "tapelog/capture_run.h"
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/option_dialogs.h"
@@ -357,6 +358,8 @@ class TapeWindow final : public win::Window {
                     return;
                 }
                 job.log.Write(LogReason::Record, job.rows, FrameRate);
+                CentreShuttle();
+                StartCaptureRun();
                 return;
             case kPreview:
                 if (!ready || !job.runIdle) return;
@@ -586,8 +589,9 @@ void EnableFromCapabilities() {
     };
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
-    // Capture and print runs and the recording format dialogs are not part of this window yet.
-    EnableWindow(Control(job.recordCommand), FALSE);
+    enable(job.recordCommand, DeckControl::kRecord);
+    // Print runs and the recording format dialogs are not part of this window yet.
+    if (!job.batch) EnableWindow(Control(job.recordCommand), FALSE);
     EnableWindow(Control(kVideoSettings), FALSE);
     EnableWindow(Control(kAudioSettings), FALSE);
     enable(kJogBack, DeckControl::kJog);

@@ -1,9 +1,11 @@
 // A tape deck over a tape that moves on the clock. It writes down every call with its record, and a test
 // can have it refuse commands, fail them later, fall silent or name no speeds through its Fake exports.
-// Built also as a plug-in that offers no deck, and as one that lacks an export.
+// A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, for a process
+// that cannot call it. Built also as a plug-in that offers no deck, and as one that lacks an export.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -205,6 +207,17 @@ CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
     if (!sameSettings) return kDeckNone;
     deck.opened = true;
     deck.quit = false;
+    char path[MAX_PATH] = {};
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<const char*>(&TheDeck), &self);
+    GetModuleFileNameA(self, path, MAX_PATH);
+    std::string ini = path;
+    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "tape_deck.ini";
+    char speed[32] = {};
+    if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
+        deck.playSpeed = std::atof(speed);
+    }
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);
     *handle = &deck;
     return kDeckAccepted;

@@ -1,5 +1,8 @@
 // The real tape window, opened from the editor's bin over the fake deck.
+#include <fstream>
+
 #include "editor/bins/resource.h"
+#include "libs/media/scope_exit.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
 namespace {
@@ -8,6 +11,9 @@ constexpr int kBatchCaptureButton = 1016;
 constexpr int kPlay = 4;
 constexpr int kExit = 18;
 constexpr int kTimecode = 24;
+constexpr int kCapture = 26;
+constexpr int kInCell = 53;
+constexpr int kOutCell = 54;
 constexpr int kFileCell = 55;
 
 class TapeInEditor : public BinsFixture {
@@ -50,6 +56,59 @@ TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     // The editor has a recorder of sound only, so the clip is logged for its sound.
     EXPECT_EQ(Cells(root), Texts{"shore"});
+}
+
+class TapeCapture : public TapeInEditor {
+protected:
+    TapeCapture() {
+        test::Shell("mkdir -p final/DEFAULT");
+        for (const char* list : {"FINAL_VIDEO_DIRECTORIES", "FINAL_AUDIO_DIRECTORIES"})
+            editor.WriteSetting(list, "VName0", test::Scratch("final\\DEFAULT\\"));
+        // The camera records the picture, the sound card what is played.
+        test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
+        DeleteFileA((editor.Folder() + "dvingest.vxf").c_str());
+        // Slow enough for the camera, which writes a frame each time it is asked where it is.
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=0.5\n";
+    }
+
+    // Selects the cell's text and types over it.
+    void TypeInto(HWND cell, const std::string& text) {
+        editor.Click(cell);
+        editor.Key(VK_SPACE);
+        editor.Type(text);
+        editor.WaitUntil("the text " + text, [&] { return test::Editor::Text(cell) == text; });
+    }
+};
+
+TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
+    Start();
+    const std::string player = test::Shell(
+        "sox -n -r 48000 -c 2 -b 16 tone.wav synth 300 sine 1000 vol 0.3; paplay tone.wav >/dev/null 2>&1 & "
+        "echo $!");
+    const media::ScopeExit silence([&] { test::Shell("kill " + player); });
+    editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
+    editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
+    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    TypeInto(GetDlgItem(row, kInCell), "00:00:10:00");
+    TypeInto(GetDlgItem(row, kOutCell), "00:00:11:20");
+    TypeInto(GetDlgItem(row, kFileCell), "shore");
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Batch Capture completed");
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+
+    // 45 frames and the lead-out of 5.
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
+                          "final/DEFAULT/shore.avi"),
+              "50\n");
+    EXPECT_NEAR(std::stod(test::Shell("soxi -D final/DEFAULT/shore.wav")), 2, 0.01);
+    EXPECT_NEAR(std::stod(test::Shell("sox final/DEFAULT/shore.wav -n remix 1 stat -freq 2>&1 | "
+                                      "grep '^[0-9]' | sort -gk2 | tail -1")),
+                1000, 15);
+    EXPECT_EQ(Cells(root), (Texts{"shore", "shore"}));
 }
 
 }  // namespace
