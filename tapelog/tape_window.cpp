@@ -285,6 +285,8 @@ class TapeWindow final : public win::Window {
         MyMessageBox(Text::None, MyLoadString(Job->batch ? Text::TapeBatchCaption : Text::TapePrintCaption),
                      text.c_str(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
         failureShown_ = false;
+        // What runs on the failed command cannot go on.
+        if (!Idle()) Request(kDeckStop);
     }
 
     void CentreShuttle() {

@@ -416,6 +416,22 @@ TEST_F(TapeWindow, ACommandThatFailsLaterIsReportedWithItsName) {
     EXPECT_NE(DeckCalls().find("Wind 2"), std::string::npos);
 }
 
+TEST_F(TapeWindow, APreviewWhosePlayFailsEndsAfterTheMessage) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kPlay, 2);
+    ASSERT_NE(Open({Clip("late", 500, 600)}), nullptr);
+    const test::Messages messages(IDYES);
+    SendMessageA(GetDlgItem(GetDlgItem(Pane(), 0), 50), BM_CLICK, 0, 0);
+    PostMessageA(window_, WM_COMMAND, 27, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Kill") != std::string::npos; }, 10'000));
+    EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
+    // The gate is open again: a request reaches the deck.
+    ASSERT_TRUE(test::WaitUntil([&] {
+        PostMessageA(window_, WM_COMMAND, 50, 0);
+        Sleep(50);
+        return DeckCalls().find("Shuttle") != std::string::npos;
+    }, 10'000));
+}
+
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
     std::vector<BatchCaptureRecord> clips;
     for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kBatchCaptureButton = 1016;
 constexpr int kPlay = 4;
+constexpr int kStop = 6;
 constexpr int kExit = 18;
 constexpr int kTimecode = 24;
 constexpr int kCapture = 26;
@@ -109,6 +110,32 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
                                       "grep '^[0-9]' | sort -gk2 | tail -1")),
                 1000, 15);
     EXPECT_EQ(Cells(root), (Texts{"shore", "shore"}));
+}
+
+TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
+    Start();
+    editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
+    editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
+    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    TypeInto(GetDlgItem(row, kInCell), "00:00:10:00");
+    TypeInto(GetDlgItem(row, kOutCell), "00:00:20:00");
+    TypeInto(GetDlgItem(row, kFileCell), "cut");
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    const HWND timecode = GetDlgItem(tape, kTimecode);
+    editor.WaitUntil("the clip to run", [&] { return test::Editor::Text(timecode) >= " 00:00:11:00"; });
+    editor.Click(GetDlgItem(tape, kStop));
+    editor.AnswerMessage("The Batch Capture process has been interrupted.");
+    // The row is checked still, and the file was closed: it reads.
+    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    const int frames = std::stoi(test::Shell(
+        "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 final/DEFAULT/cut.avi"));
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 255);
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
 }  // namespace
