@@ -195,11 +195,13 @@ public:
         for (int index = 0; index < count && !stopped_; ++index) {
             ClipRow& row = job_.rows[index];
             job_.activeRow = index;
-            job_.printTracks = (row.video ? kPrintVideo : 0) | (row.audio ? kPrintAudio1 : 0);
+            job_.printTracks = (row.video ? kPrintVideo : 0) |
+                               ((job_.batch ? row.audio : row.tracks[0]) ? kPrintAudio1 : 0) |
+                               (!job_.batch && row.tracks[1] ? kPrintAudio2 : 0);
             if (!row.video && !row.audio) SetChecked(index, false);
             if (!row.checked) continue;
-            ReportLastClip(index);
-            const Next next = Capture(index);
+            if (job_.batch) ReportLastClip(index);
+            const Next next = job_.batch ? Capture(index) : Print(index);
             if (next == Next::End) break;
             if (next == Next::Quiet || next == Next::Failed || next == Next::Cancelled) return Finish(next);
         }
@@ -252,6 +254,7 @@ private:
             if (answer == kChoiceYesToAll) dropFrameAccepted_ = true;
             if (answer != kChoiceYes && answer != kChoiceYesToAll) return Next::Quiet;
         }
+        if (!job_.batch) return Next::Row;
         if (row.captureStart <= kPrerollSeconds * FrameRate) {
             deck_.StopDeck();
             const std::string caption = std::string(MyLoadString(Text::TapeLine)) + " " + std::to_string(index);
@@ -262,6 +265,166 @@ private:
         }
         StopRunMedia();
         return CaptureClip(index);
+    }
+
+    // The tape, the order of the points and the drop-frame mode, before either kind of run.
+    Next Checks(int index) { return Capture(index); }
+
+    Next Print(int index) {
+        const Next checked = Checks(index);
+        if (checked != Next::Row || job_.rows[index].out == job_.rows[index].in) return checked;
+        ClipRow& row = job_.rows[index];
+        crash_ = false;
+        if (row.in <= kPrerollSeconds * FrameRate) {
+            deck_.StopDeck();
+            const int answer = MyMessageBox(Text::TapeCrashRecordQuestion, MyLoadString(Text::TapePrintCaption), "",
+                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_SETFOREGROUND);
+            if (answer == IDNO) {
+                PostMessageA(job_.window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
+                return Next::Failed;
+            }
+            crash_ = answer == IDYES;
+        }
+        StopRunMedia();
+        Media = {};
+        Media.row = index;
+        const bool video = row.video && job_.videoPlayer;
+        const bool audio = (row.tracks[0] || row.tracks[1]) && job_.audioPlayer;
+        const bool file = !job_.programFile.empty();
+        const DWORD queueDelayMs = static_cast<DWORD>(job_.settings.delays.queuePrint / std::max(FrameRate.load(), 1)) * 1000;
+        if (video) {
+            const bool queued = Queue(job_.videoPlayer, job_.videoPlaylist, QueueFlag::kToTape | QueueFlag::kVideo |
+                                      (audio ? QueueFlag::kAudio : 0) | (file ? QueueFlag::kFromFile : 0),
+                                      job_.videoStart, job_.videoLength);
+            Sleep(queueDelayMs);
+            if (!queued) return PlayerFailed(Text::TapeCannotPlayVideo);
+        }
+        if (audio) {
+            const bool queued = Queue(job_.audioPlayer, job_.audioPlaylist, QueueFlag::kToTape | QueueFlag::kAudio |
+                                      (video ? QueueFlag::kVideo : 0) | (file ? QueueFlag::kFromFile : 0),
+                                      job_.audioStartSamples, job_.audioLengthSamples);
+            Sleep(queueDelayMs);
+            if (!queued) return PlayerFailed(Text::TapeCannotPlayAudio);
+        }
+        const int64_t length = row.out - row.in;
+        RecordToDecStruct& record = deck_.record;
+        record.Mode = crash_ ? 0 : job_.settings.stopRecordingAtEnd ? 1 : 2;
+        record.In = crash_ ? job_.timecodeNow.load() : row.in;
+        record.Out = crash_ ? job_.timecodeNow.load() + int64_t{86400} * FrameRate : row.out;
+        BuildTrackEvents(row);
+        job_.preview.Reset();
+        job_.commandReady = true;
+        deck_.Request(kDeckRecord);
+        row.waiting = true;
+        RepaintCell({index, kFileColumn});
+        if (!crash_) {
+            job_.preview.Wait();
+            job_.preview.Reset();
+            if (job_.abortRun) stopped_ = true;
+            if (!stopped_) {
+                Playing(index);
+                job_.preview.Wait();
+            }
+            deck_.StopDeck();
+        } else {
+            job_.printWaiting = true;
+            job_.preview.Wait();
+            job_.preview.Reset();
+            if (job_.abortRun) stopped_ = true;
+            bool waitedForUser = false;
+            if (!stopped_) {
+                const int ready = MyMessageBox(Text::TapeReadyToPlay, MyLoadString(Text::TapePrintCaption), "",
+                                               MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
+                if (ready != IDYES) {
+                    job_.printWaiting = false;
+                    if (ready == IDNO) PostMessageA(job_.window, WM_COMMAND, kStop, 0);
+                    return Next::End;
+                }
+                Playing(index);
+                if (job_.settings.stopRecordingAtEnd) {
+                    const int rate = std::max(FrameRate.load(), 1);
+                    job_.recordStop.Wait(static_cast<DWORD>((length + job_.boardDelay) * 1000 / rate));
+                } else {
+                    job_.recordStop.Reset();
+                    job_.recordStop.Wait();
+                    waitedForUser = true;
+                }
+                job_.recordStop.Reset();
+            }
+            job_.printWaiting = false;
+            StopRunMedia();
+            if (waitedForUser) PostMessageA(job_.window, WM_COMMAND, kStop, 0);
+            deck_.StopDeck();
+        }
+        job_.runInside = false;
+        job_.tickle.Reset();
+        job_.preview.Reset();
+        row.running = row.waiting = false;
+        if (job_.abortRun) stopped_ = true;
+        if (!stopped_) SetChecked(index, false);
+        RepaintCell({index, kFileColumn});
+        return Next::Row;
+    }
+
+    bool Queue(HMODULE player, void* playlist, uint32_t flags, int start, int length) {
+        QueuePlayingStruct queue;
+        queue.Flags = flags;
+        queue.Start = start;
+        queue.Length = length;
+        queue.Window = job_.monitor;
+        if (flags & QueueFlag::kFromFile) media::CopyText(queue.Path, job_.programFile);
+        return EXAVFILE_QueuePlaying(player, playlist, &queue) != 0;
+    }
+
+    Next PlayerFailed(TextId message) {
+        deck_.StopDeck();
+        MyMessageBox(message, MyLoadString(Text::TapePrintCaption), "", kExclamationBox);
+        return Next::Failed;
+    }
+
+    void BuildTrackEvents(const ClipRow& row) {
+        const int64_t lead = job_.boardDelay;
+        RecordToDecStruct& record = deck_.record;
+        const bool tracks[] = {row.video != 0, row.tracks[0] != 0, row.tracks[1] != 0};
+        deck_.events = {};
+        for (int pair = 0; pair < 3; ++pair) {
+            const uint32_t in = tracks[pair] ? DeckCommandCode::kVideoIn + 2 * pair : 0;
+            deck_.events[2 * pair] = {.Code = in, .Frame = record.In - lead, .Callback = DeckStatus};
+            deck_.events[2 * pair + 1] = {.Code = in ? in + 1 : 0, .Frame = record.Out - lead, .Callback = DeckStatus};
+        }
+        record.Events = deck_.events.data();
+        record.Reserved = kDeckEventCount;
+    }
+
+    // The deck has reached the in point: the program plays.
+    void Playing(int index) {
+        ClipRow& row = job_.rows[index];
+        row.waiting = false;
+        job_.runInside = true;
+        row.running = true;
+        RepaintCell({index, kFileColumn});
+        Sleep(static_cast<DWORD>(std::max(job_.settings.delays.playPrintMs, 0)));
+        if (row.video && job_.videoPlayer) {
+            if (!EXAVFILE_StartPlaying(job_.videoPlayer, job_.videoPlaylist)) {
+                StopRunMedia();
+                deck_.KillDeck();
+                return;
+            }
+            GetPositionStruct position;
+            if (EXAVFILE_GetPositionPlaying(job_.videoPlayer, job_.videoPlaylist, &position) < 0) {
+                ShowTapeMessage(Text::TapeCannotFinish);
+            }
+        }
+        if ((row.tracks[0] || row.tracks[1]) && job_.audioPlayer &&
+            !EXAVFILE_StartPlaying(job_.audioPlayer, job_.audioPlaylist)) {
+            // The deck would record over the tape without the sound.
+            StopRunMedia();
+            deck_.KillDeck();
+            return;
+        }
+        job_.mediaRunning = true;
+        job_.stopReported = false;
+        job_.tickle.Set();
     }
 
     Next CaptureClip(int index) {
@@ -505,15 +668,19 @@ private:
         if (how == Next::Cancelled) {
             PostMessageA(job_.window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
         }
-        if (how == Next::Row || how == Next::End) {
+        if ((how == Next::Row || how == Next::End) && job_.batch) {
             if (stopped) {
                 ShowTapeMessage(Text::TapeBatchInterrupted);
             } else {
                 ShowTapeMessage(AllCaptured() && !failed_ ? Text::TapeBatchCompleted : Text::TapeCaptureInterrupted);
                 deck_.StopDeck();
             }
-            PostMessageA(job_.window, WM_COMMAND, kNewRow, 0);
         }
+        if ((how == Next::Row || how == Next::End) && !job_.batch) {
+            ShowTapeMessage(stopped ? Text::TapePrintInterrupted : Text::TapePrintCompleted);
+            deck_.StopDeck();
+        }
+        if (how == Next::Row || how == Next::End) PostMessageA(job_.window, WM_COMMAND, kNewRow, 0);
         job_.runIdle = true;
         EnableWindow(Control(kExit), TRUE);
     }
@@ -531,6 +698,7 @@ private:
     bool stopped_ = false;
     bool failed_ = false;
     bool dropFrameAccepted_ = false;
+    bool crash_ = false;
     int played_ = 0;
 };
 
@@ -542,10 +710,12 @@ void StartCaptureRun() {
     job.runIdle = false;
     job.abortRun = false;
     job.checkedTape.clear();
-    SaveLeadFields();
-    SortRows();
-    win::Invalidate(job.window);
-    if (!CheckRows(job)) {
+    if (job.batch) {
+        SaveLeadFields();
+        SortRows();
+        win::Invalidate(job.window);
+    }
+    if (job.batch && !CheckRows(job)) {
         job.runIdle = true;
         return;
     }
@@ -615,6 +785,8 @@ void StopRunMedia() {
     TapeJob& job = *jobPointer;
     const win::ScopedLock lock(job.filePositionLock);
     job.mediaRunning = false;
+    if (job.videoPlayer && job.videoPlaylist) EXAVFILE_StopPlaying(job.videoPlayer, job.videoPlaylist);
+    if (job.audioPlayer && job.audioPlaylist) EXAVFILE_StopPlaying(job.audioPlayer, job.audioPlaylist);
     const int index = Media.row;
     if (index < 0 || index >= static_cast<int>(job.rows.size())) return;
     const ClipRow& row = job.rows[index];

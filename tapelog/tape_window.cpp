@@ -592,8 +592,7 @@ void EnableFromCapabilities() {
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
     enable(job.recordCommand, DeckControl::kRecord);
-    // Print runs and the recording format dialogs are not part of this window yet.
-    if (!job.batch) EnableWindow(Control(job.recordCommand), FALSE);
+    // The recording format dialogs are not part of this window yet.
     EnableWindow(Control(kVideoSettings), FALSE);
     EnableWindow(Control(kAudioSettings), FALSE);
     enable(kJogBack, DeckControl::kJog);

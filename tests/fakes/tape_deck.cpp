@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
@@ -71,7 +72,16 @@ struct Deck {
         since = Clock::now();
         speed = newSpeed;
     }
-    void Log(std::string line) { calls.push_back(std::move(line)); }
+    void Log(std::string line) {
+        if (!logPath.empty()) {
+            if (std::FILE* file = std::fopen(logPath.c_str(), "a")) {
+                std::fprintf(file, "%s\n", line.c_str());
+                std::fclose(file);
+            }
+        }
+        calls.push_back(std::move(line));
+    }
+    std::string logPath;  // where a process that cannot ask writes the calls down too
 };
 
 Deck& TheDeck() {
@@ -108,7 +118,7 @@ void Work() {
             lock.lock();
             continue;
         }
-        if (job.code == DeckCommandCode::kPlay) {
+        if (job.code == DeckCommandCode::kPlay || job.code == DeckCommandCode::kRecord) {
             const int generation = deck.generation;
             std::vector<bool> reported(job.events.size());
             while (!deck.quit && generation == deck.generation) {
@@ -218,6 +228,8 @@ CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
     if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
         deck.playSpeed = std::atof(speed);
     }
+    char log[MAX_PATH] = {};
+    if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);
     *handle = &deck;
     return kDeckAccepted;
@@ -292,7 +304,24 @@ CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
 }
 
 CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
-    return Answer(request->Code, Format("Record", request->Mode, request->In, request->Out));
+    const int answer = Answer(request->Code, Format("Record", request->Mode, request->In, request->Out));
+    if (answer != kDeckAccepted) return answer;
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    // A crash record records from where the tape stands; an insert edit prerolls to its in point first.
+    if (request->Mode != 0 && request->Mode != RecordMode::kAtOnce) {
+        deck.base = request->In - 5;
+        deck.since = Clock::now();
+    } else {
+        deck.Move(0);
+    }
+    deck.speed = deck.playSpeed;
+    Deck::Pending job{.code = request->Code, .end = request->Out, .callback = request->Callback,
+                      .fail = deck.failLater.contains(request->Code)};
+    if (request->Events) job.events.assign(request->Events, request->Events + kDeckEventCount);
+    if (!deck.silent) deck.pending.push_back(job);
+    deck.changed.notify_all();
+    return answer;
 }
 
 CORVEL_EXPORT int AVFILE_Jog(void*, JogStruct* request) {

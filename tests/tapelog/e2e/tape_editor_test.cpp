@@ -1,5 +1,6 @@
 // The real tape window, opened from the editor's bin over the fake deck.
 #include <fstream>
+#include <sstream>
 
 #include "editor/bins/resource.h"
 #include "libs/media/scope_exit.h"
@@ -12,6 +13,7 @@ constexpr int kPlay = 4;
 constexpr int kStop = 6;
 constexpr int kExit = 18;
 constexpr int kTimecode = 24;
+constexpr int kPrint = 28;
 constexpr int kCapture = 26;
 constexpr int kInCell = 53;
 constexpr int kOutCell = 54;
@@ -136,6 +138,41 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     EXPECT_LT(frames, 255);
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+}
+
+class TapePrint : public TapeInEditor {
+protected:
+    TapePrint() {
+        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
+    }
+};
+
+TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
+    Start();
+    AddMovie("clip.avi", 2, true);
+    QuickAdd(0);
+    editor.Command(IDM_PRINT_TO_TAPE_ALL);
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+    editor.Click(GetDlgItem(tape, kPrint));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Do you want to crash record your project", IDYES);
+    editor.AnswerMessage("Ready to start your video playing", IDYES);
+    // The blank player never says where it is.
+    editor.AnswerMessage("Unable to finish batch capturing");
+    editor.AnswerMessage("Print to tape completed");
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+
+    std::ifstream file(test::Scratch("deck.log"));
+    std::stringstream calls;
+    calls << file.rdbuf();
+    // From where the tape stood, for a day of tape at most; stopped after the program.
+    EXPECT_NE(calls.str().find("Record 0 "), std::string::npos) << calls.str();
+    EXPECT_NE(calls.str().find("Stop "), std::string::npos) << calls.str();
 }
 
 }  // namespace
