@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "callback/include/texts.h"
+#include "libs/media/text.h"
 #include "pluginhost/include/vxfile.h"
 #include "tapelog/tape_job.h"
 
@@ -172,6 +174,68 @@ void CloseRecorders(TapeJob& job) {
         recorders.audioModule = nullptr;
         recorders.audioHandle = nullptr;
     }
+}
+
+namespace {
+
+template <typename Format>
+void Adopt(Format& format, std::vector<uint8_t>& extra, const Format& chosen) {
+    format = chosen;
+    const auto* bytes = static_cast<const uint8_t*>(chosen.ExtraData);
+    extra.assign(bytes, bytes + (bytes && chosen.ExtraSize > 0 ? chosen.ExtraSize : 0));
+    format.ExtraData = extra.empty() ? nullptr : extra.data();
+    format.ExtraSize = static_cast<int32_t>(extra.size());
+}
+
+void ReopenRecorders(TapeJob& job) {
+    const win::ScopedLock lock(job.meterLock);
+    CloseRecorders(job);
+    if (!OpenRecorders(job)) MyMessageBox(Text::None, "error", "error", MB_OK);
+}
+
+void RecordingSettings(HWND parent, bool video) {
+    TapeJob& job = *Job;
+    DeviceGroup& group = video ? job.video : job.audio;
+    SetSettingsStruct settings;
+    settings.Parent = parent;
+    settings.Flags = SettingsFlag::kShowDialog | SettingsFlag::kForBatchCapture |
+                     (video ? SettingsFlag::kVideo : SettingsFlag::kAudio);
+    if (video) {
+        if (group.recorderFormat) settings.InputImageFormat = job.recording.image;
+        if (!group.recorderFormat || !settings.InputImageFormat.Guid[0]) settings.Flags |= SettingsFlag::kUseDefaults;
+    } else {
+        if (group.recorderFormat) settings.InputAudioFormat = job.recording.audio;
+        if (!settings.InputAudioFormat.Guid[0]) settings.Flags |= SettingsFlag::kUseDefaults;
+    }
+    char iid[kIdLength] = {};
+    media::CopyText(iid, group.recorderIid);
+    const int result = EXAVFILE_SetRecordingSettings(group.recorderId.c_str(), iid, &settings);
+    group.recorderIid = iid;
+    if (!(settings.Result & 1)) return;
+    if (result > 0) {
+        if (video) {
+            Adopt(job.recording.image, job.recording.imageExtra, settings.OutputImageFormat);
+            group.recorderFormat = &job.recording.image;
+            settings.InputImageFormat = {};
+        } else {
+            Adopt(job.recording.audio, job.recording.audioExtra, settings.OutputAudioFormat);
+            group.recorderFormat = &job.recording.audio;
+            settings.InputAudioFormat = {};
+        }
+        EXAVFILE_ReleaseFormatsFromSetRecordingSettings(group.recorderId.c_str(), group.recorderIid.c_str(),
+                                                        &settings);
+    }
+    ReopenRecorders(job);
+}
+
+}  // namespace
+
+void VideoRecordingSettings(HWND parent) {
+    RecordingSettings(parent, true);
+}
+
+void AudioRecordingSettings(HWND parent) {
+    RecordingSettings(parent, false);
 }
 
 void StartMeter(TapeJob& job) {

@@ -29,6 +29,11 @@ bool OpenRecorders(TapeJob& job);
 void CloseRecorders(TapeJob& job);
 void SetPassThrough(TapeJob& job, bool on);
 
+// The recording device's own settings dialog: an accepted format becomes the job's, and the recorders
+// open again with it.
+void VideoRecordingSettings(HWND parent);
+void AudioRecordingSettings(HWND parent);
+
 // Samples the recorder's (or, in a print, the player's) levels for the meter every 33 ms, until stopped.
 void StartMeter(TapeJob& job);
 void StopMeter(TapeJob& job);

@@ -28,6 +28,14 @@ namespace tape {
 using BatchDone = int(BatchCaptureRecord* rows, int count, int zero);
 using PrintDone = int(int tapeIn);
 
+// A format of the job's own, which may carry its own copy of the format's extra data.
+struct OwnFormats {
+    ImageFormatStruct image;
+    AudioFormatStruct audio;
+    std::vector<uint8_t> imageExtra;
+    std::vector<uint8_t> audioExtra;
+};
+
 struct DeviceGroup {
     std::string writerId;
     std::string writerIid;
@@ -54,6 +62,7 @@ struct TapeJob {
     PrintDone* printDone = nullptr;
     DeviceGroup video;
     DeviceGroup audio;
+    OwnFormats recording;  // what video.recorderFormat and audio.recorderFormat point to
     HWND monitor = nullptr;
     int percentOfDrive = 0;
     std::string defaultName;

@@ -14,6 +14,7 @@
 #include "tapelog/deck_link.h"
 #include "tapelog/option_dialogs.h"
 #include "tapelog/preview.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job.h"
 #include "tapelog/tapelog_resources.h"
@@ -311,7 +312,13 @@ class TapeWindow final : public win::Window {
         };
         switch (command.id) {
             case kVideoSettings:
-            case kAudioSettings: break;
+                if (Idle() && job.batch && job.video.Present()) VideoRecordingSettings(Hwnd());
+                job.commandReady = true;
+                return;
+            case kAudioSettings:
+                if (ready && Idle() && job.batch && job.audio.Present()) AudioRecordingSettings(Hwnd());
+                job.commandReady = true;
+                return;
             case kPlay:
                 if (!ready) return;
                 if (Idle()) {
@@ -592,9 +599,9 @@ void EnableFromCapabilities() {
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
     enable(job.recordCommand, DeckControl::kRecord);
-    // The recording format dialogs are not part of this window yet.
-    EnableWindow(Control(kVideoSettings), FALSE);
-    EnableWindow(Control(kAudioSettings), FALSE);
+    // Formats are chosen for the recorders of a batch capture.
+    EnableWindow(Control(kVideoSettings), job.batch && job.video.Present());
+    EnableWindow(Control(kAudioSettings), job.batch && job.audio.Present());
     enable(kJogBack, DeckControl::kJog);
     enable(kJogForward, DeckControl::kJog);
     enable(kShuttleSlider, DeckControl::kShuttle);

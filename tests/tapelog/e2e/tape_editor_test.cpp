@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kBatchCaptureButton = 1016;
+constexpr int kVideoSettings = 0;
 constexpr int kPlay = 4;
 constexpr int kStop = 6;
 constexpr int kExit = 18;
@@ -18,6 +19,15 @@ constexpr int kCapture = 26;
 constexpr int kInCell = 53;
 constexpr int kOutCell = 54;
 constexpr int kFileCell = 55;
+
+// A transport button: the list pane shares id 0 with the video settings button.
+HWND Button(HWND tape, int id) {
+    for (HWND button = FindWindowExA(tape, nullptr, "ODBUTTON1", nullptr); button;
+         button = FindWindowExA(tape, button, "ODBUTTON1", nullptr)) {
+        if (GetDlgCtrlID(button) == id) return button;
+    }
+    return nullptr;
+}
 
 class TapeInEditor : public BinsFixture {
 protected:
@@ -97,6 +107,8 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
     TypeInto(GetDlgItem(row, kInCell), "00:00:10:00");
     TypeInto(GetDlgItem(row, kOutCell), "00:00:11:20");
     TypeInto(GetDlgItem(row, kFileCell), "shore");
+    // The camera has nothing to set: its recorder opens again, and captures as before.
+    editor.Click(Button(tape, kVideoSettings));
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Batch Capture completed");
