@@ -155,17 +155,18 @@ bool CheckRows(TapeJob& job) {
     return true;
 }
 
-// The files of the active row, and where they are attached.
+// A file of the active row, and whether a recorder has it.
+struct MediaFile {
+    HMODULE module = nullptr;  // (1, 1) for a recorder that writes its own files
+    void* handle = nullptr;
+    bool attached = false;
+    PluginPath path;
+};
+
 struct RowMedia {
     int row = -1;
-    HMODULE videoFileModule = nullptr;
-    void* videoFileHandle = nullptr;
-    HMODULE audioFileModule = nullptr;
-    void* audioFileHandle = nullptr;
-    bool videoAttached = false;
-    bool audioAttached = false;
-    PluginPath videoPath;
-    PluginPath audioPath;
+    MediaFile video;
+    MediaFile audio;
 };
 
 RowMedia Media;
@@ -406,9 +407,7 @@ private:
         Sleep(static_cast<DWORD>(std::max(job_.settings.delays.playPrintMs, 0)));
         if (row.video && job_.videoPlayer) {
             if (!EXAVFILE_StartPlaying(job_.videoPlayer, job_.videoPlaylist)) {
-                StopRunMedia();
-                deck_.KillDeck();
-                return;
+                return MediaFailed();
             }
             GetPositionStruct position;
             if (EXAVFILE_GetPositionPlaying(job_.videoPlayer, job_.videoPlaylist, &position) < 0) {
@@ -418,13 +417,9 @@ private:
         if ((row.tracks[0] || row.tracks[1]) && job_.audioPlayer &&
             !EXAVFILE_StartPlaying(job_.audioPlayer, job_.audioPlaylist)) {
             // The deck would record over the tape without the sound.
-            StopRunMedia();
-            deck_.KillDeck();
-            return;
+            return MediaFailed();
         }
-        job_.mediaRunning = true;
-        job_.stopReported = false;
-        job_.tickle.Set();
+        MediaStarted();
     }
 
     Next CaptureClip(int index) {
@@ -503,55 +498,43 @@ private:
 
     bool AttachVideo(const ClipRow& row, const std::string& name, int64_t length) {
         const Recorders& recorders = job_.recorders;
-        Media.videoPath.Assign(video_.Folder() + name);
-        Media.videoFileModule = reinterpret_cast<HMODULE>(kOwnFile);
-        Media.videoFileHandle = kOwnFile;
-        if (!WritesOwnFiles(recorders.videoInfo)) {
-            Media.videoFileModule = nullptr;
-            Media.videoFileHandle = nullptr;
-            OpenFileForWriteStruct request = WriteRequest(row, length, true);
-            request.Path = &Media.videoPath;
-            if (!EXAVFILE_OpenFileForWrite(job_.video.writerId.c_str(), job_.video.writerIid.c_str(),
-                                           &Media.videoFileModule, &Media.videoFileHandle, &request)) {
-                return false;
-            }
-        }
-        AddRecordingFileStruct file{.Flags = VideoKind(job_),
-                                    .FrameLimit = static_cast<int32_t>(length),
-                                    .SampleLimit = recorders.oneFile ? Samples(length) : 0,
-                                    .WriterModule = Media.videoFileModule,
-                                    .WriterHandle = Media.videoFileHandle,
-                                    .WriterDeviceID = job_.video.writerId.c_str(),
-                                    .WriterDeviceIID = job_.video.writerIid.c_str(),
-                                    .Path = &Media.videoPath};
-        Media.videoAttached = EXAVFILE_AddRecordingFile(recorders.videoModule, recorders.videoHandle, &file) > 0;
-        return Media.videoAttached;
+        return Attach(Media.video, job_.video, video_.Folder() + name, WriteRequest(row, length, true),
+                      {.Flags = VideoKind(job_),
+                       .FrameLimit = static_cast<int32_t>(length),
+                       .SampleLimit = recorders.oneFile ? Samples(length) : 0},
+                      recorders.videoModule, recorders.videoHandle, recorders.videoInfo);
     }
 
     bool AttachAudio(const ClipRow& row, const std::string& name, int64_t length) {
         const Recorders& recorders = job_.recorders;
-        Media.audioPath.Assign(audio_.Folder() + name);
-        Media.audioFileModule = reinterpret_cast<HMODULE>(kOwnFile);
-        Media.audioFileHandle = kOwnFile;
-        if (!WritesOwnFiles(recorders.audioInfo)) {
-            Media.audioFileModule = nullptr;
-            Media.audioFileHandle = nullptr;
-            OpenFileForWriteStruct request = WriteRequest(row, length, false);
-            request.Path = &Media.audioPath;
-            if (!EXAVFILE_OpenFileForWrite(job_.audio.writerId.c_str(), job_.audio.writerIid.c_str(),
-                                           &Media.audioFileModule, &Media.audioFileHandle, &request)) {
+        return Attach(Media.audio, job_.audio, audio_.Folder() + name, WriteRequest(row, length, false),
+                      {.Flags = RecordFlag::kAudio, .SampleLimit = Samples(length)}, recorders.audioModule,
+                      recorders.audioHandle, recorders.audioInfo);
+    }
+
+    // Opens the file with the writer, unless the recorder writes its own, and hands it to the recorder.
+    static bool Attach(MediaFile& file, const DeviceGroup& group, const std::string& path,
+                       OpenFileForWriteStruct request, AddRecordingFileStruct recording, HMODULE recorder,
+                       void* recorderHandle, const RecordingInfoStruct& info) {
+        file.path.Assign(path);
+        file.module = reinterpret_cast<HMODULE>(kOwnFile);
+        file.handle = kOwnFile;
+        if (!WritesOwnFiles(info)) {
+            file.module = nullptr;
+            file.handle = nullptr;
+            request.Path = &file.path;
+            if (!EXAVFILE_OpenFileForWrite(group.writerId.c_str(), group.writerIid.c_str(), &file.module,
+                                           &file.handle, &request)) {
                 return false;
             }
         }
-        AddRecordingFileStruct file{.Flags = RecordFlag::kAudio,
-                                    .SampleLimit = Samples(length),
-                                    .WriterModule = Media.audioFileModule,
-                                    .WriterHandle = Media.audioFileHandle,
-                                    .WriterDeviceID = job_.audio.writerId.c_str(),
-                                    .WriterDeviceIID = job_.audio.writerIid.c_str(),
-                                    .Path = &Media.audioPath};
-        Media.audioAttached = EXAVFILE_AddRecordingFile(recorders.audioModule, recorders.audioHandle, &file) > 0;
-        return Media.audioAttached;
+        recording.WriterModule = file.module;
+        recording.WriterHandle = file.handle;
+        recording.WriterDeviceID = group.writerId.c_str();
+        recording.WriterDeviceIID = group.writerIid.c_str();
+        recording.Path = &file.path;
+        file.attached = EXAVFILE_AddRecordingFile(recorder, recorderHandle, &recording) > 0;
+        return file.attached;
     }
 
     // Samples of a length of tape, at the deck's exact rate.
@@ -585,7 +568,7 @@ private:
     Next FileFailed(int index) {
         StopRunMedia();
         job_.rows[index].waiting = false;
-        const std::string& path = (Media.videoPath.Empty() ? Media.audioPath : Media.videoPath).Text();
+        const std::string path = (Media.video.path.Empty() ? Media.audio.path : Media.video.path).Text();
         MyMessageBox(Text::CannotAddCaptureFile, path.c_str(), "", kExclamationBox);
         failed_ = true;
         return Next::Row;
@@ -621,22 +604,29 @@ private:
         Sleep(static_cast<DWORD>(std::max(delays.recordCaptureMs, 0)));
         if (row.video && job_.video.Present() &&
             !EXAVFILE_StartRecording(recorders.videoModule, recorders.videoHandle)) {
-            StopRunMedia();
-            deck_.KillDeck();
-            return;
+            return MediaFailed();
         }
         if (row.audio && SeparateAudioRecorder(job_)) {
             Sleep(static_cast<DWORD>(std::max(delays.audioRecordCaptureMs, 0)));
             if (!job_.video.Present()) Sleep(static_cast<DWORD>(std::max(delays.audioOnlyRecordCaptureMs, 0)));
             if (!EXAVFILE_StartRecording(recorders.audioModule, recorders.audioHandle)) {
-                StopRunMedia();
-                deck_.KillDeck();
-                return;
+                return MediaFailed();
             }
         }
+        MediaStarted();
+    }
+
+    // The position watcher follows what runs now.
+    void MediaStarted() {
         job_.mediaRunning = true;
         job_.stopReported = false;
         job_.tickle.Set();
+    }
+
+    // A recorder or player that did not start: nothing of the clip goes on, the deck least of all.
+    void MediaFailed() {
+        StopRunMedia();
+        deck_.KillDeck();
     }
 
     // False when a recorder had failed on the way.
@@ -779,6 +769,19 @@ void StopPositionWatcher() {
     job.watcherThread.Join();
 }
 
+namespace {
+
+void Detach(MediaFile& file, uint32_t kind, HMODULE recorder, void* recorderHandle) {
+    if (!file.attached && !file.module) return;
+    RemoveRecordingFileStruct removed{.Flags = kind, .WriterModule = file.module, .WriterHandle = file.handle};
+    const bool detached = file.attached && EXAVFILE_RemoveRecordingFile(recorder, recorderHandle, &removed);
+    if ((detached || !file.attached) && file.module && file.handle != kOwnFile) {
+        EXAVFILE_CloseFileForWrite(file.module, file.handle);
+    }
+}
+
+}  // namespace
+
 void StopRunMedia() {
     TapeJob* const jobPointer = Job;
     if (!jobPointer) return;
@@ -797,24 +800,8 @@ void StopRunMedia() {
     if (row.audio && SeparateAudioRecorder(job) && recorders.audioModule) {
         EXAVFILE_StopRecording(recorders.audioModule, recorders.audioHandle);
     }
-    if (Media.videoAttached || Media.videoFileModule) {
-        RemoveRecordingFileStruct removed{.Flags = VideoKind(job), .WriterModule = Media.videoFileModule,
-                                          .WriterHandle = Media.videoFileHandle};
-        const bool detached = Media.videoAttached &&
-                              EXAVFILE_RemoveRecordingFile(recorders.videoModule, recorders.videoHandle, &removed);
-        if ((detached || !Media.videoAttached) && Media.videoFileHandle != kOwnFile && Media.videoFileModule) {
-            EXAVFILE_CloseFileForWrite(Media.videoFileModule, Media.videoFileHandle);
-        }
-    }
-    if (Media.audioAttached || Media.audioFileModule) {
-        RemoveRecordingFileStruct removed{.Flags = RecordFlag::kAudio, .WriterModule = Media.audioFileModule,
-                                          .WriterHandle = Media.audioFileHandle};
-        const bool detached = Media.audioAttached &&
-                              EXAVFILE_RemoveRecordingFile(recorders.audioModule, recorders.audioHandle, &removed);
-        if ((detached || !Media.audioAttached) && Media.audioFileHandle != kOwnFile && Media.audioFileModule) {
-            EXAVFILE_CloseFileForWrite(Media.audioFileModule, Media.audioFileHandle);
-        }
-    }
+    Detach(Media.video, VideoKind(job), recorders.videoModule, recorders.videoHandle);
+    Detach(Media.audio, RecordFlag::kAudio, recorders.audioModule, recorders.audioHandle);
     Media = {};
 }
 

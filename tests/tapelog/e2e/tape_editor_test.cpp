@@ -31,6 +31,15 @@ HWND Button(HWND tape, int id) {
 
 class TapeInEditor : public BinsFixture {
 protected:
+    // From the root bin's button.
+    HWND OpenBatchCapture() {
+        editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
+        editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
+        HWND tape = nullptr;
+        editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
+        return tape;
+    }
+
     TapeInEditor() {
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
@@ -42,10 +51,7 @@ protected:
 
 TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
     Start();
-    editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
-    editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
+    const HWND tape = OpenBatchCapture();
     const HWND timecode = GetDlgItem(tape, kTimecode);
 
     editor.Click(GetDlgItem(tape, kPlay));
@@ -84,6 +90,15 @@ protected:
         std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=0.5\n";
     }
 
+    // Into the first row; answers the row's window.
+    HWND LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name) {
+        const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+        TypeInto(GetDlgItem(row, kInCell), in);
+        TypeInto(GetDlgItem(row, kOutCell), out);
+        TypeInto(GetDlgItem(row, kFileCell), name);
+        return row;
+    }
+
     // Selects the cell's text and types over it.
     void TypeInto(HWND cell, const std::string& text) {
         editor.Click(cell);
@@ -99,14 +114,8 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
         "sox -n -r 48000 -c 2 -b 16 tone.wav synth 300 sine 1000 vol 0.3; paplay tone.wav >/dev/null 2>&1 & "
         "echo $!");
     const media::ScopeExit silence([&] { test::Shell("kill " + player); });
-    editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
-    editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
-    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
-    TypeInto(GetDlgItem(row, kInCell), "00:00:10:00");
-    TypeInto(GetDlgItem(row, kOutCell), "00:00:11:20");
-    TypeInto(GetDlgItem(row, kFileCell), "shore");
+    const HWND tape = OpenBatchCapture();
+    LogClip(tape, "00:00:10:00", "00:00:11:20", "shore");
     // The camera has nothing to set: its recorder opens again, and captures as before.
     editor.Click(Button(tape, kVideoSettings));
     editor.Click(GetDlgItem(tape, kCapture));
@@ -128,14 +137,8 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
 
 TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     Start();
-    editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
-    editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
-    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
-    TypeInto(GetDlgItem(row, kInCell), "00:00:10:00");
-    TypeInto(GetDlgItem(row, kOutCell), "00:00:20:00");
-    TypeInto(GetDlgItem(row, kFileCell), "cut");
+    const HWND tape = OpenBatchCapture();
+    const HWND row = LogClip(tape, "00:00:10:00", "00:00:20:00", "cut");
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     const HWND timecode = GetDlgItem(tape, kTimecode);
