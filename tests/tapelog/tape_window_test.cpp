@@ -432,6 +432,21 @@ TEST_F(TapeWindow, APreviewWhosePlayFailsEndsAfterTheMessage) {
     }, 10'000));
 }
 
+TEST_F(TapeWindow, TwoClipsOfOneNameAndOneMediumDoNotStart) {
+    ASSERT_NE(Open({Clip("twice", 500, 600), Clip("twice", 700, 800)}), nullptr);
+    const test::Messages messages;
+    PostMessageA(window_, WM_COMMAND, 26, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeDuplicateName) == 1; }, 5000));
+    // The cursor waits in the later row's name, and no clip was played.
+    GUITHREADINFO focus{sizeof focus};
+    ASSERT_TRUE(test::WaitUntil([&] {
+        GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &focus);
+        return focus.hwndFocus == GetDlgItem(GetDlgItem(Pane(), 1), 55);
+    }, 5000));
+    EXPECT_EQ(DeckCalls().find("Play 0"), std::string::npos);
+    EXPECT_TRUE(IsWindowEnabled(Control(18)));
+}
+
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
     std::vector<BatchCaptureRecord> clips;
     for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));

@@ -44,8 +44,6 @@ protected:
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
         editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
-        // Its DV output wants filters that this desk has not registered.
-        DeleteFileA((editor.Folder() + "dvoutput.vxf").c_str());
     }
 };
 
