@@ -153,6 +153,19 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
+TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
+    Start();
+    const HWND tape = OpenBatchCapture();
+    const HWND row = LogClip(tape, "00:00:05:00", "00:00:06:00", "early");
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Attempted to preroll to before beginning of tape.");
+    editor.AnswerMessage("The capturing process has been interrupted");
+    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+}
+
 class TapePrint : public TapeInEditor {
 protected:
     TapePrint() {
