@@ -304,7 +304,13 @@ CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
 }
 
 CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
-    const int answer = Answer(request->Code, Format("Record", request->Mode, request->In, request->Out));
+    // "Record mode in out count", then code@frame of each entry.
+    std::string line = Format("Record", request->Mode, request->In, request->Out) + " " +
+                       std::to_string(request->Reserved);
+    for (int i = 0; request->Events && i < kDeckEventCount; ++i) {
+        line += media::Format(" %u@%lld", request->Events[i].Code, static_cast<long long>(request->Events[i].Frame));
+    }
+    const int answer = Answer(request->Code, line);
     if (answer != kDeckAccepted) return answer;
     Deck& deck = TheDeck();
     const std::lock_guard guard(deck.lock);

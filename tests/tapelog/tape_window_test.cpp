@@ -10,6 +10,7 @@
 #include "libs/win/module.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/deck.h"
+#include "pluginhost/include/playing.h"
 #include "pluginhost/include/tape.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -445,6 +446,33 @@ TEST_F(TapeWindow, TwoClipsOfOneNameAndOneMediumDoNotStart) {
     }, 5000));
     EXPECT_EQ(DeckCalls().find("Play 0"), std::string::npos);
     EXPECT_TRUE(IsWindowEnabled(Control(18)));
+}
+
+TEST_F(TapeWindow, APrintRecordsTheProgramByInsertEditAndPlaysItAtTheInPoint) {
+    const HMODULE player = LoadLibraryA(test::Fake("blank_player.vxf").c_str());
+    ASSERT_NE(player, nullptr);
+    void* playlist = nullptr;
+    OpenPlaylistStruct open;
+    ASSERT_GT(win::FindExport<decltype(AVFILE_OpenPlaylist)>(player, "AVFILE_OpenPlaylist")(&playlist, &open), 0);
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
+    const test::Messages messages(IDYES);
+    PrintedIn = -1;
+    ImageFormatStruct video{.Rate = 25, .Scale = 1};
+    AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    window_ = print(nullptr, PrintDone, player, playlist, &video, 0, 250, player, playlist, &sound, 0, 480000,
+                    nullptr, 90000, nullptr, 0, "");
+    ASSERT_NE(window_, nullptr);
+    PostMessageA(window_, WM_COMMAND, 28, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000))
+        << DeckCalls();
+    EXPECT_NE(DeckCalls().find("Record 1 90000 90250 6 10@89995 11@90245 12@89995 13@90245 14@89995 15@90245"),
+              std::string::npos)
+        << DeckCalls();
+    EXPECT_EQ(messages.Count(Text::TapeCrashRecordQuestion), 0);
+    PostMessageA(window_, WM_COMMAND, 18, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(PrintedIn, 90000);
 }
 
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
