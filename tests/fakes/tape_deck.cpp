@@ -279,8 +279,20 @@ CORVEL_EXPORT int AVFILE_GetTimecodeNow(void* handle, GetTimecodeNowStruct* requ
     return kDeckAccepted;
 }
 
+// code@frame of each of the list's entries.
+std::string EventsOf(const DeckEventEntry* events, int count) {
+    std::string text;
+    for (int i = 0; events && i < count; ++i) {
+        text += media::Format(" %u@%lld", events[i].Code, static_cast<long long>(events[i].Frame));
+    }
+    return text;
+}
+
 CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
-    const int answer = Answer(request->Code, Format("Play", request->Mode, request->Start, request->End));
+    // "Play mode start end", and with a start frame the entries.
+    std::string line = Format("Play", request->Mode, request->Start, request->End);
+    if (request->Mode == PlayMode::kFromStart) line += EventsOf(request->Events, 4);
+    const int answer = Answer(request->Code, line);
     if (answer != kDeckAccepted) return answer;
     Deck& deck = TheDeck();
     const std::lock_guard guard(deck.lock);
@@ -307,9 +319,7 @@ CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
     // "Record mode in out count", then code@frame of each entry.
     std::string line = Format("Record", request->Mode, request->In, request->Out) + " " +
                        std::to_string(request->Reserved);
-    for (int i = 0; request->Events && i < kDeckEventCount; ++i) {
-        line += media::Format(" %u@%lld", request->Events[i].Code, static_cast<long long>(request->Events[i].Frame));
-    }
+    line += EventsOf(request->Events, kDeckEventCount);
     const int answer = Answer(request->Code, line);
     if (answer != kDeckAccepted) return answer;
     Deck& deck = TheDeck();

@@ -85,7 +85,8 @@ protected:
         test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
         DeleteFileA((editor.Folder() + "dvingest.vxf").c_str());
         // Slow enough for the camera, which writes a frame each time it is asked where it is.
-        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=0.5\n";
+        std::ofstream(editor.Folder() + "tape_deck.ini")
+            << "[Deck]\nPlaySpeed=0.5\nLog=" << test::Scratch("deck.log") << "\n";
     }
 
     // Into the first row; answers the row's window.
@@ -95,6 +96,13 @@ protected:
         TypeInto(GetDlgItem(row, kOutCell), out);
         TypeInto(GetDlgItem(row, kFileCell), name);
         return row;
+    }
+
+    std::string DeckCalls() const {
+        std::ifstream file(test::Scratch("deck.log"));
+        std::stringstream calls;
+        calls << file.rdbuf();
+        return calls.str();
     }
 
     // Selects the cell's text and types over it.
@@ -122,6 +130,9 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 
+    // From the capture start to its end, the lead-out of 5 after the out point; the recorders start at the
+    // frame before the start, with no board delay, and stop at the end's last frame.
+    EXPECT_NE(DeckCalls().find("Play 0 250 300 10@249 11@299 0@249 0@299"), std::string::npos) << DeckCalls();
     // 45 frames and the lead-out of 5.
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
                           "final/DEFAULT/shore.avi"),
