@@ -31,6 +31,14 @@ HWND Button(HWND tape, int id) {
 
 class TapeInEditor : public BinsFixture {
 protected:
+    // What the deck was asked, when its settings give it a log.
+    std::string DeckCalls() const {
+        std::ifstream file(test::Scratch("deck.log"));
+        std::stringstream calls;
+        calls << file.rdbuf();
+        return calls.str();
+    }
+
     // From the root bin's button.
     HWND OpenBatchCapture() {
         editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
@@ -96,13 +104,6 @@ protected:
         TypeInto(GetDlgItem(row, kOutCell), out);
         TypeInto(GetDlgItem(row, kFileCell), name);
         return row;
-    }
-
-    std::string DeckCalls() const {
-        std::ifstream file(test::Scratch("deck.log"));
-        std::stringstream calls;
-        calls << file.rdbuf();
-        return calls.str();
     }
 
     // Selects the cell's text and types over it.
@@ -204,12 +205,10 @@ TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 
-    std::ifstream file(test::Scratch("deck.log"));
-    std::stringstream calls;
-    calls << file.rdbuf();
     // From where the tape stood, for a day of tape at most; stopped after the program.
-    EXPECT_NE(calls.str().find("Record 0 "), std::string::npos) << calls.str();
-    EXPECT_NE(calls.str().find("Stop "), std::string::npos) << calls.str();
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Record 0 0 2160000"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("Stop ", calls.find("Record 0")), std::string::npos) << calls;
 }
 
 }  // namespace
