@@ -5,6 +5,7 @@
 #include "editor/bins/resource.h"
 #include "libs/media/scope_exit.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ constexpr int kExit = 18;
 constexpr int kTimecode = 24;
 constexpr int kPrint = 28;
 constexpr int kCapture = 26;
+constexpr int kCheckCell = 51;
 constexpr int kInCell = 53;
+constexpr int kRenameButton = 4;
+constexpr int kYesButton = 6;
 constexpr int kOutCell = 54;
 constexpr int kFileCell = 55;
 
@@ -176,6 +180,44 @@ TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
     EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+}
+
+TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutARename) {
+    Start();
+    HWND tape = OpenBatchCapture();
+    LogClip(tape, "00:00:10:00", "00:00:11:20", "shore");
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Batch Capture completed");
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+
+    // The clip comes back from the bin as captured before, to be checked again.
+    tape = OpenBatchCapture();
+    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kFileCell)), "shore");
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kOutCell)), " 00:00:12:00");
+    editor.Click(GetDlgItem(row, kCheckCell));
+    editor.Click(GetDlgItem(tape, kCapture));
+    for (const char* medium : {"video", "audio"}) {
+        // The editor's driver takes a dialog of buttons and texts for a message box.
+        HWND offer = nullptr;
+        ASSERT_TRUE(test::WaitUntil([&] {
+            offer = editor.FrontDialog();
+            return offer && test::Editor::Text(offer) == "Confirm file delete";
+        }));
+        EXPECT_EQ(GetDlgItem(offer, kRenameButton), nullptr) << "a clip captured before keeps its name";
+        editor.AnswerMessage(std::string("delete the ") + medium + " file: shore ?", kYesButton);
+    }
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Batch Capture completed");
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    // The clip's points are now those of its file, and a clip captured before takes no lead-out again
+    // (which would make 55).
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
+                          "final/DEFAULT/shore.avi"),
+              "50\n");
 }
 
 class TapePrint : public TapeInEditor {
