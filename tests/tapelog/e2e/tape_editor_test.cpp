@@ -56,6 +56,8 @@ protected:
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
         editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
+        // The DV modules have nothing to do with tape here, and ask for DV devices at the start.
+        for (const char* module : {"dvoutput.vxf", "dvingest.vxf"}) DeleteFileA((editor.Folder() + module).c_str());
     }
 };
 
@@ -95,7 +97,6 @@ protected:
             editor.WriteSetting(list, "VName0", test::Scratch("final\\DEFAULT\\"));
         // The camera records the picture, the sound card what is played.
         test::WriteBytes(editor.Folder() + "camera.vxf", test::ReadBytes(test::Fake("camera.vxf")));
-        DeleteFileA((editor.Folder() + "dvingest.vxf").c_str());
         // Slow enough for the camera, which writes a frame each time it is asked where it is.
         std::ofstream(editor.Folder() + "tape_deck.ini")
             << "[Deck]\nPlaySpeed=0.5\nLog=" << test::Scratch("deck.log") << "\n";
