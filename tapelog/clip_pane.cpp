@@ -672,6 +672,21 @@ void ShowPoints(int index) {
     SetText(CellOf(row, kOutColumn), JobTimecode(row.out, row.dropFrame != 0));
 }
 
+void SetChecked(int index, bool checked) {
+    if (!ValidRow(index)) return;
+    ClipRow& row = Rows()[index];
+    row.checked = checked;
+    SetCheck(CellOf(row, kCheckColumn), checked);
+    if (row.window) win::Invalidate(row.window);
+}
+
+void SetFileName(int index, const std::string& name) {
+    if (!ValidRow(index)) return;
+    Rows()[index].file = name;
+    SetText(CellOf(Rows()[index], kFileColumn), name);
+    RepaintCell({index, kFileColumn});
+}
+
 void EnableLockedCells() {
     const Columns& columns = Layout();
     for (const ClipRow& row : Rows()) {

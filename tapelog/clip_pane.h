@@ -33,6 +33,8 @@ void FocusClipCell(Cell cell);
 void RepaintCell(Cell cell);
 HWND CellWindow(Cell cell);
 void ShowPoints(int row);
+void SetChecked(int row, bool checked);
+void SetFileName(int row, const std::string& name);
 void EnableLockedCells();
 // Sends the pane WM_SIZE with its client size.
 void LayoutPane();

@@ -332,14 +332,7 @@ int DeckLink::Dispatch(int request) {
                 call(deck ? deck->stop : nullptr, stop);
             } else {
                 if (deck) deck->kill(handle_, &kill);
-                if (!job.runIdle) {
-                    StopRun();
-                    job.runIdle = true;
-                }
-                if (!job.previewIdle) {
-                    StopPreview();
-                    job.previewIdle = true;
-                }
+                EndWhatRuns();
             }
             job.commandReady = true;
             break;
@@ -395,16 +388,18 @@ void DeckLink::StopDeck() {
 }
 
 void DeckLink::KillDeck() {
-    TapeJob& job = *Job;
     if (!exports_) {
         ShowTapeMessage(Text::TapeCannotConnect);
     } else {
         exports_->kill(handle_, &kill);
     }
-    if (!job.runIdle) {
-        StopRun();
-        job.runIdle = true;
-    }
+    EndWhatRuns();
+}
+
+void DeckLink::EndWhatRuns() {
+    TapeJob& job = *Job;
+    // The run's thread says itself when it is over, once it has cleaned up.
+    if (!job.runIdle) StopRun();
     if (!job.previewIdle) {
         StopPreview();
         job.previewIdle = true;

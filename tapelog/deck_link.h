@@ -104,6 +104,8 @@ private:
     void ShareFormat(DecFormatStruct* format);
     bool Refused(int result, bool missing);
     void CloseDeck(bool keepModule);
+    // After a kill: the run and the preview end.
+    void EndWhatRuns();
     void PollLoop();
 
     std::string path_;

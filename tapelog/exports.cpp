@@ -74,6 +74,15 @@ CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count
                        audioRecorderIid, audioRecorderFormat);
     job->video = Group(videoWriterId, videoWriterIid, videoWriterFormat, videoFolders, videoRecorderId,
                        videoRecorderIid, videoRecorderFormat);
+    // The recording formats become the job's, to change; their extra data stays the editor's until then.
+    if (job->video.recorderFormat) {
+        job->recording.image = *videoRecorderFormat;
+        job->video.recorderFormat = &job->recording.image;
+    }
+    if (job->audio.recorderFormat) {
+        job->recording.audio = *audioRecorderFormat;
+        job->audio.recorderFormat = &job->recording.audio;
+    }
     return tape::StartJob(std::move(job));
 }
 
@@ -106,6 +115,7 @@ CORVEL_EXPORT HWND ToTapedeck(HWND, int (*done)(int), HMODULE videoPlayer, void*
         job->audioPlayer = audioPlayer;
         job->audioPlaylist = audioPlaylist;
         job->audioSampleRate = audioFormat->SamplesPerSecond;
+        job->audioChannels = audioFormat->Channels;
         job->audioStartSamples = startSample;
         job->audioLengthSamples = sampleCount;
     }

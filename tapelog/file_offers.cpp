@@ -8,6 +8,7 @@
 #include "libs/win/dialog.h"
 #include "pluginhost/include/plugin_path.h"
 #include "pluginhost/include/vxfile.h"
+#include "tapelog/clip_pane.h"
 #include "tapelog/tape_job.h"
 #include "tapelog/tapelog_resources.h"
 
@@ -23,18 +24,23 @@ std::vector<const char*> FolderList(const std::vector<std::string>& folders) {
     return list;
 }
 
-// Whether a file of that name lies in one of the writer's folders: the writer offers another name then.
-bool FileExists(const DeviceGroup& group, const std::string& name) {
+// The name that the writer would give a new file of that name; empty when it refuses.
+std::string OfferedName(const DeviceGroup& group, const std::string& name, HWND owner) {
     const std::vector<const char*> folders = FolderList(group.folders);
     GetTempFileNameStruct request;
-    request.Owner = Job->pane;
+    request.Owner = owner;
     request.Directories = folders.data();
     media::CopyText(request.Name, name);
     media::CopyText(request.SourceName, Job->defaultName);
-    EXAVFILE_GetTempFileName(group.writerId.c_str(), group.writerIid.c_str(), &request);
+    if (!EXAVFILE_GetTempFileName(group.writerId.c_str(), group.writerIid.c_str(), &request)) return {};
     char answered[kPathLength] = {};
     BreakUpFileName(request.Name, nullptr, answered, nullptr);
-    return name != answered;
+    return answered;
+}
+
+// Whether a file of that name lies in one of the writer's folders: the writer offers another name then.
+bool FileExists(const DeviceGroup& group, const std::string& name) {
+    return OfferedName(group, name, Job->pane) != name;
 }
 
 class ChoiceDialog final : public win::Dialog {
@@ -95,6 +101,66 @@ bool FileOffers::Delete(const std::string& writerId, const std::string& writerIi
         return false;
     }
     return true;
+}
+
+FileOffers::Outcome FileOffers::OfferBeforeCapture(const ClipRow& row, bool offerRename) {
+    const std::string name = [&] {
+        char bare[kPathLength] = {};
+        BreakUpFileName(row.file.substr(0, 999).c_str(), nullptr, bare, nullptr);
+        return std::string(bare);
+    }();
+    const auto offer = [&](const DeviceGroup& group, const char* question) {
+        const std::string offered = OfferedName(group, name, Job->window);
+        if (offered == name) return Outcome::Go;
+        int choice = kChoiceYes;
+        if (!yesToAll_) {
+            std::string text = question;
+            text.replace(text.find("%s"), 2, name);
+            choice = AskFileChoice(Job->timecodeDisplay, offerRename ? kYesNoAllRenameDialog : kYesNoAllDialog, text);
+        }
+        switch (choice) {
+            case kChoiceYesToAll: yesToAll_ = true; [[fallthrough]];
+            case kChoiceYes: return Delete(group.writerId, group.writerIid, group.folders, name) ? Outcome::Go : Outcome::Skip;
+            case kChoiceRename: SetFileName(static_cast<int>(&row - Job->rows.data()), offered); return Outcome::Go;
+            case kChoiceCancel: return Outcome::Stop;
+            default: return Outcome::Skip;
+        }
+    };
+    if (row.video || !Job->audio.Present()) {
+        if (!Job->video.writerId.empty()) {
+            if (const Outcome outcome = offer(Job->video, "Are you sure you want to delete the video file: %s ?");
+                outcome != Outcome::Go) {
+                return outcome;
+            }
+        }
+    }
+    if (row.audio && !Job->audio.writerId.empty()) {
+        return offer(Job->audio, "Are you sure you want to delete the audio file: %s ?");
+    }
+    return Outcome::Go;
+}
+
+bool FindFreeFileName(int row, const std::string& baseName, int lastNumber) {
+    TapeJob& job = *Job;
+    const ClipRow& clip = job.rows[row];
+    char candidate[kPathLength] = {};
+    for (int number = lastNumber + 1;; ++number) {
+        media::CopyText(candidate, baseName);
+        SetNameNum(candidate, number);
+        const bool videoChecked = clip.video || job.audio.writerId.empty();
+        if (videoChecked && !job.video.writerId.empty()) {
+            const std::string offered = OfferedName(job.video, candidate, job.window);
+            if (offered.empty()) return false;
+            if (!media::EqualNoCase(offered, candidate)) continue;
+        }
+        if (clip.audio && job.audio.Present() && !job.audio.writerId.empty()) {
+            const std::string offered = OfferedName(job.audio, candidate, job.window);
+            if (offered.empty()) return false;
+            if (!media::EqualNoCase(offered, candidate)) continue;
+        }
+        SetFileName(row, candidate);
+        return true;
+    }
 }
 
 void FileOffers::Offer(const ClipRow& row) {

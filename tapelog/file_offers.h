@@ -9,6 +9,11 @@ class FileOffers {
 public:
     void Offer(const ClipRow& row);
 
+    // Before a capture: a file of the row's name that exists may be deleted, renamed away (when
+    // `offerRename`) or kept, which leaves the row out.
+    enum class Outcome { Go, Skip, Stop };
+    Outcome OfferBeforeCapture(const ClipRow& row, bool offerRename);
+
 private:
     enum class Answer { Keep, Delete, KeepRow };
     Answer Ask(const char* question, const std::string& name, bool cancelKeepsRow);
@@ -17,6 +22,10 @@ private:
 
     bool yesToAll_ = false;
 };
+
+// Writes into the row a name of `baseName`'s stem numbered above `lastNumber` that no writer has a file of.
+// False when a writer refuses the request.
+bool FindFreeFileName(int row, const std::string& baseName, int lastNumber);
 
 // The answers of the Yes / Yes to all / Rename / Cancel / No dialogs.
 enum FileChoice { kChoiceNo = 0, kChoiceYes = 1, kChoiceYesToAll = 2, kChoiceRename = 3, kChoiceCancel = 4 };

@@ -8,9 +8,11 @@
 #include "libs/win/module.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/vxfile.h"
+#include "tapelog/capture_run.h"
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/preview.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job_start.h"
 #include "tapelog/tape_window.h"
@@ -56,6 +58,10 @@ bool StartDeck(TapeJob& job) {
     if (!opened || !described) job.deckUnavailable = job.commandReady = true;
     job.previewIdle = true;
     deck.StartPoll();
+    if (job.batch && !OpenRecorders(job)) {
+        // Told as it always was; the job goes on with what did open.
+        MyMessageBox(Text::None, "error", "error", MB_OK);
+    }
     return opened && described;
 }
 
@@ -79,7 +85,7 @@ void StartPrintDeck(TapeJob& job) {
             job.audioLengthFrames = frames(job.audioLengthSamples);
         }
     } else {
-        StopRun();
+        StopRunMedia();
     }
 }
 
@@ -225,11 +231,12 @@ void ClosePath(TapeJob& job) {
     for (ClipRow& row : job.rows) row.removal = row.in == 0 && row.out == 0;
     RemoveMarkedRows();
     if (job.batch) SaveLeadFields();
-    StopRun();
+    StopRunMedia();
     if (job.batchDone) {
         std::vector<BatchCaptureRecord> records;
         records.reserve(job.rows.size());
         for (const ClipRow& row : job.rows) records.push_back(RecordFromRow(row));
+        CloseRecorders(job);
         job.batchDone(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()), 0);
     }
     if (job.printDone) job.printDone(job.rows.empty() ? 0 : job.rows.front().in);
@@ -237,6 +244,11 @@ void ClosePath(TapeJob& job) {
 }
 
 void Teardown(TapeJob& job) {
+    EndCaptureRun();
+    // The meter and the watcher read the recorders: they end before the recorders close.
+    StopMeter(job);
+    StopPositionWatcher();
+    if (job.meter) DestroyWindow(std::exchange(job.meter, nullptr));
     // A goto or preview ends first: the kill stops the deck, and the preview's thread is waited for.
     if (!job.previewIdle) job.deck->Dispatch(kDeckStop);
     EndPreview();
@@ -266,7 +278,18 @@ std::string JobTimecode(int frames, bool dropFrame) {
     return TimecodeText(frames, FrameRate, dropFrame);
 }
 
-void StopRun() {}
+void StopRun() {
+    TapeJob* const job = Job;
+    if (!job) return;
+    job->commandReady = true;
+    job->abortRun = true;
+    job->preview.Set();
+    job->tickle.Reset();
+    for (size_t i = 0; i < job->rows.size(); ++i) {
+        job->rows[i].waiting = false;
+        RepaintCell({static_cast<int>(i), kFileColumn});
+    }
+}
 
 void StopPreview() {
     TapeJob* const job = Job;
@@ -316,6 +339,10 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
             SetForegroundWindow(window);
         }
         started.window = window;
+        if (window) {
+            StartMeter(job);
+            StartPositionWatcher();
+        }
         started.ready.Set();
         if (window) {
             RunLoop(job);
@@ -324,6 +351,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         } else {
             job.deck->StopPoll();
             job.deck->Dispatch(kDeckClose);
+            CloseRecorders(job);
         }
         if (job.skins) DestroySkinsModule(job.skins);
         const win::Guard guard(JobLock);

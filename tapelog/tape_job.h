@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tapelog/clip_rows.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/key_routing.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_settings.h"
 
 namespace tape {
@@ -25,6 +27,14 @@ namespace tape {
 
 using BatchDone = int(BatchCaptureRecord* rows, int count, int zero);
 using PrintDone = int(int tapeIn);
+
+// A format of the job's own, which may carry its own copy of the format's extra data.
+struct OwnFormats {
+    ImageFormatStruct image;
+    AudioFormatStruct audio;
+    std::vector<uint8_t> imageExtra;
+    std::vector<uint8_t> audioExtra;
+};
 
 struct DeviceGroup {
     std::string writerId;
@@ -52,6 +62,7 @@ struct TapeJob {
     PrintDone* printDone = nullptr;
     DeviceGroup video;
     DeviceGroup audio;
+    OwnFormats recording;  // what video.recorderFormat and audio.recorderFormat point to
     HWND monitor = nullptr;
     int percentOfDrive = 0;
     std::string defaultName;
@@ -86,6 +97,7 @@ struct TapeJob {
     SkinsModule* skins = nullptr;
 
     HWND window = nullptr;
+    std::array<HWND, 64> controls{};  // by command id
     HWND timecodeDisplay = nullptr;
     HWND gotoField = nullptr;
     HWND shuttleSlider = nullptr;
@@ -107,6 +119,25 @@ struct TapeJob {
     std::atomic<bool> ending = false;  // the window closes
     bool shuttleDisabled = false;
     bool closing = false;
+
+    Recorders recorders;
+    win::Mutex meterLock;  // held around the recorder and player handles while the meter reads them
+    win::Thread meterThread;
+    win::Event meterQuit{win::Event::Mode::ManualReset};
+    HWND meter = nullptr;
+    int audioChannels = 0;  // of a print's playlist
+    std::atomic<bool> oversaturated = false;
+
+    // The run: it and the position watcher share the recording state under filePositionLock.
+    win::Thread runThread;
+    win::Thread watcherThread;
+    win::Event tickle{win::Event::Mode::ManualReset};  // the recorders have started
+    win::Event watcherQuit{win::Event::Mode::ManualReset};
+    win::Mutex filePositionLock;
+    std::atomic<bool> mediaRunning = false;
+    std::atomic<bool> stopReported = false;
+    std::atomic<bool> recordingFailed = false;  // a recorder failed during the clip
+    std::atomic<int> droppedFrames = 0;
 
     std::string checkedTape;  // the tape that the user said is in the deck
     win::Thread previewThread;

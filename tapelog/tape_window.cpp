@@ -9,10 +9,12 @@
 #include "callback/texts/tape.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
+#include "tapelog/capture_run.h"
 #include "tapelog/clip_pane.h"
 #include "tapelog/deck_link.h"
 #include "tapelog/option_dialogs.h"
 #include "tapelog/preview.h"
+#include "tapelog/recorders.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job.h"
 #include "tapelog/tapelog_resources.h"
@@ -28,6 +30,7 @@ constexpr int kImageCount = 30;
 constexpr int kBarHeight = 70;
 constexpr COLORREF kHeadingColour = RGB(221, 221, 221);
 constexpr UINT kMeterChannels = WM_USER + 3;
+constexpr UINT kMeterTable = WM_USER + 5;
 
 struct TransportButton {
     int command;
@@ -191,19 +194,20 @@ class TapeWindow final : public win::Window {
             if (button.command == kRecordCapture) button.command = job.recordCommand;
             const HBITMAP image = ButtonImages().normal[button.command].Get();
             const SIZE size = image ? BitmapSize(image) : SIZE{25, 20};
-            win::CreateChild(Hwnd(), kImageButtonClass, button.command, BS_OWNERDRAW,
-                             win::MakeRect(button.x, button.y, size.cx, size.cy));
+            job.controls[button.command] = win::CreateChild(Hwnd(), kImageButtonClass, button.command,
+                                                            BS_OWNERDRAW,
+                                                            win::MakeRect(button.x, button.y, size.cx, size.cy));
         }
 
         if (!job.batch && job.videoDeviceName == kSoftwarePlaylist) EnableWindow(Item(kVideoSettings), FALSE);
 
-        job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
+        job.controls[kMark] = job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
                                                win::MakeRect(260, 0, 150, 40),
                                                JobTimecode(0, job.dropFrameDisplay != 0).c_str());
         win::SetFont(job.timecodeDisplay, Fonts().large.Get());
-        job.shuttleSlider =
+        job.controls[kShuttleSlider] = job.shuttleSlider =
             win::CreateChild(Hwnd(), "SCROLLBAR", kShuttleSlider, SBS_HORZ, win::MakeRect(55, 20, 150, 20), "a");
-        job.shuttleLabel =
+        job.controls[kPause] = job.shuttleLabel =
             win::CreateChild(Hwnd(), "BUTTON", kPause, BS_PUSHBUTTON, win::MakeRect(205, 20, 50, 20), "");
         win::SetFont(job.shuttleLabel, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
         SetUpShuttle();
@@ -228,15 +232,18 @@ class TapeWindow final : public win::Window {
     }
 
     void CreateMeter() {
-        const TapeJob& job = *Job;
-        const HWND meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0,
-                                           100, 40, Hwnd(), nullptr, nullptr, nullptr);
-        if (!meter || !job.audio.recorderFormat) return;
+        TapeJob& job = *Job;
+        job.meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0, 100,
+                                    40, Hwnd(), nullptr, nullptr, nullptr);
+        if (!job.meter || !job.audio.recorderFormat) return;
         const auto* format = static_cast<const AudioFormatStruct*>(job.audio.recorderFormat);
-        SendMessageA(meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
+        SendMessageA(job.meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
+        if (job.recorders.audioModule) {
+            SendMessageA(job.meter, kMeterTable, 0, reinterpret_cast<LPARAM>(job.recorders.audioInfo.MeterTable));
+        }
     }
 
-    HWND Item(int id) const { return GetDlgItem(Hwnd(), id); }
+    HWND Item(int id) const { return Control(id); }
 
     LRESULT OnMessage(const win::Message& message) override {
         switch (message.id) {
@@ -279,6 +286,8 @@ class TapeWindow final : public win::Window {
         MyMessageBox(Text::None, MyLoadString(Job->batch ? Text::TapeBatchCaption : Text::TapePrintCaption),
                      text.c_str(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
         failureShown_ = false;
+        // What runs on the failed command cannot go on.
+        if (!Idle()) Request(kDeckStop);
     }
 
     void CentreShuttle() {
@@ -303,7 +312,13 @@ class TapeWindow final : public win::Window {
         };
         switch (command.id) {
             case kVideoSettings:
-            case kAudioSettings: break;
+                if (Idle() && job.batch && job.video.Present()) VideoRecordingSettings(Hwnd());
+                job.commandReady = true;
+                return;
+            case kAudioSettings:
+                if (ready && Idle() && job.batch && job.audio.Present()) AudioRecordingSettings(Hwnd());
+                job.commandReady = true;
+                return;
             case kPlay:
                 if (!ready) return;
                 if (Idle()) {
@@ -352,6 +367,8 @@ class TapeWindow final : public win::Window {
                     return;
                 }
                 job.log.Write(LogReason::Record, job.rows, FrameRate);
+                CentreShuttle();
+                StartCaptureRun();
                 return;
             case kPreview:
                 if (!ready || !job.runIdle) return;
@@ -537,6 +554,10 @@ HWND CreateTapeWindow() {
                            nullptr, nullptr, win::ThisModule(), nullptr);
 }
 
+HWND Control(int id) {
+    return Job && id >= 0 && id < static_cast<int>(Job->controls.size()) ? Job->controls[id] : nullptr;
+}
+
 void PostDeckFailure(unsigned code) {
     if (Job && Job->window) PostMessageA(Job->window, kShowDeckFailure, code, 0);
 }
@@ -553,7 +574,7 @@ void MarkDeckAvailable() {
     Job->deckUnavailable = false;
     ShowShuttleLabel("0 x");
     if (Job->window) {
-        PostMessageA(Job->window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(GetDlgItem(Job->window, kStop)));
+        PostMessageA(Job->window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
     }
 }
 
@@ -573,14 +594,14 @@ void EnableFromCapabilities() {
     const uint32_t caps = job.deck->Capabilities();
     const bool usable = !job.deckUnavailable;
     const auto enable = [&](int id, uint32_t bit) {
-        EnableWindow(GetDlgItem(job.window, id), usable && (caps & bit) != 0);
+        EnableWindow(Control(id), usable && (caps & bit) != 0);
     };
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
-    // Capture and print runs and the recording format dialogs are not part of this window yet.
-    EnableWindow(GetDlgItem(job.window, job.recordCommand), FALSE);
-    EnableWindow(GetDlgItem(job.window, kVideoSettings), FALSE);
-    EnableWindow(GetDlgItem(job.window, kAudioSettings), FALSE);
+    enable(job.recordCommand, DeckControl::kRecord);
+    // Formats are chosen for the recorders of a batch capture.
+    EnableWindow(Control(kVideoSettings), job.batch && job.video.Present());
+    EnableWindow(Control(kAudioSettings), job.batch && job.audio.Present());
     enable(kJogBack, DeckControl::kJog);
     enable(kJogForward, DeckControl::kJog);
     enable(kShuttleSlider, DeckControl::kShuttle);

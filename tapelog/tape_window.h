@@ -21,6 +21,10 @@ inline constexpr UINT kShowDeckFailure = WM_APP + 2;  // wParam: the deck's comm
 inline constexpr UINT kShowGotoTimecode = WM_APP + 3;
 inline constexpr UINT kShowRowPoints = WM_APP + 4;  // wParam: the row
 
+// A control of the tape window by its command: the pane, the heading strip and the meter share id 0 with
+// the video settings button.
+HWND Control(int id);
+
 // Called from any thread; the window does the work on its own.
 void PostDeckFailure(unsigned code);
 void PostGotoText();

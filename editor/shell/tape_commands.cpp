@@ -33,6 +33,7 @@
 #include "libs/media/text.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
+#include "pluginhost/include/vxfile.h"
 
 namespace corvel {
 namespace {
@@ -119,8 +120,11 @@ void StartBatchCapture(CommandCall& call) {
     const int q = CurrentQuality;
     videoFolders.emplace(VideoDirectories[q]);
     audioFolders.emplace(AudioDirectories[q]);
-    const auto video = [q](const std::string& id) { return VideoOn[q] ? id.c_str() : nullptr; };
-    const auto audio = [q](const std::string& id) { return AudioOn[q] ? id.c_str() : nullptr; };
+    // A medium without a recorder that the host knows ("NONE") is left out whole.
+    const bool withVideo = VideoOn[q] && EXAVFILE_FindRecordingDevice(VideoRecorderID[q].c_str());
+    const bool withAudio = AudioOn[q] && EXAVFILE_FindRecordingDevice(AudioRecorderID[q].c_str());
+    const auto video = [withVideo](const std::string& id) { return withVideo ? id.c_str() : nullptr; };
+    const auto audio = [withAudio](const std::string& id) { return withAudio ? id.c_str() : nullptr; };
 
     DisableAppWindows();
     BusyWindow = start(

@@ -1,9 +1,12 @@
 // A tape deck over a tape that moves on the clock. It writes down every call with its record, and a test
 // can have it refuse commands, fail them later, fall silent or name no speeds through its Fake exports.
-// Built also as a plug-in that offers no deck, and as one that lacks an export.
+// A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, for a process
+// that cannot call it. Built also as a plug-in that offers no deck, and as one that lacks an export.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -69,7 +72,16 @@ struct Deck {
         since = Clock::now();
         speed = newSpeed;
     }
-    void Log(std::string line) { calls.push_back(std::move(line)); }
+    void Log(std::string line) {
+        if (!logPath.empty()) {
+            if (std::FILE* file = std::fopen(logPath.c_str(), "a")) {
+                std::fprintf(file, "%s\n", line.c_str());
+                std::fclose(file);
+            }
+        }
+        calls.push_back(std::move(line));
+    }
+    std::string logPath;  // where a process that cannot ask writes the calls down too
 };
 
 Deck& TheDeck() {
@@ -106,7 +118,7 @@ void Work() {
             lock.lock();
             continue;
         }
-        if (job.code == DeckCommandCode::kPlay) {
+        if (job.code == DeckCommandCode::kPlay || job.code == DeckCommandCode::kRecord) {
             const int generation = deck.generation;
             std::vector<bool> reported(job.events.size());
             while (!deck.quit && generation == deck.generation) {
@@ -205,6 +217,19 @@ CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
     if (!sameSettings) return kDeckNone;
     deck.opened = true;
     deck.quit = false;
+    char path[MAX_PATH] = {};
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<const char*>(&TheDeck), &self);
+    GetModuleFileNameA(self, path, MAX_PATH);
+    std::string ini = path;
+    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "tape_deck.ini";
+    char speed[32] = {};
+    if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
+        deck.playSpeed = std::atof(speed);
+    }
+    char log[MAX_PATH] = {};
+    if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);
     *handle = &deck;
     return kDeckAccepted;
@@ -254,8 +279,20 @@ CORVEL_EXPORT int AVFILE_GetTimecodeNow(void* handle, GetTimecodeNowStruct* requ
     return kDeckAccepted;
 }
 
+// code@frame of each of the list's entries.
+std::string EventsOf(const DeckEventEntry* events, int count) {
+    std::string text;
+    for (int i = 0; events && i < count; ++i) {
+        text += media::Format(" %u@%lld", events[i].Code, static_cast<long long>(events[i].Frame));
+    }
+    return text;
+}
+
 CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
-    const int answer = Answer(request->Code, Format("Play", request->Mode, request->Start, request->End));
+    // "Play mode start end", and with a start frame the entries.
+    std::string line = Format("Play", request->Mode, request->Start, request->End);
+    if (request->Mode == PlayMode::kFromStart) line += EventsOf(request->Events, 4);
+    const int answer = Answer(request->Code, line);
     if (answer != kDeckAccepted) return answer;
     Deck& deck = TheDeck();
     const std::lock_guard guard(deck.lock);
@@ -279,7 +316,28 @@ CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
 }
 
 CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
-    return Answer(request->Code, Format("Record", request->Mode, request->In, request->Out));
+    // "Record mode in out count", then code@frame of each entry.
+    std::string line = Format("Record", request->Mode, request->In, request->Out) + " " +
+                       std::to_string(request->Reserved);
+    line += EventsOf(request->Events, kDeckEventCount);
+    const int answer = Answer(request->Code, line);
+    if (answer != kDeckAccepted) return answer;
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    // A crash record records from where the tape stands; an insert edit prerolls to its in point first.
+    if (request->Mode != 0 && request->Mode != RecordMode::kAtOnce) {
+        deck.base = request->In - 5;
+        deck.since = Clock::now();
+    } else {
+        deck.Move(0);
+    }
+    deck.speed = deck.playSpeed;
+    Deck::Pending job{.code = request->Code, .end = request->Out, .callback = request->Callback,
+                      .fail = deck.failLater.contains(request->Code)};
+    if (request->Events) job.events.assign(request->Events, request->Events + kDeckEventCount);
+    if (!deck.silent) deck.pending.push_back(job);
+    deck.changed.notify_all();
+    return answer;
 }
 
 CORVEL_EXPORT int AVFILE_Jog(void*, JogStruct* request) {

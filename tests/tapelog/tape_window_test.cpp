@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "callback/include/ini.h"
@@ -9,6 +10,7 @@
 #include "libs/win/module.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/deck.h"
+#include "pluginhost/include/playing.h"
 #include "pluginhost/include/tape.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -75,6 +77,8 @@ BatchCaptureRecord Clip(const char* name, int in, int out, bool editable = true)
 class TapeWindow : public testing::Test {
 protected:
     void SetUp() override {
+        // This host has none of the recorders that the jobs name: each job says "error" once.
+        unopenedRecorders_.emplace();
         Back = {};
         install_ = &Installed();
         ASSERT_NE(install_->tapelog, nullptr);
@@ -117,7 +121,14 @@ protected:
         return window_;
     }
 
-    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    // The pane, the heading and the meter share id 0 with the video settings button.
+    HWND Control(int id) const {
+        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(child) != id) continue;
+            if (id != 0 || win::ClassName(child) == "ODBUTTON1") return child;
+        }
+        return nullptr;
+    }
     HWND Pane() const { return FindWindowExA(window_, nullptr, "DECKWNDCLASS", nullptr); }
 
     void Exit() {
@@ -131,6 +142,7 @@ protected:
 
     Install* install_ = nullptr;
     HWND window_ = nullptr;
+    std::optional<test::Messages> unopenedRecorders_;
 };
 
 TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
@@ -163,6 +175,12 @@ TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
     EXPECT_STREQ(Back.records[1].FileName, "two");
     EXPECT_EQ(Back.records[2].ClipOut, 600);
     EXPECT_EQ(Back.records[2].Flags, 0u);
+}
+
+TEST_F(TapeWindow, RecordersThatDoNotOpenAreToldOfOnce) {
+    const test::Messages messages;
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"error"});
 }
 
 TEST_F(TapeWindow, EveryWayOfClosingCallsBackOnceAndEmptyListsAsNull) {
@@ -371,6 +389,7 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     ASSERT_NE(window_, nullptr);
     EXPECT_EQ(win::WindowText(window_), "Print to Tape");
     EXPECT_FALSE(IsWindowEnabled(Control(0)));  // a player that does not describe itself
+    EXPECT_TRUE(IsWindowEnabled(Pane()));
     const HWND row = GetDlgItem(Pane(), 0);
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:10:00");
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:30:00");
@@ -384,6 +403,76 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
     EXPECT_EQ(PrintCalls, 1);
     EXPECT_EQ(PrintedIn, 90300);
+}
+
+TEST_F(TapeWindow, ACommandThatFailsLaterIsReportedWithItsName) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kWind, 2);
+    ASSERT_NE(Open({}), nullptr);
+    const test::Messages messages;
+    PostMessageA(window_, WM_COMMAND, 9, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !messages.Texts().empty(); }, 5000));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("VTR Device Error."), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find("FF/Rew"), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(DeckCalls().find("Wind 2"), std::string::npos);
+}
+
+TEST_F(TapeWindow, APreviewWhosePlayFailsEndsAfterTheMessage) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kPlay, 2);
+    ASSERT_NE(Open({Clip("late", 500, 600)}), nullptr);
+    const test::Messages messages(IDYES);
+    SendMessageA(GetDlgItem(GetDlgItem(Pane(), 0), 50), BM_CLICK, 0, 0);
+    PostMessageA(window_, WM_COMMAND, 27, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Kill") != std::string::npos; }, 10'000));
+    EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
+    // The gate is open again: a request reaches the deck.
+    ASSERT_TRUE(test::WaitUntil([&] {
+        PostMessageA(window_, WM_COMMAND, 50, 0);
+        Sleep(50);
+        return DeckCalls().find("Shuttle") != std::string::npos;
+    }, 10'000));
+}
+
+TEST_F(TapeWindow, TwoClipsOfOneNameAndOneMediumDoNotStart) {
+    ASSERT_NE(Open({Clip("twice", 500, 600), Clip("twice", 700, 800)}), nullptr);
+    const test::Messages messages;
+    PostMessageA(window_, WM_COMMAND, 26, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeDuplicateName) == 1; }, 5000));
+    // The cursor waits in the later row's name, and no clip was played.
+    GUITHREADINFO focus{sizeof focus};
+    ASSERT_TRUE(test::WaitUntil([&] {
+        GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &focus);
+        return focus.hwndFocus == GetDlgItem(GetDlgItem(Pane(), 1), 55);
+    }, 5000));
+    EXPECT_EQ(DeckCalls().find("Play 0"), std::string::npos);
+    EXPECT_TRUE(IsWindowEnabled(Control(18)));
+}
+
+TEST_F(TapeWindow, APrintRecordsTheProgramByInsertEditAndPlaysItAtTheInPoint) {
+    const HMODULE player = LoadLibraryA(test::Fake("blank_player.vxf").c_str());
+    ASSERT_NE(player, nullptr);
+    void* playlist = nullptr;
+    OpenPlaylistStruct open;
+    ASSERT_GT(win::FindExport<decltype(AVFILE_OpenPlaylist)>(player, "AVFILE_OpenPlaylist")(&playlist, &open), 0);
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
+    const test::Messages messages(IDYES);
+    PrintedIn = -1;
+    ImageFormatStruct video{.Rate = 25, .Scale = 1};
+    AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    window_ = print(nullptr, PrintDone, player, playlist, &video, 0, 250, player, playlist, &sound, 0, 480000,
+                    nullptr, 90000, nullptr, 0, "");
+    ASSERT_NE(window_, nullptr);
+    PostMessageA(window_, WM_COMMAND, 28, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000))
+        << DeckCalls();
+    EXPECT_NE(DeckCalls().find("Record 1 90000 90250 6 10@89995 11@90245 12@89995 13@90245 14@89995 15@90245"),
+              std::string::npos)
+        << DeckCalls();
+    EXPECT_EQ(messages.Count(Text::TapeCrashRecordQuestion), 0);
+    PostMessageA(window_, WM_COMMAND, 18, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(PrintedIn, 90000);
 }
 
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
