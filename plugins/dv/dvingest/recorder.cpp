@@ -110,7 +110,9 @@ CDVRecorder::CDVRecorder(const OpenRecordingStruct& open, CDVIngestSettingsDlg& 
         notify_.Reset(CreateWindowExA(0, kNotifyClass, "Caption", 0, 0, 0, 10, 10, nullptr, nullptr,
                                       windowClass.hInstance, this));
     }
-    BuildBaseGraph();
+    // Quietly: the capture window opens on a recorder whether or not a camera is there, and the user hears of a
+    // missing one when there is something to record.
+    BuildBaseGraph(false);
     // A trial render tells at once whether the device answers.
     if (builder_ && (open.Flags & 3)) {
         const GUID& medium = (open.Flags & 1) ? MEDIATYPE_Interleaved : MEDIATYPE_Video;
@@ -149,13 +151,16 @@ bool CDVRecorder::IsNtscTape() const {
     return !ntsc || *ntsc;
 }
 
-bool CDVRecorder::BuildBaseGraph() {
+bool CDVRecorder::BuildBaseGraph(bool tell) {
     ReleaseGraph();
+    auto complain = [tell](int id) {
+        if (tell) ShowOwnMessage(id);
+    };
     CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                      reinterpret_cast<void**>(graph_.GetAddressOf()));
     events_ = win::Query<IMediaEventEx>(graph_, IID_IMediaEventEx);
     if (!graph_ || !events_) {
-        ShowOwnMessage(IDS_CANNOT_START);
+        complain(IDS_CANNOT_START);
         graph_.Reset();
         return false;
     }
@@ -166,7 +171,7 @@ bool CDVRecorder::BuildBaseGraph() {
     auto moniker = settings_.CurrentDevice();
     if (!moniker) {
         if (!settings_.RefreshDevices()) {
-            ShowOwnMessage(IDS_NO_DEVICES);
+            complain(IDS_NO_DEVICES);
             return false;
         }
         image_.Rate = IsNtscTape() ? 30 : 25;
@@ -174,13 +179,13 @@ bool CDVRecorder::BuildBaseGraph() {
     }
     if (!moniker || FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter,
                                                  reinterpret_cast<void**>(device_.GetAddressOf())))) {
-        ShowOwnMessage(IDS_NO_DEVICES);
+        complain(IDS_NO_DEVICES);
         return false;
     }
     CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
                      reinterpret_cast<void**>(builder_.GetAddressOf()));
     if (!builder_ || FAILED(builder_->SetFiltergraph(graph_.Get()))) {
-        ShowOwnMessage(IDS_CANNOT_START);
+        complain(IDS_CANNOT_START);
         builder_.Reset();
         return false;
     }

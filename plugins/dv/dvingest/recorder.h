@@ -38,7 +38,8 @@ public:
     IMediaEventEx* Events() const { return events_.Get(); }
 
 private:
-    bool BuildBaseGraph();
+    // `tell`: say why when it fails.
+    bool BuildBaseGraph(bool tell = true);
     void ReleaseGraph();
     void RemoveDownstream();
     void PauseStoppedDeck() const;

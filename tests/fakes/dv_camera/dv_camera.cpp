@@ -3,10 +3,13 @@
 #include <dshow.h>
 #include <edevdefs.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <vector>
 
+#include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/fakes/tape_clock/tape_clock.h"
 
 namespace {
@@ -58,13 +61,48 @@ double PlaySpeed(uint8_t operand) {
     }
 }
 
+// Whether the camera is plugged in; while it is not, no graph can take its filter face.
+std::atomic<bool> Present = true;
+
+class DvCamera;
+
+// The faces that graphs hold, so that a test can tell their graphs the camera went or came back.
+struct Faces {
+    win::Lock lock;
+    std::vector<fakes::CameraFace*> live;
+};
+
+Faces& TheFaces() {
+    static Faces faces;
+    return faces;
+}
+
 class DvCamera final : public IAMExtDevice, public IAMExtTransport, public IAMTimecodeReader {
 public:
-    DvCamera() { ++Objects; }
-    ~DvCamera() { --Objects; }
+    DvCamera()
+        : face_(new fakes::CameraFace(static_cast<IAMExtDevice*>(this), [] { return TheTape().clock.Position(); },
+                                      TheTape().clock.FramesPerSecond())) {
+        ++Objects;
+        const win::Guard guard(TheFaces().lock);
+        TheFaces().live.push_back(face_.get());
+    }
+    ~DvCamera() {
+        {
+            const win::Guard guard(TheFaces().lock);
+            std::erase(TheFaces().live, face_.get());
+        }
+        --Objects;
+    }
 
-    // IUnknown, for all three.
+    // IUnknown, for all three and for the filter face.
     HRESULT WINAPI QueryInterface(REFIID id, void** object) override {
+        if (id == IID_IBaseFilter || id == IID_IMediaFilter || id == IID_IPersist || id == IID_IAMFilterMiscFlags) {
+            if (!Present) {
+                *object = nullptr;
+                return E_NOINTERFACE;
+            }
+            return face_->NonDelegatingQueryInterface(id, object);
+        }
         if (id == IID_IUnknown || id == IID_IAMExtDevice) {
             *object = static_cast<IAMExtDevice*>(this);
         } else if (id == IID_IAMExtTransport) {
@@ -189,6 +227,8 @@ public:
     }
 
 private:
+    // Destroyed with the camera; it counts its references with the camera's.
+    std::unique_ptr<fakes::CameraFace> face_;
     std::atomic<ULONG> references_ = 1;
 };
 
@@ -252,4 +292,10 @@ DvCameraEntry DvCameraLogAt(int index) {
 
 void DvCameraRejectTimecode(bool reject) {
     TheTape().rejectTimecode = reject;
+}
+
+void DvCameraPlug(bool present) {
+    Present = present;
+    const win::Guard guard(TheFaces().lock);
+    for (fakes::CameraFace* face : TheFaces().live) face->ReportDevice(present);
 }

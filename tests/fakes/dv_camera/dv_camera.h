@@ -26,9 +26,13 @@ __declspec(dllexport) int DvCameraLogSize();
 __declspec(dllexport) DvCameraEntry DvCameraLogAt(int index);
 // The timecode status command is answered as rejected.
 __declspec(dllexport) void DvCameraRejectTimecode(bool reject);
+// Unplugs the camera or plugs it in again: graphs that hold its filter hear of it, and no new graph can take it
+// while it is out.
+__declspec(dllexport) void DvCameraPlug(bool present);
 }
 
 using DvCameraResetFunction = decltype(DvCameraReset);
 using DvCameraPositionFunction = decltype(DvCameraPosition);
 using DvCameraLogSizeFunction = decltype(DvCameraLogSize);
 using DvCameraLogAtFunction = decltype(DvCameraLogAt);
+using DvCameraPlugFunction = decltype(DvCameraPlug);

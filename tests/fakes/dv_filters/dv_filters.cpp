@@ -211,11 +211,16 @@ public:
     HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
     HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
-    // How far the device has been fed, plus what a test asks it to pretend through DV_MUX_AHEAD.
+    // How far the device has been fed; or, while DV_MUX_AHEAD is set, that much ahead of its graph.
     HRESULT STDMETHODCALLTYPE GetCurrentPosition(LONGLONG* current) override {
         char ahead[32] = {};
-        GetEnvironmentVariableA("DV_MUX_AHEAD", ahead, sizeof(ahead));
-        *current = position_ + std::atoll(ahead);
+        *current = position_;
+        if (!GetEnvironmentVariableA("DV_MUX_AHEAD", ahead, sizeof(ahead)) || !Graph()) return S_OK;
+        win::ComPtr<IMediaSeeking> graph;
+        LONGLONG graphAt = 0;
+        if (SUCCEEDED(Graph()->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(graph.GetAddressOf()))) &&
+            SUCCEEDED(graph->GetCurrentPosition(&graphAt)))
+            *current = graphAt + std::atoll(ahead);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*) override {

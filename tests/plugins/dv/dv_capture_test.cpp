@@ -171,7 +171,7 @@ TEST_F(DvCapture, RoomOnTheDriveCountsWholeDvFramesAndTheSound) {
     }
 }
 
-TEST_F(DvCapture, WithoutACameraARecorderOpensSaysSoAndRecordsNothing) {
+TEST_F(DvCapture, WithoutACameraARecorderOpensButSaysSoWhenAFileIsAdded) {
     InterfaceInfoStruct info;
     ASSERT_EQ(1, Query(info));
     OpenRecordingStruct open{.ImageFormat = MakeImageFormat("D23BA5F1-D024-11d0-AA10-000094753D70", 720, 480),
@@ -179,14 +179,15 @@ TEST_F(DvCapture, WithoutACameraARecorderOpensSaysSoAndRecordsNothing) {
     void* recorder = nullptr;
     const test::Messages messages;
     ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenRecording, &recorder, &open));
-    ASSERT_FALSE(messages.Texts().empty());
-    EXPECT_NE(std::string::npos, messages.Texts()[0].find("There are no DV devices"));
+    EXPECT_TRUE(messages.Texts().empty()) << "opening says nothing";
     RecordingInfoStruct recording;
     ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetRecordingInfo, recorder, &recording));
     EXPECT_EQ(RecordingFlag::kWritesOwnFiles, recording.Flags);
     PluginPath path("C:\\clip");
     AddRecordingFileStruct file{.Flags = RecordFlag::kVideoWithAudio, .Path = &path};
     EXPECT_EQ(-1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(std::string::npos, messages.Texts()[0].find("There are no DV devices"));
     EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_StartRecording, recorder)) << "no graph runs";
     GetPositionStruct position;
     EXPECT_EQ(kPositionStopped, CALL_PLUGIN(module, AVFILE_GetPositionRecording, recorder, &position));

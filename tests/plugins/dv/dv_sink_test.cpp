@@ -7,7 +7,9 @@
 #include "callback/include/ini.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/sink.h"
+#include "plugins/dv/dvoutput/dv_output.h"
 #include "plugins/dv/dvoutput/encoder_graph.h"
+#include "tests/fakes/dv_camera/dv_camera.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
@@ -162,6 +164,147 @@ TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) 
     events->FreeEventParams(code, first, second);
     ASSERT_EQ(S_OK, graph.Stop());
     EXPECT_EQ(sent, test::ReadBytes("camera.dv"));
+}
+
+bool IsFreed(void* block) {
+    MEMORY_BASIC_INFORMATION info{};
+    VirtualQuery(block, &info, sizeof(info));
+    return info.State == MEM_FREE;
+}
+
+// The DV output sink over the camera stand-in, as the converter opens it.
+class DvSinkWithCamera : public DvSink {
+protected:
+    void SetUp() override {
+        DvSink::SetUp();
+        ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+        camera = LoadLibraryA(test::Fake("dv_camera.dll").c_str());
+        ASSERT_TRUE(camera);
+        reinterpret_cast<DvCameraResetFunction*>(reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraReset")))(30, 0);
+        plug = reinterpret_cast<DvCameraPlugFunction*>(reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraPlug")));
+        MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+        program.Rate = 30000;
+        program.Scale = 1001;
+        AttachSettings(output, {.dvOutputOn = true});
+        window.Reset(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr));
+        request = {.Flags = 0, .OutputFormat = &output, .ProgramFormat = &program, .Window = window.Get(),
+                   .OfferedFormats = &offered};
+    }
+    void TearDown() override { plug(true); }
+
+    // A frame from the palette, as the producer fills it.
+    SinkBufferStruct DvFrame(CDVOutput& sink, const char* colour, const char* guid = "64737664-0000-0010-8000-00aa00389b71") {
+        SinkBufferStruct frame;
+        EXPECT_TRUE(sink.SinkGetEmptyBuffer(frame));
+        const media::Bytes dv = test::ReadBytes(std::string(colour) + ".dv");
+        std::memcpy(frame.Buffer, dv.data(), dv.size());
+        frame.Format = MakeImageFormat(FormatId::kDv, 720, 480);
+        std::memcpy(frame.Format.Guid, guid, 37);
+        frame.Format.Rate = 30000;
+        frame.Format.Scale = 1001;
+        frame.Format.ImageSize = static_cast<int32_t>(dv.size());
+        frame.TimeUs = 33367 * ++sent;
+        return frame;
+    }
+
+    HMODULE camera = nullptr;
+    DvCameraPlugFunction* plug = nullptr;
+    ImageFormatStruct program = MakeImageFormat(FormatId::kRgba, 720, 480);
+    OwnedImageFormat output = MakeImageFormat(FormatId::kDv, 720, 480);
+    WritingFileInfoStruct offered{.ImageFormats = &program, .ImageFormatCount = 1};
+    win::OwnedWindow window;
+    OpenSinkStruct request;
+    int sent = 0;
+};
+
+TEST_F(DvSinkWithCamera, DescribesItselfAndNamesItselfToTheProducersWindow) {
+    CDVOutput sink(&request);
+    ASSERT_TRUE(sink.IsValid());
+    EXPECT_TRUE(request.ReadyEvent);
+    SinkInfoStruct info;
+    ASSERT_TRUE(sink.GetSinkInfo(info));
+    EXPECT_EQ(SinkFlag::kDvOutput, info.Flags);
+    EXPECT_EQ(4, info.BufferCount);
+    ASSERT_EQ(2, info.ImageFormatCount);
+    EXPECT_TRUE(info.ImageFormats[0].Is(FormatId::kDv));
+    EXPECT_TRUE(info.ImageFormats[1].Is(FormatId::kRgba));
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, window.Get(), kDeviceGraphMessage, kDeviceGraphMessage, PM_REMOVE));
+    EXPECT_EQ(reinterpret_cast<LPARAM>(&sink), message.lParam);
+    win::ComPtr<IBaseFilter> device;
+    *device.GetAddressOf() = sink.GetDVDevice();
+    EXPECT_TRUE(device);
+}
+
+TEST_F(DvSinkWithCamera, SendsDvFramesAsTheyAreAndEncodesTheRestOnTheWayToTheDevice) {
+    {
+        CDVOutput sink(&request);
+        ASSERT_TRUE(sink.IsValid());
+        ASSERT_TRUE(sink.QueueSink());
+        ASSERT_TRUE(sink.StartSink());
+        auto red = DvFrame(sink, "FF0000");
+        ASSERT_TRUE(sink.SinkAddFullBuffer(red)) << "a DV identifier in lower case goes as it is";
+
+        SinkBufferStruct blue;
+        ASSERT_TRUE(sink.SinkGetEmptyBuffer(blue));
+        auto* pixels = static_cast<uint32_t*>(blue.Buffer);
+        std::fill(pixels, pixels + 720 * 480, 0x000010F0u);  // nearly blue, in BGRA
+        blue.Format = MakeImageFormat(FormatId::kRgba, 720, 480);
+        blue.Format.Rate = 30000;
+        blue.Format.Scale = 1001;
+        blue.TimeUs = 66733;
+        ASSERT_TRUE(sink.SinkAddFullBuffer(blue));
+
+        auto dropped = DvFrame(sink, "00FF00");
+        dropped.Flags = SinkBufferFlag::kDrop;
+        EXPECT_FALSE(sink.SinkAddFullBuffer(dropped));
+        EXPECT_TRUE(IsFreed(dropped.Buffer));
+        auto skipped = DvFrame(sink, "00FF00");
+        skipped.Flags = SinkBufferFlag::kSkip;
+        EXPECT_TRUE(sink.SinkAddFullBuffer(skipped));
+        EXPECT_TRUE(IsFreed(skipped.Buffer));
+        ASSERT_TRUE(test::WaitUntil([&] {
+            WIN32_FILE_ATTRIBUTE_DATA file{};
+            return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) && file.nFileSizeLow >= 240000;
+        }, 10000));
+        EXPECT_TRUE(sink.StopSink());
+    }
+    media::Bytes expected = test::ReadBytes("FF0000.dv");
+    const media::Bytes blue = test::ReadBytes("0000FF.dv");
+    expected.insert(expected.end(), blue.begin(), blue.end());
+    EXPECT_EQ(expected, test::ReadBytes("camera.dv"));
+}
+
+TEST_F(DvSinkWithCamera, StopLetsWhatTheMultiplexerHoldsPlayOut) {
+    CDVOutput sink(&request);
+    ASSERT_TRUE(sink.IsValid() && sink.StartSink());
+    auto red = DvFrame(sink, "FF0000");
+    ASSERT_TRUE(sink.SinkAddFullBuffer(red));
+    SetEnvironmentVariableA("DV_MUX_AHEAD", "2000000");
+    const int64_t before = win::NowMs();
+    EXPECT_TRUE(sink.StopSink());
+    SetEnvironmentVariableA("DV_MUX_AHEAD", nullptr);
+    EXPECT_GE(win::NowMs() - before, 240);
+    EXPECT_TRUE(sink.StartSink()) << "the paused device graph runs again";
+}
+
+TEST_F(DvSinkWithCamera, UnpluggedItAnswersNothingAndPluggedInAgainItPlaysOn) {
+    CDVOutput sink(&request);
+    ASSERT_TRUE(sink.IsValid() && sink.StartSink());
+    plug(false);
+    SinkBufferStruct frame;
+    // The rebuild runs on this thread, which owns the notification window.
+    ASSERT_TRUE(test::WaitUntil([&] { return !sink.SinkGetEmptyBuffer(frame); }, 5000));
+    EXPECT_FALSE(sink.StartSink());
+    plug(true);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        if (!sink.SinkGetEmptyBuffer(frame)) return false;
+        frame.Flags = SinkBufferFlag::kSkip;
+        sink.SinkAddFullBuffer(frame);
+        return true;
+    }, 5000));
+    auto red = DvFrame(sink, "FF0000");
+    EXPECT_TRUE(sink.SinkAddFullBuffer(red)) << "the sink that was playing plays on";
 }
 
 TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheRun) {
