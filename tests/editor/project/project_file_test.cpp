@@ -329,8 +329,27 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
             render.inBin = render.renderedVideo = true;
             project.items.push_back(render);
         }
+        StoredItem library = project.items[1], strange = project.items[1];
+        library.fileNames[0] = "C:\\Tools\\evil.dll";
+        library.kind = static_cast<int>(SourceKind::Transition);
+        strange.kind = 9;
+        strange.fileNames[0] = "C:\\strange.vfx";
+        project.items.insert(project.items.end(), {library, strange});
     });
-    ASSERT_TRUE(Load());
+    {
+        // What is left out is said once, each with its reason.
+        const test::Messages messages;
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        const std::string& said = messages.Texts()[0];
+        EXPECT_EQ(messages.Count(Text::ItemsLeftOut), 1);
+        for (const std::string& line :
+             {Scratch("precious.avi") + MyLoadString(Text::LeftOutRenderElsewhere),
+              "C:\\Tools\\evil.dll" + std::string(MyLoadString(Text::LeftOutNoModule)),
+              "C:\\strange.vfx" + std::string(MyLoadString(Text::LeftOutOfUnknownKind))}) {
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+        }
+    }
     EXPECT_EQ(ProjectName, "renders");
     EXPECT_EQ(VideoWritingFormats[0].Scale, 1);
     EXPECT_EQ(VideoItems[0]->Speed, 1);
