@@ -82,8 +82,11 @@ SourceStruct* StoredSources::OpenSource(const StoredItem& item, LibraryList& lis
         if (!item.inBin) return nullptr;
         name = kBinMarkerName;
     } else if (request.kind == SourceKind::Effect || request.kind == SourceKind::Transition) {
+        const std::string stated = name;
         name = TrustedModulePath(name, request.kind);
         if (name.empty()) return leaveOut(Text::LeftOutNoModule);
+        // A module is run from a folder of the project's choosing only when the user picks it there.
+        if (!media::EqualNoCase(name, stated)) request.statedPath = stated;
     } else {
         for (int quality = 0; quality < kQualityCount; ++quality)
             request.wanted[quality] &= !request.names[quality].empty();

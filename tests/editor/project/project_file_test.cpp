@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // dlgs.h needs the types of windows.h.
+#include <commdlg.h>
 #include <dlgs.h>
 
 #include "callback/include/texts.h"
@@ -22,6 +23,7 @@
 #include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/path.h"
 #include "libs/media/riff.h"
 #include "libs/win/file.h"
 #include "tests/editor/engine/test_project.h"
@@ -198,6 +200,39 @@ TEST_F(ProjectFileTest, AModuleGoneFromDiskIsAskedForAndTheOtherLinksStayRight) 
     EXPECT_EQ(VideoItems[4]->InputsA[0], VideoItems[2]);
     EXPECT_EQ(VideoItems[4]->InputsB[0], VideoItems[3]);
     EXPECT_EQ(AudioItems[0]->Partner, VideoItems[3]);
+}
+
+// A module in a folder of the user's own runs only once the user has picked it there, which the search
+// offers first; and what is said names that place.
+TEST_F(ProjectFileTest, AModuleWhereTheProjectSaysIsOfferedThereAndNamed) {
+    CreateDirectoryA("mine", nullptr);
+    ASSERT_TRUE(CopyFileA(test::Installed("EFFECTS\\fadeblack.vfx").c_str(), "mine\\fade.vfx", FALSE));
+    BuildFilm();
+    const std::string stated = Scratch("mine\\fade.vfx");
+    SaveAltered([&](StoredProject& project) { project.items[1].fileNames[0] = stated; });
+    std::string offered;
+    const auto answer = [&](bool pick) {
+        test::WhenDialogOpens([&, pick](const win::Controls& dialog) {
+            char folder[MAX_PATH] = "";
+            SendMessageA(dialog.Hwnd(), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+            offered =
+                media::JoinPath(folder, dialog.GetText(IsWindowVisible(dialog.Item(cmb13)) ? cmb13 : edt1));
+            test::Press(dialog, pick ? IDOK : IDCANCEL);
+        });
+    };
+    {
+        const test::Messages messages;
+        answer(false);
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(offered, stated);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 1);
+        EXPECT_NE(messages.Texts()[0].find(stated), std::string::npos) << messages.Texts()[0];
+    }
+    answer(true);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(VideoItems.size(), 5);
+    EXPECT_EQ(VideoItems[1]->Source->FileName[0], stated);
 }
 
 TEST_F(ProjectFileTest, ADeviceThatIsNotInstalledIsReplacedAndSaid) {
