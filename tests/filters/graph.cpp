@@ -70,8 +70,8 @@ HRESULT RegisterFilterServer(const std::string& file, bool registering) {
     return RegisterModule(Installed(file), registering);
 }
 
-HRESULT RegisterFakeServer(const std::string& file) {
-    return RegisterModule(Fake(file), true);
+HRESULT RegisterFakeServer(const std::string& file, bool registering) {
+    return RegisterModule(Fake(file), registering);
 }
 
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid) {

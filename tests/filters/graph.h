@@ -19,7 +19,7 @@ using win::ComPtr;
 // Registers a filter server of the staged install, as regsvr32 does. The server stays loaded.
 HRESULT RegisterFilterServer(const std::string& file, bool registering = true);
 // The same for a stand-in of tests/fakes.
-HRESULT RegisterFakeServer(const std::string& file);
+HRESULT RegisterFakeServer(const std::string& file, bool registering = true);
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid);
 ComPtr<IPin> Pin(IBaseFilter* filter, PIN_DIRECTION direction, int index = 0);
 

@@ -190,7 +190,11 @@ protected:
         request = {.Flags = 0, .OutputFormat = &output, .ProgramFormat = &program, .Window = window.Get(),
                    .OfferedFormats = &offered};
     }
-    void TearDown() override { plug(true); }
+    // Later tests of the prefix find no camera.
+    void TearDown() override {
+        plug(true);
+        test::RegisterFakeServer("dv_camera.dll", false);
+    }
 
     // A frame from the palette, as the producer fills it.
     SinkBufferStruct DvFrame(CDVOutput& sink, const char* colour, const char* guid = "64737664-0000-0010-8000-00aa00389b71") {
