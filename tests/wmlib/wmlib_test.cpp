@@ -268,3 +268,38 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream's duration in seconds, or the file's where ffprobe knows none for the stream.
+double Duration(const std::string& name, const std::string& stream) {
+    const std::string own = test::Shell("ffprobe -v error -select_streams " + stream +
+                                        " -show_entries stream=duration -of default=nw=1:nk=1 " + name);
+    if (own.find("N/A") == std::string::npos) return std::stod(own);
+    return std::stod(test::Shell("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + name));
+}
+
+TEST(FileDescription, AgreesWithFfprobe) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                 "-t 2 -c:v wmv2 -c:a wmav2 clip.wmv");
+    MakeYuy2Clip("clip.avi", 20);
+    for (const char* name : {"clip.wmv", "clip.avi"}) {
+        WMLib_FileInfo info;
+        ASSERT_TRUE(WMLib_GetFileInfo(name, info)) << name;
+        EXPECT_TRUE(info.m_Video) << name;
+        EXPECT_TRUE(info.m_Audio) << name;
+        EXPECT_NEAR(info.m_VideoDuration / 1e7, Duration(name, "v:0"), 0.1) << name;
+        EXPECT_NEAR(info.m_AudioDuration / 1e7, Duration(name, "a:0"), 0.1) << name;
+        ASSERT_NE(info.m_Scale, 0u);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, 25.0, 0.01) << name;
+        EXPECT_EQ(info.m_FileSize, test::ReadBytes(name).size()) << name;
+        EXPECT_EQ(info.m_NoFrames, 0u);
+        EXPECT_EQ(info.m_Measured, 0u);
+    }
+    WMLib_FileInfo info;
+    test::WriteBytes("noise.wmv", media::AsBytes("not a movie at all"));
+    EXPECT_FALSE(WMLib_GetFileInfo("noise.wmv", info));
+    EXPECT_FALSE(WMLib_GetFileInfo("missing.avi", info));
+}
+
+}  // namespace
