@@ -8,6 +8,7 @@
 #include "libs/media/riff.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
+#include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
 namespace {
@@ -195,48 +196,11 @@ TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
     EXPECT_TRUE(std::equal(jump.begin(), jump.end(), got.begin() + 3333));
 }
 
-// A type-1 AVI: one "iavs" stream whose chunks are whole DV frames.
-void WriteType1Avi(const std::string& dvName, const std::string& aviName) {
-    const Bytes dv = test::ReadBytes(dvName);
-    const size_t frameSize = media::dv::kFrameSize625;
-    const auto frames = static_cast<uint32_t>(dv.size() / frameSize);
-    media::ByteWriter out;
-    std::vector<media::AviIndexEntry> index;
-    {
-        const media::ChunkScope riff(out, media::kRiffId, media::avi::kForm);
-        {
-            const media::ChunkScope header(out, media::kListId, media::avi::kHeaderList);
-            media::WriteAviMainHeader(out, {.microsecondsPerFrame = 40000, .frameCount = frames,
-                                            .bufferSize = 144000, .width = 720, .height = 576});
-            const media::ChunkScope list(out, media::kListId, media::avi::kStreamList);
-            Bytes dvInfo(32, 0);
-            media::WriteAviStream(out, {.type = media::FourCc("iavs"), .handler = media::FourCc("dvsd"),
-                                        .scale = 1, .rate = 25, .length = frames, .bufferSize = 144000},
-                                  dvInfo);
-        }
-        const media::ChunkScope movie(out, media::kListId, media::avi::kMovieList);
-        const size_t movieType = out.Size() - 4;
-        for (uint32_t f = 0; f < frames; ++f) {
-            index.push_back({media::FourCc("00__"), media::avi::kKeyFrame,
-                             static_cast<uint32_t>(out.Size() - movieType), static_cast<uint32_t>(frameSize)});
-            media::WriteChunk(out, media::FourCc("00__"), media::ByteSpan(dv).subspan(f * frameSize, frameSize));
-        }
-    }
-    Bytes bytes = out.Take();
-    media::ByteWriter tail;
-    media::WriteAviIndex(tail, index);
-    bytes.insert(bytes.end(), tail.View().begin(), tail.View().end());
-    media::ByteWriter size;
-    size.U32(static_cast<uint32_t>(bytes.size() - 8));
-    std::copy(size.View().begin(), size.View().end(), bytes.begin() + 4);
-    test::WriteBytes(aviName, bytes);
-}
-
 TEST(AviReader, DecodesTheSoundInsideDvFrames) {
     test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
                  "-t 0.4 -target pal-dv clip.dv");
     const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
-    WriteType1Avi("clip.dv", "type1.avi");
+    test::WriteType1Avi("clip.dv", "type1.avi");
     WMLib_FileInfo info;
     AVIReader reader("type1.avi", &info, true, false);
     ASSERT_TRUE(reader.GetIsValidAVIFile());
