@@ -15,31 +15,13 @@
 #include "wmlib/acm_tools.h"
 #include "wmlib/avi_handle.h"
 #include "wmlib/include/wmlib.h"
+#include "wmlib/path_lock.h"
 
 using wmlib::AlignedBlock;
 using wmlib::AviParse;
+using wmlib::PathLock;
 
 namespace {
-
-constexpr DWORD kLockWaitMs = 10'000;
-
-// A lock that one thread takes and, once a frame has been handed out, another may give back.
-class PathLock {
-public:
-    // False after `kLockWaitMs`.
-    bool Take() {
-        const int64_t deadline = win::NowMs() + kLockWaitMs;
-        while (held_.exchange(true, std::memory_order_acquire)) {
-            if (win::NowMs() > deadline) return false;
-            Sleep(1);
-        }
-        return true;
-    }
-    void Give() { held_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> held_{true};
-};
 
 struct Fourcc {
     uint32_t code;
@@ -73,7 +55,8 @@ struct AVIReaderState {
 
     win::Lock startLock;
     int count = 0;
-    PathLock videoLock, audioLock;
+    // Held while stopped, so that loads wait for the next start.
+    PathLock videoLock{true}, audioLock{true};
 
     // Video.
     bool compressed = false;

@@ -267,3 +267,72 @@ TEST(FileDescription, AgreesWithFfprobe) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* FfmpegPixelFormat(uint8_t code) {
+    switch (code) {
+        case WMLib_Uyvy: return "uyvy422";
+        case WMLib_Yuy2: return "yuyv422";
+        case WMLib_Rgb24: return "bgr24";
+        default: return "bgra";
+    }
+}
+
+double MeanDifference(const unsigned char* ours, const uint8_t* theirs, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += std::abs(int(ours[i]) - int(theirs[i]));
+    return sum / size;
+}
+
+// Each frame, read in order, is ffmpeg's frame of that number, up to the two decoders' colour conversion.
+void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int frameCount) {
+    const WMLib_FileInfo& info = reader.GetInfo();
+    ASSERT_TRUE(info.m_Video);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t(info.m_Width) * info.m_Height * bits / 8;
+    std::string options = std::string(FfmpegPixelFormat(info.m_PixelFormat));
+    if (info.m_BottomUp) options += " -vf vflip";
+    const Bytes frames = RawFrames(name + " -fps_mode passthrough -frames:v " + std::to_string(frameCount + 1), options);
+    ASSERT_EQ(frames.size(), frameBytes * (frameCount + 1));
+    for (int frame = 0; frame < frameCount; ++frame) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
+        ASSERT_NE(data, nullptr) << frame;
+        const double same = MeanDifference(data, &frames[frame * frameBytes], frameBytes);
+        EXPECT_LT(same, 3.0) << frame;
+        reader.ReleaseVideoFrame(data);
+    }
+}
+
+TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
+    // The hue turns a quarter round a second, so that each frame differs from the next throughout.
+    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                 "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
+    WMLibReader reader("CLIP.WMV");
+    ASSERT_FALSE(reader.Error());
+    const WMLib_FileInfo& info = reader.GetInfo();
+    EXPECT_EQ(info.m_PixelFormat, WMLib_Uyvy);
+    EXPECT_EQ(info.m_Width, 160);
+    EXPECT_EQ(info.m_Height, 120);
+    EXPECT_FALSE(info.m_BottomUp);
+    EXPECT_EQ(info.m_Rate, 10'000'000u);
+    EXPECT_EQ(info.m_Scale, 400'000u);
+    ExpectFramesAsFfmpeg(reader, "CLIP.WMV", 6);
+
+    ASSERT_TRUE(info.m_Audio);
+    EXPECT_EQ(info.m_SampleRate, 44100u);
+    EXPECT_EQ(info.m_NoChannels, 1u);
+    EXPECT_EQ(info.m_BitsPerSample, 16u);
+    std::vector<int16_t> tail(2000, 1);
+    ASSERT_TRUE(reader.LoadAudioSamples(tail.data(), info.m_NoSamples + 10'000, 2000));
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
+}
+
+TEST(DirectShowReader, FailsOnWhatNothingPlays) {
+    test::WriteBytes("noise.avi", media::AsBytes("RIFF\x04\0\0\0AVI junk"));
+    WMLibReader reader("noise.avi");
+    EXPECT_TRUE(reader.Error());
+    EXPECT_EQ(reader.LoadVideoFrame(0, 25, 1), nullptr);
+}
+
+}  // namespace

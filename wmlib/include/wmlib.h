@@ -96,3 +96,38 @@ public:
 private:
     AVIReaderState* state_;
 };
+
+namespace wmlib {
+class WindowsMediaAVFile;
+}
+
+// Reads any file that DirectShow plays, Windows Media through the system's ASF reader. `formats` lists the
+// pixel format codes to try for the video, in order (null or 0 for 1, 2, 3, 4); `dvScale` 2, 4 or 8 has a
+// DV decoder give a half, a quarter or an eighth of the frame size.
+class WMLIB_API WMLibReader {
+public:
+    WMLibReader(const char* fileName, bool noVideo = false, bool noAudio = false, const uint8_t* formats = nullptr,
+                unsigned formatCount = 0, unsigned dvScale = 1);
+    WMLibReader(const WMLibReader&) = delete;
+    WMLibReader& operator=(const WMLibReader&) = delete;
+    ~WMLibReader();
+
+    // True when construction failed: the object may then only be destroyed.
+    bool Error() const;
+    WMLib_FileInfo& GetInfo();
+    const char* GetFileName() const;
+
+    void AddStart();
+    void ReleaseStart();
+    // Each load keeps the file started until its frame is released, or until it returns.
+    unsigned char* LoadVideoFrame(int64_t position, int64_t rate, int64_t scale, bool unused = false);
+    void ReleaseVideoFrame(unsigned char* frame);
+    // Past the end of the stream the buffer is filled with silence.
+    bool LoadAudioSamples(void* buffer, unsigned firstSample, unsigned sampleCount, bool unused = false);
+
+private:
+    wmlib::WindowsMediaAVFile* reader_;
+    WMLib_FileInfo info_;
+    void* other_;
+    bool error_;
+};
