@@ -11,7 +11,7 @@
 #include "libs/win/sync.h"
 #include "wmlib/include/wmlib.h"
 #include "wmlib/path_lock.h"
-#include "wmlib/renderer_filter.h"
+#include "wmlib/filters/renderer_filter.h"
 
 namespace wmlib {
 

@@ -1,4 +1,4 @@
-#include "wmlib/renderer_filter.h"
+#include "wmlib/filters/renderer_filter.h"
 
 #include <cstdlib>
 #include <cstring>
