@@ -12,6 +12,7 @@ constexpr int kMostFilters = 256, kMostPins = 256;
 constexpr size_t kMostFormats = 128;
 constexpr int64_t kUnits = 10'000'000;
 constexpr int kSeekTries = 100;  // 10 ms apart
+constexpr int64_t kSecondStreamWaitMs = 300;
 
 const GUID* SubtypeOf(uint8_t code) {
     switch (code) {
@@ -136,9 +137,19 @@ bool WindowsMediaAVFile::Run() {
     if (FAILED(control_->Run())) return false;
     OAFilterState state;
     control_->GetState(500, &state);
-    // The first sample of each stream is kept: it is the one at the new origin.
-    if (videoConnected_) WaitForSample(video_, false);
-    if (audioConnected_) WaitForSample(audio_, false);
+    // The first sample of each stream is kept: it is the one at the new origin. A source that interleaves the
+    // streams on one thread holds the second back behind the first, so it gets only a short while.
+    std::vector<WMLib_RendererFilter*> waiting;
+    if (videoConnected_) waiting.push_back(video_);
+    if (audioConnected_) waiting.push_back(audio_);
+    const int64_t start = win::NowMs();
+    while (!waiting.empty()) {
+        std::erase_if(waiting, [](WMLib_RendererFilter* r) { return r->HoldsSample() || r->IsEndOfStream(); });
+        const int64_t waited = win::NowMs() - start;
+        const bool someArrived = waiting.size() < size_t{videoConnected_} + size_t{audioConnected_};
+        if (waiting.empty() || waited > int64_t{kSampleWaitMs} || (someArrived && waited > kSecondStreamWaitMs)) break;
+        Sleep(1);
+    }
     return true;
 }
 
