@@ -235,6 +235,11 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
 
 namespace {
 
+double Probe(const std::string& name, const std::string& entry) {
+    return std::stod(test::Shell("ffprobe -v error -select_streams a:0 -show_entries stream=" + entry +
+                                 " -of default=nw=1:nk=1 " + name));
+}
+
 // A stream's duration in seconds, or the file's where ffprobe knows none for the stream.
 double Duration(const std::string& name, const std::string& stream) {
     const std::string own = test::Shell("ffprobe -v error -select_streams " + stream +
@@ -253,7 +258,10 @@ TEST(FileDescription, AgreesWithFfprobe) {
         EXPECT_TRUE(info.m_Video) << name;
         EXPECT_TRUE(info.m_Audio) << name;
         EXPECT_NEAR(info.m_VideoDuration / 1e7, Duration(name, "v:0"), 0.1) << name;
-        EXPECT_NEAR(info.m_AudioDuration / 1e7, Duration(name, "a:0"), 0.1) << name;
+        // ffprobe knows no duration of an AVI's sound stream: count what ffmpeg decodes of it.
+        const double decoded = double(test::DecodeSamples(name).size()) /
+                               (Probe(name, "channels") * Probe(name, "sample_rate"));
+        EXPECT_NEAR(info.m_AudioDuration / 1e7, decoded, 0.1) << name;
         ASSERT_NE(info.m_Scale, 0u);
         EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, 25.0, 0.01) << name;
         EXPECT_EQ(info.m_FileSize, test::ReadBytes(name).size()) << name;
