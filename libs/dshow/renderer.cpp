@@ -173,6 +173,10 @@ HRESULT CBaseRenderer::BeginFlush() {
         endOfStream_ = endOfStreamSent_ = false;
     }
     if (position_) position_->ResetMediaTime();
+    {
+        const win::Guard guard(waitLock_);
+        ++flushGeneration_;
+    }
     StateChanged();
     return S_OK;
 }
@@ -182,18 +186,21 @@ HRESULT CBaseRenderer::EndFlush() {
 }
 
 bool CBaseRenderer::WaitUntilDue(IMediaSample* sample) {
-    int generation;
+    int generation, flushes;
     {
         const win::Guard guard(waitLock_);
         generation = stateGeneration_;
+        flushes = flushGeneration_;
     }
-    // Paused: hold the sample until the graph runs, stops or flushes.
+    // Paused: hold the sample until the graph runs, stops or flushes. A flushed sample is dropped, also when
+    // the graph stays paused: a seek while paused must not show what came before it.
     if (State() == State_Paused) {
         OnReceiveFirstSample(sample);
         for (;;) {
             const win::Guard guard(waitLock_);
             waitChanged_.Wait(guard, [&] { return stateGeneration_ != generation; });
             generation = stateGeneration_;
+            if (flushGeneration_ != flushes) return false;
             if (State() != State_Paused) break;
         }
     }

@@ -83,6 +83,7 @@ private:
     win::Lock waitLock_;
     win::Condition waitChanged_;
     int stateGeneration_ = 0;
+    int flushGeneration_ = 0;  // counts flushes, which a paused wait may sleep through
     bool endOfStream_ = false;
     bool endOfStreamSent_ = false;
 };

@@ -312,6 +312,28 @@ TEST(DirectShowLayer, ARendererPassesSeekingToThePinUpstreamAndTellsWhereItIs) {
     EXPECT_EQ(2 * kFrame, current) << "the start of the sample rendered last";
 }
 
+TEST(DirectShowLayer, AFlushWhilePausedDropsTheHeldSample) {
+    Graph graph;
+    auto* source = new CountingSource(3);
+    auto* collector = new Collector;
+    const auto sourceFilter = Hold(source), renderer = Hold(collector);
+    graph.Add(sourceFilter.Get(), L"Source");
+    graph.Add(renderer.Get(), L"Renderer");
+    const auto input = PinOf(renderer.Get(), L"In");
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(), input.Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.control->Pause());
+    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 1; }));
+    ASSERT_EQ(S_OK, input->BeginFlush());
+    ASSERT_EQ(S_OK, input->EndFlush());
+    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 2; }));
+    Sleep(50);
+    ASSERT_EQ(S_OK, graph.control->Run());
+    EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
+    const auto samples = collector->Samples();
+    ASSERT_EQ(2u, samples.size());
+    EXPECT_EQ(kFrame, samples[0].start);
+}
+
 TEST(DirectShowLayer, AnAllocatorWaitsForFreeSamplesAndADecommitReleasesTheWaiter) {
     HRESULT result = S_OK;
     auto* own = new dshow::CMemAllocator(nullptr, nullptr, &result);

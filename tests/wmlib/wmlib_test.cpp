@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "libs/media/avi_headers.h"
+#include "libs/media/dv_audio.h"
+#include "libs/media/riff.h"
+#include "tests/support/folders.h"
+#include "tests/support/tools.h"
+#include "tests/wmlib/dv_clip.h"
+#include "wmlib/include/wmlib.h"
+
+namespace {
+
+using media::Bytes;
+
+Bytes RawFrames(const std::string& input, const std::string& pixelFormat) {
+    test::Ffmpeg("-i " + input + " -f rawvideo -pix_fmt " + pixelFormat + " frames.raw");
+    return test::ReadBytes("frames.raw");
+}
+
+// A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo.
+void MakeYuy2Clip(const std::string& name, int frames) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                 "-ac 2 -frames:v " + std::to_string(frames) +
+                 " -t " + std::to_string(frames / 25.0) + " -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le " + name);
+}
+
+TEST(FileInfo, CountsFramesOfTheStreamThatIsThere) {
+    WMLib_FileInfo info;
+    EXPECT_EQ(info.GetNoFrames(30000, 1001), 0u);
+    EXPECT_EQ(info.ComputeDataRate(1.0, 1, 1), 0u);
+    info.m_Audio = true;
+    info.m_AudioDuration = 100'000'000;
+    EXPECT_EQ(info.GetNoFrames(30000, 1001), 299u);
+    info.m_Video = true;
+    info.m_VideoDuration = 40'000'000;
+    EXPECT_EQ(info.GetNoFrames(25, 1), 100u);
+    info.m_DataRate = 1000;
+    EXPECT_EQ(info.ComputeDataRate(1.5, 2, 3), 2250u);
+    EXPECT_EQ(info.ComputeDataRate(1.0, 0, 3), 0u);
+}
+
+TEST(AviReader, DeliversYuy2FramesAndPcmAsFfmpegDecodesThem) {
+    MakeYuy2Clip("clip.avi", 10);
+    const Bytes frames = RawFrames("clip.avi", "yuyv422");
+    const std::vector<int16_t> samples = test::DecodeSamples("clip.avi");
+
+    WMLib_FileInfo info;
+    AVIReader reader("clip.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    EXPECT_TRUE(info.m_Video);
+    EXPECT_EQ(info.m_Width, 64);
+    EXPECT_EQ(info.m_Height, 48);
+    EXPECT_EQ(info.m_PixelFormat, WMLib_Yuy2);
+    EXPECT_FALSE(info.m_BottomUp);
+    EXPECT_EQ(info.m_NoFrames, 10u);
+    EXPECT_EQ(info.m_Rate / info.m_Scale, 25u);
+    EXPECT_EQ(info.m_VideoDuration, 4'000'000);
+    EXPECT_EQ(info.m_FieldOrder, 1);
+    EXPECT_TRUE(info.m_Audio);
+    EXPECT_EQ(info.m_SampleRate, 48000u);
+    EXPECT_EQ(info.m_NoChannels, 2u);
+    EXPECT_EQ(info.m_BitsPerSample, 16u);
+    EXPECT_EQ(info.m_NoSamples, samples.size() / 2);
+    EXPECT_EQ(info.m_FileSize, test::ReadBytes("clip.avi").size());
+    EXPECT_EQ(info.m_Measured, 1u);
+
+    const size_t frameBytes = 64 * 48 * 2;
+    ASSERT_EQ(frames.size(), frameBytes * 10);
+    // Video and audio from two threads at once, video out of order.
+    std::thread audio([&] {
+        std::vector<int16_t> got(info.m_NoSamples * 2);
+        for (unsigned first = 0; first < info.m_NoSamples; first += 1000) {
+            const unsigned count = std::min(1000u, info.m_NoSamples - first);
+            ASSERT_TRUE(reader.LoadAudioSamples(&got[first * 2], first, count));
+        }
+        EXPECT_EQ(got, samples);
+    });
+    for (const int frame : {3, 0, 9, 4, 5, 6, 1, 2, 7, 8}) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(data, nullptr) << frame;
+        EXPECT_TRUE(std::equal(data, data + frameBytes, frames.begin() + frame * frameBytes)) << frame;
+        reader.ReleaseVideoFrame(data);
+    }
+    audio.join();
+
+    // Positions in another time base, and past the end.
+    unsigned char* data = reader.LoadVideoFrame(4'000'000 - 1, 10'000'000, 1, false);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(std::equal(data, data + frameBytes, frames.begin() + 9 * frameBytes));
+    reader.ReleaseVideoFrame(data);
+    std::vector<int16_t> few(200);
+    EXPECT_FALSE(reader.LoadAudioSamples(few.data(), info.m_NoSamples - 50, 100));
+}
+
+TEST(AviReader, ReadsAWaveFileByteForByte) {
+    test::Shell("sox -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 300 sine 500");
+    const std::vector<int16_t> samples = test::DecodeSamples("tone.wav");
+    WMLib_FileInfo info;
+    AVIReader reader("tone.wav", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    EXPECT_FALSE(info.m_Video);
+    EXPECT_EQ(info.m_SampleRate, 44100u);
+    ASSERT_EQ(info.m_NoSamples, 22050u);
+    std::vector<int16_t> got(samples.size());
+    ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, 7));
+    ASSERT_TRUE(reader.LoadAudioSamples(&got[14], 7, info.m_NoSamples - 7));
+    EXPECT_EQ(got, samples);
+    EXPECT_EQ(info.m_DataRate, 44100u * 4);
+}
+
+TEST(AviReader, RefusesWhatItCannotDeliver) {
+    MakeYuy2Clip("clip.avi", 2);
+    test::Shell("cp clip.avi CAPS.AVI && cp clip.avi clip.mov");
+    test::Ffmpeg("-f lavfi -i testsrc=size=32x16:rate=25 -frames:v 2 -c:v rawvideo -pix_fmt rgb555le rgb16.avi");
+    test::WriteBytes("junk.avi", media::AsBytes("RIFF\x04\0\0\0WAVEjunk"));
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {{"CAPS.AVI", true}, {"clip.mov", false}, {"rgb16.avi", false}, {"junk.avi", false},
+                 {"missing.avi", false}};
+    for (const auto& c : cases) {
+        WMLib_FileInfo info;
+        AVIReader reader(c.name, &info);
+        EXPECT_EQ(reader.GetIsValidAVIFile(), c.valid) << c.name;
+    }
+    WMLib_FileInfo info;
+    AVIReader reader("clip.avi", &info);
+    reader.ReleaseStart();
+    EXPECT_EQ(reader.LoadVideoFrame(0, 25, 1, false), nullptr);
+    EXPECT_THROW(reader.ReleaseStart(), const char*);
+    reader.AddStart();
+    unsigned char* frame = reader.LoadVideoFrame(0, 25, 1, false);
+    EXPECT_NE(frame, nullptr);
+    reader.ReleaseVideoFrame(frame);
+}
+
+TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 12 -c:v msvideo1 -g 4 coded.avi");
+    WMLib_FileInfo info;
+    AVIReader reader("coded.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_NE(info.m_PixelFormat, 0);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    std::vector<Bytes> sequential;
+    for (int frame = 0; frame < 12; ++frame) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(data, nullptr);
+        sequential.emplace_back(data, data + frameBytes);
+        reader.ReleaseVideoFrame(data);
+    }
+    for (const int frame : {7, 2, 11, 6, 6, 0, 9, 5}) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, true);
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(std::equal(data, data + frameBytes, sequential[frame].begin())) << frame;
+        reader.ReleaseVideoFrame(data);
+    }
+    EXPECT_NE(sequential[0], sequential[5]);
+}
+
+TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate=22050 "
+                 "-t 1 -c:v rawvideo -pix_fmt yuyv422 -c:a adpcm_ima_wav adpcm.avi");
+    const std::vector<int16_t> expected = test::DecodeSamples("adpcm.avi");
+    WMLib_FileInfo info;
+    AVIReader reader("adpcm.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_TRUE(info.m_Audio);
+    EXPECT_EQ(info.m_BitsPerSample, 16u);
+    EXPECT_EQ(info.m_SampleRate, 22050u);
+    EXPECT_NEAR(double(info.m_NoSamples), double(expected.size()), 2100);
+    const unsigned count = std::min<unsigned>(info.m_NoSamples, expected.size());
+    std::vector<int16_t> got(count);
+    ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, 5000));
+    ASSERT_TRUE(reader.LoadAudioSamples(&got[5000], 5000, count - 5000));
+    // ACM's decoder rounds its steps otherwise than ffmpeg's, so the two drift apart by a few per cent; the
+    // samples line up when the difference is least with no shift.
+    const auto relativeError = [&](int shift) {
+        double error = 0, power = 0;
+        for (unsigned i = 2; i + 2 < count; ++i) {
+            const double difference = got[i] - expected[i + shift];
+            error += difference * difference;
+            power += double(expected[i]) * expected[i];
+        }
+        return std::sqrt(error / power);
+    };
+    EXPECT_LT(relativeError(0), 0.05);
+    EXPECT_LT(relativeError(0), relativeError(1) / 2);
+    EXPECT_LT(relativeError(0), relativeError(-1) / 2);
+    // A jump lands on the sample itself, not on the start of its chunk.
+    std::vector<int16_t> jump(100);
+    ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), 3333, 100));
+    EXPECT_TRUE(std::equal(jump.begin(), jump.end(), got.begin() + 3333));
+}
+
+TEST(AviReader, DecodesTheSoundInsideDvFrames) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+                 "-t 0.4 -target pal-dv clip.dv");
+    const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
+    test::WriteType1Avi("clip.dv", "type1.avi");
+    WMLib_FileInfo info;
+    AVIReader reader("type1.avi", &info, true, false);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    EXPECT_FALSE(info.m_Video);
+    ASSERT_TRUE(info.m_Audio);
+    EXPECT_EQ(info.m_SampleRate, 48000u);
+    EXPECT_EQ(info.m_NoChannels, 2u);
+    EXPECT_EQ(info.m_BitsPerSample, 16u);
+    EXPECT_EQ(info.m_NoSamples, 10u * 1920);
+    ASSERT_GE(expected.size(), size_t{10} * 1920 * 2);
+    std::vector<int16_t> got(10 * 1920 * 2);
+    // Two short requests that continue each other, then the rest.
+    ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, 100));
+    ASSERT_TRUE(reader.LoadAudioSamples(&got[200], 100, 100));
+    ASSERT_TRUE(reader.LoadAudioSamples(&got[400], 200, 10 * 1920 - 200));
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
+    std::vector<int16_t> jump(2 * 500);
+    ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), 1920 * 3 + 7, 500));
+    EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + (1920 * 3 + 7) * 2));
+}
+
+TEST(DvAudio, ExpandsTwelveBitCodes) {
+    const struct {
+        uint16_t code;
+        int16_t sample;
+    } cases[] = {{0x7FF, 32704}, {0x200, 512}, {0xE00, -512}, {0x801, -32641}, {0x800, -32641},
+                 {0x000, 0},     {0x0FF, 255}, {0xFFF, -1},   {0x300, 1024}};
+    for (const auto& c : cases) EXPECT_EQ(media::dv::Expand12Bit(c.code), c.sample) << std::hex << c.code;
+}
+
+}  // namespace
+
+namespace {
+
+double Probe(const std::string& name, const std::string& entry) {
+    return std::stod(test::Shell("ffprobe -v error -select_streams a:0 -show_entries stream=" + entry +
+                                 " -of default=nw=1:nk=1 " + name));
+}
+
+// A stream's duration in seconds, or the file's where ffprobe knows none for the stream.
+double Duration(const std::string& name, const std::string& stream) {
+    const std::string own = test::Shell("ffprobe -v error -select_streams " + stream +
+                                        " -show_entries stream=duration -of default=nw=1:nk=1 " + name);
+    if (own.find("N/A") == std::string::npos) return std::stod(own);
+    return std::stod(test::Shell("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + name));
+}
+
+TEST(FileDescription, AgreesWithFfprobe) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                 "-t 2 -c:v wmv2 -c:a wmav2 clip.wmv");
+    MakeYuy2Clip("clip.avi", 20);
+    for (const char* name : {"clip.wmv", "clip.avi"}) {
+        WMLib_FileInfo info;
+        ASSERT_TRUE(WMLib_GetFileInfo(name, info)) << name;
+        EXPECT_TRUE(info.m_Video) << name;
+        EXPECT_TRUE(info.m_Audio) << name;
+        EXPECT_NEAR(info.m_VideoDuration / 1e7, Duration(name, "v:0"), 0.1) << name;
+        // ffprobe knows no duration of an AVI's sound stream: count what ffmpeg decodes of it.
+        const double decoded = double(test::DecodeSamples(name).size()) /
+                               (Probe(name, "channels") * Probe(name, "sample_rate"));
+        EXPECT_NEAR(info.m_AudioDuration / 1e7, decoded, 0.1) << name;
+        ASSERT_NE(info.m_Scale, 0u);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, 25.0, 0.01) << name;
+        EXPECT_EQ(info.m_FileSize, test::ReadBytes(name).size()) << name;
+        EXPECT_EQ(info.m_NoFrames, 0u);
+        EXPECT_EQ(info.m_Measured, 0u);
+    }
+    WMLib_FileInfo info;
+    test::WriteBytes("noise.wmv", media::AsBytes("not a movie at all"));
+    EXPECT_FALSE(WMLib_GetFileInfo("noise.wmv", info));
+    EXPECT_FALSE(WMLib_GetFileInfo("missing.avi", info));
+}
+
+}  // namespace
+
+namespace {
+
+const char* FfmpegPixelFormat(uint8_t code) {
+    switch (code) {
+        case WMLib_Uyvy: return "uyvy422";
+        case WMLib_Yuy2: return "yuyv422";
+        case WMLib_Rgb24: return "bgr24";
+        default: return "bgra";
+    }
+}
+
+double MeanDifference(const unsigned char* ours, const uint8_t* theirs, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += std::abs(int(ours[i]) - int(theirs[i]));
+    return sum / size;
+}
+
+// Each frame, read in order, is ffmpeg's frame of that number, up to the two decoders' colour conversion.
+void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int frameCount) {
+    const WMLib_FileInfo& info = reader.GetInfo();
+    ASSERT_TRUE(info.m_Video);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t(info.m_Width) * info.m_Height * bits / 8;
+    std::string options = std::string(FfmpegPixelFormat(info.m_PixelFormat));
+    if (info.m_BottomUp) options += " -vf vflip";
+    const Bytes frames = RawFrames(name + " -fps_mode passthrough -frames:v " + std::to_string(frameCount + 1), options);
+    ASSERT_EQ(frames.size(), frameBytes * (frameCount + 1));
+    for (int frame = 0; frame < frameCount; ++frame) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
+        ASSERT_NE(data, nullptr) << frame;
+        const double same = MeanDifference(data, &frames[frame * frameBytes], frameBytes);
+        EXPECT_LT(same, 3.0) << frame;
+        reader.ReleaseVideoFrame(data);
+    }
+}
+
+TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
+    // The hue turns a quarter round a second, so that each frame differs from the next throughout.
+    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                 "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
+    WMLibReader reader("CLIP.WMV");
+    ASSERT_FALSE(reader.Error());
+    const WMLib_FileInfo& info = reader.GetInfo();
+    EXPECT_EQ(info.m_PixelFormat, WMLib_Uyvy);
+    EXPECT_EQ(info.m_Width, 160);
+    EXPECT_EQ(info.m_Height, 120);
+    EXPECT_FALSE(info.m_BottomUp);
+    EXPECT_EQ(info.m_Rate, 10'000'000u);
+    EXPECT_EQ(info.m_Scale, 400'000u);
+    ExpectFramesAsFfmpeg(reader, "CLIP.WMV", 6);
+
+    ASSERT_TRUE(info.m_Audio);
+    EXPECT_EQ(info.m_SampleRate, 44100u);
+    EXPECT_EQ(info.m_NoChannels, 1u);
+    EXPECT_EQ(info.m_BitsPerSample, 16u);
+    std::vector<int16_t> tail(2000, 1);
+    ASSERT_TRUE(reader.LoadAudioSamples(tail.data(), info.m_NoSamples + 10'000, 2000));
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
+}
+
+TEST(DirectShowReader, FailsOnWhatNothingPlays) {
+    test::WriteBytes("noise.avi", media::AsBytes("RIFF\x04\0\0\0AVI junk"));
+    WMLibReader reader("noise.avi");
+    EXPECT_TRUE(reader.Error());
+    EXPECT_EQ(reader.LoadVideoFrame(0, 25, 1), nullptr);
+}
+
+}  // namespace
