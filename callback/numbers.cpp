@@ -51,6 +51,19 @@ int string_to_frame(const char* text, int otherEnd, TimeField field, int dropFra
         std::clamp<int64_t>(origin + (negative ? -*frames : *frames), INT32_MIN, INT32_MAX));
 }
 
+int NTSC_to_frame(uint32_t timecode, int* dropFrame, int framesPerSecond) {
+    constexpr uint32_t kDropFrameMark = 0x40;
+    const auto digits = [&](int byte, uint32_t mask) {
+        const uint32_t value = timecode >> (8 * byte) & mask;
+        return static_cast<int>((value >> 4) * 10 + (value & 0xF));
+    };
+    const bool drop = (timecode & kDropFrameMark) != 0;
+    if (dropFrame) *dropFrame = drop;
+    const int rate = std::max(framesPerSecond, 1);
+    const media::Timecode code{digits(3, 0x3F), digits(2, 0x7F), digits(1, 0x7F), digits(0, 0x3F)};
+    return media::TimecodeToFrame(code, rate, drop && rate == 30);
+}
+
 float GetBezierVal(float x, const float xs[4], const float ys[4]) {
     return media::BezierValueAt(x, xs, ys);
 }

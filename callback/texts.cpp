@@ -6,40 +6,18 @@
 
 #include "callback/include/editor_link.h"
 #include "libs/media/text.h"
+#include "libs/win/dialog.h"
 #include "libs/win/module.h"
 #include "libs/win/sync.h"
 
 namespace {
 
-// Disables the calling thread's windows for a scope. A task-modal box does so only while it has no owner,
-// and without one it can slip behind the window that it blocks.
-class ThreadWindowsDisabled : win::Pinned {
-public:
-    explicit ThreadWindowsDisabled(HWND except) : except_(except) {
-        EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
-    }
-    ~ThreadWindowsDisabled() {
-        for (const HWND window : disabled_) EnableWindow(window, TRUE);
-    }
-
-private:
-    static BOOL CALLBACK Disable(HWND window, LPARAM parameter) {
-        auto& self = *reinterpret_cast<ThreadWindowsDisabled*>(parameter);
-        if (window != self.except_ && IsWindowVisible(window) && !EnableWindow(window, FALSE)) {
-            self.disabled_.push_back(window);
-        }
-        return TRUE;
-    }
-
-    HWND except_;
-    std::vector<HWND> disabled_;
-};
-
+// A task-modal box disables the thread's windows only while it has no owner, and without one it can slip
+// behind the window that it blocks.
 HWND MessageOwner() {
-    if (const HWND active = GetActiveWindow(); active && IsWindowEnabled(active)) return active;
     const HWND main = EditorMainWindow();
     const bool usable = main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId();
-    return usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr;
+    return win::ModalOwner(usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr);
 }
 
 }  // namespace
@@ -75,6 +53,6 @@ int MyMessageBox(TextId id, const char* subject, const char* extra, UINT flags) 
     }
 
     const HWND owner = MessageOwner();
-    const ThreadWindowsDisabled others(owner);
-    return MessageBoxA(owner, body.c_str(), caption.c_str(), flags);
+    const win::ThreadWindowsDisabled others(owner);
+    return MessageBoxA(owner, body.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
 }

@@ -92,6 +92,7 @@ _EDLItem ToItem(const Edit& edit) {
     item.InputsA = ToInputs(edit.inputsA);
     item.InputsB = ToInputs(edit.inputsB);
     item.Row = edit.row;
+    item.Partner = edit.partner + 1;
     return item;
 }
 

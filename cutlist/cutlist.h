@@ -32,7 +32,8 @@ struct _EDLItem {
     int32_t* InputsA;  // record indices up to kEdlEndOfInputs; null for none
     int32_t* InputsB;
     int32_t Row;
-    uint32_t Reserved[2];
+    int32_t Partner;  // 1 + the record index of the other half of a clip whose sound ends before its pictures
+    uint32_t Reserved;
     void* Slot;  // the caller's own
 };
 static_assert(offsetof(_EDLItem, DropFrame) == 1368 && (sizeof(void*) != 4 || sizeof(_EDLItem) == 1396));

@@ -32,8 +32,8 @@ enum TapeCommandId : int {
 // Requests of the deck dispatcher.
 enum DeckRequest : int {
     kDeckPlay = 1,
-    kDeckRewind = 2,
-    kDeckFastForward = 3,
+    kDeckWindForward = 2,
+    kDeckWindBack = 3,
     kDeckStop = 4,  // a kill while something runs
     kDeckRecord = 5,
     kDeckEject = 6,

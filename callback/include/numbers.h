@@ -13,6 +13,10 @@ enum class TimeField : int { Plain, In, Out };
 CALLBACK_API int string_to_frame(const char* text, int otherEnd, TimeField field, int dropFrame,
                                  int framesPerSecond, int fallback);
 
+// The frame of a binary-coded timecode, frames in the lowest byte and hours in the highest. Bit 6 of the
+// frames byte marks drop-frame counting, which `dropFrame` receives and which counts only at 30 frames.
+CALLBACK_API int NTSC_to_frame(uint32_t timecode, int* dropFrame, int framesPerSecond);
+
 // The value at `x` of the cubic Bezier segment with control points (xs[i], ys[i]).
 CALLBACK_API float GetBezierVal(float x, const float xs[4], const float ys[4]);
 

@@ -10,6 +10,7 @@ CORVEL_TEXT(CannotOpenScrubOutput, 99, "Unable to open audio out driver. Please 
 CORVEL_TEXT(WaveIsNotPlainPcm, 104, "Can only read uncompressed wave files.")
 CORVEL_TEXT(WaveIsCompressed, 105, "This wave file contains compressed audio.")
 CORVEL_TEXT(WaveIsMisaligned, 9310, "The block alignment of this wave file does not agree with its channels and bits:")
+CORVEL_TEXT(SoundIsOff, 9312, "No sound can be played, since the audio output does not open. Pictures play without it until it opens again.")
 CORVEL_TEXT(WaveHasTooManyChannels, 9311, "This wave file has more channels than can be mixed, which is 8:")
 CORVEL_TEXT(CannotContinueAudioCapture, 106, "Unable to continue capturing audio.")
 CORVEL_TEXT(CannotBeginAudioCapture, 107, "Unable to begin capturing audio.")

@@ -33,6 +33,12 @@ struct PlaylistControllerBlock {
 win::Handle controllerMapping;
 bool controllerPlayRequest = false;
 int lastPolledFrame = kNoPosition;
+// The run goes on without sound: the audio device could not open its output, and has said so.
+bool soundless = false;
+
+bool SoundPlays() {
+    return AudioPlaylist.IsOpen() && !soundless;
+}
 
 template <typename Change>
 void UpdateController(Change change) {
@@ -71,8 +77,13 @@ void Stop(const Playlist& playlist) {
 
 bool QueueAndStart() {
     lastPolledFrame = kNoPosition;
-    return (VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) && Queue(VideoPlaylist) &&
-           Queue(AudioPlaylist) && Start(VideoPlaylist) && Start(AudioPlaylist);
+    soundless = false;
+    if (!(VideoPlaylist.IsOpen() || AudioPlaylist.IsOpen()) || !Queue(VideoPlaylist)) return false;
+    if (!Queue(AudioPlaylist)) {
+        if (!VideoPlaylist.IsOpen()) return false;
+        soundless = true;
+    }
+    return Start(VideoPlaylist) && (soundless || Start(AudioPlaylist));
 }
 
 // Writes the device's position in frames; false when the device has none to give.
@@ -230,9 +241,9 @@ bool PollPlayback(bool updateUi) {
     int videoFrame = 0;
     int audioFrame = 0;
     const bool answered = (!VideoPlaylist.IsOpen() || ReadPosition(VideoPlaylist, videoFrame)) &&
-                          (!AudioPlaylist.IsOpen() || ReadPosition(AudioPlaylist, audioFrame));
+                          (!SoundPlays() || ReadPosition(AudioPlaylist, audioFrame));
     if (!VideoPlaylist.IsOpen()) videoFrame = audioFrame;
-    if (!AudioPlaylist.IsOpen()) audioFrame = videoFrame;
+    if (!SoundPlays()) audioFrame = videoFrame;
     if (!answered || videoFrame < 0 || audioFrame < 0) {
         StopPlayback(LoopPlayback);
         return false;

@@ -82,6 +82,12 @@ void SetUpAudioGraphs(ItemStruct& item, bool stereo) {
     }
 }
 
+// A still, or a file that could not be opened, has no length of its own; placed to the open end it would
+// make the composition hours long.
+void GiveStillLength(ItemStruct& item) {
+    if (MsToFrames(item.Out) == MsToFrames(kOpenEnd)) item.Out = FramesToMs(DefaultSingleFrameLength);
+}
+
 NewItem MakeAudioItem(SourceStruct* source, const ItemRequest& request) {
     NewItem item = StartItem(source, TrackKind::Audio, request);
     item->PictureFlag = false;
@@ -89,6 +95,8 @@ NewItem MakeAudioItem(SourceStruct* source, const ItemRequest& request) {
     if (source->Open[quality]) {
         if (!source->FirstAudioFormat(quality)) return nullptr;
         item->MaterialLength = SnapToFrame(SourceLength(item.get()));
+    } else {
+        GiveStillLength(*item);
     }
     SnapItemTimes(item.get());
     SetUpAudioGraphs(*item, IsStereoItem(item.get(), quality));
@@ -103,9 +111,9 @@ bool FitToPictures(ItemStruct& item) {
     if (const ImageFormatStruct* format = source.FirstImageFormat()) {
         item.PictureFlag = !(format->Flags & ImageFlag::kAlphaInvalid);
     }
-    if (source.IsStill) {
-        if (MsToFrames(item.Out) == MsToFrames(kOpenEnd)) item.Out = FramesToMs(DefaultSingleFrameLength);
-    } else if (source.Open[quality]) {
+    if (source.IsStill || !source.Open[quality]) {
+        GiveStillLength(item);
+    } else {
         item.MaterialLength = SnapToFrame(SourceLength(&item));
     }
     return true;

@@ -85,11 +85,14 @@ void ReopenItemReaders(ItemStruct* item, std::string deviceId, std::string fileN
     change.fileName = fileName;
     change.named = !fileName.empty();
 
+    const int shownBefore = ShownMessageCount;
     if (!SwitchFile(change, deviceId) || (former.hasAudio && !source->HasAudio) ||
         (former.hasVideo && !source->HasVideo)) {
+        // A file that could not be read has said so already.
+        const bool explained = ShownMessageCount != shownBefore;
         // A failure closes the other quality too; this has it opened again.
         source->Open = wereOpen;
-        if (SwitchFile(former, formerDevice)) ShowMessage(Text::NewFileLacksHalf);
+        if (SwitchFile(former, formerDevice) && !explained) ShowMessage(Text::NewFileLacksHalf);
     }
     for (ItemStruct* each : source->Items) {
         if (each->Name.empty()) each->Name = media::FileNameOf(fileName).substr(0, kMaxItemNameLength);

@@ -18,8 +18,6 @@
 namespace corvel {
 namespace {
 
-constexpr int kHourMs = 3'600'000;
-
 SourceRequest EdlEffectForCode(std::string_view code) {
     const bool isKey = media::EqualNoCase(code, kEdlKeyCode);
     const std::string path = ProgramDirectory() + (isKey ? "EFFECTS\\key.vfx" : "TRANS\\dissolve.tra");
@@ -53,7 +51,7 @@ void SwitchChannels(ItemStruct& sound, const _EDLItem& record) {
 
 class Importer {
 public:
-    explicit Importer(std::span<_EDLItem> records) : records_(records) {}
+    explicit Importer(std::span<_EDLItem> records) : records_(records), sounds_(records.size()) {}
 
     void Run() {
         ChooseTimelineOffset();
@@ -61,6 +59,7 @@ public:
         for (size_t i = records_.size(); i-- > 0;) {
             if (!records_[i].EventCode[0] && Fits(records_[i])) AddCut(records_[i]);
         }
+        LinkSeparatedHalves();
         for (_EDLItem& record : records_) {
             if (record.EventCode[0] && record.VideoTrack && Fits(record)) AddEffect(record);
         }
@@ -73,13 +72,13 @@ private:
     static int TimeOf(int recordFrame) { return SnapToFrame(FramesToMs(recordFrame) - TimelineOffset); }
     static bool Fits(const _EDLItem& record) { return TimeOf(record.RecordOut) < kOpenEnd; }
 
-    // Programmes often start at ten hours, which is beyond the end of the time line.
+    // Lists start at an hour or ten of timecode. The first event begins the composition, so that an export
+    // begins with it, and the ruler reads the list's timecodes.
     void ChooseTimelineOffset() const {
-        if (std::all_of(records_.begin(), records_.end(), Fits)) return;
         const auto first =
             std::min_element(records_.begin(), records_.end(),
                              [](const auto& a, const auto& b) { return a.RecordIn < b.RecordIn; });
-        TimelineOffset = FramesToMs(first->RecordIn) / kHourMs * kHourMs;
+        if (first != records_.end()) TimelineOffset = FramesToMs(std::max(first->RecordIn, 0));
     }
 
     SourceStruct* FindOffline(const TapeInfo& tape, bool video) const {
@@ -182,6 +181,7 @@ private:
         ItemStruct* const audio =
             sound ? Place(*sound, record, RequestFor(record, *sound->Source, false, 1.0)) : nullptr;
         if (audio) SwitchChannels(*audio, record);
+        sounds_[&record - records_.data()] = audio;
         if (!pictures) return;
 
         const int length = record.RecordOut - record.RecordIn, used = record.SourceOut - record.SourceIn;
@@ -191,6 +191,20 @@ private:
             Place(*pictures, record, RequestFor(record, *pictures->Source, true, speed));
         record.Slot = video;
         LinkPartner(video, audio);
+    }
+
+    // A clip whose pictures go on into a transition without its sound comes as two records; its halves
+    // stay together as those of a plain cut do.
+    void LinkSeparatedHalves() {
+        for (size_t i = 0; i < records_.size(); ++i) {
+            const size_t other = static_cast<size_t>(records_[i].Partner) - 1;
+            if (other >= records_.size() || !records_[i].VideoTrack) continue;
+            auto* const video = static_cast<ItemStruct*>(records_[i].Slot);
+            ItemStruct* const audio = sounds_[other];
+            if (!video || !audio || video->Partner || audio->Partner) continue;
+            LinkPartner(video, audio);
+            LinkPartner(BinItemOf(*video->Source), BinItemOf(*audio->Source));
+        }
     }
 
     void AddEffect(_EDLItem& record) {
@@ -224,6 +238,7 @@ private:
     }
 
     std::span<_EDLItem> records_;
+    std::vector<ItemStruct*> sounds_;  // the sound placed for each record
     LibraryList library_;
 };
 

@@ -43,6 +43,7 @@ private:
 }  // namespace
 
 int AppMessageBox(TextId text, const std::string& subject, const std::string& extra, UINT flags) {
+    ++ShownMessageCount;
     return MyMessageBox(text, subject.c_str(), extra.c_str(), flags);
 }
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "callback/include/texts.h"
@@ -11,6 +12,9 @@ namespace corvel {
 
 inline constexpr UINT kMessageBase = kTaskBox;
 inline constexpr UINT kMessageNotice = kWarningBox;
+
+// How many messages have been shown, so that a caller can tell whether a failure has been explained.
+inline std::atomic<int> ShownMessageCount = 0;
 
 // Shows a text of the string table and answers the button pressed. `subject` names the item or file that
 // the message is about. Any thread.

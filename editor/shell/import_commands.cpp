@@ -190,15 +190,6 @@ void ChangeSourceMedia() {
     ChangeCurrentSource(type, path);
 }
 
-// Lists usually start at an hour of timecode or later; the minutes before the first edit become the offset.
-void SkipLeadingHours() {
-    constexpr int kMinuteMs = 60'000;
-    const int startMs = CompositionStartMs();
-    if (startMs > 60 * kMinuteMs && startMs < kOpenEnd) {
-        ApplyTimelineOffset(TimelineOffset, startMs / kMinuteMs * kMinuteMs);
-    }
-}
-
 void ImportEditList() {
     if (!AskToSaveProject()) return;
     CloseProject();
@@ -207,10 +198,7 @@ void ImportEditList() {
     SetMainWindowTitle(ProjectName);
     TimelineOffset = 0;
     const bool imported = ImportEdl(MainWindow);
-    if (imported) {
-        SkipLeadingHours();
-        ProjectModified = true;
-    }
+    if (imported) ProjectModified = true;
     // Closing the project let go of the devices' formats, without which no monitor shows a picture.
     ReopenPlaylists();
     if (imported) GotoPosition(MsToFrames(CompositionStartMs()));

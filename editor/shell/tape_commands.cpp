@@ -48,13 +48,13 @@ using CapturedClips = std::span<const BatchCaptureRecord>;
 std::string TempPrintFile;
 
 // Both callbacks come on the tape library's thread.
-int BatchClipCapturedCallback(BatchCaptureRecord* records, int count) {
+int BatchClipCapturedCallback(BatchCaptureRecord* records, int count, int) {
     const CapturedClips clips(records, records ? count : 0);
     SendCommand(IDM_CAPTURE_FINISHED, reinterpret_cast<LPARAM>(&clips));
     return 1;
 }
 
-int PrintToTapeDoneCallback() {
+int PrintToTapeDoneCallback(int) {
     PostCommand(IDM_PRINT_TO_TAPE_FINISHED);
     return 1;
 }

@@ -197,8 +197,8 @@ void CollectChunks(const ByteSource& source, const ChunkPlace& list, int stream,
             CollectChunks(source, *chunk, stream, depth + 1, index);
         } else if (!chunk->truncated && IsSampleOf(chunk->id, stream)) {
             // Without an index nothing says which pictures stand alone; decoding from the first is safe.
-            index.samples.push_back({chunk->position, static_cast<uint32_t>(chunk->size), chunk->id,
-                                     index.samples.empty()});
+            index.samples.push_back(
+                {chunk->position, static_cast<uint32_t>(chunk->size), chunk->id, index.samples.empty()});
         }
     }
 }
@@ -258,10 +258,11 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
     const std::vector<ChunkPlace> lists = MovieLists(source, map);
-    auto index = stream.index ? OdmlIndexReader(source).Read(*stream.index)
-                              : ReadOldIndex(source, map, stream.number);
+    auto index =
+        stream.index ? OdmlIndexReader(source).Read(*stream.index) : ReadOldIndex(source, map, stream.number);
     if (index && IndexHolds(source, lists, *index, stream.number)) return index;
-    // A file cut short before its index, or an index that names the wrong bytes: take the chunks that are there.
+    // A file cut short before its index, or an index that names the wrong bytes: take the chunks that are
+    // there.
     if (lists.empty()) return std::nullopt;
     return IndexFromChunks(source, lists, stream.number);
 }

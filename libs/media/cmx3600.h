@@ -29,6 +29,8 @@ struct Edit {
     // Positions in the list: the outgoing and incoming clips, or a key's background and foreground.
     std::vector<int> inputsA{};
     std::vector<int> inputsB{};
+    // The position of the other half of a clip whose pictures go on without its sound; -1 for none.
+    int partner = -1;
 
     int Length() const { return recordOut - recordIn; }
     bool HasAudio() const { return audio != decltype(audio){}; }

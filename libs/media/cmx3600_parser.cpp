@@ -197,7 +197,9 @@ private:
         sound.video = false;
         sound.row = 0;
         edits_[index].audio = {};
-        Append(sound, {});
+        const int half = Append(sound, {});
+        edits_[half].partner = index;
+        edits_[index].partner = half;
     }
 
     std::vector<Edit> edits_;

@@ -1,6 +1,7 @@
 #include "libs/media/curve_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace media {
@@ -117,7 +118,96 @@ BezierSegment InSinglePrecision(BezierSegment segment) {
     return segment;
 }
 
+// --- The nearest point ---
+
+using Quintic = std::array<Vec2, 6>;
+
+constexpr int kDeepestSplit = 64;
+
+// (B(t) - P) . B'(t) as a Bezier curve of degree five over t, with x = t.
+Quintic PerpendicularityCurve(Vec2 point, const BezierSegment& segment) {
+    static constexpr double kWeights[3][4] = {
+        {1.0, 0.6, 0.3, 0.1}, {0.4, 0.6, 0.6, 0.4}, {0.1, 0.3, 0.6, 1.0}};
+    Quintic curve;
+    for (int k = 0; k <= 5; ++k) curve[k] = {k / 5.0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 derivative = (segment[i + 1] - segment[i]) * 3;
+        for (int j = 0; j < 4; ++j) {
+            curve[i + j].y += Vec2Dot(derivative, segment[j] - point) * kWeights[i][j];
+        }
+    }
+    return curve;
+}
+
+int SignChanges(const Quintic& curve) {
+    int changes = 0;
+    for (size_t at = 1; at < curve.size(); ++at) {
+        if ((curve[at - 1].y < 0) != (curve[at].y < 0)) ++changes;
+    }
+    return changes;
+}
+
+// Whether the control polygon lies close enough to its chord that the chord's crossing is the root.
+bool FlatEnough(const Quintic& curve) {
+    const double a = curve[0].y - curve[5].y;
+    const double b = curve[5].x - curve[0].x;
+    const double c = curve[0].x * curve[5].y - curve[5].x * curve[0].y;
+    double above = 0, below = 0;
+    for (size_t at = 1; at < 5; ++at) {
+        const double distance = a * curve[at].x + b * curve[at].y + c;
+        above = std::max(above, distance);
+        below = std::min(below, distance);
+    }
+    // Where the lines parallel to the chord through the farthest points cross the x axis.
+    const double first = -(c - above) / a, second = -(c - below) / a;
+    return 0.5 * (std::max(first, second) - std::min(first, second)) < std::ldexp(1.0, -kDeepestSplit - 1);
+}
+
+double ChordCrossing(const Quintic& curve) {
+    const Vec2 chord = curve[5] - curve[0];
+    return chord.y == 0 ? curve[0].x : curve[0].x - curve[0].y * chord.x / chord.y;
+}
+
+void Halve(const Quintic& curve, Quintic& left, Quintic& right) {
+    Quintic points = curve;
+    for (size_t level = 0; level < curve.size(); ++level) {
+        left[level] = points[0];
+        right[curve.size() - 1 - level] = points[curve.size() - 1 - level];
+        for (size_t at = 0; at + 1 < curve.size() - level; ++at)
+            points[at] = (points[at] + points[at + 1]) * 0.5;
+    }
+}
+
+void FindRoots(const Quintic& curve, int depth, std::vector<double>& roots) {
+    const int changes = SignChanges(curve);
+    if (changes == 0) return;
+    if (changes == 1) {
+        if (depth >= kDeepestSplit) return roots.push_back((curve[0].x + curve[5].x) / 2);
+        if (FlatEnough(curve)) return roots.push_back(ChordCrossing(curve));
+    }
+    Quintic left, right;
+    Halve(curve, left, right);
+    FindRoots(left, depth + 1, roots);
+    FindRoots(right, depth + 1, roots);
+}
+
 }  // namespace
+
+Vec2 NearestPointOnCurve(Vec2 point, const BezierSegment& segment) {
+    std::vector<double> candidates;
+    FindRoots(PerpendicularityCurve(point, segment), 0, candidates);
+    candidates.push_back(1);
+    double best = 0;
+    double nearest = Vec2SquaredLength(segment[0] - point);
+    for (const double t : candidates) {
+        const double distance = Vec2SquaredLength(BezierPoint(segment, t) - point);
+        if (distance < nearest) {
+            nearest = distance;
+            best = t;
+        }
+    }
+    return BezierPoint(segment, best);
+}
 
 std::vector<BezierSegment> FitCubicBezier(std::span<const Vec2> stroke, double squaredError) {
     std::vector<Vec2> points;

@@ -26,4 +26,8 @@ constexpr Vec2 BezierPoint(std::array<Vec2, kCount> points, double t) {
 // fewer than two points give no segment.
 std::vector<BezierSegment> FitCubicBezier(std::span<const Vec2> stroke, double squaredError);
 
+// The point of the segment nearest to `point` (Schneider's method: the roots of a quintic, found by
+// subdividing its control polygon).
+Vec2 NearestPointOnCurve(Vec2 point, const BezierSegment& segment);
+
 }  // namespace media

@@ -1,8 +1,10 @@
 #include "libs/media/interleaved_avi_writer.h"
 
+#include <tuple>
 #include <utility>
 
 #include "libs/media/riff.h"
+#include "libs/media/timecode.h"
 
 namespace media {
 namespace {
@@ -43,6 +45,7 @@ uint32_t InterleavedAviSettings::SlotSize() const {
 
 InterleavedAviWriter::InterleavedAviWriter(ByteSink& sink, InterleavedAviSettings settings)
     : sink_(sink), settings_(std::move(settings)), slotSize_(settings_.SlotSize()) {
+    std::tie(settings_.rate, settings_.scale) = ExactFrameRate(settings_.rate, settings_.scale);
     // Chunks can only start at even positions.
     settings_.padding = (std::min(settings_.padding, kMaxPadding) + 1) & ~1u;
 }

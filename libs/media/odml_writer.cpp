@@ -1,6 +1,9 @@
 #include "libs/media/odml_writer.h"
 
+#include <tuple>
+
 #include "libs/media/riff.h"
+#include "libs/media/timecode.h"
 
 namespace media {
 namespace {
@@ -27,7 +30,9 @@ OdmlWriter::OdmlWriter(ByteSink& sink, OdmlSettings settings)
     : sink_(sink),
       settings_(std::move(settings)),
       bitmap_(ParseBitmapFormat(settings_.format).value_or(BitmapFormat{})),
-      chunkId_(bitmap_.compression == 0 ? FourCc("00db") : FourCc("00dc")) {}
+      chunkId_(bitmap_.compression == 0 ? FourCc("00db") : FourCc("00dc")) {
+    std::tie(settings_.rate, settings_.scale) = ExactFrameRate(settings_.rate, settings_.scale);
+}
 
 bool OdmlWriter::WriteFrame(ByteSpan data, size_t secondFieldOffset) {
     if (data.size() > kMaxFrameBytes || secondFieldOffset > data.size()) return false;

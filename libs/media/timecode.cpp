@@ -46,6 +46,16 @@ bool IsDropFrameRate(double fps) {
     return fps - 29.97 >= -0.1 && fps - 29.97 < 0.1;
 }
 
+std::pair<uint32_t, uint32_t> ExactFrameRate(uint32_t rate, uint32_t scale) {
+    constexpr uint32_t kNtscScale = 1001;
+    if (scale == 0) return {rate, scale};
+    const double fps = static_cast<double>(rate) / scale;
+    for (const uint32_t exact : {24000u, 30000u, 60000u}) {
+        if (std::abs(fps - static_cast<double>(exact) / kNtscScale) < 0.0005) return {exact, kNtscScale};
+    }
+    return {rate, scale};
+}
+
 int NominalFrameRate(double fps) {
     return std::max(RoundHalfAway(fps), 1);
 }

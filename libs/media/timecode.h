@@ -1,8 +1,10 @@
 // Frames, milliseconds and timecode text at a frame rate given in frames per second.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace media {
 
@@ -19,6 +21,10 @@ int MsToFramesAtRate(int ms, double fps);
 bool IsDropFrameRate(double fps);
 // Frame numbers in a timecode second: 30 for 29.97, 24 for 23.976. At least 1.
 int NominalFrameRate(double fps);
+
+// A rate as a stream header states it: those of NTSC and of film on NTSC, such as 29970026/1000000, become
+// 30000/1001 and 24000/1001 exactly, as other programs expect. Others stay as they are.
+std::pair<uint32_t, uint32_t> ExactFrameRate(uint32_t rate, uint32_t scale);
 
 struct Timecode {
     int hours = 0;

@@ -28,7 +28,30 @@ int Controls::AddChoice(int id, std::string_view text, LPARAM data) const {
     return static_cast<int>(index);
 }
 
+HWND ModalOwner(HWND fallback) {
+    const HWND active = GetActiveWindow();
+    return active && IsWindowEnabled(active) && IsWindowVisible(active) ? active : fallback;
+}
+
+ThreadWindowsDisabled::ThreadWindowsDisabled(HWND except) : except_(except) {
+    EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+}
+
+ThreadWindowsDisabled::~ThreadWindowsDisabled() {
+    for (const HWND window : disabled_) EnableWindow(window, TRUE);
+}
+
+BOOL CALLBACK ThreadWindowsDisabled::Disable(HWND window, LPARAM parameter) {
+    auto& self = *reinterpret_cast<ThreadWindowsDisabled*>(parameter);
+    if (window != self.except_ && IsWindowVisible(window) && !EnableWindow(window, FALSE)) {
+        self.disabled_.push_back(window);
+    }
+    return TRUE;
+}
+
 INT_PTR Dialog::RunModal(const char* templateName, HWND owner) {
+    owner = ModalOwner(owner);
+    const ThreadWindowsDisabled others(owner);
     return DialogBoxParamA(ThisModule(), templateName, owner, Procedure, reinterpret_cast<LPARAM>(this));
 }
 
@@ -49,7 +72,10 @@ INT_PTR Dialog::OnMessage(const Message& message) {
     switch (message.id) {
         case WM_INITDIALOG:
             OnInit();
-            if (!modeless_) GiveMnemonics(Hwnd());
+            if (!modeless_) {
+                GiveMnemonics(Hwnd());
+                SetForegroundWindow(Hwnd());
+            }
             return TRUE;
         case WM_COMMAND:
             switch (const Command command(message); command.id) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libs/win/window.h"
 
@@ -40,6 +41,24 @@ public:
 
 private:
     HWND parent_;
+};
+
+// What a modal box or dialog opened now should belong to: the calling thread's active window, which the user
+// is looking at, else `fallback`. Owned by a window behind the active one, it could open out of sight.
+HWND ModalOwner(HWND fallback);
+
+// Disables the calling thread's visible windows but one for a scope, as a task-modal box would; the owner
+// of a modal dialog is disabled by the dialog itself.
+class ThreadWindowsDisabled : Pinned {
+public:
+    explicit ThreadWindowsDisabled(HWND except);
+    ~ThreadWindowsDisabled();
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM parameter);
+
+    HWND except_;
+    std::vector<HWND> disabled_;
 };
 
 // Base of every dialog type. The object belongs to its caller and must outlive the window.

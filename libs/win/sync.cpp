@@ -68,4 +68,11 @@ int ProcessorCount() {
     return static_cast<int>(system.dwNumberOfProcessors);
 }
 
+void WaitLettingSentMessagesThrough(HANDLE object) {
+    while (MsgWaitForMultipleObjects(1, &object, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 }  // namespace win

@@ -134,4 +134,8 @@ private:
 
 int ProcessorCount();
 
+// Waits for the object while handling the messages that other threads send to this one, so that a thread
+// that sends to its waiter cannot deadlock it.
+void WaitLettingSentMessagesThrough(HANDLE object);
+
 }  // namespace win

@@ -28,10 +28,11 @@ CORVEL_RECORD_SIZE(BatchCaptureRecord, 2312);
 
 extern "C" {
 
-// `clips` is copied at once; the callback's array is freed when it returns. A medium with a null among its
-// seven values is not captured.
+// `clips` is copied at once; the callback's array is freed when it returns, and is null when no clip is
+// left. A medium with a null among its seven values is not captured. `frameRate` serves until the deck
+// tells its own.
 HWND BatchCapture(HWND editor, const BatchCaptureRecord* clips, int count,
-                  int (*done)(BatchCaptureRecord* clips, int count), const char* videoWriterId,
+                  int (*done)(BatchCaptureRecord* clips, int count, int zero), const char* videoWriterId,
                   const char* videoWriterIid, ImageFormatStruct* videoWriterFormat,
                   const char* const* videoFolders, const char* videoRecorderId, const char* videoRecorderIid,
                   ImageFormatStruct* videoRecorderFormat, const char* audioWriterId,
@@ -40,8 +41,9 @@ HWND BatchCapture(HWND editor, const BatchCaptureRecord* clips, int count,
                   AudioFormatStruct* audioRecorderFormat, HWND monitor, int percentOfDrive,
                   const char* defaultName, HINSTANCE instance, float frameRate);
 
-// Prints the playlists or, when `programFile` is not empty, that file.
-HWND ToTapedeck(HWND editor, int (*done)(), HMODULE videoPlayer, void* videoPlaylist,
+// Prints the playlists or, when `programFile` is not empty, that file. The callback gets the tape's in
+// point, in frames.
+HWND ToTapedeck(HWND editor, int (*done)(int tapeIn), HMODULE videoPlayer, void* videoPlaylist,
                 ImageFormatStruct* videoFormat, int startFrame, int frameCount, HMODULE audioPlayer,
                 void* audioPlaylist, AudioFormatStruct* audioFormat, int startSample, int sampleCount,
                 HWND monitor, int timelineOffsetFrames, HINSTANCE instance, int unused,

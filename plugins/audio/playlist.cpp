@@ -62,7 +62,7 @@ public:
             layout_, range.Start, *end,
             [this, end](int position, int count) { return Render(position, count, *end); });
         if (!playback->IsOpen()) {
-            Complain(Text::WavePlaylistCaption, Text::CannotOpenAudioOutput);
+            TellOutputMissing();
             return false;
         }
         const win::Guard guard(playbackLock_);

@@ -78,14 +78,17 @@ bool PlayScrubPiece(const media::PcmLayout& layout, media::ByteSpan samples) {
     win::ScopedLock lock(scrubMutex);
     if (currentScrub && currentScrub->Play(layout, samples)) return true;
 
-    TextId failure = EndScrub();
+    const TextId failure = EndScrub();
     if (failure == Text::None) {
         currentScrub = new Scrub(layout);
         if (currentScrub->WasOpened()) return currentScrub->Play(layout, samples);
-        failure = Text::CannotOpenScrubOutput;
     }
     lock.Unlock();
-    Complain(Text::WavePlaylistCaption, failure);
+    if (failure == Text::None) {
+        TellOutputMissing();
+    } else {
+        Complain(Text::WavePlaylistCaption, failure);
+    }
     return false;
 }
 

@@ -1,7 +1,10 @@
 #include "plugins/audio/wave_out.h"
 
+#include <atomic>
+
 #include "callback/texts/audio_device.h"
 #include "libs/media/text.h"
+#include "plugins/audio/complaints.h"
 
 namespace audio {
 namespace {
@@ -12,7 +15,13 @@ void TraceHeader(const char* action, const WAVEHDR& header) {
         media::Format("dv.Vxf: Unable to %s audio header %x properly.\r\n", action, address).c_str());
 }
 
+std::atomic<bool> toldOutputMissing = false;
+
 }  // namespace
+
+void TellOutputMissing() {
+    if (!toldOutputMissing.exchange(true)) Complain(Text::WavePlaylistCaption, Text::SoundIsOff);
+}
 
 WaveOut::WaveOut(const media::PcmLayout& layout) : layout_(layout) {
     const WAVEFORMATEX format = WaveFormatOf(layout);
@@ -23,6 +32,7 @@ WaveOut::WaveOut(const media::PcmLayout& layout) : layout_(layout) {
     // One of the system's own sounds may be holding the device.
     if (open() || (sndPlaySoundA(nullptr, 0), open())) {
         waveOutPause(device_);
+        toldOutputMissing = false;
     } else {
         device_ = nullptr;
     }

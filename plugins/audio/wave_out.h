@@ -46,4 +46,8 @@ private:
     std::list<Block> spare_;  // steady playing allocates nothing
 };
 
+// Tells the user once that there is no sound, after an output would not open; again only after one has
+// opened since. Hold no lock.
+void TellOutputMissing();
+
 }  // namespace audio

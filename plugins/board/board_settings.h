@@ -60,7 +60,8 @@ ZarnBoardSettingsStruct WriterDefaults();
 // The host's format that a descriptor names; nothing for a layout that the writer does not take.
 std::optional<ImageFormatStruct> FormatOfDescriptor(const ZarnBoardSettingsStruct& descriptor);
 
-// Shows the "Card Settings" sheet with its "Video Mode" page over `descriptor`, which receives the choices.
-void EditVideoMode(HWND owner, ZarnBoardSettingsStruct& descriptor);
+// Shows the "Card Settings" sheet with its "Video Mode" page. `descriptor` receives the user's record;
+// false when the user cancelled.
+bool EditVideoMode(HWND owner, ZarnBoardSettingsStruct& descriptor);
 
 }  // namespace board

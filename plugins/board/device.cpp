@@ -40,6 +40,7 @@ const plugin::DeviceDescription& plugin::WritingDevice() {
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     settings.Result = 1;
     ZarnBoardSettingsStruct descriptor = WriterDefaults();
+    if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor)) settings.Result = 0;
     if (settings.Flags & SettingsFlag::kVideo) {
         if (const auto format = FormatOfDescriptor(descriptor)) settings.OutputImageFormat = *format;
     }

@@ -39,7 +39,13 @@ std::unique_ptr<ZarnFormatFile> MakeFormatFile(const std::string& path) {
     if (dot == std::string::npos) return nullptr;
     const std::string extension = media::ToUpper(std::string_view(path).substr(dot));
     if (extension == ".ZARN") return MakeNativeFile();
+    if (extension == ".TGA") return MakeTgaFile();
+    if (extension == ".BMP") return MakeBmpFile();
+    if (extension == ".AVI") return MakeAviFile();
     if (extension == ".MOV") return MakeMovFile();
+    if (extension == ".YUV") return MakeYuvFile();
+    if (extension == ".DPX") return MakeDpxFile();
+    if (extension == ".CIN") return MakeCineonFile();
     return nullptr;
 }
 

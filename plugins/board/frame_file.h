@@ -17,7 +17,7 @@ inline constexpr uint32_t kNotOpen = 4001;
 inline constexpr uint32_t kUnknownExtension = 4002;
 inline constexpr uint32_t kCannotCreate = 4003;
 inline constexpr uint32_t kCannotOpen = 4004;
-inline constexpr uint32_t kReadFailed = 4005;
+inline constexpr uint32_t kFrameFailed = 4005;  // reading or writing a frame
 inline constexpr uint32_t kWriteFailed = 4006;
 inline constexpr uint32_t kUnsupported = 4007;
 inline constexpr uint32_t kNotAMovDataFile = 4025;
@@ -26,8 +26,11 @@ inline constexpr uint32_t kTgaNot24Bits = 4027;
 inline constexpr uint32_t kTgaSizeRefused = 4028;
 inline constexpr uint32_t kTgaSizeMismatch = 4029;
 inline constexpr uint32_t kYuvSizeUnknown = 4030;
+inline constexpr uint32_t kBmpDepthRefused = 4060;
+inline constexpr uint32_t kBmpCompressed = 4061;
+inline constexpr uint32_t kBmpSizeRefused = 4062;
+inline constexpr uint32_t kBmpHasPalette = 4063;
 inline constexpr uint32_t kNotANativeFile = 4031;
-inline constexpr uint32_t kAviRefused = 4032;
 }  // namespace Result
 
 // PixelFamily codes.
@@ -48,6 +51,7 @@ inline constexpr int32_t kNative = 2;
 inline constexpr int32_t kMov = 4;
 inline constexpr int32_t kTga = 8;
 inline constexpr int32_t kYuv = 16;
+inline constexpr int32_t kBmp = 8192;
 }  // namespace Kind
 
 inline constexpr uint32_t kReadAccess = 0x80000000;

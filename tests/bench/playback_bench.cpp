@@ -1,6 +1,7 @@
 // A minute of layers, played with sound in a window. The recording sink listens in on the real one.
 #include <set>
 
+#include "callback/include/ini.h"
 #include "libs/media/text.h"
 #include "libs/win/sync.h"
 #include "tests/converter/sink_project.h"
@@ -41,6 +42,8 @@ protected:
         AudioPlayerIID[0] = soundCard.DeviceIID;
 
         sink.tapped = GetModuleHandleA("dvoutput.vxf");
+        // The desk has no DV device: play on the display.
+        OpenIni()->SetBool("DDRAWSINK", "DV Output On", false);
         SetSettingsStruct settings{.Flags = SettingsFlag::kUseDefaults};
         CALL_PLUGIN(sink.tapped, AVFILE_SetSinkSettings, &settings);
         VideoPlaylistFormats[0] = settings.OutputImageFormat;

@@ -108,7 +108,7 @@ public:
 
     bool Queue(const QueuePlayingStruct& range) override {
         studio.lastQueued[video_] = range;
-        return Note('Q');
+        return (video_ || !studio.soundRefusesQueue) && Note('Q');
     }
     bool Start() override { return !studio.refusesStart && Note('G'); }
     bool Stop() override { return Note('X'); }

@@ -29,6 +29,7 @@ struct Studio {
     bool refusesLayers = false;
     bool refusesUpdates = false;
     bool refusesStart = false;
+    bool soundRefusesQueue = false;  // as a sound device without an output does
     int position = 0;
     int positionAnswer = 1;
     std::string transport;  // Q queue, G go, X stop: capitals for pictures, small letters for sound

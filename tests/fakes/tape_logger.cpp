@@ -61,7 +61,7 @@ std::vector<BatchCaptureRecord> NewlyLogged(const std::string& path) {
 }  // namespace
 
 CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count,
-                                int (*done)(BatchCaptureRecord*, int), const char*, const char*,
+                                int (*done)(BatchCaptureRecord*, int, int), const char*, const char*,
                                 ImageFormatStruct*, const char* const*, const char*, const char*,
                                 ImageFormatStruct*, const char*, const char*, AudioFormatStruct*,
                                 const char* const*, const char*, const char*, AudioFormatStruct*, HWND, int,
@@ -74,7 +74,7 @@ CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count
     const HWND window =
         CreateWindowA("STATIC", "Tape log", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::thread([window, done, all]() mutable {
-        done(all.empty() ? nullptr : all.data(), static_cast<int>(all.size()));
+        done(all.empty() ? nullptr : all.data(), static_cast<int>(all.size()), 0);
         PostMessageA(window, WM_CLOSE, 0, 0);
     }).detach();
     return window;

@@ -80,13 +80,19 @@ int Messages::Count(TextId id) const {
         std::ranges::count_if(Texts(), [&](const auto& text) { return text.starts_with(wanted); }));
 }
 
-int WINAPI Messages::Show(HWND, const char* text, const char* caption, UINT flags) {
+std::vector<HWND> Messages::Owners() const {
+    const win::Guard guard(lock);
+    return owners_;
+}
+
+int WINAPI Messages::Show(HWND owner, const char* text, const char* caption, UINT flags) {
     const win::Guard guard(lock);
     if (!collector) {
         ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
         return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
     }
     collector->texts_.emplace_back(text);
+    collector->owners_.push_back(owner);
     return collector->answer_;
 }
 

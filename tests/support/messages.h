@@ -21,6 +21,8 @@ public:
 
     std::vector<std::string> Texts() const;
     int Count(TextId id) const;
+    // The window that each box belonged to.
+    std::vector<HWND> Owners() const;
 
 private:
     friend void InterceptMessageBoxes();
@@ -29,6 +31,7 @@ private:
     int answer_;
     Messages* outer_;
     std::vector<std::string> texts_;
+    std::vector<HWND> owners_;
 };
 
 // Runs `act` on the next modal dialog that this thread shows. `act` must end it, as with Press(IDOK).

@@ -12,5 +12,8 @@ std::unique_ptr<ZarnFormatFile> MakeNativeFile();
 std::unique_ptr<ZarnFormatFile> MakeAviFile();
 std::unique_ptr<ZarnFormatFile> MakeTgaFile();
 std::unique_ptr<ZarnFormatFile> MakeYuvFile();
+std::unique_ptr<ZarnFormatFile> MakeBmpFile();
+std::unique_ptr<ZarnFormatFile> MakeCineonFile();
+std::unique_ptr<ZarnFormatFile> MakeDpxFile();
 
 }  // namespace board

@@ -74,10 +74,10 @@ public:
 
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
         if (!file_ || writing_) return Result::kNotOpen;
-        if (info_.FrameCount <= 0) return Result::kReadFailed;
+        if (info_.FrameCount <= 0) return Result::kFrameFailed;
         frame = std::clamp(frame, 0, info_.FrameCount - 1);
         const uint64_t position = kFirstFrame + uint64_t{static_cast<uint32_t>(frame)} * SlotBytes();
-        return file_.ReadAt(position, {slot, SlotBytes()}) ? Result::kOk : Result::kReadFailed;
+        return file_.ReadAt(position, {slot, SlotBytes()}) ? Result::kOk : Result::kFrameFailed;
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override {

@@ -87,7 +87,7 @@ public:
         // Past the end, a native file reads its first frame.
         if (frame < 0 || frame >= frameCount_) frame = 0;
         const uint64_t position = dataOffset_ + uint64_t{static_cast<uint32_t>(frame)} * SlotBytes();
-        return file_.ReadAt(position, {slot, SlotBytes()}) ? Result::kOk : Result::kReadFailed;
+        return file_.ReadAt(position, {slot, SlotBytes()}) ? Result::kOk : Result::kFrameFailed;
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t frame) override {

@@ -1,6 +1,7 @@
 #include "plugins/dv/dvoutput/sink_settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "callback/include/ini.h"
 #include "libs/media/bytes.h"
@@ -31,7 +32,9 @@ std::optional<SinkSettings> SettingsOf(const ImageFormatStruct& format) {
     return settings;
 }
 
-void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
+namespace {
+
+media::ByteWriter SettingsBlock(const SinkSettings& settings) {
     media::ByteWriter block;
     block.I32(settings.display);
     block.I32(settings.fullscreen);
@@ -40,7 +43,20 @@ void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
     for (const bool flag : {settings.forceRender, settings.dvOutputOn, settings.dvPreviewVga, false})
         block.U8(flag);
     block.I32(settings.dvPort);
-    AttachExtra(format, block.View());
+    return block;
+}
+
+}  // namespace
+
+void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings) {
+    AttachExtra(format, SettingsBlock(settings).View());
+}
+
+bool StoreSettings(ImageFormatStruct& format, const SinkSettings& settings) {
+    if (ExtraBytes(format).size() != kBlockSize) return false;
+    const media::ByteWriter block = SettingsBlock(settings);
+    std::memcpy(format.ExtraData, block.View().data(), kBlockSize);
+    return true;
 }
 
 SinkSettings LoadSinkSettings() {

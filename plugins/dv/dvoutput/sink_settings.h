@@ -7,7 +7,6 @@
 
 namespace dv {
 
-// There is no sink for DV devices, so "DV Output On" counts as off and can't be chosen.
 inline constexpr bool kHasDvSink = false;
 
 enum class DisplayMethod : int32_t { Gdi = 0, Overlay = 1, Blit = 2 };
@@ -27,6 +26,8 @@ struct SinkSettings {
 std::optional<SinkSettings> SettingsOf(const ImageFormatStruct& format);
 // Gives a format that owns no extra data its settings block.
 void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings);
+// Rewrites the block that a format carries, in place; false when it carries none.
+bool StoreSettings(ImageFormatStruct& format, const SinkSettings& settings);
 
 // A stored method that does not work on the stored display gives way to one that does.
 SinkSettings LoadSinkSettings();

@@ -6,6 +6,7 @@
 #include "callback/include/numbers.h"
 #include "callback/include/texts.h"
 #include "callback/texts/common.h"
+#include "libs/win/dialog.h"
 #include "libs/win/file.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -53,6 +54,33 @@ TEST(Texts, AMessageShowsItsTextAndThePathThatItIsAbout) {
     const test::Messages messages(IDYES);
     EXPECT_EQ(MyMessageBox(Text::OverwriteFile, "C:\\a.avi", nullptr, kYesNoBox), IDYES);
     EXPECT_EQ(messages.Texts().at(0), "Do you want to write over the existing file?\n\nC:\\a.avi");
+}
+
+// Under a plain window manager a box owned by the main window opens behind a panel that the user works in.
+TEST(Texts, ABoxBelongsToTheActiveWindowAndKeepsTheOthersWaiting) {
+    const auto window = [](const char* title, HWND owner) {
+        return CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, owner,
+                               nullptr, nullptr, nullptr);
+    };
+    const HWND main = window("main", nullptr), panel = window("panel", main);
+    SetActiveWindow(main);
+    EXPECT_EQ(win::ModalOwner(nullptr), main);
+    SetActiveWindow(panel);
+    ASSERT_EQ(GetActiveWindow(), panel);
+    EXPECT_EQ(win::ModalOwner(main), panel);
+    {
+        const test::Messages messages;
+        MyMessageBox(Text::OverwriteFile, "", nullptr, kYesNoBox);
+        EXPECT_EQ(messages.Owners(), std::vector{panel});
+    }
+    EXPECT_TRUE(IsWindowEnabled(main) && IsWindowEnabled(panel));
+    {
+        const win::ThreadWindowsDisabled others(panel);
+        EXPECT_TRUE(!IsWindowEnabled(main) && IsWindowEnabled(panel));
+    }
+    EXPECT_TRUE(IsWindowEnabled(main));
+    DestroyWindow(panel);
+    DestroyWindow(main);
 }
 
 TEST(Numbers, TypedTimecodes) {

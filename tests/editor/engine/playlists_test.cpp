@@ -205,6 +205,22 @@ TEST_F(Playlists, PlayingPollingLoopingAndStopping) {
     EXPECT_EQ(controller(), stopped);
 }
 
+TEST_F(Playlists, PicturesPlayOnWhenTheSoundCannot) {
+    Place("a.avi", 0, 0, 40);
+    studio.soundRefusesQueue = true;
+    RunPlayCommand(PlayCommand::Play);
+    EXPECT_EQ(std::exchange(studio.transport, ""), "QG");
+    EXPECT_TRUE(IsPlaying);
+    studio.position = 12;
+    EXPECT_TRUE(PollPlayback());
+    EXPECT_EQ(CursorFrame, 12);
+
+    studio.soundRefusesQueue = false;
+    StopPlayback();
+    RunPlayCommand(PlayCommand::Play);
+    EXPECT_EQ(studio.transport.substr(studio.transport.size() - 4), "QqGg") << "the sound is back";
+}
+
 TEST_F(Playlists, BinItemsPlayOneAfterAnother) {
     SourceStruct* const source = Place("a.avi", 0, 0, 50)->Source;
     const auto inBin = [&](int in, int out) {

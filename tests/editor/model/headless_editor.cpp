@@ -71,6 +71,7 @@ void ShiftItems(int deltaMs, Test test) {
 }  // namespace
 
 int AppMessageBox(TextId text, const std::string&, const std::string&, UINT flags) {
+    ++ShownMessageCount;
     return Answer(static_cast<int>(text), (flags & MB_TYPEMASK) == MB_OK ? IDOK : IDNO);
 }
 int AskYesToAll(const std::string&) {

@@ -139,10 +139,31 @@ TEST_F(Sources, FilesThatCannotBeUsedAreLeftClosedOrRefused) {
     EXPECT_TRUE(unopened->Wanted[0] && !unopened->Open[0]);
 }
 
+TEST_F(Sources, AFileThatCannotBeOpenedTakesTheLengthOfAStillAndNotTheOpenEnd) {
+    for (const bool sound : {false, true}) {
+        SourceStruct* const virtualFile =
+            AddMediaItem(Library, {.names = {WriteClip(sound ? "b.unknown" : "a.unknown")},
+                                   .wantAudio = sound,
+                                   .wantVideo = !sound});
+        ASSERT_TRUE(virtualFile && !virtualFile->Open[0]);
+        EXPECT_EQ(TakeMessages(), std::vector{31});
+        const ItemStruct* const placed = AddItemFromSource(Library, virtualFile,
+                                                           {.place = true,
+                                                            .videoRow = sound ? -1 : 0,
+                                                            .audioRow = sound ? 0 : -1,
+                                                            .start = 1000,
+                                                            .out = kOpenEnd});
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->Out - placed->In, FramesToMs(DefaultSingleFrameLength) - 10);
+        EXPECT_EQ(ItemListEnd(sound ? AudioItems : VideoItems), placed->End());
+        EXPECT_LT(placed->End(), 60'000);
+    }
+}
+
 TEST_F(Sources, ChangingTheFileRefitsTheItemsOrIsTakenBack) {
     ItemStruct* const item = AddAt(0, 0, 2000, OpenClip("a.clip", {.samples = 0}));
     const std::pair<Clip, std::vector<int>> refused[] = {
-        {{.frames = 0}, {13}}, {{.offersRgba = false}, {13}}, {{.frames = 0, .samples = 0}, {45, 13}}};
+        {{.frames = 0}, {13}}, {{.offersRgba = false}, {13}}, {{.frames = 0, .samples = 0}, {45}}};
     for (const auto& [clip, messages] : refused) {
         ReopenItemReaders(item, "", WriteClip("b.clip", clip));
         EXPECT_EQ(TakeMessages(), messages);

@@ -66,6 +66,11 @@ protected:
                                                             : IDOK;
             editor.Close(dialog, Editor::IsMessageBox(dialog) ? button : IDCANCEL);
         }
+        // The tape window is no dialog: it goes by its close box, and gives the editor back as it ends.
+        for (const HWND tape : editor.FindAll("TOPCLASS")) {
+            PostMessageA(tape, WM_CLOSE, 0, 0);
+            editor.WaitUntil("the tape window to close", [&] { return IsWindowEnabled(editor.Main()); });
+        }
         if (id == IDM_DOCUMENTATION) SendMessageA(editor.Find("HH Parent"), WM_CLOSE, 0, 0);
         if (id == IDM_ABOUT) editor.Click(editor.Find("AboutVEXIL"));
         if ((id == IDM_PASTE || id == IDM_PASTE_INSERT) && !editor.FindAll("PasteWnd").empty())

@@ -127,20 +127,22 @@ TEST_F(Playing, ScrubbingIsHeardAndGivesWayToPlayback) {
     EXPECT_TRUE(Queue(0, kRate));
 }
 
-// Runs again in a child process that has no sound server to talk to.
-TEST_F(Playing, WithoutASoundDeviceSaysSo) {
+// Runs again in a child process that has no sound server to talk to. Each key and click plays a piece, so
+// the user hears once that there is no sound, not once for each.
+TEST_F(Playing, WithoutASoundDeviceSaysSoOnce) {
     if (GetEnvironmentVariableA("CORVEL_TEST_NO_SOUND", nullptr, 0) == 0) {
         test::Shell("CORVEL_TEST_NO_SOUND=1 PULSE_SERVER=unix:/nowhere \"$WINELOADER\" '" +
-                    win::ModulePath() + "' --gtest_filter=Playing.WithoutASoundDeviceSaysSo");
+                    win::ModulePath() + "' --gtest_filter=Playing.WithoutASoundDeviceSaysSoOnce");
         return;
     }
     const std::vector<int16_t> tone = Add(0, "sine 440");
     const test::Messages messages;
     EXPECT_FALSE(Queue(0, kRate));
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Unable to open audio out driver."});
     PlayaudioStruct piece{.Samples = tone.data(), .SampleCount = 100, .Format = format};
-    EXPECT_FALSE(CALL_DEVICE(AVFILE_PlayAudioFromBuffer, playlist, &piece));
-    EXPECT_EQ(messages.Count(Text::CannotOpenScrubOutput), 1);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(CALL_DEVICE(AVFILE_PlayAudioFromBuffer, playlist, &piece));
+    EXPECT_FALSE(Queue(0, kRate));
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Count(Text::SoundIsOff), 1);
 }
 
 }  // namespace

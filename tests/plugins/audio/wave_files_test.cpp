@@ -42,14 +42,15 @@ TEST(WaveFiles, ConvertsDepthInBothDirectionsOnWriting) {
 }
 
 TEST(WaveFiles, ReadsOtherProgramsFilesExactly) {
-    for (const char* make : {"sox -V1 -n -r 44100 -c 2 -b 16 in.wav synth 0.1 sine 440 sine 700",
-                             "sox -V1 -n -r 11025 -c 1 -b 8 in.wav synth 0.1 sine 440",
-                             "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 2 in.wav",
-                             "ffmpeg -v error -f lavfi -i sine=d=0.1 -c:a pcm_u8 -f wav - | cat >in.wav",
-                             // These three have the extensible header.
-                             "sox -V1 -n -r 48000 -c 4 -b 16 in.wav synth 0.1 sine 440 sine 500 sine 600 sine 700",
-                             "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 6 in.wav",
-                             "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ar 96000 in.wav"}) {
+    for (const char* make :
+         {"sox -V1 -n -r 44100 -c 2 -b 16 in.wav synth 0.1 sine 440 sine 700",
+          "sox -V1 -n -r 11025 -c 1 -b 8 in.wav synth 0.1 sine 440",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 2 in.wav",
+          "ffmpeg -v error -f lavfi -i sine=d=0.1 -c:a pcm_u8 -f wav - | cat >in.wav",
+          // These three have the extensible header.
+          "sox -V1 -n -r 48000 -c 4 -b 16 in.wav synth 0.1 sine 440 sine 500 sine 600 sine 700",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 6 in.wav",
+          "ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ar 96000 in.wav"}) {
         test::Shell(make);
         const std::vector<int16_t> expected = test::DecodeSamples("in.wav");
         const test::ReadingFile file(kAudioDevice, "in");
@@ -95,9 +96,12 @@ TEST(WaveFiles, RefusesAFormatThatDisagreesWithItselfOrHasMoreChannelsThanCanBeM
         TextId refusal;
     };
     const Case cases[] = {
-        {2, 3, Text::WaveIsMisaligned},        {2, 2, Text::WaveIsMisaligned},
-        {2049, 4, Text::WaveIsMisaligned},     {9, 18, Text::WaveHasTooManyChannels},
-        {17, 34, Text::WaveHasTooManyChannels}, {2049, 4098, Text::WaveHasTooManyChannels},
+        {2, 3, Text::WaveIsMisaligned},
+        {2, 2, Text::WaveIsMisaligned},
+        {2049, 4, Text::WaveIsMisaligned},
+        {9, 18, Text::WaveHasTooManyChannels},
+        {17, 34, Text::WaveHasTooManyChannels},
+        {2049, 4098, Text::WaveHasTooManyChannels},
         {8, 16, Text::None},
     };
     for (const Case& test : cases) {

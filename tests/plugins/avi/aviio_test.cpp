@@ -178,8 +178,9 @@ TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
 }
 
 TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
-    Ffmpeg("-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt bgr24 "
-           "-c:a pcm_s16le whole.avi");
+    Ffmpeg(
+        "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt bgr24 "
+        "-c:a pcm_s16le whole.avi");
     const Frames frames = Decode("-i whole.avi", kRgb24, 5);
     const std::vector<int16_t> sound = DecodeSamples("whole.avi");
     Bytes bytes = ReadBytes("whole.avi");

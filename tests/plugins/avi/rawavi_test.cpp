@@ -181,7 +181,9 @@ TEST(RawAvi, OldIndexesMayBeAbsoluteAndHaveDroppedFrames) {
 // counts none as "N/A".
 int FfmpegFrameCount(const std::string& name) {
     return std::atoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
-                           "stream=nb_read_frames -of csv=p=0 " + name + " 2>/dev/null").c_str());
+                           "stream=nb_read_frames -of csv=p=0 " +
+                           name + " 2>/dev/null")
+                         .c_str());
 }
 
 TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
@@ -231,6 +233,21 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
         ASSERT_TRUE(file);
         EXPECT_EQ(file.info.FrameCount, test.frameCount);
         for (int i = 0; i < test.frameCount; ++i) EXPECT_EQ(Read(file, i, kYuy2.guid), frames[i]) << i;
+    }
+}
+
+TEST(RawAvi, StatesTheRatesOfNtscExactly) {
+    const Frames frames = Decode(Pattern(16, 8, 2), kYuy2, 2);
+    for (const auto& [rate, scale, stated] : {std::tuple{29'970'026, 1'000'000, "30000/1001"},
+                                              {23'976'024, 1'000'000, "24000/1001"},
+                                              {25, 1, "25/1"},
+                                              {28'500'000, 1'000'000, "57/2"}}) {
+        ImageFormatStruct format = VideoFormat(kYuy2.guid, 16, 8);
+        format.Rate = rate;
+        format.Scale = scale;
+        ASSERT_TRUE(WritingFile(kPlugin, "rated", format).WriteAll(format, frames));
+        EXPECT_EQ(Shell("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 rated.avi"),
+                  std::string(stated) + "\n");
     }
 }
 

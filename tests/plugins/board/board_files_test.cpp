@@ -1,4 +1,5 @@
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "tests/plugins/board/board_fixtures.h"
 
 namespace test {
@@ -69,6 +70,375 @@ TEST(BoardMov, ItsPicturesAgreeWithFfmpegsReadingOfTheFrames) {
         EXPECT_TRUE(Near(ours, WithoutAlpha(expected), 3));
         EXPECT_GT(Psnr(ours, WithoutAlpha(pictures[i])), 35);
     }
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
+    struct Case {
+        int width, height;
+        bool progressive;
+        uint32_t slot, field1, field2;
+    };
+    constexpr Case kCases[] = {{1920, 1080, false, 4'147'200, 540, 540},
+                               {1280, 720, true, 1'843'200, 720, 0},
+                               {1920, 1035, false, 3'974'656, 518, 517},
+                               {720, 486, false, 699'904, 243, 243}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.height);
+        const Frames frames = Decode(Pattern(c.width, c.height, 3), kUyvy, 3);
+        const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, c.width, c.height, c.progressive);
+        const std::string name = WriteBoardClip("take.mov.zarn", format, format, frames);
+        ASSERT_EQ(name, "take.mov.zarn");
+        const Bytes file = ReadBytes(name);
+        ASSERT_EQ(file.size(), 4096 + 3 * c.slot);
+        EXPECT_EQ(media::AsText(ByteSpan(file).first(4)), "Zarn");
+        const uint32_t expected[] = {4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0,
+                                     c.progressive ? 0u : 1u};
+        for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(WordAt(file, 4 + 4 * i), expected[i]) << i;
+        EXPECT_EQ(WordAt(file, 36), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(WordAt(file, 40), c.field1);
+        EXPECT_EQ(WordAt(file, 44), c.field2);
+
+        const ReadingFile reader(kBoard, name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader.info.FrameCount, 3);
+        EXPECT_EQ(reader.Offered(FormatId::kUyvy).Height, c.height);
+        // Past its end a native file reads its first frame.
+        for (const int i : {1, 2, 0, 3}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i % 3]));
+    }
+}
+
+// Each damaged file is refused and nothing is written beyond the buffer, which the reading helper checks.
+TEST(BoardFiles, RefuseDamagedFiles) {
+    const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes mov = ReadBytes(WriteBoardClip("good", format, format, frames));
+    const Bytes native = ReadBytes(WriteBoardClip("good.mov.zarn", format, format, frames));
+    struct Damage {
+        const char* name;
+        const Bytes& original;
+        size_t position;
+        uint32_t word;
+    };
+    const Damage kDamages[] = {
+        {"signature.MOV", mov, 16, 0x4E52415B},      // "[ARN" for "ZARN"
+        {"frames.MOV", mov, 108, 3},                 // more frames than the file holds
+        {"slot.MOV", mov, 96, 699'841},              // a slot of no whole sectors
+        {"bytes.MOV", mov, 92, 800'000},             // larger than its slot
+        {"width.MOV", mov, 72, 0},
+        {"magic.zarn", native, 0, 0x6E72617A},
+        {"version.zarn", native, 8, 3},
+        {"slot.zarn", native, 20, 1000},
+        {"frame.zarn", native, 16, 0},
+    };
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        Bytes file = damage.original;
+        SetWord(file, damage.position, damage.word);
+        WriteBytes(damage.name, file);
+        EXPECT_FALSE(ReadingFile(kBoard, damage.name));
+    }
+    WriteBytes("short.MOV", ByteSpan(mov).first(300));
+    EXPECT_FALSE(ReadingFile(kBoard, "short.MOV"));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// ffmpeg's planar 10-bit 4:2:2 frame as 8-bit pairs Cb, Y0, Cr, Y1, taking the top bits of each sample.
+Bytes TopBitsOf(const Bytes& planar, int width, int height) {
+    const auto sample = [&](size_t index) { return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2); };
+    const size_t luma = size_t(width) * height, chroma = luma / 2;
+    Bytes pairs;
+    for (size_t i = 0; i < chroma; ++i) {
+        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1}) pairs.push_back(sample(index));
+    }
+    return pairs;
+}
+
+TEST(BoardTenBit, FramesAreTheLayoutThatFfmpegCallsV210) {
+    for (const int width : {720, 1920}) {
+        const int height = width == 720 ? 486 : 1080;
+        SCOPED_TRACE(width);
+        const std::string pattern = Texture(width, height, 1);
+        Ffmpeg(pattern + " -pix_fmt yuv422p10le -c:v v210 -f rawvideo theirs.v210");
+        const Bytes planar = Decode(pattern, {"", "-pix_fmt yuv422p10le"}, 1)[0];
+        const ImageFormatStruct format = BoardFormat(kTenBit, width, height);
+        const Bytes v210 = ReadBytes("theirs.v210");
+        ASSERT_EQ(v210.size(), size_t(width) * height * 8 / 3);
+
+        // Theirs, stored as it is, reads back as 8-bit pairs.
+        const std::string stored = WriteBoardClip("theirs", format, format, {v210});
+        const ReadingFile file(kBoard, stored);
+        ASSERT_TRUE(file);
+        EXPECT_STREQ(file.info.ImageFormats[0].Description, "guid_YUV422_10BIT");
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kUyvy), TopBitsOf(planar, width, height)));
+
+        // Ours decodes in ffmpeg to the 8-bit pairs widened by the board's rule.
+        const Bytes picture = Decode(pattern, kRgba, 1)[0];
+        const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, width, height),
+                                                 BoardFormat(FormatId::kRgba, width, height), {picture});
+        const std::string ten = WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
+        const Bytes pairs = FileRange(eight, 1024, size_t(width) * height * 2);
+        Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le decoded.raw");
+        EXPECT_TRUE(Near(TopBitsOf(ReadBytes("decoded.raw"), width, height), pairs));
+        Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le -frames:v 1 decoded.raw");
+        const Bytes decoded = ReadBytes("decoded.raw");
+        const auto tenBits = [&](size_t index) { return decoded[2 * index] | decoded[2 * index + 1] << 8; };
+        // Cb of the first pair takes its low bits from that pair's Y1, Y0 from Cb.
+        EXPECT_EQ(tenBits(size_t(width) * height), pairs[0] << 2 | pairs[3] >> 6);
+        EXPECT_EQ(tenBits(0), pairs[1] << 2 | pairs[0] >> 6);
+
+        // Its pictures read as those of the 8-bit file.
+        const ReadingFile tenFile(kBoard, ten), eightFile(kBoard, eight);
+        EXPECT_TRUE(Near(Read(tenFile, 0, FormatId::kRgba), Read(eightFile, 0, FormatId::kRgba)));
+    }
+}
+
+TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
+    const ImageFormatStruct format = BoardFormat(kTenBit, 720, 486);
+    WritingFile clip(kBoard, "refusing", format);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip.info.ImageFormatCount, 2);
+    EXPECT_EQ(clip.info.ImageFormats[0].ImageSize, 933'120);
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
+    EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
+    struct Case {
+        int height;
+        size_t size;
+        bool headerAligned;
+    };
+    for (const Case c : {Case{486, 2'133'504, true}, Case{576, 2'522'112, false}}) {
+        SCOPED_TRACE(c.height);
+        const Frames frames = Decode(Pattern(720, c.height, 3), kUyvy, 3);
+        const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, c.height);
+        const std::string name = WriteBoardClip("take.mov.avi", format, format, frames);
+        ASSERT_EQ(name, "take.mov.avi");
+        const Bytes file = ReadBytes(name);
+        EXPECT_EQ(file.size(), c.size);
+        EXPECT_EQ(WordAt(file, 4), c.size - 8);
+        // The first slot follows the 33-sector header.
+        if (c.headerAligned) {
+            EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00dc");
+            EXPECT_EQ(WordAt(file, 16'900), 699'840u);
+            EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896 + 8 + 699'840, 4)), "JUNK");
+            EXPECT_EQ(WordAt(file, 16'896 + 12 + 699'840), 48u);
+        } else {
+            EXPECT_TRUE(Near(ByteSpan(file).subspan(16'896, frames[0].size()), frames[0]));
+        }
+        Ffmpeg("-i take.mov.avi -map 0:v -c copy -f data copied.bin");
+        EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
+        EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string,r_frame_rate "
+                                    "-of csv=p=0 take.mov.avi")),
+                  "ZRYV,30000/1001");
+
+        const ReadingFile reader(kBoard, name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader.info.FrameCount, 3);
+        for (const int i : {0, 2, 1, 9}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+    }
+}
+
+TEST(BoardAvi, AClosedEmptyFileHasItsIndexesAndSizes) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    WriteBoardClip("empty.mov.avi", format, format, {});
+    const Bytes file = ReadBytes("empty.mov.avi");
+    ASSERT_EQ(file.size(), 33'792u);
+    EXPECT_EQ(WordAt(file, 4), 33'784u);
+    EXPECT_EQ(WordAt(file, 16'888), 16'388u);
+    EXPECT_EQ(WordAt(file, 220 + 4), 1u);                  // one super index entry
+    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);            // of no frames
+    EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00ix");
+    EXPECT_EQ(media::AsText(ByteSpan(file).subspan(33'280, 4)), "idx1");
+    EXPECT_EQ(WordAt(file, 33'292), 496u);
+}
+
+TEST(BoardAvi, LongFilesGoOnInLaterParts) {
+    constexpr int kFrames = 262;
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 1920, 1080);
+    {
+        WritingFile clip(kBoard, "long.mov.avi", format);
+        ASSERT_TRUE(clip);
+        Bytes frame(1920 * 1080 * 2);
+        for (int i = 0; i < kFrames; ++i) {
+            std::fill_n(frame.begin(), 4096, static_cast<uint8_t>(i));
+            ASSERT_TRUE(clip.Write(format, frame));
+        }
+    }
+    const win::File file = win::File::OpenForReading("long.mov.avi");
+    Bytes part(12);
+    // 259 frames, an index and the legacy index fill the first part.
+    const uint64_t firstEnd = 16'896 + 259ull * 4'147'200 + 16'384 + 4'608;
+    ASSERT_TRUE(file.ReadAt(firstEnd, part));
+    EXPECT_EQ(media::AsText(ByteSpan(part).subspan(8, 4)), "AVIX");
+    EXPECT_EQ(WordAt(part, 4), file.Size() - firstEnd - 8);
+
+    const ReadingFile reader(kBoard, "long.mov.avi");
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader.info.FrameCount, kFrames);
+    for (const int i : {0, 258, 259, 261}) {
+        const Bytes read = Read(reader, i, FormatId::kUyvy);
+        ASSERT_EQ(read.size(), 1920u * 1080 * 2);
+        EXPECT_EQ(read[4095], static_cast<uint8_t>(i)) << i;
+        EXPECT_EQ(read[4096], 0) << i;
+    }
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
+                                "long.mov.avi")),
+              std::to_string(kFrames));
+    DeleteFileA("long.mov.avi");
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+constexpr RawLayout kTopDownRgb{"", "-pix_fmt rgb24"};
+
+TEST(BoardTga, ImageMagickReadsOursUprightAndWeReadItsOwn) {
+    const Frames pictures = Decode(Pattern(720, 486, 3), kRgb24, 3);
+    const Frames upright = Decode(Pattern(720, 486, 3), kTopDownRgb, 3);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    EXPECT_EQ(WriteBoardClip("shot0.tga", format, format, pictures), "shot0.tga");
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = media::Format("shot%d.tga", i);
+        EXPECT_EQ(ReadBytes(name).size(), 18u + 720 * 486 * 3);
+        Shell("convert " + name + " -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << name;
+    }
+    Shell("convert shot1.tga -flip -type truecolor theirs0000.tga");
+    Shell("convert shot2.tga -type truecolor theirs0001.tga");
+    const ReadingFile theirs(kBoard, "theirs0000.tga");
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[2]));
+    Shell("convert theirs0000.tga -flip -depth 8 rgb:flipped.rgb");
+    EXPECT_TRUE(Near(ReadBytes("flipped.rgb"), upright[1]));
+    const Bytes rgba = Read(theirs, 0, FormatId::kRgba);
+    ASSERT_EQ(rgba.size(), 720u * 486 * 4);
+}
+
+TEST(BoardTga, FrameNumbersGrowWithoutEatingTheName) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Frames frames;
+    for (int i = 0; i < 11; ++i) frames.push_back(Bytes(720 * 486 * 3, static_cast<uint8_t>(i)));
+    WriteBoardClip("shot0.tga", format, format, frames);
+    EXPECT_TRUE(win::FileExists("shot10.tga"));
+    EXPECT_FALSE(win::FileExists("sho10.tga"));
+    WriteBoardClip("take0100.tga", format, format, {frames[1], frames[2]});
+    EXPECT_EQ(ReadBytes("take0100.tga")[18], 1);
+    EXPECT_EQ(ReadBytes("take0101.tga")[18], 2);
+
+    // Older versions named frame 10 of shot8.tga "sho10.tga"; both names read.
+    for (const char* name : {"old8.tga", "old9.tga"}) CopyFileA("shot1.tga", name, false);
+    CopyFileA("shot3.tga", "ol10.tga", false);
+    const ReadingFile old(kBoard, "old8.tga");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old.info.FrameCount, 3);
+    EXPECT_EQ(Read(old, 2, FormatId::kRgb24)[0], 3);
+}
+
+TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
+    Shell("convert -size 720x486 xc:red -type truecolor -compress rle rle.tga");
+    Shell("convert -size 720x486 xc:red -type truecolormatte deep.tga");
+    Shell("convert -size 1920x720 xc:red -type truecolor wide.tga");
+    Shell("convert -size 720x486 xc:red -type truecolor whole.tga");
+    WriteBytes("short.tga", ByteSpan(ReadBytes("whole.tga")).first(720 * 486 * 3));
+    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    EXPECT_TRUE(ReadingFile(kBoard, "whole.tga"));
+    EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kRgb24, 1920, 720)));
+    EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kUyvy, 720, 486)));
+}
+
+TEST(BoardYuv, OneRawFrameAFileNamedByItsSize) {
+    const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    WriteBoardClip("clip0.yuv", format, format, frames);
+    EXPECT_EQ(ReadBytes("clip1.yuv"), frames[1]);
+    const ReadingFile file(kBoard, "clip0.yuv");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 2);
+    EXPECT_EQ(file.Offered(FormatId::kUyvy).Width, 720);
+    EXPECT_TRUE(Near(Read(file, 5, FormatId::kUyvy), frames[1]));
+    WriteBytes("odd.yuv", Bytes(700'000));
+    EXPECT_FALSE(ReadingFile(kBoard, "odd.yuv"));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
+    const Frames pictures = Decode(Pattern(720, 486, 2), kRgb24, 2);
+    const Frames upright = Decode(Pattern(720, 486, 2), kTopDownRgb, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    WriteBoardClip("a.tga.bmp", format, format, pictures);
+    WriteBoardClip("b.tga.dpx", format, format, pictures);
+    for (int i = 0; i < 2; ++i) {
+        const std::string bmp = media::Format("a.tga%d.bmp", i);
+        EXPECT_EQ(ReadBytes(bmp).size(), 54u + 720 * 486 * 3);
+        Shell("convert " + bmp + " -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << bmp;
+        const std::string dpx = media::Format("b.tga%06d.dpx", i);
+        // Its code values as they stand, which ImageMagick would otherwise take for linear light.
+        Shell("convert " + dpx + " -set colorspace sRGB -depth 8 rgb:magick.rgb");
+        EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i], 1)) << dpx;
+    }
+    // ImageMagick's own bitmaps read back exactly.
+    Shell("convert a.tga1.bmp -type truecolor bmp3:theirs7.bmp");
+    Shell("convert a.tga0.bmp -type truecolor bmp3:theirs8.bmp");
+    const ReadingFile theirs(kBoard, "theirs7.bmp");
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(theirs, 0, FormatId::kRgb24), pictures[1]));
+    EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[0]));
+}
+
+TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Bytes red(720 * 486 * 3);
+    for (size_t i = 2; i < red.size(); i += 3) red[i] = 255;
+    WriteBoardClip("take.mov.cin", format, format, {red, red});
+    const Bytes file = ReadBytes("take.mov000001.cin");
+    ASSERT_EQ(file.size(), 26'624u + 720 * 486 * 4);
+    const auto bigWord = [&](size_t at) { return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]; };
+    EXPECT_EQ(bigWord(20), file.size());
+    EXPECT_EQ(bigWord(26'624), 0x3FFu << 22);  // red in the top ten bits
+}
+
+TEST(BoardStills, RefuseWhatTheBoardDoesNotWrite) {
+    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
+    Shell("convert -size 720x480 xc:red -type truecolor bmp3:ntsc.bmp");
+    Shell("convert -size 720x486 xc:red -type palette bmp3:palette.bmp");
+    Shell("convert -size 720x486 xc:red -type palette -compress rle bmp3:rle.bmp");
+    EXPECT_TRUE(ReadingFile(kBoard, "plain.bmp"));
+    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"x.mov.bmp", "x.mov.cin", "x.mov.dpx"})
+        EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kUyvy, 720, 486))) << name;
+    // Nothing encodes these.
+    for (const char* name : {"x.mov.dv", "x.mov.mpg", "x.mov.m2v", "x.mov.sgi"})
+        EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kRgb24, 720, 486))) << name;
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ protected:
     OwnedImageFormat format;
 };
 
-TEST_F(OutputModule, DefaultsToTheDisplayWhateverIsStored) {
+TEST_F(OutputModule, DefaultsToTheStoredDisplay) {
     const Ini ini = OpenIni();
-    ini->SetBool(kSection, "DV Output On", true);
+    ini->SetBool(kSection, "DV Output On", false);
     ini->SetInt(kSection, "PlaybackDisp", 9);
     ini->SetInt(kSection, "CurUsage", 0);
     ini->SetInt(kSection, "PlaybackRes", 0x4000);
@@ -45,6 +45,16 @@ TEST_F(OutputModule, DefaultsToTheDisplayWhateverIsStored) {
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
     EXPECT_EQ(Negotiate(0), 0) << "a format with its block passes through";
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
+}
+
+TEST_F(OutputModule, DefaultsToDvWhenDvOutputIsOn) {
+    OpenIni()->SetBool(kSection, "DV Output On", true);
+    EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
+    EXPECT_TRUE(format.Is(FormatId::kDv));
+    EXPECT_EQ(720, format.Width);
+    EXPECT_EQ(480, format.Height);
+    EXPECT_EQ(30, format.Rate);
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {

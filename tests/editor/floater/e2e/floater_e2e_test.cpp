@@ -472,7 +472,8 @@ TEST_P(ModulePage, OpensForEachEffectThatHasParameters) {
         editor.SaveScreenshot(media::Format("page_%s_%zu", stem.c_str(), row), floater);
         ++pages;
     }
-    const bool plain = stem == "key" || stem == "dissolve";
+    // Titles are set up in their own editor on the monitors, not on a page of rows.
+    const bool plain = stem == "key" || stem == "dissolve" || stem == "glyphfx";
     EXPECT_EQ(pages == 0, plain) << pages << " of " << effects;
 }
 

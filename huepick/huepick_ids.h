@@ -1,0 +1,37 @@
+// The picker's resources and controls, for the code and the resource script alike.
+#pragma once
+
+#define IDD_HUEPICK 102
+#define IDC_EYEDROP_CURSOR 190
+#define IDI_EYEDROP 194
+
+#define IDS_AXIS_FIRST 102 /* nine axis labels: RGB, YUV, HSB, three each */
+#define IDS_EYEDROP 1733
+#define IDS_BASIC_COLORS 1734
+#define IDS_SAVED_COLORS 1735
+#define IDS_PICKER 1736
+#define IDS_UPDATE 1737
+#define IDS_COLOR_CONTROLS 1738
+
+#define IDC_PICKER_MODEL 1048
+#define IDC_CONTROL_FIRST_SCROLL 1056 /* 1056..1058 */
+#define IDC_CONTROL_FIRST_VALUE 1060  /* 1060..1062 */
+#define IDC_PICKER_AXIS 1065
+#define IDC_CONTROLS_MODEL 1083
+#define IDC_EYEDROP_SIZE 1105
+#define IDC_CONTROL_LAST_LETTER 1121 /* 1123, 1122, 1121: channels 0, 1, 2 */
+#define IDC_CONTROL_FIRST_LETTER 1123
+#define IDC_EYEDROP 1124
+#define IDC_SAVED_GROUP 1126
+#define IDC_BASIC_GROUP 1127
+#define IDC_CONTROLS_GROUP 1128
+#define IDC_PLANE_SLIDER 1130
+#define IDC_PLANE_UPDATE 1131
+#define IDC_PLANE 1133
+#define IDC_PREVIEW 1135
+#define IDC_CANCEL_BUTTON 1137
+#define IDC_HELP_BUTTON 1139
+#define IDC_EYEDROP_GROUP 1140
+#define IDC_PICKER_GROUP 1141
+#define IDC_FIRST_BASIC 2023 /* 2023..2054 */
+#define IDC_FIRST_SAVED 3000 /* 3000..3023 */

@@ -1,0 +1,48 @@
+#include "plugins/board/formats/still_sequence.h"
+
+#include "libs/win/file.h"
+
+namespace board {
+namespace {
+
+constexpr uint32_t kMostFrames = 1'000'000;
+
+}  // namespace
+
+StillSequence::StillSequence(const std::string& path)
+    : path_(path), name_(path, 1), first_(media::SequenceName(path).Number()) {}
+
+// Older versions wrote the number over the end of the name, extension included.
+std::string StillSequence::OldName(uint32_t number) const {
+    const size_t dot = path_.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string ending = std::to_string(number) + path_.substr(dot);
+    return ending.size() < path_.size() ? path_.substr(0, path_.size() - ending.size()) + ending : std::string();
+}
+
+std::string StillSequence::ExistingFile(uint32_t index) const {
+    if (index == 0 && win::FileExists(path_)) return path_;
+    if (std::string name = NewFile(index); win::FileExists(name)) return name;
+    if (std::string old = OldName(first_ + index); !old.empty() && win::FileExists(old)) return old;
+    return {};
+}
+
+uint32_t StillSequence::Count() const {
+    uint32_t count = 0;
+    while (count < kMostFrames && !ExistingFile(count).empty()) ++count;
+    return count;
+}
+
+bool ReadWholeFile(const std::string& path, media::MutableByteSpan target, uint64_t& size) {
+    const SectorFile file = SectorFile::OpenForReading(path, SectorFile::Caching::Use);
+    size = file.Size();
+    return file && size <= target.size() && file.ReadAt(0, target.first(static_cast<size_t>(size)));
+}
+
+bool WriteWholeFile(const std::string& path, media::ByteSpan bytes) {
+    SectorFile file = SectorFile::Create(path, SectorFile::Caching::Use);
+    const bool written = file && file.WriteAt(0, bytes);
+    return file.Close() && written;
+}
+
+}  // namespace board

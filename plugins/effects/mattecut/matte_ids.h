@@ -1,0 +1,44 @@
+// The matte's resources and the controls of its tool window. Shared by C++ and the resource script.
+#pragma once
+
+// Button bitmaps; each shows one tool or command.
+#define IDB_MATTE_MAKE_KEY 1008
+#define IDB_MATTE_POLYGON 1009
+#define IDB_MATTE_SELECT 1010
+#define IDB_MATTE_CLOSE 1011
+#define IDB_MATTE_FREEHAND 1012
+#define IDB_MATTE_COPY 1013
+#define IDB_MATTE_PASTE 1014
+#define IDB_MATTE_DELETE 1015
+#define IDB_MATTE_LOGO 126
+#define IDB_MATTE_DELETE_KEY 136
+#define IDB_MATTE_MARK_TEMPLATE 137
+#define IDB_MATTE_APPLY_TEMPLATE 138
+#define IDB_MATTE_INSERT_POINT 140
+#define IDB_MATTE_NEXT_KEY 141
+#define IDB_MATTE_PREVIOUS_KEY 142
+
+// Cursors over the monitor.
+#define IDC_MATTE_CLOSES 123
+#define IDC_MATTE_CONTINUES 124
+#define IDC_MATTE_INSERTS 128
+#define IDC_MATTE_MOVES 143
+
+// The tool window's controls.
+#define IDC_MATTE_DELETE_KEY 107
+#define IDC_MATTE_MAKE_KEY 108
+#define IDC_MATTE_POLYGON 109
+#define IDC_MATTE_SELECT 110
+#define IDC_MATTE_CLOSE 111
+#define IDC_MATTE_FREEHAND 112
+#define IDC_MATTE_COPY 113
+#define IDC_MATTE_PASTE 114
+#define IDC_MATTE_DELETE 115
+#define IDC_MATTE_FILL 116
+#define IDC_MATTE_MARK_TEMPLATE 118
+#define IDC_MATTE_APPLY_TEMPLATE 119
+#define IDC_MATTE_PREVIOUS_KEY 120
+#define IDC_MATTE_NEXT_KEY 121
+#define IDC_MATTE_INSERT_POINT 122
+#define IDC_MATTE_LEVEL 123
+#define IDC_MATTE_LOGO 126

@@ -1,0 +1,346 @@
+#include "tapelog/tape_job.h"
+
+#include <process.h>
+
+#include "callback/include/texts.h"
+#include "callback/texts/tape.h"
+#include "libs/media/text.h"
+#include "libs/win/module.h"
+#include "libs/win/window.h"
+#include "pluginhost/include/vxfile.h"
+#include "tapelog/clip_pane.h"
+#include "tapelog/deck_link.h"
+#include "tapelog/preview.h"
+#include "tapelog/tape_commands.h"
+#include "tapelog/tape_job_start.h"
+#include "tapelog/tape_window.h"
+#include "tapelog/timecode_text.h"
+
+namespace tape {
+namespace {
+
+constexpr UINT kTapeMessageBox = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND;
+constexpr DWORD kStopRepeatMs = 1000;
+
+std::string TapelogFolder() {
+    return win::ModuleFolder(win::ThisModule());
+}
+
+std::string CardPath() {
+    return TapelogFolder() + "CaptureCard.dat";
+}
+
+std::string LogPath(const TapeJob& job) {
+    return TapelogFolder() +
+           ClipLog::FileName(win::UserName(), std::string(media::FieldText(job.deck->interfaceInfo.DeviceName)));
+}
+
+void LoadDelaySettings(TapeJob& job) {
+    const Ini card = OpenIni(CardPath().c_str());
+    const Delays defaults = CaptureCardDelays(*card, job.videoDeviceName, FrameRate);
+    const Ini user = OpenIni();
+    job.settings.delays = LoadDelays(*user, defaults);
+}
+
+// Chooses, loads and opens the deck, and reads what it offers.
+bool StartDeck(TapeJob& job) {
+    DeckLink& deck = *job.deck;
+    {
+        const Ini user = OpenIni();
+        LoadTapeSettings(*user, job.settings, FrameRate, job.dropFrameDisplay != 0);
+    }
+    deck.Choose(job.settings.model);
+    const bool chosen = !deck.Path().empty();
+    const bool opened = chosen && deck.LoadSettings() && deck.Open() && deck.ReadInfo();
+    const bool described = chosen && deck.Query();
+    if (!opened || !described) job.deckUnavailable = job.commandReady = true;
+    job.previewIdle = true;
+    deck.StartPoll();
+    return opened && described;
+}
+
+void StartPrintDeck(TapeJob& job) {
+    if (job.videoPlaylist) {
+        PlaylistInfoStruct info;
+        EXAVFILE_GetPlaylistInfo(job.videoPlayer, job.videoPlaylist, &info, nullptr);
+        int& board = job.settings.delays.boardPrint;
+        if (board == kAskDeviceDelay) board = info.BoardDelayFrames;
+        job.boardDelay = board;
+    }
+    if (StartDeck(job)) {
+        if (job.audioPlaylist && job.audioSampleRate > 0) {
+            const DecFormatStruct* format = job.deck->info.Format;
+            const int64_t numerator = format ? format->RateNumerator : FrameRate.load();
+            const int64_t denominator = format ? format->RateDenominator : 1;
+            const auto frames = [&](int samples) {
+                return static_cast<int>(samples * numerator / (denominator * job.audioSampleRate));
+            };
+            job.audioStartFrames = frames(job.audioStartSamples);
+            job.audioLengthFrames = frames(job.audioLengthSamples);
+        }
+    } else {
+        StopRun();
+    }
+}
+
+// Key messages of the tape window and its children go through the routing; all else as usual.
+class Routing final : public KeyTarget {
+public:
+    explicit Routing(TapeJob& job) : job_(job) {}
+
+    bool IsDown(int key) const override { return win::IsKeyDown(key); }
+    bool CapsLockOn() const override { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
+    bool BatchMode() const override { return job_.batch; }
+    int RowCount() const override { return static_cast<int>(job_.rows.size()); }
+    int PageRows() const override {
+        return job_.pane ? std::max(win::Height(win::ClientRect(job_.pane)) / kRowHeight, 1) : 1;
+    }
+    int NotesColumn() const override { return job_.Notes(); }
+    Cell Cursor() const override { return job_.cursor; }
+
+    void PostCommand(int command) override { win::PostCommand(job_.window, command); }
+    void PostShuttle(int code) override { PostMessageA(job_.window, WM_HSCROLL, code, 0); }
+    void FocusCell(Cell cell) override { FocusClipCell(cell); }
+    void EnableLockedRows() override { EnableLockedCells(); }
+
+    void MarkFromDeck(bool out) override {
+        job_.deck->Request(kDeckPosition);
+        if (!job_.runIdle || !job_.previewIdle) return;
+        job_.commandReady = true;
+        const Cell before = job_.cursor;
+        const int now = static_cast<int>(job_.timecodeNow.load());
+        std::vector<ClipRow>& rows = job_.rows;
+        const bool inside = before.row >= 0 && before.row < RowCount();
+        if (!job_.batch && inside && rows[before.row].selected) {
+            ClipRow& row = rows[before.row];
+            row.out += now - row.in;
+            row.in = now;
+            ShowPoints(before.row);
+            return;
+        }
+        if (!inside || rows[before.row].locked) {
+            if (AppendRow()) FocusClipCell({RowCount() - 1, kInColumn});
+        }
+        if (job_.cursor.column <= kInColumn) FocusClipCell({job_.cursor.row, out ? kOutColumn : kInColumn});
+        if (rows.empty()) return;
+        ClipRow& row = rows[job_.cursor.row];
+        (out ? row.out : row.in) = now;
+        row.dropFrame = job_.dropFrameDisplay;
+        ShowPoints(job_.cursor.row);
+        RepaintCell(before);
+    }
+
+    bool AppendRow() override {
+        if (!tape::AppendRow()) return false;
+        LayoutPane();
+        return true;
+    }
+
+    bool RemoveSelectedAddedRows() override {
+        if (!RowsMayChange()) return false;
+        bool changed = false;
+        for (ClipRow& row : job_.rows) {
+            const bool mark = row.selected && row.added;
+            changed |= mark != row.removal;
+            row.removal = mark;
+        }
+        RemoveMarkedRows();
+        if (job_.pane) {
+            const RECT client = win::ClientRect(job_.pane);
+            PostMessageA(job_.pane, WM_SIZE, 0, MAKELPARAM(win::Width(client), win::Height(client)));
+        }
+        return changed;
+    }
+
+    void SelectCellText() override {
+        if (const HWND cell = CellWindow(job_.cursor)) PostMessageA(cell, EM_SETSEL, 0, -1);
+    }
+
+    bool ShuttleAtRest() override {
+        DeckLink& deck = *job_.deck;
+        deck.CheckSpeedNames();
+        return win::WindowText(job_.shuttleLabel).substr(0, 130) == deck.ShuttleName(deck.MiddleSpeed());
+    }
+
+private:
+    TapeJob& job_;
+};
+
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+}
+
+void RunLoop(TapeJob& job) {
+    Routing routing(job);
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == -1) return;
+        if (got == 0) continue;
+        if (message.hwnd == job.window && message.message == kEndTapeLoop) return;
+        const bool ours = message.hwnd == job.window || IsChild(job.window, message.hwnd);
+        if (ours && IsKeyMessage(message.message) && RouteKey(message, job.keys, routing) == KeyFate::Drop) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void StopTheDeck(TapeJob& job) {
+    DeckLink& deck = *job.deck;
+    if (job.printWaiting) {
+        job.recordStop.Set();
+        return;
+    }
+    ShowShuttleLabel(deck.ShuttleName(deck.MiddleSpeed()));
+    if (job.shuttleSlider) SetScrollPos(job.shuttleSlider, SB_CTL, std::max(deck.MiddleSpeed(), 0), TRUE);
+    for (int time = 0; time < 2; ++time) {
+        if (time) Sleep(kStopRepeatMs);
+        deck.stop.Mode = StopMode::kPlain;
+        deck.Dispatch(kDeckStop);
+        job.commandReady = true;
+    }
+}
+
+void SaveWindowAndModel(TapeJob& job) {
+    RECT place{};
+    GetWindowRect(job.window, &place);
+    job.settings.windowX = place.left;
+    job.settings.windowY = place.top;
+    job.settings.windowWidth = place.right - place.left;
+    job.settings.windowHeight = place.bottom - place.top;
+    job.settings.model = std::string(media::FieldText(job.deck->interfaceInfo.DeviceID));
+    const Ini ini = OpenIni();
+    SaveWindowPlace(*ini, job.settings);
+}
+
+// Hands the rows back to the editor, once.
+void ClosePath(TapeJob& job) {
+    if (job.closing) return;
+    job.closing = true;
+    SaveWindowAndModel(job);
+    // What was typed into the cursor's points counts before the empty rows go.
+    ReadPointCells(job.cursor.row);
+    for (ClipRow& row : job.rows) row.removal = row.in == 0 && row.out == 0;
+    RemoveMarkedRows();
+    if (job.batch) SaveLeadFields();
+    StopRun();
+    if (job.batchDone) {
+        std::vector<BatchCaptureRecord> records;
+        records.reserve(job.rows.size());
+        for (const ClipRow& row : job.rows) records.push_back(RecordFromRow(row));
+        job.batchDone(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()), 0);
+    }
+    if (job.printDone) job.printDone(job.rows.empty() ? 0 : job.rows.front().in);
+    DestroyRows();
+}
+
+void Teardown(TapeJob& job) {
+    // A goto or preview ends first: the kill stops the deck, and the preview's thread is waited for.
+    if (!job.previewIdle) job.deck->Dispatch(kDeckStop);
+    EndPreview();
+    if (!job.deckUnavailable) StopTheDeck(job);
+    job.deck->StopPoll();
+    job.log.Write(LogReason::Close, job.rows, FrameRate);
+    job.log.Close();
+    job.deck->Dispatch(kDeckClose);
+    job.commandReady = true;
+    job.deck->plugins.clear();
+    ClosePath(job);
+    DestroyWindow(job.window);
+    job.window = nullptr;
+}
+
+}  // namespace
+
+win::Lock JobLock;
+
+void ShowTapeMessage(TextId id) {
+    const TapeJob* job = Job;
+    const bool batch = !job || job->batch;
+    MyMessageBox(id, MyLoadString(batch ? Text::TapeBatchCaption : Text::TapePrintCaption), "", kTapeMessageBox);
+}
+
+std::string JobTimecode(int frames, bool dropFrame) {
+    return TimecodeText(frames, FrameRate, dropFrame);
+}
+
+void StopRun() {}
+
+void StopPreview() {
+    TapeJob* const job = Job;
+    if (!job) return;
+    job->commandReady = true;
+    job->previewIdle = true;
+    job->abortRun = true;
+    job->preview.Set();
+    job->previewMenu.Set();
+    for (size_t i = 0; i < job->rows.size(); ++i) {
+        job->rows[i].waiting = job->rows[i].running = false;
+        RepaintCell({static_cast<int>(i), kFileColumn});
+    }
+}
+
+HWND StartJob(std::unique_ptr<TapeJob> owned) {
+    // A window that is open is brought forward; one that is closing is let finish first.
+    static win::Handle lastThread;
+    {
+        const win::Guard guard(JobLock);
+        if (Job && !Job->ending && Job->window) return Job->window;
+    }
+    if (lastThread) win::WaitLettingSentMessagesThrough(lastThread.Get());
+    TapeJob& job = *owned;
+    {
+        const win::Guard guard(JobLock);
+        Job = owned.release();
+    }
+    job.deck = std::make_unique<DeckLink>();
+    LoadDelaySettings(job);
+    job.batch ? (void)StartDeck(job) : StartPrintDeck(job);
+    job.log.Open(LogPath(job));
+    RegisterTapeClasses();
+
+    struct Start {
+        win::Event ready{win::Event::Mode::ManualReset};
+        HWND window = nullptr;
+    } start;
+    const auto body = [](void* parameter) -> unsigned {
+        auto& started = *static_cast<Start*>(parameter);
+        TapeJob& job = *Job;
+        job.skins = CreateSkinsModule();
+        const HWND window = CreateTapeWindow();
+        if (window) {
+            ShowWindow(window, SW_SHOWNORMAL);
+            UpdateWindow(window);
+            SetForegroundWindow(window);
+        }
+        started.window = window;
+        started.ready.Set();
+        if (window) {
+            RunLoop(job);
+            job.ending = true;
+            Teardown(job);
+        } else {
+            job.deck->StopPoll();
+            job.deck->Dispatch(kDeckClose);
+        }
+        if (job.skins) DestroySkinsModule(job.skins);
+        const win::Guard guard(JobLock);
+        delete Job;
+        Job = nullptr;
+        return 0;
+    };
+    lastThread.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, body, &start, 0, nullptr)));
+    if (!lastThread) {
+        const win::Guard guard(JobLock);
+        delete Job;
+        Job = nullptr;
+        return nullptr;
+    }
+    // Sent messages go through meanwhile: the window's creation may send to the caller's windows.
+    win::WaitLettingSentMessagesThrough(start.ready.Get());
+    return start.window;
+}
+
+}  // namespace tape

@@ -1,0 +1,292 @@
+// Stand-ins for the system's DV multiplexer, DV video encoder and colour space converter, which Wine lacks.
+// Registered under the system's class identifiers, in a test's prefix only.
+//
+// The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
+// (made by ffmpeg, named by their colour), whose colour is nearest the frame's average. The multiplexer
+// passes each video frame on as an interleaved frame, and writes the sound it is given to "dv_mux.wav" in
+// the current folder, with the times of each block in "dv_mux.txt".
+#include <dshow.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "libs/dshow/server.h"
+#include "tests/fakes/dv_filters/pass_filter.h"
+
+namespace {
+
+constexpr LONG kNtscFrameBytes = 120000, kPalFrameBytes = 144000;
+constexpr int kNtsc = 2000, kPal = 2001;
+
+bool IsRgb32(const dshow::CMediaType& type) {
+    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 &&
+           type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER);
+}
+
+struct PaletteFrame {
+    int red, green, blue;
+    std::vector<BYTE> bytes;
+};
+
+// The DV frames of the current folder.
+std::vector<PaletteFrame> LoadPalette() {
+    std::vector<PaletteFrame> palette;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("*.dv", &found);
+    if (search == INVALID_HANDLE_VALUE) return palette;
+    do {
+        unsigned colour = 0;
+        char rest = 0;
+        if (std::sscanf(found.cFileName, "%6x.d%c", &colour, &rest) != 2 || std::strlen(found.cFileName) != 9) continue;
+        std::ifstream file(found.cFileName, std::ios::binary);
+        PaletteFrame frame{static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>(colour & 0xFF), {}};
+        frame.bytes.assign(std::istreambuf_iterator<char>(file), {});
+        palette.push_back(std::move(frame));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return palette;
+}
+
+class DVEncoderStandIn final : public fakes::PassFilter, public IDVEnc {
+public:
+    explicit DVEncoderStandIn(IUnknown* outer) : PassFilter(L"DV Encoder", outer, CLSID_DVVideoEnc, {L"Input"}) {}
+
+    DSHOW_DELEGATING_UNKNOWN
+    HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID id, void** object) override {
+        if (id == IID_IDVEnc) return dshow::GetInterface(static_cast<IDVEnc*>(this), object);
+        return PassFilter::NonDelegatingQueryInterface(id, object);
+    }
+
+    HRESULT WINAPI get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE, DVINFO*) override {
+        if (!videoFormat || !dvFormat || !resolution) return E_POINTER;
+        *videoFormat = standard_;
+        *dvFormat = dvFormat_;
+        *resolution = resolution_;
+        return S_OK;
+    }
+    HRESULT WINAPI put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE, DVINFO*) override {
+        if (videoFormat != kNtsc && videoFormat != kPal) return E_INVALIDARG;
+        standard_ = videoFormat;
+        dvFormat_ = dvFormat;
+        resolution_ = resolution;
+        return S_OK;
+    }
+
+    bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
+
+    bool OutputType(dshow::CMediaType& type) override {
+        if (!Input(0).IsConnected()) return false;
+        const bool ntsc = standard_ == kNtsc;
+        type.InitMediaType();
+        type.SetType(&MEDIATYPE_Video);
+        type.SetSubtype(&MEDIASUBTYPE_dvsd);
+        type.SetFormatType(&FORMAT_VideoInfo);
+        auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+        info->AvgTimePerFrame = ntsc ? 333667 : 400000;
+        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info->bmiHeader.biWidth = 720;
+        info->bmiHeader.biHeight = ntsc ? 480 : 576;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = 24;
+        info->bmiHeader.biCompression = MAKEFOURCC('d', 'v', 's', 'd');
+        info->bmiHeader.biSizeImage = ntsc ? kNtscFrameBytes : kPalFrameBytes;
+        type.SetSampleSize(info->bmiHeader.biSizeImage);
+        return true;
+    }
+
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        if (palette_.empty()) palette_ = LoadPalette();
+        BYTE* pixels = nullptr;
+        sample->GetPointer(&pixels);
+        const LONG count = sample->GetActualDataLength() / 4;
+        double blue = 0, green = 0, red = 0;
+        for (LONG i = 0; i < count; ++i) {
+            blue += pixels[i * 4];
+            green += pixels[i * 4 + 1];
+            red += pixels[i * 4 + 2];
+        }
+        if (count > 0) blue /= count, green /= count, red /= count;
+        const size_t wanted = standard_ == kNtsc ? kNtscFrameBytes : kPalFrameBytes;
+        const PaletteFrame* nearest = nullptr;
+        double best = 1e18;
+        for (const PaletteFrame& frame : palette_) {
+            if (frame.bytes.size() != wanted) continue;
+            const double distance = std::pow(frame.red - red, 2) + std::pow(frame.green - green, 2) +
+                                    std::pow(frame.blue - blue, 2);
+            if (distance < best) best = distance, nearest = &frame;
+        }
+        if (!nearest) return S_OK;
+        return DeliverCopy(sample, nearest->bytes.data(), static_cast<LONG>(nearest->bytes.size()));
+    }
+
+private:
+    int standard_ = kNtsc;
+    int dvFormat_ = 0, resolution_ = 0;
+    std::vector<PaletteFrame> palette_;
+};
+
+class ColourConverterStandIn final : public fakes::PassFilter {
+public:
+    explicit ColourConverterStandIn(IUnknown* outer)
+        : PassFilter(L"Color Space Converter", outer, CLSID_Colour, {L"Input"}) {}
+
+    bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
+    bool OutputType(dshow::CMediaType& type) override {
+        if (!Input(0).IsConnected()) return false;
+        type = Input(0).CurrentMediaType();
+        return true;
+    }
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        return DeliverCopy(sample, bytes, sample->GetActualDataLength());
+    }
+};
+
+class DVMuxStandIn final : public fakes::PassFilter, public IMediaSeeking {
+public:
+    explicit DVMuxStandIn(IUnknown* outer) : PassFilter(L"DV Mux", outer, CLSID_DVMux, {L"Stream 0", L"Stream 1"}) {}
+    ~DVMuxStandIn() override { CloseSound(); }
+
+    DSHOW_DELEGATING_UNKNOWN
+    HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID id, void** object) override {
+        if (id == IID_IMediaSeeking) return dshow::GetInterface(static_cast<IMediaSeeking*>(this), object);
+        return PassFilter::NonDelegatingQueryInterface(id, object);
+    }
+
+    bool AcceptsInput(int index, const dshow::CMediaType& type) override {
+        if (index == 0) return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_dvsd;
+        return type.majortype == MEDIATYPE_Audio && type.formattype == FORMAT_WaveFormatEx;
+    }
+    bool OutputType(dshow::CMediaType& type) override {
+        if (!Input(0).IsConnected()) return false;
+        const ULONG frameBytes = Input(0).CurrentMediaType().lSampleSize;
+        type.InitMediaType();
+        type.SetType(&MEDIATYPE_Interleaved);
+        type.SetSubtype(&MEDIASUBTYPE_dvsd);
+        type.SetFormatType(&FORMAT_DvInfo);
+        type.AllocFormatBuffer(sizeof(DVINFO));
+        type.SetSampleSize(frameBytes);
+        return true;
+    }
+    HRESULT OnSample(int index, IMediaSample* sample) override {
+        REFERENCE_TIME start = 0, stop = 0;
+        const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        if (index == 1) {
+            WriteSound(bytes, sample->GetActualDataLength(), start, stop);
+            return S_OK;
+        }
+        if (timed) position_ = stop;
+        return DeliverCopy(sample, bytes, sample->GetActualDataLength());
+    }
+    void OnEndOfStream(int index) override {
+        if (index == 0) PassFilter::OnEndOfStream(index);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetCapabilities(DWORD* capabilities) override {
+        *capabilities = AM_SEEKING_CanGetCurrentPos;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CheckCapabilities(DWORD* capabilities) override {
+        return *capabilities == AM_SEEKING_CanGetCurrentPos ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE IsFormatSupported(const GUID* format) override {
+        return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE QueryPreferredFormat(GUID* format) override {
+        *format = TIME_FORMAT_MEDIA_TIME;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTimeFormat(GUID* format) override { return QueryPreferredFormat(format); }
+    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
+    // How far the device has been fed, plus what a test asks it to pretend through DV_MUX_AHEAD.
+    HRESULT STDMETHODCALLTYPE GetCurrentPosition(LONGLONG* current) override {
+        char ahead[32] = {};
+        GetEnvironmentVariableA("DV_MUX_AHEAD", ahead, sizeof(ahead));
+        *current = position_ + std::atoll(ahead);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPositions(LONGLONG* current, LONGLONG*) override { return GetCurrentPosition(current); }
+    HRESULT STDMETHODCALLTYPE GetAvailable(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetRate(double rate) override { return rate == 1.0 ? S_OK : E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRate(double* rate) override {
+        *rate = 1.0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPreroll(LONGLONG*) override { return E_NOTIMPL; }
+
+private:
+    void WriteSound(const BYTE* bytes, LONG length, REFERENCE_TIME start, REFERENCE_TIME stop) {
+        if (!sound_) {
+            sound_ = std::fopen("dv_mux.wav", "w+b");
+            times_ = std::fopen("dv_mux.txt", "w");
+            if (!sound_ || !times_) return;
+            std::fwrite(WaveHeader(0).data(), 1, 44, sound_);
+        }
+        std::fseek(sound_, 0, SEEK_END);
+        std::fwrite(bytes, 1, length, sound_);
+        soundBytes_ += static_cast<uint32_t>(length);
+        std::fseek(sound_, 0, SEEK_SET);
+        std::fwrite(WaveHeader(soundBytes_).data(), 1, 44, sound_);
+        std::fflush(sound_);
+        std::fprintf(times_, "%lld %lld %ld\n", static_cast<long long>(start), static_cast<long long>(stop), length);
+        std::fflush(times_);
+    }
+    std::vector<BYTE> WaveHeader(uint32_t dataBytes) const {
+        const auto& type = Input(1).CurrentMediaType();
+        WAVEFORMATEX wave{};
+        std::memcpy(&wave, type.pbFormat, std::min<size_t>(type.cbFormat, 16));
+        std::vector<BYTE> header(44);
+        auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&header[at], &value, 4); };
+        std::memcpy(&header[0], "RIFF", 4);
+        put32(4, 36 + dataBytes);
+        std::memcpy(&header[8], "WAVEfmt ", 8);
+        put32(16, 16);
+        std::memcpy(&header[20], &wave, 16);
+        std::memcpy(&header[36], "data", 4);
+        put32(40, dataBytes);
+        return header;
+    }
+    void CloseSound() {
+        if (sound_) std::fclose(sound_);
+        if (times_) std::fclose(times_);
+        sound_ = times_ = nullptr;
+    }
+    fakes::PassInput& Input(int index) const { return *inputs_[index]; }
+
+    std::atomic<REFERENCE_TIME> position_ = 0;
+    FILE* sound_ = nullptr;
+    FILE* times_ = nullptr;
+    uint32_t soundBytes_ = 0;
+};
+
+template <typename Filter>
+dshow::CUnknown* Create(IUnknown* outer, HRESULT* result) {
+    auto* filter = new (std::nothrow) Filter(outer);
+    if (!filter) *result = E_OUTOFMEMORY;
+    return filter;
+}
+
+const dshow::FactoryEntry kServer[] = {
+    {L"DV Video Encoder", &CLSID_DVVideoEnc, Create<DVEncoderStandIn>, nullptr, nullptr},
+    {L"Color Space Converter", &CLSID_Colour, Create<ColourConverterStandIn>, nullptr, nullptr},
+    {L"DV Muxer", &CLSID_DVMux, Create<DVMuxStandIn>, nullptr, nullptr},
+};
+
+}  // namespace
+
+DSHOW_SERVER_ENTRY_POINTS(kServer)

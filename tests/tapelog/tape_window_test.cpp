@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "callback/include/ini.h"
+#include "callback/texts/tape.h"
+#include "libs/media/text.h"
+#include "libs/win/module.h"
+#include "libs/win/window.h"
+#include "pluginhost/include/deck.h"
+#include "pluginhost/include/tape.h"
+#include "tests/support/folders.h"
+#include "tests/support/messages.h"
+
+namespace {
+
+// tapelog.dll with the fake decks beside it, loaded once for the program; the decks can be taken away
+// between jobs.
+struct Install {
+    std::string folder = win::ModuleFolder() + "tape\\";
+    HMODULE tapelog = nullptr;
+    HMODULE deck = nullptr;
+
+    Install() {
+        CreateDirectoryA(folder.c_str(), nullptr);
+        for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf", "tape_deck_second.vxf"}) {
+            test::WriteBytes(folder + name, test::ReadBytes(test::Fake(name)));
+        }
+        test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
+        tapelog = LoadLibraryA((folder + "tapelog.dll").c_str());
+        deck = LoadLibraryA((folder + "tape_deck.vxf").c_str());
+    }
+
+    template <typename Function>
+    Function* Export(HMODULE module, const char* name) const {
+        return win::FindExport<Function>(module, name);
+    }
+};
+
+Install& Installed() {
+    static Install& install = *new Install;
+    return install;
+}
+
+struct Returned {
+    int calls = 0;
+    std::vector<BatchCaptureRecord> records;
+    bool null = false;
+    int zero = -1;
+};
+Returned Back;
+
+int Done(BatchCaptureRecord* records, int count, int zero) {
+    ++Back.calls;
+    Back.null = records == nullptr;
+    Back.zero = zero;
+    Back.records.assign(records, records + count);
+    return 1;
+}
+
+BatchCaptureRecord Clip(const char* name, int in, int out, bool editable = true) {
+    BatchCaptureRecord clip;
+    media::CopyText(clip.FileName, name);
+    media::CopyText(clip.TapeName, "tape1");
+    clip.VideoTrack = 1;
+    clip.AudioTracks[0] = clip.AudioTracks[1] = 1;
+    clip.FileStart = clip.ClipIn = in;
+    clip.ClipOut = clip.FileEnd = out;
+    clip.TapeFlag2 = 1;
+    clip.Flags = editable ? 1 : 0;
+    return clip;
+}
+
+class TapeWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        Back = {};
+        install_ = &Installed();
+        ASSERT_NE(install_->tapelog, nullptr);
+        ASSERT_NE(install_->deck, nullptr);
+        Fake<void()>("FakeDeck_Reset")();
+        const Ini ini = OpenIni();
+        ini->SetString("DeckControl", "Model", "");
+        for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut"}) {
+            ini->SetString("DeckControl", key, nullptr);
+        }
+    }
+
+    void TearDown() override {
+        if (window_ && IsWindow(window_)) {
+            PostMessageA(window_, WM_COMMAND, 18, 0);
+            EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+        }
+    }
+
+    template <typename Function>
+    Function* Fake(const char* name) const {
+        return install_->Export<Function>(install_->deck, name);
+    }
+
+    std::string DeckCalls() const {
+        std::string text(100'000, '\0');
+        text.resize(std::min<int>(Fake<int(char*, int)>("FakeDeck_Calls")(text.data(), 100'000), 99'999));
+        return text;
+    }
+
+    HWND Open(std::vector<BatchCaptureRecord> clips, const char* videoRecorder = "camera",
+              const char* audioRecorder = "microphone", float rate = 25) {
+        static const char* folders[] = {"T:\\", nullptr};
+        static ImageFormatStruct image;
+        static AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
+        const auto start = install_->Export<decltype(BatchCapture)>(install_->tapelog, "BatchCapture");
+        window_ = start(nullptr, clips.data(), static_cast<int>(clips.size()), Done, "writer", "writer", &image,
+                        folders, videoRecorder, "camera", &image, "sound", "sound", &sound, folders,
+                        audioRecorder, "microphone", &sound, nullptr, 90, "DEFAULT", nullptr, rate);
+        return window_;
+    }
+
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    HWND Pane() const { return FindWindowExA(window_, nullptr, "DECKWNDCLASS", nullptr); }
+
+    void Exit() {
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return Back.calls > 0 && !IsWindow(window_); }, 20'000));
+    }
+
+    bool ShowsTimecode(const std::string& text, int timeoutMs = 2000) const {
+        return test::WaitUntil([&] { return win::WindowText(Control(24)) == text; }, timeoutMs);
+    }
+
+    Install* install_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
+    const HWND window = Open({Clip("one", 100, 200), Clip("two", 300, 400), Clip("three", 500, 600, false)});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(win::ClassName(window), "TOPCLASS");
+    EXPECT_EQ(win::WindowText(window), "Batch Capture");
+    const RECT place = win::WindowRect(window);
+    EXPECT_EQ((std::array{place.left, place.top, place.right - place.left, place.bottom - place.top}),
+              (std::array<LONG, 4>{50, 50, 825, 250}));
+
+    std::vector<std::string> classes;
+    for (HWND row = GetWindow(Pane(), GW_CHILD); row; row = GetWindow(row, GW_HWNDNEXT)) {
+        classes.push_back(win::ClassName(row));
+    }
+    EXPECT_EQ(classes, (std::vector<std::string>{"LINECLASS_O", "LINECLASS_E", "LINECLASS_O", "LINECLASS_E"}));
+    const HWND lastRow = GetDlgItem(Pane(), 3);
+    GUITHREADINFO focus{sizeof focus};
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
+    EXPECT_EQ(focus.hwndFocus, GetDlgItem(lastRow, 53));
+    // The locked row's points cannot be changed, its notes can.
+    const HWND locked = GetDlgItem(Pane(), 2);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(locked, 53)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(locked, 58)));
+
+    Exit();
+    EXPECT_EQ(Back.calls, 1);
+    EXPECT_EQ(Back.zero, 0);
+    ASSERT_EQ(Back.records.size(), 3u);
+    EXPECT_STREQ(Back.records[1].FileName, "two");
+    EXPECT_EQ(Back.records[2].ClipOut, 600);
+    EXPECT_EQ(Back.records[2].Flags, 0u);
+}
+
+TEST_F(TapeWindow, EveryWayOfClosingCallsBackOnceAndEmptyListsAsNull) {
+    for (const int way : {0, 1, 2}) {
+        Back = {};
+        const HWND window = Open({});
+        ASSERT_NE(window, nullptr);
+        if (way == 0) PostMessageA(window, WM_COMMAND, 18, 0);
+        if (way == 1) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (way == 2) {
+            // Alt+F4 as the keyboard gives it.
+            SetForegroundWindow(window);
+            ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == window; }, 5000));
+            INPUT keys[4] = {};
+            for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+            keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+            keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
+            keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(4, keys, sizeof keys[0]);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window); }, 20'000)) << way;
+        EXPECT_EQ(Back.calls, 1) << way;
+        EXPECT_TRUE(Back.null) << way;
+        EXPECT_TRUE(Back.records.empty()) << way;
+    }
+}
+
+TEST_F(TapeWindow, ShowsTheDeckPositionAndMarksInAndOutFromIt) {
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90000);
+    ASSERT_NE(Open({}), nullptr);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:00:00"));
+
+    SendMessageA(Control(24), BM_CLICK, 0, 0);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90045);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:01:20"));
+    SendMessageA(Control(24), BM_CLICK, 0, 0);
+    const HWND row = GetDlgItem(Pane(), 0);
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:00:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:01:20");
+
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(-5);
+    EXPECT_TRUE(ShowsTimecode("-00:00:00:05"));
+    Exit();
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_EQ(Back.records[0].ClipIn, 90000);
+    EXPECT_EQ(Back.records[0].ClipOut, 90045);
+    EXPECT_EQ(Back.records[0].DropFrame, 0u);  // at 25 frames a second
+}
+
+TEST_F(TapeWindow, ClosingDuringAGotoStopsItFirst) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kGoto, 3);
+    ASSERT_NE(Open({Clip("kept", 100, 200)}), nullptr);
+    SetWindowTextA(Control(25), "00:00:40:00");
+    PostMessageA(window_, WM_COMMAND, 20, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Goto 1000") != std::string::npos; }, 5000));
+    PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(Back.calls, 1);
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_NE(DeckCalls().find("Kill"), std::string::npos);
+}
+
+TEST_F(TapeWindow, SettingUpTheDeckReopensItWithTheSettingsOfItsDialog) {
+    ASSERT_NE(Open({}), nullptr);
+    PostMessageA(window_, WM_COMMAND, 29, 0);
+    HWND options = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    EXPECT_EQ(win::WindowText(GetDlgItem(options, 1050)), "&Setup deck");
+    const test::Messages messages;
+    const int dialogs = Fake<int()>("FakeDeck_SettingsDialogs")();
+    SendMessageA(GetDlgItem(options, 1050), BM_CLICK, 0, 0);
+    EXPECT_EQ(Fake<int()>("FakeDeck_SettingsDialogs")(), dialogs + 1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    SendMessageA(GetDlgItem(options, 8), BM_CLICK, 0, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
+    // The deck answers again, with the settings that its own dialog handed back.
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("SetDecSettings 1"), std::string::npos);
+    EXPECT_EQ(calls.find("OpenDec 0"), std::string::npos) << calls;
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+}
+
+std::string LogOf(const std::string& deck) {
+    std::ifstream file(Installed().folder + "BC_" + win::UserName() + "_" + deck + ".txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Headings(const std::string& log) {
+    std::vector<std::string> headings;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with(": ")) headings.push_back(line);
+    }
+    return headings;
+}
+
+TEST_F(TapeWindow, ASwitchOfDecksEndsTheOldLogAndStartsANewOne) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    PostMessageA(window_, WM_COMMAND, 29, 0);
+    HWND options = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    const HWND list = GetDlgItem(options, 1010);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    SendMessageA(list, CB_SETCURSEL, SendMessageA(list, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Second Deck")), 0);
+    SendMessageA(GetDlgItem(options, 8), BM_CLICK, 0, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
+    EXPECT_EQ(Headings(LogOf("Test Deck")),
+              (std::vector<std::string>{" Settings Dialog Box: ", " Settings Dialog Box: ", " Close Batch Capture: "}));
+    EXPECT_EQ(LogOf("Second Deck"), "");
+    Exit();
+    EXPECT_EQ(Headings(LogOf("Second Deck")), std::vector<std::string>{" Close Batch Capture: "});
+    EXPECT_STREQ(OpenIni()->GetString("DeckControl", "Model"), "FAKE-DECK-3");
+}
+
+TEST_F(TapeWindow, PreviewPlaysTheSelectedRows) {
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(5);
+    ASSERT_NE(Open({Clip("ahead", 250, 275), Clip("reversed", 400, 350), Clip("early", 50, 100)}), nullptr);
+    const test::Messages messages(IDYES);
+    const auto row = [&](int index) { return GetDlgItem(Pane(), index); };
+    const auto preview = [&](int index) {
+        SendMessageA(GetDlgItem(row(index), 50), BM_CLICK, 0, 0);
+        const auto shuttles = [&] {
+            const std::string calls = DeckCalls();
+            size_t count = 0;
+            for (size_t at = calls.find("Shuttle"); at != std::string::npos; at = calls.find("Shuttle", at + 1)) ++count;
+            return count;
+        };
+        const size_t before = shuttles();
+        PostMessageA(window_, WM_COMMAND, 27, 0);
+        // The gate lets a request through again once the preview has ended.
+        return test::WaitUntil([&] {
+            PostMessageA(window_, WM_COMMAND, 50, 0);
+            Sleep(50);
+            return shuttles() > before;
+        }, 20'000);
+    };
+    ASSERT_TRUE(preview(1));
+    EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
+    EXPECT_EQ(messages.Count(Text::TapeWrongOrder), 1);
+    // Sorted by in point, the reversed row is the last, now the right way round.
+    EXPECT_NE(DeckCalls().find("Play 0 350 400"), std::string::npos) << DeckCalls();
+    EXPECT_EQ(win::WindowText(GetDlgItem(row(2), 53)), " 00:00:14:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row(2), 54)), " 00:00:16:00");
+
+    ASSERT_TRUE(preview(0));
+    EXPECT_EQ(messages.Count(Text::TapeTooEarly), 1);
+    EXPECT_EQ(DeckCalls().find("Play 0 50"), std::string::npos);
+    EXPECT_EQ(DeckCalls().find("Play 0 250"), std::string::npos);
+}
+
+void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) inputs.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = key}});
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        inputs.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = *key, .dwFlags = KEYEVENTF_KEYUP}});
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(TapeWindow, F5AndF6SetThePointsOfTheCursorRow) {
+    ASSERT_NE(Open({}), nullptr);
+    SetForegroundWindow(window_);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == window_; }, 5000));
+    const HWND row = GetDlgItem(Pane(), 0);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(90000);
+    ASSERT_TRUE(ShowsTimecode(" 01:00:00:00"));
+    Press({VK_F6});
+    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 54)) == " 01:00:00:00"; }, 5000));
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(89000);
+    ASSERT_TRUE(ShowsTimecode(" 00:59:20:00"));
+    // Ctrl+Alt+F5 is the shuttle's: it marks nothing.
+    Press({VK_CONTROL, VK_MENU, VK_F5});
+    Press({VK_F5});
+    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 53)) == " 00:59:20:00"; }, 5000));
+    Exit();
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_EQ(Back.records[0].ClipIn, 89000);
+    EXPECT_EQ(Back.records[0].ClipOut, 90000);
+}
+
+int PrintedIn = -1;
+int PrintCalls = 0;
+int PrintDone(int in) {
+    PrintedIn = in;
+    ++PrintCalls;
+    return 1;
+}
+
+TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    {
+        const test::Messages messages;
+        ImageFormatStruct noRate;
+        EXPECT_EQ(print(nullptr, PrintDone, nullptr, nullptr, &noRate, 0, 0, nullptr, nullptr, nullptr, 0, 0,
+                        nullptr, 0, nullptr, 0, ""),
+                  nullptr);
+        EXPECT_EQ(messages.Count(Text::TapeNoPlaybackDevice), 1);
+    }
+    PrintedIn = -1;
+    PrintCalls = 0;
+    ImageFormatStruct video{.Rate = 25, .Scale = 1};
+    window_ = print(nullptr, PrintDone, GetModuleHandleA(nullptr), &video, &video, 250, 500, nullptr, nullptr,
+                    nullptr, 0, 0, nullptr, 90000, nullptr, 0, "");
+    ASSERT_NE(window_, nullptr);
+    EXPECT_EQ(win::WindowText(window_), "Print to Tape");
+    EXPECT_FALSE(IsWindowEnabled(Control(0)));  // a player that does not describe itself
+    const HWND row = GetDlgItem(Pane(), 0);
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:10:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:30:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 55)), "No File");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 59)), "Your Project");
+
+    SetWindowTextA(GetDlgItem(row, 53), "01:00:12:00");
+    SendMessageA(row, WM_COMMAND, MAKEWPARAM(53, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(row, 53)));
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:32:00");
+    PostMessageA(window_, WM_COMMAND, 18, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    EXPECT_EQ(PrintCalls, 1);
+    EXPECT_EQ(PrintedIn, 90300);
+}
+
+TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
+    std::vector<BatchCaptureRecord> clips;
+    for (int i = 0; i < 30; ++i) clips.push_back(Clip("clip", 100 * i + 100, 100 * i + 150));
+    ASSERT_NE(Open(clips), nullptr);
+    const HWND pane = Pane();
+    const auto top = [&] { return win::RectInParent(GetDlgItem(pane, 0)).top; };
+    const int page = win::Height(win::ClientRect(pane));
+    // The cursor went to the last row, which is in view.
+    EXPECT_EQ(top(), page - 31 * 20);
+    SendMessageA(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), page - 31 * 20);
+    SendMessageA(pane, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    EXPECT_EQ(top(), -40);
+    SendMessageA(pane, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(top(), 0);
+    SendMessageA(pane, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(top(), 0);
+}
+
+TEST_F(TapeWindow, AShortListDoesNotScroll) {
+    ASSERT_NE(Open({Clip("one", 100, 200)}), nullptr);
+    const HWND pane = Pane();
+    SendMessageA(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(pane, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(win::RectInParent(GetDlgItem(pane, 0)).top, 0);
+}
+
+TEST_F(TapeWindow, DropFrameDecksCountAtThirty) {
+    Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(30000, 1001, 1);
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(1800);
+    ASSERT_NE(Open({}, "camera", "microphone", 29.97f), nullptr);
+    EXPECT_TRUE(ShowsTimecode(" 00:01:00,02"));
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(17982);
+    EXPECT_TRUE(ShowsTimecode(" 00:10:00,00"));
+}
+
+TEST_F(TapeWindow, TheShuttleFollowsTheDeckCapabilities) {
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 3);
+    EXPECT_EQ(win::WindowText(Control(50)), "0 x");
+    SendMessageA(window_, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 4);
+    SendMessageA(window_, WM_HSCROLL, SB_THUMBPOSITION, reinterpret_cast<LPARAM>(Control(30)));
+    EXPECT_EQ(GetScrollPos(Control(30), SB_CTL), 3);
+    EXPECT_NE(DeckCalls().find("Shuttle 4"), std::string::npos);
+    EXPECT_NE(DeckCalls().find("Shuttle 3"), std::string::npos);
+    Exit();
+
+    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(DeckControl::kAll & ~(DeckControl::kShuttle | DeckControl::kStop), 7);
+    Back = {};
+    ASSERT_NE(Open({}), nullptr);
+    const std::string before = DeckCalls();
+    SendMessageA(window_, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(DeckCalls(), before);
+    EXPECT_FALSE(IsWindowEnabled(Control(6)));
+    EXPECT_FALSE(IsWindowEnabled(Control(30)));
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+}
+
+TEST_F(TapeWindow, ADeckWithoutSpeedNamesReadsError) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(DeckControl::kAll, 0);
+    const test::Messages messages;
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_EQ(messages.Count(Text::TapeNoDeviceInformation), 1);
+    EXPECT_EQ(win::WindowText(Control(50)), "Error");
+    EXPECT_FALSE(IsWindowEnabled(Control(4)));
+}
+
+TEST_F(TapeWindow, WithoutADeckTheTransportIsOff) {
+    const std::vector<std::string> decks{Installed().folder + "tape_deck.vxf",
+                                         Installed().folder + "tape_deck_second.vxf"};
+    for (const std::string& deck : decks) ASSERT_TRUE(MoveFileA(deck.c_str(), (deck + ".away").c_str()));
+    const test::Messages messages;
+    const HWND window = Open({});
+    for (const std::string& deck : decks) MoveFileA((deck + ".away").c_str(), deck.c_str());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(messages.Count(Text::TapeDeckSettingsMissing), 1);
+    for (const int id : {4, 6, 9, 12, 15, 19, 20, 26}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+    EXPECT_TRUE(IsWindowEnabled(Control(18)));
+}
+
+TEST_F(TapeWindow, AModelThatNamesNoDeckTakesTheFirstThatLoads) {
+    OpenIni()->SetString("DeckControl", "Model", "no such deck");
+    ASSERT_NE(Open({}), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Control(4)));
+    Exit();
+    EXPECT_STREQ(OpenIni()->GetString("DeckControl", "Model"), "FAKE-DECK-1");
+}
+
+TEST_F(TapeWindow, ClosingLogsTheClipList) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    Exit();
+    std::ifstream file(Installed().folder + "BC_" + win::UserName() + "_Test Deck.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_TRUE(text.str().ends_with(
+        " Close Batch Capture: \n"
+        "N    Time In: \t  Time Out: \t V A\tTape:        FileName:       Notes:    \n\n"
+        "1    01:00:00:00    01:00:01:20\tv a    tape1        shore               \n"
+        "2    00:00:00:00    00:00:00:00\tv a    tape1                            \n"))
+        << text.str();
+}
+
+}  // namespace
