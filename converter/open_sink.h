@@ -23,6 +23,13 @@ public:
     explicit operator bool() const { return format_.Guid[0] != '\0'; }
 
     uint32_t Flags() const { return flags_; }
+    // A DV output opened for a print with sound: the pictures' sound goes along (DvSound).
+    bool CarriesDvSound() const {
+        const uint32_t withSound = OpenSinkFlag::kAudioOn | OpenSinkFlag::kRenderEffects;
+        return (flags_ & SinkFlag::kDvOutput) && (request_.Flags & withSound) == withSound;
+    }
+    HMODULE Module() const { return module_; }
+    void* Handle() const { return handle_; }
     uint32_t DisplayCapabilities() const { return displayCapabilities_; }
     bool DrawsInWindow() const { return displayCapabilities_ & DisplayCapability::kDrawsInWindow; }
     // The size at which the user wants moving pictures rendered.

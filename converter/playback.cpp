@@ -36,6 +36,9 @@ bool Playback::StartSink() {
     if (!sink_) return true;
     const int64_t sinkStartUs = win::NowUs();
     if (!sink_->Start()) return false;
+    sound_.reset();
+    if (sink_->CarriesDvSound())
+        sound_.emplace(sink_->Module(), sink_->Handle(), program_.Format().Rate, program_.Format().Scale);
     feeder_ = win::Thread([this, sinkStartUs] { Feed(sinkStartUs); }, THREAD_PRIORITY_HIGHEST);
     return true;
 }
@@ -69,16 +72,23 @@ void Playback::Refresh() {
 void Playback::Feed(int64_t sinkStartUs) {
     int64_t stampUs = 0;
     uint32_t flags = 0;
+    int last = -1;
+    // The first frame went to the sink at the queue; its sound goes now.
+    if (sound_ && !sent_.empty()) sound_->Deliver(start_ + sent_.front().index);
     while (std::optional<RenderedFrame> frame = ahead_->TakeNext()) {
+        last = frame->index;
         stampUs = std::max(clock_.SystemTimeOf(frame->index) - sinkStartUs, stampUs + 1);
         const int64_t usefulForUs = clock_.TimeOf(frame->index + 1) - clock_.ElapsedUs();
         const auto waitMs = static_cast<DWORD>(std::max<int64_t>(usefulForUs / 1000, 0));
         const bool sent = sink_->Send(*frame->picture, stampUs, flags, waitMs);
+        // A dropped picture still has its sound, so that the sound keeps its length.
+        if (sound_) sound_->Deliver(start_ + frame->index);
         // A sink that had no room has fallen behind, and had better drop its backlog.
         flags = sent ? 0 : SinkBufferFlag::kShowAtOnce;
         if (sent) sent_.push_back(std::move(*frame));
         ForgetReplaced();
     }
+    if (sound_ && last == length_ - 1) sound_->End();
 }
 
 void Playback::ForgetReplaced() {

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "converter/dv_sound.h"
 #include "converter/open_sink.h"
 #include "converter/render_ahead.h"
 
@@ -43,6 +44,7 @@ private:
     PlayClock clock_;
     std::optional<RenderAhead> ahead_;
     std::deque<RenderedFrame> sent_;  // the frame on the output, then those waiting in the sink
+    std::optional<DvSound> sound_;
     win::Thread feeder_;
 };
 

@@ -305,7 +305,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         win::Event ready{win::Event::Mode::ManualReset};
         HWND window = nullptr;
     } start;
-    const auto body = [](void* parameter) -> unsigned {
+    const auto body = [](void* parameter) __stdcall -> unsigned {
         auto& started = *static_cast<Start*>(parameter);
         TapeJob& job = *Job;
         job.skins = CreateSkinsModule();

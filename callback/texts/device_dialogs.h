@@ -5,6 +5,7 @@
 
 CORVEL_TEXT(AudioFileNameMissing, 8, "You did not enter a proper file name to write audio to. You must enter a file name containing only letters and/or numbers.")
 CORVEL_TEXT(ExportPathsEqual, 9, "The video file name and path is the same as the audio file name and path. These must be different, or choose audio interleaved with video if you want them in the same file.")
+CORVEL_TEXT(NothingChosenToExport, 9313, "There is nothing to export: choose Video, Audio or both.")
 CORVEL_TEXT(VideoFileNameMissing, 10, "The video filename must contain only characters and numbers.")
 CORVEL_TEXT(ExportTitle, 1330, "Export to a file(s)")
 CORVEL_TEXT(VideoFileName, 1334, "Video file name")

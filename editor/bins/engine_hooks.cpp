@@ -1,13 +1,18 @@
 // What the media engine asks of the bins, the monitors and the VU meter.
 #include <bit>
+#include <utility>
 
 #include "editor/bins/bin_window.h"
 #include "editor/bins/monitors/monitor.h"
 #include "editor/bins/monitors/preview.h"
 #include "editor/bins/monitors/vu_meter.h"
 #include "editor/engine/hooks.h"
+#include "editor/engine/playback.h"
+#include "editor/model/edit_state.h"
+#include "editor/model/time_base.h"
 #include "editor/settings/preferences.h"
 #include "editor/ui/app_windows.h"
+#include "libs/win/window.h"
 
 namespace corvel {
 namespace {
@@ -44,6 +49,25 @@ void hooks::RepaintEffectMonitors() {
 
 void hooks::PreviewAtPosition(int ms) {
     corvel::PreviewAtPosition(ms, ScrubA_V, false);
+}
+
+namespace {
+
+constexpr UINT kCursorPictureDelayMs = 30;
+UINT_PTR cursorPictureTimer = 0;
+
+// Not while a button is held: a drag shows pictures of its own.
+void CALLBACK ShowCursorPicture(HWND, UINT, UINT_PTR, DWORD) {
+    if (win::IsKeyDown(VK_LBUTTON) || win::IsKeyDown(VK_RBUTTON)) return;
+    KillTimer(nullptr, std::exchange(cursorPictureTimer, 0));
+    if (!IsPlaying) corvel::PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
+}
+
+}  // namespace
+
+void hooks::ShowCursorPictureSoon() {
+    if (!cursorPictureTimer)
+        cursorPictureTimer = SetTimer(nullptr, 0, kCursorPictureDelayMs, ShowCursorPicture);
 }
 
 void hooks::RepaintBinRow(const ItemStruct* item) {

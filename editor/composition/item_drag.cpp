@@ -63,7 +63,7 @@ void ItemDrag::Finish() {
 }
 
 TrimDrag::TrimDrag(ItemStruct* item, Edge edge) : ItemDrag(item), edge_(edge) {
-    PushMoveUndo(nullptr, item);
+    PushTrimUndo(item);
 }
 
 ItemStruct* TrimDrag::RollNeighbour(const DragKeys& keys) const {

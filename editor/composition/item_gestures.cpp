@@ -158,7 +158,7 @@ public:
         const int deltaMs = TickTimeAt(point.x) - (edge == Edge::In ? item_->Start : item_->End());
         const DragKeys keys = DragKeys::Now();
         StopPlayback();
-        PushMoveUndo(nullptr, item_);
+        PushTrimUndo(item_);
         item_->EdgeMode = TrimMode::InLocked;
         if (item_->Partner) item_->Partner->EdgeMode = TrimMode::InLocked;
         TrimLinkedItem(item_, edge, deltaMs, {.ripple = keys.ripple, .refuseOverlap = keys.avoidOverlaps});

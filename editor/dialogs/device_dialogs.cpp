@@ -267,6 +267,7 @@ private:
     }
 
     void OnOk() override {
+        if (!ExportHasVideo && !ExportHasAudio) return ShowMessage(Text::NothingChosenToExport);
         std::string video = videoPath_, audio = audioPath_;
         if (ExportHasVideo && !TakePath(IDC_EXPORT_VIDEO_NAME, video, Text::VideoFileNameMissing)) return;
         if (ExportsAudioFile() && !TakePath(IDC_EXPORT_AUDIO_NAME, audio, Text::AudioFileNameMissing)) return;

@@ -32,6 +32,8 @@ HWND PlaybackMonitor();
 void RepaintEffectMonitors();
 void NoteDevicePicture();  // the video device is about to play into the playback monitor
 void PreviewAtPosition(int ms);
+// Once the edit in hand is done, the playback monitor shows the frame at the cursor again.
+void ShowCursorPictureSoon();
 void RepaintBinRow(const ItemStruct* item);
 void FocusFrontmostBin();
 

@@ -9,6 +9,7 @@
 #include "editor/engine/rendered.h"
 #include "editor/engine/tree_node.h"
 #include "editor/model/device_formats.h"
+#include "editor/model/edit_state.h"
 #include "editor/resources/commands.h"
 #include "editor/settings/devices.h"
 #include "editor/settings/messages.h"
@@ -208,6 +209,12 @@ bool RebuildMs(Playlist& playlist, int startMs, int endMs, const RebuildOptions&
            Rebuild(playlist, FramesOf(startMs, endMs), options);
 }
 
+// An edit there may have changed what the playback monitor should show.
+void ShowCursorPictureIfWithin(int startMs, int endMs) {
+    const int cursorMs = FramesToMs(CursorFrame);
+    if (startMs <= cursorMs && cursorMs < endMs) hooks::ShowCursorPictureSoon();
+}
+
 bool FillWithBinItems(const std::vector<ItemStruct*>& binItems, int* endMs) {
     PlaylistFiller video(VideoPlaylist);
     PlaylistFiller audio(AudioPlaylist);
@@ -281,6 +288,7 @@ bool RebuildEnabledPlaylists(int startMs, int endMs, const RebuildOptions& optio
 
 bool RebuildOpenPlaylist(Medium medium, int startMs, int endMs) {
     if (IsPlaying) StopPlayback();
+    if (medium == Medium::Video) ShowCursorPictureIfWithin(startMs, endMs);
     Playlist& playlist = PlaylistOf(medium);
     return !PlaylistsCurrent || !playlist.IsOpen() || !IsSwitchedOn(medium) ||
            std::max(startMs, 0) >= std::min(endMs, kPlaylistEndMs) ||
@@ -315,6 +323,7 @@ bool EnsurePlaylistsCurrent() {
 bool RefreshPlayback(int startMs, int endMs, bool video) {
     if (IsPlaying) StopPlayback();
     if (endMs < 0) return false;
+    if (video) ShowCursorPictureIfWithin(startMs, endMs);
     const SendLock lock;
     if (!lock) return false;
 

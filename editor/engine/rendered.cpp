@@ -60,24 +60,34 @@ ExportRequest RenderRequest(int startMs, int endMs, bool video) {
             .audio = !video};
 }
 
-// A free name in the first directory with room; empty after telling the user that there is none.
-std::string ChooseRenderPath(const ExportRequest& request) {
-    const DirectoryList& directories = (request.video ? VideoDirectories : AudioDirectories)[CurrentQuality];
+// The first directory with room for the request; null when none has it.
+const std::string* DirectoryWithRoom(const ExportRequest& request, const DirectoryList& directories) {
     for (const std::string& directory : directories) {
         const int freeMs = FreeTimeMs(request.writerId, request.writerIid, directory,
                                       request.video ? &request.videoFormat : nullptr,
                                       request.audio ? &request.audioFormat : nullptr);
-        if (freeMs < request.endMs - request.startMs) continue;
-        DirectoryPointers all(directories);
-        GetTempFileNameStruct name{.Owner = MainWindow, .Directories = all.Get(), .SourceName = "DEFAULT"};
-        if (EXAVFILE_GetTempFileName(request.writerId.c_str(), request.writerIid.c_str(), &name)) {
-            return media::JoinPath(directory, media::FieldText(name.Name));
-        }
-        ShowMessage(Text::CannotWriteFile);
-        return {};
+        if (freeMs >= request.endMs - request.startMs) return &directory;
     }
-    AskMessage(request.video ? Text::VideoDrivesFull : Text::AudioDrivesFull,
-               MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    return nullptr;
+}
+
+// A free name in the first directory with room; empty after telling the user that there is none. Retry
+// measures again, once the user has made room.
+std::string ChooseRenderPath(const ExportRequest& request) {
+    const DirectoryList& directories = (request.video ? VideoDirectories : AudioDirectories)[CurrentQuality];
+    const std::string* directory = DirectoryWithRoom(request, directories);
+    while (!directory) {
+        const int answer = AskMessage(request.video ? Text::VideoDrivesFull : Text::AudioDrivesFull,
+                                      MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+        if (answer != IDRETRY) return {};
+        directory = DirectoryWithRoom(request, directories);
+    }
+    DirectoryPointers all(directories);
+    GetTempFileNameStruct name{.Owner = MainWindow, .Directories = all.Get(), .SourceName = "DEFAULT"};
+    if (EXAVFILE_GetTempFileName(request.writerId.c_str(), request.writerIid.c_str(), &name)) {
+        return media::JoinPath(*directory, media::FieldText(name.Name));
+    }
+    ShowMessage(Text::CannotWriteFile);
     return {};
 }
 

@@ -118,7 +118,7 @@ void Mark(ItemStruct* item, Edge edge, int sourceMs) {
         return TrimLinkedItem(item, edge, distance(), options);
     };
     if (distance() == 0) return;
-    PushMoveUndo(nullptr, item);
+    PushTrimUndo(item);
     // A slip stops at the end of the material; what is left of the distance then shortens the clip.
     if (trim() && HasSourceTime(item) && distance() != 0) trim();
     ShowEdge(item, edge, item->Source->IsMedia());

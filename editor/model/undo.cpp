@@ -76,6 +76,11 @@ void PushMoveUndo(ItemStruct* lead, ItemStruct* named) {
         PushUndo({.type = UndoType::Move, .item = named, .positions = SnapshotPositions(lead)});
 }
 
+void PushTrimUndo(ItemStruct* named) {
+    if (BeginUndoableEdit())
+        PushUndo({.type = UndoType::Trim, .item = named, .positions = SnapshotPositions(nullptr)});
+}
+
 void PushGraphUndo(ItemStruct* item) {
     if (!BeginUndoableEdit()) return;
     PushUndo({.type = UndoType::GraphAdjust, .item = item, .graphs = FirstGraphs(item, kEditableGraphCount)});

@@ -13,6 +13,8 @@ struct ItemStruct;
 
 // Before any change of times or rows. `named` (or null) gives the menu entry its name.
 void PushMoveUndo(ItemStruct* lead, ItemStruct* named);
+// The same before moving an edge of the item, named as a trim.
+void PushTrimUndo(ItemStruct* named);
 // Before editing the item's volume, pan or opacity graphs.
 void PushGraphUndo(ItemStruct* item);
 // Before changing the item's speed.

@@ -103,7 +103,8 @@ std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead) {
 
 void UndoStruct::Toggle(ChangedSpans& changed) {
     switch (type) {
-        case UndoType::Move: RestorePositions(positions, changed); break;
+        case UndoType::Move:
+        case UndoType::Trim: RestorePositions(positions, changed); break;
         case UndoType::GraphAdjust: SwapGraphs(item, graphs); break;
         case UndoType::ChangeSpeed:
             std::swap(item->Speed, speed);
@@ -141,7 +142,7 @@ bool UndoStruct::Forget(const ItemStruct* gone) {
     ItemListRemove(group, gone);
     if (item != gone && partner != gone) return true;
     item = nullptr;
-    return type == UndoType::Move;
+    return type == UndoType::Move || type == UndoType::Trim;
 }
 
 std::string UndoStruct::MenuText() const {
@@ -153,6 +154,7 @@ std::string UndoStruct::MenuText() const {
     };
     switch (type) {
         case UndoType::Move: return verb(Text::UndoMove, Text::RedoMove);
+        case UndoType::Trim: return verb(Text::UndoTrim, Text::RedoTrim);
         case UndoType::Delete:
             return verb(Text::UndoDelete, Text::RedoDelete) + suffix(Text::AudioSuffix, Text::VideoSuffix);
         case UndoType::GraphAdjust:

@@ -10,7 +10,7 @@
 
 namespace corvel {
 
-enum class UndoType { Move, Delete, GraphAdjust, Add, SeparateAV, ChangeSpeed, Cut, Paste };
+enum class UndoType { Move, Trim, Delete, GraphAdjust, Add, SeparateAV, ChangeSpeed, Cut, Paste };
 
 struct ItemSnapshot {
     ItemStruct* item;

@@ -49,14 +49,14 @@ void ForgetCurrentItem() {
     AnnounceCurrentItem();
 }
 
-bool ReleaseDevicesAndItems() {
+bool ReleaseDevicesAndItems(bool keepUndo) {
     if (!CancelPreviewRequests()) return false;
     ForgetCurrentItem();
     RefreshBinWindows(false);
     RedrawSections();
     ClosePlaylists();
     PlaylistsCurrent = false;
-    ClearUndo();
+    if (!keepUndo) ClearUndo();
     ClearClipboard();
     return true;
 }
@@ -76,6 +76,11 @@ void ShowChangedSources() {
 void RebuildTimeline() {
     DestroyItemWindows();
     RefreshTimeView();
+}
+
+void CheckQualityCommands() {
+    CheckOneCommand(IDM_USE_THUMBNAIL_FILES, IDM_USE_FINAL_FILES,
+                    CurrentQuality == kThumbnailFiles ? IDM_USE_THUMBNAIL_FILES : IDM_USE_FINAL_FILES);
 }
 
 int RunMainDialog(const char* templateName, DLGPROC procedure, LPARAM parameter) {

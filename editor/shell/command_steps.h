@@ -24,8 +24,8 @@ ItemStruct* CurrentCompositionItem();
 void ForgetCurrentItem();
 
 // Before a dialog that needs the devices for itself: closes the playlists and drops whatever refers to an
-// item. False when the preview workers would not stop.
-bool ReleaseDevicesAndItems();
+// item, and the undo history unless it is kept. False when the preview workers would not stop.
+bool ReleaseDevicesAndItems(bool keepUndo = false);
 
 // Brings the playlists up to date over the whole composition.
 bool RebuildComposition();
@@ -35,6 +35,9 @@ void ShowChangedSources();
 
 // Applies the zoom level again and makes new item windows, as a change of frame rate needs.
 void RebuildTimeline();
+
+// Ticks the menu item of the quality in use, Use Thumbnail Files or Use Final Files.
+void CheckQualityCommands();
 
 // Runs a dialog template over the main window.
 int RunMainDialog(const char* templateName, DLGPROC procedure, LPARAM parameter = 0);

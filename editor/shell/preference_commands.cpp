@@ -1,4 +1,7 @@
 // The commands that open the preference dialogs and follow up on what they changed.
+#include <utility>
+#include <vector>
+
 #include "editor/bins/bin_window.h"
 #include "editor/bins/monitors/preview.h"
 #include "editor/bins/select_masks.h"
@@ -9,6 +12,7 @@
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playlists.h"
 #include "editor/floater/floater.h"
+#include "editor/model/device_formats.h"
 #include "editor/model/project.h"
 #include "editor/model/thumbnails.h"
 #include "editor/model/undo.h"
@@ -76,11 +80,23 @@ void ReopenAllSources() {
     RefreshAllThumbnails();
 }
 
+// What the times of the undo history are measured in.
+auto Timing() {
+    std::vector<std::pair<int, int>> rates;
+    for (const ImageFormatStruct& format : VideoWritingFormats) rates.emplace_back(format.Rate, format.Scale);
+    for (const AudioFormatStruct& format : AudioWritingFormats)
+        rates.emplace_back(format.SamplesPerSecond, 0);
+    return rates;
+}
+
 void EditDevices() {
-    if (!ReleaseDevicesAndItems()) return;
+    const auto timing = Timing();
+    if (!ReleaseDevicesAndItems(true)) return;
     WriterSettingsChanged = false;
     // Leaving the dialog with Escape undoes nothing, so the editor follows it whatever it answers.
     RunMainDialog("SETSETTINGS", SetSettingsDlgProc);
+    // The history outlives other devices, but not files opened anew or another rate.
+    if (WriterSettingsChanged || Timing() != timing) ClearUndo();
     if (WriterSettingsChanged) ReopenAllSources();
     ReopenPlaylists();
     RetimeSourceItems();

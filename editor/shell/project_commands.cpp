@@ -98,11 +98,13 @@ bool ReplaceProject(const std::string& path) {
     ReopenPlaylists();
     SetMainWindowTitle(ProjectName);
     ProjectModified = loaded && IsAutosave(path);
+    CheckQualityCommands();
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
-    // The playback monitor holds nothing of the new project until its picture at the cursor is asked for.
-    if (loaded) PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
+    // The playback monitor holds nothing of the new project, nor of the one that a failed load emptied, until
+    // its picture at the cursor is asked for.
+    PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
     return loaded;
 }
 

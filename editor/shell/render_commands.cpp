@@ -138,8 +138,9 @@ void ClearAllRendering() {
 
 void UseQuality(UINT id) {
     const int quality = id == IDM_USE_THUMBNAIL_FILES ? kThumbnailFiles : kFinalFiles;
-    if (quality == CurrentQuality || !CancelPreviewRequests()) return;
+    if (quality == CurrentQuality || !CancelPreviewRequests()) return CheckQualityCommands();
     CurrentQuality = quality;
+    CheckQualityCommands();
     ReopenPlaylists();
     RebuildTimeline();
 }

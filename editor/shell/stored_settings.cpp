@@ -10,6 +10,7 @@
 #include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/preferences.h"
+#include "editor/shell/command_steps.h"
 #include "editor/ui/app_windows.h"
 #include "editor/ui/command_table.h"
 #include "editor/ui/placement.h"
@@ -42,6 +43,7 @@ void CheckPreferenceCommands() {
     CheckCommand(IDM_SCRUB_VIDEO, ScrubA_V & kScrubVideo);
     CheckCommand(IDM_LOOP_PLAYBACK, LoopPlayback);
     CheckCommand(IDM_PREVIEW_WHILE_RENDER, ShowPreview);
+    CheckQualityCommands();
     CheckCommand(IDM_OPEN_FINAL_FILES, OpenFinals);
     CheckCommand(IDM_OPEN_THUMBNAIL_FILES, OpenThumbnails);
     CheckCommand(IDM_SHOW_AUDIO_GRAPHS, ShowVolumeOn);

@@ -38,7 +38,7 @@ void NudgeEdge(Edge edge, int frames) {
     ItemStruct* later = nullptr;
     const bool rolls = !options.ripple && !options.slip && GetSelectedEditPair(item, &earlier, &later) &&
                        item == (edge == Edge::In ? later : earlier);
-    PushMoveUndo(nullptr, item);
+    PushTrimUndo(item);
     if (rolls) {
         RollEdit(earlier, later, frames * FramesToMs(1));
     } else {

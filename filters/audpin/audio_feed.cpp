@@ -126,7 +126,7 @@ HRESULT KFAudioPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERT
 }
 
 HRESULT KFAudioPin::Queue(IMediaSample* sample) {
-    for (int i = 0; i < 4 && WaitForSingleObject(queue.SpaceEvent(), 20) != WAIT_OBJECT_0; ++i) {
+    for (int i = 0; i < 4 && queue.IsFull() && WaitForSingleObject(queue.SpaceEvent(), 20) != WAIT_OBJECT_0; ++i) {
     }
     return queue.Put(sample);
 }
@@ -187,7 +187,7 @@ HRESULT KFAudioFilter::DeliverSamples(AudioFormatStruct* format, int bytes, void
     if (!format || format->SamplesPerSecond <= 0 || format->BlockAlign <= 0 || bytes <= 0 || !data)
         return E_INVALIDARG;
     if (!pin_->IsConnected()) return E_FAIL;
-    BYTE* block = filters::CommitBlock(static_cast<size_t>(bytes));
+    BYTE* block = pin_->allocator->CopyBlock(static_cast<size_t>(bytes));
     if (!block) return E_FAIL;
     std::memcpy(block, data, static_cast<size_t>(bytes));
     win::ComPtr<IMediaSample> sample;

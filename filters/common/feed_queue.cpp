@@ -24,19 +24,26 @@ HRESULT SampleQueue::Put(IMediaSample* sample) {
     if (count >= capacity_) return E_PENDING;
     sample->AddRef();
     samples_.push_back(sample);
-    if (count + 1 >= threshold_) ResetReady();
-    if (count + 1 >= capacity_) space_.Reset();
+    if (count + 1 == threshold_) ResetReady();
+    if (count + 1 == capacity_) space_.Reset();
     return S_OK;
 }
 
 HRESULT SampleQueue::Get(IMediaSample** sample) {
     const win::Guard guard(lock_);
     if (samples_.empty()) return E_FAIL;
+    const int count = static_cast<int>(samples_.size());
     *sample = samples_.front();
     samples_.pop_front();
-    space_.Set();
-    if (ready_ && static_cast<int>(samples_.size()) < threshold_) SetEvent(ready_);
+    // Each event call is a trip to Wine's server: only the changes are told.
+    if (count == capacity_) space_.Set();
+    if (ready_ && count == threshold_) SetEvent(ready_);
     return S_OK;
+}
+
+bool SampleQueue::IsFull() {
+    const win::Guard guard(lock_);
+    return static_cast<int>(samples_.size()) >= capacity_;
 }
 
 void SampleQueue::Flush() {
@@ -76,15 +83,53 @@ ULONG FeedAllocator::Release() {
 HRESULT FeedAllocator::ReleaseBuffer(IMediaSample* sample) {
     if (!sample) return E_INVALIDARG;
     auto* own = static_cast<dshow::CMediaSample*>(sample);
-    FreeBlock(own->Buffer());
+    if (!copies_.Give(own->Buffer())) FreeBlock(own->Buffer());
     delete own;
     return S_OK;
+}
+
+BYTE* FeedAllocator::CopyBlock(size_t bytes) {
+    return copies_.Take(bytes);
+}
+
+BlockCache::~BlockCache() {
+    for (const auto& [block, bytes] : sizes_) FreeBlock(block);
+}
+
+BYTE* BlockCache::Take(size_t bytes) {
+    {
+        const win::Guard guard(lock_);
+        const auto idle = std::ranges::find_if(idle_, [&](BYTE* block) { return sizes_[block] == bytes; });
+        if (idle != idle_.end()) {
+            BYTE* block = *idle;
+            idle_.erase(idle);
+            return block;
+        }
+    }
+    BYTE* block = CommitBlock(bytes);
+    if (!block) return nullptr;
+    const win::Guard guard(lock_);
+    sizes_[block] = bytes;
+    return block;
+}
+
+bool BlockCache::Give(void* given) {
+    auto* block = static_cast<BYTE*>(given);
+    const win::Guard guard(lock_);
+    if (!sizes_.contains(block)) return false;
+    if (idle_.size() < kIdleBlocks) {
+        idle_.push_back(block);
+    } else {
+        sizes_.erase(block);
+        FreeBlock(block);
+    }
+    return true;
 }
 
 IMediaSample* FeedAllocator::MakeSample(const wchar_t* name, BYTE* block, LONG length) {
     auto* sample = new (std::nothrow) dshow::CMediaSample(name, this, nullptr, block, length);
     if (!sample) {
-        FreeBlock(block);
+        if (!copies_.Give(block)) FreeBlock(block);
         return nullptr;
     }
     sample->AddRef();
@@ -113,8 +158,8 @@ void CopySample(IMediaSample* from, IMediaSample* to, bool alwaysSyncPoint) {
     to->GetPointer(&target);
     const LONG room = to->GetSize();
     const LONG length = std::min(from->GetActualDataLength(), room);
-    std::memset(target, 0, room);
     std::memcpy(target, source, length);
+    std::memset(target + length, 0, room - length);
     to->SetActualDataLength(length);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <vector>
 
 #include "libs/dshow/sample.h"
 
@@ -25,6 +27,7 @@ public:
     HRESULT Get(IMediaSample** sample);
     void Flush();
     int Count();
+    bool IsFull();
 
 private:
     const int capacity_, threshold_;
@@ -32,6 +35,27 @@ private:
     std::deque<IMediaSample*> samples_;
     win::Event space_{win::Event::Mode::ManualReset};
     HANDLE ready_ = nullptr;
+};
+
+// Keeps a few committed blocks for reuse, so that a frame's copy needs no fresh pages. Only blocks that it
+// handed out come back to it.
+class BlockCache {
+public:
+    BlockCache() = default;
+    BlockCache(const BlockCache&) = delete;
+    BlockCache& operator=(const BlockCache&) = delete;
+    ~BlockCache();
+
+    BYTE* Take(size_t bytes);
+    // False for a block that is not the cache's.
+    bool Give(void* block);
+
+private:
+    static constexpr size_t kIdleBlocks = 6;
+
+    win::Lock lock_;
+    std::map<BYTE*, size_t> sizes_;  // every block that is the cache's, out or idle
+    std::vector<BYTE*> idle_;
 };
 
 // Owns the push sources' samples. Its reference count is a single flag, and it answers no interface: it is
@@ -53,12 +77,15 @@ public:
     // A sample over a VirtualAlloc block that becomes the sample's; null when memory runs out (the block is
     // then freed).
     IMediaSample* MakeSample(const wchar_t* name, BYTE* block, LONG length);
+    // A block for a copy of the feeder's data; it goes back to the allocator's cache with its sample.
+    BYTE* CopyBlock(size_t bytes);
 
 protected:
     void Free() override {}
 
 private:
     bool referenced_ = false;
+    BlockCache copies_;
 };
 
 // A VirtualAlloc block of `bytes`, or null.

@@ -290,7 +290,7 @@ IMediaSample* KFVideoFilter::MakeSample(SinkBufferStruct& frame) {
         return allocator_->MakeSample(L"Video Sample", static_cast<BYTE*>(frame.Buffer), static_cast<LONG>(sampleSize));
     }
     const LONG prefix = pin_->IsFrameRecord() ? kRecordBytes : 0;
-    BYTE* block = filters::CommitBlock(prefix + dataLength);
+    BYTE* block = allocator_->CopyBlock(prefix + dataLength);
     if (!block) return nullptr;
     std::memcpy(block, &frame, prefix);
     std::memcpy(block + prefix, frame.Buffer, dataLength);
@@ -308,7 +308,7 @@ HRESULT KFVideoFilter::DeliverBuffer(SinkBufferStruct* frame) {
         FreeBuffer(frame->Buffer);
         return E_FAIL;
     }
-    if (WaitForSingleObject(queue.SpaceEvent(), kSpaceWaitMs) != WAIT_OBJECT_0) {
+    if (queue.IsFull() && WaitForSingleObject(queue.SpaceEvent(), kSpaceWaitMs) != WAIT_OBJECT_0) {
         queue.ResetReady();
         FreeBuffer(frame->Buffer);
         return E_FAIL;

@@ -54,8 +54,12 @@ HRESULT CBasePin::TryMediaTypes(IPin* receiver, const CMediaType* partial, IEnum
         if (types->Next(1, &offered, &fetched) != S_OK || fetched != 1) return last;
         const CMediaType candidate(*offered);
         DeleteMediaType(offered);
-        // A connection needs a whole type; a partial one only narrows the choice.
-        if (candidate.IsPartiallySpecified()) continue;
+        // A connection needs a whole type, and pictures and sound need their format; a partial type only
+        // narrows the choice.
+        const bool needsFormat = candidate.majortype == MEDIATYPE_Video || candidate.majortype == MEDIATYPE_Audio;
+        if (candidate.majortype == GUID_NULL || candidate.subtype == GUID_NULL ||
+            (needsFormat && candidate.formattype == GUID_NULL))
+            continue;
         if (partial->IsValid() && !partial->MatchesPartial(candidate)) continue;
         const HRESULT tried = AttemptConnection(receiver, &candidate);
         if (SUCCEEDED(tried)) return tried;

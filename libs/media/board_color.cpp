@@ -72,7 +72,9 @@ DecodeTables BuildDecodeTables(const YuvToRgb& c, PixelOrder order, int shift) {
     const int green = order == PixelOrder::Bgra ? 1 : 2;
     const int blue = order == PixelOrder::Bgra ? 0 : 3;
     for (int i = 0; i < 256; ++i) {
-        const auto term = [i, scale](double gain, double offset) { return Truncated((i - offset) * gain * scale); };
+        const auto term = [i, scale](double gain, double offset) {
+            return Truncated((i - offset) * gain * scale);
+        };
         t.y[i][red] = term(c[0], c[1]);
         t.y[i][blue] = term(c[4], c[5]);
         t.y[i][green] = term(c[8], c[9]);
@@ -88,13 +90,15 @@ void DecodePairs(const uint8_t* pairs, size_t count, uint8_t* pixels, const Deco
     const __m128i shift = _mm_cvtsi32_si128(t.shift);
     for (size_t i = 0; i < count; ++i, pairs += 4, pixels += 8) {
         const __m128i chroma = _mm_adds_epi16(Load(t.cb[pairs[0]]), Load(t.cr[pairs[2]]));
-        __m128i sum = _mm_adds_epi16(LoadPair(t.y[pairs[1]], t.y[pairs[3]]), _mm_unpacklo_epi64(chroma, chroma));
+        __m128i sum =
+            _mm_adds_epi16(LoadPair(t.y[pairs[1]], t.y[pairs[3]]), _mm_unpacklo_epi64(chroma, chroma));
         sum = _mm_sra_epi16(sum, shift);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(sum, sum));
     }
 }
 
-void EncodePairs(const uint8_t* pixels, PixelOrder order, size_t count, uint8_t* pairs, const EncodeTables& t) {
+void EncodePairs(const uint8_t* pixels, PixelOrder order, size_t count, uint8_t* pairs,
+                 const EncodeTables& t) {
     const int r = order == PixelOrder::Bgra ? 2 : 1;
     const int g = order == PixelOrder::Bgra ? 1 : 2;
     const int b = order == PixelOrder::Bgra ? 0 : 3;

@@ -15,10 +15,10 @@ namespace media::board {
 using YuvToRgb = std::array<double, 14>;  // red Y, Cr; blue Y, Cb; green Y, Cb, Cr: gain and offset each
 using RgbToYuv = std::array<double, 12>;  // Y, Cb, Cr: the weights of R, G, B, then the offset
 
-inline constexpr YuvToRgb kDefaultYuvToRgb = {1.164, 16.0, 1.596, 128.0, 1.164,  16.0,   2.017,
-                                              128.0, 1.164, 16.0, -0.392, 128.0, -0.813, 128.0};
-inline constexpr RgbToYuv kDefaultRgbToYuv = {0.257,  0.504,  0.098, 16.0,   -0.148, -0.291,
-                                              0.439, 128.0,  0.439, -0.368, -0.071, 128.0};
+inline constexpr YuvToRgb kDefaultYuvToRgb = {1.164, 16.0,  1.596, 128.0,  1.164, 16.0,   2.017,
+                                              128.0, 1.164, 16.0,  -0.392, 128.0, -0.813, 128.0};
+inline constexpr RgbToYuv kDefaultRgbToYuv = {0.257, 0.504, 0.098, 16.0,   -0.148, -0.291,
+                                              0.439, 128.0, 0.439, -0.368, -0.071, 128.0};
 
 // Stored as little-endian doubles. Nothing unless the value is whole and every number finite.
 std::optional<YuvToRgb> ParseYuvToRgb(ByteSpan stored);

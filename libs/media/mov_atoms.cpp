@@ -32,7 +32,8 @@ public:
     }
 
     void Matrix() {
-        for (const uint32_t value : {kFixedOne, 0u, 0u, 0u, kFixedOne, 0u, 0u, 0u, 0x40000000u}) out_.U32(value);
+        for (const uint32_t value : {kFixedOne, 0u, 0u, 0u, kFixedOne, 0u, 0u, 0u, 0x40000000u})
+            out_.U32(value);
     }
 
     ByteWriter& out() { return out_; }

@@ -15,11 +15,11 @@ struct MovVideoTrack {
     uint16_t depth = 24;
     int width = 0;
     int height = 0;
-    uint32_t timeScale = 600;      // of the media and of the movie
-    uint32_t sampleDuration = 1;   // in the time scale
-    uint32_t sampleBytes = 0;      // of each frame
-    uint64_t firstOffset = 0;      // of frame 0 in the file
-    uint64_t stride = 0;           // from one frame to the next
+    uint32_t timeScale = 600;     // of the media and of the movie
+    uint32_t sampleDuration = 1;  // in the time scale
+    uint32_t sampleBytes = 0;     // of each frame
+    uint64_t firstOffset = 0;     // of frame 0 in the file
+    uint64_t stride = 0;          // from one frame to the next
     uint32_t frameCount = 0;
 };
 

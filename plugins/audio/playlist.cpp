@@ -1,5 +1,6 @@
 #include "plugins/audio/playlist.h"
 
+#include "callback/include/sound_tap.h"
 #include "libs/render/device_trees.h"
 #include "libs/render/segment_map.h"
 #include "libs/win/module.h"
@@ -15,7 +16,9 @@ std::atomic<bool> outputTaken = false;
 
 class WavePlaylist final : public plugin::Playlist {
 public:
-    explicit WavePlaylist(const media::PcmLayout& layout) : layout_(layout), format_(FormatOf(layout)) {
+    // A playlist for printing to tape also hands what it queues to the sound tap, for a DV output.
+    WavePlaylist(const media::PcmLayout& layout, bool printing)
+        : layout_(layout), printing_(printing), format_(FormatOf(layout)) {
         const Ini ini = OpenIni("WaveVXF", "dat");
         meterTable_ = LoadMeterTable(*ini);
         LoadHeadroom(*ini);
@@ -58,9 +61,13 @@ public:
     bool Queue(const QueuePlayingStruct& range) override {
         const std::optional<int> end = EndOf(range);
         if (!end || !StopScrubbing() || outputTaken) return false;
-        auto playback = std::make_unique<Playback>(
-            layout_, range.Start, *end,
-            [this, end](int position, int count) { return Render(position, count, *end); });
+        if (printing_) SoundTapOpen(layout_.samplesPerSecond, layout_.channels);
+        auto playback = std::make_unique<Playback>(layout_, range.Start, *end, [this, end](int position, int count) {
+            render::AudioBlock block = Render(position, count, *end);
+            if (printing_ && block)
+                SoundTapPut(position, reinterpret_cast<const int16_t*>(block.samples.data()), block.count);
+            return block;
+        });
         if (!playback->IsOpen()) {
             TellOutputMissing();
             return false;
@@ -86,6 +93,7 @@ public:
         }
         if (!playback) return true;
         const TextId failure = playback->Stop();
+        if (printing_) SoundTapClose();
         outputTaken = false;
         Complain(Text::WavePlaylistCaption, failure);
         return true;
@@ -129,6 +137,7 @@ private:
     }
 
     const media::PcmLayout layout_;
+    const bool printing_;
     const std::string folder_ = win::ModuleFolder(win::ThisModule());
     AudioFormatStruct format_;
     MeterTable meterTable_;
@@ -144,7 +153,8 @@ private:
 
 std::unique_ptr<plugin::Playlist> OpenPlaylist(const OpenPlaylistStruct& request) {
     const auto layout = request.AudioFormat ? LayoutOf(*request.AudioFormat) : std::nullopt;
-    return layout && layout->bitsPerSample == 16 ? std::make_unique<WavePlaylist>(*layout) : nullptr;
+    const bool printing = request.Flags & OpenPlaylistFlag::kPrintToTape;
+    return layout && layout->bitsPerSample == 16 ? std::make_unique<WavePlaylist>(*layout, printing) : nullptr;
 }
 
 }  // namespace audio

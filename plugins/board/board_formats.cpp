@@ -30,7 +30,8 @@ ImageFormatStruct BoardFormat(std::string_view guid, const ZarnFrameFileInfo& fi
     media::CopyText(format.Guid, guid);
     TakeRateOf(file, format);
     format.ImageSize = static_cast<int32_t>(imageBytes);
-    format.Flags = kBoardFormatFlags | (file.FieldMode == 2 ? ImageFlag::kInterleaved : ImageFlag::kProgressive);
+    format.Flags =
+        kBoardFormatFlags | (file.FieldMode == 2 ? ImageFlag::kInterleaved : ImageFlag::kProgressive);
     media::CopyText(format.Description, DescriptionOf(guid, file));
     return format;
 }

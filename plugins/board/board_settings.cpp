@@ -14,10 +14,11 @@ constexpr char kDefaultValueName[] = "DVS00";
 
 template <typename Visit>
 void VisitFields(ZarnBoardSettingsStruct& s, Visit visit) {
-    for (int32_t* word : {&s.Reserved0, &s.Word4, &s.ValueNumber1, &s.ValueNumber2, &s.Width, &s.Height, &s.Scale,
-                          &s.Rate, &s.ScanMode, &s.VideoMode, &s.BlackLevel, &s.SyncType, &s.BitDepth, &s.PixelFamily,
-                          &s.AnalogColor, &s.ScanOrder, &s.Reserved64[0], &s.Reserved64[1], &s.FrameBytes,
-                          &s.StoredFrameBytes}) {
+    for (int32_t* word :
+         {&s.Reserved0,  &s.Word4,         &s.ValueNumber1,  &s.ValueNumber2, &s.Width,
+          &s.Height,     &s.Scale,         &s.Rate,          &s.ScanMode,     &s.VideoMode,
+          &s.BlackLevel, &s.SyncType,      &s.BitDepth,      &s.PixelFamily,  &s.AnalogColor,
+          &s.ScanOrder,  &s.Reserved64[0], &s.Reserved64[1], &s.FrameBytes,   &s.StoredFrameBytes}) {
         visit(*reinterpret_cast<uint32_t*>(word));
     }
     for (uint8_t* byte : {&s.Byte80, &s.Reserved81[0], &s.Reserved81[1], &s.Reserved81[2], &s.Pulldown,
@@ -32,8 +33,8 @@ void VisitFields(ZarnBoardSettingsStruct& s, Visit visit) {
 
 win::RegistryKey OpenSettingsKey() {
     win::RegistryKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kBoardSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kBoardSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
         key.Reset();
     }
     return key;
@@ -57,7 +58,10 @@ media::Bytes StoreBoardSettings(const ZarnBoardSettingsStruct& settings) {
     media::ByteWriter out;
     auto copy = settings;
     VisitFields(copy, [&](auto& field) {
-        if constexpr (sizeof field == 1) out.U8(field); else out.U32(field);
+        if constexpr (sizeof field == 1)
+            out.U8(field);
+        else
+            out.U32(field);
     });
     return out.Take();
 }
@@ -69,7 +73,10 @@ std::optional<ZarnBoardSettingsStruct> ParseBoardSettings(media::ByteSpan stored
     media::ByteReader bytes(whole);
     ZarnBoardSettingsStruct settings;
     VisitFields(settings, [&](auto& field) {
-        if constexpr (sizeof field == 1) field = bytes.U8(); else field = bytes.U32();
+        if constexpr (sizeof field == 1)
+            field = bytes.U8();
+        else
+            field = bytes.U32();
     });
     return settings;
 }
@@ -79,7 +86,8 @@ ZarnBoardSettingsStruct LoadBoardSettings() {
     if (!key) return {};
     media::Bytes stored(kBoardSettingsBytes);
     DWORD size = kBoardSettingsBytes, type = 0;
-    if (RegQueryValueExA(key.Get(), kDefaultValueName, nullptr, &type, stored.data(), &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key.Get(), kDefaultValueName, nullptr, &type, stored.data(), &size) ==
+        ERROR_SUCCESS) {
         stored.resize(size);
         if (const auto settings = ParseBoardSettings(stored)) return *settings;
     }
@@ -90,7 +98,8 @@ ZarnBoardSettingsStruct LoadBoardSettings() {
 
 void SaveBoardSettings(const ZarnBoardSettingsStruct& settings) {
     if (const win::RegistryKey key = OpenSettingsKey()) {
-        WriteValue(key.Get(), "DVS" + std::to_string(settings.ValueNumber1) + std::to_string(settings.ValueNumber2),
+        WriteValue(key.Get(),
+                   "DVS" + std::to_string(settings.ValueNumber1) + std::to_string(settings.ValueNumber2),
                    settings);
     }
 }
@@ -123,7 +132,8 @@ std::optional<ImageFormatStruct> FormatOfDescriptor(const ZarnBoardSettingsStruc
     shape.FieldMode = d.ScanMode == 1 ? 1 : 2;
     shape.PixelFamily = d.PixelFamily;
     shape.BitDepth = d.BitDepth;
-    ImageFormatStruct format = BoardFormat(guid, shape, FrameBytesOf(d.Width, d.Height, d.PixelFamily, d.BitDepth));
+    ImageFormatStruct format =
+        BoardFormat(guid, shape, FrameBytesOf(d.Width, d.Height, d.PixelFamily, d.BitDepth));
     format.Scale = d.Scale;
     format.Rate = d.Rate;
     return format;

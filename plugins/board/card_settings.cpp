@@ -32,13 +32,18 @@ constexpr Rate kProgressiveRates[] = {{"23.98 FPS", 4096, 1001, 24000},
                                       {"25      FPS", 8192, 1000, 25000},
                                       {"29.97 FPS", 32768, 1001, 30000},
                                       {"30      FPS", 16384, 1000, 30000}};
-constexpr Rate kSegmentedRates[] = {{"23.98 FPS", 128, 1001, 24000}, {"24      FPS", 64, 1000, 24000},
-                                    {"25      FPS", 256, 1000, 25000}, {"29.97 FPS", 512, 1001, 30000},
+constexpr Rate kSegmentedRates[] = {{"23.98 FPS", 128, 1001, 24000},
+                                    {"24      FPS", 64, 1000, 24000},
+                                    {"25      FPS", 256, 1000, 25000},
+                                    {"29.97 FPS", 512, 1001, 30000},
                                     {"30      FPS", 1024, 1000, 30000}};
-constexpr Rate kInterlacedRates[] = {{"23.98 FPS", 32, 1001, 24000}, {"24      FPS", 16, 1000, 24000},
-                                     {"25      FPS", 8, 1000, 25000},  {"29.97 FPS", 4, 1001, 30000},
+constexpr Rate kInterlacedRates[] = {{"23.98 FPS", 32, 1001, 24000},
+                                     {"24      FPS", 16, 1000, 24000},
+                                     {"25      FPS", 8, 1000, 25000},
+                                     {"29.97 FPS", 4, 1001, 30000},
                                      {"30      FPS", 2, 1000, 30000}};
-constexpr Rate k1035Rates[] = {{"29.97 FPS", 0x40000000, 1001, 30000}, {"30      FPS", 0x80000000, 1000, 30000}};
+constexpr Rate k1035Rates[] = {{"29.97 FPS", 0x40000000, 1001, 30000},
+                               {"30      FPS", 0x80000000, 1000, 30000}};
 constexpr Rate k720Rates[] = {{"23.98 FPS Variable Frame", 0x100000, 1001, 24000},
                               {"24      FPS Variable Frame", 0x80000, 1000, 24000},
                               {"59.94 FPS", 0x200000, 1001, 60000},
@@ -81,12 +86,11 @@ struct ListEntry {
     const char* text;
     int32_t code;
 };
-constexpr ListEntry kSyncTypes[] = {{"Bi-Level  Green", 2},          {"Bi-Level  HSync", 8},
-                                 {"Tri-Level Green", 1},          {"Tri-Level HSync", 4},
-                                 {"HV Green - HFall->VFall", 16}, {"HV Green - HRise->VFall", 32},
-                                 {"HV Green - HFall->VRise", 64}, {"HV Green - HRise->VRise", 128},
-                                 {"HV - HFall->VFall", 256},      {"HV - HRise->VFall", 512},
-                                 {"HV - HFall->VRise", 1024},     {"HV - HRise->VRise", 2048}};
+constexpr ListEntry kSyncTypes[] = {
+    {"Bi-Level  Green", 2},          {"Bi-Level  HSync", 8},           {"Tri-Level Green", 1},
+    {"Tri-Level HSync", 4},          {"HV Green - HFall->VFall", 16},  {"HV Green - HRise->VFall", 32},
+    {"HV Green - HFall->VRise", 64}, {"HV Green - HRise->VRise", 128}, {"HV - HFall->VFall", 256},
+    {"HV - HRise->VFall", 512},      {"HV - HFall->VRise", 1024},      {"HV - HRise->VRise", 2048}};
 constexpr ListEntry kBlackLevels[] = {{"NTSC USA", 1}, {"NTSC Japan", 2}};
 constexpr ListEntry kOrientations[] = {{"Bottom to Top", 2}, {"Top to Bottom", 1}};
 constexpr ListEntry kAnalogColours[] = {{"RGB", 1}, {"YUV", 0}};
@@ -178,7 +182,8 @@ private:
         Send(IDC_BOARD_STANDARD, TBM_SETPOS, TRUE, kLastFormat - format);
         Fill(IDC_BOARD_RATE, kFormats[format].rates, [](const Rate& rate) { return rate.text; });
         if (format >= kFirstStandardDefinition) {
-            Fill(IDC_BOARD_COLOR, std::span(kColours).subspan(kTenBitColour, 1), [](const Colour& c) { return c.text; });
+            Fill(IDC_BOARD_COLOR, std::span(kColours).subspan(kTenBitColour, 1),
+                 [](const Colour& c) { return c.text; });
         } else {
             Fill(IDC_BOARD_COLOR, kColours, [](const Colour& colour) { return colour.text; });
             for (int i = 0; i < static_cast<int>(std::size(kColours)); ++i) {
@@ -189,8 +194,9 @@ private:
                 }
             }
         }
-        picture_.Reset(static_cast<HBITMAP>(LoadImageA(win::ThisModule(), MAKEINTRESOURCEA(kFormats[format].picture),
-                                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        picture_.Reset(
+            static_cast<HBITMAP>(LoadImageA(win::ThisModule(), MAKEINTRESOURCEA(kFormats[format].picture),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
         Send(IDC_BOARD_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.Get()));
     }
 
@@ -205,15 +211,17 @@ private:
 
     void OnCommand(const win::Command& command) override {
         if (command.code != CBN_SELCHANGE) return;
-        if (command.id == IDC_BOARD_FORMAT && Choice(IDC_BOARD_FORMAT) >= 0) ShowFormat(Choice(IDC_BOARD_FORMAT));
+        if (command.id == IDC_BOARD_FORMAT && Choice(IDC_BOARD_FORMAT) >= 0)
+            ShowFormat(Choice(IDC_BOARD_FORMAT));
         Changed();
     }
 
     void Apply() override {
         const VideoFormat& format = kFormats[format_];
         const Rate& rate = format.rates[std::max(Choice(IDC_BOARD_RATE), 0)];
-        const Colour& colour =
-            format_ >= kFirstStandardDefinition ? kColours[kTenBitColour] : kColours[std::max(Choice(IDC_BOARD_COLOR), 0)];
+        const Colour& colour = format_ >= kFirstStandardDefinition
+                                   ? kColours[kTenBitColour]
+                                   : kColours[std::max(Choice(IDC_BOARD_COLOR), 0)];
         ZarnBoardSettingsStruct& r = Record();
         r.ScanMode = format.scanMode;
         r.VideoMode = static_cast<int32_t>(rate.mode);
@@ -228,7 +236,8 @@ private:
             r.FrameBytes = StoredTenBitBytes(r.Width, r.Height, 1.3333333333);
             r.StoredFrameBytes = StoredTenBitBytes(r.Width, r.Height, 1.333333333);
         } else {
-            r.FrameBytes = r.StoredFrameBytes = r.Width * r.Height * (colour.family == Family::kYuv422 ? 2 : 3);
+            r.FrameBytes = r.StoredFrameBytes =
+                r.Width * r.Height * (colour.family == Family::kYuv422 ? 2 : 3);
         }
         Page::Apply();
     }
@@ -247,10 +256,11 @@ private:
         std::span<const ListEntry> choices;
         int32_t ZarnBoardSettingsStruct::*field;
     };
-    static constexpr List kLists[] = {{IDC_BOARD_SYNC, kSyncTypes, &ZarnBoardSettingsStruct::SyncType},
-                                      {IDC_BOARD_BLACK, kBlackLevels, &ZarnBoardSettingsStruct::BlackLevel},
-                                      {IDC_BOARD_ORIENTATION, kOrientations, &ZarnBoardSettingsStruct::ScanOrder},
-                                      {IDC_BOARD_ANALOG, kAnalogColours, &ZarnBoardSettingsStruct::AnalogColor}};
+    static constexpr List kLists[] = {
+        {IDC_BOARD_SYNC, kSyncTypes, &ZarnBoardSettingsStruct::SyncType},
+        {IDC_BOARD_BLACK, kBlackLevels, &ZarnBoardSettingsStruct::BlackLevel},
+        {IDC_BOARD_ORIENTATION, kOrientations, &ZarnBoardSettingsStruct::ScanOrder},
+        {IDC_BOARD_ANALOG, kAnalogColours, &ZarnBoardSettingsStruct::AnalogColor}};
 
     void OnInit() override {
         Label(IDC_BOARD_SYNC_LABEL, Text::OutputSyncTypeLabel);
@@ -267,7 +277,8 @@ private:
     void OnCommand(const win::Command& command) override {
         if (command.code != CBN_SELCHANGE) return;
         for (const List& list : kLists) {
-            if (list.id == command.id && Choice(list.id) >= 0) Record().*list.field = list.choices[Choice(list.id)].code;
+            if (list.id == command.id && Choice(list.id) >= 0)
+                Record().*list.field = list.choices[Choice(list.id)].code;
         }
         Changed();
     }

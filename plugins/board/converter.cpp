@@ -54,9 +54,10 @@ const BoardTables& Tables() {
 std::optional<Reduction> ReductionOf(const ZarnFrameFileInfo& file, int requestedWidth, int requestedHeight) {
     if (requestedWidth <= 0 || requestedWidth > file.Width || file.Width <= 0 || file.Height <= 0)
         return std::nullopt;
-    const int step = std::max(1, std::min(file.Width / requestedWidth,
-                                          requestedHeight > 0 ? file.Height / std::min(requestedHeight, file.Height)
-                                                              : file.Width / requestedWidth));
+    const int step =
+        std::max(1, std::min(file.Width / requestedWidth,
+                             requestedHeight > 0 ? file.Height / std::min(requestedHeight, file.Height)
+                                                 : file.Width / requestedWidth));
     Reduction size{file.Width / step, file.Height / step, step};
     if (file.PixelFamily == Family::kYuv422) size.width &= ~1;
     return size.width > 0 && size.height > 0 ? std::optional(size) : std::nullopt;
@@ -70,8 +71,8 @@ void ToHostRgba(const uint8_t* frame, const ZarnFrameFileInfo& file, const Reduc
         std::vector<uint8_t> row, pairs(static_cast<size_t>(size.width) * 2);
         for (int y = 0; y < size.height; ++y) {
             GatherPairs(frame, file, size, y * size.step, row, pairs.data());
-            media::board::DecodePairs(pairs.data(), size.width / 2, rgba + StoredRow(y, size.height, false) * rowBytes,
-                                      tables.decode);
+            media::board::DecodePairs(pairs.data(), size.width / 2,
+                                      rgba + StoredRow(y, size.height, false) * rowBytes, tables.decode);
         }
         return;
     }
@@ -102,8 +103,8 @@ void FromHostRgba(const uint8_t* rgba, const ZarnFrameFileInfo& file, bool rowsF
         const BoardTables& tables = Tables();
         uint8_t* pairs = file.BitDepth == 10 ? scratch : frame;
         for (int y = 0; y < file.Height; ++y) {
-            media::board::EncodePairs(rgba + StoredRow(y, file.Height, false) * rowBytes, PixelOrder::Bgra, width / 2,
-                                      pairs + y * width * 2, tables.encode);
+            media::board::EncodePairs(rgba + StoredRow(y, file.Height, false) * rowBytes, PixelOrder::Bgra,
+                                      width / 2, pairs + y * width * 2, tables.encode);
         }
         if (file.BitDepth == 10) media::board::PackTenBit(scratch, width / 2 * file.Height, frame);
         return;
@@ -120,7 +121,8 @@ void CopyRows(const uint8_t* source, size_t rowBytes, int rows, bool reverse, ui
         std::memcpy(target, source, rowBytes * rows);
         return;
     }
-    for (int y = 0; y < rows; ++y) std::memcpy(target + (rows - 1 - y) * rowBytes, source + y * rowBytes, rowBytes);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(target + (rows - 1 - y) * rowBytes, source + y * rowBytes, rowBytes);
 }
 
 }  // namespace board

@@ -9,17 +9,15 @@ namespace {
 
 constexpr char kDeviceId[] = "2D851BA1-BE1F-11d3-A8F8-004005A189AE";
 
-// Sorted behind the system's own devices, so that the board changes no default writer and no reader of
-// ordinary TGA files.
 plugin::DeviceDescription DeviceNamed(const char* name) {
     return {.id = kDeviceId,
             .iid = kDeviceId,
             .name = name,
             .priority = kDefaultWriterPriority,
-            .capabilities = Capability::kVideo | Capability::kSortsLast,
+            .capabilities = Capability::kVideo,
             .extensions = {"MOV", "ZARN", "TGA", "YUV"},
-            .extensionDescriptions = {"MOV - ZARN Quicktime Format", "ZARN - ZARN Format", "TGA - ZARN TGA Format",
-                                      "YUV - ZARN YUV Format"}};
+            .extensionDescriptions = {"MOV - ZARN Quicktime Format", "ZARN - ZARN Format",
+                                      "TGA - ZARN TGA Format", "YUV - ZARN YUV Format"}};
 }
 
 }  // namespace
@@ -40,7 +38,8 @@ const plugin::DeviceDescription& plugin::WritingDevice() {
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     settings.Result = 1;
     ZarnBoardSettingsStruct descriptor = WriterDefaults();
-    if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor)) settings.Result = 0;
+    if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor))
+        settings.Result = 0;
     if (settings.Flags & SettingsFlag::kVideo) {
         if (const auto format = FormatOfDescriptor(descriptor)) settings.OutputImageFormat = *format;
     }

@@ -11,16 +11,12 @@ int64_t FrameBytesOf(int width, int height, int32_t family, int32_t bitDepth) {
     const int64_t pixels = int64_t{width} * height;
     if (width <= 0 || height <= 0) return 0;
     switch (family) {
-        case Family::kYuv422:
-            return bitDepth == 8 ? pixels * 2 : bitDepth == 10 ? pixels * 8 / 3 : 0;
+        case Family::kYuv422: return bitDepth == 8 ? pixels * 2 : bitDepth == 10 ? pixels * 8 / 3 : 0;
         case Family::kRgb:
-        case Family::kBgr:
-            return bitDepth == 8 ? pixels * 3 : bitDepth == 10 ? pixels * 4 : 0;
+        case Family::kBgr: return bitDepth == 8 ? pixels * 3 : bitDepth == 10 ? pixels * 4 : 0;
         case Family::kRgba:
-        case Family::kBgra:
-            return bitDepth == 8 ? pixels * 4 : 0;
-        default:
-            return 0;
+        case Family::kBgra: return bitDepth == 8 ? pixels * 4 : 0;
+        default: return 0;
     }
 }
 

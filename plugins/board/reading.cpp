@@ -11,6 +11,8 @@ namespace board {
 namespace {
 
 constexpr char kTapeName[] = "Unknown Tape Source";
+// The largest frame of the board, with a sector for a header.
+constexpr int64_t kLargestSlot = int64_t{2048} * 1556 * 4 + kSector;
 
 class BoardReader final : public plugin::Reader {
 public:
@@ -18,9 +20,11 @@ public:
         : path_(std::move(path)), file_(std::move(file)), info_(info), slot_(Format().SlotBytes()) {
         const int64_t pixels = int64_t{info_.Width} * info_.Height;
         if (info_.PixelFamily == Family::kYuv422) {
-            formats_ = {BoardFormat(FormatId::kUyvy, info_, pixels * 2), BoardFormat(FormatId::kRgba, info_, pixels * 4)};
+            formats_ = {BoardFormat(FormatId::kUyvy, info_, pixels * 2),
+                        BoardFormat(FormatId::kRgba, info_, pixels * 4)};
         } else if (info_.PixelFamily == Family::kBgr && info_.BitDepth == 8) {
-            formats_ = {BoardFormat(FormatId::kRgb24, info_, pixels * 3), BoardFormat(FormatId::kRgba, info_, pixels * 4)};
+            formats_ = {BoardFormat(FormatId::kRgb24, info_, pixels * 3),
+                        BoardFormat(FormatId::kRgba, info_, pixels * 4)};
         }
     }
 
@@ -40,7 +44,8 @@ public:
         const bool yuv = info_.PixelFamily == Family::kYuv422;
         ImageFormatStruct& delivered = request.Delivered;
         delivered = BoardFormat(media::FieldText(wanted.Guid), info_, 0);
-        if (wanted.Is(FormatId::kUyvy) && yuv && info_.BitDepth == 8) return Deliver(request, info_.Width, info_.Height, 2);
+        if (wanted.Is(FormatId::kUyvy) && yuv && info_.BitDepth == 8)
+            return Deliver(request, info_.Width, info_.Height, 2);
         if (wanted.Is(FormatId::kRgb24) && !yuv) return Deliver(request, info_.Width, info_.Height, 3);
         if (!wanted.Is(FormatId::kRgba) && !(wanted.Is(FormatId::kUyvy) && yuv)) return false;
 
@@ -96,11 +101,14 @@ std::unique_ptr<plugin::Reader> plugin::OpenReader(const PluginPath& path, int&)
     ZarnFrameFileInfo info;
     if (file.Open(path.Text(), kReadAccess, info) != Result::kOk) return nullptr;
     const ZarnFrameFileInfo described = file.Format()->Info();
-    if (FrameBytesOf(described.Width, described.Height, described.PixelFamily, described.BitDepth) !=
-            described.FrameBytes ||
-        described.FrameBytes >
-            static_cast<int64_t>(file.Format()->SlotBytes()) - static_cast<int64_t>(file.Format()->PixelOffset())) {
-        return nullptr;
-    }
-    return std::make_unique<BoardReader>(path.Text(), std::move(file), described);
+    const int64_t slot = static_cast<int64_t>(file.Format()->SlotBytes());
+    const bool fits = FrameBytesOf(described.Width, described.Height, described.PixelFamily,
+                                   described.BitDepth) == described.FrameBytes &&
+                      described.FrameBytes <= slot - static_cast<int64_t>(file.Format()->PixelOffset()) &&
+                      slot <= kLargestSlot;
+    if (!fits) return nullptr;
+    auto reader = std::make_unique<BoardReader>(path.Text(), std::move(file), described);
+    // A file of a layout that the host cannot take is refused here, so that another reader may try it.
+    ReadingFileInfoStruct offered;
+    return reader->GetInfo(offered) ? std::move(reader) : nullptr;
 }

@@ -55,18 +55,20 @@ uint64_t SectorFile::Size() const {
 
 bool SectorFile::Allows(uint64_t position, const void* memory, size_t size) const {
     if (!handle_) return false;
-    return caching_ == Caching::Use ||
-           (position % kSector == 0 && size % kSector == 0 && reinterpret_cast<uintptr_t>(memory) % kSector == 0);
+    return caching_ == Caching::Use || (position % kSector == 0 && size % kSector == 0 &&
+                                        reinterpret_cast<uintptr_t>(memory) % kSector == 0);
 }
 
 bool SectorFile::ReadAt(uint64_t position, media::MutableByteSpan target) const {
     return Allows(position, target.data(), target.size()) &&
-           TransferAll(position, target, [this](auto... arguments) { return ReadFile(handle_.Get(), arguments...); });
+           TransferAll(position, target,
+                       [this](auto... arguments) { return ReadFile(handle_.Get(), arguments...); });
 }
 
 bool SectorFile::WriteAt(uint64_t position, media::ByteSpan bytes) {
     return Allows(position, bytes.data(), bytes.size()) &&
-           TransferAll(position, bytes, [this](auto... arguments) { return WriteFile(handle_.Get(), arguments...); });
+           TransferAll(position, bytes,
+                       [this](auto... arguments) { return WriteFile(handle_.Get(), arguments...); });
 }
 
 bool SectorFile::Close() {

@@ -15,6 +15,8 @@ namespace {
 // extension, which picks the format.
 constexpr std::string_view kFormatMarks[] = {".mov", ".MOV", ".tga", ".TGA", ".yuv", ".YUV"};
 constexpr char kDefaultExtension[] = ".MOV";
+// Of the board's format flags, one that the formats of a 10-bit file go without.
+constexpr uint32_t kTenBitFileFlag = 0x40;
 
 std::string OutputName(std::string_view path) {
     for (const std::string_view mark : kFormatMarks)
@@ -63,6 +65,7 @@ public:
                         BoardFormat(FormatId::kRgba, info_, pixels * 4)};
             marks_ = {0, 1};
             scratch_.resize(static_cast<size_t>(pixels) * 2);
+            for (ImageFormatStruct& format : formats_) format.Flags &= ~kTenBitFileFlag;
         } else if (info_.PixelFamily == Family::kYuv422) {
             formats_ = {BoardFormat(FormatId::kUyvy, info_, info_.FrameBytes),
                         BoardFormat(FormatId::kRgba, info_, pixels * 4)};
@@ -90,7 +93,8 @@ public:
         if (format.Is(OwnGuidOf(info_))) {
             if (!Holds(frame, info_.FrameBytes)) return false;
             if (info_.PixelFamily == Family::kBgr) {
-                CopyRows(pixels, static_cast<size_t>(info_.Width) * 3, info_.Height, Format().RowsFromTop(), target);
+                CopyRows(pixels, static_cast<size_t>(info_.Width) * 3, info_.Height, Format().RowsFromTop(),
+                         target);
             } else {
                 std::memcpy(target, pixels, static_cast<size_t>(info_.FrameBytes));
             }

@@ -7,82 +7,37 @@
 // The exported film shows the movie inside the shape and black outside, before and after saving.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/dialogs/project_dialogs_ids.h"
 #include "libs/media/text.h"
+#include "libs/win/window.h"
 #include "plugins/avi/aviio/dialog_ids.h"
 #include "plugins/effects/mattecut/matte_ids.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
 namespace {
 
-using test::Editor;
-using test::Scratch;
+using namespace test;
 
 constexpr int kWidth = 160, kHeight = 120;
-constexpr int kPixelsPerFrame = 3, kRowPitch = 31;
-constexpr int kNewEntry = 0, kOpenEntry = 1, kAddEntry = 5, kExportEntry = 9;
-enum AddEntry { kMedia, kTransitions, kEffects };
 const media::Bytes kMovie = {40, 160, 220};  // blue, green, red
-
-POINT At(int frame, int row) {
-    return {frame * kPixelsPerFrame + 1, row * kRowPitch + 8};
-}
 
 bool IsMovie(const uint8_t* pixel, int slack = 12) {
     return test::Near({pixel, 3}, kMovie, slack);
 }
 
-class GarbageMatte : public testing::Test {
+class GarbageMatte : public testing::Test, protected test::EditorSteps {
 protected:
-    GarbageMatte() {
+    GarbageMatte() : EditorSteps(editor) {
         test::Ffmpeg(
             media::Format("-f lavfi -i color=c=0x%02X%02X%02X:s=%dx%d:r=25 -t 2 -c:v rawvideo "
                           "-pix_fmt bgr24 movie.avi",
                           kMovie[2], kMovie[1], kMovie[0], kWidth, kHeight));
-    }
-
-    void ChooseEntry(int steps, int key = VK_RETURN) {
-        for (int step = 0; step < steps; ++step) editor.Key(VK_DOWN);
-        editor.Key(key);
-    }
-    void FileMenu(int entry, int key = VK_RETURN) {
-        editor.Click(editor.Main(), {12, -10});
-        ChooseEntry(entry + 1, key);
-    }
-    void Enter(const std::string& title, const std::string& text = "") {
-        const HWND dialog = editor.WaitForDialog(title);
-        if (!text.empty()) editor.Type(text);
-        editor.Key(VK_RETURN);
-        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
-        editor.Sync();
-    }
-    void Fill(HWND dialog, int id, const std::string& text) {
-        editor.Click(editor.Control(dialog, id));
-        editor.Key(VK_END);
-        editor.Key(VK_HOME, {VK_SHIFT});
-        editor.Type(text);
-    }
-    void Add(AddEntry entry, const std::string& name) {
-        FileMenu(kAddEntry, VK_RIGHT);
-        ChooseEntry(entry);
-        Enter("Add", name);
-    }
-    HWND BinItem(const std::string& title) {
-        HWND found = nullptr;
-        editor.WaitUntil("\"" + title + "\" in the bin", [&] {
-            const auto titles = editor.FindAll("ItemTitle"), pictures = editor.FindAll("ItemPicture");
-            for (size_t i = 0; i < std::min(titles.size(), pictures.size()); ++i) {
-                if (media::StartsWithNoCase(Editor::Text(titles[i]), title)) found = pictures[i];
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-    void Drop(const std::string& title, int frame, int row) {
-        editor.Drag(BinItem(title), {12, 12}, editor.Find("MediaMain"), At(frame + 1, row));
     }
 
     void MakeProject() {
@@ -94,8 +49,8 @@ protected:
         Add(kMedia, Scratch("movie.avi"));
         Add(kEffects, "mattecut.vfx");
         editor.Click(editor.Find("MediaMain"), At(200, 0));
-        Drop("movie", 0, 0);
-        Drop("Garbage Matte", 0, 1);
+        Drop("movie", editor.Find("MediaMain"), 0, 0);
+        Drop("Garbage Matte", editor.Find("MediaMain"), 0, 1);
     }
 
     // The source monitor and where it shows the picture: the box of the movie's colour.
@@ -135,6 +90,22 @@ protected:
         for (const auto& [x, y] :
              {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.25, 0.25}})
             editor.Click(monitor, at(x, y));
+        // A freehand loop in the lower left, and the polygon at half its level.
+        editor.Click(editor.Control(tools, IDC_MATTE_FREEHAND));
+        editor.MoveMouse(monitor, at(0.03, 0.85));
+        editor.MouseDown();
+        for (int step = 1; step <= 24; ++step) {
+            const double angle = step * 0.27;
+            editor.MoveMouse(monitor, at(0.15 - 0.12 * std::cos(angle), 0.85 - 0.12 * std::sin(angle)));
+        }
+        editor.MoveMouse(monitor, at(0.03, 0.85));
+        editor.MouseUp();
+
+        editor.Click(editor.Control(tools, IDC_MATTE_SELECT));
+        editor.Click(monitor, at(0.5, 0.25));
+        const HWND level = editor.Control(tools, IDC_MATTE_LEVEL);
+        for (int page = 0; page < 5; ++page)
+            editor.Click(level, {win::Width(win::ClientRect(level)) - 30, 10});
         editor.Sync();
         editor.SaveScreenshot("matte_drawn");
     }
@@ -177,18 +148,21 @@ TEST_F(GarbageMatte, ShowsTheClipInsideTheShapeOnly) {
     const std::vector<test::Picture> after = test::DecodeFrames("after.avi");
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(after.size(), before.size());
-    // The monitor frames the picture in a stage of its own, so only the shape's inside and outside are
+    // The monitor frames the picture in a stage of its own, so only the shapes' insides and outside are
     // judged.
+    const media::Bytes halfMovie = {20, 80, 110};
     for (size_t frame = 0; frame < before.size(); frame += 10) {
         SCOPED_TRACE(frame);
         const test::Picture& film = before[frame];
-        EXPECT_TRUE(IsMovie(film.At(film.width / 2, film.height / 2)));
-        int inside = 0;
+        const uint8_t* centre = film.At(film.width / 2, film.height / 2);
+        EXPECT_TRUE(test::Near(media::ByteSpan(centre, 3), halfMovie, 12))
+            << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+        int whole = 0;  // inside the freehand loop
         for (int y = 0; y < film.height; ++y) {
-            for (int x = 0; x < film.width; ++x) inside += IsMovie(film.At(x, y));
+            for (int x = 0; x < film.width; ++x) whole += IsMovie(film.At(x, y));
         }
-        EXPECT_GT(inside, film.width * film.height / 200);
-        EXPECT_LT(inside, film.width * film.height / 2);
+        EXPECT_GT(whole, 20);
+        EXPECT_LT(whole, film.width * film.height / 10);
         for (const auto& [x, y] :
              {std::pair{4, 4}, {film.width - 5, film.height / 2}, {film.width / 2, film.height - 5}})
             EXPECT_TRUE(test::Near(media::ByteSpan(film.At(x, y), 3), media::Bytes{0, 0, 0}, 6))

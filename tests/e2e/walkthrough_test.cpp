@@ -15,26 +15,17 @@
 #include "libs/media/text.h"
 #include "libs/win/window.h"
 #include "plugins/avi/aviio/dialog_ids.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
 namespace {
 
-using test::Editor;
-using test::Scratch;
+using namespace test;
 
 constexpr int kWidth = 160, kHeight = 120;
 constexpr int kMovieHz = 1000, kMusicHz = 300;
-constexpr int kPixelsPerFrame = 3, kRowPitch = 31;
-
-// How far down the entries lie in the File menu.
-constexpr int kNewEntry = 0, kOpenEntry = 1, kAddEntry = 5, kExportEntry = 9;
-enum AddEntry { kMedia, kTransitions, kEffects };
-
-POINT At(int frame, int row) {
-    return {frame * kPixelsPerFrame + 1, row * kRowPitch + 8};
-}
 
 // Blue, green and red of each source's frames.
 media::Bytes MovieColor(int frame) {
@@ -64,9 +55,9 @@ double Loudness(int hertz, int frame) {
                                   hertz - 150, hertz + 150, frame / 25.0)));
 }
 
-class Walkthrough : public testing::Test {
+class Walkthrough : public testing::Test, protected test::EditorSteps {
 protected:
-    Walkthrough() {
+    Walkthrough() : EditorSteps(editor) {
         const auto pictures = [](const char* formula) {
             return media::Format("-f lavfi -i color=s=%dx%d:r=25,format=gbrp,geq=%s ", kWidth, kHeight,
                                  formula);
@@ -88,60 +79,6 @@ protected:
         editor.Start();
         video = editor.Find("MediaMain");
         audio = editor.Find("SoundsMain");
-    }
-
-    void ChooseEntry(int steps, int key = VK_RETURN) {
-        for (int step = 0; step < steps; ++step) editor.Key(VK_DOWN);
-        editor.Key(key);
-    }
-
-    void FileMenu(int entry, int key = VK_RETURN) {
-        editor.Click(editor.Main(), {12, -10});
-        ChooseEntry(entry + 1, key);
-    }
-
-    // Types over the field that has the focus, and accepts the dialog.
-    void Enter(const std::string& title, const std::string& text = "") {
-        const HWND dialog = editor.WaitForDialog(title);
-        if (!text.empty()) editor.Type(text);
-        Accept(dialog);
-    }
-
-    void Accept(HWND dialog) {
-        editor.Key(VK_RETURN);
-        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
-        editor.Sync();
-    }
-
-    void Fill(HWND dialog, int id, const std::string& text) {
-        editor.Click(editor.Control(dialog, id));
-        editor.Key(VK_END);
-        editor.Key(VK_HOME, {VK_SHIFT});
-        editor.Type(text);
-    }
-
-    void Add(AddEntry entry, const std::string& name) {
-        FileMenu(kAddEntry, VK_RIGHT);
-        ChooseEntry(entry);
-        Enter("Add", name);
-    }
-
-    // The last bin item whose title begins so; a movie's sound comes before its picture.
-    HWND BinItem(const std::string& title) {
-        HWND found = nullptr;
-        editor.WaitUntil("\"" + title + "\" in the bin", [&] {
-            const auto titles = editor.FindAll("ItemTitle"), pictures = editor.FindAll("ItemPicture");
-            for (size_t i = 0; i < std::min(titles.size(), pictures.size()); ++i) {
-                if (media::StartsWithNoCase(Editor::Text(titles[i]), title)) found = pictures[i];
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
-    // The pointer holds a dragged item a frame from its start.
-    void Drop(const std::string& title, HWND section, int frame, int row) {
-        editor.Drag(BinItem(title), {12, 12}, section, At(frame + 1, row));
     }
 
     void NewProject() {

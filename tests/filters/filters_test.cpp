@@ -453,41 +453,39 @@ public:
     ComPtr<IBaseFilter> renderer = test::CreateFilter({0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}});
 };
 
-TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndSignalsAfterHandingItOn) {
+TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndHandsItToTheDevice) {
     GrabberGraph tap;
     tap.Connect();
     ASSERT_EQ(S_OK, tap.graph.Run());
-    test::RecordingFeed device;
+    test::DeviceFeedGraph device;
     win::Event done(win::Event::Mode::ManualReset);
-    device.event = done.Get();
     HANDLE event = done.Get();
-    std::vector<uint8_t> target(720 * 480 * 4, 0xEE);
-    SinkBufferStruct record;
+    SinkBufferStruct record = device.EmptyFrame();
     record.Format = tap.format;
     std::memcpy(record.Format.Guid, "575CE120-C7B3-11d0-AA07-000094753D70", 37);
-    record.Buffer = target.data();
-    record.BufferSize = static_cast<uint32_t>(target.size());
+    std::memset(record.Buffer, 0xEE, record.BufferSize);
 
     // Before a target is named, frames go nowhere.
     auto early = Frame(tap.feed.Get(), tap.format, 0x11, 0, 120000);
     ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&early));
     Sleep(100);
-    EXPECT_TRUE(device.delivered.empty());
+    EXPECT_TRUE(device.graph.Seen().empty());
+    EXPECT_EQ(0xEE, static_cast<uint8_t*>(record.Buffer)[0]);
 
-    ASSERT_EQ(S_OK, tap.control->SetTarget(&device, &record, &event));
+    ASSERT_EQ(S_OK, tap.control->SetTarget(device.feed.Get(), &record, &event));
     auto frame = Frame(tap.feed.Get(), tap.format, 0x7C, 33367, 120000);
     ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&frame));
     ASSERT_TRUE(done.Wait(5000));
-    ASSERT_EQ(1u, device.delivered.size());
-    EXPECT_FALSE(device.eventSetWhenDelivered);
     EXPECT_EQ(120000, record.Format.ImageSize);
     EXPECT_EQ(0, std::memcmp(reinterpret_cast<const char*>(&record) + 20, kDvFormatGuid, 36));
+    EXPECT_EQ('\0', record.Format.Guid[36]) << "the terminator stays where it was";
     EXPECT_EQ(1, record.Format.ExtraSize);
-    EXPECT_EQ(0x7C, target[119999]);
-    EXPECT_EQ(0, target[120000]) << "the rest of the buffer is cleared";
+    ASSERT_TRUE(device.graph.WaitForSamples(1));
+    EXPECT_EQ(std::vector<uint8_t>(120000, 0x7C), device.graph.Seen()[0].bytes);
 
     // A frame the device feed refuses is marked empty.
-    device.refuse = true;
+    ASSERT_EQ(S_OK, device.graph.Stop());
+    record.Buffer = device.EmptyFrame().Buffer;
     done.Reset();
     auto refused = Frame(tap.feed.Get(), tap.format, 0x7D, 66733, 120000);
     ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&refused));

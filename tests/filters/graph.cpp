@@ -38,7 +38,7 @@ public:
         seen.discontinuity = sample->IsDiscontinuity() == S_OK;
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
-        seen.bytes.assign(bytes, bytes + sample->GetActualDataLength());
+        if (keepBytes) seen.bytes.assign(bytes, bytes + sample->GetActualDataLength());
         const win::Guard guard(lock);
         released.Wait(guard, [&] { return !hold; });
         samples.push_back(std::move(seen));
@@ -49,6 +49,7 @@ public:
     win::Lock lock;
     win::Condition released;
     bool hold = false;
+    bool keepBytes = true;
     std::vector<SeenSample> samples;
 };
 
@@ -71,14 +72,6 @@ HRESULT RegisterFilterServer(const std::string& file, bool registering) {
 
 HRESULT RegisterFakeServer(const std::string& file) {
     return RegisterModule(Fake(file), true);
-}
-
-HRESULT RecordingFeed::DeliverBuffer(SinkBufferStruct* frame) {
-    delivered.push_back(*frame);
-    const auto* data = static_cast<const uint8_t*>(frame->Buffer);
-    bytes.emplace_back(data, data + std::max(frame->Format.ImageSize, 0));
-    eventSetWhenDelivered = event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-    return refuse ? E_FAIL : S_OK;
 }
 
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid) {
@@ -172,12 +165,36 @@ bool Graph::WaitForSamples(size_t count, DWORD timeoutMs) {
     return true;
 }
 
+void Graph::KeepBytes(bool keep) {
+    const win::Guard guard(callback_->lock);
+    callback_->keepBytes = keep;
+}
+
 void Graph::HoldDelivery(bool hold) {
     {
         const win::Guard guard(callback_->lock);
         callback_->hold = hold;
     }
     callback_->released.NotifyAll();
+}
+
+DeviceFeedGraph::DeviceFeedGraph(int height)
+    : source(CreateFilter(CLSID_KFVideoFilter)), feed(win::Query<IVideoFeed>(source, IID_IVideoFeed)) {
+    graph.Add(source.Get(), L"Ondrel Video");
+    ImageFormatStruct format{.Width = 720, .Height = height, .Rate = height == 576 ? 25 : 30000,
+                             .Scale = height == 576 ? 1 : 1001, .ImageSize = 720 * height * 4};
+    EXPECT_EQ(S_OK, feed->SetFormat(&format));
+    graph.AddGrabber(MEDIATYPE_Video, MEDIASUBTYPE_dvsd);
+    EXPECT_EQ(S_OK, graph.ConnectToGrabber(source.Get(), &MEDIASUBTYPE_dvsd));
+    EXPECT_EQ(S_OK, graph.Run());
+}
+
+SinkBufferStruct DeviceFeedGraph::EmptyFrame() {
+    SinkBufferStruct frame;
+    int size = 0;
+    EXPECT_EQ(S_OK, feed->AllocateBuffer(&frame.Buffer, &size));
+    frame.BufferSize = static_cast<uint32_t>(size);
+    return frame;
 }
 
 }  // namespace test

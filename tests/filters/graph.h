@@ -31,31 +31,6 @@ struct SeenSample {
     std::vector<uint8_t> bytes;
 };
 
-// A device feed that keeps what it is handed, and whether `event` was already set by then.
-class RecordingFeed final : public IVideoFeed {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        *object = id == IID_IUnknown || id == IID_IVideoFeed ? this : nullptr;
-        return *object ? S_OK : E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Reset() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE AllocateBuffer(void**, int*) override { return E_FAIL; }
-    HRESULT STDMETHODCALLTYPE DeliverBuffer(SinkBufferStruct* frame) override;
-    HRESULT STDMETHODCALLTYPE FreeBuffer(void*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetFormat(ImageFormatStruct*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetOption(HANDLE) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetTimes(int64_t, int64_t) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SetRange(int, int) override { return S_OK; }
-
-    HANDLE event = nullptr;
-    bool refuse = false;
-    bool eventSetWhenDelivered = true;
-    std::vector<SinkBufferStruct> delivered;
-    std::vector<std::vector<uint8_t>> bytes;
-};
-
 class Graph {
 public:
     Graph();
@@ -71,6 +46,8 @@ public:
     std::vector<SeenSample> Seen();
     // Polls until `count` samples have arrived.
     bool WaitForSamples(size_t count, DWORD timeoutMs = 5000);
+    // Off, the grabber notes only each sample's times and flags.
+    void KeepBytes(bool keep);
     // While held, the grabber's callback blocks the streaming thread that delivers to it.
     void HoldDelivery(bool hold);
 
@@ -89,6 +66,20 @@ private:
     class Callback;
     Callback* callback_ = nullptr;
     ComPtr<IBaseFilter> grabber_, renderer_;
+};
+
+// The DV device graph's end as the DV grabber meets it: our video push source in its DV shape, running into
+// a grabber, so that what reaches the device can be seen.
+class DeviceFeedGraph {
+public:
+    explicit DeviceFeedGraph(int height = 480);
+
+    // A buffer of the feed's, as the sink hands out.
+    SinkBufferStruct EmptyFrame();
+
+    Graph graph;
+    ComPtr<IBaseFilter> source;
+    ComPtr<IVideoFeed> feed;
 };
 
 }  // namespace test

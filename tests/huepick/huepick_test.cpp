@@ -195,6 +195,16 @@ TEST_F(Picker, TheEyedropperAveragesTheSquareUnderThePointer) {
     int middle = 0;
     int corner = 255;
     EXPECT_EQ(Run([&](const win::Controls& dialog) {
+                  // Out of the target's way; the display shows a window a little after it was painted, and the
+                  // eyedropper reads the display.
+                  SetWindowPos(dialog.Hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                  EXPECT_TRUE(test::WaitUntil(
+                      [&] {
+                          const test::Picture shown = test::CaptureScreen({left + 19, top + 19, left + 22, top + 22});
+                          return shown.width == 3 && shown.At(1, 1)[1] == 255 && shown.At(0, 0)[1] == 0 &&
+                                 shown.At(2, 2)[1] == 0;
+                      },
+                      10'000));
                   HWND button = dialog.Item(IDC_EYEDROP);
                   Click(dialog, IDC_EYEDROP);
                   POINT point{left + 20, top + 20};

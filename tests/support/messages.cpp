@@ -59,7 +59,9 @@ void InterceptMessageBoxes() {
              reinterpret_cast<void*>(Messages::Show));
 }
 
-Messages::Messages(int answer) : answer_(answer) {
+Messages::Messages(int answer) : Messages([answer](const std::string&) { return answer; }) {}
+
+Messages::Messages(std::function<int(const std::string& text)> answer) : answer_(std::move(answer)) {
     const win::Guard guard(lock);
     outer_ = std::exchange(collector, this);
 }
@@ -93,7 +95,7 @@ int WINAPI Messages::Show(HWND owner, const char* text, const char* caption, UIN
     }
     collector->texts_.emplace_back(text);
     collector->owners_.push_back(owner);
-    return collector->answer_;
+    return collector->answer_(text);
 }
 
 void WhenDialogOpens(std::function<void(const win::Controls&)> act) {

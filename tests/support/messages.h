@@ -17,6 +17,8 @@ void InterceptMessageBoxes();
 class Messages : win::Pinned {
 public:
     explicit Messages(int answer = IDOK);
+    // Each box is answered by a call, which may first change what the program will find.
+    explicit Messages(std::function<int(const std::string& text)> answer);
     ~Messages();
 
     std::vector<std::string> Texts() const;
@@ -28,7 +30,7 @@ private:
     friend void InterceptMessageBoxes();
     static int WINAPI Show(HWND owner, const char* text, const char* caption, UINT flags);
 
-    int answer_;
+    std::function<int(const std::string& text)> answer_;
     Messages* outer_;
     std::vector<std::string> texts_;
     std::vector<HWND> owners_;

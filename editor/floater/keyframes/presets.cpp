@@ -18,12 +18,19 @@ media::PresetFile ReadPresets(const std::string& path) {
     return media::ParsePresetFile(win::ReadWholeFile(path).value_or(media::Bytes()));
 }
 
+// With the user's leave, puts a damaged file aside so that a new one can take its place.
+bool SetAsideDamaged(const std::string& path) {
+    if (AskMessage(Text::PresetFileDamaged, MB_YESNO | MB_ICONQUESTION, path) != IDYES) return false;
+    return MoveFileExA(path.c_str(), (path + ".bad").c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool ReplacePreset(const std::string& modulePath, const std::string& name, const media::Bytes* block) {
     const std::string path = PresetPath(modulePath);
     media::PresetFile file = ReadPresets(path);
+    if (!file.intact && !SetAsideDamaged(path)) return false;
     std::erase_if(file.presets, [&](const media::Preset& preset) { return preset.name == name; });
     if (block) file.presets.insert(file.presets.begin(), {name, *block});
-    if (file.intact && win::ReplaceFileContents(path, media::WritePresetFile(file.presets))) return true;
+    if (win::ReplaceFileContents(path, media::WritePresetFile(file.presets))) return true;
     ShowMessage(Text::TroubleReadingFile, path);
     return false;
 }

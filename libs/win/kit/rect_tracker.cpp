@@ -128,6 +128,7 @@ RECT RectTracker::Moved(int handle, const RECT& start, POINT from, POINT to) con
 
 bool RectTracker::Track(HWND window, POINT point) {
     const int handle = HitTest(point);
+    cancelled_ = false;
     if (handle == kNothing || !window) return false;
 
     const RECT start = rect_;
@@ -176,6 +177,7 @@ bool RectTracker::Track(HWND window, POINT point) {
     if (drawn_) DrawTrackerRect(nullptr, window, dc);
     ReleaseDC(window, dc);
     if (GetCapture() == window) ReleaseCapture();
+    cancelled_ = cancelled;
     if (cancelled || !moved) {
         rect_ = start;
         return false;

@@ -53,6 +53,8 @@ public:
     // drawing drag rectangles. True when the rectangle changed; Escape, the right button or a lost capture
     // put it back and answer false.
     bool Track(HWND window, POINT point);
+    // Whether the last Track ended by Escape, the right button or a lost capture.
+    bool WasCancelled() const { return cancelled_; }
 
     virtual void Draw(HDC dc) const;
 
@@ -73,6 +75,7 @@ protected:
     bool drawn_ = false;
 
 private:
+    bool cancelled_ = false;
     RECT Moved(int handle, const RECT& start, POINT from, POINT to) const;
 };
 

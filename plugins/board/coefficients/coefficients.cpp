@@ -9,7 +9,8 @@ namespace {
 std::optional<media::Bytes> ReadValue(HKEY key, const char* name, size_t limit) {
     media::Bytes bytes(limit);
     DWORD size = static_cast<DWORD>(limit), type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS || type != REG_BINARY)
+    if (RegQueryValueExA(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY)
         return std::nullopt;
     bytes.resize(size);
     return bytes;
@@ -33,8 +34,8 @@ void Load(HKEY key, const char* name, Values& values, Parse parse) {
 Coefficients LoadCoefficients(const char* keyName) {
     Coefficients coefficients;
     win::RegistryKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        key.Put(), nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
         return coefficients;
     }
     Load(key.Get(), kYuvToRgbValue, coefficients.yuvToRgb, media::board::ParseYuvToRgb);

@@ -36,10 +36,10 @@ struct Handler {
     char code[5];
     uint16_t bitCount;
 };
-constexpr Handler kHandlers[] = {{Family::kRgb, 8, "ZRRG", 24},     {Family::kRgba, 8, "ZRRG", 32},
-                                 {Family::kBgr, 8, "ZRBG", 24},     {Family::kBgra, 8, "ZRBG", 32},
-                                 {Family::kYuv422, 8, "ZRYV", 16},  {Family::kYuv422, 10, "ZRYV", 24},
-                                 {Family::kRgb, 10, "ZRRG", 24},    {Family::kBgr, 10, "ZRBG", 24}};
+constexpr Handler kHandlers[] = {{Family::kRgb, 8, "ZRRG", 24},    {Family::kRgba, 8, "ZRRG", 32},
+                                 {Family::kBgr, 8, "ZRBG", 24},    {Family::kBgra, 8, "ZRBG", 32},
+                                 {Family::kYuv422, 8, "ZRYV", 16}, {Family::kYuv422, 10, "ZRYV", 24},
+                                 {Family::kRgb, 10, "ZRRG", 24},   {Family::kBgr, 10, "ZRBG", 24}};
 
 const Handler* HandlerFor(int32_t family, int32_t bitDepth) {
     for (const Handler& handler : kHandlers)
@@ -92,7 +92,8 @@ public:
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
         if (!frames_ || table_.empty()) return Result::kNotOpen;
         const FrameEntry& entry = table_[std::clamp<size_t>(frame < 0 ? 0 : frame, 0, table_.size() - 1)];
-        return frames_.ReadAt(entry.position - PixelOffset(), {slot, slotBytes_}) ? Result::kOk : Result::kFrameFailed;
+        return frames_.ReadAt(entry.position - PixelOffset(), {slot, slotBytes_}) ? Result::kOk
+                                                                                  : Result::kFrameFailed;
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override;
@@ -179,7 +180,8 @@ uint32_t ZarnAviFile::OpenForReading(const std::string& path, ZarnFrameFileInfo&
             legacyBase_ = chunk->position - 4;
         } else if (chunk->id == media::avi::kOldIndex) {
             if (!headerSeen || !movieSeen) return Result::kNotOpen;
-            const size_t bytes = static_cast<size_t>(std::min<uint64_t>(chunk->size, kLargestLegacyIndex * 16));
+            const size_t bytes =
+                static_cast<size_t>(std::min<uint64_t>(chunk->size, kLargestLegacyIndex * 16));
             LoadLegacyIndex(file.ReadUpTo(chunk->position, bytes), legacyBase_);
         }
     }
@@ -194,7 +196,8 @@ uint32_t ZarnAviFile::OpenForReading(const std::string& path, ZarnFrameFileInfo&
 
     const bool aligned = std::ranges::all_of(
         table_, [&](const FrameEntry& entry) { return (entry.position - PixelOffset()) % kSector == 0; });
-    frames_ = SectorFile::OpenForReading(path, aligned ? SectorFile::Caching::Bypass : SectorFile::Caching::Use);
+    frames_ =
+        SectorFile::OpenForReading(path, aligned ? SectorFile::Caching::Bypass : SectorFile::Caching::Use);
     if (!frames_) return Result::kCannotOpen;
 
     info.FileKind = Kind::kAvi;
@@ -226,7 +229,8 @@ bool ZarnAviFile::ParseHeaderList(media::ByteSpan list) {
         if (chunk->IsList(media::avi::kStreamList)) {
             ParseStreamList(chunk->body);
         } else if (chunk->IsList(FourCc("odml"))) {
-            if (const auto extended = media::FindChunk(chunk->body, FourCc("dmlh")); extended && extended->size() >= 4)
+            if (const auto extended = media::FindChunk(chunk->body, FourCc("dmlh"));
+                extended && extended->size() >= 4)
                 totalFrames_ = ByteReader(*extended).U32();
         }
     }
@@ -300,10 +304,12 @@ bool ZarnAviFile::TakeStandardIndex(media::ByteSpan chunk, size_t limit) {
 
 bool ZarnAviFile::BuildFrameTable(const win::File& file) {
     // No more frames than the file has room for.
-    const uint64_t most = std::min<uint64_t>(std::max(main_.frameCount, totalFrames_), file.Size() / slotBytes_ + 1);
+    const uint64_t most =
+        std::min<uint64_t>(std::max(main_.frameCount, totalFrames_), file.Size() / slotBytes_ + 1);
     if (!superIndex_.empty()) {
         for (const SuperEntry& entry : superIndex_) {
-            const media::Bytes chunk = file.ReadUpTo(entry.position, std::min<uint32_t>(entry.size, kIndexChunkBytes * 4));
+            const media::Bytes chunk =
+                file.ReadUpTo(entry.position, std::min<uint32_t>(entry.size, kIndexChunkBytes * 4));
             ByteReader reader(chunk);
             const uint32_t code = reader.U32();
             if (chunk.size() < 32 || (code >> 16) != (FourCc("\0\0ix") >> 16)) return false;
@@ -316,7 +322,8 @@ bool ZarnAviFile::BuildFrameTable(const win::File& file) {
     }
     if (table_.size() > most) table_.resize(static_cast<size_t>(most));
     const size_t offset = PixelOffset();
-    return !table_.empty() && std::ranges::all_of(table_, [&](const FrameEntry& e) { return e.position >= offset; });
+    return !table_.empty() &&
+           std::ranges::all_of(table_, [&](const FrameEntry& e) { return e.position >= offset; });
 }
 
 // ---- Writing ----
@@ -519,7 +526,8 @@ uint32_t ZarnAviFile::WriteFrame(const uint8_t* slot, int32_t) {
     } else if (firstPartOpen_ && legacySlots_.back() + slotBytes_ >= kFirstPartLimit) {
         ready = CloseFirstPart(true);
         StartIndex();
-    } else if (!firstPartOpen_ && uint64_t{indexOffsets_.back()} + slotBytes_ + indexBase_ % kPartLimit >= kPartLimit) {
+    } else if (!firstPartOpen_ &&
+               uint64_t{indexOffsets_.back()} + slotBytes_ + indexBase_ % kPartLimit >= kPartLimit) {
         ready = CloseLaterPart();
         StartIndex();
     } else if (indexOffsets_.size() == kIndexEntries) {

@@ -18,13 +18,15 @@ public:
 
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
         if (!open_ || writing_) return Result::kNotOpen;
-        const std::string name = sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
+        const std::string name =
+            sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
         uint64_t size = 0;
         if (name.empty() || !ReadWholeFile(name, {slot, SlotBytes()}, size)) return Result::kFrameFailed;
         media::BmpHeader header;
-        const bool same = media::ParseBmpHeader({slot, static_cast<size_t>(size)}, header) == media::BmpError::None &&
-                          header.width == info_.Width && header.height == info_.Height &&
-                          header.bitCount == bitCount_ && header.pixelOffset == kHeaderBytes && !header.bitFields;
+        const bool same =
+            media::ParseBmpHeader({slot, static_cast<size_t>(size)}, header) == media::BmpError::None &&
+            header.width == info_.Width && header.height == info_.Height && header.bitCount == bitCount_ &&
+            header.pixelOffset == kHeaderBytes && !header.bitFields;
         topDown_ = header.topDown;
         return same ? Result::kOk : Result::kFrameFailed;
     }
@@ -62,13 +64,15 @@ private:
         media::Bytes head(static_cast<size_t>(std::min<uint64_t>(file.Size(), 1024)));
         if (!file.ReadAt(0, head)) return Result::kBmpDepthRefused;
         media::BmpHeader header;
-        const media::BmpError error = media::ParseDibHeader(media::ByteSpan(head).subspan(std::min<size_t>(14, head.size())), header);
+        const media::BmpError error =
+            media::ParseDibHeader(media::ByteSpan(head).subspan(std::min<size_t>(14, head.size())), header);
         if (head.size() < kHeaderBytes || head[0] != 'B' || head[1] != 'M') return Result::kBmpDepthRefused;
         if (error == media::BmpError::Rle8 || error == media::BmpError::Rle4 || header.bitFields)
             return Result::kBmpCompressed;
         if (header.bitCount != 24 && header.bitCount != 32) return Result::kBmpDepthRefused;
         if (!IsBoardSize(header.width, header.height)) return Result::kBmpSizeRefused;
-        if (media::ByteReader(media::ByteSpan(head).subspan(10)).U32() != kHeaderBytes) return Result::kBmpHasPalette;
+        if (media::ByteReader(media::ByteSpan(head).subspan(10)).U32() != kHeaderBytes)
+            return Result::kBmpHasPalette;
         bitCount_ = header.bitCount;
         info_ = info;
         info_.FileKind = Kind::kBmp;

@@ -22,7 +22,8 @@ media::Bytes BuildCineonHeader(const ZarnFrameFileInfo& info, const std::string&
     out.U32(192);
     out.U32(2824);
     out.U32(2048);
-    out.U32(static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(info.Width)} * info.Height * 4 + kCineonHeaderBytes));
+    out.U32(static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(info.Width)} * info.Height * 4 +
+                                  kCineonHeaderBytes));
     out.Text("V4.5", 8);
     out.Text(clip, 100);
     out.Text("2001:99:99", 12);
@@ -90,7 +91,8 @@ public:
         const media::StillShape shape{info_.Width, info_.Height, media::Depth::Rgba32};
         // Both headers say that the top row comes first, left to right, as readers expect.
         WidenRows(slot, info_.Width, info_.Height, true, wide_);
-        media::Bytes file = dpx_ ? media::BuildDpxHeader(shape, {.path = path_}) : BuildCineonHeader(info_, path_);
+        media::Bytes file =
+            dpx_ ? media::BuildDpxHeader(shape, {.path = path_}) : BuildCineonHeader(info_, path_);
         // The board's frames are video, not film scans.
         if (dpx_) {
             file[kDpxOrientationAt] = file[kDpxOrientationAt + 1] = 0;

@@ -17,7 +17,8 @@ constexpr uint32_t kSampleDuration = 100;
 bool IsAcceptedForWriting(const ZarnFrameFileInfo& info) {
     const bool sized = IsBoardSize(info.Width, info.Height) || (info.Width == 720 && info.Height == 480);
     if (!sized) return false;
-    if (info.PixelFamily == Family::kDv) return info.StoredFrameBytes > 0 && info.StoredFrameBytes % kSector == 0;
+    if (info.PixelFamily == Family::kDv)
+        return info.StoredFrameBytes > 0 && info.StoredFrameBytes % kSector == 0;
     const int64_t bytes = FrameBytesOf(info.Width, info.Height, info.PixelFamily, info.BitDepth);
     return bytes > 0 && info.FrameBytes == bytes &&
            static_cast<uint64_t>(info.StoredFrameBytes) == RoundUpToSector(static_cast<uint64_t>(bytes));
@@ -44,7 +45,7 @@ media::MovVideoTrack TrackOf(const ZarnFrameFileInfo& info, uint32_t frameCount)
                                .firstOffset = kFirstFrame,
                                .stride = static_cast<uint64_t>(info.StoredFrameBytes),
                                .frameCount = frameCount};
-    const auto name = [&](const char (&codec)[5], const char* compressor, uint16_t depth) {
+    const auto name = [&](const char(&codec)[5], const char* compressor, uint16_t depth) {
         std::copy_n(codec, 5, track.codec);
         std::copy_n("ZARN", 5, track.vendor);
         track.compressorName = compressor;
@@ -112,10 +113,10 @@ private:
         }
         media::ByteReader words(header.Span(kInfoAt).first(kInfoWords * 4));
         ZarnFrameFileInfo stored;
-        for (int32_t* field : {&stored.Reserved0, &stored.FileKind, &stored.Width, &stored.Height, &stored.FieldMode,
-                               &stored.Scale, &stored.Rate, &stored.FrameBytes, &stored.StoredFrameBytes,
-                               &stored.Reserved36, &stored.LastFrame, &stored.FrameCount, &stored.BitDepth,
-                               &stored.PixelFamily}) {
+        for (int32_t* field :
+             {&stored.Reserved0, &stored.FileKind, &stored.Width, &stored.Height, &stored.FieldMode,
+              &stored.Scale, &stored.Rate, &stored.FrameBytes, &stored.StoredFrameBytes, &stored.Reserved36,
+              &stored.LastFrame, &stored.FrameCount, &stored.BitDepth, &stored.PixelFamily}) {
             *field = words.I32();
         }
         if (!IsReadable(stored)) return Result::kNotAMovDataFile;
@@ -173,10 +174,10 @@ private:
         stored.Reserved36 = 0;
         stored.LastFrame = static_cast<int32_t>(written_) - 1;
         stored.FrameCount = static_cast<int32_t>(written_);
-        for (const int32_t field : {stored.Reserved0, stored.FileKind, stored.Width, stored.Height, stored.FieldMode,
-                                    stored.Scale, stored.Rate, stored.FrameBytes, stored.StoredFrameBytes,
-                                    stored.Reserved36, stored.LastFrame, stored.FrameCount, stored.BitDepth,
-                                    stored.PixelFamily, 0}) {
+        for (const int32_t field :
+             {stored.Reserved0, stored.FileKind, stored.Width, stored.Height, stored.FieldMode, stored.Scale,
+              stored.Rate, stored.FrameBytes, stored.StoredFrameBytes, stored.Reserved36, stored.LastFrame,
+              stored.FrameCount, stored.BitDepth, stored.PixelFamily, 0}) {
             out.I32(field);
         }
         std::ranges::copy(out.View(), header.data());

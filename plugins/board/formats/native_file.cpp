@@ -41,7 +41,8 @@ std::optional<NativeHeader> ParseNativeHeader(media::ByteSpan sector) {
     const bool sound = bytes.Ok() && header.dataOffset % kSector == 0 && header.dataOffset >= kSector &&
                        header.frameBytes > 0 && header.slotBytes >= header.frameBytes &&
                        header.slotBytes % kSector == 0 && header.width > 0 && header.field1Lines > 0 &&
-                       header.field2Lines >= 0 && header.frameBytes <= INT32_MAX && header.slotBytes <= INT32_MAX;
+                       header.field2Lines >= 0 && header.frameBytes <= INT32_MAX &&
+                       header.slotBytes <= INT32_MAX;
     return sound ? std::optional(header) : std::nullopt;
 }
 
@@ -50,9 +51,9 @@ media::Bytes BuildNativeHeader(const ZarnFrameFileInfo& info) {
     const bool interlaced = info.FieldMode == 2;
     media::ByteWriter out;
     out.Write(media::AsBytes(kMagic, 4));
-    for (const uint32_t word : {kRecordSize, kVersion, static_cast<uint32_t>(kDataOffset),
-                                static_cast<uint32_t>(info.FrameBytes), static_cast<uint32_t>(info.StoredFrameBytes),
-                                0u, interlaced ? 1u : 0u}) {
+    for (const uint32_t word :
+         {kRecordSize, kVersion, static_cast<uint32_t>(kDataOffset), static_cast<uint32_t>(info.FrameBytes),
+          static_cast<uint32_t>(info.StoredFrameBytes), 0u, interlaced ? 1u : 0u}) {
         out.U32(word);
     }
     out.U16(info.BitDepth == 10 ? 1 : 0);
@@ -94,7 +95,8 @@ public:
         const ZarnLockGuard guard(lock_);
         if (!file_ || !writing_) return Result::kNotOpen;
         const uint64_t index = frame == kNextFrame ? written_ : static_cast<uint32_t>(frame);
-        if (!file_.WriteAt(kDataOffset + index * SlotBytes(), {slot, SlotBytes()})) return Result::kWriteFailed;
+        if (!file_.WriteAt(kDataOffset + index * SlotBytes(), {slot, SlotBytes()}))
+            return Result::kWriteFailed;
         if (frame == kNextFrame) ++written_;
         return Result::kOk;
     }
@@ -118,9 +120,9 @@ private:
         if (!header) return Result::kNotANativeFile;
         dataOffset_ = header->dataOffset;
         const uint64_t size = file_.Size();
-        frameCount_ = size > dataOffset_
-                          ? static_cast<int32_t>(std::min<uint64_t>((size - dataOffset_) / header->slotBytes, INT32_MAX))
-                          : 0;
+        frameCount_ = size > dataOffset_ ? static_cast<int32_t>(std::min<uint64_t>(
+                                               (size - dataOffset_) / header->slotBytes, INT32_MAX))
+                                         : 0;
         info.FileKind = Kind::kNative;
         info.Width = header->width;
         info.Height = header->field1Lines + header->field2Lines;

@@ -17,7 +17,8 @@ std::string StillSequence::OldName(uint32_t number) const {
     const size_t dot = path_.rfind('.');
     if (dot == std::string::npos) return {};
     const std::string ending = std::to_string(number) + path_.substr(dot);
-    return ending.size() < path_.size() ? path_.substr(0, path_.size() - ending.size()) + ending : std::string();
+    return ending.size() < path_.size() ? path_.substr(0, path_.size() - ending.size()) + ending
+                                        : std::string();
 }
 
 std::string StillSequence::ExistingFile(uint32_t index) const {

@@ -49,7 +49,8 @@ public:
         const media::Bytes header = BuildHeader(info_.Width, info_.Height);
         auto* bytes = const_cast<uint8_t*>(slot);
         std::ranges::copy(header, bytes);
-        if (!WriteWholeFile(sequence_.NewFile(written_), {bytes, kHeaderBytes + PixelBytes()})) return Result::kFrameFailed;
+        if (!WriteWholeFile(sequence_.NewFile(written_), {bytes, kHeaderBytes + PixelBytes()}))
+            return Result::kFrameFailed;
         ++written_;
         return Result::kOk;
     }
@@ -70,8 +71,8 @@ private:
     size_t PixelBytes() const { return static_cast<size_t>(info_.Width) * info_.Height * 3; }
 
     bool Matches(const media::TgaHeader& header, uint64_t size) const {
-        return header.shape.width == info_.Width && header.shape.height == info_.Height && header.pixelBits == 24 &&
-               !header.runLength && !header.indexed && header.interleave == 1 &&
+        return header.shape.width == info_.Width && header.shape.height == info_.Height &&
+               header.pixelBits == 24 && !header.runLength && !header.indexed && header.interleave == 1 &&
                (size == header.pixelOffset + PixelBytes() || size == kPaddedHeaderBytes + PixelBytes());
     }
 

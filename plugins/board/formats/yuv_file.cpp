@@ -10,9 +10,10 @@ struct Shape {
     int width, height, bitDepth;
 };
 constexpr Shape kShapes[] = {
-    {4'147'200, 1920, 1080, 8}, {5'529'600, 1920, 1080, 10}, {3'974'400, 1920, 1035, 8}, {5'299'200, 1920, 1035, 10},
-    {1'843'200, 1280, 720, 8},  {2'457'600, 1280, 720, 10},  {699'840, 720, 486, 8},     {933'120, 720, 486, 10},
-    {829'440, 720, 576, 8},     {1'105'920, 720, 576, 10},   {6'373'376, 2048, 1556, 8}, {8'497'834, 2048, 1556, 10},
+    {4'147'200, 1920, 1080, 8},  {5'529'600, 1920, 1080, 10}, {3'974'400, 1920, 1035, 8},
+    {5'299'200, 1920, 1035, 10}, {1'843'200, 1280, 720, 8},   {2'457'600, 1280, 720, 10},
+    {699'840, 720, 486, 8},      {933'120, 720, 486, 10},     {829'440, 720, 576, 8},
+    {1'105'920, 720, 576, 10},   {6'373'376, 2048, 1556, 8},  {8'497'834, 2048, 1556, 10},
 };
 
 const Shape* ShapeOfSize(uint64_t bytes) {
@@ -31,7 +32,8 @@ public:
 
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
         if (!open_ || writing_) return Result::kNotOpen;
-        const std::string name = sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
+        const std::string name =
+            sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
         uint64_t size = 0;
         return !name.empty() && ReadWholeFile(name, {slot, SlotBytes()}, size) && size == FrameBytes()
                    ? Result::kOk

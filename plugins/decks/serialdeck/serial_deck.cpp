@@ -45,8 +45,10 @@ SerialDeck::SerialDeck(const ModelFile& model, SerialDeckSettings& settings)
       presetLead_(4 * framesPerSecond_),
       softwareSeek_(model.record.SearchMode == 2 ? settings.Seek != 0 : model.record.SearchMode == 1),
       exchange_(ExchangeSettingsOf(model.record, settings)) {
-    exchange_.Hand(ninepin::Blocks::TimerModeSelect(settings.LTC == kCtlSource ? 1 : 0), 0);
-    thread_ = win::Thread([this] { CommandLoop(); }, THREAD_PRIORITY_IDLE);
+    // The first request once the line opens; a command handed soon after waits for it.
+    exchange_.Hand(ninepin::Blocks::TimerModeSelect(settings.LTC == kCtlSource ? 1 : 0), kSeekHandMs);
+    // Not idle: an edit's EDIT ON is timed to the frame, which a busy machine must not delay.
+    thread_ = win::Thread([this] { CommandLoop(); });
 }
 
 SerialDeck::~SerialDeck() {

@@ -5,6 +5,7 @@
 #include "callback/include/editor_link.h"
 #include "callback/texts/dialog_words.h"
 #include "callback/texts/preference_dialogs.h"
+#include "callback/texts/tape.h"
 #include "libs/win/dialog.h"
 #include "plugins/decks/serialdeck/deck_messages.h"
 #include "plugins/decks/serialdeck/resource.h"
@@ -24,7 +25,7 @@ constexpr std::pair<int, TextId> kTexts[] = {
     {IDC_DECK_LTC, Text::Ltc},
     {IDC_DECK_VITC, Text::Vitc},
     {IDC_DECK_CTL, Text::Ctl},
-    {IDC_DECK_SUBFRAME_UNIT, Text::Milliseconds},
+    {IDC_DECK_SUBFRAME_UNIT, Text::TapeMilliseconds},
     {IDC_DECK_NEGATIVE_TIME, Text::AllowNegativeTime},
     {IDC_DECK_SUBFRAME_LABEL, Text::SubframeEditDelay},
     {IDOK, Text::Ok},
@@ -34,8 +35,9 @@ constexpr int kTimecodeRadios[] = {IDC_DECK_LTC, IDC_DECK_VITC, IDC_DECK_CTL};
 
 class SettingsDialog final : public win::Dialog {
 public:
-    SettingsDialog(const DeckModelRecord& record, SerialDeckSettings& settings, SerialDeck* deck)
-        : record_(record), settings_(settings), deck_(deck) {}
+    SettingsDialog(const std::string& model, const DeckModelRecord& record, SerialDeckSettings& settings,
+                   SerialDeck* deck)
+        : model_(model), record_(record), settings_(settings), deck_(deck) {}
 
     bool ChoosesSearch() const { return record_.SearchMode == 2; }
 
@@ -47,7 +49,7 @@ private:
             skins->SkinWindow(Hwnd(), 0);
             DestroySkinsModule(skins);
         }
-        AddChoice(IDC_DECK_MODEL, settings_.Model);
+        AddChoice(IDC_DECK_MODEL, model_);
         Choose(IDC_DECK_MODEL, 0);
         for (int delay = 0; delay <= kLongestEditDelay; ++delay) {
             char text[16];
@@ -91,6 +93,7 @@ private:
         End(IDOK);
     }
 
+    const std::string& model_;
     const DeckModelRecord& record_;
     SerialDeckSettings& settings_;
     SerialDeck* deck_;
@@ -100,7 +103,7 @@ private:
 
 bool RunSettingsDialog(const std::string& model, const DeckModelRecord& record, SerialDeckSettings& settings,
                        SerialDeck* deck) {
-    SettingsDialog dialog(record, settings, deck);
+    SettingsDialog dialog(model, record, settings, deck);
     if (dialog.RunModal(dialog.ChoosesSearch() ? "PrintOptions" : "CAPTUREOPTIONS", nullptr) != IDOK) return false;
     WriteSettings(model, settings);
     return true;

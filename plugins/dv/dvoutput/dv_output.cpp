@@ -6,7 +6,7 @@
 #include "callback/texts/video_output.h"
 #include "libs/media/text.h"
 #include "plugins/dv/common/dv_device_list.h"
-#include "plugins/dv/dvoutput/filter_graph.h"
+#include "plugins/dv/common/filter_graph.h"
 #include "pluginhost/include/format_catalogue.h"
 
 namespace dv {
@@ -53,16 +53,20 @@ HWND CreateNotifyWindow(CDVOutput* sink) {
                            nullptr, windowClass.hInstance, sink);
 }
 
-// A message box of the class library's kind: the program's name over the text, OK only.
+// The program's name over the text, OK only.
 void ShowPlainMessage(const char* text) {
-    MessageBoxA(nullptr, text, kProductName, MB_OK | MB_ICONEXCLAMATION);
+    MyMessageBox(TextId{0}, "", text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
 
 bool CDVOutput::s_bDeviceErrDisplayed = false;
 
-CDVOutput::CDVOutput(OpenSinkStruct* open) : open_(*open), window_(open->Window) {
+CDVOutput::CDVOutput(OpenSinkStruct* open)
+    : open_(*open),
+      window_(open->Window),
+      openThread_(GetCurrentThreadId()),
+      comEntered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     ready_.Set();
     open->ReadyEvent = ready_.Get();
     open_.ReadyEvent = ready_.Get();
@@ -86,7 +90,6 @@ CDVOutput::CDVOutput(OpenSinkStruct* open) : open_(*open), window_(open->Window)
     info_.ImageFormatCount = 2;
     info_.DisplayCapabilities = 2;
 
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!CreateAllFilters()) return;
     valid_ = true;
     about_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT", IMAGE_BITMAP, 0, 0, 0)));
@@ -96,14 +99,21 @@ CDVOutput::CDVOutput(OpenSinkStruct* open) : open_(*open), window_(open->Window)
 }
 
 CDVOutput::~CDVOutput() {
-    notify_.Reset();
+    // The window may outlive this call when another thread closes the sink: it must not find the sink.
+    if (events_) events_->SetNotifyWindow(0, 0, 0);
+    if (notify_) SetWindowLongPtrA(notify_.Get(), 0, 0);
+    if (GetCurrentThreadId() == openThread_) {
+        notify_.Reset();
+    } else if (notify_) {
+        PostMessageA(notify_.Release(), WM_CLOSE, 0, 0);
+    }
     {
         const win::ScopedLock lock(sinkLock_);
         DestroyAllFilters();
     }
-    if (events_) events_->SetNotifyWindow(0, 0, 0);
     events_.Reset();
-    CoUninitialize();
+    // COM is left only on the thread that entered it.
+    if (comEntered_ && GetCurrentThreadId() == openThread_) CoUninitialize();
 }
 
 bool CDVOutput::GetSinkInfo(SinkInfoStruct& info) {

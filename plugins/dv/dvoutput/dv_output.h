@@ -54,6 +54,8 @@ private:
 
     OpenSinkStruct open_;
     const HWND window_;
+    const DWORD openThread_;
+    const bool comEntered_;
     bool valid_ = false;
     bool usesAudio_ = false;
     SinkSettings settings_;

@@ -1,6 +1,6 @@
 #include "plugins/dv/dvoutput/encoder_graph.h"
 
-#include "plugins/dv/dvoutput/filter_graph.h"
+#include "plugins/dv/common/filter_graph.h"
 
 namespace dv {
 namespace {

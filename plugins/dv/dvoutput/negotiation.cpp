@@ -133,11 +133,13 @@ void SetSinkSettings(SetSettingsStruct& request) {
     const std::optional<SinkSettings> proposed =
         useDefaults ? std::nullopt : SettingsOf(request.InputImageFormat);
     SinkSettings settings = proposed ? *proposed : LoadSinkSettings();
-    ImageFormatStruct format = useDefaults ? DefaultFormat(settings) : request.InputImageFormat;
-    request.Result = !proposed;
-
     DVDeviceList devices;
     devices.Enumerate();
+    // Without any DV device the program plays on the display, whatever the user chose for when there is one.
+    SinkSettings negotiated = settings;
+    negotiated.dvOutputOn = settings.dvOutputOn && devices.Count() > 0;
+    ImageFormatStruct format = useDefaults ? DefaultFormat(negotiated) : request.InputImageFormat;
+    request.Result = !proposed;
     if (const std::optional<bool> ntsc = devices.IsDeviceNTSC(settings.dvPort)) SetDvStandard(format, *ntsc);
 
     if (request.Flags & SettingsFlag::kShowDialog) {
@@ -146,7 +148,9 @@ void SetSinkSettings(SetSettingsStruct& request) {
             request.Result = 1;
     }
     SaveSinkSettings(settings);
-    AttachSettings(format, settings);
+    negotiated = settings;
+    negotiated.dvOutputOn = settings.dvOutputOn && devices.Count() > 0;
+    AttachSettings(format, negotiated);
     request.OutputImageFormat = format;
 }
 

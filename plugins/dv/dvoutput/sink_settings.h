@@ -7,7 +7,7 @@
 
 namespace dv {
 
-inline constexpr bool kHasDvSink = false;
+inline constexpr bool kHasDvSink = true;
 
 enum class DisplayMethod : int32_t { Gdi = 0, Overlay = 1, Blit = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <vfw.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "libs/win/gdi.h"
@@ -64,6 +65,23 @@ void CAlphaAgent::Present(HDC dc) {
     if (dc) return draw(dc);
     const win::ClientDc client(window_);
     draw(client);
+}
+
+void CAlphaAgent::CopyRectOut(POINT position, SIZE size, uint32_t* buffer) const {
+    for (int y = 0; y < size.cy; ++y) {
+        const int row = position.y + y;
+        for (int x = 0; x < size.cx; ++x) {
+            const int column = position.x + x;
+            const bool inside =
+                row >= 0 && row < height_ && column >= 0 && column < width_ && image_.Pixels();
+            *buffer++ = inside ? image_.Row(row, !kFromTop)[column] : 0;
+        }
+    }
+}
+
+void CAlphaAgent::CopyAllOut(uint32_t* buffer, bool fromTop) const {
+    if (!image_.Pixels()) return;
+    for (int y = 0; y < height_; ++y) buffer = std::copy_n(image_.Row(y, fromTop), width_, buffer);
 }
 
 RECT CAlphaAgent::ViewToImageRect(const RECT& view) const {

@@ -36,6 +36,10 @@ public:
     void DrawImage(int x, int y, const CAlphaPixmap& image) { glyphfx::DrawImage(image_, x, y, image); }
     // Stretched to the view size; into the window's own device context when `dc` is null.
     void Present(HDC dc);
+    // A rectangle of the image into a buffer of its size, rows as stored in a bottom-up image.
+    void CopyRectOut(POINT position, SIZE size, uint32_t* buffer) const;
+    // The whole image, rows from the top when `fromTop`.
+    void CopyAllOut(uint32_t* buffer, bool fromTop) const;
 
     RECT ViewToImageRect(const RECT& view) const;
     POINT ViewToImagePoint(POINT view) const;

@@ -75,7 +75,7 @@ bool COneCharGlyph::Rasterize() {
     PrepareSamplers();
     float width = subpixelSize_ ? size_.first : static_cast<float>(static_cast<int>(size_.first + 0.5f));
     float height = subpixelSize_ ? size_.second : static_cast<float>(static_cast<int>(size_.second + 0.5f));
-    if (width > kLargestRaster || height > kLargestRaster || width < 0 || height < 0) return false;
+    if (!(width >= 0 && width <= kLargestRaster && height >= 0 && height <= kLargestRaster)) return false;
     const HDC dc = owner_->DrawingDc(antiAliased_);
     const UINT character = static_cast<uint8_t>(code_);
     GLYPHMETRICS metrics{};

@@ -17,7 +17,7 @@ constexpr float kSmallestSide = 6;
 void CCommandStack::Execute(std::unique_ptr<ICommand> command) {
     if (!command) return;
     command->Do();
-    commands_.resize(static_cast<size_t>(current_ + 1));
+    while (static_cast<int>(commands_.size()) > current_ + 1) commands_.pop_back();
     commands_.push_back(std::move(command));
     ++current_;
 }

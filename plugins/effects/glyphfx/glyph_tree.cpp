@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "plugins/effects/glyphfx/commands.h"
+#include "plugins/effects/glyphfx/title_fx.h"
+
 namespace glyphfx {
 
 void CGlyphTree::Insert(int index, std::unique_ptr<CGlyph> glyph) {
@@ -67,6 +70,32 @@ void CGlyphTree::MarkAllNeedsRender() {
 
 void CGlyphTree::DrawAll(CAlphaAgent& agent, bool subpixel) {
     for (const auto& glyph : glyphs_) glyph->Draw(agent, subpixel);
+}
+
+std::unique_ptr<ICommand> CGlyphTree::MoveSelected(int dx, int dy) const {
+    auto move = std::make_unique<CMultiCommand>();
+    for (const auto& glyph : glyphs_) {
+        if (!glyph->IsSelected()) continue;
+        const FloatPair at = glyph->GetLocation();
+        move->Add(std::make_unique<CMoveGlyphCommand>(glyph.get(), RoundHalfAway(at.first) + dx,
+                                                      RoundHalfAway(at.second) + dy));
+    }
+    if (move->Empty()) return nullptr;
+    return move;
+}
+
+void CGlyphTree::SendToBack(CGlyph& glyph) {
+    const int index = IndexOf(&glyph);
+    if (index >= Count() || !glyph.Controller()) return;
+    glyph.Controller()->GetCommandStack().Execute(
+        std::make_unique<CChangeZOrderCommand>(&glyph, *this, index, 0));
+}
+
+void CGlyphTree::BringToFront(CGlyph& glyph) {
+    const int index = IndexOf(&glyph);
+    if (index >= Count() || !glyph.Controller()) return;
+    glyph.Controller()->GetCommandStack().Execute(
+        std::make_unique<CChangeZOrderCommand>(&glyph, *this, index, Count() - 1));
 }
 
 }  // namespace glyphfx

@@ -30,6 +30,12 @@ public:
     void MarkAllNeedsRender();
     void DrawAll(CAlphaAgent& agent, bool subpixel);
 
+    // One step that moves every selected object by the offset from its rounded location.
+    std::unique_ptr<ICommand> MoveSelected(int dx, int dy) const;
+    // Pushed on the glyph's controller's stack. The front is the last place of the tree.
+    void SendToBack(CGlyph& glyph);
+    void BringToFront(CGlyph& glyph);
+
 private:
     std::vector<std::unique_ptr<CGlyph>> glyphs_;
 };

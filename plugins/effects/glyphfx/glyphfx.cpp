@@ -1,11 +1,14 @@
 // The title generator: a title of text and graphic objects, kept in the effect's parameter block in its byte
 // form and drawn into every output frame.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "libs/media/text.h"
 #include "libs/win/module.h"
 #include "plugins/effects/common/interface_effect.h"
+#include "plugins/effects/glyphfx/editor/about_box.h"
+#include "plugins/effects/glyphfx/editor/edited_title.h"
 #include "plugins/effects/glyphfx/resource_ids.h"
 #include "plugins/effects/glyphfx/title_fx.h"
 
@@ -27,7 +30,7 @@ const void* IconBits() {
     return header ? reinterpret_cast<const uint8_t*>(header) + header->biSize : nullptr;
 }
 
-class CTitleFxPellam final : public plugin::InterfaceEffect, public CTitleFx {
+class CTitleFxPellam final : public plugin::InterfaceEffect, public EditedTitle {
 public:
     explicit CTitleFxPellam(const plugin::EffectDescription&) {}
 
@@ -38,9 +41,11 @@ public:
         record.Params = block_.data();
         record.ParamsSize = static_cast<int32_t>(block_.size());
         const TitleLock lock(*this);
-        LoadTitle(block_);
+        if (LoadTitle(block_) != FlowError::kNone) Editor().KeepUnreadableBlock();
         return 1;
     }
+
+    int About() override { return CAboutBoxDlg().Show(GetActiveWindow()); }
 
     int GetInfo(EffectInfoRecord& info) override {
         if (formats_.empty()) {
@@ -61,12 +66,23 @@ public:
         info.Flags = kInfoFlags;
         info.ImageFormats = formats_.data();
         info.ImageFormatCount = static_cast<int32_t>(formats_.size());
+        std::fill(std::begin(info.Reserved2), std::end(info.Reserved2), 0u);
+        info.AudioFormats = nullptr;
+        info.AudioFormatCount = 0;
+        std::fill(std::begin(info.Reserved3), std::end(info.Reserved3), 0u);
         return 1;
     }
 
-    // The editor opens here once it is built; until then there is nothing to set up.
-    int SetupParamsVideo(int, VideoEffectStruct&) override { return 0; }
-    int CloseSetupParams(int) override { return IsSetupOpen() ? 1 : 0; }
+    int SetupParamsVideo(int number, VideoEffectStruct& call) override {
+        return Editor().Open(Handle(), number, call, AVFILE_PreviewToolsNotify);
+    }
+    int CloseSetupParams(int) override {
+        Editor().Close();
+        return 1;
+    }
+    int PreviewToolsNotify(PreviewToolsNotifyStruct& notification) override {
+        return Editor().Notify(notification);
+    }
 
     int ExecuteVideo(VideoEffectStruct& call) override {
         const int width = call.OutputFormat.Width;
@@ -94,6 +110,7 @@ public:
         SetOutputState(state);
         DrawFrame(output_);
         output_.AttachPixels(nullptr);
+        Editor().AfterRender();
         return 1;
     }
 
@@ -107,7 +124,6 @@ public:
     ~CTitleFxPellam() override = default;
 
 private:
-    std::vector<uint8_t> block_;
     std::vector<ImageFormatStruct> formats_;
     const void* icon_ = nullptr;
     CAlphaAgent output_{CAlphaAgent::Mode::Output};

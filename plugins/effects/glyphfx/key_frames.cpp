@@ -104,7 +104,10 @@ bool CLocSizeKeyFrameManager::GetValue(FloatPair& pixels, bool secondField) cons
     // Before the first key frame the value is the first key frame's.
     const FramePosition at = CurrentPosition();
     const FloatPair shares = index >= 0 ? keys_[index]->Evaluate(at, secondField) : keys_.front()->Value();
-    pixels = InPixels(shares);
+    const FloatPair value = InPixels(shares);
+    // A damaged stream may hold values that no frame can show.
+    if (!std::isfinite(value.first) || !std::isfinite(value.second)) return false;
+    pixels = value;
     return true;
 }
 

@@ -190,7 +190,7 @@ void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const
     thread_local std::vector<uint32_t> clear;
     if (clear.size() < static_cast<size_t>(width)) clear.assign(static_cast<size_t>(width), 0);
     for (int row = clip.top; row < clip.bottom; ++row) {
-        if (field != Field::Both && ((target.Height() - 1 - row) & 1) != static_cast<int>(field)) continue;
+        if (field != Field::Both && (row & 1) != static_cast<int>(field)) continue;
         const int sy = row - iy;
         const uint32_t* below = sy < height ? image.Row(sy, kFromTop) : clear.data();
         const uint32_t* above = sy >= 1 ? image.Row(sy - 1, kFromTop) : clear.data();

@@ -81,7 +81,8 @@ private:
     int64_t oneColor_ = -1;
 };
 
-// Which rows a draw changes, counted from the bottom as the host counts them.
+// Which rows a draw changes, counted from the top. On a frame of even height, the odd rows are those that the
+// host draws at the frame's own time unless FieldFlag::kEvenFirst is set.
 enum class Field { Even = 0, Odd = 1, Both = 2 };
 
 // Straight-alpha blends of one pixel, exactly as the title has always drawn them.

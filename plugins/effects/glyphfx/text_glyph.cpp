@@ -29,8 +29,10 @@ constexpr int kRightKey = 39;
 constexpr int kDownKey = 40;
 constexpr int kCaretRefresh = 1224;  // WM_USER + 200
 
+// Font sizes far beyond any raster are cut, so that a damaged title cannot overflow them.
 int RoundedSize(float value) {
-    return static_cast<int>(value + 0.5f);
+    constexpr float kLargestFont = 65536;
+    return std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, kLargestFont) + 0.5f) : 0;
 }
 
 // The smallest power of two not below the value, at least 2.
@@ -84,10 +86,10 @@ void CTextGlyph::Flow(FlowControl& flow) {
         flow.FlowInt(props_.justification);
         flow.FlowInt(props_.gutterWidth);
     }
-    bool forceAspect = props_.forceAspect != 0;
+    // Texts of older streams keep whatever width they were given.
+    bool forceAspect = props_.forceAspect != 0 && version >= 3;
     if (version >= 3) flow.FlowBool(forceAspect);
-    props_.forceAspect = version >= 3 && forceAspect;
-    if (!flow.IsReading()) props_.forceAspect = forceAspect;
+    props_.forceAspect = forceAspect;
     int32_t count = CharCount();
     if (!flow.FlowCount(count, FlowError::kBadBool)) return;
     if (flow.IsReading()) chars_.resize(static_cast<size_t>(count));
@@ -423,6 +425,7 @@ void CTextGlyph::Interpolate() {
     const double f2 = progress(counter->GetSecondFieldTime());
     const double width = counter->GetWidth();
     const double height = counter->GetHeight();
+    if (!std::isfinite(f) || !std::isfinite(f2) || !std::isfinite(lastPosition_)) return;
     if (roll_) {
         location_.second = static_cast<float>(height - (height * lastPosition_ + size_.second) * f);
         secondLocation_.second = static_cast<float>(height - (height * lastPosition_ + size_.second) * f2);

@@ -94,6 +94,11 @@ void CTitleFx::TitleChanged(bool) {
 void CTitleFx::SetFrameSize(int width, int height, bool external, bool topDown, CAlphaAgent* agent) {
     width_ = width;
     height_ = height;
+    // The preview is drawn only while the editor is open, which sizes it again then.
+    if (!agent && !setupOpen_) {
+        if (previewAgent_.GetWidth() != width || previewAgent_.GetHeight() != height) previewAgent_.Destroy();
+        return;
+    }
     CAlphaAgent& target = agent ? *agent : previewAgent_;
     if (target.IsCreated() && target.GetWidth() == width && target.GetHeight() == height &&
         target.IsTopDown() == topDown) {
@@ -176,6 +181,12 @@ void CTitleFx::DeleteSelection() {
     const int index = tree_->IndexOf(primary_);
     if (index >= tree_->Count()) return;
     Push(std::make_unique<CRemoveGlyphCommand>(primary_, *tree_, index));
+    TitleChanged(true);
+}
+
+void CTitleFx::DeleteKeyFrame(CLocSizeKeyFrameManager& keys) {
+    if (!keys.HasKeyFrameAtCurrent()) return;
+    Push(std::make_unique<CDeleteKeyFrameCommand>(keys));
     TitleChanged(true);
 }
 

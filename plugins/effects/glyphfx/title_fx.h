@@ -53,7 +53,8 @@ public:
     // Something changed: the editor redraws, and the next draw refreshes every object.
     virtual void TitleChanged(bool contentChanged);
 
-    // The working frame size; the agent (the preview's when null) is made anew when its size or rows differ.
+    // The working frame size; the agent (the preview's when null, and only while setup is open) is made anew
+    // when its size or rows differ.
     void SetFrameSize(int width, int height, bool external = false, bool topDown = false,
                       CAlphaAgent* agent = nullptr);
     // Takes the output conditions of a render; a change in any of them renders every object again.
@@ -72,12 +73,19 @@ public:
     void SetProgramDir(std::string directory) { programDir_ = std::move(directory); }
     void SetBackgroundRendering(bool rendering) { backgroundRendering_ = rendering; }
     bool IsRenderRequested() const { return renderRequested_; }
+    void ClearRenderRequest() { renderRequested_ = false; }
+    // For the editor's background pass: whether anyone released the title since the last call, and
+    // whether a thread waits for it now.
+    bool TakeTouched() { return touched_.exchange(0) != 0; }
+    bool HasWaiters() const { return waiters_ > 0; }
     void SetPrimarySelection(CGlyph* glyph) { primary_ = glyph; }
 
     // The editor's commands on the title.
     CGlyph* CreateText();
     CGlyph* CreateGraphic();
     void DeleteSelection();
+    // Takes away the key frame at the current frame, if there is one.
+    void DeleteKeyFrame(CLocSizeKeyFrameManager& keys);
     void Undo();
     void Redo();
 

@@ -273,8 +273,10 @@ private:
         switch (matte_.header.tool) {
             case Tool::kPolygon: {
                 matte_.header.previousTool = Tool::kPolygon;
+                SetCapture(n_.Window);
                 const bool closed = AddPolygonNode(matte_, Frame(), Point(), Scale());
                 Repaint();
+                if (GetCapture() == n_.Window) ReleaseCapture();
                 HandOverUnlessDeferred(closed);
                 return 1;
             }
@@ -294,6 +296,7 @@ private:
                 const bool inBox =
                     key && key->shapeSelected && key->selectionBox.Contains(mouse_.x, mouse_.y);
                 inBox ? ShowCursor(IDC_MATTE_MOVES) : ShowSystemCursor(IDC_ARROW);
+                if (GetCapture() == n_.Window) ReleaseCapture();
                 HandOverUnlessDeferred();
                 return 1;
             }

@@ -59,6 +59,12 @@ constexpr std::pair<uint32_t, int> kToolButtons[] = {{Tool::kPolygon, IDC_MATTE_
                                                      {Tool::kSelect, IDC_MATTE_SELECT},
                                                      {Tool::kFreehand, IDC_MATTE_FREEHAND}};
 
+// The window's background, which its check box shares. It lives as long as the module.
+HBRUSH Background() {
+    static const HBRUSH brush = CreateSolidBrush(kLightBevel);
+    return brush;
+}
+
 void Line(HDC dc, COLORREF color, POINT from, POINT to) {
     const win::Pen pen(CreatePen(PS_SOLID, 1, color));
     const win::Selection selection(dc, pen.Get());
@@ -71,7 +77,7 @@ HWND CreateToolWindow(HWND parent, int id) {
     static const bool registered = win::Register({.name = kToolWindowClass,
                                                   .procedure = win::Window::Procedure<ToolWindow>,
                                                   .extraBytes = sizeof(LONG_PTR),
-                                                  .background = CreateSolidBrush(kLightBevel)});
+                                                  .background = Background()});
     if (!registered) return nullptr;
     const HWND window = win::CreateChild(parent, kToolWindowClass, id, 0, win::MakeRect(-4, -4, 4, 4));
     Setup().toolWindow = window;
@@ -275,6 +281,10 @@ bool ToolWindow::DrawButton(const DRAWITEMSTRUCT& draw) const {
 LRESULT ToolWindow::OnMessage(const win::Message& message) {
     switch (message.id) {
         case WM_DRAWITEM: return DrawButton(*message.Pointer<DRAWITEMSTRUCT>());
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            SetBkColor(reinterpret_cast<HDC>(message.wParam), kLightBevel);
+            return reinterpret_cast<LRESULT>(Background());
         case WM_HSCROLL:
             if (reinterpret_cast<HWND>(message.lParam) != GetDlgItem(Hwnd(), IDC_MATTE_LEVEL)) return 0;
             return OnLevelScroll(LOWORD(message.wParam), static_cast<short>(HIWORD(message.wParam)));

@@ -141,6 +141,7 @@ TEST_F(CaptureDialogs, SoundArrivesInTheBinWithItsTone) {
 // Without the tape library a bin's Batch capture button captures by hand, and printing to tape does nothing.
 TEST_F(CaptureDialogs, WithoutTheTapeLibraryTheBinsBatchCaptureOpensTheCaptureDialog) {
     constexpr int kBinBatchCaptureButton = 1016;
+    ASSERT_TRUE(DeleteFileA((editor.Folder() + "tapelog.dll").c_str()));
     editor.Start();
     // The print commands do nothing at all.
     editor.Command(IDM_PRINT_TO_TAPE_ALL);

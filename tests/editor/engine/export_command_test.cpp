@@ -3,6 +3,7 @@
 
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
@@ -25,6 +26,19 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "broken");
     editor.Close(dialog, IDOK);
     EXPECT_NE(editor.AnswerMessage("Did NOT complete").find("broken"), std::string::npos);
+
+    // Nothing chosen: the dialog says so and stays, and nothing is written.
+    editor.Command(IDM_EXPORT_SELECTION);
+    const HWND again = editor.WaitForDialog();
+    editor.Check(again, IDC_EXPORT_VIDEO, false);
+    editor.Check(again, IDC_EXPORT_AUDIO, false);
+    editor.SetText(again, IDC_EXPORT_VIDEO_NAME, "nothing");
+    editor.Press(again, IDOK);
+    editor.AnswerMessage("There is nothing to export");
+    EXPECT_TRUE(IsWindow(again));
+    editor.Close(again, IDCANCEL);
+    EXPECT_FALSE(win::FileExists(test::Scratch("nothing.avi")));
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
 }
 
 // With final files left closed, and no thumbnail, a clip cannot be rendered; the user learns which file it

@@ -9,6 +9,7 @@
 #include "editor/model/project.h"
 #include "editor/model/undo.h"
 #include "editor/settings/devices.h"
+#include "editor/settings/directories.h"
 #include "editor/settings/preferences.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
@@ -126,6 +127,22 @@ TEST_F(Playlists, RefusedRangesShowAPlaceholderUntilAPlayRendersThem) {
     SetOpacity(top, 200);
     EXPECT_EQ(Layout(), "0 10! 15 20! 30 40* 50");
     EXPECT_EQ(RenderedFileCount(), 1);
+}
+
+TEST_F(Playlists, RetryOnAFullDriveLooksForRoomAgain) {
+    studio.refusesLayers = true;
+    PlaceTwoLayers();
+    const DirectoryList roomy = VideoDirectories[0];
+    VideoDirectories[0] = {"Q:\\nowhere\\"};  // no drive, so no room
+    int asked = 0;
+    const test::Messages messages([&](const std::string&) {
+        if (++asked == 2) VideoDirectories[0] = roomy;
+        return IDRETRY;
+    });
+    RunPlayCommand(PlayCommand::EntireProject);
+    EXPECT_EQ(messages.Count(Text::VideoDrivesFull), 2);
+    EXPECT_EQ(RenderedFileCount(), 1);
+    StopPlayback();
 }
 
 TEST_F(Playlists, EscapeStopsARenderAndLeavesNoFile) {

@@ -2,10 +2,12 @@
 
 #include "callback/include/effect_parameters.h"
 #include "callback/include/parameter_form.h"
+#include "callback/texts/common.h"
 #include "editor/floater/keyframes/presets.h"
 #include "libs/media/preset_file.h"
 #include "libs/win/gdi.h"
 #include "tests/support/folders.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -100,6 +102,22 @@ TEST(Presets, ABlockIsSavedReplacedAndLoadedAgain) {
 
     for (const char* name : {"a", "A"}) corvel::DeletePreset(module, name);
     EXPECT_EQ(AsText(test::ReadBytes(test::Scratch("blur.pst"))), std::string_view("RIFF\4\0\0\0RPST", 12));
+}
+
+TEST(Presets, ADamagedFileIsSetAsideWhenTheUserAgrees) {
+    const std::string module = test::Scratch("glow.vfx"), path = test::Scratch("glow.pst");
+    const Bytes whole = WritePresetFile({{"one", Bytes(30, 1)}, {"two", Bytes(30, 2)}});
+    const Bytes damaged(whole.begin(), whole.end() - 5);
+    for (const int answer : {IDNO, IDYES}) {
+        test::WriteBytes(path, damaged);
+        const test::Messages messages(answer);
+        EXPECT_EQ(corvel::SavePreset(module, "new", Bytes(4, 9)), answer == IDYES);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::PresetFileDamaged), 1);
+        EXPECT_NE(messages.Texts()[0].find(path), std::string::npos);
+    }
+    EXPECT_EQ(test::ReadBytes(path + ".bad"), damaged);
+    EXPECT_EQ(corvel::ListPresets(module), (std::vector<std::string>{"new", "one"}));
 }
 
 TEST(Presets, EveryTruncationIsNoticed) {

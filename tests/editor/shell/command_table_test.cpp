@@ -9,6 +9,7 @@
 #include "callback/include/texts.h"
 #include "callback/texts/commands.h"
 #include "editor/base/program.h"
+#include "editor/model/quality.h"
 #include "editor/resources/toolbar_dialog_ids.h"
 #include "editor/shell/command_dispatch.h"
 #include "editor/shell/toolbar_dialog.h"
@@ -167,6 +168,19 @@ TEST_F(CommandTableTest, CancelOnAFirstRunKeepsTheShippedToolbar) {
     EXPECT_EQ(messages.Count(Text::LoseCommandChanges), 1);
     EXPECT_EQ(Record(IDM_PLAY).parentWindows, kCompositionToolbar);
     EXPECT_EQ(Record(IDM_PLAY).textOrIcon, ButtonKind::Icon);
+}
+
+// The shipped menu has neither, but a user's layout may.
+TEST_F(CommandTableTest, TheQualityInUseIsTicked) {
+    for (const UINT id : {IDM_USE_THUMBNAIL_FILES, IDM_USE_FINAL_FILES})
+        AppendMenuA(MainMenu, MF_STRING, id, "q");
+    for (const int quality : {kFinalFiles, kThumbnailFiles}) {
+        CurrentQuality = quality;
+        RunCommand(quality == kFinalFiles ? IDM_USE_FINAL_FILES : IDM_USE_THUMBNAIL_FILES, 0);
+        EXPECT_EQ(IsCommandChecked(IDM_USE_FINAL_FILES), quality == kFinalFiles);
+        EXPECT_EQ(IsCommandChecked(IDM_USE_THUMBNAIL_FILES), quality == kThumbnailFiles);
+    }
+    CurrentQuality = kFinalFiles;
 }
 
 TEST_F(CommandTableTest, NoMenuItemIsWithoutAHandler) {

@@ -1,5 +1,10 @@
-// Stand-ins for the system's DV multiplexer, DV video encoder and colour space converter, which Wine lacks.
+// Stand-ins for the system's DV filters that Wine lacks: the DV multiplexer, video encoder, colour space
+// converter, splitter, video decoder and infinite pin tee, and the WAV writer that DV capture uses.
 // Registered under the system's class identifiers, in a test's prefix only.
+//
+// The splitter passes each interleaved frame whole as video, and as its sound the stretch of the WAV file that
+// DV_CAMERA_SOUND names which belongs to the tape frame in the sample's media time. The decoder answers each
+// frame with a grey picture of the size it is set to. The WAV writer writes a WAV stream for the file writer.
 //
 // The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
 // (made by ffmpeg, named by their colour), whose colour is nearest the frame's average. The multiplexer
@@ -7,6 +12,7 @@
 // the current folder, with the times of each block in "dv_mux.txt".
 #include <dshow.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -79,7 +85,7 @@ public:
 
     bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
 
-    bool OutputType(dshow::CMediaType& type) override {
+    bool OutputType(int, dshow::CMediaType& type) override {
         if (!Input(0).IsConnected()) return false;
         const bool ntsc = standard_ == kNtsc;
         type.InitMediaType();
@@ -136,11 +142,7 @@ public:
         : PassFilter(L"Color Space Converter", outer, CLSID_Colour, {L"Input"}) {}
 
     bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
-    bool OutputType(dshow::CMediaType& type) override {
-        if (!Input(0).IsConnected()) return false;
-        type = Input(0).CurrentMediaType();
-        return true;
-    }
+    bool OutputType(int, dshow::CMediaType& type) override { return SameAsInput(type); }
     HRESULT OnSample(int, IMediaSample* sample) override {
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
@@ -163,7 +165,7 @@ public:
         if (index == 0) return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_dvsd;
         return type.majortype == MEDIATYPE_Audio && type.formattype == FORMAT_WaveFormatEx;
     }
-    bool OutputType(dshow::CMediaType& type) override {
+    bool OutputType(int, dshow::CMediaType& type) override {
         if (!Input(0).IsConnected()) return false;
         const ULONG frameBytes = Input(0).CurrentMediaType().lSampleSize;
         type.InitMediaType();
@@ -274,6 +276,220 @@ private:
     uint32_t soundBytes_ = 0;
 };
 
+dshow::CMediaType PcmType() {
+    dshow::CMediaType type(&MEDIATYPE_Audio);
+    type.SetSubtype(&MEDIASUBTYPE_PCM);
+    type.SetFormatType(&FORMAT_WaveFormatEx);
+    auto* wave = reinterpret_cast<WAVEFORMATEX*>(type.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+    *wave = {WAVE_FORMAT_PCM, 2, 48000, 192000, 4, 16, 0};
+    type.SetVariableSize();
+    type.lSampleSize = 4;
+    return type;
+}
+
+dshow::CMediaType VideoType(const GUID& subtype, int width, int height, int bits, DWORD compression, LONG bytes) {
+    dshow::CMediaType type(&MEDIATYPE_Video);
+    type.SetSubtype(&subtype);
+    type.SetFormatType(&FORMAT_VideoInfo);
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = static_cast<WORD>(bits);
+    info->bmiHeader.biCompression = compression;
+    info->bmiHeader.biSizeImage = bytes;
+    type.SetSampleSize(bytes);
+    return type;
+}
+
+class DVSplitterStandIn final : public fakes::PassFilter {
+public:
+    explicit DVSplitterStandIn(IUnknown* outer)
+        : PassFilter(L"DV Splitter", outer, CLSID_DVSplitter, {L"Input"}, {L"DVVidOut0", L"AudOut00"}) {}
+    ~DVSplitterStandIn() override {
+        if (sound_) std::fclose(sound_);
+    }
+
+    bool AcceptsInput(int, const dshow::CMediaType& type) override {
+        return type.majortype == MEDIATYPE_Interleaved && type.subtype == MEDIASUBTYPE_dvsd;
+    }
+    bool OutputType(int index, dshow::CMediaType& type) override {
+        if (!Input(0).IsConnected()) return false;
+        if (index == 1) {
+            type = PcmType();
+            return true;
+        }
+        const LONG bytes = static_cast<LONG>(Input(0).CurrentMediaType().lSampleSize);
+        type = VideoType(MEDIASUBTYPE_dvsd, 720, bytes == kPalFrameBytes ? 576 : 480, 24,
+                         MAKEFOURCC('d', 'v', 's', 'd'), bytes);
+        return true;
+    }
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        const LONG length = sample->GetActualDataLength();
+        const HRESULT video = DeliverCopy(sample, bytes, length, 0);
+        if (Output(1).IsConnected()) DeliverSound(sample, length == kPalFrameBytes ? 25 : 30);
+        return video;
+    }
+
+private:
+    void DeliverSound(IMediaSample* frame, int framesPerSecond) {
+        LONGLONG tapeFrame = 0, next = 0;
+        if (frame->GetMediaTime(&tapeFrame, &next) != S_OK) return;
+        const int64_t scale = framesPerSecond == 30 ? 1001 : 1000, rate = framesPerSecond * 1000LL;
+        const int64_t first = tapeFrame * 48000 * scale / rate, last = (tapeFrame + 1) * 48000 * scale / rate;
+        std::vector<BYTE> samples(static_cast<size_t>(last - first) * 4);
+        if (!sound_) OpenSound();
+        if (sound_ && std::fseek(sound_, dataOffset_ + static_cast<long>(first * 4), SEEK_SET) == 0)
+            std::fread(samples.data(), 1, samples.size(), sound_);
+        REFERENCE_TIME start = 0, stop = 0;
+        frame->GetTime(&start, &stop);
+        win::ComPtr<IMediaSample> out;
+        if (FAILED(Output(1).GetDeliveryBuffer(out.GetAddressOf(), nullptr, nullptr, 0))) return;
+        BYTE* target = nullptr;
+        out->GetPointer(&target);
+        const LONG length = std::min<LONG>(static_cast<LONG>(samples.size()), out->GetSize());
+        std::memcpy(target, samples.data(), length);
+        out->SetActualDataLength(length);
+        out->SetTime(&start, &stop);
+        out->SetSyncPoint(TRUE);
+        Output(1).Deliver(out.Get());
+    }
+
+    // The samples begin behind the "data" chunk's header, wherever ffmpeg put it.
+    void OpenSound() {
+        char name[MAX_PATH] = "tape.wav";
+        GetEnvironmentVariableA("DV_CAMERA_SOUND", name, sizeof(name));
+        sound_ = std::fopen(name, "rb");
+        if (!sound_) return;
+        char head[4096] = {};
+        const size_t read = std::fread(head, 1, sizeof(head), sound_);
+        for (size_t at = 12; at + 8 <= read; at += 1) {
+            if (std::memcmp(head + at, "data", 4) == 0) {
+                dataOffset_ = static_cast<long>(at + 8);
+                return;
+            }
+        }
+    }
+
+    FILE* sound_ = nullptr;
+    long dataOffset_ = 44;
+};
+
+class DVDecoderStandIn final : public fakes::PassFilter, public IIPDVDec {
+public:
+    explicit DVDecoderStandIn(IUnknown* outer) : PassFilter(L"DV Video Decoder", outer, CLSID_DVVideoCodec, {L"XForm In"}, {L"XForm Out"}) {}
+
+    DSHOW_DELEGATING_UNKNOWN
+    HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID id, void** object) override {
+        if (id == IID_IIPDVDec) return dshow::GetInterface(static_cast<IIPDVDec*>(this), object);
+        return PassFilter::NonDelegatingQueryInterface(id, object);
+    }
+    HRESULT WINAPI get_IPDisplay(int* display) override {
+        *display = display_;
+        return S_OK;
+    }
+    HRESULT WINAPI put_IPDisplay(int display) override {
+        if (display < 1000 || display > 1003) return E_INVALIDARG;
+        display_ = display;
+        return S_OK;
+    }
+
+    bool AcceptsInput(int, const dshow::CMediaType& type) override {
+        return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_dvsd;
+    }
+    bool OutputType(int, dshow::CMediaType& type) override {
+        if (!Input(0).IsConnected()) return false;
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(Input(0).CurrentMediaType().pbFormat);
+        const int divisor = 1 << (display_ - 1000);
+        const int width = 720 / divisor, height = std::abs(info->bmiHeader.biHeight) / divisor;
+        type = VideoType(MEDIASUBTYPE_RGB32, width, height, 32, BI_RGB, width * height * 4);
+        return true;
+    }
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        const LONG bytes = static_cast<LONG>(Output(0).CurrentMediaType().lSampleSize);
+        std::vector<BYTE> grey(static_cast<size_t>(bytes), 0x80);
+        return DeliverCopy(sample, grey.data(), bytes);
+    }
+
+private:
+    int display_ = 1000;
+};
+
+class InfiniteTeeStandIn final : public fakes::PassFilter {
+public:
+    explicit InfiniteTeeStandIn(IUnknown* outer)
+        : PassFilter(L"Infinite Pin Tee", outer, CLSID_InfTee, {L"Input"}, {L"Output1", L"Output2"}) {}
+
+    bool AcceptsInput(int, const dshow::CMediaType&) override { return true; }
+    bool OutputType(int, dshow::CMediaType& type) override { return SameAsInput(type); }
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        HRESULT result = S_OK;
+        for (int index = 0; index < 2; ++index) {
+            const HRESULT delivered = DeliverCopy(sample, bytes, sample->GetActualDataLength(), index);
+            if (FAILED(delivered)) result = delivered;
+        }
+        return result;
+    }
+};
+
+constexpr CLSID kWavWriter = {0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xBC, 0x83, 0x08, 0xB6, 0x4A}};
+
+// Writes at the byte positions that its samples' times give, as the file writer takes them.
+class WavWriterStandIn final : public fakes::PassFilter {
+public:
+    explicit WavWriterStandIn(IUnknown* outer) : PassFilter(L"WAV Dest", outer, kWavWriter, {L"In"}, {L"Out"}) {}
+
+    bool AcceptsInput(int, const dshow::CMediaType& type) override {
+        return type.majortype == MEDIATYPE_Audio && type.formattype == FORMAT_WaveFormatEx;
+    }
+    bool OutputType(int, dshow::CMediaType& type) override {
+        type.InitMediaType();
+        type.SetType(&MEDIATYPE_Stream);
+        type.SetSubtype(&MEDIASUBTYPE_WAVE);
+        type.SetVariableSize();
+        type.lSampleSize = 1;
+        return true;
+    }
+    HRESULT OnSample(int, IMediaSample* sample) override {
+        if (written_ == 0) WriteHeader();
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        const LONG length = sample->GetActualDataLength();
+        const HRESULT result = DeliverAt(44 + written_, bytes, length);
+        written_ += static_cast<uint32_t>(length);
+        return result;
+    }
+    void OnEndOfStream(int index) override {
+        WriteHeader();
+        PassFilter::OnEndOfStream(index);
+    }
+
+private:
+    void WriteHeader() {
+        const auto& type = Input(0).CurrentMediaType();
+        BYTE header[44] = {};
+        auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&header[at], &value, 4); };
+        std::memcpy(header, "RIFF", 4);
+        put32(4, 36 + written_);
+        std::memcpy(header + 8, "WAVEfmt ", 8);
+        put32(16, 16);
+        std::memcpy(header + 20, type.pbFormat, 16);
+        std::memcpy(header + 36, "data", 4);
+        put32(40, written_);
+        DeliverAt(0, header, 44);
+    }
+    HRESULT DeliverAt(LONGLONG at, const BYTE* bytes, LONG length) {
+        return DeliverBytes(0, bytes, length, &at, at + length, false, false);
+    }
+
+    uint32_t written_ = 0;
+};
+
 template <typename Filter>
 dshow::CUnknown* Create(IUnknown* outer, HRESULT* result) {
     auto* filter = new (std::nothrow) Filter(outer);
@@ -285,6 +501,10 @@ const dshow::FactoryEntry kServer[] = {
     {L"DV Video Encoder", &CLSID_DVVideoEnc, Create<DVEncoderStandIn>, nullptr, nullptr},
     {L"Color Space Converter", &CLSID_Colour, Create<ColourConverterStandIn>, nullptr, nullptr},
     {L"DV Muxer", &CLSID_DVMux, Create<DVMuxStandIn>, nullptr, nullptr},
+    {L"DV Splitter", &CLSID_DVSplitter, Create<DVSplitterStandIn>, nullptr, nullptr},
+    {L"DV Video Decoder", &CLSID_DVVideoCodec, Create<DVDecoderStandIn>, nullptr, nullptr},
+    {L"Infinite Pin Tee Filter", &CLSID_InfTee, Create<InfiniteTeeStandIn>, nullptr, nullptr},
+    {L"WAV Dest", &kWavWriter, Create<WavWriterStandIn>, nullptr, nullptr},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
 
-#include <cmath>
 
 namespace fake {
 namespace {
@@ -14,14 +13,6 @@ uint8_t Sum(const std::vector<uint8_t>& bytes, size_t count) {
 std::vector<uint8_t> Sealed(std::vector<uint8_t> block) {
     block.push_back(Sum(block, block.size()));
     return block;
-}
-
-uint8_t Bcd(int value) {
-    return static_cast<uint8_t>(value / 10 * 16 + value % 10);
-}
-
-int FromBcd(uint8_t byte) {
-    return (byte >> 4) * 10 + (byte & 0xF);
 }
 
 // Speeds of the jog data byte, in times normal play.
@@ -42,40 +33,19 @@ constexpr double kWindSpeed = 30;
 }  // namespace
 
 NinePinDeck::NinePinDeck(const std::string& port, int framesPerSecond)
-    : fps_(framesPerSecond),
+    : tape_(framesPerSecond),
       port_(CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                         nullptr)) {
     if (!port_) return;
     // Reads return at once with what has come; the thread looks again a millisecond later.
     COMMTIMEOUTS timeouts{.ReadIntervalTimeout = MAXDWORD};
     SetCommTimeouts(port_.Get(), &timeouts);
-    baseUs_ = win::NowUs();
     thread_ = win::Thread([this] { Serve(); }, THREAD_PRIORITY_HIGHEST);
 }
 
 NinePinDeck::~NinePinDeck() {
     quit_ = true;
     thread_.Join();
-}
-
-void NinePinDeck::Park(int frame) {
-    const win::Guard guard(lock_);
-    base_ = frame;
-    baseUs_ = win::NowUs();
-    speed_ = 0;
-}
-
-int NinePinDeck::Position() const {
-    const win::Guard guard(lock_);
-    return static_cast<int>(std::floor(base_ + speed_ * fps_ * (win::NowUs() - baseUs_) / 1e6));
-}
-
-void NinePinDeck::Move(double speed) {
-    const int64_t now = win::NowUs();
-    const win::Guard guard(lock_);
-    base_ += speed_ * fps_ * (now - baseUs_) / 1e6;
-    baseUs_ = now;
-    speed_ = speed;
 }
 
 std::vector<NinePinDeck::Entry> NinePinDeck::Log() const {
@@ -133,20 +103,11 @@ void NinePinDeck::Answer(const std::vector<uint8_t>& block) {
     const uint8_t cmd2 = block[1];
     if (cmd1 == 0x61 && cmd2 == 0x0C) {
         ++timeRequests_;
-        int frame = Position();
-        if (frame < 0) frame += 24 * 3600 * fps_;
-        const bool drop = dropFrame_ && fps_ == 30;
-        int number = frame;
-        if (drop) {
-            // Frame numbers 0 and 1 are skipped in every minute but each tenth.
-            const int tenMinutes = frame / 17982;
-            const int rest = frame % 17982;
-            number += 18 * tenMinutes + (rest >= 2 ? 2 * ((rest - 2) / 1798) : 0);
-        }
+        const uint32_t time = tape_.Timecode(dropFrame_);
         const uint8_t source = block[2] == 0x02 ? 0x06 : block[2] == 0x04 ? 0x00 : 0x04;
-        const int seconds = number / fps_;
-        return Reply(Sealed({0x74, source, static_cast<uint8_t>(Bcd(number % fps_) | (dropFrame_ ? 0x40 : 0)),
-                             Bcd(seconds % 60), Bcd(seconds / 60 % 60), Bcd(seconds / 3600 % 24)}));
+        return Reply(Sealed({0x74, source, static_cast<uint8_t>(time | (dropFrame_ ? 0x40 : 0)),
+                             static_cast<uint8_t>(time >> 8), static_cast<uint8_t>(time >> 16),
+                             static_cast<uint8_t>(time >> 24)}));
     }
     if (naks_ > 0) {
         --naks_;
@@ -154,14 +115,14 @@ void NinePinDeck::Answer(const std::vector<uint8_t>& block) {
     }
     if (cmd1 == 0x20) {
         switch (cmd2) {
-        case 0x00: case 0x04: Move(0); break;
-        case 0x01: Move(1); break;
-        case 0x10: Move(kWindSpeed); break;
-        case 0x20: Move(-kWindSpeed); break;
+        case 0x00: case 0x04: tape_.Move(0); break;
+        case 0x01: tape_.Move(1); break;
+        case 0x10: tape_.Move(kWindSpeed); break;
+        case 0x20: tape_.Move(-kWindSpeed); break;
         default: break;
         }
     } else if (cmd1 == 0x21 && (cmd2 == 0x11 || cmd2 == 0x21)) {
-        Move((cmd2 == 0x11 ? 1 : -1) * JogSpeed(block[2]));
+        tape_.Move((cmd2 == 0x11 ? 1 : -1) * JogSpeed(block[2]));
     } else if (cmd1 == 0x24 && cmd2 == 0x31) {
         CueUp(block);
     }
@@ -169,17 +130,11 @@ void NinePinDeck::Answer(const std::vector<uint8_t>& block) {
 }
 
 void NinePinDeck::CueUp(const std::vector<uint8_t>& block) {
-    const int frames = FromBcd(block[2] & 0x3F);
-    const int minutes = FromBcd(block[4]);
-    const int hours = FromBcd(block[5]);
-    int frame = ((hours * 60 + minutes) * 60 + FromBcd(block[3])) * fps_ + frames;
-    if ((block[2] & 0x40) && fps_ == 30) {
-        const int allMinutes = hours * 60 + minutes;
-        frame -= 2 * (allMinutes - allMinutes / 10);
-    }
-    const int day = 24 * 3600 * fps_;
+    int frame = tape_.FrameOf(FromBcd(block[5]), FromBcd(block[4]), FromBcd(block[3]), FromBcd(block[2] & 0x3F),
+                              (block[2] & 0x40) != 0);
+    const int day = 24 * 3600 * tape_.FramesPerSecond();
     if (frame >= day / 2) frame -= day;  // the second half of the day stands for negative positions
-    Park(frame);
+    tape_.Park(frame);
 }
 
 void NinePinDeck::Reply(std::vector<uint8_t> reply) {

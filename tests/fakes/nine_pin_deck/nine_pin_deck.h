@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "libs/win/sync.h"
+#include "tests/fakes/tape_clock/tape_clock.h"
 
 namespace fake {
 
@@ -29,8 +30,8 @@ public:
     explicit operator bool() const { return static_cast<bool>(port_); }
 
     // Tape positions are frames from 00:00:00:00; a negative one is reported as the day's end less it.
-    void Park(int frame);
-    int Position() const;
+    void Park(int frame) { tape_.Park(frame); }
+    int Position() const { return tape_.Position(); }
     void SetDropFrame(bool dropFrame) { dropFrame_ = dropFrame; }
 
     void NakNext(int count) { naks_ = count; }
@@ -49,15 +50,11 @@ private:
     void Serve();
     void Answer(const std::vector<uint8_t>& block);
     void Reply(std::vector<uint8_t> reply);
-    void Move(double speed);
     void CueUp(const std::vector<uint8_t>& block);
 
-    const int fps_;
+    TapeClock tape_;
     win::Handle port_;
     mutable win::Lock lock_;
-    double base_ = 0;         // frames at baseUs_
-    int64_t baseUs_ = 0;
-    double speed_ = 0;        // times normal play
     std::vector<Entry> log_;
     std::atomic<bool> dropFrame_ = false;
     std::atomic<int> naks_ = 0;

@@ -85,11 +85,70 @@ private:
     int next_ = 0;
 };
 
+// Frames that last one second each, on a pin that knows their total and takes a new start.
+class SeekingStream final : public CountingStream, public IMediaSeeking {
+public:
+    SeekingStream(HRESULT* result, dshow::CSource* filter) : CountingStream(result, filter, 3) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (id == IID_IMediaSeeking) return dshow::GetInterface(static_cast<IMediaSeeking*>(this), object);
+        return CountingStream::QueryInterface(id, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CountingStream::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CountingStream::Release(); }
+
+    HRESULT STDMETHODCALLTYPE GetCapabilities(DWORD* capabilities) override {
+        *capabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetDuration;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CheckCapabilities(DWORD*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE IsFormatSupported(const GUID* format) override {
+        return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE QueryPreferredFormat(GUID* format) override {
+        *format = TIME_FORMAT_MEDIA_TIME;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTimeFormat(GUID* format) override { return QueryPreferredFormat(format); }
+    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG* duration) override {
+        *duration = 3 * 10000000LL;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetStopPosition(LONGLONG* stop) override { return GetDuration(stop); }
+    HRESULT STDMETHODCALLTYPE GetCurrentPosition(LONGLONG* current) override {
+        *current = requested;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetPositions(LONGLONG* current, DWORD flags, LONGLONG*, DWORD) override {
+        if (current && (flags & AM_SEEKING_PositioningBitsMask)) requested = *current;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPositions(LONGLONG* current, LONGLONG* stop) override {
+        if (current) *current = requested;
+        return stop ? GetDuration(stop) : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetAvailable(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetRate(double) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetRate(double* rate) override {
+        *rate = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPreroll(LONGLONG*) override { return E_NOTIMPL; }
+
+    std::atomic<LONGLONG> requested = 0;
+};
+
 class CountingSource : public dshow::CSource {
 public:
-    explicit CountingSource(int frames, IUnknown* outer = nullptr) : CSource(L"Counting source", outer, kCountingSource) {
+    explicit CountingSource(int frames, IUnknown* outer = nullptr, bool seeking = false)
+        : CSource(L"Counting source", outer, kCountingSource) {
         HRESULT result = S_OK;
-        stream = new CountingStream(&result, this, frames);
+        stream = seeking ? new SeekingStream(&result, this) : new CountingStream(&result, this, frames);
     }
     CountingStream* stream;
 };
@@ -226,6 +285,31 @@ TEST(DirectShowLayer, APausedRendererHoldsTheFirstSampleUntilTheGraphRuns) {
     ASSERT_EQ(S_OK, graph.control->Run());
     EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
     EXPECT_EQ(3u, collector->Samples().size());
+}
+
+TEST(DirectShowLayer, ARendererPassesSeekingToThePinUpstreamAndTellsWhereItIs) {
+    Graph graph;
+    auto* source = new CountingSource(3, nullptr, true);
+    auto* collector = new Collector;
+    const auto sourceFilter = Hold(source), renderer = Hold(collector);
+    graph.Add(sourceFilter.Get(), L"Source");
+    graph.Add(renderer.Get(), L"Renderer");
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(),
+                                                 PinOf(renderer.Get(), L"In").Get(), nullptr));
+    const auto seeking = win::Query<IMediaSeeking>(renderer, IID_IMediaSeeking);
+    ASSERT_TRUE(seeking);
+    LONGLONG duration = 0;
+    EXPECT_EQ(S_OK, seeking->GetDuration(&duration));
+    EXPECT_EQ(30000000, duration);
+    LONGLONG to = 20000000;
+    EXPECT_EQ(S_OK, seeking->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+    EXPECT_EQ(20000000, static_cast<SeekingStream*>(source->stream)->requested.load());
+
+    ASSERT_EQ(S_OK, graph.control->Run());
+    EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
+    LONGLONG current = -1;
+    EXPECT_EQ(S_OK, seeking->GetCurrentPosition(&current));
+    EXPECT_EQ(2 * kFrame, current) << "the start of the sample rendered last";
 }
 
 TEST(DirectShowLayer, AnAllocatorWaitsForFreeSamplesAndADecommitReleasesTheWaiter) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <list>
 
+#include "callback/include/sound_tap.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "tests/plugins/audio/wave_device.h"
@@ -88,6 +89,20 @@ TEST_F(Playing, AdjoiningSegmentsAreHeardInOrderWithoutASeam) {
 
     EXPECT_TRUE(test::Near(WithoutSilentFrames(recorder.Stop()), expected, 1));
     EXPECT_TRUE(CALL_DEVICE(AVFILE_StopPlaying, playlist));
+}
+
+TEST_F(Playing, APrintHandsWhatItQueuesToTheSoundTap) {
+    ASSERT_TRUE(CALL_DEVICE(AVFILE_ClosePlaylist, playlist));
+    OpenPlaylistStruct request{.Flags = OpenPlaylistFlag::kPrintToTape, .AudioFormat = &format};
+    ASSERT_TRUE(CALL_DEVICE(AVFILE_OpenPlaylist, &playlist, &request));
+    const std::vector<int16_t> tone = Add(0, "sine 440 vol 0.4");
+    ASSERT_TRUE(Queue(0, kRate));
+    std::vector<int16_t> taken(kRate / 2 * 2);
+    // What is queued is in the tap before it is heard.
+    EXPECT_EQ(kRate / 2, SoundTapTake(0, taken.data(), kRate / 2));
+    EXPECT_TRUE(test::Near(taken, std::vector<int16_t>(tone.begin(), tone.begin() + kRate), 1));
+    EXPECT_TRUE(CALL_DEVICE(AVFILE_StopPlaying, playlist));
+    EXPECT_EQ(0, SoundTapTake(0, taken.data(), 100)) << "the run is over";
 }
 
 TEST_F(Playing, OnlyWholeSegmentsAreCleared) {

@@ -1,3 +1,4 @@
+#include "libs/media/mov_atoms.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "tests/plugins/board/board_fixtures.h"
@@ -24,7 +25,8 @@ Bytes Joined(const Frames& frames) {
 
 TEST(BoardMov, FfmpegFindsTheMovieOverTheFrames) {
     const Frames frames = Decode(Pattern(720, 486, 3), kUyvy, 3);
-    const std::string name = WriteBoardClip("x", BoardFormat(FormatId::kUyvy, 720, 486), BoardFormat(FormatId::kUyvy, 720, 486), frames);
+    const std::string name = WriteBoardClip("x", BoardFormat(FormatId::kUyvy, 720, 486),
+                                            BoardFormat(FormatId::kUyvy, 720, 486), frames);
     EXPECT_EQ(name, "x.MOV");
     EXPECT_EQ(media::Trim(Shell("ffprobe -v error -select_streams v -show_entries "
                                 "stream=codec_tag_string,r_frame_rate,nb_frames -of csv=p=0 x.MOV")),
@@ -38,34 +40,36 @@ TEST(BoardMov, FfmpegFindsTheMovieOverTheFrames) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file.info.FrameCount, 3);
     EXPECT_EQ(file.info.Flags, FieldFlag::kFielded | FieldFlag::kEvenFirst);
-    for (const int i : {2, 0, 1, 7}) EXPECT_TRUE(Near(Read(file, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+    for (const int i : {2, 0, 1, 7})
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kUyvy), frames[std::min(i, 2)]));
 }
 
 TEST(BoardMov, ConvertsTheHostsPixelsWithTheBoardsCoefficients) {
     struct Case {
         uint8_t red, green, blue, cb, y, cr;
     };
-    constexpr Case kCases[] = {{255, 0, 0, 91, 81, 239}, {255, 255, 255, 128, 233, 128}, {0, 0, 0, 128, 16, 128},
+    constexpr Case kCases[] = {{255, 0, 0, 91, 81, 239},
+                               {255, 255, 255, 128, 233, 128},
+                               {0, 0, 0, 128, 16, 128},
                                {128, 128, 128, 129, 124, 128}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(media::Format("%d %d %d", c.red, c.green, c.blue));
-        const std::string name = WriteBoardClip("solid", BoardFormat(FormatId::kUyvy, 720, 486),
-                                                BoardFormat(FormatId::kRgba, 720, 486),
-                                                {Solid(720, 486, c.red, c.green, c.blue)});
+        const std::string name =
+            WriteBoardClip("solid", BoardFormat(FormatId::kUyvy, 720, 486),
+                           BoardFormat(FormatId::kRgba, 720, 486), {Solid(720, 486, c.red, c.green, c.blue)});
         EXPECT_TRUE(Near(FileRange(name, 1024, 4), Bytes{c.cb, c.y, c.cr, c.y}));
     }
 }
 
 TEST(BoardMov, ItsPicturesAgreeWithFfmpegsReadingOfTheFrames) {
     const Frames pictures = Decode(Texture(720, 576, 2), kRgba, 2);
-    const std::string name =
-        WriteBoardClip("picture", BoardFormat(FormatId::kUyvy, 720, 576), BoardFormat(FormatId::kRgba, 720, 576), pictures);
+    const std::string name = WriteBoardClip("picture", BoardFormat(FormatId::kUyvy, 720, 576),
+                                            BoardFormat(FormatId::kRgba, 720, 576), pictures);
     const ReadingFile file(kBoard, name);
     ASSERT_TRUE(file);
     for (int i = 0; i < 2; ++i) {
         WriteBytes("stored.uyvy", FileRange(name, 1024 + i * 829'440, 829'440));
-        const Bytes expected =
-            Decode("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i stored.uyvy", kRgba, 1)[0];
+        const Bytes expected = Decode("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i stored.uyvy", kRgba, 1)[0];
         const Bytes ours = Read(file, i, FormatId::kRgba);
         EXPECT_TRUE(Near(ours, WithoutAlpha(expected), 3));
         EXPECT_GT(Psnr(ours, WithoutAlpha(pictures[i])), 35);
@@ -97,8 +101,8 @@ TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
         const Bytes file = ReadBytes(name);
         ASSERT_EQ(file.size(), 4096 + 3 * c.slot);
         EXPECT_EQ(media::AsText(ByteSpan(file).first(4)), "Zarn");
-        const uint32_t expected[] = {4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0,
-                                     c.progressive ? 0u : 1u};
+        const uint32_t expected[] = {
+            4152, 2, 4096, static_cast<uint32_t>(frames[0].size()), c.slot, 0, c.progressive ? 0u : 1u};
         for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(WordAt(file, 4 + 4 * i), expected[i]) << i;
         EXPECT_EQ(WordAt(file, 36), static_cast<uint32_t>(c.width));
         EXPECT_EQ(WordAt(file, 40), c.field1);
@@ -126,10 +130,10 @@ TEST(BoardFiles, RefuseDamagedFiles) {
         uint32_t word;
     };
     const Damage kDamages[] = {
-        {"signature.MOV", mov, 16, 0x4E52415B},      // "[ARN" for "ZARN"
-        {"frames.MOV", mov, 108, 3},                 // more frames than the file holds
-        {"slot.MOV", mov, 96, 699'841},              // a slot of no whole sectors
-        {"bytes.MOV", mov, 92, 800'000},             // larger than its slot
+        {"signature.MOV", mov, 16, 0x4E52415B},  // "[ARN" for "ZARN"
+        {"frames.MOV", mov, 108, 3},             // more frames than the file holds
+        {"slot.MOV", mov, 96, 699'841},          // a slot of no whole sectors
+        {"bytes.MOV", mov, 92, 800'000},         // larger than its slot
         {"width.MOV", mov, 72, 0},
         {"magic.zarn", native, 0, 0x6E72617A},
         {"version.zarn", native, 8, 3},
@@ -155,11 +159,14 @@ namespace {
 
 // ffmpeg's planar 10-bit 4:2:2 frame as 8-bit pairs Cb, Y0, Cr, Y1, taking the top bits of each sample.
 Bytes TopBitsOf(const Bytes& planar, int width, int height) {
-    const auto sample = [&](size_t index) { return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2); };
+    const auto sample = [&](size_t index) {
+        return static_cast<uint8_t>((planar[2 * index] | planar[2 * index + 1] << 8) >> 2);
+    };
     const size_t luma = size_t(width) * height, chroma = luma / 2;
     Bytes pairs;
     for (size_t i = 0; i < chroma; ++i) {
-        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1}) pairs.push_back(sample(index));
+        for (const size_t index : {luma + i, 2 * i, luma + chroma + i, 2 * i + 1})
+            pairs.push_back(sample(index));
     }
     return pairs;
 }
@@ -186,7 +193,8 @@ TEST(BoardTenBit, FramesAreTheLayoutThatFfmpegCallsV210) {
         const Bytes picture = Decode(pattern, kRgba, 1)[0];
         const std::string eight = WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, width, height),
                                                  BoardFormat(FormatId::kRgba, width, height), {picture});
-        const std::string ten = WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
+        const std::string ten =
+            WriteBoardClip("ten", format, BoardFormat(FormatId::kRgba, width, height), {picture});
         const Bytes pairs = FileRange(eight, 1024, size_t(width) * height * 2);
         Ffmpeg("-c:v v210 -i ten.MOV -f rawvideo -pix_fmt yuv422p10le decoded.raw");
         EXPECT_TRUE(Near(TopBitsOf(ReadBytes("decoded.raw"), width, height), pairs));
@@ -209,6 +217,7 @@ TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip.info.ImageFormatCount, 2);
     EXPECT_EQ(clip.info.ImageFormats[0].ImageSize, 933'120);
+    EXPECT_EQ(clip.info.ImageFormats[0].Flags, 0x102u);
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
     EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
@@ -253,7 +262,8 @@ TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
         const ReadingFile reader(kBoard, name);
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader.info.FrameCount, 3);
-        for (const int i : {0, 2, 1, 9}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
+        for (const int i : {0, 2, 1, 9})
+            EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[std::min(i, 2)]));
     }
 }
 
@@ -264,8 +274,8 @@ TEST(BoardAvi, AClosedEmptyFileHasItsIndexesAndSizes) {
     ASSERT_EQ(file.size(), 33'792u);
     EXPECT_EQ(WordAt(file, 4), 33'784u);
     EXPECT_EQ(WordAt(file, 16'888), 16'388u);
-    EXPECT_EQ(WordAt(file, 220 + 4), 1u);                  // one super index entry
-    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);            // of no frames
+    EXPECT_EQ(WordAt(file, 220 + 4), 1u);        // one super index entry
+    EXPECT_EQ(WordAt(file, 220 + 24 + 12), 0u);  // of no frames
     EXPECT_EQ(media::AsText(ByteSpan(file).subspan(16'896, 4)), "00ix");
     EXPECT_EQ(media::AsText(ByteSpan(file).subspan(33'280, 4)), "idx1");
     EXPECT_EQ(WordAt(file, 33'292), 496u);
@@ -300,9 +310,10 @@ TEST(BoardAvi, LongFilesGoOnInLaterParts) {
         EXPECT_EQ(read[4095], static_cast<uint8_t>(i)) << i;
         EXPECT_EQ(read[4096], 0) << i;
     }
-    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
-                                "long.mov.avi")),
-              std::to_string(kFrames));
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "
+                          "long.mov.avi")),
+        std::to_string(kFrames));
     DeleteFileA("long.mov.avi");
 }
 
@@ -330,6 +341,9 @@ TEST(BoardTga, ImageMagickReadsOursUprightAndWeReadItsOwn) {
     const ReadingFile theirs(kBoard, "theirs0000.tga");
     ASSERT_TRUE(theirs);
     EXPECT_EQ(theirs.info.FrameCount, 2);
+    // A clip that names no rate has the writer's.
+    EXPECT_EQ(theirs.info.ImageFormats[0].Rate, 24000);
+    EXPECT_EQ(theirs.info.ImageFormats[0].Scale, 1000);
     EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[2]));
     Shell("convert theirs0000.tga -flip -depth 8 rgb:flipped.rgb");
     EXPECT_TRUE(Near(ReadBytes("flipped.rgb"), upright[1]));
@@ -363,7 +377,8 @@ TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
     Shell("convert -size 1920x720 xc:red -type truecolor wide.tga");
     Shell("convert -size 720x486 xc:red -type truecolor whole.tga");
     WriteBytes("short.tga", ByteSpan(ReadBytes("whole.tga")).first(720 * 486 * 3));
-    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"rle.tga", "deep.tga", "wide.tga", "short.tga"})
+        EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
     EXPECT_TRUE(ReadingFile(kBoard, "whole.tga"));
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kRgb24, 1920, 720)));
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kUyvy, 720, 486)));
@@ -422,7 +437,9 @@ TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {
     WriteBoardClip("take.mov.cin", format, format, {red, red});
     const Bytes file = ReadBytes("take.mov000001.cin");
     ASSERT_EQ(file.size(), 26'624u + 720 * 486 * 4);
-    const auto bigWord = [&](size_t at) { return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]; };
+    const auto bigWord = [&](size_t at) {
+        return uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    };
     EXPECT_EQ(bigWord(20), file.size());
     EXPECT_EQ(bigWord(26'624), 0x3FFu << 22);  // red in the top ten bits
 }
@@ -433,12 +450,169 @@ TEST(BoardStills, RefuseWhatTheBoardDoesNotWrite) {
     Shell("convert -size 720x486 xc:red -type palette bmp3:palette.bmp");
     Shell("convert -size 720x486 xc:red -type palette -compress rle bmp3:rle.bmp");
     EXPECT_TRUE(ReadingFile(kBoard, "plain.bmp"));
-    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"}) EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
+    for (const char* name : {"ntsc.bmp", "palette.bmp", "rle.bmp"})
+        EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
     for (const char* name : {"x.mov.bmp", "x.mov.cin", "x.mov.dpx"})
         EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kUyvy, 720, 486))) << name;
     // Nothing encodes these.
     for (const char* name : {"x.mov.dv", "x.mov.mpg", "x.mov.m2v", "x.mov.sgi"})
         EXPECT_FALSE(WritingFile(kBoard, name, BoardFormat(FormatId::kRgb24, 720, 486))) << name;
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardReading, ReducesByWholeFactorsAndRefusesWhatItCannot) {
+    const Bytes picture = Decode(Texture(1920, 1080, 1), kRgba, 1)[0];
+    const ImageFormatStruct rgba = BoardFormat(FormatId::kRgba, 1920, 1080);
+    const std::string eight =
+        WriteBoardClip("eight", BoardFormat(FormatId::kUyvy, 1920, 1080), rgba, {picture});
+    const std::string ten = WriteBoardClip("ten", BoardFormat(kTenBit, 1920, 1080), rgba, {picture});
+    for (const std::string& name : {eight, ten}) {
+        SCOPED_TRACE(name);
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file);
+        const Bytes whole = Read(file, 0, FormatId::kRgba);
+        ImageFormatStruct half = file.Offered(FormatId::kRgba), delivered;
+        half.Width = 960;
+        half.Height = 540;
+        half.ImageSize = 960 * 540 * 4;
+        const Bytes small = file.ReadFrame(0, half, &delivered);
+        ASSERT_EQ(delivered.Width, 960);
+        ASSERT_EQ(delivered.Height, 540);
+        // Every second pair of every second line: the bottom row of the small picture is the whole's second
+        // last.
+        EXPECT_TRUE(Near(ByteSpan(small).first(8), ByteSpan(whole).subspan(1920 * 4, 8)));
+        EXPECT_TRUE(Near(ByteSpan(small).subspan(16, 8), ByteSpan(whole).subspan(1920 * 4 + 32, 8)));
+
+        for (const int width : {0, 1922}) {
+            ImageFormatStruct wrong = file.Offered(FormatId::kRgba);
+            wrong.Width = width;
+            EXPECT_TRUE(file.ReadFrame(0, wrong).empty()) << width;
+        }
+        ImageFormatStruct tight = file.Offered(FormatId::kRgba);
+        tight.ImageSize -= 1;
+        EXPECT_TRUE(file.ReadFrame(0, tight).empty());
+    }
+    // A 10-bit file gives 8-bit pairs at its own size, or reduced.
+    const ReadingFile file(kBoard, ten);
+    ImageFormatStruct uyvy = file.Offered(FormatId::kUyvy), delivered;
+    uyvy.Width = 960;
+    uyvy.Height = 540;
+    EXPECT_FALSE(file.ReadFrame(0, uyvy, &delivered).empty());
+    EXPECT_EQ(delivered.Width, 960);
+    EXPECT_EQ(delivered.ImageSize, 960 * 540 * 2);
+    const ReadingFile eightFile(kBoard, eight);
+    EXPECT_TRUE(Near(Read(file, 0, FormatId::kUyvy), Read(eightFile, 0, FormatId::kUyvy)));
+}
+
+TEST(BoardReading, KeepsRgbFramesAsTheHostStoresThem) {
+    const Frames pictures = Decode(Pattern(1280, 720, 2), kRgb24, 2);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 1280, 720, true);
+    const std::string name = WriteBoardClip("rgb", format, format, pictures);
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string -of csv=p=0 rgb.MOV")),
+        "zrbg");
+    const ReadingFile file(kBoard, name);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(Near(Read(file, 1, FormatId::kRgb24), pictures[1]));
+    const Bytes rgba = Read(file, 0, FormatId::kRgba);
+    ASSERT_EQ(rgba.size(), 1280u * 720 * 4);
+    EXPECT_TRUE(Near(ByteSpan(rgba).first(3), ByteSpan(pictures[0]).first(3)));
+}
+
+TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
+    Ffmpeg(Pattern(720, 486, 2) + " -c:v rawvideo -pix_fmt uyvy422 theirs.avi");
+    EXPECT_FALSE(ReadingFile(kBoard, "theirs.avi"));
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes good =
+        ReadBytes(WriteBoardClip("good.mov.avi", format, format, Decode(Pattern(720, 486, 2), kUyvy, 2)));
+    struct Damage {
+        const char* name;
+        size_t position;
+        uint32_t word;
+    };
+    constexpr Damage kDamages[] = {{"riff.avi", 0, 0x46464952 + 1},    // not "RIFF"
+                                   {"handler.avi", 112, 0x56595A5A},   // "ZZYV"
+                                   {"index.avi", 220 + 24, 16'896},    // the super index points at a frame
+                                   {"avih.avi", 24, 0x68697661 + 1}};  // no "avih" first
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        Bytes file = good;
+        SetWord(file, damage.position, damage.word);
+        WriteBytes(damage.name, file);
+        EXPECT_FALSE(ReadingFile(kBoard, damage.name));
+    }
+    WriteBytes("cut.avi", ByteSpan(good).first(20'000));
+    EXPECT_FALSE(ReadingFile(kBoard, "cut.avi"));
+
+    // Without its super index the file reads through its legacy index.
+    Bytes legacy = good;
+    SetWord(legacy, 220 + 4, 0);
+    WriteBytes("legacy.avi", legacy);
+    const ReadingFile fallback(kBoard, "legacy.avi"), original(kBoard, "good.mov.avi");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback.info.FrameCount, 2);
+    EXPECT_TRUE(Near(Read(fallback, 1, FormatId::kUyvy), Read(original, 1, FormatId::kUyvy)));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(BoardRates, MoviesAndFilesKeepTheBoardsTimeScales) {
+    const Frames frames = Decode(Pattern(720, 486, 1), kUyvy, 1);
+    ImageFormatStruct film = BoardFormat(FormatId::kUyvy, 720, 486, true);
+    film.Rate = 24000;
+    film.Scale = 1001;
+    WriteBoardClip("film", film, film, frames);
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=time_base -of csv=p=0 film.MOV")),
+              "1/2398");
+    film.Scale = 1000;
+    WriteBoardClip("film.mov.avi", film, film, frames);
+    EXPECT_EQ(
+        media::Trim(Shell("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 film.mov.avi")),
+        "24/1");
+
+    // Files that an older board wrote at 23980/1000 read as 24000/1001.
+    Bytes old = ReadBytes("film.MOV");
+    SetWord(old, 84, 1000);
+    SetWord(old, 88, 23'980);
+    WriteBytes("old.MOV", old);
+    const ReadingFile file(kBoard, "old.MOV");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.ImageFormats[0].Rate, 24000);
+    EXPECT_EQ(file.info.ImageFormats[0].Scale, 1001);
+}
+
+TEST(BoardStills, RefusesAtOnceWhatTheHostCannotTake) {
+    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
+    Bytes alpha = ReadBytes("plain.bmp");
+    alpha.resize(54);
+    SetWord(alpha, 28, 32);  // bits a pixel
+    alpha.resize(54 + 720 * 486 * 4);
+    WriteBytes("alpha.bmp", alpha);
+    EXPECT_EQ(ReadingFile(kBoard, "alpha.bmp").result, 0);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// Past 4 GiB the media data takes the place of the "wide" atom, with a 64-bit size.
+TEST(BoardMov, LargeMoviesHaveOneLongMediaDataHeader) {
+    EXPECT_EQ(media::MediaDataHeader(1024),
+              (Bytes{0, 0, 0, 8, 'w', 'i', 'd', 'e', 0, 0, 3, 0xF8, 'm', 'd', 'a', 't'}));
+    const uint64_t large = (uint64_t{5} << 30) + 1024;
+    EXPECT_EQ(media::MediaDataHeader(large),
+              (Bytes{0, 0, 0, 1, 'm', 'd', 'a', 't', 0, 0, 0, 1, 0x40, 0, 4, 0}));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ Bytes Solid(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
     return frame;
 }
 
-std::string WriteBoardClip(const std::string& name, const ImageFormatStruct& file, const ImageFormatStruct& given,
-                           const Frames& frames) {
+std::string WriteBoardClip(const std::string& name, const ImageFormatStruct& file,
+                           const ImageFormatStruct& given, const Frames& frames) {
     WritingFile clip(kBoard, name, file);
     EXPECT_TRUE(clip);
     EXPECT_TRUE(clip.WriteAll(given, frames));

@@ -15,7 +15,7 @@ ImageFormatStruct BoardFormat(std::string_view guid, int width, int height, bool
 Bytes Solid(int width, int height, uint8_t red, uint8_t green, uint8_t blue);
 
 // Writes the frames through the plug-in; the name is what the plug-in made of `name`.
-std::string WriteBoardClip(const std::string& name, const ImageFormatStruct& file, const ImageFormatStruct& given,
-                           const Frames& frames);
+std::string WriteBoardClip(const std::string& name, const ImageFormatStruct& file,
+                           const ImageFormatStruct& given, const Frames& frames);
 
 }  // namespace test

@@ -15,8 +15,8 @@ constexpr uint32_t kSheet = SettingsFlag::kShowDialog | SettingsFlag::kVideo;
 Bytes StoredRecord() {
     Bytes value(20'000);
     DWORD size = static_cast<DWORD>(value.size());
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "DVS00", RRF_RT_REG_BINARY, nullptr, value.data(), &size) !=
-        ERROR_SUCCESS) {
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "DVS00", RRF_RT_REG_BINARY, nullptr, value.data(),
+                     &size) != ERROR_SUCCESS) {
         return {};
     }
     value.resize(size);
@@ -28,7 +28,8 @@ struct Shown {
 };
 
 // Opens the sheet through the writer's settings, notes what its page shows, lets `act` change it and ends it.
-Negotiated ShowSheet(Shown& shown, const std::function<void(const win::Controls&)>& act = {}, int button = IDOK) {
+Negotiated ShowSheet(Shown& shown, const std::function<void(const win::Controls&)>& act = {},
+                     int button = IDOK) {
     WhenDialogOpens([&, button](const win::Controls& sheet) {
         EXPECT_EQ(win::WindowText(sheet.Hwnd()), "Card Settings");
         const win::Controls page(PropSheet_GetCurrentPageHwnd(sheet.Hwnd()));
@@ -55,7 +56,8 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
     EXPECT_EQ(first.image.Flags & ImageFlag::kProgressive, 0u);
 
     // 576i is 10-bit; the host's buffer holds the whole frame, the record the board's own count.
-    const Negotiated pal = ShowSheet(shown, [](const win::Controls& page) { Pick(page, IDC_BOARD_FORMAT, 6); });
+    const Negotiated pal =
+        ShowSheet(shown, [](const win::Controls& page) { Pick(page, IDC_BOARD_FORMAT, 6); });
     EXPECT_STREQ(pal.image.Guid, kTenBit);
     EXPECT_EQ(pal.image.Width, 720);
     EXPECT_EQ(pal.image.Height, 576);
@@ -78,12 +80,14 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
     // The slider picks formats too: its top is Film2k.
     ShowSheet(shown, [](const win::Controls& page) {
         page.Send(IDC_BOARD_STANDARD, TBM_SETPOS, TRUE, 3);
-        SendMessageA(page.Hwnd(), WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(page.Item(IDC_BOARD_STANDARD)));
+        SendMessageA(page.Hwnd(), WM_HSCROLL, TB_ENDTRACK,
+                     reinterpret_cast<LPARAM>(page.Item(IDC_BOARD_STANDARD)));
         EXPECT_EQ(page.GetText(IDC_BOARD_FORMAT), "1035i   -  1920x1035   Interlaced");
         Pick(page, IDC_BOARD_RATE, 1);
     });
     EXPECT_EQ(shown.rate, "24      FPS");
-    const Negotiated cancelled = ShowSheet(shown, [](const win::Controls& page) { Pick(page, IDC_BOARD_FORMAT, 5); }, IDCANCEL);
+    const Negotiated cancelled = ShowSheet(
+        shown, [](const win::Controls& page) { Pick(page, IDC_BOARD_FORMAT, 5); }, IDCANCEL);
     EXPECT_EQ(shown.format, "1035i   -  1920x1035   Interlaced");
     EXPECT_EQ(shown.rate, "30      FPS");
     EXPECT_EQ(cancelled.result, 0);
@@ -93,7 +97,8 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
 TEST(CardSettings, AShortStoredRecordLoadsWithZerosBehindIt) {
     RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
     win::RegistryKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              key.Put(), nullptr),
               ERROR_SUCCESS);
     Bytes record(100);
     SetWord(record, 16, 1280);

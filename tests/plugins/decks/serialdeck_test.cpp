@@ -7,58 +7,22 @@
 #include "callback/texts/decks.h"
 #include "libs/win/module.h"
 #include "pluginhost/include/deck.h"
+#include "plugins/decks/serialdeck/resource.h"
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/plugins/decks/deck_calls.h"
 
 namespace {
 
+using test::Calls;
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kModel[] = "StudioDeck";
 
 // Calls the export of that name in the fixture's copy of the plug-in.
 #define DECK(name, ...) ::win::FindExport<decltype(name)>(module_.Get(), #name)(__VA_ARGS__)
-
-struct Report {
-    uint32_t code;
-    int64_t position;
-    uint32_t value;
-    uint32_t status;
-};
-
-// The callbacks of every record, in the order that they came.
-class Calls {
-public:
-    static int Record(uint32_t code, int32_t low, int32_t high, uint32_t value, uint32_t status) {
-        const win::Guard guard(lock_);
-        calls_.push_back({code, DeckPosition(low, high), value, status});
-        return 1;
-    }
-    static std::vector<Report> All() {
-        const win::Guard guard(lock_);
-        return calls_;
-    }
-    static std::vector<Report> Of(uint32_t code) {
-        std::vector<Report> found;
-        for (const Report& call : All()) {
-            if (call.code == code) found.push_back(call);
-        }
-        return found;
-    }
-    static void Clear() {
-        const win::Guard guard(lock_);
-        calls_.clear();
-    }
-    static bool AwaitCount(uint32_t code, size_t count, int timeoutMs = 20'000) {
-        return test::WaitUntil([&] { return Of(code).size() >= count; }, timeoutMs);
-    }
-
-private:
-    static inline win::Lock lock_;
-    static inline std::vector<Report> calls_;
-};
 
 std::string Hex(const Bytes& bytes) {
     std::string text;
@@ -279,8 +243,17 @@ TEST_F(SerialDeck, ARepliesSplitAcrossReadsStillCount) {
     auto play = Request<PlayFromDecStruct>();
     play.Mode = PlayMode::kAtOnce;
     ASSERT_EQ(DECK(AVFILE_PlayFromDec, handle_, &play), 1);
+    EXPECT_EQ(play.Start, -12) << "the model's play delay comes off the caller's start";
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kPlay, 1));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kPlay)[0].status, DeckStatus::kAcknowledged);
+}
+
+TEST_F(SerialDeck, TheChainRecoversFromGarbledReplies) {
+    Open(30);
+    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; }));
+    deck_->GarbleNext(3);
+    deck_->Park(4321);
+    EXPECT_TRUE(AwaitPosition(4321, 3000)) << Position();
 }
 
 TEST_F(SerialDeck, AMachineSeekCuesUpTheTimecodeOfTheTarget) {
@@ -387,7 +360,7 @@ TEST_F(SerialDeck, AThreeTrackInsertEditSendsEachStepAtItsFrame) {
     EXPECT_NEAR(steps[3].frame, kOut - kEditDelay, 1);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoIn).size(), 1u);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kAudio2Out).size(), 1u);
-    for (const Report& call : Calls::Of(DeckCommandCode::kRecord)) EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
+    for (const test::Report& call : Calls::Of(DeckCommandCode::kRecord)) EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
 }
 
 TEST_F(SerialDeck, ARefusedCommandIsWrittenAgainAndAcknowledgedOnce) {
@@ -419,9 +392,15 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 1));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kEject)[0].status, DeckStatus::kNoAcknowledgement);
+    const auto ejects = [&] {
+        const auto commands = HexOf(deck_->Commands());
+        return std::count(commands.begin(), commands.end(), "20 0F 2F ");
+    };
+    const auto ejectsUnanswered = ejects();
 
     deck_->Withhold(false);
     ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 3; }));
+    EXPECT_EQ(ejects(), ejectsUnanswered) << "an eject that timed out is withdrawn, not sent later";
     deck_->Withhold(true);
     Sleep(100);
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
@@ -471,6 +450,32 @@ TEST_F(SerialDeck, KillEndsASeekAtOnceAndClosingDuringOneReturnsQuickly) {
     DECK(AVFILE_ReleaseGetDecInfo, handle_, &info_);
     EXPECT_EQ(DECK(AVFILE_CloseDec, std::exchange(handle_, nullptr)), 1);
     EXPECT_LT(win::NowMs() - closing, 1000);
+}
+
+TEST_F(SerialDeck, TheDialogStoresTheChoicesAndSelectsTheTimerAgain) {
+    Open(30, {}, {.searchMode = 2});
+    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; }));
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        EXPECT_EQ(dialog.GetText(IDC_DECK_MODEL), kModel);
+        EXPECT_TRUE(dialog.IsChecked(IDC_DECK_LTC));
+        dialog.Send(IDC_DECK_CTL, BM_CLICK);
+        dialog.Send(IDC_DECK_MACHINE_SEEK, BM_CLICK);
+        dialog.Send(IDC_DECK_NEGATIVE_TIME, BM_CLICK);
+        dialog.Choose(IDC_DECK_EDIT_DELAY, 7);
+        dialog.SetText(IDC_DECK_SUBFRAME, "-5");
+        test::Press(dialog, IDOK);
+    });
+    SetDecSettingsStruct settings{.Flags = DecSettingsFlag::kShowDialog};
+    ASSERT_EQ(DECK(AVFILE_SetDecSettings, &settings), 1);
+    const std::string ini = test::Scratch("VLD_" + win::UserName() + "_" + kModel + ".ini");
+    const auto stored = [&](const char* key) { return GetPrivateProfileIntA("DeckControl", key, -1, ini.c_str()); };
+    EXPECT_EQ(stored("LTC"), 2);
+    EXPECT_EQ(stored("Seek"), 0);
+    EXPECT_EQ(stored("NegTime"), 1);
+    EXPECT_EQ(stored("EditDelay"), 7);
+    EXPECT_EQ(stored("SubframeEditDelay"), 0) << "a negative delay is none";
+    EXPECT_TRUE(deck_->AwaitCommand({0x41, 0x36, 0x01, 0x78}));
+    EXPECT_TRUE(test::WaitUntil([&] { return HexOf(deck_->Log()).back() == "61 0C 04 71 "; }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pluginhost/include/sink.h"
 #include "plugins/dv/dvoutput/encoder_graph.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
+#include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
@@ -37,21 +38,24 @@ void MakePalette(const char* target, std::initializer_list<const char*> colours)
                      " -f dv " + colour + ".dv");
 }
 
-SinkBufferStruct RgbFrame(std::vector<uint8_t>& pixels, int height, uint8_t red, uint8_t green, uint8_t blue) {
-    pixels.assign(static_cast<size_t>(720) * height * 4, 0);
-    for (size_t at = 0; at < pixels.size(); at += 4) {
+// In a buffer of the device feed's, as the sink hands them out.
+SinkBufferStruct RgbFrame(test::DeviceFeedGraph& device, int height, uint8_t red, uint8_t green, uint8_t blue) {
+    SinkBufferStruct frame = device.EmptyFrame();
+    auto* pixels = static_cast<uint8_t*>(frame.Buffer);
+    for (size_t at = 0; at + 3 < frame.BufferSize; at += 4) {
         pixels[at] = blue;
         pixels[at + 1] = green;
         pixels[at + 2] = red;
     }
-    SinkBufferStruct frame;
     frame.Format = MakeImageFormat(FormatId::kRgba, 720, height);
     frame.Format.Rate = 30000;
     frame.Format.Scale = 1001;
     frame.TimeUs = 33367;
-    frame.Buffer = pixels.data();
-    frame.BufferSize = static_cast<uint32_t>(pixels.size());
     return frame;
+}
+
+SinkBufferStruct GreenishFrame(test::DeviceFeedGraph& device) {
+    return RgbFrame(device, 480, 20, 230, 30);
 }
 
 TEST_F(DvSink, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
@@ -66,26 +70,26 @@ TEST_F(DvSink, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
         ->get_IFormatResolution(&standard, &format, &resolution, FALSE, nullptr);
     EXPECT_EQ(2000, standard) << "NTSC";
 
-    test::RecordingFeed device;
-    std::vector<uint8_t> pixels;
-    auto greenish = RgbFrame(pixels, 480, 20, 230, 30);
-    ASSERT_TRUE(encoder.Encode(&device, greenish));
-    ASSERT_EQ(1u, device.delivered.size());
+    test::DeviceFeedGraph device;
+    auto greenish = GreenishFrame(device);
+    ASSERT_TRUE(encoder.Encode(device.feed.Get(), greenish));
     EXPECT_EQ(120000, greenish.Format.ImageSize);
     EXPECT_TRUE(greenish.Format.Is(FormatId::kDv));
-    EXPECT_EQ(test::ReadBytes("00FF00.dv"), media::Bytes(device.bytes[0].begin(), device.bytes[0].end()));
+    ASSERT_TRUE(device.graph.WaitForSamples(1));
+    const auto sent = device.graph.Seen()[0].bytes;
+    EXPECT_EQ(test::ReadBytes("00FF00.dv"), media::Bytes(sent.begin(), sent.end()));
 
     // What ffmpeg decodes is the colour that was sent.
-    test::WriteBytes("sent.dv", device.bytes[0]);
+    test::WriteBytes("sent.dv", sent);
     const auto decoded = test::DecodeFrames("sent.dv");
     ASSERT_EQ(1u, decoded.size());
     const uint8_t* centre = decoded[0].At(360, 240);
     EXPECT_LT(centre[2], 60);
     EXPECT_GT(centre[1], 200);
 
-    device.refuse = true;
-    auto refused = RgbFrame(pixels, 480, 0, 0, 250);
-    EXPECT_FALSE(encoder.Encode(&device, refused)) << "a frame the device feed refused never reached it";
+    ASSERT_EQ(S_OK, device.graph.Stop());
+    auto refused = GreenishFrame(device);
+    EXPECT_FALSE(encoder.Encode(device.feed.Get(), refused)) << "a frame the device feed refused never reached it";
 }
 
 TEST_F(DvSink, A576LineProgramIsEncodedAsPal) {
@@ -99,13 +103,65 @@ TEST_F(DvSink, A576LineProgramIsEncodedAsPal) {
     win::Query<IDVEnc>(win::ComPtr<IBaseFilter>(encoder.Encoder()), IID_IDVEnc)
         ->get_IFormatResolution(&standard, &format, &resolution, FALSE, nullptr);
     EXPECT_EQ(2001, standard);
-    test::RecordingFeed device;
-    std::vector<uint8_t> pixels;
-    auto grey = RgbFrame(pixels, 576, 128, 128, 128);
+    test::DeviceFeedGraph device(576);
+    auto grey = RgbFrame(device, 576, 128, 128, 128);
     grey.Format.Rate = 25;
     grey.Format.Scale = 1;
-    ASSERT_TRUE(encoder.Encode(&device, grey));
+    ASSERT_TRUE(encoder.Encode(device.feed.Get(), grey));
     EXPECT_EQ(144000, grey.Format.ImageSize);
+    ASSERT_TRUE(device.graph.WaitForSamples(1));
+    EXPECT_EQ(test::ReadBytes("808080.dv").size(), device.graph.Seen()[0].bytes.size());
+}
+
+TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) {
+    MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+    test::Graph graph;
+    const auto source = test::CreateFilter(CLSID_KFVideoFilter);
+    const auto mux = test::CreateFilter(CLSID_DVMux);
+    auto* face = new fakes::CameraFace(nullptr, nullptr, 30);
+    const win::ComPtr<IBaseFilter> device(static_cast<IBaseFilter*>(face));
+    graph.Add(source.Get(), L"Ondrel Video");
+    graph.Add(mux.Get(), L"DV Mux");
+    graph.Add(device.Get(), L"Filter");
+    const auto feed = win::Query<IVideoFeed>(source, IID_IVideoFeed);
+    ImageFormatStruct format = MakeImageFormat(FormatId::kDv, 720, 480);
+    format.Rate = 30000;
+    format.Scale = 1001;
+    ASSERT_EQ(S_OK, feed->SetFormat(&format));
+    ASSERT_EQ(S_OK, graph.Connect(source.Get(), mux.Get(), &MEDIASUBTYPE_dvsd));
+    ASSERT_EQ(S_OK, graph.Connect(mux.Get(), device.Get()));
+    ASSERT_EQ(S_OK, graph.Run());
+
+    media::Bytes sent;
+    for (const char* colour : {"FF0000", "00FF00", "0000FF"}) {
+        const media::Bytes dv = test::ReadBytes(std::string(colour) + ".dv");
+        sent.insert(sent.end(), dv.begin(), dv.end());
+        SinkBufferStruct frame;
+        int size = 0;
+        ASSERT_EQ(S_OK, feed->AllocateBuffer(&frame.Buffer, &size));
+        frame.BufferSize = static_cast<uint32_t>(size);
+        frame.Format = format;
+        frame.Format.ImageSize = static_cast<int32_t>(dv.size());
+        std::memcpy(frame.Buffer, dv.data(), dv.size());
+        ASSERT_EQ(S_OK, feed->DeliverBuffer(&frame));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA file{};
+        return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) && file.nFileSizeLow >= sent.size();
+    }, 5000));
+
+    const auto events = win::Query<IMediaEventEx>(graph.builder, IID_IMediaEventEx);
+    face->ReportDevice(false);
+    long code = 0;
+    LONG_PTR first = 0, second = -1;
+    // Past whatever the graph said of itself.
+    while (events->GetEvent(&code, &first, &second, 1000) == S_OK && code != EC_DEVICE_LOST)
+        events->FreeEventParams(code, first, second);
+    EXPECT_EQ(EC_DEVICE_LOST, code);
+    EXPECT_EQ(0, second);
+    events->FreeEventParams(code, first, second);
+    ASSERT_EQ(S_OK, graph.Stop());
+    EXPECT_EQ(sent, test::ReadBytes("camera.dv"));
 }
 
 TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheRun) {

@@ -47,14 +47,12 @@ TEST_F(OutputModule, DefaultsToTheStoredDisplay) {
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
 }
 
-TEST_F(OutputModule, DefaultsToDvWhenDvOutputIsOn) {
+TEST_F(OutputModule, WithoutADvDeviceTheDisplayPlaysEvenWithDvOutputOn) {
     OpenIni()->SetBool(kSection, "DV Output On", true);
     EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
-    EXPECT_TRUE(format.Is(FormatId::kDv));
-    EXPECT_EQ(720, format.Width);
-    EXPECT_EQ(480, format.Height);
-    EXPECT_EQ(30, format.Rate);
-    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
+    EXPECT_TRUE(format.Is(FormatId::kYuy2));
+    EXPECT_FALSE(SettingsOf(format)->dvOutputOn);
+    EXPECT_TRUE(OpenIni()->GetBool(kSection, "DV Output On", false)) << "the choice waits for a device";
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/resources/commands.h"
 #include "libs/media/text.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/formats.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
+#include "tests/support/tools.h"
 
 class BinsFixture : public testing::Test {
 protected:
@@ -88,6 +91,18 @@ protected:
         });
         editor.Sync();
         editor.Click(Row(root, index), kGrip, {VK_MENU}, VK_RBUTTON);
+    }
+
+    // Exports the composition as an uncompressed movie without sound, and answers its frames.
+    std::vector<test::Picture> ExportFrames(const std::string& name) {
+        editor.Command(IDM_EXPORT_ALL);
+        const HWND dialog = editor.WaitForDialog("Export");
+        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+        editor.Press(dialog, IDOK);
+        editor.AnswerMessage("Rendering completed");
+        return test::DecodeFrames(name + ".avi");
     }
 
     static constexpr POINT kGrip{12, 12};  // on a row's picture, in either view

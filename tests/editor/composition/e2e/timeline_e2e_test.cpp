@@ -163,6 +163,25 @@ TEST_F(Timeline, TrimsRipplesAndUndoes) {
     ExpectLinked({{50, 100, 0}, {150, 100, 0}});
 }
 
+// An undo leaves the cursor where it is, and changes what lies under it. Each frame's number is its
+// brightness.
+TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnUndoAndAFailedOpen) {
+    Start(4, false);
+    Drop(0);
+    Drop(20, 1);
+    editor.WaitForPlaybackColour(0, 0, 0, 2);
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_EQ(Items(video), (Spans{{0, 100, 0}}));
+    editor.WaitForPlaybackColour(20, 20, 20, 2);
+
+    test::WriteBytes("broken.vxx", media::AsBytes("not a project"));
+    editor.Command(IDM_OPEN_PROJECT);
+    editor.AnswerMessage("", IDNO);
+    editor.ChooseFile(test::Scratch("broken.vxx"));
+    editor.AnswerMessage("");
+    editor.WaitForPlaybackColour(0, 0, 0, 2);
+}
+
 TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
     Start(4, false);
     Drop(0);

@@ -79,16 +79,8 @@ protected:
 
     // The blue of each frame's lower half.
     std::vector<int> Export(const std::string& name) {
-        editor.Command(IDM_EXPORT_ALL);
-        const HWND dialog = editor.WaitForDialog("Export");
-        editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
-        editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch(name + ".avi"));
-        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
-        editor.Press(dialog, IDOK);
-        editor.AnswerMessage("Rendering completed");
         std::vector<int> blues;
-        for (const test::Picture& frame : test::DecodeFrames(name + ".avi"))
-            blues.push_back(frame.At(32, 40)[0]);
+        for (const test::Picture& frame : ExportFrames(name)) blues.push_back(frame.At(32, 40)[0]);
         return blues;
     }
 

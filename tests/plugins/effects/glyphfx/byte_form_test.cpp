@@ -183,3 +183,31 @@ TEST(TitleBytes, OfATemplateReplaceTheTitleOnlyWhenWhole) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// Whatever a damaged stream holds that still reads, it draws without harm.
+TEST(TitleBytes, ThatAreChangedAnywhereReadAndDrawSafely) {
+    const media::Bytes good = RichTitle();
+    constexpr uint8_t kValues[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
+    int read = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (const uint8_t value : kValues) {
+            if (good[at] == value) continue;
+            media::Bytes bytes = good;
+            bytes[at] = value;
+            TestTitle title;
+            if (title.LoadTitle(bytes) != FlowError::kNone) continue;
+            ++read;
+            CAlphaAgent agent(CAlphaAgent::Mode::Output);
+            title.SetFrameSize(96, 72, false, false, &agent);
+            title.SetOutputState({96, 72, ColorSpace::Rgb, true, true, 1});
+            title.DrawFrame(agent);
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
+}  // namespace
+}  // namespace test

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include "tests/plugins/effects/glyphfx/title_builder.h"
@@ -156,27 +159,69 @@ TEST(TitleCommands, DeleteAndZOrderKeepTheirPlaceAcrossUndo) {
     EXPECT_EQ(title.Tree().At(1), &middle);
     EXPECT_EQ(title.GetPrimarySelection(), &middle);
 
-    title.Run(std::make_unique<CChangeZOrderCommand>(&front, title.Tree(), 2, 0));
-    EXPECT_EQ(title.Tree().At(0), &front);
-    EXPECT_EQ(title.Tree().At(1), &back);
+    const auto order = [&] {
+        std::vector<CGlyph*> glyphs;
+        for (int index = 0; index < title.Tree().Count(); ++index) glyphs.push_back(title.Tree().At(index));
+        return glyphs;
+    };
+    title.Tree().SendToBack(front);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &back, &middle}));
+    title.Tree().BringToFront(back);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &middle, &back}));
     title.Undo();
-    EXPECT_EQ(title.Tree().At(2), &front);
-    EXPECT_EQ(title.Tree().At(0), &back);
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&front, &back, &middle}));
+    title.Undo();
+    EXPECT_EQ(order(), (std::vector<CGlyph*>{&back, &middle, &front}));
 }
 
-// Every object belongs either to the tree or to one command, whatever was undone.
+}  // namespace
+
+// Blocks allocated and not yet freed by this program's code.
+std::atomic<long> liveBlocks = 0;
+
+}  // namespace test
+
+void* operator new(size_t size) {
+    if (void* block = std::malloc(size ? size : 1)) {
+        ++test::liveBlocks;
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    --test::liveBlocks;
+    std::free(block);
+}
+void operator delete(void* block, size_t) noexcept {
+    operator delete(block);
+}
+
+namespace test {
+namespace {
+
+// Every object belongs either to the tree or to one command, whatever was undone: destroying the title
+// frees every block it made, and each once.
 TEST(TitleCommands, DestroyingTheTitleInAnyStateFreesEverything) {
-    for (int undone = 0; undone <= 6; ++undone) {
-        TestTitle title;
-        CTextGlyph& text = title.Text();
-        text.SetEditing(true);
-        title.Type(text, "xy");
-        title.Run(text.PasteText("pq"));
-        CGraphicGlyph& graphic = title.Graphic();
-        title.Select(&graphic);
-        title.DeleteSelection();
-        for (int step = 0; step < undone; ++step) title.Undo();
-        if (undone % 2) title.Move(text, 5, 5);
+    for (int undone = 0; undone <= 7; ++undone) {
+        const long before = liveBlocks;
+        {
+            TestTitle title;
+            CTextGlyph& text = title.Text();
+            text.SetEditing(true);
+            title.Type(text, "xy");
+            title.Run(text.PasteText("pq"));
+            CGraphicGlyph& graphic = title.Graphic();
+            title.Animate(graphic, {.locationAnimated = true});
+            title.SetFramePosition({5, 11});
+            title.Move(graphic, 5, 5);
+            title.Select(&graphic);
+            title.DeleteSelection();
+            for (int step = 0; step < undone; ++step) title.Undo();
+            if (undone % 2) title.Move(text, 5, 5);
+        }
+        const long after = liveBlocks;
+        EXPECT_EQ(after, before) << undone;
     }
 }
 
@@ -213,6 +258,58 @@ TEST(TitleLock, IsReEntrantAndHandsTheTitleOver) {
     title.Unlock();
     other.join();
     EXPECT_TRUE(had);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+void PutOnClipboard(std::string_view text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    auto* bytes = static_cast<char*>(GlobalLock(memory));
+    std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = 0;
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+TEST(TitleCommands, PasteTheClipboardsTextOnlyWhileEditing) {
+    TestTitle title;
+    CTextGlyph& text = title.Text();
+    PutOnClipboard("a\r\nb");
+    EXPECT_EQ(text.Paste(), nullptr);
+    text.SetEditing(true);
+    text.SetCaret(0);
+    title.Run(text.Paste());
+    EXPECT_EQ(text.Text(), "a\rbtext");
+    // The clipboard was closed again.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+}
+
+// A cancelled colour choice puts the colours back at once, without a command, and recolours the raster.
+TEST(TitleCommands, ResetColoursWithoutAStepAndRecolourTheRaster) {
+    TestTitle title;
+    CGraphicGlyph& graphic = title.Graphic();
+    CAlphaAgent agent(CAlphaAgent::Mode::Output);
+    title.SetFrameSize(720, 576, false, false, &agent);
+    title.DrawFrame(agent);
+    TestTitle other;
+    CGraphicGlyph& source = other.Graphic();
+    AllColorProps green = source.GetColors();
+    green.colors[0] = Rgba(0, 255, 0);
+    source.ApplyAllColors(green);
+    const int steps = title.GetCommandStack().Count();
+    graphic.CreatePropertyCommand(source, PropertyKind::kColorReset);
+    EXPECT_EQ(title.GetCommandStack().Count(), steps);
+    title.TitleChanged(false);
+    title.DrawFrame(agent);
+    EXPECT_EQ(agent.Image().Row(10, kFromTop)[10], Rgba(0, 255, 0));
 }
 
 }  // namespace

@@ -63,10 +63,9 @@ TEST(TitleCompositing, CoversAColumnMoreAtAFractionAndOnlyItsFieldsRows) {
     // A quarter of the left pixel's weight reaches the column beyond it.
     EXPECT_EQ(fraction.Row(2, kFromTop)[14] >> 24, 255u * 256 / 1024);
 
-    // Rows are counted from the bottom, as the host counts them: on ten rows, row 9 from the top is row 0.
     CAlphaPixmap odd = Filled(20, 10, 0);
     DrawAlphaImage(odd, 0.0f, 0.0f, Filled(20, 10, 0xFFFFFFFF), Field::Odd);
-    EXPECT_EQ(Changed(odd, 0).second, (std::set<int>{0, 2, 4, 6, 8}));
+    EXPECT_EQ(Changed(odd, 0).second, (std::set<int>{1, 3, 5, 7, 9}));
 }
 
 // Of an image in one colour, only alpha is mixed; the result is what the mix of the colours gives.
@@ -188,6 +187,79 @@ TEST(TitleKeyFrames, OfOneFrameOrOnePixelGiveTimeZeroAndDrawNothing) {
         thin.DrawFrame(agent);
         EXPECT_EQ(Changed(agent.Image(), 0).first.size(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST(TitleAgent, CopiesOutAndConvertsBetweenViewAndImage) {
+    CAlphaAgent agent(CAlphaAgent::Mode::Preview);
+    agent.SetSize(4, 3);
+    agent.Create(false, false);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) agent.Image().Row(y, kFromTop)[x] = static_cast<uint32_t>(10 * y + x);
+    }
+    std::vector<uint32_t> all(12);
+    agent.CopyAllOut(all.data(), kFromTop);
+    EXPECT_EQ(all, (std::vector<uint32_t>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
+    agent.CopyAllOut(all.data(), !kFromTop);
+    EXPECT_EQ(all[0], 20u);
+    std::vector<uint32_t> rect(4);
+    agent.CopyRectOut({1, 0}, {2, 2}, rect.data());  // rows counted as a bottom-up image stores them
+    EXPECT_EQ(rect, (std::vector<uint32_t>{21, 22, 11, 12}));
+
+    agent.SetViewSize(8, 6);
+    EXPECT_EQ(agent.ViewToImagePoint({3, 5}).x, 2);  // 1.5 rounds away from zero
+    EXPECT_EQ(agent.ViewToImagePoint({1, 1}).x, 0);  // 0.5, below 1, loses its half
+    EXPECT_EQ(agent.ImageToViewPoint({2, 1}).y, 2);
+    const RECT view = agent.ImageToViewRect({1, 1, 3, 2});
+    EXPECT_EQ(std::tuple(view.left, view.top, view.right, view.bottom), std::tuple(2, 2, 6, 4));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+size_t AlphaLevels(const CAlphaPixmap& image) {
+    std::set<uint32_t> levels;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) levels.insert(image.Row(y, kFromTop)[x] >> 24);
+    }
+    return levels.size();
+}
+
+// In the editor with Instant Feedback, a change shows at once without anti-aliasing, and the background pass
+// that it asks for draws it anti-aliased.
+TEST(TitleQuality, ShowsAChangeFastAndAsksForTheFinePass) {
+    TestTitle title;
+    title.SetSetupOpen(true);
+    CGraphicGlyph& graphic = title.Graphic();
+    title.Run(std::make_unique<CChangeGraphicPropCommand>(&graphic, GraphicShape{0},
+                                                          GraphicShape{Shape::kEllipse}));
+    CAlphaAgent agent(CAlphaAgent::Mode::Preview);
+    title.SetFrameSize(720, 576, false, false, &agent);
+    title.DrawFrame(agent);
+    ASSERT_TRUE(graphic.FaceImage());
+    EXPECT_EQ(AlphaLevels(*graphic.FaceImage()), 2u);
+    EXPECT_TRUE(title.IsRenderRequested());
+
+    title.SetBackgroundRendering(true);
+    graphic.Refresh(false);
+    title.SetBackgroundRendering(false);
+    EXPECT_GT(AlphaLevels(*graphic.FaceImage()), 10u);
+
+    // Without Instant Feedback every change is drawn at full quality at once.
+    Prefs prefs = title.GetPrefs();
+    prefs[Pref::kInstantFeedback] = 0;
+    title.SetPrefs(prefs);
+    title.Size(graphic, 120, 90);
+    title.DrawFrame(agent);
+    EXPECT_GT(AlphaLevels(*graphic.FaceImage()), 10u);
 }
 
 }  // namespace

@@ -127,19 +127,23 @@ TEST(TitleRender, FollowsKeyFramesAndDrawsTheSecondFieldHalfAFrameLater) {
     // By fields at the final quality, which moves objects by fractions of a pixel.
     const int left = BoxOf(Render(effect, rendering, {5, 11})).left;
     EXPECT_NEAR(left, 50, 1);
-    const EffectPicture fields = Render(effect, rendering, {5, 11, FieldFlag::kFielded});
-    // The host counts rows from the bottom; without kEvenFirst its odd rows hold the frame's own time.
-    const auto leftOnRow = [&](int rowFromBottom) {
-        for (int x = 0; x < 720; ++x) {
-            if (fields.At(x, rowFromBottom) >> 24 >= 128) return x;
-        }
-        return -1;
-    };
-    const int middleFromBottom = 575 - 170;
-    const int own = leftOnRow(middleFromBottom | 1);
-    const int later = leftOnRow(middleFromBottom & ~1);
-    EXPECT_EQ(own, left);
-    EXPECT_EQ(later, left + 5);
+    // As the effect kit does: the host's rows count from the bottom, and without kEvenFirst its even rows
+    // show the frame's own time (odd rows from the top of an even height), with kEvenFirst its odd rows.
+    for (const uint32_t order : {0u, FieldFlag::kEvenFirst}) {
+        SCOPED_TRACE(order);
+        const EffectPicture fields = Render(effect, rendering, {5, 11, FieldFlag::kFielded | order});
+        const auto leftOnRow = [&](int rowFromBottom) {
+            for (int x = 0; x < 720; ++x) {
+                if (fields.At(x, rowFromBottom) >> 24 >= 128) return x;
+            }
+            return -1;
+        };
+        const int ownRow = (575 - 170) & ~1;  // even
+        const int own = leftOnRow(order ? ownRow + 1 : ownRow);
+        const int later = leftOnRow(order ? ownRow : ownRow + 1);
+        EXPECT_EQ(own, left);
+        EXPECT_EQ(later, left + 5);
+    }
 }
 
 TEST(TitleRender, OfARollStartsAndEndsOutsideTheFrame) {

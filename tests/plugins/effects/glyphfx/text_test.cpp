@@ -181,3 +181,112 @@ TEST(TitleText, KeepsEveryCodeItHasSeenInItsCache) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// Lays the title out as a render does.
+void Draw(TestTitle& title) {
+    CAlphaAgent agent(CAlphaAgent::Mode::Output);
+    title.SetFrameSize(title.GetWidth(), title.GetHeight(), false, false, &agent);
+    title.DrawFrame(agent);
+}
+
+TEST(TitleText, MovesItsCaretByLinesWithinItsBox) {
+    TestTitle title;
+    CTextGlyph& text = title.Text("ab\rcd");
+    Draw(title);
+    CAlphaAgent view(CAlphaAgent::Mode::Preview);
+    EXPECT_FALSE(text.HandleKey(39, view));  // not editing
+    text.SetEditing(true);
+    text.SetCaret(1);
+    EXPECT_TRUE(text.HandleKey(40, view));  // down, into the second line
+    EXPECT_EQ(text.CaretIndex(), 4);
+    EXPECT_TRUE(text.HandleKey(38, view));  // and up again
+    EXPECT_EQ(text.CaretIndex(), 1);
+    text.SetCaret(text.CharCount());
+    EXPECT_TRUE(text.HandleKey(40, view));  // down at the end stays
+    EXPECT_EQ(text.CaretIndex(), 5);
+    text.SetCaret(4);
+    EXPECT_TRUE(text.HandleKey(40, view));  // down from the last line stays inside the box
+    EXPECT_EQ(text.CaretIndex(), 4);
+    EXPECT_TRUE(text.HandleKey(37, view));
+    EXPECT_EQ(text.CaretIndex(), 3);
+    EXPECT_FALSE(text.HandleKey('A', view));
+
+    // A click lands on the nearer side of a character.
+    const Cell first = text.CharAt(0).GetCell();
+    text.BeginEditAt(view, {static_cast<LONG>(first.right - 1), static_cast<LONG>(first.top + 2)});
+    EXPECT_EQ(text.CaretIndex(), 1);
+}
+
+TEST(TitleText, GrowsFromItsAnchorAsItIsTyped) {
+    for (const int anchor : {ResizeAnchor::kTopLeft, ResizeAnchor::kCentre, ResizeAnchor::kBottomRight}) {
+        SCOPED_TRACE(anchor);
+        TestTitle title;
+        CTextGlyph& text = title.Text("ab");
+        title.Move(text, 200, 200);
+        Draw(title);
+        text.SetResizeAnchor(anchor);
+        const FloatPair at = text.GetLocation(), size = text.GetSize();
+        text.SetEditing(true);
+        text.SetCaret(2);
+        title.Type(text, "cdef\rg");
+        Draw(title);
+        const FloatPair grown = text.GetSize();
+        EXPECT_GT(grown.first, size.first * 2);
+        EXPECT_NEAR(grown.second, size.second * 2, 1);
+        const FloatPair moved = text.GetLocation();
+        if (anchor == ResizeAnchor::kTopLeft) {
+            EXPECT_EQ(moved, at);
+        } else if (anchor == ResizeAnchor::kCentre) {
+            EXPECT_NEAR(moved.first + grown.first / 2, at.first + size.first / 2, 0.01);
+            EXPECT_NEAR(moved.second + grown.second / 2, at.second + size.second / 2, 0.01);
+        } else {
+            EXPECT_NEAR(moved.first + grown.first, at.first + size.first, 0.01);
+            EXPECT_NEAR(moved.second + grown.second, at.second + size.second, 0.01);
+        }
+    }
+}
+
+TEST(TitleText, RollsToItsLastPlaceByTheMotionsEnd) {
+    TestTitle title(720, 576, 11);
+    CTextGlyph& text = title.Text("up");
+    title.Animate(text, {.roll = true, .motionEnd = 0.5f, .lastPosition = 1.0f});
+    const float height = text.GetSize().second;
+    for (const auto& [frame, y] : {std::pair(0, 576.0f), std::pair(5, -height), std::pair(10, -height)}) {
+        title.SetFrame(frame, 11);
+        text.Interpolate();
+        EXPECT_NEAR(text.GetLocation().second, y, 0.01) << frame;
+    }
+}
+
+TEST(TitleCommands, MoveSeveralObjectsAsOneStepAndKeepTheirSelection) {
+    TestTitle title;
+    CGlyph& first = title.Graphic();
+    CGlyph& second = title.Graphic();
+    title.Move(second, 20, 20);
+    first.SetSelected(true);
+    title.Run(title.Tree().MoveSelected(10, 20));
+    EXPECT_EQ(first.GetLocation(), (FloatPair{10, 20}));
+    EXPECT_EQ(second.GetLocation(), (FloatPair{30, 40}));
+    EXPECT_TRUE(first.IsSelected());
+    EXPECT_TRUE(second.IsSelected());
+    EXPECT_EQ(title.GetPrimarySelection(), &second);
+    title.Undo();
+    EXPECT_EQ(first.GetLocation(), (FloatPair{0, 0}));
+    EXPECT_EQ(second.GetLocation(), (FloatPair{20, 20}));
+    EXPECT_EQ(title.GetCommandStack().Count(), 4);
+
+    // A key frame of the current frame goes as a step of its own.
+    title.Animate(first, {.locationAnimated = true});
+    title.SetFramePosition({6, 11});
+    title.Move(first, 50, 50);
+    title.DeleteKeyFrame(*first.LocationKeys());
+    EXPECT_EQ(first.LocationKeys()->GetKeyFrameFrames(), (std::vector<int>{0}));
+    title.Undo();
+    EXPECT_EQ(first.LocationKeys()->GetKeyFrameFrames(), (std::vector<int>{0, 6}));
+}
+
+}  // namespace
+}  // namespace test

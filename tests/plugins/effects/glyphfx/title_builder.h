@@ -20,7 +20,11 @@ public:
 
     CGraphicGlyph& Graphic() { return static_cast<CGraphicGlyph&>(*CreateGraphic()); }
     CTextGlyph& Text(std::string_view text = {});
-    void Run(std::unique_ptr<ICommand> command) { GetCommandStack().Execute(std::move(command)); }
+    // As the editor runs a command: the title has changed.
+    void Run(std::unique_ptr<ICommand> command) {
+        GetCommandStack().Execute(std::move(command));
+        TitleChanged(true);
+    }
     void Move(CGlyph& glyph, int x, int y) { Run(std::make_unique<CMoveGlyphCommand>(&glyph, x, y)); }
     void Size(CGlyph& glyph, int width, int height) {
         Run(std::make_unique<CSizeGlyphCommand>(&glyph, width, height));

@@ -92,6 +92,20 @@ TEST(MatteKey, KeysTheFrameByItsShapes) {
     }
 }
 
+// GDI pads a monochrome bitmap's rows to 16-bit words, so at an odd width each row has a spare byte.
+TEST(MatteKey, KeysOddWidthsRowByRow) {
+    test::OpenedEffect matte(kModule, 1, 0, BlockOf(MatteWith(0, Square(25, 75))));
+    const test::EffectPicture output = matte.Execute({test::EffectPicture(33, 17, kColor)});
+    const auto alpha = [&](int x, int y) { return static_cast<int>(output.At(x, y) >> 24); };
+    EXPECT_EQ(alpha(16, 8), 255);
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 33; ++x) {
+            ASSERT_EQ(alpha(x, y), alpha(32 - x, y)) << x << ", " << y;
+            ASSERT_EQ(alpha(x, y), alpha(x, 16 - y)) << x << ", " << y;
+        }
+    }
+}
+
 TEST(MatteKey, LeavesTheFrameWithoutKeyFramesOrWithADamagedBlock) {
     MatteDocument matte = MatteWith(0, Square(25, 75));
     media::Bytes cut = BlockOf(matte);

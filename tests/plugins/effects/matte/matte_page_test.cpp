@@ -2,8 +2,11 @@
 // host's callbacks answered here. The monitor shows the picture at 400 x 300 pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "callback/include/effect_parameters.h"
 #include "libs/win/window.h"
@@ -23,6 +26,7 @@ struct Told {
     int lastFrame = -1;
     PreviewToolsRegistration tools;
     void* held = nullptr;
+    std::function<void()> whileTaking;  // runs inside the hand-over, with the module's lock held
 } told;
 
 void Take(const ParamChangeRecord* change) {
@@ -44,6 +48,7 @@ int HostRefreshes(void*, int, ParamChangeRecord* change) {
 }
 int HostTakes(void*, int, ParamChangeRecord* change) {
     Take(change);
+    if (told.whileTaking) std::exchange(told.whileTaking, nullptr)();
     return 1;
 }
 
@@ -227,6 +232,106 @@ TEST_F(MattePage, CommandsThatChangeNothingOnlyRefresh) {
     const MatteDocument matte = LastHanded();
     ASSERT_EQ(matte.keys.size(), 3u);
     EXPECT_EQ(matte.keys.at(5).shapes.at(0).nodes[0].anchor, (Vec2{25, 25}));
+}
+
+TEST_F(MattePage, FitsAFreehandStrokeThatEndsWhereItBegan) {
+    Open(MatteDocument());
+    Command(IDC_MATTE_FREEHAND);
+    Notify(WM_LBUTTONDOWN, 300, 150, 0, MK_LBUTTON);
+    for (int step = 1; step < 60; ++step) {
+        const double angle = step * 0.105;
+        Notify(WM_MOUSEMOVE, 200 + static_cast<int>(100 * std::cos(angle)),
+               150 + static_cast<int>(100 * std::sin(angle)), 0, MK_LBUTTON);
+    }
+    Notify(WM_LBUTTONUP, 301, 151);
+    const MatteDocument matte = LastHanded();
+    ASSERT_EQ(matte.keys.size(), 1u);
+    const MatteShape& shape = matte.keys.begin()->second.shapes.at(0);
+    EXPECT_TRUE(shape.closed);
+    EXPECT_GE(shape.nodes.size(), 3u);
+    EXPECT_NEAR(shape.nodes[0].anchor.x, 75, 0.01);
+}
+
+TEST_F(MattePage, InsertsANodeOnTheOutlineOfEveryKeyFrame) {
+    Open(SquareAt({0, 10}));
+    Command(IDC_MATTE_INSERT_POINT);
+    Click(200, 76);
+    const MatteDocument matte = LastHanded();
+    for (const auto& [frame, key] : matte.keys) {
+        SCOPED_TRACE(frame);
+        const MatteShape& shape = key.shapes.at(0);
+        ASSERT_EQ(shape.nodes.size(), 5u);
+        EXPECT_EQ(shape.nodes[1].index, 1);
+        EXPECT_NEAR(shape.nodes[1].anchor.x, 50, 0.01);
+        EXPECT_EQ(shape.nodes[2].anchor, (Vec2{75, 25}));
+    }
+    EXPECT_EQ(matte.header.pending & Pending::kInsertPoint, 0u);
+}
+
+TEST_F(MattePage, SelectsNodesWithARubberBand) {
+    Open(SquareAt({0, 10}));
+    Notify(WM_LBUTTONDOWN, 40, 30, 0, MK_LBUTTON);
+    Notify(WM_MOUSEMOVE, 330, 120, 0, MK_LBUTTON);
+    Notify(WM_LBUTTONUP, 330, 120);
+    Notify(WM_KEYDOWN, 0, 0, 0, VK_DELETE);
+    const MatteDocument matte = LastHanded();
+    for (const auto& [frame, key] : matte.keys) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(key.shapes.at(0).nodes.size(), 2u);  // the two top corners went
+        EXPECT_EQ(key.shapes[0].nodes[0].anchor, (Vec2{75, 75}));
+    }
+}
+
+TEST_F(MattePage, MovesANodeAtItsKeyFrameAlone) {
+    Open(SquareAt({0, 10}));
+    Notify(WM_LBUTTONDOWN, 300, 225, 10, MK_LBUTTON);  // the corner at 75, 75
+    Notify(WM_MOUSEMOVE, 340, 255, 10, MK_LBUTTON);
+    Notify(WM_LBUTTONUP, 340, 255, 10);
+    const MatteDocument matte = LastHanded();
+    EXPECT_EQ(matte.keys.at(10).shapes[0].nodes[2].anchor, (Vec2{85, 85}));
+    EXPECT_EQ(matte.keys.at(0).shapes[0].nodes[2].anchor, (Vec2{75, 75}));
+    EXPECT_EQ(matte.ShapesAt(5, kMonitor)->shapes[0].nodes[2].anchor, (Vec2{80, 80}));
+
+    // With Shift the press takes a handle before the anchor; the handle pulled out of the corner mirrors.
+    Notify(WM_LBUTTONDOWN, 340, 255, 10, MK_LBUTTON | MK_SHIFT);
+    Notify(WM_MOUSEMOVE, 360, 255, 10, MK_LBUTTON);
+    Notify(WM_LBUTTONUP, 360, 255, 10);
+    const MatteNode pulled = LastHanded().keys.at(10).shapes[0].nodes[2];
+    EXPECT_EQ(pulled.anchor, (Vec2{85, 85}));
+    EXPECT_EQ(pulled.handleA.x + pulled.handleB.x, 2 * 85.0);
+}
+
+TEST_F(MattePage, AltClickMakesACorner) {
+    MatteDocument matte = SquareAt({0});
+    matte.keys.at(0).shapes[0].nodes[1].handleA = {70, 20};
+    Open(std::move(matte));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    EXPECT_EQ(Notify(WM_LBUTTONDOWN, 300, 75, 0, MK_LBUTTON), 1);
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(LastHanded().keys.at(0).shapes[0].nodes[1].IsCorner());
+}
+
+// A render that cannot have the module's lock within 10 s gives up and leaves the frame.
+TEST_F(MattePage, ARenderWaitsForAHandOverOnlySoLong) {
+    Open(SquareAt({0}));
+    test::OpenedEffect render(kModule, 1, 0, BlockOf(SquareAt({0})));
+    const test::EffectPicture input(64, 64, 0xFF336699);
+    bool rendered = true;
+    test::EffectPicture output(64, 64, test::kUnwritten);
+    told.whileTaking = [&] {
+        std::thread([&] {
+            std::vector inputs{input};
+            rendered = render.ExecuteInto(inputs, output);
+        }).join();
+    };
+    Command(IDC_MATTE_DELETE_KEY);
+    EXPECT_FALSE(rendered);
+    EXPECT_EQ(output.At(0, 0), test::kUnwritten);
+    EXPECT_EQ(render.Execute({input}).At(0, 0) >> 24, 0u);  // the lock was given back
 }
 
 TEST_F(MattePage, FollowsTheHostsFrameAndMovesItBetweenKeyFrames) {

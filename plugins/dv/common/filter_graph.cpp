@@ -1,4 +1,4 @@
-#include "plugins/dv/dvoutput/filter_graph.h"
+#include "plugins/dv/common/filter_graph.h"
 
 namespace dv {
 

@@ -1,0 +1,170 @@
+#include "tests/fakes/dv_filters/camera_face.h"
+
+#include <ks.h>
+#include <ksmedia.h>
+
+#include <new>
+#include <vector>
+
+namespace fakes {
+namespace {
+
+constexpr REFERENCE_TIME kSecond = 10000000;
+
+std::string FromEnvironment(const char* name, const char* fallback) {
+    char value[MAX_PATH] = {};
+    return GetEnvironmentVariableA(name, value, sizeof(value)) ? value : fallback;
+}
+
+// A capture or preview pin, playing the tape's file from where the tape stands.
+class CameraStream final : public dshow::CSourceStream, public IKsPropertySet {
+public:
+    CameraStream(CameraFace* face, const GUID& category, const wchar_t* name)
+        : CSourceStream(L"Camera stream", nullptr, face, name), face_(face), category_(category) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (id == IID_IKsPropertySet) return dshow::GetInterface(static_cast<IKsPropertySet*>(this), object);
+        return CSourceStream::QueryInterface(id, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CSourceStream::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CSourceStream::Release(); }
+
+    HRESULT STDMETHODCALLTYPE Set(REFGUID, DWORD, void*, DWORD, void*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Get(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD size,
+                                  DWORD* returned) override {
+        if (set != AMPROPSETID_Pin || id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+        if (!data || size < sizeof(GUID)) return E_UNEXPECTED;
+        *static_cast<GUID*>(data) = category_;
+        if (returned) *returned = sizeof(GUID);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QuerySupported(REFGUID set, DWORD id, DWORD* support) override {
+        if (set != AMPROPSETID_Pin || id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+        if (support) *support = KSPROPERTY_SUPPORT_GET;
+        return S_OK;
+    }
+
+    LONG FrameBytes() const { return face_->framesPerSecond == 25 ? 144000 : 120000; }
+
+protected:
+    HRESULT GetMediaType(dshow::CMediaType* type) override {
+        type->InitMediaType();
+        type->SetType(&MEDIATYPE_Interleaved);
+        type->SetSubtype(&MEDIASUBTYPE_dvsd);
+        type->SetFormatType(&FORMAT_DvInfo);
+        type->AllocFormatBuffer(sizeof(DVINFO));
+        type->SetSampleSize(FrameBytes());
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
+        request->cBuffers = std::max<LONG>(request->cBuffers, 4);
+        request->cbBuffer = FrameBytes();
+        if (request->cbAlign == 0) request->cbAlign = 1;
+        ALLOCATOR_PROPERTIES actual{};
+        return allocator->SetProperties(request, &actual);
+    }
+    HRESULT OnThreadStartPlay() override {
+        tape_ = CreateFileA(FromEnvironment("DV_CAMERA_TAPE", "tape.dv").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        first_ = face_->tapeFrame ? face_->tapeFrame() : 0;
+        sent_ = 0;
+        return S_OK;
+    }
+    HRESULT OnThreadDestroy() override {
+        if (tape_ != INVALID_HANDLE_VALUE) CloseHandle(tape_);
+        tape_ = INVALID_HANDLE_VALUE;
+        return S_OK;
+    }
+    HRESULT FillBuffer(IMediaSample* sample) override {
+        const REFERENCE_TIME start = sent_ * kSecond / face_->framesPerSecond;
+        const REFERENCE_TIME stop = (sent_ + 1) * kSecond / face_->framesPerSecond;
+        // A device delivers in real time.
+        REFERENCE_TIME now = 0;
+        while (SUCCEEDED(face_->StreamTime(&now)) && now < start && !CheckRequest(nullptr))
+            Sleep(static_cast<DWORD>(std::min<REFERENCE_TIME>((start - now) / 10000 + 1, 10)));
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(first_ + sent_) * FrameBytes();
+        BYTE* bytes = nullptr;
+        sample->GetPointer(&bytes);
+        DWORD read = 0;
+        if (tape_ == INVALID_HANDLE_VALUE || !SetFilePointerEx(tape_, at, nullptr, FILE_BEGIN) ||
+            !ReadFile(tape_, bytes, static_cast<DWORD>(FrameBytes()), &read, nullptr) ||
+            read != static_cast<DWORD>(FrameBytes()))
+            return S_FALSE;  // the end of the tape
+        sample->SetActualDataLength(FrameBytes());
+        REFERENCE_TIME from = start, to = stop;
+        sample->SetTime(&from, &to);
+        sample->SetSyncPoint(TRUE);
+        sample->SetDiscontinuity(sent_ == 0);
+        // Which frame of the tape this is, for the splitter to find its sound.
+        LONGLONG tapeFrom = first_ + sent_, tapeTo = tapeFrom + 1;
+        sample->SetMediaTime(&tapeFrom, &tapeTo);
+        ++sent_;
+        return S_OK;
+    }
+
+private:
+    CameraFace* const face_;
+    const GUID category_;
+    HANDLE tape_ = INVALID_HANDLE_VALUE;
+    int64_t first_ = 0, sent_ = 0;
+};
+
+}  // namespace
+
+CameraInput::CameraInput(CameraFace* face)
+    : CBaseInputPin(L"Camera input", face, face->pStateLock(), nullptr, L"DV In") {}
+
+HRESULT CameraInput::CheckMediaType(const dshow::CMediaType* type) {
+    const bool dv = type->subtype == MEDIASUBTYPE_dvsd;
+    return dv && (type->majortype == MEDIATYPE_Interleaved || type->majortype == MEDIATYPE_Video)
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CameraInput::Active() {
+    file_ = CreateFileA(FromEnvironment("DV_CAMERA_RECORDING", "camera.dv").c_str(), FILE_APPEND_DATA,
+                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file_ == INVALID_HANDLE_VALUE ? E_FAIL : S_OK;
+}
+
+HRESULT CameraInput::Inactive() {
+    Close();
+    return CBaseInputPin::Inactive();
+}
+
+void CameraInput::Close() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+}
+
+HRESULT CameraInput::Receive(IMediaSample* sample) {
+    const HRESULT checked = CBaseInputPin::Receive(sample);
+    if (checked != S_OK) return checked;
+    BYTE* bytes = nullptr;
+    sample->GetPointer(&bytes);
+    DWORD written = 0;
+    const DWORD length = static_cast<DWORD>(sample->GetActualDataLength());
+    return WriteFile(file_, bytes, length, &written, nullptr) && written == length ? S_OK : E_FAIL;
+}
+
+CameraFace::CameraFace(IUnknown* camera, std::function<int()> tapeFrame, int framesPerSecond)
+    : CSource(L"DV camera", camera, GUID_NULL), tapeFrame(std::move(tapeFrame)),
+      framesPerSecond(framesPerSecond), input_(this) {
+    new CameraStream(this, PIN_CATEGORY_CAPTURE, L"DV A/V Out");
+    new CameraStream(this, PIN_CATEGORY_PREVIEW, L"DV Preview");
+}
+
+int CameraFace::GetPinCount() {
+    return CSource::GetPinCount() + 1;
+}
+
+dshow::CBasePin* CameraFace::GetPin(int index) {
+    return index == 0 ? &input_ : CSource::GetPin(index - 1);
+}
+
+void CameraFace::ReportDevice(bool present) {
+    NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(GetOwner()), present ? 1 : 0);
+}
+
+}  // namespace fakes

@@ -1,0 +1,249 @@
+// DV capture as far as it goes without a camera: its identity, settings, names, room and counting.
+#include <gtest/gtest.h>
+
+#include "callback/include/file_names.h"
+#include "callback/include/ini.h"
+#include "pluginhost/include/format_catalogue.h"
+#include "pluginhost/include/recording.h"
+#include "plugins/dv/dvingest/recorder.h"
+#include "plugins/dv/dvingest/resource.h"
+#include "filters/common/feeds.h"
+#include "tests/fakes/dv_filters/camera_face.h"
+#include "tests/filters/graph.h"
+#include "tests/support/folders.h"
+#include "tests/support/messages.h"
+#include "tests/support/tools.h"
+#include "tests/support/plugins.h"
+
+namespace dv {
+namespace {
+
+constexpr char kSection[] = "DV Capture";
+
+TEST(DvCaptureRules, NamesTakeTheirKindsExtensionFromTheirLastDot) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* named;
+    };
+    for (const Case& c : {Case{"C:\\clips\\clip", ".dv", "C:\\clips\\clip.dv"},
+                          Case{"C:\\clips\\clip.avi", ".wav", "C:\\clips\\clip.wav"},
+                          Case{"C:\\clips\\clip.dv", ".avi", "C:\\clips\\clip.avi"},
+                          Case{"C:\\clips\\clip.AVI", ".avi", "C:\\clips\\clip.AVI"},
+                          Case{"C:\\my.clips\\clip", ".avi", "C:\\my.clips\\clip.avi"},
+                          Case{"C:\\clips\\take.one.mpeg", ".avi", "C:\\clips\\take.one.avi"}})
+        EXPECT_EQ(c.named, WithExtension(c.name, c.extension)) << c.name;
+}
+
+TEST(DvCaptureRules, NtscFramesAreCountedAtTheirTrueRate) {
+    EXPECT_EQ(299, CountAt(10.0, 30000.0 / 1001.0));
+    EXPECT_EQ(250, CountAt(10.0, 25.0));
+    EXPECT_EQ(48000, CountAt(1.0, 48000.0));
+}
+
+class DvCapture : public testing::Test {
+protected:
+    // Each test starts from a fresh settings file.
+    void SetUp() override {
+        const Ini ini = OpenIni();
+        for (const char* key : {"AviFileType", "Current DV Port", "Notify On Disconnect", "Show Preview", "Interleave",
+                                "Preview Resolution", "Capture Matrox LE DV files", "Skin Name", "Video Frames To Drop"})
+            ini->SetString(kSection, key, nullptr);
+    }
+
+    int Query(InterfaceInfoStruct& info) { return CALL_PLUGIN(module, AVFILE_QueryInterfaceRecording, &info); }
+    void TearDown() override { CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording); }
+
+    const HMODULE module = test::LoadPlugin("dvingest.vxf");
+};
+
+TEST_F(DvCapture, NamesItselfAndNeedsDirectX81) {
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    EXPECT_STREQ("18E3DE0E-ED1C-4d16-8685-9EAE385AFEAE", info.DeviceID);
+    EXPECT_STREQ("18E3DE0E-ED1C-4d16-8685-9EAE385AFEAE", info.DeviceIID);
+    EXPECT_STREQ("DV capture", info.DeviceName);
+    EXPECT_EQ(3, info.Priority);
+    EXPECT_EQ(51u, info.Capabilities);
+
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_ALL_ACCESS, &key));
+    char version[32] = {};
+    DWORD bytes = sizeof(version);
+    RegQueryValueExA(key, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(version), &bytes);
+    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("4.08.00.0400"), 13);
+    EXPECT_EQ(0, Query(info));
+    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), bytes);
+    RegCloseKey(key);
+}
+
+TEST_F(DvCapture, DefaultsAreNtscDvWithStereoSoundWithoutATape) {
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    SetSettingsStruct request{.Flags = SettingsFlag::kUseDefaults | SettingsFlag::kVideo | SettingsFlag::kAudio};
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    const ImageFormatStruct& image = request.OutputImageFormat;
+    EXPECT_STREQ("D23BA5F1-D024-11d0-AA10-000094753D70", image.Guid);
+    EXPECT_EQ(720, image.Width);
+    EXPECT_EQ(480, image.Height);
+    EXPECT_EQ(30, image.Rate);
+    EXPECT_EQ(1, image.Scale);
+    EXPECT_EQ(2u, image.Flags);
+    EXPECT_STREQ("DV capture", image.Description);
+    EXPECT_EQ(1u, request.Result & 1);
+    const AudioFormatStruct& sound = request.OutputAudioFormat;
+    EXPECT_STREQ("721D0FD1-DD46-11d0-8AAC-00A0C91D299F", sound.Guid);
+    EXPECT_EQ(2, sound.Channels);
+    EXPECT_EQ(48000, sound.SamplesPerSecond);
+    EXPECT_EQ(4, sound.BlockAlign);
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+}
+
+TEST_F(DvCapture, TheDialogShowsFreshDefaultsKeepsType1InterleavedAndCapsTheDelay) {
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        EXPECT_EQ("Type 2", dialog.GetText(IDC_CAPTURE_AVI_TYPE));
+        EXPECT_TRUE(dialog.IsChecked(IDC_CAPTURE_SHOW_PREVIEW));
+        EXPECT_EQ("Half size", dialog.GetText(IDC_CAPTURE_RESOLUTION));
+        EXPECT_FALSE(dialog.IsChecked(IDC_CAPTURE_INTERLEAVE));
+        EXPECT_FALSE(dialog.IsChecked(IDC_CAPTURE_DV_FILES));
+        EXPECT_EQ(0, dialog.GetInt(IDC_CAPTURE_FRAMES_TO_DROP));
+        EXPECT_EQ("No device connected", dialog.GetText(IDC_CAPTURE_DEVICE_INFO));
+
+        dialog.Choose(IDC_CAPTURE_AVI_TYPE, 0);
+        SendMessageA(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_CAPTURE_AVI_TYPE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(dialog.Item(IDC_CAPTURE_AVI_TYPE)));
+        EXPECT_TRUE(dialog.IsChecked(IDC_CAPTURE_INTERLEAVE));
+        EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_CAPTURE_INTERLEAVE)));
+
+        dialog.SetInt(IDC_CAPTURE_FRAMES_TO_DROP, 11);
+        SendMessageA(dialog.Hwnd(), WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(IsWindow(dialog.Hwnd())) << "too many frames keeps the dialog open";
+        EXPECT_EQ(10, dialog.GetInt(IDC_CAPTURE_FRAMES_TO_DROP));
+        test::Press(dialog, IDCANCEL);
+    });
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    EXPECT_EQ(1, OpenIni()->GetInt(kSection, "AviFileType", 1)) << "nothing was written";
+    EXPECT_EQ(-1, OpenIni()->GetInt(kSection, "Video Frames To Drop", -1));
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        dialog.Choose(IDC_CAPTURE_AVI_TYPE, 0);
+        dialog.SetInt(IDC_CAPTURE_FRAMES_TO_DROP, 3);
+        test::Press(dialog, IDOK);
+    });
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    EXPECT_EQ(0, OpenIni()->GetInt(kSection, "AviFileType", 1));
+    EXPECT_EQ(3, OpenIni()->GetInt(kSection, "Video Frames To Drop", -1));
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+}
+
+TEST_F(DvCapture, RoomOnTheDriveCountsWholeDvFramesAndTheSound) {
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    ImageFormatStruct format = MakeImageFormat(FormatId::kDv, 720, 480);
+    format.Rate = 30;
+    format.Scale = 1;
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    const int32_t imageSize = format.ImageSize;
+    GetFreeTimeOnDriveStruct request{.Percent = 100, .Directory = folder, .ImageFormat = &format};
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetRecordFreeTimeOnDrive, &request));
+
+    ImageFormatStruct framed = format;
+    framed.ImageSize = 120000 + 6400;  // a frame and its thirtieth of a second of 48 kHz stereo
+    GetFreeTimeOnDriveStruct judge{.Percent = 100, .Directory = folder, .ImageFormat = &framed};
+    GetNumSamplesLeftOnDrive(&judge);
+    EXPECT_EQ(judge.FrameCount, request.FrameCount);
+    EXPECT_EQ(imageSize, format.ImageSize) << "the caller's format is left as it was";
+
+    format.Rate = 0;
+    EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_GetRecordFreeTimeOnDrive, &request));
+    {
+        const test::Messages messages;
+        GetFreeTimeOnDriveStruct wrong{.Size = 27, .ImageFormat = &format};
+        EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_GetRecordFreeTimeOnDrive, &wrong));
+        ASSERT_EQ(1u, messages.Texts().size());
+        EXPECT_NE(std::string::npos, messages.Texts()[0].find("incompatible"));
+    }
+}
+
+TEST_F(DvCapture, WithoutACameraARecorderOpensSaysSoAndRecordsNothing) {
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    OpenRecordingStruct open{.ImageFormat = MakeImageFormat("D23BA5F1-D024-11d0-AA10-000094753D70", 720, 480),
+                             .AudioFormat = MakePcmFormat(48000, 2)};
+    void* recorder = nullptr;
+    const test::Messages messages;
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenRecording, &recorder, &open));
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(std::string::npos, messages.Texts()[0].find("There are no DV devices"));
+    RecordingInfoStruct recording;
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetRecordingInfo, recorder, &recording));
+    EXPECT_EQ(RecordingFlag::kWritesOwnFiles, recording.Flags);
+    PluginPath path("C:\\clip");
+    AddRecordingFileStruct file{.Flags = RecordFlag::kVideoWithAudio, .Path = &path};
+    EXPECT_EQ(-1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+    EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_StartRecording, recorder)) << "no graph runs";
+    GetPositionStruct position;
+    EXPECT_EQ(kPositionStopped, CALL_PLUGIN(module, AVFILE_GetPositionRecording, recorder, &position));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// Wine's AVI multiplexer cannot take the frames (it crashes reconnecting its inputs), so pictures go to a
+// grabber here, and the sound to Wine's file writer.
+TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
+    ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
+    ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+                 "-t 0.5 -target ntsc-dv -f dv tape.dv");
+    test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
+    test::Graph graph;
+    auto* face = new fakes::CameraFace(nullptr, [] { return 3; }, 30);
+    const win::ComPtr<IBaseFilter> camera(static_cast<IBaseFilter*>(face));
+    const auto splitter = test::CreateFilter(CLSID_DVSplitter);
+    const auto dropper = test::CreateFilter(CLSID_FrameDropperFilter);
+    const auto wav = test::CreateFilter({0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xBC, 0x83, 0x08, 0xB6, 0x4A}});
+    const auto writer = test::CreateFilter(CLSID_FileWriter);
+    for (auto [filter, name] : {std::pair{camera.Get(), L"DV Camera"}, std::pair{splitter.Get(), L"DV Splitter"},
+                                std::pair{dropper.Get(), L"Video Samples Dropper"}, std::pair{wav.Get(), L"WAV Dest"},
+                                std::pair{writer.Get(), L"File writer"}})
+        graph.Add(filter, name);
+    wchar_t folder[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    const std::wstring sound = std::wstring(folder) + L"\\sound.wav";
+    win::Query<IFileSinkFilter>(writer, IID_IFileSinkFilter)->SetFileName(sound.c_str(), nullptr);
+    win::Query<IFrameDropper>(dropper, IID_IFrameDropper)->SetDropCount(2, DropMode::kDrop);
+    graph.AddGrabber(MEDIATYPE_Video, MEDIASUBTYPE_dvsd);
+
+    ASSERT_EQ(S_OK, graph.Connect(camera.Get(), splitter.Get()));
+    ASSERT_EQ(S_OK, graph.Connect(splitter.Get(), dropper.Get()));
+    ASSERT_EQ(S_OK, graph.ConnectToGrabber(dropper.Get()));
+    const auto soundOut = test::Pin(splitter.Get(), PINDIR_OUTPUT, 1);
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(soundOut.Get(), test::Pin(wav.Get(), PINDIR_INPUT).Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.Connect(wav.Get(), writer.Get()));
+    ASSERT_EQ(S_OK, graph.Run());
+    long code = 0;
+    EXPECT_EQ(S_OK, win::Query<IMediaEvent>(graph.builder, IID_IMediaEvent)->WaitForCompletion(20000, &code));
+    ASSERT_EQ(S_OK, graph.Stop());
+
+    // The tape from frame 3 on left the camera; the dropper took the first two.
+    const media::Bytes tape = test::ReadBytes("tape.dv");
+    const int64_t frames = static_cast<int64_t>(tape.size()) / 120000;
+    const auto seen = graph.Seen();
+    ASSERT_EQ(static_cast<size_t>(frames - 3 - 2), seen.size());
+    EXPECT_TRUE(std::equal(seen[0].bytes.begin(), seen[0].bytes.end(), tape.begin() + 5 * 120000));
+    // Their sound, 1601 or 1602 frames each, whatever the dropper did to the pictures.
+    const auto heard = test::DecodeSamples("sound.wav");
+    const int64_t soundFrom = 3 * 48000 * 1001 / 30000;
+    ASSERT_EQ(static_cast<size_t>(2 * (frames * 48000 * 1001 / 30000 - soundFrom)), heard.size());
+    const auto original = test::DecodeSamples("tape.wav");
+    ASSERT_GE(original.size(), heard.size() + soundFrom * 2);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2)) << "the tape's own sound";
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,134 @@
+// A title made in the real editor with real mouse and keys, kept in the project and exported.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "pluginhost/include/preview_tools.h"
+#include "libs/win/gdi.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+
+namespace {
+
+using test::Editor;
+
+// The front colour swatch of the title's Properties page.
+constexpr int kFrontSwatch = 2078;
+
+class TitleEditor : public BinsFixture {
+protected:
+    TitleEditor() {
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "320");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "240");
+        editor.WriteSetting("COMMONDIALOG_SETPARAM", "SetParamsZoomLevel", "1");
+        editor.WriteSetting("PREVIEW", "PreviewOn2", "1");
+        PlaceWindow("PREVIEW", "1", 480, 300, 330, 270);
+    }
+
+    void Place() {
+        Start();
+        video = editor.Find("MediaMain");
+        MakeMovie("clip.avi", 2);
+        editor.AddFile(test::Scratch("clip.avi"));
+        ClickRow(root, 0);
+        QuickAdd(0);
+        editor.Find("MediaWnd");
+        editor.AddFile(editor.Folder() + "EFFECTS\\glyphfx.vfx", IDM_ADD_EFFECTS);
+        editor.Drag(Row(root, 1), kGrip, video, {30, 51});
+        editor.DoubleClick(video, {60, 51});
+    }
+
+    // The monitor that shows the effect's result: the editor's window longs say which it is.
+    HWND ResultMonitor() {
+        HWND found = nullptr;
+        editor.WaitUntil("the result monitor", [&] {
+            for (const HWND window : editor.FindAll("Preview")) {
+                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 2 && IsWindowVisible(window)) found = window;
+            }
+            return found != nullptr;
+        });
+        // The editor takes the monitor over when the monitor first shows the frame.
+        editor.WaitUntil("the editor in the result monitor", [&] {
+            InvalidateRect(found, nullptr, FALSE);
+            return GetWindowLongPtrA(found, PreviewLong::kToolData) != 0;
+        });
+        return found;
+    }
+
+    HWND video = nullptr;
+
+    // A point of the frame in the result monitor, which shows the whole frame over its client area.
+    static POINT InMonitor(HWND monitor, int x, int y) {
+        const RECT client = win::ClientRect(monitor);
+        return {x * client.right / kFrameWidth, y * client.bottom / kFrameHeight};
+    }
+
+    HWND InFloater(int id) {
+        HWND found = nullptr;
+        editor.WaitUntil("the control " + std::to_string(id), [&] {
+            for (const HWND window : Editor::Descendants(editor.Find("ItemFloater"))) {
+                if (GetDlgCtrlID(window) == id && IsWindowVisible(window)) found = window;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    static constexpr int kFrameWidth = 320;
+    static constexpr int kFrameHeight = 240;
+};
+
+TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
+    Place();
+    const HWND monitor = ResultMonitor();
+    editor.Click(monitor, InMonitor(monitor, 300, 230));  // nothing there: the monitor takes the keyboard
+    editor.Key('T', {VK_MENU});
+    editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
+    editor.Type("Corvel");
+    editor.Key('G', {VK_MENU});
+    editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
+    editor.Key('Z', {VK_CONTROL});
+    editor.Key('Y', {VK_CONTROL});
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_made");
+
+    editor.Click(InFloater(kFrontSwatch));
+    const HWND picker = editor.WaitForDialog("huepick");
+    editor.SaveScreenshot("title_editor_picker", picker);
+    editor.Click(editor.Control(picker, 2028));  // 0x01FFFF: yellow, which nothing else in the frame is
+    editor.Press(picker, IDOK);
+    editor.WaitUntil("the picker to close", [&] { return !IsWindow(picker); });
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_coloured");
+
+    editor.Click(editor.Composition(), {400, 10});
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.ChooseFile(test::Scratch("title.vxx"));
+    const std::vector<test::Picture> before = ExportFrames("before");
+    ASSERT_FALSE(before.empty());
+    test::SavePicture(before.back(), "last.png");
+    CopyFileA("last.png", (test::Installed("..\\screenshots\\") + "title_exported.png").c_str(), FALSE);
+    // The graphic alone, in its colour, where it was dragged: ffmpeg shows the movie's first field on top,
+    // at half height.
+    ASSERT_EQ(before.back().width, kFrameWidth);
+    const std::string box = test::Shell(
+        "convert last.png -crop 320x120+0+0 +repage -fuzz 10% -fill black +opaque 'rgb(255,255,1)' -format '%@' info:");
+    int width = 0, height = 0, left = 0, top = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%dx%d+%d+%d", &width, &height, &left, &top), 4) << box;
+    // The edges are anti-aliased.
+    EXPECT_NEAR(left, 160, 2) << box;
+    EXPECT_NEAR(top, 60, 1) << box;
+    EXPECT_NEAR(width, 80, 4) << box;
+    EXPECT_NEAR(height, 30, 2) << box;
+
+    editor.Command(IDM_EXIT);
+    editor.AnswerMessage("Save changes to project?", IDNO);  // the export joined the bin since
+    ASSERT_EQ(editor.WaitForExit(), 0u);
+    editor.Start();
+    editor.Command(IDM_RECENT_FIRST);
+    editor.WaitUntil("the project", [&] { return Editor::Text(editor.Main()).find("title.vxx") != std::string::npos; });
+    const std::vector<test::Picture> after = ExportFrames("after");
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
+}
+
+}  // namespace
