@@ -1,6 +1,8 @@
 // Colour conversion and JPEG coding against ffmpeg on one thread, in milliseconds a frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "callback/include/color_space.h"
 #include "libs/media/jpeg.h"
 #include "libs/media/text.h"
@@ -32,14 +34,21 @@ std::string RawInput(const std::string& format) {
                          format.c_str());
 }
 
-double FfmpegMs(const std::string& input, const std::string& options, int frames = kFrames) {
+// ffmpeg's processor time in milliseconds a frame: its own code's, and with `withSystem` also the system's,
+// as when it reads a file.
+double FfmpegMs(const std::string& input, const std::string& options, int frames = kFrames,
+                bool withSystem = false) {
     const std::string command = media::Format(
         "ffmpeg -nostdin -benchmark -threads 1 -filter_threads 1 -stream_loop %d %s -threads 1 %s -f null - "
         "2>&1 | "
-        "sed -n 's/^bench: utime=//p'",
+        "sed -n 's/^bench: utime=\\([0-9.]*\\)s stime=\\([0-9.]*\\)s.*/\\1 \\2/p'",
         kLoops - 1, input.c_str(), options.c_str());
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) best = std::min(best, media::ParseDouble(Shell(command)).value());
+    for (int run = 0; run < 3; ++run) {
+        double user = 0, system = 0;
+        EXPECT_EQ(std::sscanf(Shell(command).c_str(), "%lf %lf", &user, &system), 2);
+        best = std::min(best, user + (withSystem ? system : 0));
+    }
     return best * 1000 / (frames * kLoops);
 }
 
@@ -94,8 +103,9 @@ TEST(AviBench, ReadsHdRgbFramesIntoRgba) {
                             },
                             kLoops) /
                         kHdFrames;
+    // Both read the file through the system.
     Report("reading 1920 x 1080 BGR24 AVI frames into RGBA, against ffmpeg", ours,
-           FfmpegMs("-i hd.avi", "-pix_fmt bgra", kHdFrames), 1.0);
+           FfmpegMs("-i hd.avi", "-pix_fmt bgra", kHdFrames, true), 1.0);
 }
 
 // ffmpeg works on its own planar layout, while ours also packs or unpacks YUY2.
