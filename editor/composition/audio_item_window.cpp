@@ -16,6 +16,18 @@
 namespace corvel {
 namespace {
 
+int LanesOf(const ItemStruct* item) {
+    return IsStereoItem(item, CurrentQuality) ? 2 : 1;
+}
+
+bool IsLaneOn(const ItemStruct* item, int lane) {
+    return item->GraphOn[lane] && AudioOn[CurrentQuality];
+}
+
+COLORREF Face(bool on) {
+    return on ? AudioBackRGB : BlendColor(AudioBackRGB, AudioWindowBackRGB, 128);
+}
+
 // Bounds the cost of a column, so that an hour of sound draws as fast as a second and needs no cache.
 constexpr int64_t kMostSamplesInColumn = 64;
 
@@ -24,7 +36,7 @@ public:
     using ItemWindow::ItemWindow;
 
 private:
-    int LaneCount() const { return IsStereoItem(item, CurrentQuality) ? 2 : 1; }
+    int LaneCount() const { return LanesOf(item); }
 
     RECT Lane(int lane) const {
         const RECT client = Client();
@@ -32,13 +44,9 @@ private:
         return {0, client.bottom * lane / count, client.right, client.bottom * (lane + 1) / count};
     }
 
-    bool IsChannelOn(int lane) const { return item->GraphOn[lane] && AudioOn[CurrentQuality]; }
+    bool IsChannelOn(int lane) const { return IsLaneOn(item, lane); }
 
-    static COLORREF Face(bool on) {
-        return on ? AudioBackRGB : BlendColor(AudioBackRGB, AudioWindowBackRGB, 128);
-    }
-
-    COLORREF FaceColor() const override { return Face(IsChannelOn(0) || IsChannelOn(LaneCount() - 1)); }
+    COLORREF FaceColor() const override { return AudioItemFace(item); }
 
     void PaintBody(HDC dc, const RECT& dirty) override {
         for (int lane = 0; lane < LaneCount(); ++lane) {
@@ -100,6 +108,10 @@ private:
 };
 
 }  // namespace
+
+COLORREF AudioItemFace(const ItemStruct* item) {
+    return Face(IsLaneOn(item, 0) || IsLaneOn(item, LanesOf(item) - 1));
+}
 
 const WNDPROC AudioItemProc = win::Window::Procedure<AudioItemWindow>;
 

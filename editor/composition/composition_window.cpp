@@ -244,13 +244,13 @@ Frame* TheFrame() {
 }  // namespace
 
 bool RegisterCompositionClasses(HINSTANCE) {
-    constexpr UINT kItemStyle = CS_DBLCLKS;
+    constexpr UINT kTakesDoubleClicks = CS_DBLCLKS;
     return RegisterClasses({
         {.name = kCompositionClass, .procedure = win::Window::Procedure<Frame>, .hasIcon = true},
-        {.name = kVideoSectionClass, .procedure = SectionProc, .cursor = nullptr},
-        {.name = kAudioSectionClass, .procedure = SectionProc, .cursor = nullptr},
-        {.name = kVideoItemClass, .procedure = VideoItemProc, .style = kItemStyle, .cursor = nullptr},
-        {.name = kAudioItemClass, .procedure = AudioItemProc, .style = kItemStyle, .cursor = nullptr},
+        {.name = kVideoSectionClass, .procedure = SectionProc, .style = kTakesDoubleClicks, .cursor = nullptr},
+        {.name = kAudioSectionClass, .procedure = SectionProc, .style = kTakesDoubleClicks, .cursor = nullptr},
+        {.name = kVideoItemClass, .procedure = VideoItemProc, .style = kTakesDoubleClicks, .cursor = nullptr},
+        {.name = kAudioItemClass, .procedure = AudioItemProc, .style = kTakesDoubleClicks, .cursor = nullptr},
         {.name = kPasteClass, .procedure = PasteMarkerProc, .cursor = IDC_CROSS},
         {.name = kTimeRulerClass, .procedure = TimeRulerProc, .cursor = nullptr},
     });

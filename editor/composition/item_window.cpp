@@ -49,13 +49,18 @@ bool ShowsOutEdge(const ItemWindowState& state) {
 }
 
 // A border whose left and right sides are left open where the item goes on.
-void PaintBorder(HDC dc, const ItemWindowState& state, int depth, COLORREF topLeft, COLORREF bottomRight) {
+void PaintBorder(HDC dc, const ItemWindowState& state, POINT origin, int depth, COLORREF topLeft,
+                 COLORREF bottomRight) {
     const int width = win::Width(state.rect);
     const int height = win::Height(state.rect);
-    if (ShowsInEdge(state)) win::FillSolid(dc, {0, 0, depth, height}, topLeft);
-    win::FillSolid(dc, {0, 0, width, depth}, topLeft);
-    win::FillSolid(dc, {0, height - depth, width, height}, bottomRight);
-    if (ShowsOutEdge(state)) win::FillSolid(dc, {width - depth, 0, width, height}, bottomRight);
+    const auto fill = [&](RECT rect, COLORREF color) {
+        OffsetRect(&rect, origin.x, origin.y);
+        win::FillSolid(dc, rect, color);
+    };
+    if (ShowsInEdge(state)) fill({0, 0, depth, height}, topLeft);
+    fill({0, 0, width, depth}, topLeft);
+    fill({0, height - depth, width, height}, bottomRight);
+    if (ShowsOutEdge(state)) fill({width - depth, 0, width, height}, bottomRight);
 }
 
 }  // namespace
@@ -112,18 +117,37 @@ void ItemWindow::OnPaint(HDC target, const RECT& dirty) {
     PaintOverlays(dc, section, InSection({}));
 }
 
-void ItemWindow::PaintEdges(HDC dc) const {
-    const COLORREF face = FaceColor();
-    const RECT client = Client();
-    const int bevel = std::clamp<int>(std::min(client.right, client.bottom) / 15, 1, kBevelDepth);
-    PaintBorder(dc, state, bevel, ShadeColor(face, kBevelShade), ShadeColor(face, -kBevelShade));
+void PaintItemEdges(HDC dc, const ItemStruct* item, const ItemWindowState& state, COLORREF face, POINT origin) {
+    const int width = win::Width(state.rect);
+    const int height = win::Height(state.rect);
+    const int bevel = std::clamp<int>(std::min(width, height) / 15, 1, kBevelDepth);
+    PaintBorder(dc, state, origin, bevel, ShadeColor(face, kBevelShade), ShadeColor(face, -kBevelShade));
     if (item->Current || item->Selected) {
         const COLORREF color = item->Current ? ActiveDotsRGB : SelectedDotsRGB;
-        PaintBorder(dc, state, kFrameWidth, color, color);
-    } else if (ShowsOutEdge(state) && client.right > 2) {
+        PaintBorder(dc, state, origin, kFrameWidth, color, color);
+    } else if (ShowsOutEdge(state) && width > 2) {
         // Keeps the cut between two neighbours easy to see.
-        win::FillSolid(dc, {client.right - 1, 0, client.right, client.bottom}, ShadeColor(face, -0.6f));
+        win::FillSolid(dc, win::MakeRect(origin.x + width - 1, origin.y, 1, height), ShadeColor(face, -0.6f));
     }
+}
+
+void PressItem(ItemStruct* item, POINT inSection, UINT keys, ItemZone zone) {
+    const Section& section = SectionOf(item);
+    if (section.video || CutToolOn) StopPlayback();
+    if (section.video && PickSource(item, keys & MK_SHIFT)) return;
+    if (CutToolOn) return BeginCut(item, inSection);
+    if ((keys & MK_SHIFT) && (keys & MK_CONTROL)) return BeginPointTrim(item, inSection);
+
+    SelectItem(section.items, item, keys);
+    if (zone == ItemZone::InEdge || zone == ItemZone::OutEdge) {
+        BeginTrim(item, zone == ItemZone::InEdge ? Edge::In : Edge::Out, inSection);
+    } else {
+        BeginMove(item, inSection, zone == ItemZone::LeftHalf, keys & MK_CONTROL);
+    }
+}
+
+void ItemWindow::PaintEdges(HDC dc) const {
+    PaintItemEdges(dc, item, state, FaceColor(), {0, 0});
 }
 
 void ItemWindow::PaintName(HDC dc, int top, bool boxed) const {
@@ -173,18 +197,7 @@ void ItemWindow::OnMouseMove(POINT point, UINT keys) {
 }
 
 void ItemWindow::OnLeftButtonDown(POINT point, UINT keys) {
-    if (section.video || CutToolOn) StopPlayback();
-    if (section.video && PickSource(item, keys & MK_SHIFT)) return;
-    if (CutToolOn) return BeginCut(item, InSection(point));
-    if ((keys & MK_SHIFT) && (keys & MK_CONTROL)) return BeginPointTrim(item, InSection(point));
-
-    SelectItem(section.items, item, keys);
-    const ItemZone zone = ZoneUnder(point, keys);
-    if (zone == ItemZone::InEdge || zone == ItemZone::OutEdge) {
-        BeginTrim(item, zone == ItemZone::InEdge ? Edge::In : Edge::Out, InSection(point));
-    } else {
-        BeginMove(item, InSection(point), zone == ItemZone::LeftHalf, keys & MK_CONTROL);
-    }
+    PressItem(item, InSection(point), keys, ZoneUnder(point, keys));
 }
 
 void ItemWindow::OnDoubleClick(POINT point, UINT keys) {

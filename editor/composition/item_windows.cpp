@@ -1,6 +1,7 @@
 #include "editor/composition/item_windows.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/bins/bin_window.h"
 #include "editor/composition/item_window.h"
@@ -18,8 +19,27 @@ namespace {
 // A window reaches this far past the right end of the view, so that a short scroll needs no new picture.
 constexpr int kOverhang = 90;
 constexpr size_t kManyWindows = 100;
+// An item whose window would be narrower has none: its section paints it and takes its clicks, which
+// spares Windows creating, painting and destroying thousands of slivers as the view zooms out and in.
+constexpr int kNarrowestWindow = 4;
 
 bool picturesSuspended = false;
+
+// An item that its section paints, as it was painted last. The item is a key that is never followed,
+// since it may be gone by the time the list is compared.
+struct NarrowItem {
+    const ItemStruct* item;
+    RECT rect;
+    COLORREF face;
+    bool selected, current;
+
+    bool operator==(const NarrowItem& other) const {
+        return item == other.item && EqualRect(&rect, &other.rect) && face == other.face &&
+               selected == other.selected && current == other.current;
+    }
+};
+
+std::vector<NarrowItem> paintedNarrow[2];
 
 int ClampedPixel(int ms) {
     return std::clamp(TimeToPixel(ms), -kMaxPixel, kMaxPixel);
@@ -113,24 +133,79 @@ private:
     bool frozen_ = false;
 };
 
-// The items that are to have a window, sorted by address. A dragged item keeps its window wherever it is.
-ItemList::Items ItemsInView(const Section& section) {
-    ItemList::Items shown;
-    if (!section.IsShown()) return shown;
+COLORREF FaceOf(const ItemStruct* item) {
+    return item->IsVideo() ? VideoItemFace(item) : AudioItemFace(item);
+}
+
+// Calls `narrow` (item, covered part) for each item in view too narrow for a window, and `wide` (item) for
+// each of the others, a dragged item among them wherever it is.
+template <typename Narrow, typename Wide>
+void ForEachItemInView(const Section& section, Narrow narrow, Wide wide) {
+    if (!section.IsShown()) return;
     ItemList inRange;
     ItemsInRange(section.items, inRange, FramesToMs(TimeOrigin), FramesToMs(TimeOrigin + VisibleFrames));
     const int rowsEnd = section.RowsEnd();
     for (ItemStruct* item : inRange) {
         const int row = ShownRow(section, item);
-        if (row >= section.firstRow && row < rowsEnd && TimeToPixel(item->End()) > TimeToPixel(item->Start)) {
-            shown.push_back(item);
+        const int width = TimeToPixel(item->End()) - TimeToPixel(item->Start);
+        if (row < section.firstRow || row >= rowsEnd || width <= 0 || IsLifted(item)) continue;
+        if (width >= kNarrowestWindow) {
+            wide(item);
+            continue;
+        }
+        ItemWindowState state;
+        CoverVisiblePart(state, item);
+        state.rect = RectFor(section, item, state);
+        if (win::Width(state.rect) >= kNarrowestWindow) {
+            wide(item);
+        } else {
+            narrow(item, state);
         }
     }
     for (ItemStruct* item : LiftedItems()) {
-        if (item->IsVideo() == section.video) shown.push_back(item);
+        if (item->IsVideo() == section.video) wide(item);
     }
-    std::sort(shown.begin(), shown.end());
-    return shown;
+}
+
+struct ItemsInView {
+    ItemList::Items windowed;  // sorted by address
+    std::vector<NarrowItem> narrow;
+};
+
+ItemsInView ItemsInViewOf(const Section& section) {
+    ItemsInView view;
+    ForEachItemInView(
+        section,
+        [&](const ItemStruct* item, const ItemWindowState& state) {
+            view.narrow.push_back({item, state.rect, FaceOf(item), item->Selected, item->Current});
+        },
+        [&](ItemStruct* item) { view.windowed.push_back(item); });
+    std::sort(view.windowed.begin(), view.windowed.end());
+    return view;
+}
+
+// Repaints where the section's own painting of narrow items changes.
+void TouchNarrowChanges(std::vector<NarrowItem>& painted, std::vector<NarrowItem> now, WindowMover& mover) {
+    std::sort(now.begin(), now.end(), [](const NarrowItem& a, const NarrowItem& b) { return a.item < b.item; });
+    if (painted == now) return;
+    auto old = painted.begin();
+    for (const NarrowItem& each : now) {
+        for (; old != painted.end() && old->item < each.item; ++old) mover.Touch(old->rect);
+        if (old != painted.end() && old->item == each.item) {
+            if (!(*old == each)) mover.Touch(old->rect), mover.Touch(each.rect);
+            ++old;
+        } else {
+            mover.Touch(each.rect);
+        }
+    }
+    for (; old != painted.end(); ++old) mover.Touch(old->rect);
+    painted = std::move(now);
+}
+
+RECT UnionOf(const std::vector<NarrowItem>& items) {
+    RECT area{};
+    for (const NarrowItem& each : items) UnionRect(&area, &area, &each.rect);
+    return area;
 }
 
 bool CreateItemWindow(const Section& section, ItemStruct* item, WindowMover& mover) {
@@ -156,8 +231,10 @@ void MakeWayForPictures() {
 
 void UpdateSection(const Section& section) {
     if (!section.window) return;
-    const ItemList::Items shown = ItemsInView(section);
+    ItemsInView view = ItemsInViewOf(section);
+    const ItemList::Items& shown = view.windowed;
     WindowMover mover(section);
+    TouchNarrowChanges(paintedNarrow[section.video], std::move(view.narrow), mover);
     if (shown.size() + ItemWindow::AllIn(section).size() > kManyWindows) mover.Freeze();
     for (const ItemWindow* window : std::vector(ItemWindow::AllIn(section))) {
         if (!std::binary_search(shown.begin(), shown.end(), window->item)) DestroyWindow(window->Hwnd());
@@ -177,6 +254,7 @@ void UpdateSection(const Section& section) {
 
 void DestroySectionWindows(const Section& section) {
     while (!ItemWindow::AllIn(section).empty()) DestroyWindow(ItemWindow::AllIn(section).back()->Hwnd());
+    RepaintArea(section, UnionOf(std::exchange(paintedNarrow[section.video], {})));
 }
 
 void RepaintWindows(const Section& section, bool dropPictures) {
@@ -184,6 +262,15 @@ void RepaintWindows(const Section& section, bool dropPictures) {
         if (dropPictures) window->DropPicture();
         Invalidate(window->Hwnd());
     }
+    RepaintArea(section, UnionOf(paintedNarrow[section.video]));
+}
+
+// Where the section paints the item, when it does.
+std::optional<RECT> NarrowRectOf(const ItemStruct* item) {
+    const std::vector<NarrowItem>& painted = paintedNarrow[item->IsVideo()];
+    const auto found = std::lower_bound(painted.begin(), painted.end(), item,
+                                        [](const NarrowItem& each, const ItemStruct* key) { return each.item < key; });
+    return found == painted.end() || found->item != item ? std::nullopt : std::optional(found->rect);
 }
 
 }  // namespace
@@ -226,6 +313,32 @@ void DestroyItemWindow(ItemStruct* item) {
     if (const ItemWindow* window = ItemWindow::Of(item)) DestroyWindow(window->Hwnd());
 }
 
+void PaintNarrowItems(HDC dc, const Section& section, const RECT& dirty) {
+    ForEachItemInView(
+        section,
+        [&](const ItemStruct* item, const ItemWindowState& state) {
+            RECT overlap;
+            if (!IntersectRect(&overlap, &state.rect, &dirty)) return;
+            const COLORREF face = FaceOf(item);
+            win::FillSolid(dc, state.rect, face);
+            PaintItemEdges(dc, item, state, face, {state.rect.left, state.rect.top});
+        },
+        [](ItemStruct*) {});
+}
+
+ItemStruct* NarrowItemAt(const Section& section, POINT point, RECT* rect) {
+    ItemStruct* hit = nullptr;
+    ForEachItemInView(
+        section,
+        [&](ItemStruct* item, const ItemWindowState& state) {
+            if (!PtInRect(&state.rect, point)) return;
+            hit = item;
+            if (rect) *rect = state.rect;
+        },
+        [](ItemStruct*) {});
+    return hit;
+}
+
 void PlaceItemWindow(ItemStruct* item) {
     if (ItemWindow* window = ItemWindow::Of(item)) WindowMover(window->section).Place(*window, true);
 }
@@ -246,7 +359,9 @@ void PreviewPushBy(const ItemStruct* item) {
 
 void RepaintItem(const ItemStruct* item) {
     if (!item) return;
-    item->OnComposition ? Invalidate(item->Window) : RepaintBinRow(item);
+    if (!item->OnComposition) return RepaintBinRow(item);
+    if (item->Window) return Invalidate(item->Window);
+    if (const std::optional<RECT> rect = NarrowRectOf(item)) RepaintArea(SectionOf(item), *rect);
 }
 
 void RedrawItemPicture(const ItemStruct* item) {

@@ -2,6 +2,8 @@
 // window does not exist, or for an item without a window.
 #pragma once
 
+#include <windows.h>
+
 namespace corvel {
 
 struct ItemStruct;
@@ -16,6 +18,12 @@ void DestroyItemWindows();
 void DestroyVideoItemWindows();
 void DestroyAudioItemWindows();
 void DestroyItemWindow(ItemStruct* item);
+
+// An item in view whose window would be only a few pixels wide has none: its section paints it with
+// these, and takes its clicks.
+void PaintNarrowItems(HDC dc, const Section& section, const RECT& dirty);
+// The topmost such item at a point of the section, and where it lies; null when there is none.
+ItemStruct* NarrowItemAt(const Section& section, POINT point, RECT* rect = nullptr);
 
 // Works out which part of the item its window covers, and moves the window there.
 void PlaceItemWindow(ItemStruct* item);

@@ -156,6 +156,7 @@ private:
         for (int y = dirty.top / pitch * pitch + pitch - 1; y < dirty.bottom; y += pitch) {
             win::FillSolid(dc, {dirty.left, y, dirty.right, y + 1}, MainWindowsShadowRGB);
         }
+        PaintNarrowItems(dc, section_, dirty);
         PaintOverlays(dc, section_, {});
     }
 
@@ -171,6 +172,11 @@ private:
     }
 
     void OnLeftButtonDown(POINT point, UINT keys) override {
+        RECT rect;
+        if (ItemStruct* item = NarrowItemAt(section_, point, &rect)) {
+            const bool leftHalf = point.x - rect.left < win::Width(rect) / 2;
+            return PressItem(item, point, keys, leftHalf ? ItemZone::LeftHalf : ItemZone::RightHalf);
+        }
         StopPlayback();
         if (section_.video) EndSourcePicking();
         if (!(keys & MK_SHIFT)) {
@@ -183,6 +189,11 @@ private:
         }
         ClearBinSelection();
         BeginGesture(Hwnd(), std::make_shared<RubberBand>(section_, point, false));
+    }
+
+    void OnDoubleClick(POINT point, UINT keys) override {
+        ItemStruct* item = CutToolOn || IsPickingSource() ? nullptr : NarrowItemAt(section_, point);
+        item ? OpenItem(item, TickTimeAt(point.x)) : OnLeftButtonDown(point, keys);
     }
 
     void OnRightButtonDown(POINT point, UINT keys) override {

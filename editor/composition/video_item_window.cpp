@@ -126,12 +126,7 @@ private:
         }
     }
 
-    COLORREF FaceColor() const override {
-        if (item->Source->Kind == SourceKind::Transition) return TransitionBackRGB;
-        if (item->Source->Kind == SourceKind::Effect) return EffectsBackRGB;
-        const bool on = item->GraphOn[kOpacityGraph] && VideoOn[CurrentQuality];
-        return on ? VideoBackRGB : BlendColor(VideoBackRGB, MediaWindowBackRGB, 128);
-    }
+    COLORREF FaceColor() const override { return VideoItemFace(item); }
 
     void PaintBody(HDC dc, const RECT& dirty) override {
         win::FillSolid(dc, dirty, FaceColor());
@@ -208,6 +203,13 @@ private:
 };
 
 }  // namespace
+
+COLORREF VideoItemFace(const ItemStruct* item) {
+    if (item->Source->Kind == SourceKind::Transition) return TransitionBackRGB;
+    if (item->Source->Kind == SourceKind::Effect) return EffectsBackRGB;
+    const bool on = item->GraphOn[kOpacityGraph] && VideoOn[CurrentQuality];
+    return on ? VideoBackRGB : BlendColor(VideoBackRGB, MediaWindowBackRGB, 128);
+}
 
 const WNDPROC VideoItemProc = win::Window::Procedure<VideoItemWindow>;
 

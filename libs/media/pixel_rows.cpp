@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 namespace media {
 namespace {
@@ -184,7 +185,7 @@ void JoinQuads(const Planes& planes, uint8_t* quads, int width) {
 }
 
 // Both move four bytes at a time, except for the last pixel, where that would leave the row.
-void TriplesToQuads(const uint8_t* triples, uint8_t* quads, int width) {
+void TriplesToQuadsByPixel(const uint8_t* triples, uint8_t* quads, int width) {
     for (int x = 0; x < width - 1; ++x, triples += 3, quads += 4) {
         uint32_t pixel;
         std::memcpy(&pixel, triples, 4);
@@ -195,9 +196,47 @@ void TriplesToQuads(const uint8_t* triples, uint8_t* quads, int width) {
     quads[3] = 0xFF;
 }
 
-void QuadsToTriples(const uint8_t* quads, uint8_t* triples, int width) {
+void QuadsToTriplesByPixel(const uint8_t* quads, uint8_t* triples, int width) {
     for (int x = 0; x < width - 1; ++x, triples += 3, quads += 4) std::memcpy(triples, quads, 4);
     std::memcpy(triples, quads, 3);
+}
+
+// Four pixels a step, which reads or writes 16 bytes of triples where 12 are used: the steps stop while
+// two more pixels follow, and the rest go by pixel. The result is the same byte for byte.
+constexpr int kPixelsLeftForWideSteps = 6;
+
+__attribute__((target("ssse3"))) void TriplesToQuadsBySsse3(const uint8_t* triples, uint8_t* quads,
+                                                           int width) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    int x = 0;
+    for (; x + kPixelsLeftForWideSteps <= width; x += 4) {
+        Store16(quads + 4 * x, _mm_or_si128(_mm_shuffle_epi8(Load16(triples + 3 * x), spread), opaque));
+    }
+    TriplesToQuadsByPixel(triples + 3 * x, quads + 4 * x, width - x);
+}
+
+__attribute__((target("ssse3"))) void QuadsToTriplesBySsse3(const uint8_t* quads, uint8_t* triples,
+                                                           int width) {
+    const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + kPixelsLeftForWideSteps <= width; x += 4) {
+        Store16(triples + 3 * x, _mm_shuffle_epi8(Load16(quads + 4 * x), gather));
+    }
+    QuadsToTriplesByPixel(quads + 4 * x, triples + 3 * x, width - x);
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+void TriplesToQuads(const uint8_t* triples, uint8_t* quads, int width) {
+    HasSsse3() ? TriplesToQuadsBySsse3(triples, quads, width) : TriplesToQuadsByPixel(triples, quads, width);
+}
+
+void QuadsToTriples(const uint8_t* quads, uint8_t* triples, int width) {
+    HasSsse3() ? QuadsToTriplesBySsse3(quads, triples, width) : QuadsToTriplesByPixel(quads, triples, width);
 }
 
 // Repeats the last pixel, so that averaging across the end of the row does not take in stale samples.

@@ -1,12 +1,15 @@
 // Colour conversion and JPEG coding against ffmpeg on one thread, in milliseconds a frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "callback/include/color_space.h"
 #include "libs/media/jpeg.h"
 #include "libs/media/text.h"
 #include "pluginhost/include/formats.h"
 #include "tests/support/bench.h"
 #include "tests/support/folders.h"
+#include "tests/support/plugins.h"
 #include "tests/support/tools.h"
 
 namespace test {
@@ -31,15 +34,22 @@ std::string RawInput(const std::string& format) {
                          format.c_str());
 }
 
-double FfmpegMs(const std::string& input, const std::string& options) {
+// ffmpeg's processor time in milliseconds a frame: its own code's, and with `withSystem` also the system's,
+// as when it reads a file.
+double FfmpegMs(const std::string& input, const std::string& options, int frames = kFrames,
+                bool withSystem = false) {
     const std::string command = media::Format(
         "ffmpeg -nostdin -benchmark -threads 1 -filter_threads 1 -stream_loop %d %s -threads 1 %s -f null - "
         "2>&1 | "
-        "sed -n 's/^bench: utime=//p'",
+        "sed -n 's/^bench: utime=\\([0-9.]*\\)s stime=\\([0-9.]*\\)s.*/\\1 \\2/p'",
         kLoops - 1, input.c_str(), options.c_str());
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) best = std::min(best, media::ParseDouble(Shell(command)).value());
-    return best * 1000 / (kFrames * kLoops);
+    for (int run = 0; run < 3; ++run) {
+        double user = 0, system = 0;
+        EXPECT_EQ(std::sscanf(Shell(command).c_str(), "%lf %lf", &user, &system), 2);
+        best = std::min(best, user + (withSystem ? system : 0));
+    }
+    return best * 1000 / (frames * kLoops);
 }
 
 // Without what ffmpeg spends on starting and on reading the frames.
@@ -70,6 +80,32 @@ TEST(AviBench, ColourConversion) {
         Report(media::Format("%s to %s, 720 x 480, against ffmpeg", from.name, to.name), ours,
                FfmpegWorkMs(RawInput(from.name), std::string("-pix_fmt ") + to.name), 1.0);
     }
+}
+
+// The whole road of a frame that a preview or an export reads: the file, the reader and the conversion.
+TEST(AviBench, ReadsHdRgbFramesIntoRgba) {
+    constexpr int kHdFrames = 20;
+    Ffmpeg(media::Format("-f lavfi -i testsrc2=s=1920x1080:r=25 -frames:v %d -c:v rawvideo -pix_fmt bgr24 hd.avi",
+                         kHdFrames));
+    const ReadingFile file("rawavi.vxf", Scratch("hd.avi"));
+    ASSERT_TRUE(file);
+    const ImageFormatStruct wanted = file.Offered(FormatId::kRgba);
+    Bytes target(wanted.ImageSize);
+    const double ours = BestMs(
+                            [&] {
+                                for (int frame = 0; frame < kHdFrames; ++frame) {
+                                    ReadImageFrameStruct request{.Frame = frame,
+                                                                 .Buffer = target.data(),
+                                                                 .BufferSize = wanted.ImageSize,
+                                                                 .Requested = wanted};
+                                    ASSERT_GT(EXAVFILE_ReadImageFrame(file.module, file.handle, &request), 0);
+                                }
+                            },
+                            kLoops) /
+                        kHdFrames;
+    // Both read the file through the system.
+    Report("reading 1920 x 1080 BGR24 AVI frames into RGBA, against ffmpeg", ours,
+           FfmpegMs("-i hd.avi", "-pix_fmt bgra", kHdFrames, true), 1.0);
 }
 
 // ffmpeg works on its own planar layout, while ours also packs or unpacks YUY2.

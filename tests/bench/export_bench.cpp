@@ -39,7 +39,7 @@ TEST_F(ExportBench, KeepsUpWithFfmpegInBoundedMemory) {
     test::Ffmpeg("-f lavfi -i testsrc2=s=720x576:r=25:d=20 -c:v rawvideo -pix_fmt yuyv422 a.avi");
     test::Ffmpeg("-f lavfi -i testsrc=s=720x576:r=25:d=20 -c:v rawvideo -pix_fmt yuyv422 b.avi");
     Place("a.avi", 0, 0, kFrames);
-    test::Report("export of a plain cut", Ours(kFrames), Theirs("-i a.avi"), 1.5);
+    test::Report("export of a plain cut", Ours(kFrames), Theirs("-i a.avi"), 0.8);
 
     ItemStruct* const layer = Place("b.avi", 1, 0, kFrames);
     const std::span block(static_cast<uint8_t*>(layer->ParamBlock), layer->ParamBlockSize);
@@ -52,7 +52,7 @@ TEST_F(ExportBench, KeepsUpWithFfmpegInBoundedMemory) {
     test::Report("export with a half-size, half-transparent layer", Ours(kFrames),
                  Theirs("-i a.avi -i b.avi -filter_complex '[1]scale=360:288:flags=bilinear,format=yuva420p,"
                         "lutyuv=a=128[top];[0][top]overlay=180:144'"),
-                 1.0);
+                 0.5);
     test::Report("peak memory of an export, over 300 MB", PeakMegabytes(), 300, 1.0);
     test::Report("peak memory, 500 frames over 100", PeakMegabytes(), shortPeak, 1.25);
 }

@@ -52,7 +52,8 @@ protected:
         Call(EXAVFILE_UpdatePlaybackWindow, UpdatePlaybackWindowStruct{.Window = window});
     }
 
-    void PlayAndReport(const std::string& name) {
+    // `skipped` is the share of the frames that may come too late.
+    void PlayAndReport(const std::string& name, double skipped = 0.01) {
         const win::OwnedWindow window(CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400,
                                                     nullptr, nullptr, nullptr, nullptr));
         const test::SoundRecorder listener;
@@ -78,7 +79,7 @@ protected:
             inTime += frame.arrivedUs < frame.record.TimeUs + kFrameUs;
         }
         const int64_t pictureEndUs = sink.startUs + sink.frames.back().record.TimeUs + kFrameUs;
-        test::Report(name + ": frames skipped / all", kFrames - inTime, kFrames, 0.01);
+        test::Report(name + ": frames skipped / all", kFrames - inTime, kFrames, skipped);
         test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3,
                      kFrameUs / 1e3, 1);
         test::Report(name + ": longest queue / the display's 15", buffers.size(), 15, 0.5);
@@ -94,6 +95,11 @@ TEST_F(Playback, ThreePalLayersWithAnEffect) {
 TEST_F(Playback, TwoHdLayers) {
     PlaceLayers(1920, 1080, 2);
     PlayAndReport("2 HD layers");
+}
+
+TEST_F(Playback, FourHdLayersSkipNothing) {
+    PlaceLayers(1920, 1080, 4);
+    PlayAndReport("4 HD layers", 0);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(Timeline, LongAgainstShort) {
     test::Report("undo, 5000 items : 50", many.undo, few.undo, 3);
     test::Report("ripple step, 5000 items : 50", many.rippleStep, few.rippleStep, 100);
     test::Report("ripple step moving all later items, 5000 : 50", many.rippleAllStep, few.rippleAllStep, 100);
-    test::Report("zoom to fit and back, 5000 items : 50", many.zoomToFit, few.zoomToFit, 100);
+    test::Report("zoom to fit and back, 5000 items : 50", many.zoomToFit, few.zoomToFit, 3);
 }
 
 }  // namespace

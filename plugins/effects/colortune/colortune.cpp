@@ -1,4 +1,6 @@
 // Five colour adjustments of RGB pictures. Alpha is left alone.
+#include <bit>
+
 #include "callback/texts/effects.h"
 #include "callback/texts/parameter_names.h"
 #include "plugins/effects/common/effect_module.h"
@@ -113,13 +115,35 @@ constexpr Parameter kLevelsParameters[] = {
     CheckBox(Text::LevelsAutomatic, true),
 };
 
+// The sums of red, green and blue over the picture. The bytes of a pixel are added two to a word, whose
+// halves hold the sums of 256 pixels before they overflow.
+std::array<int64_t, 3> ChannelSums(std::span<const uint32_t> pixels) {
+    constexpr size_t kBlock = 256;
+    constexpr uint32_t kAlternateBytes = 0x00FF00FF;
+    std::array<int64_t, 4> bytes = {};
+    for (size_t start = 0; start < pixels.size(); start += kBlock) {
+        uint32_t even = 0, odd = 0;
+        for (const uint32_t pixel : pixels.subspan(start, std::min(kBlock, pixels.size() - start))) {
+            even += pixel & kAlternateBytes;
+            odd += pixel >> 8 & kAlternateBytes;
+        }
+        bytes[0] += even & 0xFFFF;
+        bytes[1] += odd & 0xFFFF;
+        bytes[2] += even >> 16;
+        bytes[3] += odd >> 16;
+    }
+    std::array<int64_t, 3> sums;
+    for (int channel = 0; channel < 3; ++channel) {
+        PixelColor full;
+        full.components[channel] = kMax;
+        sums[channel] = bytes[std::countr_zero(kRgb.Pack(full) & ~media::kAlphaMask) / 8];
+    }
+    return sums;
+}
+
 // The mean luminance, or the mean of the channels that are switched on if those are not all three.
 int MeanLevel(const myimage& picture, const ParameterValues& switches) {
-    std::array<int64_t, 3> sums = {};
-    for (const uint32_t pixel : picture.Pixels()) {
-        const auto [red, green, blue] = kRgb.Unpack(pixel).components;
-        sums = {sums[0] + red, sums[1] + green, sums[2] + blue};
-    }
+    const std::array<int64_t, 3> sums = ChannelSums(picture.Pixels());
     const int64_t pixels = std::ssize(picture.Pixels());
     int64_t total = 0, channels = 0;
     for (size_t channel = 0; channel < sums.size(); ++channel) {

@@ -368,6 +368,58 @@ TEST_F(Timeline, AnEffectTakesTheSpanOfTheClipAboveIt) {
     editor.Close(dialog);
 }
 
+// Zoomed out until a clip is a sliver of a few pixels, its section draws it and takes its clicks.
+TEST_F(Timeline, ASliverOfAClipIsDrawnSelectedAndMovedByItsSection) {
+    Start(4);
+    Drop(0);
+    for (int level = 4; level < 16; ++level) editor.Command(IDM_ZOOM_OUT);
+    EXPECT_TRUE(Items(video).empty());
+    EXPECT_TRUE(Items(audio).empty());
+
+    // The columns near the left end where row 0 differs from the empty row 1, and the colour of the first,
+    // in the section's coordinates. The display may show a window a few pixels from where the window says
+    // it is, so columns are only compared with each other.
+    const auto sliver = [&](HWND section) {
+        editor.Capture(section);
+        const test::Picture screen = test::Screenshot();
+        const RECT area = win::WindowRect(section);
+        const auto colour = [&](int x, int row) {
+            const uint8_t* pixel = screen.At(x, area.top + row * kRowPitch + 15);
+            return RGB(pixel[2], pixel[1], pixel[0]);
+        };
+        std::vector<int> columns;
+        for (int x = area.left - 8; x < area.left + 100; ++x) {
+            if (colour(x, 0) != colour(x, 1)) columns.push_back(x - area.left);
+        }
+        return std::pair(columns, columns.empty() ? CLR_INVALID : colour(area.left + columns[0], 0));
+    };
+    const auto [columns, dropped] = sliver(video);
+    ASSERT_GE(columns.size(), 1u);
+    EXPECT_LE(columns.size(), 3u);
+    EXPECT_EQ(sliver(audio).first, columns);
+
+    // Unselected, it shows its face; pressed, it is selected and framed again.
+    editor.Click(video, {600, 15});
+    const COLORREF plain = sliver(video).second;
+    EXPECT_NE(plain, dropped);
+    editor.Click(video, {1, 15});
+    const auto [pressed, framed] = sliver(video);
+    EXPECT_EQ(pressed, columns);
+    EXPECT_NE(framed, plain);
+
+    editor.Drag(video, {1, 15}, video, {31, 15});
+    const std::vector<int> moved = sliver(video).first;
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved[0], columns[0] + 30, 3);
+    EXPECT_EQ(sliver(audio).first, moved);
+
+    // Given room again, the moved clip and its sound get their windows back.
+    editor.Command(IDM_ZOOM_FIT_HORIZONTAL);
+    ASSERT_EQ(Items(video).size(), 1u);
+    EXPECT_GT(Items(video)[0][0], 0);
+    EXPECT_EQ(Items(audio), Items(video));
+}
+
 TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
     Start(2);
     Drop(0);

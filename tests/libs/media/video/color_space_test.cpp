@@ -81,6 +81,18 @@ TEST(ColorSpace, GreysSurviveEveryPairOfLayoutsAtAnOddSizeWithPitches) {
     }
 }
 
+TEST(ColorSpace, MovesTriplesToQuadsAndBackAtEveryRowEnding) {
+    for (int width = 1; width <= 21; ++width) {
+        Bytes triples(3 * width * 2), quads;
+        for (size_t i = 0; i < triples.size(); ++i) triples[i] = static_cast<uint8_t>(i * 37 + 1);
+        for (size_t i = 0; i < triples.size(); i += 3) {
+            quads.insert(quads.end(), {triples[i], triples[i + 1], triples[i + 2], 0xFF});
+        }
+        EXPECT_EQ(Convert(FormatId::kRgb24, FormatId::kRgba, width, 2, triples), quads) << width;
+        EXPECT_EQ(Convert(FormatId::kRgba, FormatId::kRgb24, width, 2, quads), triples) << width;
+    }
+}
+
 TEST(ColorSpace, TurnsStackedFieldsOverOneByOneAndWeavesThem) {
     const Bytes fields = {0, 255, 255, 255};
     EXPECT_EQ(Convert(FormatId::kMono8, FormatId::kYuv444, 1, 4, fields, true),

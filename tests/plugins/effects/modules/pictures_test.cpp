@@ -66,6 +66,12 @@ TEST(ColorTune, ChangesLevelsAndKeepsAlpha) {
     };
     for (const auto& [number, settings, from, to] : cases)
         EXPECT_EQ(Rendered("colortune", settings, {3, 2, from}, number).At(1, 1), to) << number;
+    // Automatic levels centre on the mean of the switched channels, here red alone over many pixels, which
+    // the strongest contrast then leaves where it is.
+    for (const Settings& redOnly : {Settings{{1, 0}, {2, 0}, {3, 100}}, Settings{{0, 0}, {2, 0}, {3, 100}}}) {
+        const EffectPicture wide(400, 30, 0x80C8641E);
+        EXPECT_EQ(Rendered("colortune", redOnly, wide, 5).At(200, 15), 0x80C8641Eu);
+    }
     const auto noise = EffectPicture::Noise(9, 6, 3);
     for (int number = 1; number <= 5; ++number)
         EXPECT_TRUE(Rendered("colortune", {}, noise, number) == noise);
