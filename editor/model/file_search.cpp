@@ -77,11 +77,12 @@ std::string ModuleFilter(SourceKind kind) {
     return filter;
 }
 
-std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& path) {
+std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& path,
+                                           const std::string& statedPath) {
     const size_t entry = FILE_GetFileUtilitiesDeviceNum(0, 0, "ALL") + (kind == SourceKind::Effect ? 2 : 1);
     const std::string filter = ModuleFilter(kind);
     char chosen[kPathLength] = {};
-    media::CopyText(chosen, media::FileNameOf(path));
+    media::CopyText(chosen, statedPath.empty() ? media::FileNameOf(path) : std::string_view(statedPath));
     OPENFILENAMEA dialog{
         .lStructSize = sizeof dialog,
         .hwndOwner = MainWindow,
@@ -112,12 +113,12 @@ bool NormalizePluginName(SourceKind kind, std::string& path) {
 }
 
 std::optional<std::string> FindModuleFile(SourceKind kind, const std::string& path,
-                                          const std::string& fullPath) {
+                                          const std::string& fullPath, const std::string& statedPath) {
     DirectoryList& directories = kind == SourceKind::Effect ? EffectsDirectories : TransDirectories;
     auto found = PresentModule(path);
     if (!found) found = FindInDirectories(path, directories, PresentModule);
     if (!found) found = PresentModule(fullPath);
-    if (!found) found = BrowseForModule(kind, path);
+    if (!found) found = BrowseForModule(kind, path, statedPath);
     if (found) RememberDirectoryOf(*found, directories);
     return found;
 }

@@ -9,10 +9,10 @@
 
 namespace corvel {
 
-// Tries the path, then its file name in the kind's directories, then `fullPath`, then asks the user.
-// Remembers the directory of what it finds.
+// Tries the path, then its file name in the kind's directories, then `fullPath`, then asks the user, whose
+// search starts at `statedPath` when there is one. Remembers the directory of what it finds.
 std::optional<std::string> FindModuleFile(SourceKind kind, const std::string& path,
-                                          const std::string& fullPath);
+                                          const std::string& fullPath, const std::string& statedPath = {});
 
 // The directories in which the device that read the source last keeps its media.
 DirectoryList& MediaDirectoriesOf(const SourceStruct& source, int quality);

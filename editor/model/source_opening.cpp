@@ -263,9 +263,11 @@ SourceStruct* AddModule(LibraryList& list, const SourceRequest& request) {
     if (!NormalizePluginName(request.kind, names[kFinalFiles])) return nullptr;
     if (SourceStruct* known = FindSourceByNames(list, names)) return known;
 
-    const auto path = FindModuleFile(request.kind, names[kFinalFiles], request.names[kFinalFiles]);
+    const auto path =
+        FindModuleFile(request.kind, names[kFinalFiles], request.names[kFinalFiles], request.statedPath);
     if (!path) {
-        ShowMessage(Text::TroubleReadingFile, names[kFinalFiles]);
+        ShowMessage(Text::TroubleReadingFile,
+                    request.statedPath.empty() ? request.names[kFinalFiles] : request.statedPath);
         return nullptr;
     }
     auto source = NewSource(names, request);

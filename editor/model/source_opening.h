@@ -23,6 +23,9 @@ struct SourceRequest {
     // Open each wanted quality whatever the preferences say, and give up when a file is not found.
     bool required = false;
     int readerOption = 0;
+    // Where a project said that a module lies, when that is not one of the module folders: the search for
+    // a moved module starts there, and names it if it fails.
+    std::string statedPath{};
 };
 
 // Finds the file or module (asking the user when it has moved), opens it and adds its source to the list;

@@ -201,6 +201,8 @@ public:
         }
         MarkLibraryViewStale();
         RenumberBinItems(incoming_.library);
+        if (!sources_.LeftOut().empty())
+            AppMessageBox(Text::ItemsLeftOut, {}, sources_.LeftOut(), kMessageNotice);
         return true;
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "callback/include/texts.h"
+#include "callback/texts/project.h"
 #include "editor/base/program.h"
 #include "editor/model/bins.h"
 #include "editor/model/source_opening.h"
@@ -53,29 +55,44 @@ std::string IdentityOf(const StoredItem& item) {
     return identity + media::ToUpper(item.fileNames[0] + '\0' + item.fileNames[1] + '\0' + item.tapeName);
 }
 
-SourceStruct* OpenSource(const StoredItem& item, LibraryList& list) {
+}  // namespace
+
+SourceStruct* StoredSources::OpenSource(const StoredItem& item, LibraryList& list) {
+    const auto leaveOut = [&](TextId why) -> SourceStruct* {
+        const std::string& named =
+            item.fileNames[kFinalFiles].empty() ? item.name : item.fileNames[kFinalFiles];
+        leftOut_ += "\n" + named + MyLoadString(why);
+        return nullptr;
+    };
+    const auto kind = static_cast<SourceKind>(item.kind);
+    if (kind != SourceKind::Media && kind != SourceKind::Effect && kind != SourceKind::Transition &&
+        kind != SourceKind::Bin) {
+        return leaveOut(Text::LeftOutOfUnknownKind);
+    }
     SourceRequest request{.names = item.fileNames,
                           .kind = static_cast<SourceKind>(item.kind),
                           .wanted = item.wanted,
                           .wantAudio = item.hasAudio,
                           .wantVideo = item.hasVideo,
                           .required = item.IsRendered()};
-    if (item.IsRendered() && (request.kind != SourceKind::Media || !IsOwnRender(item))) return nullptr;
+    if (item.IsRendered() && (request.kind != SourceKind::Media || !IsOwnRender(item)))
+        return leaveOut(Text::LeftOutRenderElsewhere);
     std::string& name = request.names[kFinalFiles];
     if (request.kind == SourceKind::Bin) {
         if (!item.inBin) return nullptr;
         name = kBinMarkerName;
     } else if (request.kind == SourceKind::Effect || request.kind == SourceKind::Transition) {
+        const std::string stated = name;
         name = TrustedModulePath(name, request.kind);
-        if (name.empty()) return nullptr;
+        if (name.empty()) return leaveOut(Text::LeftOutNoModule);
+        // A module is run from a folder of the project's choosing only when the user picks it there.
+        if (!media::EqualNoCase(name, stated)) request.statedPath = stated;
     } else {
         for (int quality = 0; quality < kQualityCount; ++quality)
             request.wanted[quality] &= !request.names[quality].empty();
     }
     return AddMediaItem(list, request);
 }
-
-}  // namespace
 
 SourceStruct* StoredSources::Open(const StoredItem& item, LibraryList& list) {
     const auto [entry, isNew] = opened_.try_emplace(IdentityOf(item));

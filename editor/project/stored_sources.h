@@ -16,8 +16,14 @@ public:
     // transition directories, and runs from elsewhere only when the user picks it.
     SourceStruct* Open(const StoredItem& item, LibraryList& list);
 
+    // What was left out without a word from the source's own opening: a line for each, with the reason.
+    const std::string& LeftOut() const { return leftOut_; }
+
 private:
+    SourceStruct* OpenSource(const StoredItem& item, LibraryList& list);
+
     std::map<std::string, SourceStruct*> opened_;
+    std::string leftOut_;
 };
 
 }  // namespace corvel

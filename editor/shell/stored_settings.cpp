@@ -66,7 +66,8 @@ void ForEachSlotValue(auto visit) {
 }
 
 void LoadMonitorSlots(CVexilIni& ini) {
-    for (int index = 0; index < kMaxMonitors; ++index) MonitorSlots[index] = {.kind = kSlotKinds[index]};
+    for (int index = 0; index < kMaxMonitors; ++index)
+        MonitorSlots[index] = FirstMonitorSlot(kSlotKinds[index]);
     ForEachSlotValue([&]<typename T>(const std::string& key, T& value) {
         if constexpr (std::is_floating_point_v<T>) {
             value = ini.GetFloat(kPreview, key.c_str(), value);

@@ -121,6 +121,8 @@ TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     editor.WaitUntil("a later frame", [&] { return Shown() > 100; });
 }
 
-INSTANTIATE_TEST_SUITE_P(GdiAndBlit, EditorPlayback, testing::Values("0", "2"));
+// Under Wine the DirectDraw displays give way to GDI, so only GDI is run here; blit and overlay meet a
+// display in memory in the preview sink's tests.
+INSTANTIATE_TEST_SUITE_P(Gdi, EditorPlayback, testing::Values("0"));
 
 }  // namespace

@@ -114,6 +114,14 @@ protected:
         Drop("Wipe", video, 85, 1);
         Drop("From black", video, 5, 1);
         Drop("Titles", video, 40, 2);
+        // On a busy machine the double-click could come before the dropped item has its window.
+        editor.WaitUntil("the titles on the timeline", [&] {
+            const auto lies = [&](HWND item) {
+                const RECT rect = win::RectInParent(item);
+                return PtInRect(&rect, At(50, 2)) != 0;
+            };
+            return std::ranges::any_of(editor.FindAll("MediaWnd", video), lies);
+        });
         editor.DoubleClick(video, At(50, 2));
         editor.Click(editor.Find("Edit", editor.Find("TEXTEDIT")));
         editor.Type("Film");

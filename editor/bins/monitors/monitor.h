@@ -30,6 +30,12 @@ struct MonitorSlot {
     bool optimizeToolDrawing = true;
 };
 
+// A slot that no monitor has used: only the Playback monitor fits its window, and the others show the
+// picture as wide as their window, which a zoom of 0 stands for until the window opens.
+inline MonitorSlot FirstMonitorSlot(unsigned kind) {
+    return {.kind = kind, .zoom = 0, .fitToWindow = kind == kMonitorPlayback, .optimizeToolDrawing = false};
+}
+
 // Interface thread only. Each slot's window opens at the same entry of MonitorRects.
 extern std::array<MonitorSlot, kMaxMonitors> MonitorSlots;
 

@@ -448,7 +448,8 @@ bool ToggleMonitor(HWND parent, unsigned kind) {
     const int index = FindMonitorSlot(kind);
     const RECT rect = OnScreen(MonitorRects[index], parent);
     MonitorSlot& slot = MonitorSlots[index];
-    if (slot.kind == 0) slot = {.zoom = win::Width(rect), .fitToWindow = kind == kMonitorPlayback};
+    if (slot.kind == 0) slot = FirstMonitorSlot(kind);
+    if (slot.zoom <= 0) slot.zoom = win::Width(rect);
     slot.kind = kind;
 
     const DWORD style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // dlgs.h needs the types of windows.h.
+#include <commdlg.h>
 #include <dlgs.h>
 
 #include "callback/include/texts.h"
@@ -22,6 +23,7 @@
 #include "editor/settings/devices.h"
 #include "editor/settings/directories.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/path.h"
 #include "libs/media/riff.h"
 #include "libs/win/file.h"
 #include "tests/editor/engine/test_project.h"
@@ -200,6 +202,39 @@ TEST_F(ProjectFileTest, AModuleGoneFromDiskIsAskedForAndTheOtherLinksStayRight) 
     EXPECT_EQ(AudioItems[0]->Partner, VideoItems[3]);
 }
 
+// A module in a folder of the user's own runs only once the user has picked it there, which the search
+// offers first; and what is said names that place.
+TEST_F(ProjectFileTest, AModuleWhereTheProjectSaysIsOfferedThereAndNamed) {
+    CreateDirectoryA("mine", nullptr);
+    ASSERT_TRUE(CopyFileA(test::Installed("EFFECTS\\fadeblack.vfx").c_str(), "mine\\fade.vfx", FALSE));
+    BuildFilm();
+    const std::string stated = Scratch("mine\\fade.vfx");
+    SaveAltered([&](StoredProject& project) { project.items[1].fileNames[0] = stated; });
+    std::string offered;
+    const auto answer = [&](bool pick) {
+        test::WhenDialogOpens([&, pick](const win::Controls& dialog) {
+            char folder[MAX_PATH] = "";
+            SendMessageA(dialog.Hwnd(), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+            offered =
+                media::JoinPath(folder, dialog.GetText(IsWindowVisible(dialog.Item(cmb13)) ? cmb13 : edt1));
+            test::Press(dialog, pick ? IDOK : IDCANCEL);
+        });
+    };
+    {
+        const test::Messages messages;
+        answer(false);
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(offered, stated);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 1);
+        EXPECT_NE(messages.Texts()[0].find(stated), std::string::npos) << messages.Texts()[0];
+    }
+    answer(true);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(VideoItems.size(), 5);
+    EXPECT_EQ(VideoItems[1]->Source->FileName[0], stated);
+}
+
 TEST_F(ProjectFileTest, ADeviceThatIsNotInstalledIsReplacedAndSaid) {
     const std::string device = ChosenDevice(DeviceKind::Playback, true, kFinalFiles).id;
     const ImageFormatStruct format = VideoPlaylistFormats[kFinalFiles];
@@ -329,8 +364,27 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
             render.inBin = render.renderedVideo = true;
             project.items.push_back(render);
         }
+        StoredItem library = project.items[1], strange = project.items[1];
+        library.fileNames[0] = "C:\\Tools\\evil.dll";
+        library.kind = static_cast<int>(SourceKind::Transition);
+        strange.kind = 9;
+        strange.fileNames[0] = "C:\\strange.vfx";
+        project.items.insert(project.items.end(), {library, strange});
     });
-    ASSERT_TRUE(Load());
+    {
+        // What is left out is said once, each with its reason.
+        const test::Messages messages;
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        const std::string& said = messages.Texts()[0];
+        EXPECT_EQ(messages.Count(Text::ItemsLeftOut), 1);
+        for (const std::string& line :
+             {Scratch("precious.avi") + MyLoadString(Text::LeftOutRenderElsewhere),
+              "C:\\Tools\\evil.dll" + std::string(MyLoadString(Text::LeftOutNoModule)),
+              "C:\\strange.vfx" + std::string(MyLoadString(Text::LeftOutOfUnknownKind))}) {
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+        }
+    }
     EXPECT_EQ(ProjectName, "renders");
     EXPECT_EQ(VideoWritingFormats[0].Scale, 1);
     EXPECT_EQ(VideoItems[0]->Speed, 1);

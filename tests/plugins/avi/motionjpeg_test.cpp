@@ -47,6 +47,29 @@ TEST(MotionJpeg, FfmpegPlaysOurFilesAndTheyKeepTheirDataRate) {
     }
 }
 
+// The last column of an odd width shares its colour samples with the padding beyond it, which must not
+// lend them a colour of its own.
+TEST(MotionJpeg, TheLastColumnOfAnOddWidthKeepsItsColour) {
+    const std::string source =
+        "-f lavfi -i \"color=s=35x16:r=25,format=gbrp,geq=r='if(gte(X,34),250,20)':g=40:"
+        "b='if(gte(X,34),20,230)'\" -frames:v 1";
+    const Bytes expected = Decode(source, kRgb24, 1)[0];
+    for (const RawLayout& layout : {kRgb24, kRgba}) {
+        SCOPED_TRACE(layout.guid);
+        ASSERT_TRUE(WritingFile(kWriter, "odd", JpegFormat(35, 16, 3000, 0))
+                        .WriteAll(VideoFormat(layout.guid, 35, 16), Decode(source, layout, 1)));
+        const Bytes played = Decode("-i odd.avi", kRgb24, 1)[0];
+        int worst = 0;
+        for (int y = 2; y < 14; ++y) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const size_t at = (static_cast<size_t>(y) * 35 + 34) * 3 + channel;
+                worst = std::max(worst, std::abs(played[at] - expected[at]));
+            }
+        }
+        EXPECT_LE(worst, 8);
+    }
+}
+
 TEST(MotionJpeg, ReadsWhatFfmpegWrites) {
     for (const char* sampling : {"yuvj420p", "yuvj422p", "yuvj444p"}) {
         SCOPED_TRACE(sampling);

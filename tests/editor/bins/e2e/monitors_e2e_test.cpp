@@ -196,6 +196,18 @@ TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
     ExpectShown("clear.avi - Trim out", expected);
 }
 
+using FreshMonitors = BinsFixture;
+
+// Scroll bars are shown unless the picture fits the window.
+TEST_F(FreshMonitors, OnlyThePlaybackMonitorFitsItsWindow) {
+    Start();
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    for (const char* title : {"Playback", "Result", "Source 1", "Source 2"}) {
+        const HWND monitor = Titled("Preview", title);
+        EXPECT_EQ((GetWindowLongA(monitor, GWL_STYLE) & WS_HSCROLL) == 0, title[0] == 'P') << title;
+    }
+}
+
 using LevelMeter = BinsFixture;
 
 TEST_F(LevelMeter, FollowsTheSoundThatPlaysAndHoldsItsPeak) {
