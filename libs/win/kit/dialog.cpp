@@ -1,5 +1,7 @@
 #include "libs/win/kit/dialog.h"
 
+#include <string_view>
+
 #include "libs/win/sync.h"
 
 namespace kit {
@@ -18,6 +20,19 @@ INT_PTR Dialog::OnMessage(const win::Message& message) {
         return TRUE;
     }
     return win::Dialog::OnMessage(message);
+}
+
+void EndThreadDialogs(INT_PTR result) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM answer) {
+            char name[8] = {};
+            if (GetClassNameA(window, name, sizeof name) && std::string_view(name) == "#32770") {
+                EndDialog(window, answer);
+            }
+            return TRUE;
+        },
+        result);
 }
 
 bool WaitDispatchingSent(HANDLE object, DWORD timeoutMs) {

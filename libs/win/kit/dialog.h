@@ -18,6 +18,9 @@ protected:
     INT_PTR OnMessage(const win::Message& message) override;
 };
 
+// Ends every dialog box of the calling thread, innermost modal loop first, each answering `result`.
+void EndThreadDialogs(INT_PTR result);
+
 // Waits for a kernel object while the messages that other threads send to this one are still
 // delivered, so that a thread that owns windows holds up no one. False on time-out.
 bool WaitDispatchingSent(HANDLE object, DWORD timeoutMs = INFINITE);

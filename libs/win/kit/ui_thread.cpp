@@ -6,9 +6,14 @@
 
 namespace kit {
 
-bool UiThread::Start(std::function<void()> init, Filter filter) {
+namespace {
+thread_local UiThread* serving = nullptr;
+}  // namespace
+
+bool UiThread::Start(std::function<void()> init, Filter filter, Filter modal) {
     Quit();
     filter_ = std::move(filter);
+    modal_ = std::move(modal);
     const win::Event started;
     try {
         thread_ = win::Thread([this, &init, &started] { Loop(init, started); });
@@ -24,6 +29,8 @@ void UiThread::Loop(const std::function<void()>& init, const win::Event& started
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue before anyone posts
     id_ = GetCurrentThreadId();
+    serving = this;
+    const HHOOK hook = modal_ ? SetWindowsHookExA(WH_MSGFILTER, ModalHook, nullptr, id_) : nullptr;
     if (init) init();
     started.Set();
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -31,6 +38,14 @@ void UiThread::Loop(const std::function<void()>& init, const win::Event& started
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    if (hook) UnhookWindowsHookEx(hook);
+    serving = nullptr;
+}
+
+LRESULT CALLBACK UiThread::ModalHook(int code, WPARAM wParam, LPARAM lParam) {
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code >= 0 && message && !message->hwnd && serving && serving->modal_(*message)) return TRUE;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 bool UiThread::Post(UINT message, WPARAM wParam, LPARAM lParam) const {

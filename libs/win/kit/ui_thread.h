@@ -16,8 +16,9 @@ public:
     ~UiThread() { Quit(); }
 
     // Runs `init` on the new thread and returns once it has run, delivering what the new thread sends
-    // meanwhile. False when there is no thread to give.
-    bool Start(std::function<void()> init, Filter filter);
+    // meanwhile. False when there is no thread to give. `modal` sees the messages without a window that
+    // reach a modal loop of the thread (a dialog or message box), which would otherwise lose them.
+    bool Start(std::function<void()> init, Filter filter, Filter modal = {});
     bool Running() const { return static_cast<bool>(thread_); }
     DWORD Id() const { return id_; }
     // Messages with no window, for the filter.
@@ -27,8 +28,10 @@ public:
 
 private:
     void Loop(const std::function<void()>& init, const win::Event& started);
+    static LRESULT CALLBACK ModalHook(int code, WPARAM wParam, LPARAM lParam);
 
     Filter filter_;
+    Filter modal_;
     DWORD id_ = 0;
     win::Thread thread_;
 };

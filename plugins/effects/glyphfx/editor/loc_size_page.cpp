@@ -256,7 +256,11 @@ void CLocSizePage::PickColor(int which) {
             }
         }
         picker->SetColor(live_[which]);
-        if (picker->DoModal(this) == 1) {
+        picking_ = true;
+        abandoned_ = false;
+        const int answer = picker->DoModal(this);
+        picking_ = false;
+        if (answer == 1 && !abandoned_) {
             committed_ = live_;
             Apply(PropertyKind::kColors);
         } else {

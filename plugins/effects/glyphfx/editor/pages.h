@@ -83,6 +83,9 @@ public:
 
     // IHuepickCallback: on the sheet's thread, while the picker runs.
     void ColorChanged(uint32_t color) override;
+    // On the sheet's thread, when the sheet closes under a running picker: whatever it answers, its
+    // colours are not taken.
+    void AbandonPicker() { abandoned_ = picking_; }
 
     // The picker's colours (red in the low byte) and a glyph's (blue in the low byte, alpha on top).
     static uint32_t ToColorRef(uint32_t rgba);
@@ -125,6 +128,8 @@ private:
     bool isText_ = false;
     int frameCount_ = 0;
     int editing_ = kFront;
+    bool picking_ = false;
+    bool abandoned_ = false;
     // By swatch number: grey until a glyph is loaded; the glyphs' alpha beside them.
     std::array<uint32_t, 3> live_ = {0, 0xC0C0C0, 0xC0C0C0};
     std::array<uint32_t, 3> committed_ = {0, 0xC0C0C0, 0xC0C0C0};

@@ -17,7 +17,8 @@ public:
     void Serve(CPropKeeper& keeper) {
         keeper_ = &keeper;
         if (!thread_.Running()) {
-            thread_.Start([this] { keeper_->Build(); }, [this](MSG& message) { return Filter(message); });
+            thread_.Start([this] { keeper_->Build(); }, [this](MSG& message) { return Filter(message); },
+                          [this](MSG& message) { return ModalFilter(message); });
         } else {
             thread_.Post(SheetMessage::kOpen, 0, reinterpret_cast<LPARAM>(&keeper));
         }
@@ -48,6 +49,16 @@ private:
                 break;
             default: break;
         }
+        return true;
+    }
+
+    // While the picker (or a box over it) runs: a close ends it, and the close itself comes again to the
+    // thread's own loop, once the page has left the picker.
+    bool ModalFilter(const MSG& message) {
+        if (message.message != SheetMessage::kClose || !keeper_) return false;
+        keeper_->properties_.AbandonPicker();
+        kit::EndThreadDialogs(IDCANCEL);
+        thread_.Post(SheetMessage::kClose, 0, 0);
         return true;
     }
 
@@ -94,10 +105,10 @@ void CPropKeeper::Open(HWND parent, DWORD style) {
     WaitReady();
 }
 
-void CPropKeeper::Close() {
-    if (!SheetThread::instance || closed_) return;
+bool CPropKeeper::Close() {
+    if (!SheetThread::instance || closed_) return true;
     SheetThread::instance->Post(SheetMessage::kClose, 0, 0);
-    WaitReady();
+    return WaitReady();
 }
 
 void CPropKeeper::PostWithSheet(UINT message, WPARAM wParam, CGlyph* glyph) const {

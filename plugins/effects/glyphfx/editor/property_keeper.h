@@ -28,8 +28,10 @@ public:
     ~CPropKeeper();
 
     // On the controller's thread. Both wait until the sheet's thread has done it, at most ten seconds.
+    // An open colour picker is ended first, its colour not taken. False when the sheet's thread did not
+    // answer in time: it may still be using the keeper.
     void Open(HWND parent, DWORD style);
-    void Close();
+    bool Close();
     bool IsClosed() const { return closed_; }
     HWND SheetWindow() const { return sheet_.Hwnd(); }
 

@@ -134,7 +134,8 @@ void TitleEditor::Close() {
     }
     renderThread_.Join();
     if (notifier_) KillTimer(notifier_, kFeedbackTimer);
-    if (keeper_) keeper_->Close();
+    // A keeper whose sheet did not close in time stays, rather than be freed under the sheet's thread.
+    if (keeper_ && !keeper_->Close()) static_cast<void>(keeper_.release());
     keeper_.reset();
     {
         const TitleLock lock(title_);

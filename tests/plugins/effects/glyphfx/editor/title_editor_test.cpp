@@ -10,6 +10,7 @@
 
 #include "callback/texts/engine.h"
 #include "callback/texts/title_editor.h"
+#include "huepick/huepick_ids.h"
 #include "libs/win/file.h"
 #include "libs/win/module.h"
 #include "plugins/effects/glyphfx/editor/about_box.h"
@@ -402,6 +403,54 @@ TEST_F(TitleEditing, ThePagesReadOnlyObjectsThatTheTitleStillHolds) {
         title_.SetPrimarySelection(nullptr);
     }
     EXPECT_TRUE(test::WaitUntil([&] { return !IsWindowEnabled(width); }, 5000));
+}
+
+// The visible dialog boxes of a thread.
+std::vector<HWND> DialogsOf(DWORD thread) {
+    std::vector<HWND> dialogs;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM found) {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (IsWindowVisible(window) && std::string(name) == "#32770") {
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs;
+}
+
+TEST_F(TitleEditing, ClosingWhileThePickerRunsEndsItAndIgnoresItsColour) {
+    Open();
+    AltKey('G');
+    const HWND page = Keeper().PropertiesPage().Hwnd();
+    const HWND swatch = GetDlgItem(page, IDC_FRONT_SWATCH);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(swatch); }, 5000));
+    const uint32_t before = Order().at(0)->GetColors().colors[0];
+
+    // The picker runs modally on the sheet's thread, a colour tried but not taken.
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRONT_SWATCH, BN_CLICKED), reinterpret_cast<LPARAM>(swatch));
+    const DWORD thread = CPropKeeper::SheetThreadId();
+    ASSERT_TRUE(test::WaitUntil([&] { return DialogsOf(thread).size() == 1; }, 5000));
+    const HWND picker = DialogsOf(thread).front();
+    SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDC_FIRST_BASIC + 2, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(picker, IDC_FIRST_BASIC + 2)));
+    ASSERT_TRUE(test::WaitUntil([&] { return Order().at(0)->GetColors().colors[0] != before; }, 5000));
+
+    const HWND sheet = Keeper().SheetWindow();
+    const auto started = std::chrono::steady_clock::now();
+    title_.Editor().Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_EQ(Order().at(0)->GetColors().colors[0], before) << "the tried colour is not kept";
+
+    // The thread is free for the next opening.
+    Open();
+    EXPECT_EQ(CPropKeeper::SheetThreadId(), thread);
+    EXPECT_TRUE(IsWindow(Keeper().SheetWindow()));
 }
 
 // A spin's arrow as the up-down control reports it to its page.

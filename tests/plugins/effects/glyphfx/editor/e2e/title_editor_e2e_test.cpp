@@ -21,6 +21,7 @@ protected:
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "240");
         editor.WriteSetting("COMMONDIALOG_SETPARAM", "SetParamsZoomLevel", "1");
         editor.WriteSetting("PREVIEW", "PreviewOn2", "1");
+        editor.WriteSetting("PREVIEW", "ZoomToFit1", "1");  // the result monitor shows the whole frame
         PlaceWindow("PREVIEW", "1", 480, 300, 330, 270);
     }
 
