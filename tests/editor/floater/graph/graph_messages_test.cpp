@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "editor/floater/keyframes/params_dialog.h"
-#include "editor/floater/keyframes/workbench.h"
-#include "libs/win/gdi.h"
+#include "tests/editor/floater/key_dialog_windows.h"
 
 namespace {
 
@@ -51,9 +49,10 @@ LRESULT CALLBACK Listen(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
 
 constexpr int kStrip = -1;
 
-// Where a graph shows a time and a value from 0 to 100.
-LPARAM At(int time, int value) {
-    return MAKELPARAM(time + 3, 105 - value);
+// As a mouse message carries it.
+LPARAM Press(int time, int value) {
+    const POINT point = KeyGraphPoint(time, value);
+    return MAKELPARAM(point.x, point.y);
 }
 
 struct Case {
@@ -69,28 +68,14 @@ struct Case {
 };
 
 // Row 0 is animated from 0 to 100; row 1 is a locked x from -50 % to 50 % of a 200 pixel picture, at -20 %;
-// row 2 is animated with handles. Each graph has a pixel for each key time and for each value from 0 to 100.
-class GraphMessages : public testing::TestWithParam<Case> {
+// row 2 is animated with handles. The frame is a quarter into the item.
+class GraphMessages : public testing::TestWithParam<Case>, protected KeyDialogWindows {
 protected:
     void SetUp() override {
-        static const bool registered = RegisterEffectDialogClasses();
-        ASSERT_TRUE(registered);
-        item.Source = &source;
-        bench.item = &item;
-        bench.rows = {{.max = 100, .keys = {{0, 10}, {500, 40}, {1000, 20}}, .animated = true},
-                      {.flags = kHorizontal, .min = -50, .max = 50, .keys = media::NewKeyList(-20)},
-                      {.flags = kBezier, .max = 100, .keys = media::NewKeyList(0), .animated = true}};
-        for (PreviewPicture& each : bench.pictures) each.full = {200, 100};
-        for (ParameterRow& row : bench.rows) row.FitTo({200, 100}, {200, 100});
-        bench.positionShown.assign(bench.rows.size(), false);
-        bench.SetZoom(1);
+        Open({{.max = 100, .keys = {{0, 10}, {500, 40}, {1000, 20}}, .animated = true},
+              {.flags = kHorizontal, .min = -50, .max = 50, .keys = media::NewKeyList(-20)},
+              {.flags = kBezier, .max = 100, .keys = media::NewKeyList(0), .animated = true}});
         bench.frame = 250;
-        bench.lastFrame = media::kLastKeyTime;
-        bench.dialog =
-            CreateWindowA("Static", "", WS_POPUP, 0, 0, 1100, 500, nullptr, nullptr, nullptr, nullptr);
-        pane = win::CreateChild(bench.dialog, kGraphsPaneClass, IDC_KEYS_PANE, 0, {0, 0, 500, 500}, "", &bench);
-        strip = win::CreateChild(bench.dialog, kGraphClass, IDC_KEYS_TIME_STRIP, 0, {0, 0, 1006, 10}, "", &bench);
-        for (int row = 0; row < std::ssize(bench.rows); ++row) win::Place(Graph(row), {0, 0, 1006, 110});
         paneProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(pane, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Listen)));
         told = &heard;
@@ -99,22 +84,16 @@ protected:
     void TearDown() override {
         told = nullptr;
         ReleaseCapture();
-        DestroyWindow(bench.dialog);
     }
 
-    HWND Graph(int row) const { return row == kStrip ? strip : GetDlgItem(pane, RowControl::kGraph + row); }
+    HWND Window(int row) const { return row == kStrip ? strip : Graph(row); }
 
-    std::remove_pointer_t<decltype(ItemStruct::Source)> source{};
-    ItemStruct item{};
-    Workbench bench;
-    HWND pane = nullptr;
-    HWND strip = nullptr;
     std::vector<Told> heard;
 };
 
 TEST_P(GraphMessages, AnswerAndKeys) {
     const Case& test = GetParam();
-    const HWND graph = Graph(test.row);
+    const HWND graph = Window(test.row);
     for (const Sent& sent : test.before) SendMessageA(graph, sent.id, sent.wParam, sent.lParam);
     heard.clear();
     EXPECT_EQ(SendMessageA(graph, test.message.id, test.message.wParam, test.message.lParam), test.answer);
@@ -193,15 +172,15 @@ const Case kCases[] = {
      {{0, 10}, {250, 30.5f}, {500, 40}, {1000, 20}}, {{kGraphValueChanged, 0, 30.5f}}},
 
     // A drag holds its key: loading, setting the time and setting a key wait for it to end.
-    {"NoValueDuringALeftDrag", 0, {{WM_LBUTTONDOWN, 0, At(500, 40)}}, {kGraphSetValue, 0, Bits(55)}, 1, kRow0,
+    {"NoValueDuringALeftDrag", 0, {{WM_LBUTTONDOWN, 0, Press(500, 40)}}, {kGraphSetValue, 0, Bits(55)}, 1, kRow0,
      {}, false, 500},
-    {"NoValueDuringARightDrag", 0, {{WM_RBUTTONDOWN, 0, At(500, 40)}}, {kGraphSetValue, 0, Bits(55)}, 0, kRow0,
+    {"NoValueDuringARightDrag", 0, {{WM_RBUTTONDOWN, 0, Press(500, 40)}}, {kGraphSetValue, 0, Bits(55)}, 0, kRow0,
      {}, false, 500},
-    {"NoLoadDuringADrag", 0, {{WM_LBUTTONDOWN, 0, At(500, 40)}},
+    {"NoLoadDuringADrag", 0, {{WM_LBUTTONDOWN, 0, Press(500, 40)}},
      {kGraphLoadPoints, 0, reinterpret_cast<LPARAM>(kLoaded.data())}, 0, kRow0, {}, false, 500},
-    {"NoTimeDuringADrag", 0, {{WM_LBUTTONDOWN, 0, At(500, 40)}}, {kGraphSetTime, 0, 250}, 0, kRow0, {}, false,
+    {"NoTimeDuringADrag", 0, {{WM_LBUTTONDOWN, 0, Press(500, 40)}}, {kGraphSetTime, 0, 250}, 0, kRow0, {}, false,
      500},
-    {"NoKeyDuringADrag", 0, {{WM_LBUTTONDOWN, 0, At(500, 40)}}, {kGraphSetKey, 250, Bits(30)}, 0, kRow0, {},
+    {"NoKeyDuringADrag", 0, {{WM_LBUTTONDOWN, 0, Press(500, 40)}}, {kGraphSetKey, 250, Bits(30)}, 0, kRow0, {},
      false, 500},
 
     {"TheTimeStripTellsTheFramesTime", kStrip, {}, {kGraphTime}, 250, {}},
@@ -231,10 +210,10 @@ TEST_F(GraphMessages, StoredPointsAreTheBlocksRecord) {
 
 // The parent hears of every edit that the mouse makes, with the value at the new current time.
 TEST_F(GraphMessages, MouseEditsTellTheParent) {
-    SendMessageA(Graph(0), WM_LBUTTONDOWN, MK_CONTROL, At(250, 60));
-    SendMessageA(Graph(0), WM_LBUTTONDOWN, 0, At(500, 40));
-    SendMessageA(Graph(0), WM_MOUSEMOVE, 0, At(600, 70));
-    SendMessageA(Graph(0), WM_LBUTTONUP, 0, At(600, 70));
+    SendMessageA(Graph(0), WM_LBUTTONDOWN, MK_CONTROL, Press(250, 60));
+    SendMessageA(Graph(0), WM_LBUTTONDOWN, 0, Press(500, 40));
+    SendMessageA(Graph(0), WM_MOUSEMOVE, 0, Press(600, 70));
+    SendMessageA(Graph(0), WM_LBUTTONUP, 0, Press(600, 70));
     const auto id = static_cast<WPARAM>(RowControl::kGraph);
     EXPECT_EQ(heard, (std::vector<Told>{{kGraphValueChanged, id, 60}, {kGraphValueChanged, id, 70}}));
 }
