@@ -272,7 +272,8 @@ private:
     static float ShownOf(const ParameterRow& row, float value) { return value * row.shownPerStored; }
     static int PixelsOf(const ParameterRow& row, float value) {
         if (!row.Has(ParamFlags::kPosition)) return static_cast<int>(value);
-        return static_cast<int>(std::floor((std::lround(row.shownPerStored * 100) * double{value} + 50) / 100));
+        return static_cast<int>(
+            std::floor((std::lround(row.shownPerStored * 100) * double{value} + 50) / 100));
     }
 
     void Notify(UINT id, const ParameterRow& row, float value) const {
@@ -352,13 +353,15 @@ private:
         for (const media::KeyFrame& point : record->Keys(row.flags)) {
             media::SetKeyNode(row.keys, point.time, point.value);
             if (!row.Has(ParamFlags::kBezier)) continue;
-            const size_t at =
-                point.time <= 0 ? 0
-                : point.time >= kLastKeyTime
-                    ? row.keys.size() - 1
-                    : std::ranges::lower_bound(row.keys, point.time, {}, &media::KeyFrame::time) - row.keys.begin();
-            media::MoveKeyNode(row.keys, {at, KeyPart::LeftHandle}, point.time - point.leftHandle, point.value);
-            media::MoveKeyNode(row.keys, {at, KeyPart::RightHandle}, point.time + point.rightHandle, point.value);
+            // Where SetKeyNode put it: the ends take a value, anything else goes before its time's first key.
+            const auto same = std::ranges::lower_bound(row.keys, point.time, {}, &media::KeyFrame::time);
+            const size_t at = point.time <= 0              ? 0
+                              : point.time >= kLastKeyTime ? row.keys.size() - 1
+                                                           : static_cast<size_t>(same - row.keys.begin());
+            media::MoveKeyNode(row.keys, {at, KeyPart::LeftHandle}, point.time - point.leftHandle,
+                               point.value);
+            media::MoveKeyNode(row.keys, {at, KeyPart::RightHandle}, point.time + point.rightHandle,
+                               point.value);
         }
         Redraw();
         return 1;
