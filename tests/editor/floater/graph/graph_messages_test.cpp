@@ -67,6 +67,10 @@ struct Case {
     int time = 0;
 };
 
+void PrintTo(const Case& test, std::ostream* out) {
+    *out << test.name;
+}
+
 // Row 0 is animated from 0 to 100; row 1 is a locked x from -50 % to 50 % of a 200 pixel picture, at -20 %;
 // row 2 is animated with handles. The frame is a quarter into the item.
 class GraphMessages : public testing::TestWithParam<Case>, protected KeyDialogWindows {
