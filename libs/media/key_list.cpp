@@ -47,6 +47,10 @@ void MoveKeyNode(KeyList& keys, KeyGrip grip, int time, float value) {
     }
 }
 
+void ClampKeyValues(KeyList& keys, float low, float high) {
+    for (KeyFrame& key : keys) key.value = std::clamp(key.value, low, std::max(low, high));
+}
+
 KeyBounds KeyDragBounds(const KeyList& keys, KeyGrip grip) {
     const KeyFrame& key = keys[grip.index];
     const KeyFrame& previous = keys[grip.index > 0 ? grip.index - 1 : 0];

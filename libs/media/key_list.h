@@ -34,6 +34,8 @@ void SetKeyNode(KeyList& keys, int time, float value);
 // Refuses the first and the last key.
 bool RemoveKeyNode(KeyList& keys, size_t index);
 void MoveKeyNode(KeyList& keys, KeyGrip grip, int time, float value);
+// A range given upside down holds only `low`.
+void ClampKeyValues(KeyList& keys, float low, float high);
 KeyBounds KeyDragBounds(const KeyList& keys, KeyGrip grip);
 
 // The nearest key within reach.

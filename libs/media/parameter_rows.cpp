@@ -43,8 +43,8 @@ float ParameterRow::ShareOf(float value) const {
     return max > min ? std::clamp((value - min) / (max - min), 0.0f, 1.0f) : 0;
 }
 
-float ParameterRow::Shown() const {
-    const float shown = ValueAt(time) * shownPerStored;
+float ParameterRow::ShownAt(int keyTime) const {
+    const float shown = ValueAt(keyTime) * shownPerStored;
     return Has(ParamFlags::kFractional) ? shown : WholePart(shown);
 }
 

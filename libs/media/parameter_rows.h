@@ -44,7 +44,8 @@ struct ParameterRow {
     float ValueAt(int keyTime) const { return KeyFrameValueAt(keys, keyTime); }
     // Where a value lies in the range, from 0 to 1.
     float ShareOf(float value) const;
-    float Shown() const;
+    float Shown() const { return ShownAt(time); }
+    float ShownAt(int keyTime) const;
     std::string Text() const;
     // The stored value for one that the user gave: in range and, unless kFractional, cut to a whole number.
     float Entered(float shown) const;

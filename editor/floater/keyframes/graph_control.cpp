@@ -1,6 +1,8 @@
 // The curve of one parameter over the item's length, edited with the mouse.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "callback/texts/key_frames.h"
 #include "callback/texts/timeline.h"
@@ -21,6 +23,19 @@ using media::ParameterRow;
 constexpr int kReachPixels = 10;
 constexpr int kSideInset = 3;
 constexpr int kTopInset = 5;
+constexpr uint32_t kMostPoints = 1 << 20;
+
+float ValueIn(LPARAM bits) {
+    return std::bit_cast<float>(static_cast<uint32_t>(bits));
+}
+
+LPARAM BitsOf(float value) {
+    return static_cast<LPARAM>(std::bit_cast<uint32_t>(value));
+}
+
+int TimeIn(WPARAM time) {
+    return std::clamp(static_cast<int>(time), 0, kLastKeyTime);
+}
 
 class GraphControl final : public win::Window {
 public:
@@ -137,6 +152,7 @@ private:
                               OwnRow() ? EnteredAt(point, *row) : row->ValueAt(row->time));
         }
         bench_.ShowEdit();
+        NotifyValue();
     }
 
     void RemoveKey(POINT point) {
@@ -146,6 +162,7 @@ private:
                 row->time = std::clamp(TimeAt(point), 0, kLastKeyTime);
         }
         bench_.ShowEdit();
+        NotifyValue();
     }
 
     void Grab(POINT point, bool handlesToo) {
@@ -204,6 +221,7 @@ private:
             row->time = std::clamp(time, 0, kLastKeyTime);
         }
         bench_.ShowEdit(drag_ == Drag::Line);
+        NotifyValue();
     }
 
     void OnLeftButtonUp(POINT point, UINT keys) override {
@@ -216,6 +234,189 @@ private:
 
     void OnCaptureLost() override {
         if (std::exchange(drag_, Drag::None) != Drag::None && !bench_.closeCode) bench_.ShowEdit();
+    }
+
+    // Messages from the dialog and from modules, each over the row of this graph.
+    LRESULT OnMessage(const win::Message& message) override {
+        using Handler = LRESULT (GraphControl::*)(ParameterRow&, const win::Message&);
+        struct Answer {
+            UINT id;
+            Handler handler;
+        };
+        static constexpr Answer kAnswers[] = {
+            {kGraphLock, &GraphControl::Lock},
+            {kGraphSetKey, &GraphControl::SetKey},
+            {kGraphSetValue, &GraphControl::SetValue},
+            {kGraphLoadPoints, &GraphControl::LoadPoints},
+            {kGraphStorePoints, &GraphControl::StorePoints},
+            {kGraphPointCount, &GraphControl::PointCount},
+            {kGraphSetTime, &GraphControl::SetTime},
+            {kGraphSetRange, &GraphControl::SetRange},
+            {kGraphValueAt, &GraphControl::ValueAtTime},
+            {kGraphMinimum, &GraphControl::Minimum},
+            {kGraphMaximum, &GraphControl::Maximum},
+            {kGraphTime, &GraphControl::Time},
+            {kGraphLocked, &GraphControl::Locked},
+            {kGraphReset, &GraphControl::Reset},
+            {kGraphSetFlags, &GraphControl::SetFlags},
+        };
+        const auto answer = std::ranges::find(kAnswers, message.id, &Answer::id);
+        if (answer == std::end(kAnswers)) return win::Window::OnMessage(message);
+        if (message.id == kGraphTime && !OwnRow()) return bench_.GraphTime();
+        return OwnRow() ? (this->*answer->handler)(*OwnRow(), message) : 0;
+    }
+
+    bool LeftDrag() const { return drag_ == Drag::Line || drag_ == Drag::Key; }
+
+    // What the user sees of a stored value, and of a stored end of the range, rounding half a pixel up.
+    static float ShownOf(const ParameterRow& row, float value) { return value * row.shownPerStored; }
+    static int PixelsOf(const ParameterRow& row, float value) {
+        if (!row.Has(ParamFlags::kPosition)) return static_cast<int>(value);
+        return static_cast<int>(
+            std::floor((std::lround(row.shownPerStored * 100) * double{value} + 50) / 100));
+    }
+
+    void Notify(UINT id, const ParameterRow& row, float value) const {
+        SendMessageA(GetParent(Hwnd()), id, GetDlgCtrlID(Hwnd()), BitsOf(ShownOf(row, value)));
+    }
+
+    void NotifyValue() const {
+        if (const ParameterRow* row = OwnRow()) Notify(kGraphValueChanged, *row, row->ValueAt(row->time));
+    }
+
+    void Redraw() const {
+        if (bench_.pane) return bench_.ShowEdit();
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+    }
+
+    // Whole numbers are cut, not rounded, as a module expects of them.
+    static media::ParameterRecord RecordOf(const ParameterRow& row) {
+        media::KeyList keys = row.keys;
+        if (!row.Has(ParamFlags::kFractional)) {
+            for (media::KeyFrame& key : keys) key.value = std::trunc(key.value);
+        }
+        return media::ParameterRecord::FromKeys(keys, row.flags);
+    }
+
+    LRESULT Lock(ParameterRow& row, const win::Message& message) {
+        const bool wasAnimated = std::exchange(row.animated, !message.wParam);
+        if (message.wParam && wasAnimated) {
+            row.Lock();
+            Redraw();
+            Notify(kGraphValueChanged, row, row.ValueAt(0));
+        } else {
+            Redraw();
+        }
+        return 1;
+    }
+
+    // Refused during a drag, which holds its keys by their places in the list.
+    LRESULT SetKey(ParameterRow& row, const win::Message& message) {
+        if (drag_ != Drag::None) return 0;
+        const int time = TimeIn(message.wParam);
+        const float value = row.Entered(ValueIn(message.lParam));
+        if (!row.animated) {
+            row.keys = media::NewKeyList(value);
+        } else if (const auto key = media::FindKeyAtTime(row.keys, time, row.reach)) {
+            // The ends stay at the ends, and no key passes its neighbours.
+            const media::KeyBounds bounds = media::KeyDragBounds(row.keys, {*key});
+            media::MoveKeyNode(row.keys, {*key}, std::clamp(time, bounds.low, bounds.high), value);
+        } else {
+            media::SetKeyNode(row.keys, time, value);
+        }
+        if (win::ClientRect(Hwnd()).right >= 5) {
+            Redraw();
+            Notify(kGraphValueChanged, row, value);
+        }
+        return 1;
+    }
+
+    LRESULT SetValue(ParameterRow& row, const win::Message& message) {
+        if (drag_ != Drag::None) return LeftDrag();
+        const float value = row.Entered(ValueIn(message.lParam));
+        if (row.ValueAt(row.time) == value) return 1;
+        row.SetAt(row.time, value);
+        Redraw();
+        return 1;
+    }
+
+    // Adds to the keys there are; kGraphReset first makes a load replace them.
+    LRESULT LoadPoints(ParameterRow& row, const win::Message& message) {
+        const auto* const bytes = message.Pointer<const uint8_t>();
+        if (drag_ != Drag::None || !bytes) return 0;
+        uint32_t count = 0;
+        std::memcpy(&count, bytes, sizeof count);
+        if (count > kMostPoints) return 0;
+        const auto record = media::ParameterRecord::FromBytes(
+            {bytes, media::ParameterRecord::kCountBytes + count * media::ParameterRecord::kPointBytes});
+        if (!record) return 0;
+        for (const media::KeyFrame& point : record->Keys(row.flags)) {
+            media::SetKeyNode(row.keys, point.time, point.value);
+            if (!row.Has(ParamFlags::kBezier)) continue;
+            // Where SetKeyNode put it: the ends take a value, anything else goes before its time's first key.
+            const auto same = std::ranges::lower_bound(row.keys, point.time, {}, &media::KeyFrame::time);
+            const size_t at = point.time <= 0              ? 0
+                              : point.time >= kLastKeyTime ? row.keys.size() - 1
+                                                           : static_cast<size_t>(same - row.keys.begin());
+            media::MoveKeyNode(row.keys, {at, KeyPart::LeftHandle}, point.time - point.leftHandle,
+                               point.value);
+            media::MoveKeyNode(row.keys, {at, KeyPart::RightHandle}, point.time + point.rightHandle,
+                               point.value);
+        }
+        Redraw();
+        return 1;
+    }
+
+    LRESULT StorePoints(ParameterRow& row, const win::Message& message) {
+        auto* const out = message.Pointer<uint8_t>();
+        if (!out) return 0;
+        const media::ParameterRecord record = RecordOf(row);
+        std::ranges::copy(record.Bytes(), out);
+        return 1;
+    }
+
+    LRESULT PointCount(ParameterRow& row, const win::Message&) {
+        return static_cast<LRESULT>(RecordOf(row).PointCount());
+    }
+
+    LRESULT SetTime(ParameterRow& row, const win::Message& message) {
+        if (drag_ != Drag::None) return 0;
+        row.time = TimeIn(message.lParam);
+        Notify(kGraphTimeChanged, row, row.ValueAt(row.time));
+        Redraw();
+        return 1;
+    }
+
+    LRESULT SetRange(ParameterRow& row, const win::Message& message) {
+        row.min = static_cast<int16_t>(LOWORD(message.wParam));
+        row.max = static_cast<float>(static_cast<int>(message.lParam));
+        media::ClampKeyValues(row.keys, row.min, row.max);
+        Redraw();
+        return 1;
+    }
+
+    LRESULT ValueAtTime(ParameterRow& row, const win::Message& message) {
+        return static_cast<int>(std::trunc(row.ShownAt(TimeIn(message.lParam))));
+    }
+
+    LRESULT Minimum(ParameterRow& row, const win::Message&) { return PixelsOf(row, row.min); }
+    LRESULT Maximum(ParameterRow& row, const win::Message&) { return PixelsOf(row, row.max); }
+    LRESULT Time(ParameterRow& row, const win::Message&) { return row.time; }
+    LRESULT Locked(ParameterRow& row, const win::Message&) { return !row.animated; }
+
+    LRESULT Reset(ParameterRow& row, const win::Message&) {
+        row.keys = media::NewKeyList(row.ValueAt(0));
+        Redraw();
+        return 1;
+    }
+
+    // The size of a pixel follows the flags, which may move a position to another picture.
+    LRESULT SetFlags(ParameterRow& row, const win::Message& message) {
+        row.flags = static_cast<uint32_t>(message.lParam);
+        row.shownPerStored = 1;
+        row.FitTo(bench_.pictures[Workbench::kSource1].full, bench_.pictures[Workbench::kResult].full);
+        Redraw();
+        return 1;
     }
 
     void OnPaint(HDC target, const RECT&) override {

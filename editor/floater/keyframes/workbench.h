@@ -76,6 +76,26 @@ private:
 inline constexpr char kGraphsPaneClass[] = "EffectParamsGraphsDia";
 inline constexpr char kGraphClass[] = "ODGraphWindow";
 inline constexpr char kEffectPreviewClass[] = "BlankImageWindow";
+// What a graph answers. A value travels as the bits of an f32, as the user sees it (in pixels for a
+// position); a time runs from 0 to kLastKeyTime. The time strip, which has no curve of its own, answers only
+// kGraphTime. The parent is told of changes with wParam the graph's id and lParam the value.
+inline constexpr UINT kGraphValueChanged = WM_USER + 1;  // to the parent, after each edit
+inline constexpr UINT kGraphLock = WM_USER + 2;          // wParam 1 locks, 0 unlocks
+inline constexpr UINT kGraphSetKey = WM_USER + 3;        // wParam time, lParam value
+inline constexpr UINT kGraphSetValue = WM_USER + 4;      // lParam value, at the current time
+inline constexpr UINT kGraphLoadPoints = WM_USER + 5;    // lParam a record as a block holds it, count first
+inline constexpr UINT kGraphStorePoints = WM_USER + 6;   // lParam room for kGraphPointCount points
+inline constexpr UINT kGraphPointCount = WM_USER + 7;
+inline constexpr UINT kGraphSetTime = WM_USER + 8;   // lParam time
+inline constexpr UINT kGraphSetRange = WM_USER + 9;  // wParam minimum (i16), lParam maximum, as stored
+inline constexpr UINT kGraphValueAt = WM_USER + 10;  // lParam time; answers a whole number
+inline constexpr UINT kGraphMinimum = WM_USER + 11;
+inline constexpr UINT kGraphMaximum = WM_USER + 12;
+inline constexpr UINT kGraphTime = WM_USER + 13;
+inline constexpr UINT kGraphLocked = WM_USER + 15;
+inline constexpr UINT kGraphTimeChanged = WM_USER + 16;  // to the parent, with the value at the new time
+inline constexpr UINT kGraphReset = WM_USER + 17;        // keeps the value at the start only
+inline constexpr UINT kGraphSetFlags = WM_USER + 18;     // lParam the parameter's ParamFlags
 extern const WNDPROC EffectParamsDiaProc;
 extern const WNDPROC EffectParamsGraphsDiaProc;
 extern const WNDPROC GraphWindowProc;

@@ -1,9 +1,7 @@
 // The mouse on the key-frame dialog's graphs, time strip and pictures.
 #include <gtest/gtest.h>
 
-#include "editor/floater/keyframes/params_dialog.h"
-#include "editor/floater/keyframes/workbench.h"
-#include "libs/win/gdi.h"
+#include "tests/editor/floater/key_dialog_windows.h"
 
 namespace {
 
@@ -13,34 +11,8 @@ using media::KeyList;
 using media::ParameterRow;
 using Texts = std::vector<std::string>;
 
-// A graph has a pixel for each key time and for each value from 0 to 100; the picture is 200 x 100.
-class KeyWindows : public testing::Test {
+class KeyWindows : public testing::Test, protected KeyDialogWindows {
 protected:
-    ~KeyWindows() override { DestroyWindow(bench.dialog); }
-
-    void Open(media::ParameterRows rows) {
-        static const bool registered = RegisterEffectDialogClasses();
-        ASSERT_TRUE(registered);
-        item.Source = &source;
-        bench.item = &item;
-        bench.rows = std::move(rows);
-        for (ParameterRow& row : bench.rows) row.FitTo({200, 100}, {200, 100});
-        for (PreviewPicture& each : bench.pictures) each.full = {200, 100};
-        bench.positionShown.assign(bench.rows.size(), true);
-        bench.SetZoom(1);
-        bench.frame = 0;
-        bench.lastFrame = media::kLastKeyTime;
-        bench.dialog =
-            CreateWindowA("Static", "", WS_POPUP, 0, 0, 1100, 500, nullptr, nullptr, nullptr, nullptr);
-        const auto add = [&](const char* className, int id, RECT rect) {
-            return win::CreateChild(bench.dialog, className, id, 0, rect, "", &bench);
-        };
-        pane = add(kGraphsPaneClass, IDC_KEYS_PANE, {0, 0, 500, 500});
-        strip = add(kGraphClass, IDC_KEYS_TIME_STRIP, {0, 0, 1006, 10});
-        picture = add(kEffectPreviewClass, 0, {0, 0, 200, 100});
-        for (int row = 0; row < std::ssize(bench.rows); ++row) win::Place(Graph(row), {0, 0, 1006, 110});
-    }
-
     static ParameterRow Animated(KeyList keys, uint32_t flags = 0) {
         return {.flags = flags, .max = 100, .keys = std::move(keys), .animated = true};
     }
@@ -53,9 +25,6 @@ protected:
         Open({Position(kRectLeft, -20), Position(kRectTop, 20), Position(kRectRight, 20),
               Position(kRectBottom, -20)});
     }
-
-    HWND Graph(int row) const { return GetDlgItem(pane, RowControl::kGraph + row); }
-    static POINT At(int time, int value = 100) { return {time + 3, 105 - value}; }
 
     // Presses at the first point and lets go at the last. `held` has MK_RBUTTON for the right button.
     static void Drag(HWND window, const std::vector<POINT>& path, WPARAM held = 0) {
@@ -75,13 +44,6 @@ protected:
     }
 
     const KeyList& Keys(int row) const { return bench.rows[row].keys; }
-
-    std::remove_pointer_t<decltype(ItemStruct::Source)> source{};
-    ItemStruct item{};
-    Workbench bench;
-    HWND pane = nullptr;
-    HWND strip = nullptr;
-    HWND picture = nullptr;
 };
 
 TEST_F(KeyWindows, KeysAreAddedDraggedAndRemovedButTheEndsStay) {
