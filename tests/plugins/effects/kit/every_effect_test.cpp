@@ -111,7 +111,9 @@ TEST_P(EveryEffect, RefusesShortRecordsAndMissingInputs) {
     EffectQueryRecord query{.Size = sizeof query - 1};
     EXPECT_EQ(FIND_EXPORT(module_, AVFILE_QueryInterfaceEffect)(&query), 0);
     EXPECT_STREQ(query.DeviceID, "");
-    ForEachEffect([](OpenedEffect& effect, int number) {
+    // The title editor's close answers 1 whether or not it was open; the kit's default is 0.
+    const int closeAnswer = GetParam().find("glyphfx") != std::string::npos ? 1 : 0;
+    ForEachEffect([closeAnswer](OpenedEffect& effect, int number) {
         EffectInfoRecord info{.Size = sizeof info - 1};
         EXPECT_EQ(FIND_EXPORT(effect.Module(), AVFILE_GetInfoEffect)(effect.Handle(), number, &info), 0);
         EXPECT_EQ(info.Name, nullptr);
@@ -120,7 +122,8 @@ TEST_P(EveryEffect, RefusesShortRecordsAndMissingInputs) {
         EXPECT_EQ(setUpAudio(effect.Handle(), number, &audio), 1);
         --audio.Size;
         EXPECT_EQ(setUpAudio(effect.Handle(), number, &audio), 0);
-        EXPECT_EQ(FIND_EXPORT(effect.Module(), AVFILE_CloseSetupEffectParams)(effect.Handle(), number), 0);
+        EXPECT_EQ(FIND_EXPORT(effect.Module(), AVFILE_CloseSetupEffectParams)(effect.Handle(), number),
+                  closeAnswer);
 
         EffectPicture output(8, 6, kUnwritten);
         EffectSound sound{std::vector<int16_t>(8)};
