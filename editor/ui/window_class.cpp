@@ -30,7 +30,10 @@ bool Register(const WindowClass& wanted) {
     info.hIcon = wanted.hasIcon ? LoadIconA(AppInstance, "ICON") : nullptr;
     info.hbrBackground = wanted.background ? ClassBrush(*wanted.background) : nullptr;
     info.lpszClassName = wanted.name;
-    return RegisterClassA(&info) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (RegisterClassA(&info)) return true;
+    const bool registered = GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (info.hbrBackground) DeleteObject(info.hbrBackground);
+    return registered;
 }
 
 using WindowOfClass = std::map<std::string, HWND>;
