@@ -1,16 +1,23 @@
 #include "editor/ui/window_class.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "editor/base/program.h"
-#include "editor/ui/drawing.h"
 #include "libs/win/window.h"
 
 namespace corvel {
 namespace {
 
 std::vector<WindowClass> ClassesWithBackground;
+
+// The system deletes a class's background brush when the class is unregistered, so a class owns a brush of
+// its own: one of the shared brushes that WM_CTLCOLOR answers hand out would die with it.
+HBRUSH ClassBrush(COLORREF color) {
+    return CreateSolidBrush(color);
+}
 
 bool Register(const WindowClass& wanted) {
     WNDCLASSA info{.style = wanted.style,
@@ -21,19 +28,24 @@ bool Register(const WindowClass& wanted) {
     info.lpfnWndProc = wanted.procedure;
     info.hInstance = AppInstance;
     info.hIcon = wanted.hasIcon ? LoadIconA(AppInstance, "ICON") : nullptr;
-    info.hbrBackground = wanted.background ? InterfaceBrush(*wanted.background) : nullptr;
+    info.hbrBackground = wanted.background ? ClassBrush(*wanted.background) : nullptr;
     info.lpszClassName = wanted.name;
-    return RegisterClassA(&info) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (RegisterClassA(&info)) return true;
+    const bool registered = GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (info.hbrBackground) DeleteObject(info.hbrBackground);
+    return registered;
 }
 
-BOOL CALLBACK UpdateBackgroundThrough(HWND window, LPARAM isTopLevel) {
-    const std::string name = win::ClassName(window);
-    for (const WindowClass& known : ClassesWithBackground) {
-        if (name != known.name) continue;
-        SetClassLongPtrA(window, GCLP_HBRBACKGROUND,
-                         reinterpret_cast<LONG_PTR>(InterfaceBrush(*known.background)));
-    }
-    if (isTopLevel) EnumChildWindows(window, UpdateBackgroundThrough, false);
+using WindowOfClass = std::map<std::string, HWND>;
+
+BOOL CALLBACK FindClassWindows(HWND window, LPARAM found) {
+    reinterpret_cast<WindowOfClass*>(found)->emplace(win::ClassName(window), window);
+    return TRUE;
+}
+
+BOOL CALLBACK FindClassWindowsThrough(HWND window, LPARAM found) {
+    FindClassWindows(window, found);
+    EnumChildWindows(window, FindClassWindows, found);
     return TRUE;
 }
 
@@ -52,9 +64,15 @@ bool RegisterClasses(std::initializer_list<WindowClass> classes) {
 
 // A class is changed through one of its windows; one that has none can be registered anew.
 void UpdateClassBackgrounds() {
-    EnumThreadWindows(GetCurrentThreadId(), UpdateBackgroundThrough, true);
+    WindowOfClass windows;
+    EnumThreadWindows(GetCurrentThreadId(), FindClassWindowsThrough, reinterpret_cast<LPARAM>(&windows));
     for (const WindowClass& known : ClassesWithBackground) {
-        if (UnregisterClassA(known.name, AppInstance)) Register(known);
+        if (const auto window = windows.find(known.name); window != windows.end()) {
+            const LONG_PTR brush = reinterpret_cast<LONG_PTR>(ClassBrush(*known.background));
+            DeleteObject(reinterpret_cast<HBRUSH>(SetClassLongPtrA(window->second, GCLP_HBRBACKGROUND, brush)));
+        } else if (UnregisterClassA(known.name, AppInstance)) {
+            Register(known);
+        }
     }
 }
 
