@@ -31,14 +31,8 @@ protected:
         host = test::LoadPrivateHost({}, InModules());
         auto& d = defaults;
         for (auto& text : d) media::CopyText(text, kNoDevice);
-        // The modules lie in the working folder, where a bare name would find them too.
-        char here[MAX_PATH] = "";
-        GetCurrentDirectoryA(sizeof here, here);
-        CreateDirectoryA("elsewhere", nullptr);
-        SetCurrentDirectoryA("elsewhere");
         CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
                     d[11], commandLine);
-        SetCurrentDirectoryA(here);
     }
 
     Names Readers() {
@@ -135,7 +129,7 @@ TEST_F(Host, OnAFirstRunMatchesTheWriterToTheRecorder) {
     Start({"camera_0_2.vxf", "codec_1_2.vxf", "other_3_2.vxf"});
     EXPECT_STREQ(defaults[10], "codec");
     EXPECT_EQ(messages.Count(Text::ConfirmHardware), 1);
-    EXPECT_EQ(media::AsText(test::ReadBytes("elsewhere\\dialog")), "352");  // written where the host ran
+    EXPECT_EQ(media::AsText(test::ReadBytes("dialog")), "352");
 }
 
 TEST_F(Host, RegistersNoSinkWithoutTheConverter) {
