@@ -61,7 +61,7 @@ protected:
     void PlayToEndWithAPatientSound(int start, int length) {
         std::atomic<int> arrived = 0;
         sink.arrivals = &arrived;
-        const std::jthread sound([&](std::stop_token stop) {
+        std::jthread sound([&](std::stop_token stop) {
             int64_t playedUs = 0;
             for (int64_t lastUs = win::NowUs(); !stop.stop_requested(); Sleep(2)) {
                 const int64_t nowUs = win::NowUs();
@@ -72,6 +72,8 @@ protected:
         });
         Start(start, length);
         PlayToEnd();
+        sound.request_stop();
+        sound.join();
         ReportSoundStopped();
         sink.arrivals = nullptr;
     }
@@ -118,7 +120,8 @@ TEST_F(Converter, PlaysEachSourceFrameOnceByTheNumberBurntIntoIt) {
     ReopenPlaylists();
     PlayToEndWithAPatientSound(3, kFrames - 3);
     std::vector<int> played, expected(kFrames - 3);
-    for (const RecordingSink::Frame& frame : sink.frames) played.push_back(test::FrameNumberIn(PictureOf(frame)));
+    for (const RecordingSink::Frame& frame : sink.frames)
+        played.push_back(test::FrameNumberIn(PictureOf(frame)));
     std::iota(expected.begin(), expected.end(), 3);
     EXPECT_EQ(played, expected);
 }

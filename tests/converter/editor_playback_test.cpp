@@ -92,7 +92,8 @@ TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
             win::Width(area), win::Height(area), nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(test::WaitUntil([&] { return Shown() == test::kNoFrameNumber; }));
         editor.Command(IDM_STEP_FORWARD);
-        for (int look = 0; look < 3; ++look) EXPECT_EQ(Shown(), test::kNoFrameNumber) << "drawn over another window";
+        for (int look = 0; look < 3; ++look)
+            EXPECT_EQ(Shown(), test::kNoFrameNumber) << "drawn over another window";
     }
     ASSERT_TRUE(test::WaitUntil([&] { return Shown() == 51; }));
 

@@ -191,8 +191,8 @@ TEST(LensFlare, TheLampStaysWhiteUnderItsGrain) {
             for (int y = 269; y <= 271; ++y) {
                 for (int x = 359; x <= 361; ++x) {
                     const uint32_t pixel = picture.At(x, y);
-                    EXPECT_TRUE(AlphaOf(pixel) == 255 && (pixel & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 &&
-                                (pixel >> 16 & 0xFF) >= 235)
+                    EXPECT_TRUE(AlphaOf(pixel) == 255 && (pixel & 0xFF) >= 235 &&
+                                (pixel >> 8 & 0xFF) >= 235 && (pixel >> 16 & 0xFF) >= 235)
                         << std::hex << pixel << " at " << std::dec << x << "," << y << ", lens " << lens
                         << ", frame " << frame;
                 }
