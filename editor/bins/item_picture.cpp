@@ -125,7 +125,12 @@ void ItemPicture::OnMouseMove(POINT point, UINT keys) {
     // Windows also reports a move when only the window under a resting pointer has changed.
     const bool dragged =
         pressedAt_ && (keys & MK_LBUTTON) && (point.x != pressedAt_->x || point.y != pressedAt_->y);
-    if (dragged && item_ && item_->Selected) return BeginBinDrag(item_, frame_, true);
+    if (dragged && item_ && item_->Selected) {
+        BeginBinDrag(item_, frame_, true);
+        // The move that starts the drag may already have reached the drop target: a quick drag, or a busy
+        // editor that got its moves together.
+        return ContinueBinDrag();
+    }
     ShowStatusHelp(item_ ? Help::BinItem : Help::EmptyBinRow);
 }
 

@@ -1,7 +1,12 @@
+#include <numeric>
+#include <thread>
+
 #include "callback/include/sound_clock.h"
 #include "editor/model/item.h"
+#include "libs/media/text.h"
 #include "libs/win/sync.h"
 #include "tests/converter/sink_project.h"
+#include "tests/support/frame_numbers.h"
 
 namespace corvel {
 namespace {
@@ -51,6 +56,28 @@ protected:
         Call(EXAVFILE_StopPlaying);
     }
 
+    // With a sound card that waits for the picture: the sound is heard in real time, but never beyond the
+    // middle of the frame that the sink is still waiting for. So however busy the machine, no frame is late.
+    void PlayToEndWithAPatientSound(int start, int length) {
+        std::atomic<int> arrived = 0;
+        sink.arrivals = &arrived;
+        std::jthread sound([&](std::stop_token stop) {
+            int64_t playedUs = 0;
+            for (int64_t lastUs = win::NowUs(); !stop.stop_requested(); Sleep(2)) {
+                const int64_t nowUs = win::NowUs();
+                playedUs = std::min(playedUs + nowUs - std::exchange(lastUs, nowUs),
+                                    arrived * kFrameUs + kFrameUs / 2);
+                ReportSoundPlayed(playedUs);
+            }
+        });
+        Start(start, length);
+        PlayToEnd();
+        sound.request_stop();
+        sound.join();
+        ReportSoundStopped();
+        sink.arrivals = nullptr;
+    }
+
     static int IndexOf(const RecordingSink::Frame& frame) {
         return (frame.record.TimeUs + kFrameUs / 2) / kFrameUs;
     }
@@ -78,13 +105,25 @@ TEST_F(Converter, PlaysTheFramesThatAreExported) {
     ReopenPlaylists();
     for (const auto& entry : VideoPlaylist.segments) EXPECT_EQ(entry.kind, SegmentKind::RealTime);
 
-    Start(3, kFrames - 3);
-    PlayToEnd();
+    PlayToEndWithAPatientSound(3, kFrames - 3);
     ExpectRightlyStamped(std::span(exported).subspan(3));
-    EXPECT_GE(sink.frames.size(), kFrames - 6u) << "only a stall of the machine may cost a frame";
+    EXPECT_EQ(sink.frames.size(), kFrames - 3u);
     EXPECT_EQ(sink.frames.front().record.TimeUs, 0);
     EXPECT_EQ(sink.calls, "OQGX");
     EXPECT_EQ(Call(EXAVFILE_GetPositionPlaying, GetPositionStruct{}), kPositionStopped);
+}
+
+TEST_F(Converter, PlaysEachSourceFrameOnceByTheNumberBurntIntoIt) {
+    test::Ffmpeg(test::FrameNumberedSource(kWidth, kHeight, kRate) +
+                 media::Format(" -frames:v %d -c:v rawvideo -pix_fmt bgr24 numbered.avi", kFrames));
+    Place("numbered.avi", 0, 0, kFrames);
+    ReopenPlaylists();
+    PlayToEndWithAPatientSound(3, kFrames - 3);
+    std::vector<int> played, expected(kFrames - 3);
+    for (const RecordingSink::Frame& frame : sink.frames)
+        played.push_back(test::FrameNumberIn(PictureOf(frame)));
+    std::iota(expected.begin(), expected.end(), 3);
+    EXPECT_EQ(played, expected);
 }
 
 TEST_F(Converter, ASlowEffectMakesItSkipAndNotLag) {

@@ -10,35 +10,18 @@
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
+#include "tests/support/frame_numbers.h"
 #include "tests/support/messages.h"
 
 namespace {
 
 using test::Editor;
 
-constexpr int kBits = 8;
-constexpr int kNoFrame = -1;
-
-// The upper half has the frame's number as white and black bars; the lower half is orange.
-int FrameNumberIn(const test::Picture& picture) {
-    const uint8_t* lower = picture.At(picture.width / 2, picture.height * 3 / 4);
-    if (!test::Near({lower, 3}, media::Bytes{20, 120, 240}, 6)) return kNoFrame;
-    int number = 0;
-    for (int bit = 0; bit < kBits; ++bit)
-        number |= (picture.At((2 * bit + 1) * picture.width / (2 * kBits), picture.height / 4)[1] > 128)
-                  << bit;
-    return number;
-}
-
 // The parameter is the stored display method.
 class EditorPlayback : public testing::TestWithParam<const char*> {
 protected:
     EditorPlayback() {
-        const auto channel = [](int lower) {
-            return media::Format("'if(lt(Y,H/2),255*mod(floor(N/pow(2,floor(X*%d/W))),2),%d)'", kBits, lower);
-        };
-        test::Ffmpeg("-f lavfi -i \"color=s=192x128:r=30,format=gbrp,geq=r=" + channel(240) + ":g=" +
-                     channel(120) + ":b=" + channel(20) + "\" -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
+        test::Ffmpeg(test::FrameNumberedSource(192, 128, 30) + " -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
         // The floater is open, as at a first start, so a step moves its Trim page and shows the clip alone.
         editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
@@ -58,7 +41,7 @@ protected:
         return monitor;
     }
 
-    int Shown() { return FrameNumberIn(editor.Capture(Monitor())); }
+    int Shown() { return test::FrameNumberIn(editor.Capture(Monitor())); }
 
     void WaitForFrame(int frame) {
         editor.WaitUntil(media::Format("frame %d", frame), [&] { return Shown() == frame; });
@@ -87,7 +70,8 @@ TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
         return !IsPlaying();
     });
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    EXPECT_TRUE(std::ranges::is_sorted(seen) && seen.front() != kNoFrame) << testing::PrintToString(seen);
+    EXPECT_TRUE(std::ranges::is_sorted(seen) && seen.front() != test::kNoFrameNumber)
+        << testing::PrintToString(seen);
     EXPECT_GE(seen.size(), 4u);
     EXPECT_GT(test::ToneLevel(recorder.Stop(), 2, 48000, 440), 0.01);
 
@@ -106,9 +90,10 @@ TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
         const win::OwnedWindow cover(CreateWindowExA(
             WS_EX_TOPMOST | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP | WS_VISIBLE, area.left, area.top,
             win::Width(area), win::Height(area), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(test::WaitUntil([&] { return Shown() == kNoFrame; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return Shown() == test::kNoFrameNumber; }));
         editor.Command(IDM_STEP_FORWARD);
-        for (int look = 0; look < 3; ++look) EXPECT_EQ(Shown(), kNoFrame) << "drawn over another window";
+        for (int look = 0; look < 3; ++look)
+            EXPECT_EQ(Shown(), test::kNoFrameNumber) << "drawn over another window";
     }
     ASSERT_TRUE(test::WaitUntil([&] { return Shown() == 51; }));
 

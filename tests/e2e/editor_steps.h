@@ -74,8 +74,12 @@ protected:
     }
 
     // The pointer holds a dragged item a frame from its start.
+    // Comes back once the dropped item has its window on the timeline.
     void Drop(const std::string& title, HWND section, int frame, int row) {
+        const size_t windows = Editor::Descendants(section).size();
         editor_.Drag(BinItem(title), {12, 12}, section, At(frame + 1, row));
+        editor_.WaitUntil("\"" + title + "\" on the timeline",
+                          [&] { return Editor::Descendants(section).size() > windows; });
     }
 
 private:

@@ -82,6 +82,7 @@ CORVEL_EXPORT int AVFILE_SinkAddFullBuffer(void* handle, SinkBufferStruct* frame
     state.frames.push_back({*frame, running ? win::NowUs() - state.startUs : 0, {}});
     PASS_ON(AVFILE_SinkAddFullBuffer, handle, frame);
     state.frames.back().pixels.assign(buffer.begin(), buffer.begin() + frame->Format.ImageSize);
+    if (state.arrivals) ++*state.arrivals;
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // sent; its export RecordingSinkState gives the one RecordingSink.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct RecordingSink {
     uint32_t formatFlags = 0;
     // Set to listen in on another sink plug-in, which then does the work. No pixels are kept.
     HMODULE tapped = nullptr;
+    // When set, counts the frames as they come, for a test that follows them during playback.
+    std::atomic<int>* arrivals = nullptr;
 
     // Read these only while the sink is stopped.
     std::string calls;  // O open, Q queue, G go, X stop, C close

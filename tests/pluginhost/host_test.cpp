@@ -14,23 +14,25 @@ namespace {
 using Names = std::vector<std::string>;
 using namespace std::string_literals;
 
+// The host and its plug-ins lie in a folder of their own, not the current one, where a plug-in loaded by its
+// bare name would also be found.
+std::string InModules(std::string_view name = "") {
+    return test::Scratch("modules\\").append(name);
+}
+
 class Host : public testing::Test {
 protected:
+    Host() { EXPECT_TRUE(CreateDirectoryA(InModules().c_str(), nullptr)); }
+
     // Each name is a copy of the fake: "<DeviceID>_<priority>_<capabilities>.vxf".
     void Start(const Names& plugins, const char* commandLine = "") {
         for (const std::string& name : plugins)
-            test::WriteBytes(name, test::ReadBytes(test::Fake("host_devices.vxf")));
-        host = test::LoadPrivateHost({});
+            test::WriteBytes(InModules(name), test::ReadBytes(test::Fake("host_devices.vxf")));
+        host = test::LoadPrivateHost({}, InModules());
         auto& d = defaults;
         for (auto& text : d) media::CopyText(text, kNoDevice);
-        // The modules lie in the working folder, where a bare name would find them too.
-        char here[MAX_PATH] = "";
-        GetCurrentDirectoryA(sizeof here, here);
-        CreateDirectoryA("elsewhere", nullptr);
-        SetCurrentDirectoryA("elsewhere");
         CALL_PLUGIN(host, LoadAllFileDlls, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
                     d[11], commandLine);
-        SetCurrentDirectoryA(here);
     }
 
     Names Readers() {
@@ -72,7 +74,7 @@ TEST_F(Host, SortsDevicesByPriorityAndForgetsThemAtClose) {
 }
 
 TEST_F(Host, SkipsABrokenPluginAndLogsItOnRequest) {
-    test::WriteBytes("broken.vxf", media::AsBytes("MZ, and nothing behind it"));
+    test::WriteBytes(InModules("broken.vxf"), media::AsBytes("MZ, and nothing behind it"));
     Start({"good_1_2.vxf"}, "-l");
     EXPECT_EQ(Readers(), Names{"good"});
     EXPECT_STREQ(OpenIni()->GetString("TechSupport_VXFFilesLoaded", "1"), "broken.vxf");
@@ -127,7 +129,7 @@ TEST_F(Host, OnAFirstRunMatchesTheWriterToTheRecorder) {
     Start({"camera_0_2.vxf", "codec_1_2.vxf", "other_3_2.vxf"});
     EXPECT_STREQ(defaults[10], "codec");
     EXPECT_EQ(messages.Count(Text::ConfirmHardware), 1);
-    EXPECT_EQ(media::AsText(test::ReadBytes("elsewhere\\dialog")), "352");  // written where the host ran
+    EXPECT_EQ(media::AsText(test::ReadBytes("dialog")), "352");
 }
 
 TEST_F(Host, RegistersNoSinkWithoutTheConverter) {
@@ -140,8 +142,8 @@ TEST_F(Host, PlaysASinkThroughTheConverter) {
     OpenPlaylistStruct request;
     ASSERT_TRUE(
         CALL_PLUGIN(host, EXAVFILE_OpenPlaylist, defaults[2], defaults[3], &module, &handle, &request));
-    EXPECT_EQ(win::ModulePath(module), test::Scratch(kConverterLibraryName));
-    EXPECT_EQ(win::ModulePath(static_cast<HMODULE>(handle)), test::Scratch("screen_0_2.vxf"));
+    EXPECT_EQ(win::ModulePath(module), InModules(kConverterLibraryName));
+    EXPECT_EQ(win::ModulePath(static_cast<HMODULE>(handle)), InModules("screen_0_2.vxf"));
 
     PlaylistInfoStruct info;
     unsigned isSink = 0;

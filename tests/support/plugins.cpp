@@ -43,10 +43,13 @@ void LoadHost() {
                     ids[11], "");
 }
 
-HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths) {
-    for (const std::string& path : modulePaths) WriteBytes(Scratch(media::FileNameOf(path)), ReadBytes(path));
-    WriteBytes(Scratch("private_host.dll"), ReadBytes(Installed("vxfile.dll")));
-    return Load(Scratch("private_host.dll"));
+HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths, const std::string& folder) {
+    const std::string into = folder.empty() ? Scratch() : folder;
+    for (const std::string& path : modulePaths)
+        WriteBytes(media::JoinPath(into, media::FileNameOf(path)), ReadBytes(path));
+    const std::string host = media::JoinPath(into, "private_host.dll");
+    WriteBytes(host, ReadBytes(Installed("vxfile.dll")));
+    return Load(host);
 }
 
 ReadingFile::ReadingFile(std::string_view plugin, std::string_view path) : module(LoadPlugin(plugin)) {

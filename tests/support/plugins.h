@@ -16,9 +16,9 @@ HMODULE LoadPlugin(std::string_view name);
 // LoadAllFileDlls over the staged install, once.
 void LoadHost();
 
-// Copies the host and the named fakes or installed modules into the scratch folder and loads that copy,
-// whose tables are its own. Call it with CALL_PLUGIN.
-HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths);
+// Copies the host and the named fakes or installed modules into `folder` (by default the scratch folder)
+// and loads that copy, whose tables are its own. Call it with CALL_PLUGIN.
+HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths, const std::string& folder = "");
 
 // A file opened by one reader, called directly.
 class ReadingFile : win::Pinned {

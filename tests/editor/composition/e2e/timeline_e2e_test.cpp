@@ -420,6 +420,16 @@ TEST_F(Timeline, ASliverOfAClipIsDrawnSelectedAndMovedByItsSection) {
     EXPECT_EQ(Items(audio), Items(video));
 }
 
+// A busy editor, or a quick hand, may see the whole way from the bin in one move.
+TEST_F(Timeline, ADropFromTheBinAfterASingleMoveLands) {
+    Start(2);
+    editor.MoveMouse(editor.Find("ItemPicture"), {8, 8});
+    editor.MouseDown();
+    editor.MoveMouse(video, {At(40).x + kPixelsPerFrame, At(40).y});
+    editor.MouseUp();
+    ExpectLinked({{40, 50, 0}});
+}
+
 TEST_F(Timeline, AnInterruptedDragLosesNoItem) {
     Start(2);
     Drop(0);

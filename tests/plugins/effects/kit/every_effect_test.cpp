@@ -158,6 +158,17 @@ TEST_P(EveryEffect, FourThreadsGiveTheSingleThreadResult) {
     });
 }
 
+// A host that gives no frame count gets the first frame's picture, not one of times divided by zero.
+TEST_P(EveryEffect, AFrameCountOfNoneGivesTheFirstFrame) {
+    ForEachEffect([](OpenedEffect& effect, int) {
+        if (IsAudio(effect)) return;
+        const auto none = RenderNoise(effect, {24, 18}, {0, 0});
+        const auto first = RenderNoise(effect, {24, 18}, {0, 1});
+        ASSERT_TRUE(none && first);
+        EXPECT_TRUE(*none == *first);
+    });
+}
+
 // Each parameter that is a plain ramp goes to one end of its range or the other, or to zero.
 std::vector<uint8_t> ExtremeBlock(const std::vector<uint8_t>& defaults, uint32_t round) {
     auto block = media::ParseParameterBlock(defaults);

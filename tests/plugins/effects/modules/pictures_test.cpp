@@ -186,6 +186,28 @@ TEST(LensFlare, LightsTheLampAndTheFarSide) {
     }
 }
 
+// The 35 and 105 mm lenses shake the lamp's own glow by a grain of up to 1.5 and 0.1 of its entries, which
+// at the lamp would reach before the glow's first entry: there the glow is at its brightest, in every frame.
+TEST(LensFlare, TheLampStaysWhiteUnderItsGrain) {
+    const EffectPicture night(400, 300, kBlack);
+    for (const size_t lens : {1, 2}) {
+        for (int frame = 0; frame < 12; ++frame) {
+            const auto picture =
+                Rendered("sunflare", {{0, 0}, {lens, 1}, {3, 40}, {4, 40}}, night, 1, {frame, 12});
+            for (int y = 269; y <= 271; ++y) {
+                for (int x = 359; x <= 361; ++x) {
+                    const uint32_t pixel = picture.At(x, y);
+                    EXPECT_TRUE(AlphaOf(pixel) == 255 && (pixel & 0xFF) >= 235 &&
+                                (pixel >> 8 & 0xFF) >= 235 && (pixel >> 16 & 0xFF) >= 235)
+                        << std::hex << pixel << " at " << std::dec << x << "," << y << ", lens " << lens
+                        << ", frame " << frame;
+                }
+            }
+            EXPECT_EQ(picture.At(0, 0), kBlack);
+        }
+    }
+}
+
 TEST(Strobe, HoldsAndFlipsInRuns) {
     OpenedEffect hold("EFFECTS\\strobe.vfx", 1), flip("EFFECTS\\strobe.vfx", 2);
     for (OpenedEffect* effect : {&hold, &flip}) SetOwnRecord(*effect, plugin::strobe::WriteCounts({2, 3}));
