@@ -84,5 +84,32 @@ TEST(DvPrintSound, EachFrameCarriesItsShareOfTheTapUntilTheEnd) {
     SoundTapClose();
 }
 
+TEST(DvPrintSound, FramesTheRendererSkippedStillHaveTheirSound) {
+    ASSERT_EQ(S_OK, test::RegisterFilterServer("audpin.ax"));
+    test::Graph graph;
+    const auto source = test::CreateFilter(CLSID_KFAudioFilter);
+    graph.Add(source.Get(), L"Ondrel Audio");
+    graph.AddGrabber(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
+    ASSERT_EQ(S_OK, graph.ConnectToGrabber(source.Get()));
+    ASSERT_EQ(S_OK, graph.Run());
+
+    SoundTapOpen(48000, 2);
+    const auto tone = Tone(48000, 48000, 0, 1000);
+    SoundTapPut(0, tone.data(), 48000);
+    DvSound sound(win::Query<IAudioFeed>(source, IID_IAudioFeed), 25, 1);
+    // A print started at frame 3, whose pictures 5 to 7 and 9 came too late to be shown.
+    for (const int frame : {3, 4, 8, 10, 11}) sound.Deliver(frame);
+    sound.End();
+    ASSERT_TRUE(graph.WaitForSamples(9));
+    std::vector<int16_t> heard;
+    for (const auto& block : graph.Seen()) {
+        const auto* samples = reinterpret_cast<const int16_t*>(block.bytes.data());
+        heard.insert(heard.end(), samples, samples + block.bytes.size() / 2);
+    }
+    ASSERT_EQ(9 * 1920 * 2u, heard.size()) << "each of frames 3 to 11";
+    EXPECT_EQ(std::vector<int16_t>(tone.begin() + 3 * 1920 * 2, tone.begin() + 12 * 1920 * 2), heard);
+    SoundTapClose();
+}
+
 }  // namespace
 }  // namespace converter
