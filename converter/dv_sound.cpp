@@ -41,6 +41,11 @@ win::ComPtr<IAudioFeed> DvSound::Find() const {
 }
 
 void DvSound::Deliver(int64_t frame) {
+    if (next_ < 0 || frame < next_) next_ = frame;
+    while (next_ <= frame) DeliverOne(next_++);
+}
+
+void DvSound::DeliverOne(int64_t frame) {
     if (!feed_) feed_ = Find();
     if (!feed_ || rate_ <= 0 || scale_ <= 0) return;
     const int64_t first = FirstSample(frame, rate_, scale_);

@@ -18,8 +18,9 @@ public:
     // Straight to an audio push source of the caller's.
     DvSound(win::ComPtr<IAudioFeed> feed, int rate, int scale);
 
-    // Delivers the samples of playlist frame `frame`. A feed that refuses is looked for again next time, as
-    // after the sink rebuilt its graphs.
+    // Delivers the samples of playlist frame `frame`, and first those of any frames skipped since the last
+    // one delivered: a picture the renderer dropped still has its sound, or the sound would come short and
+    // early. A feed that refuses is looked for again next time, as after the sink rebuilt its graphs.
     void Deliver(int64_t frame);
     void End();
 
@@ -28,11 +29,13 @@ public:
 
 private:
     win::ComPtr<IAudioFeed> Find() const;
+    void DeliverOne(int64_t frame);
 
     const HMODULE module_ = nullptr;
     void* const handle_ = nullptr;
     const int rate_, scale_;
     win::ComPtr<IAudioFeed> feed_;
+    int64_t next_ = -1;  // the frame owed next; none before the first
 };
 
 }  // namespace converter

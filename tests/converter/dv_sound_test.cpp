@@ -50,19 +50,38 @@ TEST(SoundTap, GivesBackWhatWasPutAt48kHzWithSilenceWhereNothingCame) {
     EXPECT_EQ(0, SoundTapTake(9 * 48000LL, taken.data(), 100)) << "nothing after the run";
 }
 
-TEST(DvPrintSound, EachFrameCarriesItsShareOfTheTapUntilTheEnd) {
-    ASSERT_EQ(S_OK, test::RegisterFilterServer("audpin.ax"));
-    test::Graph graph;
-    const auto source = test::CreateFilter(CLSID_KFAudioFilter);
-    graph.Add(source.Get(), L"Ondrel Audio");
-    graph.AddGrabber(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
-    ASSERT_EQ(S_OK, graph.ConnectToGrabber(source.Get()));
-    ASSERT_EQ(S_OK, graph.Run());
+// An audio push source into a grabber, and a second of 1 kHz tone in the tap.
+class DvPrintSound : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(S_OK, test::RegisterFilterServer("audpin.ax"));
+        source = test::CreateFilter(CLSID_KFAudioFilter);
+        graph.Add(source.Get(), L"Ondrel Audio");
+        graph.AddGrabber(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
+        ASSERT_EQ(S_OK, graph.ConnectToGrabber(source.Get()));
+        ASSERT_EQ(S_OK, graph.Run());
+        SoundTapOpen(48000, 2);
+        SoundTapPut(0, tone.data(), 48000);
+    }
+    void TearDown() override { SoundTapClose(); }
 
-    SoundTapOpen(48000, 2);
-    const auto tone = Tone(48000, 48000, 0, 1000);
-    SoundTapPut(0, tone.data(), 48000);
-    DvSound sound(win::Query<IAudioFeed>(source, IID_IAudioFeed), 30000, 1001);
+    win::ComPtr<IAudioFeed> Feed() const { return win::Query<IAudioFeed>(source, IID_IAudioFeed); }
+    std::vector<int16_t> Heard() {
+        std::vector<int16_t> heard;
+        for (const auto& block : graph.Seen()) {
+            const auto* samples = reinterpret_cast<const int16_t*>(block.bytes.data());
+            heard.insert(heard.end(), samples, samples + block.bytes.size() / 2);
+        }
+        return heard;
+    }
+
+    test::Graph graph;
+    win::ComPtr<IBaseFilter> source;
+    const std::vector<int16_t> tone = Tone(48000, 48000, 0, 1000);
+};
+
+TEST_F(DvPrintSound, EachFrameCarriesItsShareOfTheTapUntilTheEnd) {
+    DvSound sound(Feed(), 30000, 1001);
     for (int frame = 0; frame < 10; ++frame) sound.Deliver(frame);
     sound.End();
     sound.Deliver(10);
@@ -70,18 +89,24 @@ TEST(DvPrintSound, EachFrameCarriesItsShareOfTheTapUntilTheEnd) {
     Sleep(50);
     const auto seen = graph.Seen();
     ASSERT_EQ(10u, seen.size()) << "nothing after the end";
-    std::vector<int16_t> heard;
-    for (const auto& block : seen) {
-        const auto* samples = reinterpret_cast<const int16_t*>(block.bytes.data());
-        heard.insert(heard.end(), samples, samples + block.bytes.size() / 2);
-    }
+    const std::vector<int16_t> heard = Heard();
     // Ten NTSC frames hold 16,016 sample frames: 1601 or 1602 each, none lost between them.
     EXPECT_EQ(DvSound::FirstSample(10, 30000, 1001) * 2, static_cast<int64_t>(heard.size()));
     EXPECT_EQ(16016, DvSound::FirstSample(10, 30000, 1001));
     EXPECT_EQ(std::vector<int16_t>(tone.begin(), tone.begin() + heard.size()), heard);
     EXPECT_EQ(0, seen[0].start);
     EXPECT_EQ(seen[0].stop, seen[1].start);
-    SoundTapClose();
+}
+
+TEST_F(DvPrintSound, FramesTheRendererSkippedStillHaveTheirSound) {
+    DvSound sound(Feed(), 25, 1);
+    // A print started at frame 3, whose pictures 5 to 7 and 9 came too late to be shown.
+    for (const int frame : {3, 4, 8, 10, 11}) sound.Deliver(frame);
+    sound.End();
+    ASSERT_TRUE(graph.WaitForSamples(9));
+    const std::vector<int16_t> heard = Heard();
+    ASSERT_EQ(9 * 1920 * 2u, heard.size()) << "each of frames 3 to 11";
+    EXPECT_EQ(std::vector<int16_t>(tone.begin() + 3 * 1920 * 2, tone.begin() + 12 * 1920 * 2), heard);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // system's DV filters, and the fall-back to the display when no device answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "callback/include/ini.h"
+#include "callback/include/sound_tap.h"
+#include "converter/dv_sound.h"
+#include "libs/media/text.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/sink.h"
 #include "plugins/dv/dvoutput/dv_output.h"
@@ -309,6 +314,78 @@ TEST_F(DvSinkWithCamera, UnpluggedItAnswersNothingAndPluggedInAgainItPlaysOn) {
     }, 5000));
     auto red = DvFrame(sink, "FF0000");
     EXPECT_TRUE(sink.SinkAddFullBuffer(red)) << "the sink that was playing plays on";
+}
+
+// As the audio device fills the tap while it plays a print: a 1 kHz tone, in blocks.
+void PutTone(int rate, int64_t samples) {
+    SoundTapOpen(rate, 2);
+    for (int64_t at = 0; at < samples; at += 4800) {
+        const int count = static_cast<int>(std::min<int64_t>(4800, samples - at));
+        std::vector<int16_t> block;
+        for (int64_t frame = at; frame < at + count; ++frame) {
+            const double phase = 2 * 3.14159265358979 * 1000 * static_cast<double>(frame) / rate;
+            const auto value = static_cast<int16_t>(8000 * std::sin(phase));
+            block.insert(block.end(), {value, value});
+        }
+        SoundTapPut(at, block.data(), count);
+    }
+}
+
+TEST_F(DvSinkWithCamera, APrintCarriesTheProgramsSoundToTheMultiplexerAsLongAsThePictures) {
+    constexpr int kFrames = 45;
+    const double programSeconds = kFrames * 1001.0 / 30000;
+    const media::Bytes red = test::ReadBytes("FF0000.dv");
+    const HMODULE module = test::LoadPlugin("dvoutput.vxf");
+    request.Flags = OpenSinkFlag::kAudioOn | OpenSinkFlag::kRenderEffects;
+    // The project's sound at the device's rate, and at one that the way to the device converts.
+    for (const int rate : {48000, 44100}) {
+        SCOPED_TRACE(rate);
+        DeleteFileA("camera.dv");
+        PutTone(rate, kFrames * 1001LL * rate / 30000 + 1);
+        void* handle = nullptr;
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenSink, &handle, &request));
+        {
+            converter::DvSound sound(module, handle, 30000, 1001);
+            ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueSink, handle));
+            ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_StartSink, handle));
+            for (int index = 0; index < kFrames; ++index) {
+                SinkBufferStruct frame;
+                const auto emptyBuffer = [&] {
+                    return CALL_PLUGIN(module, AVFILE_SinkGetEmptyBuffer, handle, &frame) == 1;
+                };
+                ASSERT_TRUE(test::WaitUntil(emptyBuffer, 5000));
+                std::memcpy(frame.Buffer, red.data(), red.size());
+                frame.Format = MakeImageFormat(FormatId::kDv, 720, 480);
+                frame.Format.Rate = 30000;
+                frame.Format.Scale = 1001;
+                frame.Format.ImageSize = static_cast<int32_t>(red.size());
+                frame.TimeUs = index * 1001000LL / 30;
+                ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SinkAddFullBuffer, handle, &frame)) << index;
+                sound.Deliver(index);
+            }
+            sound.End();
+            ASSERT_TRUE(test::WaitUntil([&] {
+                WIN32_FILE_ATTRIBUTE_DATA file{};
+                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                       file.nFileSizeLow >= kFrames * red.size();
+            }, 10000));
+            EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopSink, handle));
+        }
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseSink, handle));
+        SoundTapClose();
+
+        EXPECT_NEAR(programSeconds, std::stod(test::Shell("soxi -D dv_mux.wav")), 1001.0 / 30000)
+            << "within a frame";
+        EXPECT_EQ("48000\n", test::Shell("soxi -r dv_mux.wav"));
+        EXPECT_EQ("2\n", test::Shell("soxi -c dv_mux.wav"));
+        EXPECT_NEAR(1000, std::stod(test::Shell("sox dv_mux.wav -n remix 1 stat -freq 2>&1 | "
+                                                "grep '^[0-9]' | sort -gk2 | tail -1")), 15);
+        // Loud all through: neither a gap of silence nor a tail of it.
+        for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
+            EXPECT_GT(std::stod(test::Shell(media::Format("sox dv_mux.wav -n remix 1 trim %.3f 0.1 stat 2>&1 | "
+                                                          "sed -n 's/RMS *amplitude: *//p'", at))),
+                      0.1) << at;
+    }
 }
 
 TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheRun) {
