@@ -48,15 +48,21 @@ protected:
         }
     }
 
-    void TakeSelection(const DeviceRow& row) {
+    // A writer that the user picks starts from its defaults, but at the project's picture size.
+    void TakeSelection(const DeviceRow& row, bool byUser = false) {
         const int position = Choice(row.list);
         if (position < 0) return;
         const Device& device = row.devices[position];
         const DeviceChoice chosen = row.Chosen();
         const bool changed = device.id != chosen.id;
+        const ImageFormat& project = VideoWritingFormats[CurrentQuality];
+        const SIZE picture{project.Width, project.Height};
         chosen.id = device.id;
         chosen.iid = device.iid;
         Negotiate(row, changed ? SettingsFlag::kUseDefaults : 0);
+        const bool writer = row.kind == DeviceKind::Writing || row.kind == DeviceKind::ExportWriter;
+        if (byUser && changed && row.video && writer)
+            ProposeFrameSize(Hwnd(), CurrentQuality, row.kind, picture);
     }
 
     void OnCommand(const win::Command& command) override {
@@ -65,7 +71,7 @@ protected:
         for (const DeviceRow& row : rows_) {
             if (command.id == row.setup) Negotiate(row, SettingsFlag::kShowDialog);
             if (command.id == row.list && command.code == CBN_SELCHANGE) {
-                TakeSelection(row);
+                TakeSelection(row, true);
                 OnDeviceChosen(row);
             }
         }

@@ -124,6 +124,19 @@ bool SetupDeviceSettings(HWND parent, int quality, unsigned flags, DeviceKind ki
     return true;
 }
 
+void ProposeFrameSize(HWND parent, int quality, DeviceKind kind, SIZE picture) {
+    ImageFormat& format = RoleOf(kind, quality).imageFormat;
+    if (picture.cx <= 0 || picture.cy <= 0 || !*format.Guid) return;
+    if (format.Width == picture.cx && format.Height == picture.cy) return;
+    // The writer's image size was for its own default; scale it with the picture.
+    const int64_t pixels = int64_t{format.Width} * format.Height;
+    if (pixels > 0)
+        format.ImageSize = static_cast<int32_t>(int64_t{format.ImageSize} * picture.cx * picture.cy / pixels);
+    format.Width = picture.cx;
+    format.Height = picture.cy;
+    SetupDeviceSettings(parent, quality, SettingsFlag::kVideo, kind);
+}
+
 void ResetDeviceFormats() {
     for (const DeviceKind kind :
          {DeviceKind::Recording, DeviceKind::Writing, DeviceKind::ExportWriter, DeviceKind::Playback}) {

@@ -46,6 +46,10 @@ DeviceChoice ChosenDevice(DeviceKind kind, bool video, int quality);
 // (owned by `parent`) and "choose defaults".
 bool SetupDeviceSettings(HWND parent, int quality, unsigned flags, DeviceKind kind);
 
+// Offers a just-chosen video writer of that kind `picture`, the project's size, in place of its own
+// default. A writer that answers "unchanged" keeps the offer as its format, as after any negotiation.
+void ProposeFrameSize(HWND parent, int quality, DeviceKind kind, SIZE picture);
+
 // Forgets every negotiated format, but for a first guess at the final video playback format.
 void ResetDeviceFormats();
 
