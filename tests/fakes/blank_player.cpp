@@ -1,5 +1,6 @@
 // A video playback device that accepts everything and shows nothing, for 64 x 48 pixels at 25 frames a
-// second. A file beside it with its name and the extension ".ini" may give another size, under [Picture].
+// second. A file beside it with its name and the extension ".ini" may give another size, under [Picture], and
+// with [Playing] Start=0 make it refuse to start.
 #include <windows.h>
 
 #include <string>
@@ -9,20 +10,20 @@
 
 namespace {
 
-int SizeSetting(const char* key, int standard) {
+int Setting(const char* section, const char* key, int standard) {
     HMODULE self = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&SizeSetting), &self);
+                       reinterpret_cast<LPCSTR>(&Setting), &self);
     char path[MAX_PATH] = "";
     GetModuleFileNameA(self, path, MAX_PATH);
     std::string settings = path;
     settings = settings.substr(0, settings.rfind('.')) + ".ini";
-    return static_cast<int>(GetPrivateProfileIntA("Picture", key, standard, settings.c_str()));
+    return static_cast<int>(GetPrivateProfileIntA(section, key, standard, settings.c_str()));
 }
 
 ImageFormatStruct Format() {
-    ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, SizeSetting("Width", 64),
-                                               SizeSetting("Height", 48), ImageFlag::kAlphaInvalid);
+    ImageFormatStruct format = MakeImageFormat(FormatId::kRgba, Setting("Picture", "Width", 64),
+                                               Setting("Picture", "Height", 48), ImageFlag::kAlphaInvalid);
     format.Rate = 25;
     format.Scale = 1;
     return format;
@@ -37,7 +38,7 @@ class BlankPlaylist final : public plugin::Playlist {
     bool ClearSegments(const ClearSegmentFromPlaylistStruct&) override { return true; }
     bool UpdateItem(const UpdateItemInPlaylistStruct&) override { return true; }
     bool Queue(const QueuePlayingStruct&) override { return true; }
-    bool Start() override { return true; }
+    bool Start() override { return Setting("Playing", "Start", 1) != 0; }
     bool Stop() override { return true; }
     int GetPosition(GetPositionStruct&) override { return kPositionStopped; }
 

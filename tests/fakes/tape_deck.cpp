@@ -463,6 +463,13 @@ CORVEL_EXPORT void FakeDeck_SetPlaySpeed(double speed) {
     deck.playSpeed = speed;
 }
 
+// Where the tape stands now, by the deck's own clock.
+CORVEL_EXPORT int64_t FakeDeck_Position() {
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    return deck.PositionLocked();
+}
+
 CORVEL_EXPORT int FakeDeck_SettingsDialogs() {
     return static_cast<int>(TheDeck().settings.dialogs);
 }

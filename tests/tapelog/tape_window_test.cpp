@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "callback/include/ini.h"
 #include "callback/texts/tape.h"
@@ -86,7 +88,8 @@ protected:
         Fake<void()>("FakeDeck_Reset")();
         const Ini ini = OpenIni();
         ini->SetString("DeckControl", "Model", "");
-        for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut"}) {
+        for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut", "QueueDelayPTT",
+                                "BoardDelayPTT"}) {
             ini->SetString("DeckControl", key, nullptr);
         }
     }
@@ -473,6 +476,119 @@ TEST_F(TapeWindow, APrintRecordsTheProgramByInsertEditAndPlaysItAtTheInPoint) {
     PostMessageA(window_, WM_COMMAND, 18, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
     EXPECT_EQ(PrintedIn, 90000);
+}
+
+// The blank player, opened with a playlist; a copy of another name can be given settings of its own.
+struct Player {
+    HMODULE module = nullptr;
+    void* playlist = nullptr;
+
+    explicit Player(const std::string& path) : module(LoadLibraryA(path.c_str())) {
+        OpenPlaylistStruct open;
+        if (module) win::FindExport<decltype(AVFILE_OpenPlaylist)>(module, "AVFILE_OpenPlaylist")(&playlist, &open);
+    }
+};
+
+class TapePrint : public TapeWindow {
+protected:
+    // 250 frames of program, or `frameCount`, at the timeline's `offset`; sound only with an `audio` player.
+    HWND Print(const Player& video, const Player* audio, int offset, int frameCount = 250) {
+        static ImageFormatStruct picture{.Rate = 25, .Scale = 1};
+        static AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
+        const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+        window_ = print(nullptr, PrintDone, video.module, video.playlist, &picture, 0, frameCount,
+                        audio ? audio->module : nullptr, audio ? audio->playlist : nullptr, &sound, 0,
+                        frameCount * 1920, nullptr, offset, nullptr, 0, "");
+        return window_;
+    }
+
+    void Set(const char* key, const char* value) const { OpenIni()->SetString("DeckControl", key, value); }
+
+    bool Recorded() const { return DeckCalls().find("Record") != std::string::npos; }
+};
+
+TEST_F(TapePrint, TheQueueDelayWaitsWholeSecondsOfFramesBeforeTheRecord) {
+    const Player video(test::Fake("blank_player.vxf"));
+    ASSERT_NE(video.playlist, nullptr);
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
+    // 50 frames at 25 are two seconds; 20 are less than one, which is none.
+    for (const auto& [delay, leastMs, mostMs] : {std::tuple{"50", 2000, 3500}, std::tuple{"20", 0, 1000}}) {
+        SCOPED_TRACE(delay);
+        Fake<void()>("FakeDeck_Reset")();
+        Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
+        Set("QueueDelayPTT", delay);
+        const test::Messages messages(IDYES);
+        ASSERT_NE(Print(video, nullptr, 90000), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        PostMessageA(window_, WM_COMMAND, 28, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return Recorded(); }, 10'000));
+        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(waitedMs, leastMs);
+        EXPECT_LT(waitedMs, mostMs);
+        ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000));
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    }
+}
+
+TEST_F(TapePrint, AProgramNearTheTapesStartAsksForACrashRecordAndNoEndsTheRun) {
+    const Player video(test::Fake("blank_player.vxf"));
+    const test::Messages messages([](const std::string& text) {
+        return text.starts_with("Do you want to crash record") ? IDNO : IDYES;
+    });
+    // 00:00:04:00, within the five seconds of preroll.
+    ASSERT_NE(Print(video, nullptr, 100), nullptr);
+    PostMessageA(window_, WM_COMMAND, 28, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeCaptureInterrupted) == 1; }, 10'000))
+        << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Count(Text::TapeCrashRecordQuestion), 1);
+    EXPECT_EQ(messages.Count(Text::TapePrintCompleted), 0);
+    EXPECT_FALSE(Recorded()) << DeckCalls();
+}
+
+TEST_F(TapePrint, ACrashRecordStopsWhenTheProgramAndTheBoardDelayHavePlayed) {
+    const Player video(test::Fake("blank_player.vxf"));
+    Set("BoardDelayPTT", "5");
+    Fake<void(int64_t)>("FakeDeck_SetPosition")(3000);
+    const auto position = Fake<int64_t()>("FakeDeck_Position");
+    int64_t playedFrom = -1;
+    const test::Messages messages([&](const std::string& text) {
+        // The program plays as this is answered.
+        if (text.starts_with("Ready to start your video playing")) playedFrom = position();
+        return IDYES;
+    });
+    ASSERT_NE(Print(video, nullptr, 100, 50), nullptr);
+    PostMessageA(window_, WM_COMMAND, 28, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000))
+        << testing::PrintToString(messages.Texts()) << DeckCalls();
+    // From where the tape stood, for a day of tape.
+    EXPECT_NE(DeckCalls().find("Record 0 3000 2163000"), std::string::npos) << DeckCalls();
+    ASSERT_GE(playedFrom, 3000);
+    // 50 frames and 5 of delay, 2.2 s, after playback started; the tape stands where it was stopped.
+    const int64_t recorded = position() - playedFrom;
+    EXPECT_GE(recorded, 55);
+    EXPECT_LE(recorded, 55 + 10);
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Stop", calls.find("Record 0")), std::string::npos) << calls;
+}
+
+TEST_F(TapePrint, AnAudioPlayerThatDoesNotStartStopsTheDeckAndTheRun) {
+    const std::string mute = install_->folder + "mute_player.vxf";
+    test::WriteBytes(mute, test::ReadBytes(test::Fake("blank_player.vxf")));
+    std::ofstream(install_->folder + "mute_player.ini") << "[Playing]\nStart=0\n";
+    const Player video(test::Fake("blank_player.vxf"));
+    const Player audio(mute);
+    ASSERT_NE(audio.playlist, nullptr);
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
+    const test::Messages messages(IDYES);
+    ASSERT_NE(Print(video, &audio, 90000), nullptr);
+    PostMessageA(window_, WM_COMMAND, 28, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintInterrupted) == 1; }, 20'000))
+        << testing::PrintToString(messages.Texts()) << DeckCalls();
+    EXPECT_EQ(messages.Count(Text::TapePrintCompleted), 0);
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Kill", calls.find("Record 1")), std::string::npos) << calls;
 }
 
 TEST_F(TapeWindow, TheListScrollsWithinItsRows) {
