@@ -9,6 +9,16 @@
 
 namespace dv {
 
+// Frames that reached the screen, and frames freed without being drawn: dropped by the producer for being
+// late, replaced by a frame to show at once, or still waiting when the sink stopped.
+struct FrameCounts {
+    int64_t presented = 0;
+    int64_t dropped = 0;
+};
+
+// Of every preview sink this process has had.
+FrameCounts CountedFrames();
+
 class CDDrawSink final : public CSinkBase {
 public:
     // Null without a window, formats or memory. A DirectDraw method that can't be had gives way to GDI.
@@ -22,6 +32,8 @@ public:
     bool SinkGetEmptyBuffer(SinkBufferStruct& frame) override;
     bool SinkAddFullBuffer(SinkBufferStruct& frame) override;
 
+    FrameCounts Counted() const;
+
 private:
     enum class State { Idle, Queued, Running };
 
@@ -31,6 +43,7 @@ private:
                        const DisplayOpener& openDisplay);
     void Describe(const OpenSinkStruct& request, const SinkSettings& settings);
     bool Holds(const ImageFormatStruct& format) const;
+    void Drop(int frames);
     void DisplayThread();
     DWORD ShowDueFrame();
 
@@ -44,6 +57,7 @@ private:
     std::unique_ptr<DrawDibSink> display_;
     int64_t startUs_ = 0;
     int64_t nextUs_ = kNoFrameTime;
+    std::atomic<int64_t> dropped_ = 0;
 
     std::atomic<bool> closing_ = false;
     win::Event changed_;
