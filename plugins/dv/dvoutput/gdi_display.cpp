@@ -119,7 +119,7 @@ bool DrawDibSink::DrawFrameGDI(SinkBufferStruct& frame) const {
     AdjustFieldRect(frame, area, outputLines_);
     SetStretchBltMode(dc, HALFTONE);
     return DrawDibDraw(drawDib_, dc, 0, 0, area.right, area.bottom, &header, frame.Buffer, 0, 0, format.Width,
-                format.Height, 0);
+                       format.Height, 0);
 }
 
 RECT DrawDibSink::ClientRectOnScreen() const {

@@ -19,6 +19,13 @@ struct FrameCounts {
 // Of every preview sink this process has had.
 FrameCounts CountedFrames();
 
+}  // namespace dv
+
+// The module's export of CountedFrames, for measuring playback (exports.cpp).
+extern "C" int DVOUTPUT_GetFrameCounts(int64_t* presented, int64_t* dropped);
+
+namespace dv {
+
 class CDDrawSink final : public CSinkBase {
 public:
     // Null without a window, formats or memory. A DirectDraw method that can't be had gives way to GDI.
