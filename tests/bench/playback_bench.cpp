@@ -4,6 +4,7 @@
 #include "callback/include/ini.h"
 #include "libs/media/text.h"
 #include "libs/win/sync.h"
+#include "plugins/dv/dvoutput/preview_sink.h"
 #include "tests/converter/sink_project.h"
 #include "tests/support/bench.h"
 #include "tests/support/plugins.h"
@@ -52,12 +53,20 @@ protected:
         Call(EXAVFILE_UpdatePlaybackWindow, UpdatePlaybackWindowStruct{.Window = window});
     }
 
-    // `skipped` is the share of the frames that may come too late.
+    dv::FrameCounts CountedFrames() const {
+        dv::FrameCounts counts;
+        CALL_PLUGIN(GetModuleHandleA("dvoutput.vxf"), DVOUTPUT_GetFrameCounts, &counts.presented,
+                    &counts.dropped);
+        return counts;
+    }
+
+    // `skipped` is the share of the frames that may not reach the display.
     void PlayAndReport(const std::string& name, double skipped = 0.01) {
         const win::OwnedWindow window(CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400,
                                                     nullptr, nullptr, nullptr, nullptr));
         const test::SoundRecorder listener;
         UseRealDevices(window.Get());
+        const dv::FrameCounts before = CountedFrames();
         RunPlayCommand(PlayCommand::EntireProject);
         ASSERT_TRUE(IsPlaying);
         int64_t soundEndUs = 0;
@@ -70,16 +79,17 @@ protected:
             },
             120'000));
         ClosePlaylists();
+        const dv::FrameCounts after = CountedFrames();
 
         // The sink hands out its lowest free buffer, so the buffers that were used tell its longest queue.
         std::set<void*> buffers;
-        int inTime = 0;
-        for (const RecordingSink::Frame& frame : sink.frames) {
-            buffers.insert(frame.record.Buffer);
-            inTime += frame.arrivedUs < frame.record.TimeUs + kFrameUs;
-        }
+        for (const RecordingSink::Frame& frame : sink.frames) buffers.insert(frame.record.Buffer);
         const int64_t pictureEndUs = sink.startUs + sink.frames.back().record.TimeUs + kFrameUs;
-        test::Report(name + ": frames skipped / all", kFrames - inTime, kFrames, skipped);
+        const int64_t presented = after.presented - before.presented;
+        test::Report(name + ": frames not presented / all",
+                     static_cast<double>(std::max<int64_t>(kFrames - presented, 0)), kFrames, skipped);
+        test::Report(name + ": frames dropped before the display / all",
+                     static_cast<double>(after.dropped - before.dropped), kFrames, skipped);
         test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3,
                      kFrameUs / 1e3, 1);
         test::Report(name + ": longest queue / the display's 15", buffers.size(), 15, 0.5);

@@ -101,7 +101,7 @@ bool DDBlitSink::ShowNext(int64_t& nextUs) {
     if (prepared_) {
         RECT destination = ClientRectOnScreen();
         AdjustFieldRect(*prepared_, destination, surface_->size.cy);
-        surface_->Blit(destination);
+        CountPresented(surface_->Blit(destination));
     }
     PrepareNext();
     nextUs = prepared_ ? prepared_->TimeUs : kNoFrameTime;

@@ -102,3 +102,13 @@ CORVEL_EXPORT int AVFILE_SinkGetEmptyBuffer(void* handle, SinkBufferStruct* buff
 CORVEL_EXPORT int AVFILE_SinkAddFullBuffer(void* handle, SinkBufferStruct* buffer) {
     return CSinkBase::Call(handle, &CSinkBase::SinkAddFullBuffer, buffer);
 }
+
+// Not part of the sink interface: how many frames the preview sinks of this process have presented and
+// dropped, for measuring playback as it reaches the screen.
+CORVEL_EXPORT int DVOUTPUT_GetFrameCounts(int64_t* presented, int64_t* dropped) {
+    if (!presented || !dropped) return 0;
+    const dv::FrameCounts counts = dv::CountedFrames();
+    *presented = counts.presented;
+    *dropped = counts.dropped;
+    return 1;
+}

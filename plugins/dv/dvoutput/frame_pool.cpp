@@ -98,8 +98,10 @@ int64_t CDVFramePool::PeekNextTime() {
     return full_.empty() ? kNoFrameTime : full_.begin()->second.TimeUs;
 }
 
-void CDVFramePool::DiscardFull() {
-    while (const auto frame = TakeNextFull()) ReturnEmptyBuffer(frame->Buffer);
+int CDVFramePool::DiscardFull() {
+    int count = 0;
+    for (; const auto frame = TakeNextFull(); ++count) ReturnEmptyBuffer(frame->Buffer);
+    return count;
 }
 
 }  // namespace dv

@@ -44,7 +44,8 @@ public:
     // The earliest frame, which is the caller's until it is queued again or its buffer returned.
     std::optional<SinkBufferStruct> TakeNextFull();
     int64_t PeekNextTime();
-    void DiscardFull();
+    // Answers how many frames it freed.
+    int DiscardFull();
 
 private:
     void Free(void* buffer);

@@ -54,7 +54,7 @@ bool DrawDibSink::Queue() {
 bool DrawDibSink::ShowNext(int64_t& nextUs) {
     if (!convertedAhead_) PrepareNext();
     if (auto frame = pool_.TakeNextFull()) {
-        DrawFrameGDI(*frame);
+        CountPresented(DrawFrameGDI(*frame));
         pool_.ReturnEmptyBuffer(frame->Buffer);
     }
     convertedAhead_ = false;
@@ -107,19 +107,19 @@ void DrawDibSink::AdjustFieldRect(const SinkBufferStruct& frame, RECT& rect, int
 }
 
 // No paint is begun: that would send to the window's thread, which may be waiting for this one to stop.
-void DrawDibSink::DrawFrameGDI(SinkBufferStruct& frame) const {
+bool DrawDibSink::DrawFrameGDI(SinkBufferStruct& frame) const {
     if (IsWholeFrame(frame)) PrepareFields(frame, true);
     const ImageFormatStruct& format = frame.Format;
     if (!HasDibRows(format, FormatId::kRgb24)) ConvertTo(FormatId::kRgba, frame);
     BITMAPINFOHEADER header;
     const win::ClientDc dc(window_);
-    if (!dc || !BuildBITMAPINFOHEADER(&header, format.Guid, format.Width, format.Height)) return;
+    if (!dc || !BuildBITMAPINFOHEADER(&header, format.Guid, format.Width, format.Height)) return false;
 
     RECT area = win::ClientRect(window_);
     AdjustFieldRect(frame, area, outputLines_);
     SetStretchBltMode(dc, HALFTONE);
-    DrawDibDraw(drawDib_, dc, 0, 0, area.right, area.bottom, &header, frame.Buffer, 0, 0, format.Width,
-                format.Height, 0);
+    return DrawDibDraw(drawDib_, dc, 0, 0, area.right, area.bottom, &header, frame.Buffer, 0, 0, format.Width,
+                       format.Height, 0);
 }
 
 RECT DrawDibSink::ClientRectOnScreen() const {

@@ -3,6 +3,8 @@
 // thread at a time.
 #pragma once
 
+#include <atomic>
+
 #include "plugins/dv/dvoutput/frame_pool.h"
 
 namespace dv {
@@ -27,6 +29,9 @@ public:
     virtual bool ShowNext(int64_t& nextUs);
     virtual bool Stop() { return true; }
 
+    // Frames whose drawing succeeded, since construction.
+    int64_t Presented() const { return presented_; }
+
 protected:
     // The pixels to show of a frame: one of its fields, or both woven.
     struct Rows {
@@ -40,8 +45,9 @@ protected:
     Rows PrepareFields(SinkBufferStruct& frame, bool alwaysFirstField) const;
     // Moves an edge by half a line, so that the two fields of a frame do not bob.
     void AdjustFieldRect(const SinkBufferStruct& frame, RECT& rect, int lines) const;
-    // May convert the frame in its buffer.
-    void DrawFrameGDI(SinkBufferStruct& frame) const;
+    // May convert the frame in its buffer. False when nothing was drawn.
+    bool DrawFrameGDI(SinkBufferStruct& frame) const;
+    void CountPresented(bool drawn) { presented_ += drawn; }
     RECT ClientRectOnScreen() const;
 
     CDVFramePool& pool_;
@@ -54,6 +60,7 @@ private:
     const int outputLines_;
     const HANDLE drawDib_;
     bool convertedAhead_ = false;
+    std::atomic<int64_t> presented_ = 0;
 };
 
 }  // namespace dv

@@ -15,6 +15,9 @@ namespace {
 constexpr int kBufferCount = 15;
 constexpr int64_t kLongestWaitMs = 1000;
 
+std::atomic<int64_t> allPresented = 0;
+std::atomic<int64_t> allDropped = 0;
+
 // The preferred layout, then the rest of its colour family, then the other family.
 std::vector<const char*> FormatsInOrderFor(const char* preferred) {
     using namespace FormatId;
@@ -55,6 +58,10 @@ bool IsUsable(const OpenSinkStruct& request) {
 }
 
 }  // namespace
+
+FrameCounts CountedFrames() {
+    return {allPresented, allDropped};
+}
 
 std::unique_ptr<CDDrawSink> CDDrawSink::Open(OpenSinkStruct& request, const DisplayOpener& openDisplay) {
     if (!IsUsable(request)) return nullptr;
@@ -111,6 +118,15 @@ void CDDrawSink::Describe(const OpenSinkStruct& request, const SinkSettings& set
     info_.DisplayCapabilities = DisplayCapability::kDrawsInWindow;
 }
 
+FrameCounts CDDrawSink::Counted() const {
+    return {display_->Presented(), dropped_};
+}
+
+void CDDrawSink::Drop(int frames) {
+    dropped_ += frames;
+    allDropped += frames;
+}
+
 bool CDDrawSink::GetSinkInfo(SinkInfoStruct& info) {
     info = info_;
     return true;
@@ -128,7 +144,10 @@ bool CDDrawSink::StartSink() {
     const win::Guard guard(displayLock_);
     startUs_ = win::NowUs();
     if (!IsWindowVisible(window_)) return true;
-    if (!display_->Start(nextUs_)) return false;
+    const int64_t presented = display_->Presented();
+    const bool started = display_->Start(nextUs_);
+    allPresented += display_->Presented() - presented;
+    if (!started) return false;
     state_ = State::Running;
     changed_.Set();
     return true;
@@ -138,7 +157,7 @@ bool CDDrawSink::StopSink() {
     // Before the lock, so that a display thread that is catching up lets go of it.
     state_ = State::Idle;
     const win::Guard guard(displayLock_);
-    pool_.DiscardFull();
+    Drop(pool_.DiscardFull());
     pool_.ReclaimInUse();
     nextUs_ = kNoFrameTime;
     return display_->Stop();
@@ -181,11 +200,12 @@ bool CDDrawSink::SinkAddFullBuffer(SinkBufferStruct& frame) {
     const bool dropped = frame.Flags & SinkBufferFlag::kDrop;
     if (dropped || !Holds(frame.Format)) {
         pool_.ReturnEmptyBuffer(frame.Buffer);
+        Drop(dropped);
         return dropped;
     }
     if (frame.Flags & SinkBufferFlag::kShowAtOnce) {
         const win::Guard guard(displayLock_);
-        pool_.DiscardFull();
+        Drop(pool_.DiscardFull());
         nextUs_ = kNoFrameTime;
     }
     pool_.AddFullBuffer(frame);
@@ -211,11 +231,13 @@ DWORD CDDrawSink::ShowDueFrame() {
     if (nextUs_ < 0) return INFINITE;
     const int64_t earlyUs = nextUs_ - (win::NowUs() - startUs_);
     if (earlyUs > 0) return static_cast<DWORD>(std::min(earlyUs / 1000 + 1, kLongestWaitMs));
+    const int64_t presented = display_->Presented();
     try {
         display_->ShowNext(nextUs_);
     } catch (const std::bad_alloc&) {
         nextUs_ = kNoFrameTime;
     }
+    allPresented += display_->Presented() - presented;
     return 0;
 }
 

@@ -9,6 +9,23 @@
 
 namespace dv {
 
+// Frames that reached the screen, and frames freed without being drawn: dropped by the producer for being
+// late, replaced by a frame to show at once, or still waiting when the sink stopped.
+struct FrameCounts {
+    int64_t presented = 0;
+    int64_t dropped = 0;
+};
+
+// Of every preview sink this process has had.
+FrameCounts CountedFrames();
+
+}  // namespace dv
+
+// The module's export of CountedFrames, for measuring playback (exports.cpp).
+extern "C" int DVOUTPUT_GetFrameCounts(int64_t* presented, int64_t* dropped);
+
+namespace dv {
+
 class CDDrawSink final : public CSinkBase {
 public:
     // Null without a window, formats or memory. A DirectDraw method that can't be had gives way to GDI.
@@ -22,6 +39,8 @@ public:
     bool SinkGetEmptyBuffer(SinkBufferStruct& frame) override;
     bool SinkAddFullBuffer(SinkBufferStruct& frame) override;
 
+    FrameCounts Counted() const;
+
 private:
     enum class State { Idle, Queued, Running };
 
@@ -31,6 +50,7 @@ private:
                        const DisplayOpener& openDisplay);
     void Describe(const OpenSinkStruct& request, const SinkSettings& settings);
     bool Holds(const ImageFormatStruct& format) const;
+    void Drop(int frames);
     void DisplayThread();
     DWORD ShowDueFrame();
 
@@ -44,6 +64,7 @@ private:
     std::unique_ptr<DrawDibSink> display_;
     int64_t startUs_ = 0;
     int64_t nextUs_ = kNoFrameTime;
+    std::atomic<int64_t> dropped_ = 0;
 
     std::atomic<bool> closing_ = false;
     win::Event changed_;

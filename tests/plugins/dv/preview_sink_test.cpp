@@ -142,6 +142,34 @@ TEST_F(PreviewSink, ShowsFramesInTheOrderOfTheirTimesAndNoneEarly) {
     EXPECT_EQ(FirstBytesShown(), (Bytes{10, 20, 30, 40, 50, 60}));
 }
 
+TEST_F(PreviewSink, CountsEachFrameShownOnceAndEachFreedUnshownAsDropped) {
+    for (const DisplayMethod method : {DisplayMethod::Gdi, DisplayMethod::Blit}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        Open(method);
+        const FrameCounts before = CountedFrames();
+        const auto presented = [&](int64_t count) {
+            return test::WaitUntil([&] { return sink->Counted().presented >= count; });
+        };
+        ASSERT_TRUE(AddGrey(10, 0) && Start() && AddGrey(20, 1));
+        ASSERT_TRUE(presented(2));
+        // Late for the producer, then replaced by a frame to show at once, then still waiting at the stop.
+        ASSERT_TRUE(AddGrey(99, 5, SinkBufferFlag::kDrop));
+        ASSERT_TRUE(AddGrey(99, kFarFutureUs) && AddGrey(40, 0, SinkBufferFlag::kShowAtOnce));
+        ASSERT_TRUE(presented(3));
+        ASSERT_TRUE(AddGrey(99, kFarFutureUs) && sink->StopSink());
+
+        const FrameCounts counted = sink->Counted();
+        EXPECT_EQ(counted.presented, 3);
+        EXPECT_EQ(counted.dropped, 3);
+        const FrameCounts after = CountedFrames();
+        EXPECT_EQ(after.presented - before.presented, 3);
+        EXPECT_EQ(after.dropped - before.dropped, 3);
+        if (method == DisplayMethod::Blit) {
+            EXPECT_EQ(FirstBytesShown(), (Bytes{10, 20, 40}));
+        }
+    }
+}
+
 TEST_F(PreviewSink, StopWaitsOutTheFrameBeingShownAndFreesEveryBuffer) {
     Open(DisplayMethod::Blit);
     ASSERT_TRUE(AddGrey(10, 0) && Start());
