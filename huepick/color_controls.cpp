@@ -14,7 +14,8 @@ void ColorControlsGroup::Setup(HWND dialog, IPickerListener& listener, int model
     const win::Controls controls(dialog);
     modelList_.Attach(dialog, IDC_CONTROLS_MODEL);
     controls.ClearChoices(IDC_CONTROLS_MODEL);
-    for (int type = 0; type < kModelCount; ++type) controls.AddChoice(IDC_CONTROLS_MODEL, ColorModel::NameOf(type));
+    for (int type = 0; type < kModelCount; ++type)
+        controls.AddChoice(IDC_CONTROLS_MODEL, ColorModel::NameOf(type));
     modelList_.onCommand = [this, controls](int code) {
         if (code != CBN_SELCHANGE) return;
         model_ = controls.Choice(IDC_CONTROLS_MODEL);
@@ -42,7 +43,8 @@ void ColorControlsGroup::SetModel(bool tellListener) {
     for (int k = 0; k < 3; ++k) controls.SetText(IDC_CONTROL_FIRST_LETTER - k, std::string(1, letters[k]));
     holder_.SetModel(model_);
     for (int k = 0; k < 3; ++k) {
-        SetScrollRange(scrollBars_[k].Hwnd(), SB_CTL, holder_.Model().GetMin(k), holder_.Model().GetMax(k), FALSE);
+        SetScrollRange(scrollBars_[k].Hwnd(), SB_CTL, holder_.Model().GetMin(k), holder_.Model().GetMax(k),
+                       FALSE);
         Rewrite(k);
     }
     if (tellListener) listener_->ColorChangedBy(holder_, this);
@@ -61,8 +63,8 @@ void ColorControlsGroup::Rewrite(int channel) {
     SendMessageA(values_[channel].Hwnd(), EM_REPLACESEL, FALSE,
                  reinterpret_cast<LPARAM>(std::to_string(model[channel]).c_str()));
     updating_ = false;
-    SetScrollPos(scrollBars_[channel].Hwnd(), SB_CTL, model.GetMin(channel) + model.GetMax(channel) - model[channel],
-                 TRUE);
+    SetScrollPos(scrollBars_[channel].Hwnd(), SB_CTL,
+                 model.GetMin(channel) + model.GetMax(channel) - model[channel], TRUE);
 }
 
 void ColorControlsGroup::OnScroll(int channel, int code, int position) {

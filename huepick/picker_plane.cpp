@@ -100,7 +100,8 @@ void PickerPlane::Setup(HWND dialog, IPickerListener& listener, const HuepickSta
 
     const win::Controls controls(dialog);
     controls.ClearChoices(IDC_PICKER_MODEL);
-    for (int type = 0; type < kModelCount; ++type) controls.AddChoice(IDC_PICKER_MODEL, ColorModel::NameOf(type));
+    for (int type = 0; type < kModelCount; ++type)
+        controls.AddChoice(IDC_PICKER_MODEL, ColorModel::NameOf(type));
     controls.Choose(IDC_PICKER_MODEL, model_);
     FillAxisList();
     SetRoles();
@@ -396,8 +397,10 @@ uint32_t EyedropperButton::Sample(POINT screenPoint) const {
     const win::MemoryDc memory(CreateCompatibleDC(zoom));
     const win::Bitmap bitmap(CreateCompatibleBitmap(zoom, n, n));
     const int half = n / 2;
-    const int x = std::clamp<int>(screenPoint.x, half, std::max(half, GetSystemMetrics(SM_CXSCREEN) - half - 1));
-    const int y = std::clamp<int>(screenPoint.y, half, std::max(half, GetSystemMetrics(SM_CYSCREEN) - half - 1));
+    const int x =
+        std::clamp<int>(screenPoint.x, half, std::max(half, GetSystemMetrics(SM_CXSCREEN) - half - 1));
+    const int y =
+        std::clamp<int>(screenPoint.y, half, std::max(half, GetSystemMetrics(SM_CYSCREEN) - half - 1));
     {
         const win::Selection selection(memory.Get(), bitmap.Get());
         const win::ClientDc screen(nullptr);

@@ -127,9 +127,7 @@ LRESULT ColorPreview::OnMessage(const win::Message& message) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDBLCLK:
-            listener_->StoreInSaved(holder);
-            return 0;
+        case WM_LBUTTONDBLCLK: listener_->StoreInSaved(holder); return 0;
         default: return Default(message);
     }
 }

@@ -47,7 +47,8 @@ int SampleRate(const TapeJob& job) {
 // Exact frames a second of the deck: 29.97 for a whole rate of 30.
 double DeckRate(const TapeJob& job) {
     const DecFormatStruct* format = job.deck->info.Format;
-    if (format && format->RateDenominator) return static_cast<double>(format->RateNumerator) / format->RateDenominator;
+    if (format && format->RateDenominator)
+        return static_cast<double>(format->RateNumerator) / format->RateDenominator;
     return FrameRate == 30 ? 30000.0 / 1001 : FrameRate.load();
 }
 
@@ -118,7 +119,8 @@ bool CheckRows(TapeJob& job) {
         if (!row.checked) continue;
         if (row.out - row.in > job.settings.maxClipFrames) {
             const std::string caption = "Clip " + std::to_string(i + 1);
-            if (MyMessageBox(Text::TapeClipTooLong, caption.c_str(), "", kExclamationBox | MB_OKCANCEL) == IDCANCEL) {
+            if (MyMessageBox(Text::TapeClipTooLong, caption.c_str(), "", kExclamationBox | MB_OKCANCEL) ==
+                IDCANCEL) {
                 return false;
             }
         }
@@ -135,7 +137,8 @@ bool CheckRows(TapeJob& job) {
             const std::string above = i > 0 ? NamePart(rows[i - 1].file) : std::string();
             const bool numbered = i > 0 && GetNameNum(above.c_str(), nullptr) >= 0;
             const std::string base = numbered ? above : job.defaultName;
-            if (!FindFreeFileName(static_cast<int>(i), base, HighestNameNumber(rows, base.c_str()))) return false;
+            if (!FindFreeFileName(static_cast<int>(i), base, HighestNameNumber(rows, base.c_str())))
+                return false;
             continue;
         }
         switch (offers.OfferBeforeCapture(row, !fromEditor)) {
@@ -146,7 +149,8 @@ bool CheckRows(TapeJob& job) {
     }
     for (size_t a = 0; a < rows.size(); ++a) {
         for (size_t b = a + 1; b < rows.size(); ++b) {
-            if (!rows[a].checked || !rows[b].checked || !media::EqualNoCase(rows[a].file, rows[b].file)) continue;
+            if (!rows[a].checked || !rows[b].checked || !media::EqualNoCase(rows[a].file, rows[b].file))
+                continue;
             MyMessageBox(Text::TapeDuplicateName, rows[b].file.c_str(), "",
                          MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
             return false;
@@ -187,7 +191,8 @@ bool SeparateAudioFile(const TapeJob& job) {
 
 class Run {
 public:
-    explicit Run(TapeJob& job) : job_(job), deck_(*job.deck), video_(job.video, true), audio_(job.audio, false) {}
+    explicit Run(TapeJob& job)
+        : job_(job), deck_(*job.deck), video_(job.video, true), audio_(job.audio, false) {}
 
     void Go() {
         EnableRows(false);
@@ -215,10 +220,13 @@ private:
     void ReportLastClip(int index) {
         if (job_.droppedFrames > 0 && job_.settings.notifyDroppedFrames) {
             deck_.StopDeck();
-            const std::string caption = media::Format("%3i ", job_.droppedFrames.load()) + MyLoadString(Text::TapeFramesDropped);
-            MyMessageBox(Text::TapeFramesDroppedWarning, caption.c_str(), "", MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+            const std::string caption =
+                media::Format("%3i ", job_.droppedFrames.load()) + MyLoadString(Text::TapeFramesDropped);
+            MyMessageBox(Text::TapeFramesDroppedWarning, caption.c_str(), "",
+                         MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         }
-        if (index > 0 && job_.rows[index - 1].audio && job_.oversaturated && job_.settings.notifyAudioClipping) {
+        if (index > 0 && job_.rows[index - 1].audio && job_.oversaturated &&
+            job_.settings.notifyAudioClipping) {
             deck_.StopDeck();
             ShowTapeMessage(Text::TapeOversaturated);
         }
@@ -251,16 +259,18 @@ private:
         }
         if (row.out == row.in) return Next::Row;
         if (row.dropFrame != job_.dropFrameDisplay && !dropFrameAccepted_) {
-            const int answer = AskFileChoice(job_.timecodeDisplay, kYesToAllDialog, MyLoadString(Text::TapeDropFrameQuestion));
+            const int answer = AskFileChoice(job_.timecodeDisplay, kYesToAllDialog,
+                                             MyLoadString(Text::TapeDropFrameQuestion));
             if (answer == kChoiceYesToAll) dropFrameAccepted_ = true;
             if (answer != kChoiceYes && answer != kChoiceYesToAll) return Next::Quiet;
         }
         if (!job_.batch) return Next::Row;
         if (row.captureStart <= kPrerollSeconds * FrameRate) {
             deck_.StopDeck();
-            const std::string caption = std::string(MyLoadString(Text::TapeLine)) + " " + std::to_string(index);
-            MyMessageBox(Text::TapePrerollTooEarly, caption.c_str(), JobTimecode(0, job_.dropFrameDisplay != 0).c_str(),
-                         kExclamationBox);
+            const std::string caption =
+                std::string(MyLoadString(Text::TapeLine)) + " " + std::to_string(index);
+            MyMessageBox(Text::TapePrerollTooEarly, caption.c_str(),
+                         JobTimecode(0, job_.dropFrameDisplay != 0).c_str(), kExclamationBox);
             PostMessageA(job_.window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
             return Next::Failed;
         }
@@ -278,8 +288,9 @@ private:
         crash_ = false;
         if (row.in <= kPrerollSeconds * FrameRate) {
             deck_.StopDeck();
-            const int answer = MyMessageBox(Text::TapeCrashRecordQuestion, MyLoadString(Text::TapePrintCaption), "",
-                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_SETFOREGROUND);
+            const int answer =
+                MyMessageBox(Text::TapeCrashRecordQuestion, MyLoadString(Text::TapePrintCaption), "",
+                             MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_SETFOREGROUND);
             if (answer == IDNO) {
                 PostMessageA(job_.window, WM_COMMAND, kStop, reinterpret_cast<LPARAM>(Control(kStop)));
                 return Next::Failed;
@@ -292,17 +303,20 @@ private:
         const bool video = row.video && job_.videoPlayer;
         const bool audio = (row.tracks[0] || row.tracks[1]) && job_.audioPlayer;
         const bool file = !job_.programFile.empty();
-        const DWORD queueDelayMs = static_cast<DWORD>(job_.settings.delays.queuePrint / std::max(FrameRate.load(), 1)) * 1000;
+        const DWORD queueDelayMs =
+            static_cast<DWORD>(job_.settings.delays.queuePrint / std::max(FrameRate.load(), 1)) * 1000;
         if (video) {
-            const bool queued = Queue(job_.videoPlayer, job_.videoPlaylist, QueueFlag::kToTape | QueueFlag::kVideo |
-                                      (audio ? QueueFlag::kAudio : 0) | (file ? QueueFlag::kFromFile : 0),
+            const bool queued = Queue(job_.videoPlayer, job_.videoPlaylist,
+                                      QueueFlag::kToTape | QueueFlag::kVideo |
+                                          (audio ? QueueFlag::kAudio : 0) | (file ? QueueFlag::kFromFile : 0),
                                       job_.videoStart, job_.videoLength);
             Sleep(queueDelayMs);
             if (!queued) return PlayerFailed(Text::TapeCannotPlayVideo);
         }
         if (audio) {
-            const bool queued = Queue(job_.audioPlayer, job_.audioPlaylist, QueueFlag::kToTape | QueueFlag::kAudio |
-                                      (video ? QueueFlag::kVideo : 0) | (file ? QueueFlag::kFromFile : 0),
+            const bool queued = Queue(job_.audioPlayer, job_.audioPlaylist,
+                                      QueueFlag::kToTape | QueueFlag::kAudio |
+                                          (video ? QueueFlag::kVideo : 0) | (file ? QueueFlag::kFromFile : 0),
                                       job_.audioStartSamples, job_.audioLengthSamples);
             Sleep(queueDelayMs);
             if (!queued) return PlayerFailed(Text::TapeCannotPlayAudio);
@@ -334,8 +348,9 @@ private:
             if (job_.abortRun) stopped_ = true;
             bool waitedForUser = false;
             if (!stopped_) {
-                const int ready = MyMessageBox(Text::TapeReadyToPlay, MyLoadString(Text::TapePrintCaption), "",
-                                               MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
+                const int ready =
+                    MyMessageBox(Text::TapeReadyToPlay, MyLoadString(Text::TapePrintCaption), "",
+                                 MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
                 if (ready != IDYES) {
                     job_.printWaiting = false;
                     if (ready == IDNO) PostMessageA(job_.window, WM_COMMAND, kStop, 0);
@@ -391,7 +406,8 @@ private:
         for (int pair = 0; pair < 3; ++pair) {
             const uint32_t in = tracks[pair] ? DeckCommandCode::kVideoIn + 2 * pair : 0;
             deck_.events[2 * pair] = {.Code = in, .Frame = record.In - lead, .Callback = DeckStatus};
-            deck_.events[2 * pair + 1] = {.Code = in ? in + 1 : 0, .Frame = record.Out - lead, .Callback = DeckStatus};
+            deck_.events[2 * pair + 1] = {
+                .Code = in ? in + 1 : 0, .Frame = record.Out - lead, .Callback = DeckStatus};
         }
         record.Events = deck_.events.data();
         record.Reserved = kDeckEventCount;
@@ -453,7 +469,8 @@ private:
         row.waiting = true;
         RepaintCell({index, kFileColumn});
         const Recorders& recorders = job_.recorders;
-        if (video && job_.video.Present() && !EXAVFILE_QueueRecording(recorders.videoModule, recorders.videoHandle)) {
+        if (video && job_.video.Present() &&
+            !EXAVFILE_QueueRecording(recorders.videoModule, recorders.videoHandle)) {
             return QueueFailed(Text::CannotStartVideoRecorder);
         }
         if (audio && SeparateAudioRecorder(job_) &&
@@ -586,8 +603,10 @@ private:
         deck_.play.End = row.captureEnd;
         const int lead = job_.boardDelay;
         deck_.events = {};
-        deck_.events[0] = {.Code = DeckCommandCode::kVideoIn, .Frame = deck_.play.Start - lead - 1, .Callback = DeckStatus};
-        deck_.events[1] = {.Code = DeckCommandCode::kVideoOut, .Frame = deck_.play.End - 1, .Callback = DeckStatus};
+        deck_.events[0] = {
+            .Code = DeckCommandCode::kVideoIn, .Frame = deck_.play.Start - lead - 1, .Callback = DeckStatus};
+        deck_.events[1] = {
+            .Code = DeckCommandCode::kVideoOut, .Frame = deck_.play.End - 1, .Callback = DeckStatus};
         deck_.events[2] = {.Code = 0, .Frame = deck_.play.Start - lead - 1, .Callback = DeckStatus};
         deck_.events[3] = {.Code = 0, .Frame = deck_.play.End - 1, .Callback = DeckStatus};
         deck_.play.Events = deck_.events.data();
@@ -608,7 +627,8 @@ private:
         }
         if (row.audio && SeparateAudioRecorder(job_)) {
             Sleep(static_cast<DWORD>(std::max(delays.audioRecordCaptureMs, 0)));
-            if (!job_.video.Present()) Sleep(static_cast<DWORD>(std::max(delays.audioOnlyRecordCaptureMs, 0)));
+            if (!job_.video.Present())
+                Sleep(static_cast<DWORD>(std::max(delays.audioOnlyRecordCaptureMs, 0)));
             if (!EXAVFILE_StartRecording(recorders.audioModule, recorders.audioHandle)) {
                 return MediaFailed();
             }
@@ -662,7 +682,8 @@ private:
             if (stopped) {
                 ShowTapeMessage(Text::TapeBatchInterrupted);
             } else {
-                ShowTapeMessage(AllCaptured() && !failed_ ? Text::TapeBatchCompleted : Text::TapeCaptureInterrupted);
+                ShowTapeMessage(AllCaptured() && !failed_ ? Text::TapeBatchCompleted
+                                                          : Text::TapeCaptureInterrupted);
                 deck_.StopDeck();
             }
         }
@@ -739,10 +760,12 @@ void StartPositionWatcher() {
                         const Recorders& recorders = job.recorders;
                         GetPositionStruct position;
                         if (row.video && job.video.Present() && recorders.videoModule) {
-                            answer = EXAVFILE_GetPositionRecording(recorders.videoModule, recorders.videoHandle, &position);
+                            answer = EXAVFILE_GetPositionRecording(recorders.videoModule,
+                                                                   recorders.videoHandle, &position);
                         } else if (row.audio && job.audio.Present() && recorders.audioModule) {
                             video = false;
-                            answer = EXAVFILE_GetPositionRecording(recorders.audioModule, recorders.audioHandle, &position);
+                            answer = EXAVFILE_GetPositionRecording(recorders.audioModule,
+                                                                   recorders.audioHandle, &position);
                         }
                         // A recorder at its limit has the whole clip: it is not asked again.
                         if (answer == kPositionPastEnd) job.mediaRunning = false;
@@ -773,7 +796,8 @@ namespace {
 
 void Detach(MediaFile& file, uint32_t kind, HMODULE recorder, void* recorderHandle) {
     if (!file.attached && !file.module) return;
-    RemoveRecordingFileStruct removed{.Flags = kind, .WriterModule = file.module, .WriterHandle = file.handle};
+    RemoveRecordingFileStruct removed{
+        .Flags = kind, .WriterModule = file.module, .WriterHandle = file.handle};
     const bool detached = file.attached && EXAVFILE_RemoveRecordingFile(recorder, recorderHandle, &removed);
     if ((detached || !file.attached) && file.module && file.handle != kOwnFile) {
         EXAVFILE_CloseFileForWrite(file.module, file.handle);

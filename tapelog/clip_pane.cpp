@@ -130,7 +130,8 @@ void FillRow(int index) {
         SetCheck(CellOf(row, columns.audio1), row.tracks[0]);
         SetCheck(CellOf(row, columns.audio2), row.tracks[1]);
     }
-    for (const int column : {kTapeColumn, kInColumn, kOutColumn, kFileColumn, columns.audio1, columns.video}) {
+    for (const int column :
+         {kTapeColumn, kInColumn, kOutColumn, kFileColumn, columns.audio1, columns.video}) {
         Enable(row, column, !row.locked);
     }
     if (!HasVideoRecorder()) Enable(row, columns.video, false);
@@ -170,9 +171,13 @@ void SyncText(int index, int column) {
     const HWND cell = CellOf(row, column);
     if (!cell) return;
     std::string text = win::WindowText(cell).substr(0, kTextLimit - 1);
-    if (column == kTapeColumn) row.tape = std::move(text);
-    if (column == kFileColumn) row.file = std::move(text);
-    if (column == Layout().notes) row.notes = std::move(text);
+    if (column == kTapeColumn) {
+        row.tape = std::move(text);
+    } else if (column == kFileColumn) {
+        row.file = std::move(text);
+    } else if (column == Layout().notes) {
+        row.notes = std::move(text);
+    }
 }
 
 // A superclassed edit cell: it tells the job where the cursor is.
@@ -241,7 +246,8 @@ class RowWindow final : public win::Window {
             row.cells[column] = win::CreateChild(Hwnd(), spec.className, kCellIdBase + column, spec.style,
                                                  win::MakeRect(spec.x, 0, spec.width, kRowHeight));
             win::SetFont(row.cells[column], font);
-            if (spec.className == kEditClass) SendMessageA(row.cells[column], EM_LIMITTEXT, kTextLimit - 1, 0);
+            if (spec.className == kEditClass)
+                SendMessageA(row.cells[column], EM_LIMITTEXT, kTextLimit - 1, 0);
         }
         return true;
     }
@@ -251,8 +257,8 @@ class RowWindow final : public win::Window {
             case WM_CTLCOLOREDIT:
             case WM_CTLCOLORBTN:
             case WM_CTLCOLORSTATIC:
-                return reinterpret_cast<LRESULT>(
-                    CellColours(reinterpret_cast<HDC>(message.wParam), reinterpret_cast<HWND>(message.lParam)));
+                return reinterpret_cast<LRESULT>(CellColours(reinterpret_cast<HDC>(message.wParam),
+                                                             reinterpret_cast<HWND>(message.lParam)));
         }
         return Window::OnMessage(message);
     }
@@ -273,7 +279,9 @@ class RowWindow final : public win::Window {
         ToggleTrack(index, column);
     }
 
-    void OnSize(int width, int) override { PlaceRowWindow(static_cast<int>(GetWindowLongPtrA(Hwnd(), GWLP_ID)), width); }
+    void OnSize(int width, int) override {
+        PlaceRowWindow(static_cast<int>(GetWindowLongPtrA(Hwnd(), GWLP_ID)), width);
+    }
 
     HBRUSH CellColours(HDC dc, HWND cell) {
         const int index = RowOf(cell);
@@ -302,7 +310,11 @@ class RowWindow final : public win::Window {
         return index % 2 ? paint(kOddIndexColour, brushes.odd) : paint(kEvenIndexColour, brushes.even);
     }
 
-    static void RepaintRow(int index) { win::Invalidate(Rows()[index].window); for (HWND cell : Rows()[index].cells) if (cell) win::Invalidate(cell); }
+    static void RepaintRow(int index) {
+        win::Invalidate(Rows()[index].window);
+        for (HWND cell : Rows()[index].cells)
+            if (cell) win::Invalidate(cell);
+    }
 
     void Select(int index) {
         std::vector<ClipRow>& rows = Rows();
@@ -393,8 +405,8 @@ class RowWindow final : public win::Window {
         }
         const int old = isIn ? row.in : row.out;
         const int other = isIn ? row.out : row.in;
-        const int value = string_to_frame(edited.c_str(), other, isIn ? TimeField::In : TimeField::Out, drop,
-                                          rate, old);
+        const int value =
+            string_to_frame(edited.c_str(), other, isIn ? TimeField::In : TimeField::Out, drop, rate, old);
         const int change = value - old;
         if (Batch()) {
             if (row.selected) {
@@ -440,8 +452,13 @@ public:
 
     void UpdateBars() {
         const RECT client = win::ClientRect(Hwnd());
-        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, ContentHeight(),
-                       static_cast<UINT>(win::Height(client)), vertical, 0};
+        SCROLLINFO bar{sizeof bar,
+                       SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                       0,
+                       ContentHeight(),
+                       static_cast<UINT>(win::Height(client)),
+                       vertical,
+                       0};
         SetScrollInfo(Hwnd(), SB_VERT, &bar, TRUE);
         bar.nMax = kRowWidth;
         bar.nPage = static_cast<UINT>(win::Width(client));
@@ -495,7 +512,8 @@ private:
         Scroll(SB_VERT, vertical);
         Scroll(SB_HORZ, horizontal);
         if (width >= kRowWidth && Job->heading) {
-            win::Place(Job->heading, win::MakeRect(0, 45, win::Width(win::ClientRect(Job->window)), kRowHeight));
+            win::Place(Job->heading,
+                       win::MakeRect(0, 45, win::Width(win::ClientRect(Job->window)), kRowHeight));
         }
         for (const ClipRow& row : Rows()) {
             if (row.window) SendMessageA(row.window, WM_SIZE, 0, MAKELPARAM(width, kRowHeight));
@@ -571,12 +589,18 @@ void RegisterPaneClasses() {
     RegisterSuperclass("BUTTON", kButtonClass, win::Window::Procedure<RowButton>, ButtonProcedure);
     Brushes& brushes = RowBrushes();
     const HICON icon = LoadIconA(win::ThisModule(), MAKEINTRESOURCEA(124));
-    win::Register({.name = kPaneClass, .procedure = win::Window::Procedure<ClipPane>,
-                   .background = CreateSolidBrush(RGB(160, 160, 164)), .icon = icon});
-    win::Register({.name = kOddRowClass, .procedure = win::Window::Procedure<RowWindow>,
-                   .background = brushes.even.Get(), .icon = icon});
-    win::Register({.name = kEvenRowClass, .procedure = win::Window::Procedure<RowWindow>,
-                   .background = brushes.odd.Get(), .icon = icon});
+    win::Register({.name = kPaneClass,
+                   .procedure = win::Window::Procedure<ClipPane>,
+                   .background = CreateSolidBrush(RGB(160, 160, 164)),
+                   .icon = icon});
+    win::Register({.name = kOddRowClass,
+                   .procedure = win::Window::Procedure<RowWindow>,
+                   .background = brushes.even.Get(),
+                   .icon = icon});
+    win::Register({.name = kEvenRowClass,
+                   .procedure = win::Window::Procedure<RowWindow>,
+                   .background = brushes.odd.Get(),
+                   .icon = icon});
 }
 
 bool RowsMayChange() {
@@ -620,7 +644,8 @@ void RemoveMarkedRows() {
     const size_t from = static_cast<size_t>(first - rows.begin());
     DestroyRowWindows(from);
     FileOffers offers;
-    std::vector<ClipRow> tail(std::make_move_iterator(rows.begin() + from), std::make_move_iterator(rows.end()));
+    std::vector<ClipRow> tail(std::make_move_iterator(rows.begin() + from),
+                              std::make_move_iterator(rows.end()));
     rows.resize(from);
     tape::RemoveMarkedRows(tail, [&](const ClipRow& row) { offers.Offer(row); });
     for (ClipRow& row : tail) rows.push_back(std::move(row));
@@ -691,7 +716,8 @@ void EnableLockedCells() {
     const Columns& columns = Layout();
     for (const ClipRow& row : Rows()) {
         if (!row.locked) continue;
-        for (const int column : {kTapeColumn, kInColumn, kOutColumn, kFileColumn, columns.audio1, columns.video}) {
+        for (const int column :
+             {kTapeColumn, kInColumn, kOutColumn, kFileColumn, columns.audio1, columns.video}) {
             Enable(row, column, true);
         }
     }

@@ -95,7 +95,8 @@ std::vector<DeckPlugin> ScanDeckPlugins(const std::string& folder) {
         InterfaceInfoStruct info{};
         info.Size = kDeckInterfaceInfoSize;
         if (!query(&info)) continue;
-        plugins.push_back({std::string(media::FieldText(info.DeviceID)), std::string(media::FieldText(info.DeviceIID)),
+        plugins.push_back({std::string(media::FieldText(info.DeviceID)),
+                           std::string(media::FieldText(info.DeviceIID)),
                            std::string(media::FieldText(info.DeviceName)), info.Priority, path});
     } while (FindNextFileA(search.Get(), &found));
     return plugins;

@@ -3,10 +3,10 @@
 
 #include "callback/include/texts.h"
 #include "callback/texts/tape.h"
-#include "pluginhost/include/playing.h"
-#include "pluginhost/include/tape.h"
 #include "libs/media/text.h"
 #include "libs/win/module.h"
+#include "pluginhost/include/playing.h"
+#include "pluginhost/include/tape.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job_start.h"
 
@@ -27,7 +27,8 @@ std::vector<std::string> FolderList(const char* const* folders) {
 // A group with a null among its seven values is dropped whole.
 DeviceGroup Group(const char* writerId, const char* writerIid, void* writerFormat, const char* const* folders,
                   const char* recorderId, const char* recorderIid, void* recorderFormat) {
-    if (!writerId || !writerIid || !writerFormat || !folders || !recorderId || !recorderIid || !recorderFormat) {
+    if (!writerId || !writerIid || !writerFormat || !folders || !recorderId || !recorderIid ||
+        !recorderFormat) {
         return {};
     }
     return {writerId, writerIid, writerFormat, FolderList(folders), recorderId, recorderIid, recorderFormat};
@@ -87,10 +88,10 @@ CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count
 }
 
 CORVEL_EXPORT HWND ToTapedeck(HWND, int (*done)(int), HMODULE videoPlayer, void* videoPlaylist,
-                              ImageFormatStruct* videoFormat, int startFrame, int frameCount, HMODULE audioPlayer,
-                              void* audioPlaylist, AudioFormatStruct* audioFormat, int startSample,
-                              int sampleCount, HWND monitor, int timelineOffsetFrames, HINSTANCE, int,
-                              const char* programFile) {
+                              ImageFormatStruct* videoFormat, int startFrame, int frameCount,
+                              HMODULE audioPlayer, void* audioPlaylist, AudioFormatStruct* audioFormat,
+                              int startSample, int sampleCount, HWND monitor, int timelineOffsetFrames,
+                              HINSTANCE, int, const char* programFile) {
     if ((!videoFormat && !audioFormat) || (videoFormat && videoFormat->Scale == 0)) {
         tape::ShowTapeMessage(Text::TapeNoPlaybackDevice);
         return nullptr;

@@ -116,19 +116,25 @@ FileOffers::Outcome FileOffers::OfferBeforeCapture(const ClipRow& row, bool offe
         if (!yesToAll_) {
             std::string text = question;
             text.replace(text.find("%s"), 2, name);
-            choice = AskFileChoice(Job->timecodeDisplay, offerRename ? kYesNoAllRenameDialog : kYesNoAllDialog, text);
+            choice = AskFileChoice(Job->timecodeDisplay,
+                                   offerRename ? kYesNoAllRenameDialog : kYesNoAllDialog, text);
         }
         switch (choice) {
             case kChoiceYesToAll: yesToAll_ = true; [[fallthrough]];
-            case kChoiceYes: return Delete(group.writerId, group.writerIid, group.folders, name) ? Outcome::Go : Outcome::Skip;
-            case kChoiceRename: SetFileName(static_cast<int>(&row - Job->rows.data()), offered); return Outcome::Go;
+            case kChoiceYes:
+                return Delete(group.writerId, group.writerIid, group.folders, name) ? Outcome::Go
+                                                                                    : Outcome::Skip;
+            case kChoiceRename:
+                SetFileName(static_cast<int>(&row - Job->rows.data()), offered);
+                return Outcome::Go;
             case kChoiceCancel: return Outcome::Stop;
             default: return Outcome::Skip;
         }
     };
     if (row.video || !Job->audio.Present()) {
         if (!Job->video.writerId.empty()) {
-            if (const Outcome outcome = offer(Job->video, "Are you sure you want to delete the video file: %s ?");
+            if (const Outcome outcome =
+                    offer(Job->video, "Are you sure you want to delete the video file: %s ?");
                 outcome != Outcome::Go) {
                 return outcome;
             }

@@ -37,8 +37,8 @@ struct CapsKey {
 
 // With Caps Lock on, the navigation block and the keypad become a transport.
 constexpr CapsKey kCapsKeys[] = {
-    {VK_END, kJogBack},     {VK_NUMPAD1, kJogBack},   {VK_NEXT, kJogForward},   {VK_NUMPAD3, kJogForward},
-    {VK_NUMPAD5, kPause},   {VK_CLEAR, kPause},       {VK_HOME, kRewind},       {VK_NUMPAD7, kRewind},
+    {VK_END, kJogBack},       {VK_NUMPAD1, kJogBack},     {VK_NEXT, kJogForward}, {VK_NUMPAD3, kJogForward},
+    {VK_NUMPAD5, kPause},     {VK_CLEAR, kPause},         {VK_HOME, kRewind},     {VK_NUMPAD7, kRewind},
     {VK_PRIOR, kFastForward}, {VK_NUMPAD9, kFastForward},
 };
 

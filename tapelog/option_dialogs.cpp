@@ -27,7 +27,8 @@ bool CardDialogOpen = false;
 
 std::string LogPath() {
     return win::ModuleFolder(win::ThisModule()) +
-           ClipLog::FileName(win::UserName(), std::string(media::FieldText(Job->deck->interfaceInfo.DeviceName)));
+           ClipLog::FileName(win::UserName(),
+                             std::string(media::FieldText(Job->deck->interfaceInfo.DeviceName)));
 }
 
 // The log of the old deck is closed with the list, and the new deck's begins empty.
@@ -105,7 +106,6 @@ class OptionsDialog final : public win::Dialog {
             value = std::max(*typed, 0);
         }
     }
-
 
     const DeckPlugin* Selected() const {
         const int index = Choice(kDeckList);
@@ -223,7 +223,8 @@ class CardDialog final : public win::Dialog {
             SetTitle(MyLoadString(Text::TapeBatchCardTitle));
             SetText(kCardHeading, MyLoadString(Text::TapeBatchCardSettings));
             SetText(kRecordDelayLabel, MyLoadString(Text::TapeRecordDelay));
-            for (const int id : {kUnitLabel1, kUnitLabel2, kUnitLabel3}) SetText(id, MyLoadString(Text::TapeMilliseconds));
+            for (const int id : {kUnitLabel1, kUnitLabel2, kUnitLabel3})
+                SetText(id, MyLoadString(Text::TapeMilliseconds));
             SetText(kAudioDelayLabel, MyLoadString(Text::TapeAudioRecordDelay));
             SetText(kAudioOnlyDelayLabel, MyLoadString(Text::TapeAudioOnlyDelay));
             SetInt(kRecordDelayField, delays.recordCaptureMs);
@@ -271,8 +272,8 @@ class CardDialog final : public win::Dialog {
         CardDialogOpen = false;
         const int subframe = job.batch ? delays.recordCaptureMs : delays.playPrintMs;
         if (delays.queuePrint <= kLongestQueueDelay && subframe <= kLongestSubframeDelayMs) return End(0);
-        const int answer = MyMessageBox(Text::TapeValueOutOfRange, MyLoadString(Text::TapeBatchCaption), "",
-                                        kOutOfRangeBox);
+        const int answer =
+            MyMessageBox(Text::TapeValueOutOfRange, MyLoadString(Text::TapeBatchCaption), "", kOutOfRangeBox);
         if (job.batch || answer == IDYES) End(0);
     }
 

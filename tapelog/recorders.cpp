@@ -128,7 +128,8 @@ bool SeparateAudioRecorder(const TapeJob& job) {
 bool OpenRecorders(TapeJob& job) {
     Recorders& recorders = job.recorders;
     recorders.videoRecordsAudio = job.video.Present() && job.audio.recorderId == job.video.recorderId &&
-                                  Offers(job.video, Capability::kVideo) && Offers(job.video, Capability::kAudio) &&
+                                  Offers(job.video, Capability::kVideo) &&
+                                  Offers(job.video, Capability::kAudio) &&
                                   Offers(job.video, Capability::kPairsWithVideo);
     if (SeparateAudioRecorder(job) && !OpenAudio(job)) return false;
     if (job.video.Present() && !OpenVideo(job)) return false;
@@ -202,7 +203,8 @@ void RecordingSettings(HWND parent, bool video) {
                      (video ? SettingsFlag::kVideo : SettingsFlag::kAudio);
     if (video) {
         if (group.recorderFormat) settings.InputImageFormat = job.recording.image;
-        if (!group.recorderFormat || !settings.InputImageFormat.Guid[0]) settings.Flags |= SettingsFlag::kUseDefaults;
+        if (!group.recorderFormat || !settings.InputImageFormat.Guid[0])
+            settings.Flags |= SettingsFlag::kUseDefaults;
     } else {
         if (group.recorderFormat) settings.InputAudioFormat = job.recording.audio;
         if (!settings.InputAudioFormat.Guid[0]) settings.Flags |= SettingsFlag::kUseDefaults;

@@ -34,7 +34,8 @@ std::string CardPath() {
 
 std::string LogPath(const TapeJob& job) {
     return TapelogFolder() +
-           ClipLog::FileName(win::UserName(), std::string(media::FieldText(job.deck->interfaceInfo.DeviceName)));
+           ClipLog::FileName(win::UserName(),
+                             std::string(media::FieldText(job.deck->interfaceInfo.DeviceName)));
 }
 
 void LoadDelaySettings(TapeJob& job) {
@@ -271,7 +272,8 @@ win::Lock JobLock;
 void ShowTapeMessage(TextId id) {
     const TapeJob* job = Job;
     const bool batch = !job || job->batch;
-    MyMessageBox(id, MyLoadString(batch ? Text::TapeBatchCaption : Text::TapePrintCaption), "", kTapeMessageBox);
+    MyMessageBox(id, MyLoadString(batch ? Text::TapeBatchCaption : Text::TapePrintCaption), "",
+                 kTapeMessageBox);
 }
 
 std::string JobTimecode(int frames, bool dropFrame) {
@@ -328,7 +330,7 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
         win::Event ready{win::Event::Mode::ManualReset};
         HWND window = nullptr;
     } start;
-    const auto body = [](void* parameter) __stdcall -> unsigned {
+    const auto body = [](void* parameter) __stdcall->unsigned {
         auto& started = *static_cast<Start*>(parameter);
         TapeJob& job = *Job;
         job.skins = CreateSkinsModule();

@@ -12,8 +12,8 @@
 
 #include "callback/include/editor_link.h"
 #include "callback/include/text_table.h"
-#include "pluginhost/include/tape.h"
 #include "libs/win/sync.h"
+#include "pluginhost/include/tape.h"
 #include "tapelog/clip_log.h"
 #include "tapelog/clip_rows.h"
 #include "tapelog/deck_link.h"
@@ -22,8 +22,6 @@
 #include "tapelog/tape_settings.h"
 
 namespace tape {
-
-
 
 using BatchDone = int(BatchCaptureRecord* rows, int count, int zero);
 using PrintDone = int(int tapeIn);
@@ -115,8 +113,8 @@ struct TapeJob {
     std::atomic<int> dropFrameDisplay = 0;
     std::atomic<int> boardDelay = 0;
     std::atomic<bool> runInside = false;  // the deck is between the running clip's in and out
-    std::atomic<int> printTracks = 0;  // of the clip being printed, or of the print row
-    std::atomic<bool> ending = false;  // the window closes
+    std::atomic<int> printTracks = 0;     // of the clip being printed, or of the print row
+    std::atomic<bool> ending = false;     // the window closes
     bool shuttleDisabled = false;
     bool closing = false;
 

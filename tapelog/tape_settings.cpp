@@ -46,7 +46,8 @@ Delays LoadDelays(CVexilIni& user, const Delays& defaults) {
     const auto read = [&](const char* key, int fallback) { return user.GetInt(kSection, key, fallback); };
     Delays delays;
     delays.queuePrint = NotNegative(read("QueueDelayPTT", defaults.queuePrint), defaults.queuePrint);
-    delays.playPrintMs = NotNegative(read("SubframePlayDelayPTT", defaults.playPrintMs), defaults.playPrintMs);
+    delays.playPrintMs =
+        NotNegative(read("SubframePlayDelayPTT", defaults.playPrintMs), defaults.playPrintMs);
     delays.boardPrint = read("BoardDelayPTT", defaults.boardPrint);
     delays.recordCaptureMs =
         NotNegative(read("SubframeRecDelayBC", defaults.recordCaptureMs), defaults.recordCaptureMs);
@@ -90,7 +91,8 @@ void LoadTapeSettings(CVexilIni& user, TapeSettings& settings, int frameRate, bo
     // A negative lead of either kind has always been read as 5.
     settings.leadIn = NotNegative(read("LeadIn", defaults.leadIn), 5);
     settings.leadOut = NotNegative(read("LeadOut", defaults.leadOut), 5);
-    settings.maxFrames = std::string(user.GetString(kSection, "MaxFrames", defaults.maxFrames.c_str())).substr(0, 16);
+    settings.maxFrames =
+        std::string(user.GetString(kSection, "MaxFrames", defaults.maxFrames.c_str())).substr(0, 16);
     settings.model = user.GetString(kSection, "Model", "");
     user.EndBatch();
     settings.maxClipFrames = MaxClipFrames(settings.maxFrames, frameRate, dropFrame);

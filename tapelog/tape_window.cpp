@@ -40,9 +40,10 @@ struct TransportButton {
 
 // In the order they are made; the record button's id is the job's.
 constexpr TransportButton kTransport[] = {
-    {kExit, 0, 0},          {kOptions, 25, 0},       {kRewind, 55, 0},       {kJogBack, 80, 0},
-    {kPlay, 105, 0},        {kJogForward, 155, 0},   {kFastForward, 180, 0}, {kStop, 205, 0},
-    {kRecordCapture, 415, 0}, {kGoto, 470, 20},      {kVideoSettings, 0, 20}, {kAudioSettings, 25, 20},
+    {kExit, 0, 0},          {kOptions, 25, 0},       {kRewind, 55, 0},
+    {kJogBack, 80, 0},      {kPlay, 105, 0},         {kJogForward, 155, 0},
+    {kFastForward, 180, 0}, {kStop, 205, 0},         {kRecordCapture, 415, 0},
+    {kGoto, 470, 20},       {kVideoSettings, 0, 20}, {kAudioSettings, 25, 20},
     {kSort, 495, 0},        {kPreview, 520, 0},      {kEject, 570, 0},
 };
 
@@ -64,8 +65,10 @@ Images& ButtonImages() {
 }
 
 struct Look {
-    win::Font large{CreateFontA(40, 10, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "DEFAULT")};
-    win::Font small{CreateFontA(16, 7, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "DEFAULT")};
+    win::Font large{
+        CreateFontA(40, 10, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "DEFAULT")};
+    win::Font small{
+        CreateFontA(16, 7, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "DEFAULT")};
     win::Brush heading{CreateSolidBrush(kHeadingColour)};
 };
 
@@ -127,13 +130,14 @@ class HeadingStrip final : public win::Window {
     bool OnCreate(const CREATESTRUCTA&) override {
         const bool batch = Job->batch;
         const auto label = [&](const std::string& text, int x, int width, DWORD align) {
-            const HWND control = win::CreateChild(Hwnd(), "STATIC", 0, align, win::MakeRect(x, 0, width, 20),
-                                                  text.c_str());
+            const HWND control =
+                win::CreateChild(Hwnd(), "STATIC", 0, align, win::MakeRect(x, 0, width, 20), text.c_str());
             win::SetFont(control, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
         };
         const auto field = [&](int x, int value) {
-            const HWND control = win::CreateChild(Hwnd(), "EDIT", 0, ES_AUTOHSCROLL, win::MakeRect(x, 2, 27, 16),
-                                                  batch ? std::to_string(value).c_str() : "");
+            const HWND control =
+                win::CreateChild(Hwnd(), "EDIT", 0, ES_AUTOHSCROLL, win::MakeRect(x, 2, 27, 16),
+                                 batch ? std::to_string(value).c_str() : "");
             win::SetFont(control, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
             return control;
         };
@@ -194,19 +198,19 @@ class TapeWindow final : public win::Window {
             if (button.command == kRecordCapture) button.command = job.recordCommand;
             const HBITMAP image = ButtonImages().normal[button.command].Get();
             const SIZE size = image ? BitmapSize(image) : SIZE{25, 20};
-            job.controls[button.command] = win::CreateChild(Hwnd(), kImageButtonClass, button.command,
-                                                            BS_OWNERDRAW,
-                                                            win::MakeRect(button.x, button.y, size.cx, size.cy));
+            job.controls[button.command] =
+                win::CreateChild(Hwnd(), kImageButtonClass, button.command, BS_OWNERDRAW,
+                                 win::MakeRect(button.x, button.y, size.cx, size.cy));
         }
 
         if (!job.batch && job.videoDeviceName == kSoftwarePlaylist) EnableWindow(Item(kVideoSettings), FALSE);
 
-        job.controls[kMark] = job.timecodeDisplay = win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON,
-                                               win::MakeRect(260, 0, 150, 40),
-                                               JobTimecode(0, job.dropFrameDisplay != 0).c_str());
+        job.controls[kMark] = job.timecodeDisplay =
+            win::CreateChild(Hwnd(), "BUTTON", kMark, BS_PUSHBUTTON, win::MakeRect(260, 0, 150, 40),
+                             JobTimecode(0, job.dropFrameDisplay != 0).c_str());
         win::SetFont(job.timecodeDisplay, Fonts().large.Get());
-        job.controls[kShuttleSlider] = job.shuttleSlider =
-            win::CreateChild(Hwnd(), "SCROLLBAR", kShuttleSlider, SBS_HORZ, win::MakeRect(55, 20, 150, 20), "a");
+        job.controls[kShuttleSlider] = job.shuttleSlider = win::CreateChild(
+            Hwnd(), "SCROLLBAR", kShuttleSlider, SBS_HORZ, win::MakeRect(55, 20, 150, 20), "a");
         job.controls[kPause] = job.shuttleLabel =
             win::CreateChild(Hwnd(), "BUTTON", kPause, BS_PUSHBUTTON, win::MakeRect(205, 20, 50, 20), "");
         win::SetFont(job.shuttleLabel, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
@@ -225,21 +229,24 @@ class TapeWindow final : public win::Window {
         DeckLink& deck = Deck();
         if (!job.deckUnavailable) deck.CheckSpeedNames();
         const int count = deck.ShuttleCount();
-        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                       std::max(count - 1, 0), 1, std::max(deck.MiddleSpeed(), 0), 0};
+        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                       0,          std::max(count - 1, 0),
+                       1,          std::max(deck.MiddleSpeed(), 0),
+                       0};
         SetScrollInfo(job.shuttleSlider, SB_CTL, &bar, TRUE);
         SetWindowTextA(job.shuttleLabel, count ? deck.ShuttleName(deck.MiddleSpeed()).c_str() : "ERR");
     }
 
     void CreateMeter() {
         TapeJob& job = *Job;
-        job.meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0, 100,
-                                    40, Hwnd(), nullptr, nullptr, nullptr);
+        job.meter = CreateWindowExA(0, kMeterClass, "HStereo", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 600, 0,
+                                    100, 40, Hwnd(), nullptr, nullptr, nullptr);
         if (!job.meter || !job.audio.recorderFormat) return;
         const auto* format = static_cast<const AudioFormatStruct*>(job.audio.recorderFormat);
         SendMessageA(job.meter, kMeterChannels, 0, format->Channels > 1 ? 1 : 0);
         if (job.recorders.audioModule) {
-            SendMessageA(job.meter, kMeterTable, 0, reinterpret_cast<LPARAM>(job.recorders.audioInfo.MeterTable));
+            SendMessageA(job.meter, kMeterTable, 0,
+                         reinterpret_cast<LPARAM>(job.recorders.audioInfo.MeterTable));
         }
     }
 
@@ -266,16 +273,17 @@ class TapeWindow final : public win::Window {
                 return 0;
             case kShowDeckFailure: ShowFailure(static_cast<uint32_t>(message.wParam)); return 0;
             case kShowGotoTimecode:
-                SetWindowTextA(Job->gotoField,
-                               JobTimecode(static_cast<int32_t>(Job->timecodeNow.load()), Job->dropFrameDisplay != 0)
-                                   .c_str());
+                SetWindowTextA(Job->gotoField, JobTimecode(static_cast<int32_t>(Job->timecodeNow.load()),
+                                                           Job->dropFrameDisplay != 0)
+                                                   .c_str());
                 return 0;
         }
         return Window::OnMessage(message);
     }
 
     void OnSize(int width, int height) override {
-        if (Job->pane) win::Place(Job->pane, win::MakeRect(0, kBarHeight, width, std::max(height - kBarHeight, 0)));
+        if (Job->pane)
+            win::Place(Job->pane, win::MakeRect(0, kBarHeight, width, std::max(height - kBarHeight, 0)));
     }
 
     void ShowFailure(uint32_t code) {
@@ -297,9 +305,7 @@ class TapeWindow final : public win::Window {
         SetScrollPos(Job->shuttleSlider, SB_CTL, std::max(deck.MiddleSpeed(), 0), TRUE);
     }
 
-    void Request(int request) {
-        Deck().Request(request);
-    }
+    void Request(int request) { Deck().Request(request); }
 
     void OnCommand(const win::Command& command) override {
         if (command.code != 0) return;
@@ -363,7 +369,8 @@ class TapeWindow final : public win::Window {
             case kMark: return Mark();
             case kRecordCapture:
             case kRecordPrint:
-                if (command.id != job.recordCommand || !IsWindowEnabled(Item(command.id)) || !ready || !Idle()) {
+                if (command.id != job.recordCommand || !IsWindowEnabled(Item(command.id)) || !ready ||
+                    !Idle()) {
                     return;
                 }
                 job.log.Write(LogReason::Record, job.rows, FrameRate);
@@ -435,7 +442,8 @@ class TapeWindow final : public win::Window {
         job.previewIdle = false;
         CentreShuttle();
         const std::string text = win::WindowText(job.gotoField).substr(0, 63);
-        lastGoto_ = string_to_frame(text.c_str(), 0, TimeField::Plain, job.dropFrameDisplay, FrameRate, lastGoto_);
+        lastGoto_ =
+            string_to_frame(text.c_str(), 0, TimeField::Plain, job.dropFrameDisplay, FrameRate, lastGoto_);
         deck.go.Target = lastGoto_;
         SetWindowTextA(job.gotoField, JobTimecode(lastGoto_, job.dropFrameDisplay != 0).c_str());
         Request(kDeckGoto);
@@ -527,8 +535,10 @@ void LoadButtonImages() {
     Images& images = ButtonImages();
     for (int index = 0; index < kImageCount; ++index) {
         if (images.normal[index]) continue;
-        images.pressed[index].Reset(LoadBitmapA(win::ThisModule(), MAKEINTRESOURCEA(kPressedImageBase + index)));
-        images.normal[index].Reset(LoadBitmapA(win::ThisModule(), MAKEINTRESOURCEA(kNormalImageBase + index)));
+        images.pressed[index].Reset(
+            LoadBitmapA(win::ThisModule(), MAKEINTRESOURCEA(kPressedImageBase + index)));
+        images.normal[index].Reset(
+            LoadBitmapA(win::ThisModule(), MAKEINTRESOURCEA(kNormalImageBase + index)));
     }
 }
 
@@ -537,10 +547,14 @@ void LoadButtonImages() {
 void RegisterTapeClasses() {
     const HICON icon = LoadIconA(win::ThisModule(), MAKEINTRESOURCEA(kTapeIcon));
     static const HBRUSH windowBrush = CreateSolidBrush(RGB(165, 162, 165));
-    win::Register({.name = kTapeWindowClass, .procedure = win::Window::Procedure<TapeWindow>,
-                   .background = windowBrush, .icon = icon});
-    win::Register({.name = kHeadingClass, .procedure = win::Window::Procedure<HeadingStrip>,
-                   .background = Fonts().heading.Get(), .icon = icon});
+    win::Register({.name = kTapeWindowClass,
+                   .procedure = win::Window::Procedure<TapeWindow>,
+                   .background = windowBrush,
+                   .icon = icon});
+    win::Register({.name = kHeadingClass,
+                   .procedure = win::Window::Procedure<HeadingStrip>,
+                   .background = Fonts().heading.Get(),
+                   .icon = icon});
     RegisterSuperclassButton();
     RegisterPaneClasses();
     LoadButtonImages();
@@ -582,8 +596,10 @@ void ResetShuttle() {
     TapeJob& job = *Job;
     DeckLink& deck = *job.deck;
     if (!job.deckUnavailable) deck.CheckSpeedNames();
-    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                   std::max(deck.ShuttleCount() - 1, 0), 1, std::max(deck.MiddleSpeed(), 0), 0};
+    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                   0,          std::max(deck.ShuttleCount() - 1, 0),
+                   1,          std::max(deck.MiddleSpeed(), 0),
+                   0};
     if (job.shuttleSlider) SetScrollInfo(job.shuttleSlider, SB_CTL, &bar, TRUE);
     EnableFromCapabilities();
 }
@@ -593,9 +609,7 @@ void EnableFromCapabilities() {
     if (!job.window) return;
     const uint32_t caps = job.deck->Capabilities();
     const bool usable = !job.deckUnavailable;
-    const auto enable = [&](int id, uint32_t bit) {
-        EnableWindow(Control(id), usable && (caps & bit) != 0);
-    };
+    const auto enable = [&](int id, uint32_t bit) { EnableWindow(Control(id), usable && (caps & bit) != 0); };
     enable(kPlay, DeckControl::kPlay);
     enable(kPreview, DeckControl::kPlay);
     enable(job.recordCommand, DeckControl::kRecord);
@@ -616,7 +630,8 @@ void EnableFromCapabilities() {
 }
 
 void ShowLeadField(bool in, int value) {
-    if (HeadingStrip* heading = Heading()) SetWindowTextA(in ? heading->leadIn : heading->leadOut, std::to_string(value).c_str());
+    if (HeadingStrip* heading = Heading())
+        SetWindowTextA(in ? heading->leadIn : heading->leadOut, std::to_string(value).c_str());
 }
 
 void SaveLeadFields() {

@@ -20,8 +20,8 @@ bool ACM_Tools::ACM_QueryAudioCompression() {
     // The manager refuses PCM of the source's own bits (4 for IMA ADPCM): ask what it suggests, which is 16.
     destination_ = WAVEFORMATEX{};
     destination_.wFormatTag = WAVE_FORMAT_PCM;
-    if (acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_, sizeof destination_,
-                         ACM_FORMATSUGGESTF_WFORMATTAG) != 0) {
+    if (acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_,
+                         sizeof destination_, ACM_FORMATSUGGESTF_WFORMATTAG) != 0) {
         destination_.nChannels = format.channels;
         destination_.nSamplesPerSec = format.samplesPerSecond;
         destination_.wBitsPerSample = 16;
@@ -29,8 +29,8 @@ bool ACM_Tools::ACM_QueryAudioCompression() {
     destination_.nBlockAlign = static_cast<WORD>(destination_.wBitsPerSample / 8 * destination_.nChannels);
     destination_.nAvgBytesPerSec = destination_.nSamplesPerSec * destination_.nBlockAlign;
     destination_.cbSize = 0;
-    if (acmStreamOpen(nullptr, nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_, nullptr, 0, 0,
-                      ACM_STREAMOPENF_QUERY) != 0) {
+    if (acmStreamOpen(nullptr, nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_, nullptr, 0,
+                      0, ACM_STREAMOPENF_QUERY) != 0) {
         return false;
     }
     if (format.extra.size() >= 2) samplesPerBlock_ = format.extra[0] | format.extra[1] << 8;
@@ -58,8 +58,8 @@ bool ACM_Tools::ACM_Open() {
     converted_.clear();
     consumed_ = 0;
     if (!converting_) return false;
-    if (acmStreamOpen(&stream_, nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_, nullptr, 0, 0,
-                      ACM_STREAMOPENF_NONREALTIME) != 0) {
+    if (acmStreamOpen(&stream_, nullptr, const_cast<WAVEFORMATEX*>(AsWave(source_)), &destination_, nullptr,
+                      0, 0, ACM_STREAMOPENF_NONREALTIME) != 0) {
         stream_ = nullptr;
         converting_ = false;
         return false;
@@ -82,7 +82,8 @@ bool ACM_Tools::ConvertChunk(size_t chunk) {
     consumed_ = 0;
     if (!data) return false;
     DWORD room = 0;
-    if (acmStreamSize(stream_, static_cast<DWORD>(std::max<size_t>(got, 1)), &room, ACM_STREAMSIZEF_SOURCE) != 0)
+    if (acmStreamSize(stream_, static_cast<DWORD>(std::max<size_t>(got, 1)), &room, ACM_STREAMSIZEF_SOURCE) !=
+        0)
         return false;
     converted_.resize(room);
     ACMSTREAMHEADER header{};
@@ -102,7 +103,8 @@ bool ACM_Tools::ConvertChunk(size_t chunk) {
 
 bool ACM_Tools::LoadAudioSamples(void* buffer, unsigned first, unsigned count, bool) {
     const auto& chunks = parse_->AudioChunks();
-    if (!stream_ || chunks.empty() || totalSamples_ == 0 || uint64_t{first} + count > totalSamples_) return false;
+    if (!stream_ || chunks.empty() || totalSamples_ == 0 || uint64_t{first} + count > totalSamples_)
+        return false;
     const size_t frameBytes = destination_.nBlockAlign;
     if (!(haveContinuation_ && first != 0 && first == previousFirst_ + previousCount_)) {
         // The chunk that holds the sample, then on to the sample itself inside what it converts to.
@@ -110,7 +112,8 @@ bool ACM_Tools::LoadAudioSamples(void* buffer, unsigned first, unsigned count, b
         while (chunk + 1 < chunks.size() && SamplesBefore(chunk + 1) <= first) ++chunk;
         if (!ConvertChunk(chunk)) return false;
         nextChunk_ = chunk + 1;
-        consumed_ = std::min(converted_.size(), static_cast<size_t>(first - SamplesBefore(chunk)) * frameBytes);
+        consumed_ =
+            std::min(converted_.size(), static_cast<size_t>(first - SamplesBefore(chunk)) * frameBytes);
     }
     auto* target = static_cast<uint8_t*>(buffer);
     size_t left = size_t{count} * frameBytes;

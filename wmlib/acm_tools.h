@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 #include <msacm.h>
 
 #include "wmlib/avi_handle.h"
@@ -41,8 +41,8 @@ private:
     uint32_t samplesPerBlock_ = 0;  // from the format, when it says
 
     wmlib::AlignedBlock sourceBuffer_;
-    media::Bytes converted_;       // what the last conversion gave
-    size_t consumed_ = 0;          // of `converted_`, already delivered
+    media::Bytes converted_;  // what the last conversion gave
+    size_t consumed_ = 0;     // of `converted_`, already delivered
     size_t nextChunk_ = 0;
     unsigned previousFirst_ = 0, previousCount_ = 0;
     bool haveContinuation_ = false;

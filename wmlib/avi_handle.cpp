@@ -100,8 +100,8 @@ bool AviParse::ParseWave() {
     audioFormat_.bitsPerSample = static_cast<uint16_t>(wave->layout.bitsPerSample);
     audioFormat_.blockAlign = static_cast<uint16_t>(wave->layout.BlockAlign());
     audioFormat_.averageBytesPerSecond = audioFormat_.blockAlign * audioFormat_.samplesPerSecond;
-    const auto bytes = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(wave->frameCount)} *
-                                             audioFormat_.blockAlign);
+    const auto bytes =
+        static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(wave->frameCount)} * audioFormat_.blockAlign);
     audioChunks_ = {{wave->dataPosition, bytes, 0, true}};
     sampleTable_ = {{0, static_cast<uint32_t>(wave->frameCount)}};
     totalAudioSamples_ = totalAudioUnits_ = static_cast<uint32_t>(wave->frameCount);

@@ -107,7 +107,9 @@ bool AVIReaderState::ChooseOutputFormat() {
         }
     }
     if (source->biCompression == BI_RGB) {
-        info->m_PixelFormat = source->biBitCount == 24 ? WMLib_Rgb24 : source->biBitCount == 32 ? WMLib_Rgb32 : 0;
+        info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
+                              : source->biBitCount == 32 ? WMLib_Rgb32
+                                                         : 0;
         return info->m_PixelFormat != 0;
     }
     compressed = true;
@@ -172,8 +174,8 @@ bool AVIReaderState::Start() {
     if (ok && info->m_Audio) {
         haveContinuation = false;
         dvDecodedFrame = -1;
-        audioBlock = AlignedBlock(wmlib::ReadRoom(std::max<uint32_t>(parse->AudioBufferSize(),
-                                                                     parse->LargestVideoChunk())));
+        audioBlock = AlignedBlock(
+            wmlib::ReadRoom(std::max<uint32_t>(parse->AudioBufferSize(), parse->LargestVideoChunk())));
         if (parse->DvAudio()) dvDecoded.assign(media::dv::kMostSampleFrames * 2, 0);
         if (converter) converter->ACM_Open();
         ok = static_cast<bool>(audioBlock);
@@ -367,7 +369,8 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         info->m_NoFrames = s.parse->TotalFrames();
         info->m_Rate = static_cast<uint32_t>(s.parse->Rate());
         info->m_Scale = static_cast<uint32_t>(s.parse->Scale());
-        info->m_VideoDuration = static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
+        info->m_VideoDuration =
+            static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
         if (!s.ChooseOutputFormat()) return;
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
         const int height = std::abs(info->m_Height);
@@ -390,7 +393,8 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
             info->m_SampleRate = format.samplesPerSecond;
             info->m_NoChannels = format.channels;
             info->m_BitsPerSample = converts ? s.converter->DestinationBits() : format.bitsPerSample;
-            info->m_NoSamples = converts ? s.converter->GetDestTotalAudioSamples() : s.parse->TotalAudioSamples();
+            info->m_NoSamples =
+                converts ? s.converter->GetDestTotalAudioSamples() : s.parse->TotalAudioSamples();
             info->m_AudioDuration =
                 static_cast<int64_t>(double(info->m_NoSamples) / info->m_SampleRate * 1e7);
         }
@@ -447,7 +451,8 @@ unsigned char* AVIReader::LoadVideoFrame(int64_t position, int64_t rate, int64_t
     if (!s.valid || !s.info->m_Video || rate == 0 || !s.videoLock.Take()) return nullptr;
     unsigned char* frame = nullptr;
     if (s.parse->IsOpen() && (s.raw || s.AllocateVideoBuffers())) {
-        const double number = double(position) * double(scale) * s.parse->Rate() / (double(rate) * s.parse->Scale());
+        const double number =
+            double(position) * double(scale) * s.parse->Rate() / (double(rate) * s.parse->Scale());
         frame = s.LoadFrame(static_cast<int64_t>(number), singleFrame);
     }
     if (!frame) s.videoLock.Give();

@@ -38,8 +38,11 @@ std::vector<win::ComPtr<IBaseFilter>> FiltersOf(IGraphBuilder* graph) {
     std::vector<win::ComPtr<IBaseFilter>> filters;
     win::ComPtr<IEnumFilters> list;
     if (FAILED(graph->EnumFilters(&list))) return filters;
-    win::ComPtr<IBaseFilter> filter;
-    while (filters.size() < kMostFilters && list->Next(1, &filter, nullptr) == S_OK) filters.push_back(std::move(filter));
+    while (filters.size() < kMostFilters) {
+        win::ComPtr<IBaseFilter> filter;
+        if (list->Next(1, &filter, nullptr) != S_OK) break;
+        filters.push_back(std::move(filter));
+    }
     return filters;
 }
 
@@ -47,8 +50,11 @@ std::vector<win::ComPtr<IPin>> PinsOf(IBaseFilter* filter) {
     std::vector<win::ComPtr<IPin>> pins;
     win::ComPtr<IEnumPins> list;
     if (FAILED(filter->EnumPins(&list))) return pins;
-    win::ComPtr<IPin> pin;
-    while (pins.size() < kMostPins && list->Next(1, &pin, nullptr) == S_OK) pins.push_back(std::move(pin));
+    while (pins.size() < kMostPins) {
+        win::ComPtr<IPin> pin;
+        if (list->Next(1, &pin, nullptr) != S_OK) break;
+        pins.push_back(std::move(pin));
+    }
     return pins;
 }
 
@@ -63,8 +69,8 @@ IPin* PinOf(WMLib_RendererFilter* renderer) {
 
 }  // namespace
 
-WindowsMediaAVFile::WindowsMediaAVFile(const char* fileName, bool noVideo, bool noAudio, const uint8_t* formats,
-                                       unsigned formatCount, unsigned dvScale)
+WindowsMediaAVFile::WindowsMediaAVFile(const char* fileName, bool noVideo, bool noAudio,
+                                       const uint8_t* formats, unsigned formatCount, unsigned dvScale)
     : noVideo_(noVideo), noAudio_(noAudio) {
     if (formats && formatCount > 0) {
         formats_.assign(formats, formats + std::min<size_t>(formatCount, kMostFormats));
@@ -109,7 +115,8 @@ WindowsMediaAVFile::~WindowsMediaAVFile() {
 
 bool WindowsMediaAVFile::Connect(IPin* rendererPin) {
     for (const auto& filter : FiltersOf(graph_.Get())) {
-        if (filter.Get() == static_cast<IBaseFilter*>(video_) || filter.Get() == static_cast<IBaseFilter*>(audio_))
+        if (filter.Get() == static_cast<IBaseFilter*>(video_) ||
+            filter.Get() == static_cast<IBaseFilter*>(audio_))
             continue;
         for (const auto& pin : PinsOf(filter.Get())) {
             win::ComPtr<IPin> other;
@@ -125,9 +132,10 @@ void WindowsMediaAVFile::SetDvScale() {
     if (FAILED(graph_->FindFilterByName(L"DV Video Decoder", &decoder))) return;
     dvDecoder_ = true;
     const auto dv = win::Query<IIPDVDec>(decoder, IID_IIPDVDec);
-    const int size = dvScale_ == 2 ? DVRESOLUTION_HALF : dvScale_ == 4 ? DVRESOLUTION_QUARTER
-                     : dvScale_ == 8                   ? DVRESOLUTION_DC
-                                                       : DVRESOLUTION_FULL;
+    const int size = dvScale_ == 2   ? DVRESOLUTION_HALF
+                     : dvScale_ == 4 ? DVRESOLUTION_QUARTER
+                     : dvScale_ == 8 ? DVRESOLUTION_DC
+                                     : DVRESOLUTION_FULL;
     if (dv) dv->put_IPDisplay(size);
 }
 
@@ -144,10 +152,13 @@ bool WindowsMediaAVFile::Run() {
     if (audioConnected_) waiting.push_back(audio_);
     const int64_t start = win::NowMs();
     while (!waiting.empty()) {
-        std::erase_if(waiting, [](WMLib_RendererFilter* r) { return r->HoldsSample() || r->IsEndOfStream(); });
+        std::erase_if(waiting,
+                      [](WMLib_RendererFilter* r) { return r->HoldsSample() || r->IsEndOfStream(); });
         const int64_t waited = win::NowMs() - start;
         const bool someArrived = waiting.size() < size_t{videoConnected_} + size_t{audioConnected_};
-        if (waiting.empty() || waited > int64_t{kSampleWaitMs} || (someArrived && waited > kSecondStreamWaitMs)) break;
+        if (waiting.empty() || waited > int64_t{kSampleWaitMs} ||
+            (someArrived && waited > kSecondStreamWaitMs))
+            break;
         Sleep(1);
     }
     return true;
@@ -179,7 +190,8 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
 
     if (!noVideo_) {
         for (const uint8_t code : formats_) {
-            if (const GUID* subtype = SubtypeOf(code)) video_->SetPreferredMediaType(MEDIATYPE_Video, *subtype, FORMAT_VideoInfo);
+            if (const GUID* subtype = SubtypeOf(code))
+                video_->SetPreferredMediaType(MEDIATYPE_Video, *subtype, FORMAT_VideoInfo);
             if (Connect(PinOf(video_))) {
                 videoConnected_ = true;
                 info_.m_Video = true;
@@ -224,7 +236,8 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
         info_.m_SampleRate = wave->nSamplesPerSec;
         info_.m_NoChannels = wave->nChannels;
         info_.m_BitsPerSample = wave->wBitsPerSample;
-        info_.m_NoSamples = static_cast<uint32_t>(int64_t{wave->nSamplesPerSec} * info_.m_AudioDuration / kUnits);
+        info_.m_NoSamples =
+            static_cast<uint32_t>(int64_t{wave->nSamplesPerSec} * info_.m_AudioDuration / kUnits);
         frameBytes_ = std::max(1u, info_.m_BitsPerSample * info_.m_NoChannels / 8);
     }
     const SectorFile file = SectorFile::Open(name_);
@@ -235,8 +248,9 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
     }
     info_.m_FileSize = file.Size();
     const int64_t longest = std::max(info_.m_VideoDuration, info_.m_AudioDuration) / 100'000;
-    info_.m_DataRate = longest > 0 ? static_cast<uint32_t>(info_.m_FileSize * 100 / static_cast<uint64_t>(longest))
-                                   : static_cast<uint32_t>(info_.m_FileSize);
+    info_.m_DataRate = longest > 0
+                           ? static_cast<uint32_t>(info_.m_FileSize * 100 / static_cast<uint64_t>(longest))
+                           : static_cast<uint32_t>(info_.m_FileSize);
     return true;
 }
 
@@ -430,7 +444,8 @@ bool WindowsMediaAVFile::LoadAudioSamples(void* buffer, unsigned first, unsigned
 
 WMLibReader::WMLibReader(const char* fileName, bool noVideo, bool noAudio, const uint8_t* formats,
                          unsigned formatCount, unsigned dvScale)
-    : reader_(new (std::nothrow) wmlib::WindowsMediaAVFile(fileName, noVideo, noAudio, formats, formatCount, dvScale)),
+    : reader_(new (std::nothrow)
+                  wmlib::WindowsMediaAVFile(fileName, noVideo, noAudio, formats, formatCount, dvScale)),
       other_(nullptr),
       error_(!reader_ || reader_->Error()) {
     if (error_) {

@@ -9,9 +9,9 @@
 
 #include "libs/win/com.h"
 #include "libs/win/sync.h"
+#include "wmlib/filters/renderer_filter.h"
 #include "wmlib/include/wmlib.h"
 #include "wmlib/path_lock.h"
-#include "wmlib/filters/renderer_filter.h"
 
 namespace wmlib {
 
@@ -40,8 +40,8 @@ private:
     void SetDvScale();
     bool SeekToPosition(int64_t time, int64_t sample);
     void ReleaseHeld();
-    // Waits for a sample of `wanted`; meanwhile gives back what the other renderer holds when its path is idle,
-    // so that a source that interleaves the streams on one thread goes on.
+    // Waits for a sample of `wanted`; meanwhile gives back what the other renderer holds when its path is
+    // idle, so that a source that interleaves the streams on one thread goes on.
     bool WaitForSample(WMLib_RendererFilter* wanted, bool mayReleaseOther = true);
     void AddStartRaw();
     void ReleaseStartRaw();

@@ -247,8 +247,14 @@ bool RegisterCompositionClasses(HINSTANCE) {
     constexpr UINT kTakesDoubleClicks = CS_DBLCLKS;
     return RegisterClasses({
         {.name = kCompositionClass, .procedure = win::Window::Procedure<Frame>, .hasIcon = true},
-        {.name = kVideoSectionClass, .procedure = SectionProc, .style = kTakesDoubleClicks, .cursor = nullptr},
-        {.name = kAudioSectionClass, .procedure = SectionProc, .style = kTakesDoubleClicks, .cursor = nullptr},
+        {.name = kVideoSectionClass,
+         .procedure = SectionProc,
+         .style = kTakesDoubleClicks,
+         .cursor = nullptr},
+        {.name = kAudioSectionClass,
+         .procedure = SectionProc,
+         .style = kTakesDoubleClicks,
+         .cursor = nullptr},
         {.name = kVideoItemClass, .procedure = VideoItemProc, .style = kTakesDoubleClicks, .cursor = nullptr},
         {.name = kAudioItemClass, .procedure = AudioItemProc, .style = kTakesDoubleClicks, .cursor = nullptr},
         {.name = kPasteClass, .procedure = PasteMarkerProc, .cursor = IDC_CROSS},

@@ -117,7 +117,8 @@ void ItemWindow::OnPaint(HDC target, const RECT& dirty) {
     PaintOverlays(dc, section, InSection({}));
 }
 
-void PaintItemEdges(HDC dc, const ItemStruct* item, const ItemWindowState& state, COLORREF face, POINT origin) {
+void PaintItemEdges(HDC dc, const ItemStruct* item, const ItemWindowState& state, COLORREF face,
+                    POINT origin) {
     const int width = win::Width(state.rect);
     const int height = win::Height(state.rect);
     const int bevel = std::clamp<int>(std::min(width, height) / 15, 1, kBevelDepth);

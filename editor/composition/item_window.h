@@ -78,7 +78,8 @@ COLORREF VideoItemFace(const ItemStruct* item);
 COLORREF AudioItemFace(const ItemStruct* item);
 
 // The bevel and the selection frame of an item whose covered part is `state`, its top left at `origin`.
-void PaintItemEdges(HDC dc, const ItemStruct* item, const ItemWindowState& state, COLORREF face, POINT origin);
+void PaintItemEdges(HDC dc, const ItemStruct* item, const ItemWindowState& state, COLORREF face,
+                    POINT origin);
 
 // What a left press at a point of the item's section does, `zone` being the part of the item pressed.
 void PressItem(ItemStruct* item, POINT inSection, UINT keys, ItemZone zone);

@@ -186,7 +186,8 @@ ItemsInView ItemsInViewOf(const Section& section) {
 
 // Repaints where the section's own painting of narrow items changes.
 void TouchNarrowChanges(std::vector<NarrowItem>& painted, std::vector<NarrowItem> now, WindowMover& mover) {
-    std::sort(now.begin(), now.end(), [](const NarrowItem& a, const NarrowItem& b) { return a.item < b.item; });
+    std::sort(now.begin(), now.end(),
+              [](const NarrowItem& a, const NarrowItem& b) { return a.item < b.item; });
     if (painted == now) return;
     auto old = painted.begin();
     for (const NarrowItem& each : now) {
@@ -268,8 +269,9 @@ void RepaintWindows(const Section& section, bool dropPictures) {
 // Where the section paints the item, when it does.
 std::optional<RECT> NarrowRectOf(const ItemStruct* item) {
     const std::vector<NarrowItem>& painted = paintedNarrow[item->IsVideo()];
-    const auto found = std::lower_bound(painted.begin(), painted.end(), item,
-                                        [](const NarrowItem& each, const ItemStruct* key) { return each.item < key; });
+    const auto found =
+        std::lower_bound(painted.begin(), painted.end(), item,
+                         [](const NarrowItem& each, const ItemStruct* key) { return each.item < key; });
     return found == painted.end() || found->item != item ? std::nullopt : std::optional(found->rect);
 }
 

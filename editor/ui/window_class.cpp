@@ -69,7 +69,8 @@ void UpdateClassBackgrounds() {
     for (const WindowClass& known : ClassesWithBackground) {
         if (const auto window = windows.find(known.name); window != windows.end()) {
             const LONG_PTR brush = reinterpret_cast<LONG_PTR>(ClassBrush(*known.background));
-            DeleteObject(reinterpret_cast<HBRUSH>(SetClassLongPtrA(window->second, GCLP_HBRBACKGROUND, brush)));
+            DeleteObject(
+                reinterpret_cast<HBRUSH>(SetClassLongPtrA(window->second, GCLP_HBRBACKGROUND, brush)));
         } else if (UnregisterClassA(known.name, AppInstance)) {
             Register(known);
         }

@@ -126,7 +126,8 @@ HRESULT KFAudioPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERT
 }
 
 HRESULT KFAudioPin::Queue(IMediaSample* sample) {
-    for (int i = 0; i < 4 && queue.IsFull() && WaitForSingleObject(queue.SpaceEvent(), 20) != WAIT_OBJECT_0; ++i) {
+    for (int i = 0; i < 4 && queue.IsFull() && WaitForSingleObject(queue.SpaceEvent(), 20) != WAIT_OBJECT_0;
+         ++i) {
     }
     return queue.Put(sample);
 }

@@ -75,7 +75,8 @@ private:
 
 class DVGrabber final : public dshow::CTransInPlaceFilter, public IDVGrabber {
 public:
-    DVGrabber(IUnknown* outer, HRESULT* result) : CTransInPlaceFilter(L"DVGrabber", outer, CLSID_DVGrabber, result, false) {
+    DVGrabber(IUnknown* outer, HRESULT* result)
+        : CTransInPlaceFilter(L"DVGrabber", outer, CLSID_DVGrabber, result, false) {
         input_ = new (std::nothrow) DVGrabberInputPin(this, result);
         if (!input_) *result = E_OUTOFMEMORY;
     }
@@ -115,7 +116,8 @@ public:
         const dshow::CAutoLock lock(grabberLock_);
         if (accepted_.majortype == GUID_NULL) return S_OK;
         if (type->majortype != accepted_.majortype) return VFW_E_INVALID_MEDIA_TYPE;
-        if (accepted_.subtype != GUID_NULL && type->subtype != accepted_.subtype) return VFW_E_INVALID_MEDIA_TYPE;
+        if (accepted_.subtype != GUID_NULL && type->subtype != accepted_.subtype)
+            return VFW_E_INVALID_MEDIA_TYPE;
         if (accepted_.formattype != GUID_NULL && type->formattype != accepted_.formattype)
             return VFW_E_INVALID_MEDIA_TYPE;
         return S_OK;
@@ -190,7 +192,8 @@ HRESULT DVGrabberInputPin::SetDeliveryBuffer(const ALLOCATOR_PROPERTIES& propert
     auto* own = new (std::nothrow) DVGrabberAllocator(buffer, &result);
     if (!own) return E_OUTOFMEMORY;
     private_.Reset();
-    return own->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(private_.GetAddressOf()));
+    return own->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                            reinterpret_cast<void**>(private_.GetAddressOf()));
 }
 
 HRESULT DVGrabber::Receive(IMediaSample* sample) {
@@ -220,8 +223,10 @@ dshow::CUnknown* CreateGrabber(IUnknown* outer, HRESULT* result) {
 
 const REGPINTYPES kPinTypes[] = {{&GUID_NULL, &GUID_NULL}};
 const REGFILTERPINS kPins[] = {
-    {const_cast<LPWSTR>(L"Input"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1, kPinTypes},
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1, kPinTypes},
+    {const_cast<LPWSTR>(L"Input"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1,
+     kPinTypes},
+    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1,
+     kPinTypes},
 };
 const dshow::FilterSetup kSetup = {&CLSID_DVGrabber, L"Ondrel DV Grabber", 0x00200000, 2, kPins};
 const dshow::FactoryEntry kServer[] = {

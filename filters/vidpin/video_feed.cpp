@@ -94,14 +94,16 @@ KFVideoPin::KFVideoPin(HRESULT* result, KFVideoFilter* filter)
 
 REFERENCE_TIME KFVideoPin::FrameDuration(const SinkBufferStruct& frame) const {
     if (frame.Format.Rate != 0)
-        return static_cast<REFERENCE_TIME>(static_cast<double>(frame.Format.Scale) / frame.Format.Rate * kSecond + 0.5);
+        return static_cast<REFERENCE_TIME>(
+            static_cast<double>(frame.Format.Scale) / frame.Format.Rate * kSecond + 0.5);
     return ntsc ? kNtscFrame : kPalFrame;
 }
 
 HRESULT KFVideoPin::CheckMediaType(const dshow::CMediaType* type) {
     const dshow::CAutoLock lock(*lock_);
     if (!type || type->majortype != MEDIATYPE_Video) return E_INVALIDARG;
-    const bool record = type->subtype == MEDIASUBTYPE_SinkBufferFrame && type->formattype == FORMAT_SinkBufferFrame;
+    const bool record =
+        type->subtype == MEDIASUBTYPE_SinkBufferFrame && type->formattype == FORMAT_SinkBufferFrame;
     if (record || type->subtype == MEDIASUBTYPE_dvsd || type->subtype == MEDIASUBTYPE_RGB32) return S_OK;
     return E_INVALIDARG;
 }
@@ -129,7 +131,9 @@ HRESULT KFVideoPin::GetMediaType(int position, dshow::CMediaType* type) {
     info->bmiHeader.biCompression = dv ? MAKEFOURCC('d', 'v', 's', 'd') : BI_RGB;
     info->bmiHeader.biSizeImage = size;
     type->SetType(&MEDIATYPE_Video);
-    type->SetSubtype(position == 0 ? &MEDIASUBTYPE_SinkBufferFrame : dv ? &MEDIASUBTYPE_dvsd : &MEDIASUBTYPE_RGB32);
+    type->SetSubtype(position == 0 ? &MEDIASUBTYPE_SinkBufferFrame
+                     : dv          ? &MEDIASUBTYPE_dvsd
+                                   : &MEDIASUBTYPE_RGB32);
     type->SetFormatType(position == 0 ? &FORMAT_SinkBufferFrame : &FORMAT_VideoInfo);
     type->SetTemporalCompression(false);
     type->SetSampleSize(size);
@@ -287,7 +291,8 @@ IMediaSample* KFVideoFilter::MakeSample(SinkBufferStruct& frame) {
             FreeBuffer(frame.Buffer);
             return nullptr;
         }
-        return allocator_->MakeSample(L"Video Sample", static_cast<BYTE*>(frame.Buffer), static_cast<LONG>(sampleSize));
+        return allocator_->MakeSample(L"Video Sample", static_cast<BYTE*>(frame.Buffer),
+                                      static_cast<LONG>(sampleSize));
     }
     const LONG prefix = pin_->IsFrameRecord() ? kRecordBytes : 0;
     BYTE* block = allocator_->CopyBlock(prefix + dataLength);
@@ -326,7 +331,7 @@ HRESULT KFVideoFilter::DeliverBuffer(SinkBufferStruct* frame) {
     const bool atOnce = (frame->Flags & SinkBufferFlag::kShowAtOnce) != 0;
     const bool first = !atOnce && frame->TimeUs == 0;
     sample->SetDiscontinuity(atOnce || first);
-    sample->SetSyncPoint(!atOnce && first);
+    sample->SetSyncPoint(first);
 
     const REFERENCE_TIME duration = pin_->FrameDuration(*frame);
     const bool paced = dv && rangeA_ == 0 && rangeB_ == 0;

@@ -56,7 +56,8 @@ void ColorModel::FillStrip(const PixelArea& area, int channel, bool useCurrent) 
     }
     for (int row = 0; row < area.height; ++row) {
         (*model)[channel] = RampValue(channel, row, area.height);
-        std::fill_n(area.pixels.begin() + static_cast<ptrdiff_t>(row) * area.width, area.width, PixelOf(*model));
+        std::fill_n(area.pixels.begin() + static_cast<ptrdiff_t>(row) * area.width, area.width,
+                    PixelOf(*model));
     }
 }
 

@@ -137,8 +137,8 @@ HRESULT CBaseFilter::FindPin(LPCWSTR id, IPin** pin) {
     const CAutoLock lock(*lock_);
     for (int i = 0; i < GetPinCount(); ++i) {
         CBasePin* candidate = GetPin(i);
-        if (candidate && candidate->Name() == id) return GetInterface(static_cast<IPin*>(candidate),
-                                                                      reinterpret_cast<void**>(pin));
+        if (candidate && candidate->Name() == id)
+            return GetInterface(static_cast<IPin*>(candidate), reinterpret_cast<void**>(pin));
     }
     *pin = nullptr;
     return VFW_E_NOT_FOUND;

@@ -92,7 +92,8 @@ void CMediaType::InitMediaType() {
 
 bool CMediaType::operator==(const CMediaType& other) const {
     return majortype == other.majortype && subtype == other.subtype && formattype == other.formattype &&
-           cbFormat == other.cbFormat && (cbFormat == 0 || std::memcmp(pbFormat, other.pbFormat, cbFormat) == 0);
+           cbFormat == other.cbFormat &&
+           (cbFormat == 0 || std::memcmp(pbFormat, other.pbFormat, cbFormat) == 0);
 }
 
 bool CMediaType::IsPartiallySpecified() const {
@@ -104,7 +105,8 @@ bool CMediaType::MatchesPartial(const CMediaType& other) const {
     if (subtype != GUID_NULL && subtype != other.subtype) return false;
     if (formattype != GUID_NULL) {
         if (formattype != other.formattype) return false;
-        if (cbFormat != 0 && (cbFormat != other.cbFormat || std::memcmp(pbFormat, other.pbFormat, cbFormat) != 0))
+        if (cbFormat != 0 &&
+            (cbFormat != other.cbFormat || std::memcmp(pbFormat, other.pbFormat, cbFormat) != 0))
             return false;
     }
     return true;

@@ -6,9 +6,13 @@
 
 namespace dshow {
 
-CBasePin::CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*, const wchar_t* name,
-                   PIN_DIRECTION direction)
-    : CUnknown(objectName, nullptr), filter_(filter), lock_(lock), name_(name ? name : L""), direction_(direction) {}
+CBasePin::CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*,
+                   const wchar_t* name, PIN_DIRECTION direction)
+    : CUnknown(objectName, nullptr),
+      filter_(filter),
+      lock_(lock),
+      name_(name ? name : L""),
+      direction_(direction) {}
 
 CBasePin::~CBasePin() = default;
 
@@ -56,7 +60,8 @@ HRESULT CBasePin::TryMediaTypes(IPin* receiver, const CMediaType* partial, IEnum
         DeleteMediaType(offered);
         // A connection needs a whole type, and pictures and sound need their format; a partial type only
         // narrows the choice.
-        const bool needsFormat = candidate.majortype == MEDIATYPE_Video || candidate.majortype == MEDIATYPE_Audio;
+        const bool needsFormat =
+            candidate.majortype == MEDIATYPE_Video || candidate.majortype == MEDIATYPE_Audio;
         if (candidate.majortype == GUID_NULL || candidate.subtype == GUID_NULL ||
             (needsFormat && candidate.formattype == GUID_NULL))
             continue;
@@ -227,15 +232,16 @@ HRESULT CBasePin::CheckConnect(IPin* pin) {
 
 // Output side.
 
-CBaseOutputPin::CBaseOutputPin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result,
-                               const wchar_t* name)
+CBaseOutputPin::CBaseOutputPin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock,
+                               HRESULT* result, const wchar_t* name)
     : CBasePin(objectName, filter, lock, result, name, PINDIR_OUTPUT) {}
 
 HRESULT CBaseOutputPin::CheckConnect(IPin* pin) {
     const HRESULT direction = CBasePin::CheckConnect(pin);
     if (FAILED(direction)) return direction;
     input_.Reset();
-    const HRESULT found = pin->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(input_.GetAddressOf()));
+    const HRESULT found =
+        pin->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(input_.GetAddressOf()));
     return FAILED(found) ? E_NOINTERFACE : S_OK;
 }
 
@@ -360,7 +366,8 @@ HRESULT CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
         HRESULT result = S_OK;
         auto* own = new (std::nothrow) CMemAllocator(L"Input pin allocator", nullptr, &result);
         if (!own) return E_OUTOFMEMORY;
-        own->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(allocator_.GetAddressOf()));
+        own->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                         reinterpret_cast<void**>(allocator_.GetAddressOf()));
     }
     *allocator = win::ComPtr<IMemAllocator>(allocator_).Detach();
     return S_OK;
@@ -484,7 +491,10 @@ HRESULT CEnumMediaTypes::Clone(IEnumMediaTypes** copy) {
 }
 
 CEnumPins::CEnumPins(CBaseFilter* filter, int position)
-    : CUnknown(L"Pin enumerator", nullptr), filter_(filter), position_(position), version_(filter->GetPinVersion()) {
+    : CUnknown(L"Pin enumerator", nullptr),
+      filter_(filter),
+      position_(position),
+      version_(filter->GetPinVersion()) {
     filter_->AddRef();
 }
 

@@ -15,8 +15,8 @@ namespace dshow {
 class CBasePin : public CUnknown, public IPin, public IQualityControl {
 public:
     // A pin counts its references with its filter's. `lock` is the filter's state lock.
-    CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, const wchar_t* name,
-             PIN_DIRECTION direction);
+    CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result,
+             const wchar_t* name, PIN_DIRECTION direction);
     ~CBasePin() override;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {

@@ -5,7 +5,8 @@
 namespace dshow {
 
 CRendererInputPin::CRendererInputPin(CBaseRenderer* renderer, HRESULT* result, const wchar_t* name)
-    : CBaseInputPin(L"Renderer input pin", renderer, renderer->StateLock(), result, name), renderer_(renderer) {}
+    : CBaseInputPin(L"Renderer input pin", renderer, renderer->StateLock(), result, name),
+      renderer_(renderer) {}
 
 HRESULT CRendererInputPin::EndOfStream() {
     const HRESULT streaming = CheckStreaming();
@@ -91,8 +92,8 @@ HRESULT CBaseRenderer::NonDelegatingQueryInterface(REFIID id, void** object) {
             const CAutoLock lock(rendererLock_);
             if (!position_) {
                 HRESULT result = S_OK;
-                position_.reset(new (std::nothrow) CPosPassThru(L"Renderer seeking", GetOwner(), &result,
-                                                                 GetPinObject()));
+                position_.reset(new (std::nothrow)
+                                    CPosPassThru(L"Renderer seeking", GetOwner(), &result, GetPinObject()));
             }
         }
         if (!position_) return E_OUTOFMEMORY;
@@ -210,7 +211,8 @@ bool CBaseRenderer::WaitUntilDue(IMediaSample* sample) {
     if (!clock || FAILED(sample->GetTime(&start, &end))) return true;
     win::Event due(win::Event::Mode::ManualReset);
     DWORD_PTR cookie = 0;
-    if (FAILED(clock->AdviseTime(RunStart(), start, reinterpret_cast<HEVENT>(due.Get()), &cookie))) return true;
+    if (FAILED(clock->AdviseTime(RunStart(), start, reinterpret_cast<HEVENT>(due.Get()), &cookie)))
+        return true;
     // Wakes on the advice or on a change of state, whichever comes first.
     bool cut = false;
     while (!due.Wait(5)) {

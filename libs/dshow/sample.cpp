@@ -226,8 +226,8 @@ HRESULT CBaseAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERE
     CMediaSample* taken = nullptr;
     {
         const win::Guard guard(lock_);
-        const bool waited = returned_.Wait(guard, [&] { return !committed_ || !free_.empty(); },
-                                           (flags & AM_GBF_NOWAIT) ? 0 : INFINITE);
+        const bool waited = returned_.Wait(
+            guard, [&] { return !committed_ || !free_.empty(); }, (flags & AM_GBF_NOWAIT) ? 0 : INFINITE);
         if (!committed_) return VFW_E_NOT_COMMITTED;
         if (!waited) return VFW_E_TIMEOUT;
         taken = free_.back();
@@ -286,11 +286,12 @@ HRESULT CMemAllocator::Alloc() {
     const LONGLONG unit = (static_cast<LONGLONG>(size_) + prefix_ + alignment_ - 1) / alignment_ * alignment_;
     const LONGLONG total = unit * count_;
     if (total > 0x7FFFFFFF) return E_OUTOFMEMORY;
-    block_ = static_cast<BYTE*>(VirtualAlloc(nullptr, static_cast<SIZE_T>(total), MEM_COMMIT, PAGE_READWRITE));
+    block_ =
+        static_cast<BYTE*>(VirtualAlloc(nullptr, static_cast<SIZE_T>(total), MEM_COMMIT, PAGE_READWRITE));
     if (!block_) return E_OUTOFMEMORY;
     for (LONG i = 0; i < count_; ++i) {
-        auto* sample = new (std::nothrow) CMediaSample(L"Default memory media sample", this, nullptr,
-                                                       block_ + unit * i + prefix_, size_);
+        auto* sample = new (std::nothrow)
+            CMediaSample(L"Default memory media sample", this, nullptr, block_ + unit * i + prefix_, size_);
         if (!sample) return E_OUTOFMEMORY;
         free_.push_back(sample);
         ++allocated_;

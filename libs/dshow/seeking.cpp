@@ -16,9 +16,9 @@ win::ComPtr<IMediaSeeking> CPosPassThru::Upstream() {
     return win::Query<IMediaSeeking>(peer, IID_IMediaSeeking);
 }
 
-#define DSHOW_FORWARD(call)                      \
-    const auto upstream = Upstream();            \
-    if (!upstream) return E_NOTIMPL;             \
+#define DSHOW_FORWARD(call)           \
+    const auto upstream = Upstream(); \
+    if (!upstream) return E_NOTIMPL;  \
     return upstream->call
 
 HRESULT CPosPassThru::GetCapabilities(DWORD* capabilities) {

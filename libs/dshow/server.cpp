@@ -86,7 +86,8 @@ HRESULT UnregisterClass(const FactoryEntry& entry) {
 
 HRESULT RegisterFilter(IFilterMapper2* mapper, const FilterSetup& setup, bool registering) {
     if (!registering) {
-        const HRESULT removed = mapper->UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, *setup.clsid);
+        const HRESULT removed =
+            mapper->UnregisterFilter(&CLSID_LegacyAmFilterCategory, nullptr, *setup.clsid);
         // Gone already is as good as removed.
         return SUCCEEDED(removed) || removed == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? S_OK : removed;
     }

@@ -45,17 +45,19 @@ HMODULE ModuleOf(const void* address);
 
 // The four entry points of a server whose table is `table`. For the one source file of a server that
 // defines them.
-#define DSHOW_SERVER_ENTRY_POINTS(table)                                                         \
+#define DSHOW_SERVER_ENTRY_POINTS(table)                                                                 \
     extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID id, \
-                                                                             void** object) {     \
-        return dshow::GetClassObject(table, clsid, id, object);                                 \
-    }                                                                                            \
-    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {                 \
-        return dshow::CanUnloadNow();                                                           \
-    }                                                                                            \
-    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer() {               \
-        return dshow::RegisterServers(table, dshow::ModuleOf(reinterpret_cast<const void*>(&DllRegisterServer)), true); \
-    }                                                                                            \
-    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() {             \
-        return dshow::RegisterServers(table, dshow::ModuleOf(reinterpret_cast<const void*>(&DllRegisterServer)), false); \
+                                                                              void** object) {           \
+        return dshow::GetClassObject(table, clsid, id, object);                                          \
+    }                                                                                                    \
+    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {                          \
+        return dshow::CanUnloadNow();                                                                    \
+    }                                                                                                    \
+    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer() {                        \
+        return dshow::RegisterServers(                                                                   \
+            table, dshow::ModuleOf(reinterpret_cast<const void*>(&DllRegisterServer)), true);            \
+    }                                                                                                    \
+    extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() {                      \
+        return dshow::RegisterServers(                                                                   \
+            table, dshow::ModuleOf(reinterpret_cast<const void*>(&DllRegisterServer)), false);           \
     }

@@ -175,21 +175,17 @@ DWORD CSourceStream::ThreadProc() {
     for (;;) {
         command = GetRequest();
         switch (command) {
-        case CMD_EXIT:
-            OnThreadDestroy();
-            Reply(S_OK);
-            return 0;
-        case CMD_RUN:
-        case CMD_PAUSE:
-            Reply(S_OK);
-            DoBufferProcessingLoop();
-            break;
-        case CMD_STOP:
-            Reply(S_OK);
-            break;
-        default:
-            Reply(static_cast<DWORD>(E_NOTIMPL));
-            break;
+            case CMD_EXIT:
+                OnThreadDestroy();
+                Reply(S_OK);
+                return 0;
+            case CMD_RUN:
+            case CMD_PAUSE:
+                Reply(S_OK);
+                DoBufferProcessingLoop();
+                break;
+            case CMD_STOP: Reply(S_OK); break;
+            default: Reply(static_cast<DWORD>(E_NOTIMPL)); break;
         }
     }
 }

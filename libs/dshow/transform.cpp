@@ -136,7 +136,8 @@ HRESULT CTransInPlaceOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator
 
 HRESULT CTransInPlaceOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
     if (request->cBuffers <= 0) request->cBuffers = 1;
-    if (request->cbBuffer <= 0) request->cbBuffer = type_.lSampleSize > 0 ? static_cast<LONG>(type_.lSampleSize) : 1;
+    if (request->cbBuffer <= 0)
+        request->cbBuffer = type_.lSampleSize > 0 ? static_cast<LONG>(type_.lSampleSize) : 1;
     ALLOCATOR_PROPERTIES actual{};
     const HRESULT set = allocator->SetProperties(request, &actual);
     if (FAILED(set)) return set;
@@ -162,9 +163,11 @@ CTransInPlaceFilter::~CTransInPlaceFilter() {
 
 void CTransInPlaceFilter::MakePins() {
     HRESULT result = S_OK;
-    if (!input_) input_ = new (std::nothrow) CTransInPlaceInputPin(L"Transform input pin", this, &result, L"Input");
+    if (!input_)
+        input_ = new (std::nothrow) CTransInPlaceInputPin(L"Transform input pin", this, &result, L"Input");
     if (!output_)
-        output_ = new (std::nothrow) CTransInPlaceOutputPin(L"Transform output pin", this, &result, L"Output");
+        output_ =
+            new (std::nothrow) CTransInPlaceOutputPin(L"Transform output pin", this, &result, L"Output");
 }
 
 CTransInPlaceInputPin* CTransInPlaceFilter::InputPin() {

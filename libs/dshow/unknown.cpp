@@ -21,7 +21,8 @@ bool ServerCanUnload() {
 }
 
 CUnknown::CUnknown(const wchar_t* name, IUnknown* outer)
-    : name_(name), owner_(outer ? outer : reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(this))) {
+    : name_(name),
+      owner_(outer ? outer : reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(this))) {
     ++liveObjects;
 }
 

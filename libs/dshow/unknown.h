@@ -49,9 +49,13 @@ HRESULT GetInterface(IUnknown* unknown, void** object);
 
 // The public IUnknown of a class that derives from CUnknown and from COM interfaces: it forwards to the
 // owner, so that aggregated and standalone objects count their references in one place.
-#define DSHOW_DELEGATING_UNKNOWN                                                              \
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {             \
-        return GetOwner()->QueryInterface(id, object);                                        \
-    }                                                                                         \
-    ULONG STDMETHODCALLTYPE AddRef() override { return GetOwner()->AddRef(); }                \
-    ULONG STDMETHODCALLTYPE Release() override { return GetOwner()->Release(); }
+#define DSHOW_DELEGATING_UNKNOWN                                                  \
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override { \
+        return GetOwner()->QueryInterface(id, object);                            \
+    }                                                                             \
+    ULONG STDMETHODCALLTYPE AddRef() override {                                   \
+        return GetOwner()->AddRef();                                              \
+    }                                                                             \
+    ULONG STDMETHODCALLTYPE Release() override {                                  \
+        return GetOwner()->Release();                                             \
+    }

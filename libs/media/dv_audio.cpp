@@ -12,8 +12,8 @@ constexpr size_t kAudioBlocksPerSequence = 9;
 constexpr uint32_t kLeastSamples[2][3] = {{1580, 1452, 1053}, {1896, 1742, 1264}};
 
 struct Geometry {
-    int sequences;   // DIF sequences of one set
-    int positions;   // N: time positions per round of the shuffle
+    int sequences;  // DIF sequences of one set
+    int positions;  // N: time positions per round of the shuffle
     int BlocksPerSet() const { return sequences * static_cast<int>(kAudioBlocksPerSequence); }
 };
 
@@ -136,7 +136,10 @@ void Assign(int code, bool isSet0, int16_t first, int16_t second, Stereo& out) {
         case 2:
         case 17: out.left = out.right = first; return;
         case 16:
-        case 18: out.left = first; out.right = second; return;
+        case 18:
+            out.left = first;
+            out.right = second;
+            return;
         case 22:
             if (isSet0) out.left = out.right = first;
             return;
@@ -225,7 +228,8 @@ size_t DecodeAudio(ByteSpan frame, std::span<int16_t> output, int mode) {
         } else if (mode == 2) {
             out = {mixed(b, t, false), mixed(b, t, true)};
         } else {
-            if (b.Decodable()) Assign(CodeOf(info.sets[1]), false, mixed(b, t, false), mixed(b, t, true), out);
+            if (b.Decodable())
+                Assign(CodeOf(info.sets[1]), false, mixed(b, t, false), mixed(b, t, true), out);
             if (a.Decodable()) Assign(CodeOf(info.sets[0]), true, mixed(a, t, false), mixed(a, t, true), out);
         }
         output[2 * t] = out.left;

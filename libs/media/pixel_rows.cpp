@@ -206,7 +206,7 @@ void QuadsToTriplesByPixel(const uint8_t* quads, uint8_t* triples, int width) {
 constexpr int kPixelsLeftForWideSteps = 6;
 
 __attribute__((target("ssse3"))) void TriplesToQuadsBySsse3(const uint8_t* triples, uint8_t* quads,
-                                                           int width) {
+                                                            int width) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     int x = 0;
@@ -217,7 +217,7 @@ __attribute__((target("ssse3"))) void TriplesToQuadsBySsse3(const uint8_t* tripl
 }
 
 __attribute__((target("ssse3"))) void QuadsToTriplesBySsse3(const uint8_t* quads, uint8_t* triples,
-                                                           int width) {
+                                                            int width) {
     const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int x = 0;
     for (; x + kPixelsLeftForWideSteps <= width; x += 4) {

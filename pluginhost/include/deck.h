@@ -101,8 +101,8 @@ inline constexpr uint32_t kShowDialog = 0x1;
 struct SetDecSettingsStruct {
     uint32_t Size = sizeof(*this);
     uint32_t Flags = 0;
-    HWND* Window = nullptr;    // the address of the caller's window handle, which may still be null
-    void* Settings = nullptr;  // in/out: the deck's settings object
+    HWND* Window = nullptr;     // the address of the caller's window handle, which may still be null
+    void* Settings = nullptr;   // in/out: the deck's settings object
     uint32_t SettingsSize = 0;  // out
 };
 CORVEL_RECORD_SIZE(SetDecSettingsStruct, 20);
@@ -148,7 +148,7 @@ inline constexpr uint32_t kTapeWindow = 2;
 
 struct GetTimecodeNowStruct {
     uint32_t Size = sizeof(*this);
-    uint32_t Kind = 0;  // a TimecodeRequest, which no deck reads
+    uint32_t Kind = 0;     // a TimecodeRequest, which no deck reads
     int64_t Position = 0;  // out: frames
     DecFormatStruct* Format = nullptr;
 };
@@ -170,8 +170,8 @@ CORVEL_FIELD_AT(DeckEventEntry, Callback, 20);
 inline constexpr int kDeckEventCount = 6;
 
 namespace PlayMode {
-inline constexpr uint32_t kFromStart = 0;    // go to Start, play, report the entries and the end
-inline constexpr uint32_t kToStill = 1;      // play from here and hold a still frame at End less the stop delay
+inline constexpr uint32_t kFromStart = 0;  // go to Start, play, report the entries and the end
+inline constexpr uint32_t kToStill = 1;    // play from here and hold a still frame at End less the stop delay
 inline constexpr uint32_t kSeekThenPlay = 2;  // go to Start unless the tape is there, then play
 inline constexpr uint32_t kAtOnce = 3;
 }  // namespace PlayMode
@@ -330,7 +330,8 @@ int AVFILE_OpenDec(void** deck, OpenDecStruct* request);
 int AVFILE_CloseDec(void* deck);
 int AVFILE_GetDecInfo(void* deck, GetDecInfoStruct* info);
 int AVFILE_ReleaseGetDecInfo(void* deck, GetDecInfoStruct* info);
-int AVFILE_GetTimecodeNow(void* deck, GetTimecodeNowStruct* request);  // synchronous; never waits for a command
+int AVFILE_GetTimecodeNow(void* deck,
+                          GetTimecodeNowStruct* request);  // synchronous; never waits for a command
 int AVFILE_PlayFromDec(void* deck, PlayFromDecStruct* request);
 int AVFILE_RecordToDec(void* deck, RecordToDecStruct* request);
 int AVFILE_Jog(void* deck, JogStruct* request);

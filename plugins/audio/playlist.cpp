@@ -62,12 +62,14 @@ public:
         const std::optional<int> end = EndOf(range);
         if (!end || !StopScrubbing() || outputTaken) return false;
         if (printing_) SoundTapOpen(layout_.samplesPerSecond, layout_.channels);
-        auto playback = std::make_unique<Playback>(layout_, range.Start, *end, [this, end](int position, int count) {
-            render::AudioBlock block = Render(position, count, *end);
-            if (printing_ && block)
-                SoundTapPut(position, reinterpret_cast<const int16_t*>(block.samples.data()), block.count);
-            return block;
-        });
+        auto playback =
+            std::make_unique<Playback>(layout_, range.Start, *end, [this, end](int position, int count) {
+                render::AudioBlock block = Render(position, count, *end);
+                if (printing_ && block)
+                    SoundTapPut(position, reinterpret_cast<const int16_t*>(block.samples.data()),
+                                block.count);
+                return block;
+            });
         if (!playback->IsOpen()) {
             TellOutputMissing();
             return false;
@@ -154,7 +156,8 @@ private:
 std::unique_ptr<plugin::Playlist> OpenPlaylist(const OpenPlaylistStruct& request) {
     const auto layout = request.AudioFormat ? LayoutOf(*request.AudioFormat) : std::nullopt;
     const bool printing = request.Flags & OpenPlaylistFlag::kPrintToTape;
-    return layout && layout->bitsPerSample == 16 ? std::make_unique<WavePlaylist>(*layout, printing) : nullptr;
+    return layout && layout->bitsPerSample == 16 ? std::make_unique<WavePlaylist>(*layout, printing)
+                                                 : nullptr;
 }
 
 }  // namespace audio

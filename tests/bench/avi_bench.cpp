@@ -85,8 +85,8 @@ TEST(AviBench, ColourConversion) {
 // The whole road of a frame that a preview or an export reads: the file, the reader and the conversion.
 TEST(AviBench, ReadsHdRgbFramesIntoRgba) {
     constexpr int kHdFrames = 20;
-    Ffmpeg(media::Format("-f lavfi -i testsrc2=s=1920x1080:r=25 -frames:v %d -c:v rawvideo -pix_fmt bgr24 hd.avi",
-                         kHdFrames));
+    Ffmpeg(media::Format(
+        "-f lavfi -i testsrc2=s=1920x1080:r=25 -frames:v %d -c:v rawvideo -pix_fmt bgr24 hd.avi", kHdFrames));
     const ReadingFile file("rawavi.vxf", Scratch("hd.avi"));
     ASSERT_TRUE(file);
     const ImageFormatStruct wanted = file.Offered(FormatId::kRgba);

@@ -26,7 +26,8 @@ double ExchangesMs(fake::NinePinDeck& deck) {
         WriteFile(line.Get(), kTimeSense, sizeof kTimeSense, &count, nullptr);
         uint8_t reply[16];
         for (DWORD got = 0; got < 7;) {
-            if (!ReadFile(line.Get(), reply + got, sizeof reply - got, &count, nullptr) || count == 0) Sleep(1);
+            if (!ReadFile(line.Get(), reply + got, sizeof reply - got, &count, nullptr) || count == 0)
+                Sleep(1);
             got += count;
         }
     }

@@ -125,9 +125,9 @@ const std::vector<Peer>& Peers() {
 double SwirlMs(const EffectPicture& picture) {
     WriteBytes("picture.raw", media::AsBytes(picture.Pixels().data(), picture.Pixels().size_bytes()));
     const auto runMs = [&](const char* operation) {
-        const std::string command =
-            media::Format("convert -limit thread 1 -size %dx%d -depth 8 bgra:picture.raw %s null:",
-                          picture.format.Width, picture.format.Height, operation);
+        const std::string command = media::Format(
+            "convert -limit thread 1 -size %dx%d -depth 8 bgra:picture.raw %s null:", picture.format.Width,
+            picture.format.Height, operation);
         return BestMs([&] { Shell(command); }, 3);
     };
     return runMs("-swirl 90") - runMs("");
@@ -144,12 +144,12 @@ TEST(EffectsBench, EachAgainstAnOutsideToolOrOurDissolve) {
     const auto oursMs = [&](const std::string& file, int number) {
         const OpenedEffect effect(file, number);
         std::vector inputs(std::min(effect.Info().MaxInputs, 2), footage);
-        return std::pair(effect.Info().Name, BestMs(
-                                                 [&] {
-                                                     ASSERT_TRUE(effect.ExecuteInto(
-                                                         inputs, output, {3, 7, FieldFlag::kFielded}));
-                                                 },
-                                                 10));
+        return std::pair(effect.Info().Name,
+                         BestMs(
+                             [&] {
+                                 ASSERT_TRUE(effect.ExecuteInto(inputs, output, {3, 7, FieldFlag::kFielded}));
+                             },
+                             10));
     };
     double dissolveMs = 0;
     std::vector<std::pair<std::string, double>> all;

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kFrames = 500, kWidth = 720, kHeight = 576;
 constexpr int kFrameBytes = kWidth * kHeight * 4, kSoundBytes = 1920 * 4;
-constexpr CLSID kNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+constexpr CLSID kNullRenderer = {
+    0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 
 double Ours() {
     test::Graph graph;
@@ -26,7 +27,8 @@ double Ours() {
     graph.Add(silence.Get(), L"Sound renderer");
     const auto videoFeed = win::Query<IVideoFeed>(video, IID_IVideoFeed);
     const auto audioFeed = win::Query<IAudioFeed>(audio, IID_IAudioFeed);
-    ImageFormatStruct format{.Width = kWidth, .Height = kHeight, .Rate = 25, .Scale = 1, .ImageSize = kFrameBytes};
+    ImageFormatStruct format{
+        .Width = kWidth, .Height = kHeight, .Rate = 25, .Scale = 1, .ImageSize = kFrameBytes};
     videoFeed->SetFormat(&format);
     graph.AddGrabber(MEDIATYPE_Video, MEDIASUBTYPE_RGB32);
     EXPECT_EQ(S_OK, graph.ConnectToGrabber(video.Get(), &MEDIASUBTYPE_RGB32));
@@ -60,10 +62,14 @@ TEST(FeedsBench, PushesPalFramesAndSoundAsFastAsFfmpegCopiesThem) {
     for (int run = 0; run < 2; ++run) ours = std::min(ours, Ours());
     const double callMs = test::BestMs([] { test::Shell("true"); });
     const double theirs =
-        test::BestMs([] {
-            test::Ffmpeg("-f rawvideo -pix_fmt bgra -s 720x576 -r 25 -i frames.raw -f s16le -ar 48000 -ac 2 "
-                         "-i sound.raw -map 0 -map 1 -c copy -f null -");
-        }, 3) - callMs;
+        test::BestMs(
+            [] {
+                test::Ffmpeg(
+                    "-f rawvideo -pix_fmt bgra -s 720x576 -r 25 -i frames.raw -f s16le -ar 48000 -ac 2 "
+                    "-i sound.raw -map 0 -map 1 -c copy -f null -");
+            },
+            3) -
+        callMs;
     test::Report("500 PAL frames and their sound through the push sources", ours, theirs, 1.5);
 }
 

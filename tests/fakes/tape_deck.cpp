@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -61,7 +61,8 @@ struct Deck {
     double playSpeed = 1;
 
     double Rate() const {
-        return format.RateDenominator ? static_cast<double>(format.RateNumerator) / format.RateDenominator : 25;
+        return format.RateDenominator ? static_cast<double>(format.RateNumerator) / format.RateDenominator
+                                      : 25;
     }
     int64_t PositionLocked() const {
         const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
@@ -89,15 +90,15 @@ Deck& TheDeck() {
     return deck;
 }
 
-char* ShuttleNames[] = {const_cast<char*>("-2 x"), const_cast<char*>("-1 x"), const_cast<char*>("-1/2 x"),
+char* ShuttleNames[] = {const_cast<char*>("-2 x"), const_cast<char*>("-1 x"),  const_cast<char*>("-1/2 x"),
                         const_cast<char*>("0 x"),  const_cast<char*>("1/2 x"), const_cast<char*>("1 x"),
                         const_cast<char*>("2 x")};
 char* WindNames[] = {const_cast<char*>("REW"), const_cast<char*>("STOP"), const_cast<char*>("FF")};
 
 void Report(DeckStatusCallback* callback, uint32_t code, int64_t position, uint32_t value, uint32_t status) {
     if (callback) {
-        callback(code, static_cast<int32_t>(position & 0xFFFFFFFF), static_cast<int32_t>(position >> 32), value,
-                 status);
+        callback(code, static_cast<int32_t>(position & 0xFFFFFFFF), static_cast<int32_t>(position >> 32),
+                 value, status);
     }
 }
 
@@ -166,7 +167,8 @@ void Later(uint32_t code, DeckStatusCallback* callback, int64_t target = 0) {
     Deck& deck = TheDeck();
     const std::lock_guard guard(deck.lock);
     if (deck.silent) return;
-    Deck::Pending job{.code = code, .target = target, .callback = callback, .fail = deck.failLater.contains(code)};
+    Deck::Pending job{
+        .code = code, .target = target, .callback = callback, .fail = deck.failLater.contains(code)};
     if (!job.fail && code != DeckCommandCode::kGoto) return;
     deck.pending.push_back(job);
     deck.changed.notify_all();
@@ -306,7 +308,9 @@ CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
         deck.base = request->Start - 5;
         deck.since = Clock::now();
         deck.speed = deck.playSpeed;
-        Deck::Pending job{.code = request->Code, .end = request->End, .callback = request->Callback,
+        Deck::Pending job{.code = request->Code,
+                          .end = request->End,
+                          .callback = request->Callback,
                           .fail = deck.failLater.contains(request->Code)};
         if (request->Events) job.events.assign(request->Events, request->Events + 4);
         if (!deck.silent) deck.pending.push_back(job);
@@ -317,8 +321,8 @@ CORVEL_EXPORT int AVFILE_PlayFromDec(void*, PlayFromDecStruct* request) {
 
 CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
     // "Record mode in out count", then code@frame of each entry.
-    std::string line = Format("Record", request->Mode, request->In, request->Out) + " " +
-                       std::to_string(request->Reserved);
+    std::string line =
+        Format("Record", request->Mode, request->In, request->Out) + " " + std::to_string(request->Reserved);
     line += EventsOf(request->Events, kDeckEventCount);
     const int answer = Answer(request->Code, line);
     if (answer != kDeckAccepted) return answer;
@@ -332,7 +336,9 @@ CORVEL_EXPORT int AVFILE_RecordToDec(void*, RecordToDecStruct* request) {
         deck.Move(0);
     }
     deck.speed = deck.playSpeed;
-    Deck::Pending job{.code = request->Code, .end = request->Out, .callback = request->Callback,
+    Deck::Pending job{.code = request->Code,
+                      .end = request->Out,
+                      .callback = request->Callback,
                       .fail = deck.failLater.contains(request->Code)};
     if (request->Events) job.events.assign(request->Events, request->Events + kDeckEventCount);
     if (!deck.silent) deck.pending.push_back(job);

@@ -32,7 +32,8 @@ std::wstring ClsidText(REFCLSID clsid) {
 std::wstring RegistryText(const std::wstring& key, const wchar_t* value) {
     wchar_t text[MAX_PATH] = {};
     DWORD bytes = sizeof(text);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &bytes) !=
+        ERROR_SUCCESS)
         return L"(none)";
     return text;
 }
@@ -60,8 +61,8 @@ TEST(FilterServers, RegisterOnceCreateByClassAndAnswerTheirOwnInterface) {
     for (const Server& server : kServers) {
         SCOPED_TRACE(server.file);
         const std::wstring key = L"CLSID\\" + ClsidText(*server.clsid);
-        const std::wstring filterKey = L"CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\" +
-                                       ClsidText(*server.clsid);
+        const std::wstring filterKey =
+            L"CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\" + ClsidText(*server.clsid);
         ASSERT_EQ(S_OK, test::RegisterFilterServer(server.file));
         ASSERT_EQ(S_OK, test::RegisterFilterServer(server.file));
         EXPECT_EQ(L"Both", RegistryText(key + L"\\InprocServer32", L"ThreadingModel"));
@@ -135,8 +136,8 @@ TEST_F(Filters, TheVideoFeedTakesNtscAndPalRatesAndRefusesOthers) {
         HRESULT result;
         LONG dvBytes;
     };
-    for (const Case& c : {Case{30000, 1001, S_OK, 120000}, Case{25, 1, S_OK, 144000}, Case{30, 1, S_OK, 120000},
-                          Case{24, 1, E_FAIL, 120000}}) {
+    for (const Case& c : {Case{30000, 1001, S_OK, 120000}, Case{25, 1, S_OK, 144000},
+                          Case{30, 1, S_OK, 120000}, Case{24, 1, E_FAIL, 120000}}) {
         auto format = Format(720, 480, c.rate, c.scale);
         EXPECT_EQ(c.result, feed->SetFormat(&format)) << c.rate << "/" << c.scale;
         EXPECT_EQ(c.dvBytes, DvSampleSize(filter.Get())) << c.rate << "/" << c.scale;
@@ -343,8 +344,15 @@ TEST_F(Filters, TheAudioFeedRefusesFormatsItCannotTime) {
         EXPECT_EQ(E_INVALIDARG, audio.feed->DeliverSamples(&format, 19200, audio.block.data()));
     }
     WAVEFORMATEX adpcm{2, 2, 48000, 192000, 4, 16, 0};
-    AM_MEDIA_TYPE type{MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FALSE, FALSE, 0, FORMAT_WaveFormatEx, nullptr,
-                       sizeof(adpcm), reinterpret_cast<BYTE*>(&adpcm)};
+    AM_MEDIA_TYPE type{MEDIATYPE_Audio,
+                       MEDIASUBTYPE_PCM,
+                       FALSE,
+                       FALSE,
+                       0,
+                       FORMAT_WaveFormatEx,
+                       nullptr,
+                       sizeof(adpcm),
+                       reinterpret_cast<BYTE*>(&adpcm)};
     EXPECT_EQ(S_FALSE, test::Pin(audio.source.Get(), PINDIR_OUTPUT)->QueryAccept(&type));
     adpcm.wFormatTag = WAVE_FORMAT_PCM;
     EXPECT_EQ(S_OK, test::Pin(audio.source.Get(), PINDIR_OUTPUT)->QueryAccept(&type));
@@ -450,7 +458,8 @@ public:
     ComPtr<IVideoFeed> feed = FeedOf<IVideoFeed>(source, IID_IVideoFeed);
     ComPtr<IBaseFilter> grabber = test::CreateFilter(CLSID_DVGrabber);
     ComPtr<IDVGrabber> control = FeedOf<IDVGrabber>(grabber, IID_IDVGrabber);
-    ComPtr<IBaseFilter> renderer = test::CreateFilter({0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}});
+    ComPtr<IBaseFilter> renderer =
+        test::CreateFilter({0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}});
 };
 
 TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndHandsItToTheDevice) {

@@ -9,10 +9,14 @@
 namespace test {
 namespace {
 
-constexpr CLSID kSampleGrabber = {0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
-constexpr CLSID kNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
-constexpr IID kSampleGrabberId = {0x6B652FFF, 0x11FE, 0x4FCE, {0x92, 0xAD, 0x02, 0x66, 0xB5, 0xD7, 0xC7, 0x8F}};
-constexpr IID kSampleGrabberCallbackId = {0x0579154A, 0x2B53, 0x4994, {0xB0, 0xD0, 0xE7, 0x73, 0x14, 0x8E, 0xFF, 0x85}};
+constexpr CLSID kSampleGrabber = {
+    0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+constexpr CLSID kNullRenderer = {
+    0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+constexpr IID kSampleGrabberId = {
+    0x6B652FFF, 0x11FE, 0x4FCE, {0x92, 0xAD, 0x02, 0x66, 0xB5, 0xD7, 0xC7, 0x8F}};
+constexpr IID kSampleGrabberCallbackId = {
+    0x0579154A, 0x2B53, 0x4994, {0xB0, 0xD0, 0xE7, 0x73, 0x14, 0x8E, 0xFF, 0x85}};
 
 }  // namespace
 
@@ -59,8 +63,8 @@ HRESULT RegisterModule(const std::string& path, bool registering) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module) return HRESULT_FROM_WIN32(GetLastError());
     using Entry = HRESULT(STDAPICALLTYPE*)();
-    const auto entry = reinterpret_cast<Entry>(
-        reinterpret_cast<void*>(GetProcAddress(module, registering ? "DllRegisterServer" : "DllUnregisterServer")));
+    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(
+        GetProcAddress(module, registering ? "DllRegisterServer" : "DllUnregisterServer")));
     return entry ? entry() : E_NOINTERFACE;
 }
 
@@ -181,8 +185,11 @@ void Graph::HoldDelivery(bool hold) {
 DeviceFeedGraph::DeviceFeedGraph(int height)
     : source(CreateFilter(CLSID_KFVideoFilter)), feed(win::Query<IVideoFeed>(source, IID_IVideoFeed)) {
     graph.Add(source.Get(), L"Ondrel Video");
-    ImageFormatStruct format{.Width = 720, .Height = height, .Rate = height == 576 ? 25 : 30000,
-                             .Scale = height == 576 ? 1 : 1001, .ImageSize = 720 * height * 4};
+    ImageFormatStruct format{.Width = 720,
+                             .Height = height,
+                             .Rate = height == 576 ? 25 : 30000,
+                             .Scale = height == 576 ? 1 : 1001,
+                             .ImageSize = 720 * height * 4};
     EXPECT_EQ(S_OK, feed->SetFormat(&format));
     graph.AddGrabber(MEDIATYPE_Video, MEDIASUBTYPE_dvsd);
     EXPECT_EQ(S_OK, graph.ConnectToGrabber(source.Get(), &MEDIASUBTYPE_dvsd));

@@ -83,10 +83,10 @@ TEST(ColorModels, PaintPlaneAndStripBottomUpWithFixedOrCurrentChannels) {
     HsbModel hsb;
     std::vector<uint32_t> strip(1 * 4);
     hsb.FillStrip({strip, 1, 4}, 0, false);  // hue ramp at S 75, B 90
-    EXPECT_EQ(strip[0], 0xFFE63939u);  // 0.9f x 255 is 229.5 in single precision
+    EXPECT_EQ(strip[0], 0xFFE63939u);        // 0.9f x 255 is 229.5 in single precision
     std::vector<uint32_t> grey(1 * 2);
     hsb.FillStrip({grey, 1, 2}, 2, false);  // brightness ramp at S 0
-    EXPECT_EQ(grey[1], 0xFF808080u);  // B 50: half of 255 rounds up
+    EXPECT_EQ(grey[1], 0xFF808080u);        // B 50: half of 255 rounds up
 }
 
 TEST(HuepickState, DecodesOutOfRangeFieldsAsDefaults) {

@@ -189,18 +189,19 @@ TEST_F(Picker, TheEyedropperAveragesTheSquareUnderThePointer) {
     win::Register({.name = "OnePixel", .procedure = OnePixel});
     const int left = GetSystemMetrics(SM_CXSCREEN) - 100;
     const int top = GetSystemMetrics(SM_CYSCREEN) - 100;
-    const win::OwnedWindow target(CreateWindowExA(WS_EX_TOPMOST, "OnePixel", "", WS_POPUP | WS_VISIBLE, left, top, 41,
-                                                  41, nullptr, nullptr, win::ThisModule(), nullptr));
+    const win::OwnedWindow target(CreateWindowExA(WS_EX_TOPMOST, "OnePixel", "", WS_POPUP | WS_VISIBLE, left,
+                                                  top, 41, 41, nullptr, nullptr, win::ThisModule(), nullptr));
     UpdateWindow(target.Get());
     int middle = 0;
     int corner = 255;
     EXPECT_EQ(Run([&](const win::Controls& dialog) {
-                  // Out of the target's way; the display shows a window a little after it was painted, and the
-                  // eyedropper reads the display.
+                  // Out of the target's way; the display shows a window a little after it was painted, and
+                  // the eyedropper reads the display.
                   SetWindowPos(dialog.Hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
                   EXPECT_TRUE(test::WaitUntil(
                       [&] {
-                          const test::Picture shown = test::CaptureScreen({left + 19, top + 19, left + 22, top + 22});
+                          const test::Picture shown =
+                              test::CaptureScreen({left + 19, top + 19, left + 22, top + 22});
                           return shown.width == 3 && shown.At(1, 1)[1] == 255 && shown.At(0, 0)[1] == 0 &&
                                  shown.At(2, 2)[1] == 0;
                       },

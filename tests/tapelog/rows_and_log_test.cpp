@@ -140,7 +140,8 @@ TEST(ClipLog, WidthsGrowWithTheLongestTextsAndTheRowCount) {
     const std::string blanks(15, ' ');
     EXPECT_TRUE(report.starts_with("\n Preview Clips: \nN     Time In: \t  Time Out: \t V A\tTape:" + blanks +
                                    "FileName:       Notes:    \n\n"));
-    EXPECT_NE(report.find("1     00:00:00:00    00:00:00:00\tn    a-long-tape-name    f" + blanks + "50% off    \n"),
+    EXPECT_NE(report.find("1     00:00:00:00    00:00:00:00\tn    a-long-tape-name    f" + blanks +
+                          "50% off    \n"),
               std::string::npos);
     EXPECT_NE(report.find("\n10    00:00:00:00"), std::string::npos);
     EXPECT_EQ(ClipLogReport(9, {}, 25),

@@ -118,8 +118,8 @@ protected:
         static ImageFormatStruct image;
         static AudioFormatStruct sound{.Channels = 2, .SamplesPerSecond = 48000};
         const auto start = install_->Export<decltype(BatchCapture)>(install_->tapelog, "BatchCapture");
-        window_ = start(nullptr, clips.data(), static_cast<int>(clips.size()), Done, "writer", "writer", &image,
-                        folders, videoRecorder, "camera", &image, "sound", "sound", &sound, folders,
+        window_ = start(nullptr, clips.data(), static_cast<int>(clips.size()), Done, "writer", "writer",
+                        &image, folders, videoRecorder, "camera", &image, "sound", "sound", &sound, folders,
                         audioRecorder, "microphone", &sound, nullptr, 90, "DEFAULT", nullptr, rate);
         return window_;
     }
@@ -161,7 +161,8 @@ TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
     for (HWND row = GetWindow(Pane(), GW_CHILD); row; row = GetWindow(row, GW_HWNDNEXT)) {
         classes.push_back(win::ClassName(row));
     }
-    EXPECT_EQ(classes, (std::vector<std::string>{"LINECLASS_O", "LINECLASS_E", "LINECLASS_O", "LINECLASS_E"}));
+    EXPECT_EQ(classes,
+              (std::vector<std::string>{"LINECLASS_O", "LINECLASS_E", "LINECLASS_O", "LINECLASS_E"}));
     const HWND lastRow = GetDlgItem(Pane(), 3);
     GUITHREADINFO focus{sizeof focus};
     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus);
@@ -250,7 +251,8 @@ TEST_F(TapeWindow, SettingUpTheDeckReopensItWithTheSettingsOfItsDialog) {
     ASSERT_NE(Open({}), nullptr);
     PostMessageA(window_, WM_COMMAND, 29, 0);
     HWND options = nullptr;
-    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
     EXPECT_EQ(win::WindowText(GetDlgItem(options, 1050)), "&Setup deck");
     const test::Messages messages;
     const int dialogs = Fake<int()>("FakeDeck_SettingsDialogs")();
@@ -286,14 +288,17 @@ TEST_F(TapeWindow, ASwitchOfDecksEndsTheOldLogAndStartsANewOne) {
     ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
     PostMessageA(window_, WM_COMMAND, 29, 0);
     HWND options = nullptr;
-    ASSERT_TRUE(test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
     const HWND list = GetDlgItem(options, 1010);
     EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
-    SendMessageA(list, CB_SETCURSEL, SendMessageA(list, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Second Deck")), 0);
+    SendMessageA(list, CB_SETCURSEL,
+                 SendMessageA(list, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Second Deck")), 0);
     SendMessageA(GetDlgItem(options, 8), BM_CLICK, 0, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
     EXPECT_EQ(Headings(LogOf("Test Deck")),
-              (std::vector<std::string>{" Settings Dialog Box: ", " Settings Dialog Box: ", " Close Batch Capture: "}));
+              (std::vector<std::string>{
+                  " Settings Dialog Box: ", " Settings Dialog Box: ", " Close Batch Capture: "}));
     EXPECT_EQ(LogOf("Second Deck"), "");
     Exit();
     EXPECT_EQ(Headings(LogOf("Second Deck")), std::vector<std::string>{" Close Batch Capture: "});
@@ -310,17 +315,21 @@ TEST_F(TapeWindow, PreviewPlaysTheSelectedRows) {
         const auto shuttles = [&] {
             const std::string calls = DeckCalls();
             size_t count = 0;
-            for (size_t at = calls.find("Shuttle"); at != std::string::npos; at = calls.find("Shuttle", at + 1)) ++count;
+            for (size_t at = calls.find("Shuttle"); at != std::string::npos;
+                 at = calls.find("Shuttle", at + 1))
+                ++count;
             return count;
         };
         const size_t before = shuttles();
         PostMessageA(window_, WM_COMMAND, 27, 0);
         // The gate lets a request through again once the preview has ended.
-        return test::WaitUntil([&] {
-            PostMessageA(window_, WM_COMMAND, 50, 0);
-            Sleep(50);
-            return shuttles() > before;
-        }, 20'000);
+        return test::WaitUntil(
+            [&] {
+                PostMessageA(window_, WM_COMMAND, 50, 0);
+                Sleep(50);
+                return shuttles() > before;
+            },
+            20'000);
     };
     ASSERT_TRUE(preview(1));
     EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
@@ -353,13 +362,15 @@ TEST_F(TapeWindow, F5AndF6SetThePointsOfTheCursorRow) {
     Fake<void(int64_t)>("FakeDeck_SetPosition")(90000);
     ASSERT_TRUE(ShowsTimecode(" 01:00:00:00"));
     Press({VK_F6});
-    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 54)) == " 01:00:00:00"; }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 54)) == " 01:00:00:00"; }, 5000));
     Fake<void(int64_t)>("FakeDeck_SetPosition")(89000);
     ASSERT_TRUE(ShowsTimecode(" 00:59:20:00"));
     // Ctrl+Alt+F5 is the shuttle's: it marks nothing.
     Press({VK_CONTROL, VK_MENU, VK_F5});
     Press({VK_F5});
-    ASSERT_TRUE(test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 53)) == " 00:59:20:00"; }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return win::WindowText(GetDlgItem(row, 53)) == " 00:59:20:00"; }, 5000));
     Exit();
     ASSERT_EQ(Back.records.size(), 1u);
     EXPECT_EQ(Back.records[0].ClipIn, 89000);
@@ -400,7 +411,8 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 59)), "Your Project");
 
     SetWindowTextA(GetDlgItem(row, 53), "01:00:12:00");
-    SendMessageA(row, WM_COMMAND, MAKEWPARAM(53, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(row, 53)));
+    SendMessageA(row, WM_COMMAND, MAKEWPARAM(53, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(GetDlgItem(row, 53)));
     EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:32:00");
     PostMessageA(window_, WM_COMMAND, 18, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
@@ -429,11 +441,13 @@ TEST_F(TapeWindow, APreviewWhosePlayFailsEndsAfterTheMessage) {
     ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Kill") != std::string::npos; }, 10'000));
     EXPECT_EQ(messages.Count(Text::TapeInDeckQuestion), 1);
     // The gate is open again: a request reaches the deck.
-    ASSERT_TRUE(test::WaitUntil([&] {
-        PostMessageA(window_, WM_COMMAND, 50, 0);
-        Sleep(50);
-        return DeckCalls().find("Shuttle") != std::string::npos;
-    }, 10'000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            PostMessageA(window_, WM_COMMAND, 50, 0);
+            Sleep(50);
+            return DeckCalls().find("Shuttle") != std::string::npos;
+        },
+        10'000));
 }
 
 TEST_F(TapeWindow, TwoClipsOfOneNameAndOneMediumDoNotStart) {
@@ -443,10 +457,12 @@ TEST_F(TapeWindow, TwoClipsOfOneNameAndOneMediumDoNotStart) {
     ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeDuplicateName) == 1; }, 5000));
     // The cursor waits in the later row's name, and no clip was played.
     GUITHREADINFO focus{sizeof focus};
-    ASSERT_TRUE(test::WaitUntil([&] {
-        GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &focus);
-        return focus.hwndFocus == GetDlgItem(GetDlgItem(Pane(), 1), 55);
-    }, 5000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &focus);
+            return focus.hwndFocus == GetDlgItem(GetDlgItem(Pane(), 1), 55);
+        },
+        5000));
     EXPECT_EQ(DeckCalls().find("Play 0"), std::string::npos);
     EXPECT_TRUE(IsWindowEnabled(Control(18)));
 }
@@ -456,7 +472,8 @@ TEST_F(TapeWindow, APrintRecordsTheProgramByInsertEditAndPlaysItAtTheInPoint) {
     ASSERT_NE(player, nullptr);
     void* playlist = nullptr;
     OpenPlaylistStruct open;
-    ASSERT_GT(win::FindExport<decltype(AVFILE_OpenPlaylist)>(player, "AVFILE_OpenPlaylist")(&playlist, &open), 0);
+    ASSERT_GT(win::FindExport<decltype(AVFILE_OpenPlaylist)>(player, "AVFILE_OpenPlaylist")(&playlist, &open),
+              0);
     Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
     const test::Messages messages(IDYES);
     PrintedIn = -1;
@@ -469,8 +486,9 @@ TEST_F(TapeWindow, APrintRecordsTheProgramByInsertEditAndPlaysItAtTheInPoint) {
     PostMessageA(window_, WM_COMMAND, 28, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000))
         << DeckCalls();
-    EXPECT_NE(DeckCalls().find("Record 1 90000 90250 6 10@89995 11@90245 12@89995 13@90245 14@89995 15@90245"),
-              std::string::npos)
+    EXPECT_NE(
+        DeckCalls().find("Record 1 90000 90250 6 10@89995 11@90245 12@89995 13@90245 14@89995 15@90245"),
+        std::string::npos)
         << DeckCalls();
     EXPECT_EQ(messages.Count(Text::TapeCrashRecordQuestion), 0);
     PostMessageA(window_, WM_COMMAND, 18, 0);
@@ -485,7 +503,8 @@ struct Player {
 
     explicit Player(const std::string& path) : module(LoadLibraryA(path.c_str())) {
         OpenPlaylistStruct open;
-        if (module) win::FindExport<decltype(AVFILE_OpenPlaylist)>(module, "AVFILE_OpenPlaylist")(&playlist, &open);
+        if (module)
+            win::FindExport<decltype(AVFILE_OpenPlaylist)>(module, "AVFILE_OpenPlaylist")(&playlist, &open);
     }
 };
 
@@ -522,8 +541,9 @@ TEST_F(TapePrint, TheQueueDelayWaitsWholeSecondsOfFramesBeforeTheRecord) {
         const auto start = std::chrono::steady_clock::now();
         PostMessageA(window_, WM_COMMAND, 28, 0);
         ASSERT_TRUE(test::WaitUntil([&] { return Recorded(); }, 10'000));
-        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - start).count();
+        const auto waitedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         EXPECT_GE(waitedMs, leastMs);
         EXPECT_LT(waitedMs, mostMs);
         ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000));
@@ -639,7 +659,8 @@ TEST_F(TapeWindow, TheShuttleFollowsTheDeckCapabilities) {
     EXPECT_NE(DeckCalls().find("Shuttle 3"), std::string::npos);
     Exit();
 
-    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(DeckControl::kAll & ~(DeckControl::kShuttle | DeckControl::kStop), 7);
+    Fake<void(uint32_t, int)>("FakeDeck_SetInfo")(
+        DeckControl::kAll & ~(DeckControl::kShuttle | DeckControl::kStop), 7);
     Back = {};
     ASSERT_NE(Open({}), nullptr);
     const std::string before = DeckCalls();
@@ -686,11 +707,11 @@ TEST_F(TapeWindow, ClosingLogsTheClipList) {
     std::ifstream file(Installed().folder + "BC_" + win::UserName() + "_Test Deck.txt");
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_TRUE(text.str().ends_with(
-        " Close Batch Capture: \n"
-        "N    Time In: \t  Time Out: \t V A\tTape:        FileName:       Notes:    \n\n"
-        "1    01:00:00:00    01:00:01:20\tv a    tape1        shore               \n"
-        "2    00:00:00:00    00:00:00:00\tv a    tape1                            \n"))
+    EXPECT_TRUE(
+        text.str().ends_with(" Close Batch Capture: \n"
+                             "N    Time In: \t  Time Out: \t V A\tTape:        FileName:       Notes:    \n\n"
+                             "1    01:00:00:00    01:00:01:20\tv a    tape1        shore               \n"
+                             "2    00:00:00:00    00:00:00:00\tv a    tape1                            \n"))
         << text.str();
 }
 

@@ -19,20 +19,30 @@ void WriteType1Avi(const std::string& dvName, const std::string& aviName) {
         const media::ChunkScope riff(out, media::kRiffId, media::avi::kForm);
         {
             const media::ChunkScope header(out, media::kListId, media::avi::kHeaderList);
-            media::WriteAviMainHeader(out, {.microsecondsPerFrame = 40000, .frameCount = frames,
-                                            .bufferSize = 144000, .width = 720, .height = 576});
+            media::WriteAviMainHeader(out, {.microsecondsPerFrame = 40000,
+                                            .frameCount = frames,
+                                            .bufferSize = 144000,
+                                            .width = 720,
+                                            .height = 576});
             const media::ChunkScope list(out, media::kListId, media::avi::kStreamList);
             Bytes dvInfo(32, 0);
-            media::WriteAviStream(out, {.type = media::FourCc("iavs"), .handler = media::FourCc("dvsd"),
-                                        .scale = 1, .rate = 25, .length = frames, .bufferSize = 144000},
+            media::WriteAviStream(out,
+                                  {.type = media::FourCc("iavs"),
+                                   .handler = media::FourCc("dvsd"),
+                                   .scale = 1,
+                                   .rate = 25,
+                                   .length = frames,
+                                   .bufferSize = 144000},
                                   dvInfo);
         }
         const media::ChunkScope movie(out, media::kListId, media::avi::kMovieList);
         const size_t movieType = out.Size() - 4;
         for (uint32_t f = 0; f < frames; ++f) {
             index.push_back({media::FourCc("00__"), media::avi::kKeyFrame,
-                             static_cast<uint32_t>(out.Size() - movieType), static_cast<uint32_t>(frameSize)});
-            media::WriteChunk(out, media::FourCc("00__"), media::ByteSpan(dv).subspan(f * frameSize, frameSize));
+                             static_cast<uint32_t>(out.Size() - movieType),
+                             static_cast<uint32_t>(frameSize)});
+            media::WriteChunk(out, media::FourCc("00__"),
+                              media::ByteSpan(dv).subspan(f * frameSize, frameSize));
         }
     }
     Bytes bytes = out.Take();

@@ -45,7 +45,8 @@ TEST(PushSource, DescribesVideoAsItWasDeclared) {
     stream.SetupVideoInformation(WMLib_Rgb24, 3, -2, 25, 1);
     EXPECT_EQ(stream.VideoFormat().bmiHeader.biSizeImage, 24u) << "rows padded to four bytes";
     // Code 0 takes any of the four; a code takes only its own.
-    const GUID* subtypes[] = {&MEDIASUBTYPE_UYVY, &MEDIASUBTYPE_YUY2, &MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB32};
+    const GUID* subtypes[] = {&MEDIASUBTYPE_UYVY, &MEDIASUBTYPE_YUY2, &MEDIASUBTYPE_RGB24,
+                              &MEDIASUBTYPE_RGB32};
     for (const uint8_t code : {uint8_t{0}, uint8_t{WMLib_Rgb24}}) {
         stream.SetupVideoInformation(code, 16, 16, 25, 1);
         for (const GUID* subtype : subtypes) {

@@ -22,9 +22,11 @@ Bytes RawFrames(const std::string& input, const std::string& pixelFormat) {
 
 // A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo.
 void MakeYuy2Clip(const std::string& name, int frames) {
-    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
-                 "-ac 2 -frames:v " + std::to_string(frames) +
-                 " -t " + std::to_string(frames / 25.0) + " -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le " + name);
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+        "-ac 2 -frames:v " +
+        std::to_string(frames) + " -t " + std::to_string(frames / 25.0) +
+        " -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le " + name);
 }
 
 TEST(FileInfo, CountsFramesOfTheStreamThatIsThere) {
@@ -114,12 +116,16 @@ TEST(AviReader, ReadsAWaveFileByteForByte) {
 TEST(AviReader, RefusesWhatItCannotDeliver) {
     MakeYuy2Clip("clip.avi", 2);
     test::Shell("cp clip.avi CAPS.AVI && cp clip.avi clip.mov");
-    test::Ffmpeg("-f lavfi -i testsrc=size=32x16:rate=25 -frames:v 2 -c:v rawvideo -pix_fmt rgb555le rgb16.avi");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=32x16:rate=25 -frames:v 2 -c:v rawvideo -pix_fmt rgb555le rgb16.avi");
     test::WriteBytes("junk.avi", media::AsBytes("RIFF\x04\0\0\0WAVEjunk"));
     const struct {
         const char* name;
         bool valid;
-    } cases[] = {{"CAPS.AVI", true}, {"clip.mov", false}, {"rgb16.avi", false}, {"junk.avi", false},
+    } cases[] = {{"CAPS.AVI", true},
+                 {"clip.mov", false},
+                 {"rgb16.avi", false},
+                 {"junk.avi", false},
                  {"missing.avi", false}};
     for (const auto& c : cases) {
         WMLib_FileInfo info;
@@ -162,8 +168,9 @@ TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
 }
 
 TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
-    test::Ffmpeg("-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate=22050 "
-                 "-t 1 -c:v rawvideo -pix_fmt yuyv422 -c:a adpcm_ima_wav adpcm.avi");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate=22050 "
+        "-t 1 -c:v rawvideo -pix_fmt yuyv422 -c:a adpcm_ima_wav adpcm.avi");
     const std::vector<int16_t> expected = test::DecodeSamples("adpcm.avi");
     WMLib_FileInfo info;
     AVIReader reader("adpcm.avi", &info);
@@ -197,8 +204,9 @@ TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
 }
 
 TEST(AviReader, DecodesTheSoundInsideDvFrames) {
-    test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-                 "-t 0.4 -target pal-dv clip.dv");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+        "-t 0.4 -target pal-dv clip.dv");
     const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
     test::WriteType1Avi("clip.dv", "type1.avi");
     WMLib_FileInfo info;
@@ -245,12 +253,14 @@ double Duration(const std::string& name, const std::string& stream) {
     const std::string own = test::Shell("ffprobe -v error -select_streams " + stream +
                                         " -show_entries stream=duration -of default=nw=1:nk=1 " + name);
     if (own.find("N/A") == std::string::npos) return std::stod(own);
-    return std::stod(test::Shell("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + name));
+    return std::stod(
+        test::Shell("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + name));
 }
 
 TEST(FileDescription, AgreesWithFfprobe) {
-    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                 "-t 2 -c:v wmv2 -c:a wmav2 clip.wmv");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+        "-t 2 -c:v wmv2 -c:a wmav2 clip.wmv");
     MakeYuy2Clip("clip.avi", 20);
     for (const char* name : {"clip.wmv", "clip.avi"}) {
         WMLib_FileInfo info;
@@ -259,8 +269,8 @@ TEST(FileDescription, AgreesWithFfprobe) {
         EXPECT_TRUE(info.m_Audio) << name;
         EXPECT_NEAR(info.m_VideoDuration / 1e7, Duration(name, "v:0"), 0.1) << name;
         // ffprobe knows no duration of an AVI's sound stream: count what ffmpeg decodes of it.
-        const double decoded = double(test::DecodeSamples(name).size()) /
-                               (Probe(name, "channels") * Probe(name, "sample_rate"));
+        const double decoded =
+            double(test::DecodeSamples(name).size()) / (Probe(name, "channels") * Probe(name, "sample_rate"));
         EXPECT_NEAR(info.m_AudioDuration / 1e7, decoded, 0.1) << name;
         ASSERT_NE(info.m_Scale, 0u);
         EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, 25.0, 0.01) << name;
@@ -301,7 +311,8 @@ void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int fram
     const size_t frameBytes = size_t(info.m_Width) * info.m_Height * bits / 8;
     std::string options = std::string(FfmpegPixelFormat(info.m_PixelFormat));
     if (info.m_BottomUp) options += " -vf vflip";
-    const Bytes frames = RawFrames(name + " -fps_mode passthrough -frames:v " + std::to_string(frameCount + 1), options);
+    const Bytes frames =
+        RawFrames(name + " -fps_mode passthrough -frames:v " + std::to_string(frameCount + 1), options);
     ASSERT_EQ(frames.size(), frameBytes * (frameCount + 1));
     for (int frame = 0; frame < frameCount; ++frame) {
         unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
@@ -314,8 +325,10 @@ void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int fram
 
 TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     // The hue turns a quarter round a second, so that each frame differs from the next throughout.
-    test::Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                 "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100 "
+        "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
     WMLibReader reader("CLIP.WMV");
     ASSERT_FALSE(reader.Error());
     const WMLib_FileInfo& info = reader.GetInfo();

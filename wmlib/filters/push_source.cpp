@@ -115,7 +115,8 @@ HRESULT DirectShowOutputStream::CheckMediaType(const dshow::CMediaType* type) {
     if (isVideo_) {
         if (type->majortype != MEDIATYPE_Video || type->formattype != FORMAT_VideoInfo) return E_INVALIDARG;
         for (const VideoCode& video : kVideoCodes) {
-            if (type->subtype == *video.subtype && (pixelFormat_ == 0 || pixelFormat_ == video.code)) return S_OK;
+            if (type->subtype == *video.subtype && (pixelFormat_ == 0 || pixelFormat_ == video.code))
+                return S_OK;
         }
         return E_INVALIDARG;
     }

@@ -10,7 +10,8 @@
 namespace wmlib {
 
 // {56B2E61F-6890-46DC-8837-ACA2B087E84E}: the filter's identity only; it is never registered.
-inline constexpr GUID CLSID_WMLibOutput = {0x56b2e61f, 0x6890, 0x46dc, {0x88, 0x37, 0xac, 0xa2, 0xb0, 0x87, 0xe8, 0x4e}};
+inline constexpr GUID CLSID_WMLibOutput = {
+    0x56b2e61f, 0x6890, 0x46dc, {0x88, 0x37, 0xac, 0xa2, 0xb0, 0x87, 0xe8, 0x4e}};
 
 // Audio packets: their size, and how many the allocator holds.
 inline constexpr long kAudioPacketBytes = 6408;

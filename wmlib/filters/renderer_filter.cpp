@@ -103,7 +103,8 @@ int64_t WMLib_RendererFilter::GetLastDeliveryLength() {
 HRESULT WMLib_RendererFilter::CheckMediaType(const dshow::CMediaType* type) {
     if (!preferred_) return E_INVALIDARG;
     if (!reconnectAllowed_ && (hasAudio_ || hasVideo_)) return E_INVALIDARG;
-    if (type->majortype != major_ || type->subtype != subtype_ || type->formattype != format_) return E_INVALIDARG;
+    if (type->majortype != major_ || type->subtype != subtype_ || type->formattype != format_)
+        return E_INVALIDARG;
     if (type->formattype == FORMAT_WaveFormatEx) {
         if (type->cbFormat < sizeof(PCMWAVEFORMAT)) return E_INVALIDARG;
         const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(type->pbFormat);

@@ -11,7 +11,8 @@
 namespace wmlib {
 
 // {140AAE63-5DFC-4E27-9689-C11562052D93}
-inline constexpr GUID CLSID_WMLibRenderer = {0x140aae63, 0x5dfc, 0x4e27, {0x96, 0x89, 0xc1, 0x15, 0x62, 0x05, 0x2d, 0x93}};
+inline constexpr GUID CLSID_WMLibRenderer = {
+    0x140aae63, 0x5dfc, 0x4e27, {0x96, 0x89, 0xc1, 0x15, 0x62, 0x05, 0x2d, 0x93}};
 
 // What a wait for a sample may take before the graph is taken to have stopped asking.
 inline constexpr DWORD kSampleWaitMs = 10'000;
@@ -34,7 +35,7 @@ private:
 
 struct HeldSample {
     IMediaSample* sample = nullptr;
-    int64_t start = 0, end = 0;            // 100 ns
+    int64_t start = 0, end = 0;              // 100 ns
     int64_t firstSample = 0, endSample = 0;  // audio sample frames
 };
 

@@ -56,9 +56,11 @@ public:
 };
 
 static_assert(sizeof(WMLib_FileInfo) == 88);
-static_assert(offsetof(WMLib_FileInfo, m_BottomUp) == 0x0C && offsetof(WMLib_FileInfo, m_VideoDuration) == 0x18);
+static_assert(offsetof(WMLib_FileInfo, m_BottomUp) == 0x0C &&
+              offsetof(WMLib_FileInfo, m_VideoDuration) == 0x18);
 static_assert(offsetof(WMLib_FileInfo, m_PixelFormat) == 0x28 && offsetof(WMLib_FileInfo, m_Audio) == 0x2C);
-static_assert(offsetof(WMLib_FileInfo, m_AudioDuration) == 0x40 && offsetof(WMLib_FileInfo, m_Measured) == 0x54);
+static_assert(offsetof(WMLib_FileInfo, m_AudioDuration) == 0x40 &&
+              offsetof(WMLib_FileInfo, m_Measured) == 0x54);
 
 // Writes a printf-formatted line (at most 4096 characters) to the debugger output.
 WMLIB_API void DebugOutput(const char* format, ...);
@@ -106,8 +108,8 @@ class WindowsMediaAVFile;
 // DV decoder give a half, a quarter or an eighth of the frame size.
 class WMLIB_API WMLibReader {
 public:
-    WMLibReader(const char* fileName, bool noVideo = false, bool noAudio = false, const uint8_t* formats = nullptr,
-                unsigned formatCount = 0, unsigned dvScale = 1);
+    WMLibReader(const char* fileName, bool noVideo = false, bool noAudio = false,
+                const uint8_t* formats = nullptr, unsigned formatCount = 0, unsigned dvScale = 1);
     WMLibReader(const WMLibReader&) = delete;
     WMLibReader& operator=(const WMLibReader&) = delete;
     ~WMLibReader();

@@ -51,7 +51,8 @@ bool Control::Reflect(const win::Message& message, LRESULT& result) {
         case WM_HSCROLL:
         case WM_VSCROLL: {
             Control* control = From(reinterpret_cast<HWND>(message.lParam));
-            return control && control->OnScrollCode(LOWORD(message.wParam), static_cast<short>(HIWORD(message.wParam)));
+            return control &&
+                   control->OnScrollCode(LOWORD(message.wParam), static_cast<short>(HIWORD(message.wParam)));
         }
         case WM_NOTIFY: {
             const auto& header = *message.Pointer<const NMHDR>();

@@ -24,8 +24,7 @@ INT_PTR Dialog::OnMessage(const win::Message& message) {
 
 void EndThreadDialogs(INT_PTR result) {
     EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM answer) {
+        GetCurrentThreadId(), [](HWND window, LPARAM answer) __stdcall->BOOL {
             char name[8] = {};
             if (GetClassNameA(window, name, sizeof name) && std::string_view(name) == "#32770") {
                 EndDialog(window, answer);

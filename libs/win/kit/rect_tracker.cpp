@@ -7,8 +7,8 @@ namespace kit {
 namespace {
 
 // The size cursors of the handles, in handle order, and the mover of the middle.
-const LPCSTR kCursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW,
-                                    IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE, IDC_SIZEALL};
+const LPCSTR kCursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENS,
+                           IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZEALL};
 
 RECT Normalized(RECT rect) {
     if (rect.left > rect.right) std::swap(rect.left, rect.right);
@@ -150,7 +150,8 @@ bool RectTracker::Track(HWND window, POINT point) {
         switch (message.message) {
             case WM_MOUSEMOVE:
             case WM_LBUTTONUP: {
-                const POINT to{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+                const POINT to{static_cast<short>(LOWORD(message.lParam)),
+                               static_cast<short>(HIWORD(message.lParam))};
                 if (message.hwnd != window) {
                     // Capture routes the mouse to the window, but a point in another one is not ours.
                     break;

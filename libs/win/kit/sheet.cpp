@@ -21,7 +21,8 @@ SIZE WindowSize(HWND window) {
 
 bool Sheet::Create(HWND parent, DWORD style, DWORD extendedStyle) {
     Destroy();
-    win::Register({.name = kSheetClass, .procedure = Procedure, .background = GetSysColorBrush(COLOR_BTNFACE)});
+    win::Register(
+        {.name = kSheetClass, .procedure = Procedure, .background = GetSysColorBrush(COLOR_BTNFACE)});
     window_ = CreateWindowExA(extendedStyle | WS_EX_CONTROLPARENT, kSheetClass, "",
                               style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 100, 100, parent, nullptr,
                               win::ThisModule(), this);
@@ -142,8 +143,9 @@ bool Sheet::TranslateKeys(MSG& message) const {
 
 LRESULT CALLBACK Sheet::Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
     if (id == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     }
     auto* self = reinterpret_cast<Sheet*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self && id == WM_NOTIFY) {

@@ -22,8 +22,8 @@ std::atomic<int> ComEntries = 0;
 bool HasDirectX81() {
     char version[64] = {};
     DWORD size = sizeof version;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", "Version", RRF_RT_REG_SZ, nullptr, version,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", "Version", RRF_RT_REG_SZ, nullptr,
+                     version, &size) != ERROR_SUCCESS) {
         return false;
     }
     unsigned parts[3] = {};

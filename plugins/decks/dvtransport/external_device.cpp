@@ -9,7 +9,8 @@ uint8_t SendAvc(IAMExtTransport& transport, const uint8_t* command, size_t lengt
     uint8_t buffer[512] = {};
     std::memcpy(buffer, command, length);
     long size = static_cast<long>(length);
-    if (FAILED(transport.GetTransportBasicParameters(kRawAvcCommand, &size, reinterpret_cast<LPOLESTR*>(buffer)))) {
+    if (FAILED(transport.GetTransportBasicParameters(kRawAvcCommand, &size,
+                                                     reinterpret_cast<LPOLESTR*>(buffer)))) {
         return 0;
     }
     return buffer[0];

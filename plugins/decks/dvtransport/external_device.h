@@ -13,7 +13,8 @@
 namespace dvtransport {
 
 // Transport basic parameters.
-inline constexpr long kRawAvcCommand = 5016;  // the buffer holds the command, and then the reply: response first
+inline constexpr long kRawAvcCommand =
+    5016;  // the buffer holds the command, and then the reply: response first
 inline constexpr long kInputSignal = 5036;
 inline constexpr long kOutputSignal = 5037;
 
@@ -22,7 +23,7 @@ inline constexpr WORD kTimecode30 = 4502;
 inline constexpr WORD kTimecode30Drop = 4503;
 inline constexpr WORD kTimecode25 = 4504;
 
-inline constexpr long kPort1394 = 8;  // DEV_PORT_1394
+inline constexpr long kPort1394 = 8;         // DEV_PORT_1394
 inline constexpr long kCapabilityTrue = -1;  // OATRUE
 
 inline constexpr uint8_t kAvcRejected = 0x0A;

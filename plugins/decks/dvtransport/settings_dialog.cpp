@@ -15,12 +15,18 @@ namespace dvtransport {
 namespace {
 
 constexpr std::pair<int, TextId> kTexts[] = {
-    {IDC_DV_PORT_LABEL, Text::CurrentDvPort},      {IDC_DV_PREROLL_LABEL, Text::PrerollBatchCapture},
-    {IDC_DV_PREROLL_UNIT, Text::LengthInFrames},   {IDC_DV_PAUSE_UNIT, Text::Ms},
-    {IDC_DV_RECORD_UNIT, Text::Ms},                {IDC_DV_JOG_UNIT, Text::Ms},
-    {IDC_DV_INFO_GROUP, Text::Info},               {IDC_DV_PAUSE_DELAY_LABEL, Text::PauseDelay},
-    {IDC_DV_RECORD_DELAY_LABEL, Text::RecordDelay}, {IDC_DV_JOG_DELAY_LABEL, Text::JogDelay},
-    {IDOK, Text::Ok},                              {IDCANCEL, Text::Cancel},
+    {IDC_DV_PORT_LABEL, Text::CurrentDvPort},
+    {IDC_DV_PREROLL_LABEL, Text::PrerollBatchCapture},
+    {IDC_DV_PREROLL_UNIT, Text::LengthInFrames},
+    {IDC_DV_PAUSE_UNIT, Text::Ms},
+    {IDC_DV_RECORD_UNIT, Text::Ms},
+    {IDC_DV_JOG_UNIT, Text::Ms},
+    {IDC_DV_INFO_GROUP, Text::Info},
+    {IDC_DV_PAUSE_DELAY_LABEL, Text::PauseDelay},
+    {IDC_DV_RECORD_DELAY_LABEL, Text::RecordDelay},
+    {IDC_DV_JOG_DELAY_LABEL, Text::JogDelay},
+    {IDOK, Text::Ok},
+    {IDCANCEL, Text::Cancel},
 };
 
 class SettingsDialog final : public win::Dialog {
@@ -29,7 +35,8 @@ public:
 
 private:
     void OnInit() override {
-        if (HMENU system = GetSystemMenu(Hwnd(), FALSE)) AppendMenuA(system, MF_STRING, IDM_DV_LOAD_SKIN, "LoadSkin");
+        if (HMENU system = GetSystemMenu(Hwnd(), FALSE))
+            AppendMenuA(system, MF_STRING, IDM_DV_LOAD_SKIN, "LoadSkin");
         SetTitle(MyLoadString(Text::DvDeviceControlSettings));
         for (const auto& [id, text] : kTexts) SetText(id, MyLoadString(text));
         if (SkinsModule* skins = CreateSkinsModule()) {

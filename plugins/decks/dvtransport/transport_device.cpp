@@ -17,9 +17,9 @@ constexpr long kNtscRate = ED_RATE_2997;
 constexpr int kPollMs = 100;
 
 const char* const kShuttleNames[kShuttleSpeedCount] = {
-    "Rev Fastest", "Rev Faster", "Rev", "Rev", "Rev", "Rev",      "Rev", "Rev",        "Rev",
-    "Rev",         "Rev",        "Rev", "Rev", "Rev", "Rev",      "Rev Pause", "PAUSE", "FF Pause",
-    "FF",          "FF",         "FF",  "FF",  "FF",  "FF",       "FF",  "FF",         "FF",
+    "Rev Fastest", "Rev Faster", "Rev", "Rev", "Rev",       "Rev",       "Rev",       "Rev",   "Rev",
+    "Rev",         "Rev",        "Rev", "Rev", "Rev",       "Rev",       "Rev Pause", "PAUSE", "FF Pause",
+    "FF",          "FF",         "FF",  "FF",  "FF",        "FF",        "FF",        "FF",    "FF",
     "FF",          "FF",         "FF",  "FF",  "FF Faster", "FF Fastest"};
 const char* const kWindNames[kWindSpeedCount] = {"RWD", "0", "FFWD"};
 
@@ -35,7 +35,8 @@ void Call(DeckStatusCallback* callback, uint32_t code, int64_t position, uint32_
     }
 }
 
-void CallEntries(const DeckEventEntry* events, std::initializer_list<int> indexes, std::optional<int64_t> position) {
+void CallEntries(const DeckEventEntry* events, std::initializer_list<int> indexes,
+                 std::optional<int64_t> position) {
     if (!events) return;
     for (const int i : indexes) {
         if (events[i].Code) {
@@ -73,11 +74,13 @@ TransportDevice::TransportDevice(SettingsObject& settings) : settings_(settings)
     worker_ = win::Thread([this] { WorkLoop(); });
     const auto moniker = settings.devices.At(settings.settings.currentPort);
     if (!moniker) return;
-    moniker->BindToObject(nullptr, nullptr, IID_IAMExtDevice, reinterpret_cast<void**>(device_.GetAddressOf()));
+    moniker->BindToObject(nullptr, nullptr, IID_IAMExtDevice,
+                          reinterpret_cast<void**>(device_.GetAddressOf()));
     transport_ = win::Query<IAMExtTransport>(device_, IID_IAMExtTransport);
     timecode_ = win::Query<IAMTimecodeReader>(device_, IID_IAMTimecodeReader);
     long port = 0;
-    if (!device_ || !transport_ || !timecode_ || FAILED(device_->get_DevicePort(&port)) || port != kPort1394) {
+    if (!device_ || !transport_ || !timecode_ || FAILED(device_->get_DevicePort(&port)) ||
+        port != kPort1394) {
         ok_ = false;
         device_.Reset();
         transport_.Reset();
@@ -128,7 +131,8 @@ void TransportDevice::SendPlayOperand(uint8_t operand) {
 
 bool TransportDevice::Pause(int ms) {
     const win::Guard guard(lock_);
-    changed_.Wait(guard, [&] { return abort_ || quit_; }, static_cast<DWORD>(std::max(ms, 0)));
+    changed_.Wait(
+        guard, [&] { return abort_ || quit_; }, static_cast<DWORD>(std::max(ms, 0)));
     return !abort_ && !quit_;
 }
 
@@ -205,7 +209,8 @@ int TransportDevice::GetDecInfo(GetDecInfoStruct& info) {
     ini->SetInt(kDeviceSection, "Device ID", Number(device, ED_DEVCAP_EXTERNAL_DEVICE_ID));
     ini->SetInt(kDeviceSection, "Device Type", Number(device, ED_DEVCAP_DEVICE_TYPE));
     DWORD seeking = 0;
-    if (const auto seeker = win::Query<IMediaSeeking>(timecode_, IID_IMediaSeeking)) seeker->GetCapabilities(&seeking);
+    if (const auto seeker = win::Query<IMediaSeeking>(timecode_, IID_IMediaSeeking))
+        seeker->GetCapabilities(&seeking);
     ini->SetInt(kDeviceSection, "Seeking Capabilities", static_cast<int>(seeking));
     long value = 0;
     transport_->GetStatus(ED_MEDIA_TYPE, &value);
@@ -236,7 +241,8 @@ int TransportDevice::GetTimecodeNow(GetTimecodeNowStruct& request) {
     uint32_t bcd = sample.timecode.dwFrames;
     if (bcd >= kLatestTimecode) {
         bcd = 0;
-    } else if (SendAvc(*transport_.Get(), Avc::kTimecodeStatus, sizeof Avc::kTimecodeStatus) == kAvcRejected) {
+    } else if (SendAvc(*transport_.Get(), Avc::kTimecodeStatus, sizeof Avc::kTimecodeStatus) ==
+               kAvcRejected) {
         bcd = 0;
     }
     request.Position = dropFrame ? FramesOfTimecode(bcd, 30, true)
@@ -314,8 +320,9 @@ int TransportDevice::PlayFromDec(PlayFromDecStruct& request) {
 
 int TransportDevice::RecordToDec(RecordToDecStruct& request) {
     const RecordToDecStruct record = request;
-    return Queue({[this, record] { RunRecord(record); },
-                  [record](uint32_t status) { Call(record.Callback, record.Code, record.Out, record.Mode, status); }});
+    return Queue(
+        {[this, record] { RunRecord(record); },
+         [record](uint32_t status) { Call(record.Callback, record.Code, record.Out, record.Mode, status); }});
 }
 
 int TransportDevice::Goto(GotoStruct& request) {
@@ -324,7 +331,9 @@ int TransportDevice::Goto(GotoStruct& request) {
                       if (settings_.settings.hardwareSeek) HardwareSeek(static_cast<int>(goTo->Target));
                       SoftwareSeek(static_cast<int>(goTo->Target));
                   },
-                  [goTo](uint32_t status) { Call(goTo->Callback, goTo->Code, goTo->Target, goTo->Reserved, status); }});
+                  [goTo](uint32_t status) {
+                      Call(goTo->Callback, goTo->Code, goTo->Target, goTo->Reserved, status);
+                  }});
 }
 
 bool TransportDevice::AwaitFrames(std::initializer_list<int64_t> frames, int stepMs) {
@@ -377,9 +386,16 @@ void TransportDevice::RunRecord(const RecordToDecStruct& record) {
 }
 
 void TransportDevice::HardwareSeek(int target) {
-    const uint32_t ticks = static_cast<uint32_t>(target + 1) * (format_.RateNumerator == kNtscRateNumerator ? 20 : 24);
-    const uint8_t command[] = {0x00, 0x20, 0x52, 0x20, static_cast<uint8_t>(ticks), static_cast<uint8_t>(ticks >> 8),
-                               static_cast<uint8_t>(ticks >> 16), 0xFF};
+    const uint32_t ticks =
+        static_cast<uint32_t>(target + 1) * (format_.RateNumerator == kNtscRateNumerator ? 20 : 24);
+    const uint8_t command[] = {0x00,
+                               0x20,
+                               0x52,
+                               0x20,
+                               static_cast<uint8_t>(ticks),
+                               static_cast<uint8_t>(ticks >> 8),
+                               static_cast<uint8_t>(ticks >> 16),
+                               0xFF};
     SendAvc(*transport_.Get(), command, sizeof command);
 }
 

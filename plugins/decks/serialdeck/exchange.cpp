@@ -96,7 +96,8 @@ bool Exchange::AwaitAcknowledgement(DWORD timeoutMs) {
     win::Guard guard(lock_);
     const uint64_t mine = handed_;
     const bool acknowledged =
-        changed_.Wait(guard, [&] { return answered_ >= mine || !pending_ || quit_; }, timeoutMs) &&
+        changed_.Wait(
+            guard, [&] { return answered_ >= mine || !pending_ || quit_; }, timeoutMs) &&
         answered_ >= mine;
     if (!acknowledged && pending_ && handed_ == mine) {
         pending_.reset();
@@ -163,37 +164,38 @@ void Exchange::OnReceive() {
 
 void Exchange::Handle(const ninepin::Block& reply) {
     switch (ninepin::KindOf(reply)) {
-    case ninepin::ReplyKind::Ack: {
-        win::Guard guard(lock_);
-        if (pending_) {
-            pending_.reset();
-            answered_ = handed_;
-            changed_.NotifyAll();
-        }
-        return;
-    }
-    case ninepin::ReplyKind::Nak:
-        Sleep(kNakPauseMs);  // the command stays pending and goes out again
-        return;
-    case ninepin::ReplyKind::TimeData:
-        if (const auto reading = ReadTimeData(reply, settings_)) {
+        case ninepin::ReplyKind::Ack: {
             win::Guard guard(lock_);
-            position_ = reading->frame;
-            dropFrame_ = reading->dropFrame;
-            timeData_ = true;
-            if (armed_ && (reading->frame == target_ ||
-                           (direction_ == Direction::Forward ? reading->frame > target_ : reading->frame < target_))) {
-                armed_ = false;
+            if (pending_) {
+                pending_.reset();
+                answered_ = handed_;
                 changed_.NotifyAll();
             }
+            return;
         }
-        return;
-    case ninepin::ReplyKind::Other: {
-        win::Guard guard(lock_);
-        framer_.Clear();
-        DrainPort(*tty_);
-        return;
-    }
+        case ninepin::ReplyKind::Nak:
+            Sleep(kNakPauseMs);  // the command stays pending and goes out again
+            return;
+        case ninepin::ReplyKind::TimeData:
+            if (const auto reading = ReadTimeData(reply, settings_)) {
+                win::Guard guard(lock_);
+                position_ = reading->frame;
+                dropFrame_ = reading->dropFrame;
+                timeData_ = true;
+                if (armed_ && (reading->frame == target_ ||
+                               (direction_ == Direction::Forward ? reading->frame > target_
+                                                                 : reading->frame < target_))) {
+                    armed_ = false;
+                    changed_.NotifyAll();
+                }
+            }
+            return;
+        case ninepin::ReplyKind::Other: {
+            win::Guard guard(lock_);
+            framer_.Clear();
+            DrainPort(*tty_);
+            return;
+        }
     }
 }
 

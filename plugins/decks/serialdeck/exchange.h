@@ -66,7 +66,7 @@ private:
     win::Condition changed_;
     std::optional<ninepin::Block> pending_;
     int64_t pendingDeadlineMs_ = 0;  // after which the next command may take its place
-    bool outstanding_ = false;  // the reader wrote a request whose reply has not come
+    bool outstanding_ = false;       // the reader wrote a request whose reply has not come
     uint64_t replies_ = 0;
     uint64_t handed_ = 0;    // commands put in line
     uint64_t answered_ = 0;  // the number of the last one acknowledged
@@ -93,7 +93,8 @@ struct TimeReading {
 };
 std::optional<TimeReading> ReadTimeData(std::span<const uint8_t> reply, const ExchangeSettings& settings);
 
-// The cue-up timecode of a frame; a negative frame counts back from 24:00:00:00 with negative time, else is 0.
+// The cue-up timecode of a frame; a negative frame counts back from 24:00:00:00 with negative time, else is
+// 0.
 ninepin::WireTimecode CueUpTimecode(int frame, bool dropFrame, const ExchangeSettings& settings);
 
 }  // namespace serialdeck

@@ -41,7 +41,8 @@ bool HasCallback(DeckStatusCallback* callback) {
 
 // Checks a command record and hands it to the deck.
 template <typename Record, typename Before>
-int QueueCommand(void* handle, Record* record, uint32_t code, bool needsHandle, bool abortRunning, Before before) {
+int QueueCommand(void* handle, Record* record, uint32_t code, bool needsHandle, bool abortRunning,
+                 Before before) {
     return plugin::Guarded([&] {
         if (needsHandle && !DeckOf(handle)) return kDeckRefused;
         if (!IsExact(record) || !HasCallback(record->Callback)) return kDeckRefused;
@@ -77,7 +78,8 @@ CORVEL_EXPORT int AVFILE_QueryInterfaceDec(InterfaceInfoStruct* info) {
     if (!IsExact(info, kDeckInterfaceInfoSize)) return kDeckRefused;
     return plugin::Guarded([&] {
         if (SkinsModule* skins = CreateSkinsModule()) DestroySkinsModule(skins);
-        if (_stricmp(std::string(media::FileNameOf(win::ModulePath(win::ThisModule()))).c_str(), kShippedName) == 0) {
+        if (_stricmp(std::string(media::FileNameOf(win::ModulePath(win::ThisModule()))).c_str(),
+                     kShippedName) == 0) {
             return kDeckNone;
         }
         return ReadIdentity(ModelName(), *info, Settings) ? kDeckAccepted : kDeckNone;
@@ -89,7 +91,9 @@ CORVEL_EXPORT int AVFILE_SetDecSettings(SetDecSettingsStruct* request) {
     return plugin::Guarded([&] {
         if (request->Flags & DecSettingsFlag::kShowDialog) {
             const auto model = ReadModelFile(ModelName());
-            const DeckModelRecord record = OpenDeck ? OpenDeck->Model().record : model ? model->record : DeckModelRecord{};
+            const DeckModelRecord record = OpenDeck ? OpenDeck->Model().record
+                                           : model  ? model->record
+                                                    : DeckModelRecord{};
             RunSettingsDialog(ModelName(), record, Settings, OpenDeck);
             if (OpenDeck) OpenDeck->TimeSourceChanged();
         }
@@ -137,7 +141,8 @@ CORVEL_EXPORT int AVFILE_GetDecInfo(void* handle, GetDecInfoStruct* info) {
         info->AudioChannels = model.record.AudioChannels;
         auto shuttle = std::make_unique<char*[]>(kMostShuttleSpeeds);
         auto wind = std::make_unique<char*[]>(kMostWindSpeeds);
-        for (int i = 0; i < kMostShuttleSpeeds; ++i) shuttle[i] = const_cast<char*>(model.shuttleNames[i].data());
+        for (int i = 0; i < kMostShuttleSpeeds; ++i)
+            shuttle[i] = const_cast<char*>(model.shuttleNames[i].data());
         for (int i = 0; i < kMostWindSpeeds; ++i) wind[i] = const_cast<char*>(model.windNames[i].data());
         info->ShuttleCount = model.record.ShuttleCount;
         info->WindCount = model.record.WindCount;

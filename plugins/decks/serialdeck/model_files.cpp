@@ -16,9 +16,8 @@ constexpr char kSettingsSection[] = "DeckControl";
 constexpr char kUndefined[] = "Undefined (should not be selected)";
 constexpr int kFreshRecordDelay = 4;
 
-constexpr const char* kShuttleDefaults[kMostShuttleSpeeds] = {"-10 x",  "-3 x",  "-1 x", "-1/3 x",
-                                                              "-1/10 x", "0 x",  "1/10 x", "1/3 x",
-                                                              "1 x",    "3 x",   "10 x"};
+constexpr const char* kShuttleDefaults[kMostShuttleSpeeds] = {
+    "-10 x", "-3 x", "-1 x", "-1/3 x", "-1/10 x", "0 x", "1/10 x", "1/3 x", "1 x", "3 x", "10 x"};
 constexpr const char* kWindDefaults[kMostWindSpeeds] = {"REW", "0 x", "FF"};
 
 struct Rate {

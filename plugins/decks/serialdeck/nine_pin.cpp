@@ -31,25 +31,54 @@ Block MakeBlock(uint8_t group, uint8_t cmd2, std::initializer_list<uint8_t> data
 }
 
 namespace Blocks {
-Block Stop() { return MakeBlock(0x20, 0x00); }
-Block Play() { return MakeBlock(0x20, 0x01); }
-Block StandbyOff() { return MakeBlock(0x20, 0x04); }
-Block Eject() { return MakeBlock(0x20, 0x0F); }
-Block FastForward() { return MakeBlock(0x20, 0x10); }
-Block Rewind() { return MakeBlock(0x20, 0x20); }
-Block EditOff() { return MakeBlock(0x20, 0x64); }
-Block EditOn() { return MakeBlock(0x20, 0x65); }
-Block JogForward(uint8_t speed) { return MakeBlock(0x20, 0x11, {speed}); }
-Block JogReverse(uint8_t speed) { return MakeBlock(0x20, 0x21, {speed}); }
-Block CueUp(std::span<const uint8_t, 4> t) { return MakeBlock(0x20, 0x31, {t[0], t[1], t[2], t[3]}); }
-Block EditPreset(uint8_t tracks) { return MakeBlock(0x40, 0x30, {tracks}); }
-Block TimerModeSelect(uint8_t mode) { return MakeBlock(0x40, 0x36, {mode}); }
-Block CurrentTimeSense(uint8_t source) { return MakeBlock(0x60, 0x0C, {source}); }
+Block Stop() {
+    return MakeBlock(0x20, 0x00);
+}
+Block Play() {
+    return MakeBlock(0x20, 0x01);
+}
+Block StandbyOff() {
+    return MakeBlock(0x20, 0x04);
+}
+Block Eject() {
+    return MakeBlock(0x20, 0x0F);
+}
+Block FastForward() {
+    return MakeBlock(0x20, 0x10);
+}
+Block Rewind() {
+    return MakeBlock(0x20, 0x20);
+}
+Block EditOff() {
+    return MakeBlock(0x20, 0x64);
+}
+Block EditOn() {
+    return MakeBlock(0x20, 0x65);
+}
+Block JogForward(uint8_t speed) {
+    return MakeBlock(0x20, 0x11, {speed});
+}
+Block JogReverse(uint8_t speed) {
+    return MakeBlock(0x20, 0x21, {speed});
+}
+Block CueUp(std::span<const uint8_t, 4> t) {
+    return MakeBlock(0x20, 0x31, {t[0], t[1], t[2], t[3]});
+}
+Block EditPreset(uint8_t tracks) {
+    return MakeBlock(0x40, 0x30, {tracks});
+}
+Block TimerModeSelect(uint8_t mode) {
+    return MakeBlock(0x40, 0x36, {mode});
+}
+Block CurrentTimeSense(uint8_t source) {
+    return MakeBlock(0x60, 0x0C, {source});
+}
 }  // namespace Blocks
 
 std::optional<Block> ShuttleBlock(int speedCount, int index) {
     // The eleven speeds; a model with fewer takes those around the middle.
-    constexpr std::array<int8_t, 11> kSpeeds{-0x60, -0x4F, -0x40, -0x30, -0x20, 0, 0x20, 0x30, 0x40, 0x4F, 0x60};
+    constexpr std::array<int8_t, 11> kSpeeds{-0x60, -0x4F, -0x40, -0x30, -0x20, 0,
+                                             0x20,  0x30,  0x40,  0x4F,  0x60};
     if (speedCount < 3 || speedCount > 11 || speedCount % 2 == 0) return std::nullopt;
     if (index < 0 || index >= speedCount) return std::nullopt;
     const int speed = kSpeeds[(11 - speedCount) / 2 + index];

@@ -1,5 +1,5 @@
-// Blocks of the 9-pin deck protocol: CMD1, CMD2, as many data bytes as CMD1's low nibble says, and a checksum,
-// the sum of the bytes before it. Replies have the same form. Nothing here touches the line.
+// Blocks of the 9-pin deck protocol: CMD1, CMD2, as many data bytes as CMD1's low nibble says, and a
+// checksum, the sum of the bytes before it. Replies have the same form. Nothing here touches the line.
 #pragma once
 
 #include <cstdint>

@@ -116,8 +116,8 @@ void SerialDeck::CommandLoop() {
 void SerialDeck::Report(const Command& command, uint32_t status, uint32_t value) const {
     if (!command.callback) return;
     const int64_t position = Position();
-    command.callback(command.code, static_cast<int32_t>(position), static_cast<int32_t>(position >> 32), value,
-                     status);
+    command.callback(command.code, static_cast<int32_t>(position), static_cast<int32_t>(position >> 32),
+                     value, status);
 }
 
 void SerialDeck::CallEntries(const DeckEventEntry* events, std::initializer_list<int> indexes) const {
@@ -125,8 +125,8 @@ void SerialDeck::CallEntries(const DeckEventEntry* events, std::initializer_list
     const int64_t position = Position();
     for (const int i : indexes) {
         if (events[i].Code && events[i].Callback) {
-            events[i].Callback(events[i].Code, static_cast<int32_t>(position), static_cast<int32_t>(position >> 32),
-                               0, DeckStatus::kDone);
+            events[i].Callback(events[i].Code, static_cast<int32_t>(position),
+                               static_cast<int32_t>(position >> 32), 0, DeckStatus::kDone);
         }
     }
 }
@@ -146,25 +146,23 @@ void SerialDeck::AwaitAndReport(const Command& command) {
 void SerialDeck::Run(const Command& command) {
     using namespace ninepin;
     switch (command.code) {
-    case DeckCommandCode::kPlay: return Play(command);
-    case DeckCommandCode::kWind: return Wind(command);
-    case DeckCommandCode::kStop: return Stop(command);
-    case DeckCommandCode::kKill: return Kill(command);
-    case DeckCommandCode::kRecord: return Record(command);
-    case DeckCommandCode::kJog: return Jog(command);
-    case DeckCommandCode::kShuttle: return Shuttle(command);
-    case DeckCommandCode::kEject:
-        HandOrReport(command, Blocks::Eject());
-        return AwaitAndReport(command);
-    case DeckCommandCode::kGoto:
-        GoTo(static_cast<int>(static_cast<GotoStruct*>(command.record)->Target));
-        return AwaitAndReport(command);
-    case kTimerModeCode:
-        if (!exchange_.Hand(Blocks::TimerModeSelect(settings_.LTC == kCtlSource ? 1 : 0), kSeekHandMs)) {
-            ShowDeckMessage(Text::GapInCommand);
-        }
-        return;
-    default: return;
+        case DeckCommandCode::kPlay: return Play(command);
+        case DeckCommandCode::kWind: return Wind(command);
+        case DeckCommandCode::kStop: return Stop(command);
+        case DeckCommandCode::kKill: return Kill(command);
+        case DeckCommandCode::kRecord: return Record(command);
+        case DeckCommandCode::kJog: return Jog(command);
+        case DeckCommandCode::kShuttle: return Shuttle(command);
+        case DeckCommandCode::kEject: HandOrReport(command, Blocks::Eject()); return AwaitAndReport(command);
+        case DeckCommandCode::kGoto:
+            GoTo(static_cast<int>(static_cast<GotoStruct*>(command.record)->Target));
+            return AwaitAndReport(command);
+        case kTimerModeCode:
+            if (!exchange_.Hand(Blocks::TimerModeSelect(settings_.LTC == kCtlSource ? 1 : 0), kSeekHandMs)) {
+                ShowDeckMessage(Text::GapInCommand);
+            }
+            return;
+        default: return;
     }
 }
 
@@ -173,22 +171,21 @@ void SerialDeck::Play(const Command& command) {
     const int start = static_cast<int>(play.Start);
     const int end = static_cast<int>(play.End);
     switch (play.Mode) {
-    case PlayMode::kAtOnce:
-        HandOrReport(command, ninepin::Blocks::Play());
-        return AwaitAndReport(command);
-    case PlayMode::kSeekThenPlay:
-        if (Position() != start && !GoTo(start) && exchange_.Aborted()) return;
-        HandOrReport(command, ninepin::Blocks::Play());
-        return AwaitAndReport(command);
-    case PlayMode::kToStill:
-        HandOrReport(command, ninepin::Blocks::Play());
-        AwaitAndReport(command);
-        if (exchange_.AwaitFrame(end - model_.record.PlayToStopDelay, Direction::Forward)) {
-            exchange_.Hand(ninepin::Blocks::JogForward(ninepin::Speed::kStill), command.timeoutMs);
-        }
-        return;
-    default:
-        break;
+        case PlayMode::kAtOnce:
+            HandOrReport(command, ninepin::Blocks::Play());
+            return AwaitAndReport(command);
+        case PlayMode::kSeekThenPlay:
+            if (Position() != start && !GoTo(start) && exchange_.Aborted()) return;
+            HandOrReport(command, ninepin::Blocks::Play());
+            return AwaitAndReport(command);
+        case PlayMode::kToStill:
+            HandOrReport(command, ninepin::Blocks::Play());
+            AwaitAndReport(command);
+            if (exchange_.AwaitFrame(end - model_.record.PlayToStopDelay, Direction::Forward)) {
+                exchange_.Hand(ninepin::Blocks::JogForward(ninepin::Speed::kStill), command.timeoutMs);
+            }
+            return;
+        default: break;
     }
     // From the start frame, reporting the entries as the tape passes them, and the end.
     if (Position() != start) GoTo(start);
@@ -206,17 +203,17 @@ void SerialDeck::Play(const Command& command) {
 
 void SerialDeck::Wind(const Command& command) {
     switch (static_cast<FastForwardStruct*>(command.record)->Direction) {
-    case WindDirection::kRewind: HandOrReport(command, ninepin::Blocks::Rewind()); break;
-    case WindDirection::kFastForward: HandOrReport(command, ninepin::Blocks::FastForward()); break;
-    case WindDirection::kStop:
-        if (model_.record.StopMode != 0) {
-            HandOrReport(command, ninepin::Blocks::JogForward(ninepin::Speed::kStill));
-        } else {
-            HandOrReport(command, ninepin::Blocks::Stop());
-            HandOrReport(command, ninepin::Blocks::StandbyOff());
-        }
-        break;
-    default: break;
+        case WindDirection::kRewind: HandOrReport(command, ninepin::Blocks::Rewind()); break;
+        case WindDirection::kFastForward: HandOrReport(command, ninepin::Blocks::FastForward()); break;
+        case WindDirection::kStop:
+            if (model_.record.StopMode != 0) {
+                HandOrReport(command, ninepin::Blocks::JogForward(ninepin::Speed::kStill));
+            } else {
+                HandOrReport(command, ninepin::Blocks::Stop());
+                HandOrReport(command, ninepin::Blocks::StandbyOff());
+            }
+            break;
+        default: break;
     }
     AwaitAndReport(command);
 }
@@ -247,14 +244,17 @@ void SerialDeck::Jog(const Command& command) {
     if (softwareSeek_) {
         SoftwareSeek(target);
     } else {
-        HandOrReport(command,
-                     ninepin::Blocks::CueUp(CueUpTimecode(target, DropFrame(), ExchangeSettingsOf(model_.record, settings_)).bytes));
+        HandOrReport(
+            command,
+            ninepin::Blocks::CueUp(
+                CueUpTimecode(target, DropFrame(), ExchangeSettingsOf(model_.record, settings_)).bytes));
     }
 }
 
 void SerialDeck::Shuttle(const Command& command) {
     const int index = static_cast<int>(static_cast<ShuttleStruct*>(command.record)->Speed);
-    if (const auto block = ninepin::ShuttleBlock(model_.record.ShuttleCount, index)) HandOrReport(command, *block);
+    if (const auto block = ninepin::ShuttleBlock(model_.record.ShuttleCount, index))
+        HandOrReport(command, *block);
     AwaitAndReport(command);
 }
 
@@ -333,7 +333,8 @@ bool SerialDeck::MachineSeek(int target) {
     const ExchangeSettings wire = ExchangeSettingsOf(model_.record, settings_);
     while (Position() != target) {
         const Direction direction = target > Position() ? Direction::Forward : Direction::Backward;
-        if (!exchange_.Hand(ninepin::Blocks::CueUp(CueUpTimecode(target, DropFrame(), wire).bytes), kSeekHandMs)) {
+        if (!exchange_.Hand(ninepin::Blocks::CueUp(CueUpTimecode(target, DropFrame(), wire).bytes),
+                            kSeekHandMs)) {
             ShowDeckMessage(Text::GapInCommand);
             return false;
         }
@@ -363,15 +364,23 @@ bool SerialDeck::SoftwareSeek(int target) {
         const Direction backward = Direction::Backward;
         bool handed = true;
         if (target > Position()) {
-            handed = step(mayWind && Position() < target - kWindMargin, Blocks::FastForward(), target - kWindMargin, forward) &&
-                     step(Position() < target - kShuttleMargin, Blocks::JogForward(Speed::kTenfold), target - kShuttleMargin, forward) &&
-                     step(Position() >= target - kShuttleMargin && Position() < target - kPlayMargin, Blocks::Play(), target - kPlayMargin, forward) &&
-                     step(Position() >= target - kPlayMargin && Position() < target, Blocks::JogForward(Speed::kTenth), target, forward);
+            handed = step(mayWind && Position() < target - kWindMargin, Blocks::FastForward(),
+                          target - kWindMargin, forward) &&
+                     step(Position() < target - kShuttleMargin, Blocks::JogForward(Speed::kTenfold),
+                          target - kShuttleMargin, forward) &&
+                     step(Position() >= target - kShuttleMargin && Position() < target - kPlayMargin,
+                          Blocks::Play(), target - kPlayMargin, forward) &&
+                     step(Position() >= target - kPlayMargin && Position() < target,
+                          Blocks::JogForward(Speed::kTenth), target, forward);
         } else {
-            handed = step(mayWind && Position() > target + kWindMargin, Blocks::Rewind(), target + kWindMargin, backward) &&
-                     step(Position() > target + kShuttleMargin, Blocks::JogReverse(Speed::kTenfold), target + kShuttleMargin, backward) &&
-                     step(Position() > target + kPlayMargin && Position() <= target + kShuttleMargin, Blocks::JogReverse(Speed::kNormal), target + kPlayMargin, backward) &&
-                     step(Position() > target && Position() <= target + kPlayMargin, Blocks::JogReverse(Speed::kTenth), target, backward);
+            handed = step(mayWind && Position() > target + kWindMargin, Blocks::Rewind(),
+                          target + kWindMargin, backward) &&
+                     step(Position() > target + kShuttleMargin, Blocks::JogReverse(Speed::kTenfold),
+                          target + kShuttleMargin, backward) &&
+                     step(Position() > target + kPlayMargin && Position() <= target + kShuttleMargin,
+                          Blocks::JogReverse(Speed::kNormal), target + kPlayMargin, backward) &&
+                     step(Position() > target && Position() <= target + kPlayMargin,
+                          Blocks::JogReverse(Speed::kTenth), target, backward);
         }
         if (!handed || exchange_.Aborted()) return false;
         if (!exchange_.Hand(Blocks::JogForward(Speed::kStill), kSeekHandMs)) return false;

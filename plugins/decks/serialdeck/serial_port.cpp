@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "plugins/decks/serialdeck/deck_messages.h"
 #include "libs/win/wait_cursor.h"
+#include "plugins/decks/serialdeck/deck_messages.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ DWORD WINAPI ReadLoop(void* parameter) {
                 waiting = BytesWaiting(tty.Port.Get()) > 0;
                 if (!waiting) Sleep(1);
             }
-            if ((waiting || AwaitCharacters(tty, event.Get(), warned)) && tty.Connected && tty.ReceiveHandler) {
+            if ((waiting || AwaitCharacters(tty, event.Get(), warned)) && tty.Connected &&
+                tty.ReceiveHandler) {
                 tty.ReceiveHandler();
             }
         }
@@ -193,7 +194,8 @@ bool WriteCommBytes(tagTTYINFO& tty, std::span<const uint8_t> bytes) {
     tty.Write.Offset = tty.Write.OffsetHigh = 0;
     ResetEvent(tty.Write.hEvent);
     DWORD written = 0;
-    const BOOL done = WriteFile(tty.Port.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &tty.Write);
+    const BOOL done =
+        WriteFile(tty.Port.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &tty.Write);
     if (!done) written = WaitOverlapped(tty.Port.Get(), tty.Write, FALSE, kWriteWaitMs);
     return written == bytes.size();
 }

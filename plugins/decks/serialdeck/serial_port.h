@@ -17,7 +17,7 @@ struct tagTTYINFO {
     uint32_t Reserved1[3] = {};
     void (*ReceiveHandler)() = nullptr;  // on the reader thread
     win::Handle Port;
-    uint8_t PortIndex = 0;               // 0 to 4: COM1 to COM5
+    uint8_t PortIndex = 0;                // 0 to 4: COM1 to COM5
     std::atomic<uint32_t> Connected = 0;  // while the reader thread should run
     uint32_t Reserved2 = 0;
     uint8_t ByteSize = 8;

@@ -65,7 +65,8 @@ private:
         } else {
             SetText(IDC_DECK_SEEK_LABEL, record_.SearchMode == 0 ? "Machine Seek" : "Software Seek");
         }
-        CheckRadioButton(Hwnd(), IDC_DECK_LTC, IDC_DECK_CTL, kTimecodeRadios[std::clamp(settings_.LTC, 0, 2)]);
+        CheckRadioButton(Hwnd(), IDC_DECK_LTC, IDC_DECK_CTL,
+                         kTimecodeRadios[std::clamp(settings_.LTC, 0, 2)]);
         Check(IDC_DECK_NEGATIVE_TIME, settings_.NegTime != 0);
         SetInt(IDC_DECK_SUBFRAME, settings_.SubframeEditDelay);
         SetInt(IDC_DECK_PREROLL, settings_.SubframePlayDelay);
@@ -104,7 +105,8 @@ private:
 bool RunSettingsDialog(const std::string& model, const DeckModelRecord& record, SerialDeckSettings& settings,
                        SerialDeck* deck) {
     SettingsDialog dialog(model, record, settings, deck);
-    if (dialog.RunModal(dialog.ChoosesSearch() ? "PrintOptions" : "CAPTUREOPTIONS", nullptr) != IDOK) return false;
+    if (dialog.RunModal(dialog.ChoosesSearch() ? "PrintOptions" : "CAPTUREOPTIONS", nullptr) != IDOK)
+        return false;
     WriteSettings(model, settings);
     return true;
 }

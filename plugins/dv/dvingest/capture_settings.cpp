@@ -18,7 +18,8 @@ constexpr unsigned kMostFramesToDrop = 10;
 
 class SettingsDialog final : public win::Dialog {
 public:
-    SettingsDialog(CaptureSettings& settings, CDVIngestSettingsDlg& owner) : settings_(settings), owner_(owner) {}
+    SettingsDialog(CaptureSettings& settings, CDVIngestSettingsDlg& owner)
+        : settings_(settings), owner_(owner) {}
 
 private:
     void OnInit() override {
@@ -108,7 +109,8 @@ void CDVIngestSettingsDlg::Read(bool withNotify) {
     CaptureSettings& s = settings_;
     s.aviType = static_cast<AviType>(ini->GetInt(kSection, "AviFileType", static_cast<int>(s.aviType)));
     s.port = ini->GetInt(kSection, "Current DV Port", s.port);
-    if (withNotify) s.notifyOnDisconnect = ini->GetInt(kSection, "Notify On Disconnect", s.notifyOnDisconnect) != 0;
+    if (withNotify)
+        s.notifyOnDisconnect = ini->GetInt(kSection, "Notify On Disconnect", s.notifyOnDisconnect) != 0;
     s.showPreview = ini->GetInt(kSection, "Show Preview", s.showPreview) != 0;
     s.interleave = ini->GetInt(kSection, "Interleave", s.interleave) != 0;
     s.previewResolution = ini->GetInt(kSection, "Preview Resolution", s.previewResolution);
@@ -135,7 +137,8 @@ void CDVIngestSettingsDlg::Write() const {
 
 bool CDVIngestSettingsDlg::RefreshDevices() {
     const bool found = devices_.Enumerate();
-    if (settings_.port > devices_.LastIndex() || settings_.port < 0) settings_.port = std::max(devices_.LastIndex(), 0);
+    if (settings_.port > devices_.LastIndex() || settings_.port < 0)
+        settings_.port = std::max(devices_.LastIndex(), 0);
     return found;
 }
 

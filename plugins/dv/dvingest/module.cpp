@@ -37,8 +37,8 @@ dv::CDVIngestSettingsDlg& Settings() {
 bool HasDirectX81() {
     char version[32] = {};
     DWORD bytes = sizeof(version);
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", "Version", RRF_RT_REG_SZ, nullptr, version,
-                     &bytes) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", "Version", RRF_RT_REG_SZ, nullptr,
+                     version, &bytes) != ERROR_SUCCESS)
         return false;
     int major = 0, minor = 0, revision = 0, build = 0;
     std::sscanf(version, "%d.%d.%d.%d", &major, &minor, &revision, &build);
@@ -131,7 +131,8 @@ CORVEL_EXPORT int AVFILE_GetRecordFreeTimeOnDrive(GetFreeTimeOnDriveStruct* requ
         dv::ShowOwnMessage(IDS_INCOMPATIBLE);
         return 0;
     }
-    if (!request->ImageFormat || request->ImageFormat->Rate <= 0 || request->ImageFormat->Scale <= 0) return 0;
+    if (!request->ImageFormat || request->ImageFormat->Rate <= 0 || request->ImageFormat->Scale <= 0)
+        return 0;
     ImageFormatStruct format = *request->ImageFormat;
     const double framesPerSecond = static_cast<double>(format.Rate) / format.Scale;
     int bytes = framesPerSecond > 27 ? kDvBytesNtsc : kDvBytesPal;

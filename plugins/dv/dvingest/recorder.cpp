@@ -29,7 +29,8 @@ bool Join(IGraphBuilder* graph, IBaseFilter* from, int output, IBaseFilter* to, 
 
 std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
     wide.resize(length > 0 ? length - 1 : 0);
     return wide;
 }
@@ -54,8 +55,8 @@ void ShowReconnecting() {
 
 LRESULT CALLBACK NotifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        SetWindowLongPtrA(window, 0,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        SetWindowLongPtrA(
+            window, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         return 0;
     }
     auto* recorder = reinterpret_cast<CDVRecorder*>(GetWindowLongPtrA(window, 0));
@@ -110,8 +111,8 @@ CDVRecorder::CDVRecorder(const OpenRecordingStruct& open, CDVIngestSettingsDlg& 
         notify_.Reset(CreateWindowExA(0, kNotifyClass, "Caption", 0, 0, 0, 10, 10, nullptr, nullptr,
                                       windowClass.hInstance, this));
     }
-    // Quietly: the capture window opens on a recorder whether or not a camera is there, and the user hears of a
-    // missing one when there is something to record.
+    // Quietly: the capture window opens on a recorder whether or not a camera is there, and the user hears of
+    // a missing one when there is something to record.
     BuildBaseGraph(false);
     // A trial render tells at once whether the device answers.
     if (builder_ && (open.Flags & 3)) {
@@ -135,9 +136,10 @@ void CDVRecorder::ReleaseGraph() {
     if (events_) events_->SetNotifyWindow(0, 0, 0);
     seeking_.Reset();
     for (win::ComPtr<IBaseFilter>* filter :
-         {std::addressof(splitter_), std::addressof(muxer_), std::addressof(decoder_), std::addressof(smartTee_),
-          std::addressof(audioTee_), std::addressof(infiniteTee_), std::addressof(renderer_), std::addressof(sound_),
-          std::addressof(dropper_), std::addressof(extraSplitter_), std::addressof(device_)})
+         {std::addressof(splitter_), std::addressof(muxer_), std::addressof(decoder_),
+          std::addressof(smartTee_), std::addressof(audioTee_), std::addressof(infiniteTee_),
+          std::addressof(renderer_), std::addressof(sound_), std::addressof(dropper_),
+          std::addressof(extraSplitter_), std::addressof(device_)})
         filter->Reset();
     builder_.Reset();
     control_.Reset();
@@ -217,8 +219,8 @@ void CDVRecorder::RemoveDownstream() {
 win::ComPtr<IPin> CDVRecorder::DeviceDvPin() const {
     win::ComPtr<IPin> pin;
     if (builder_ && device_)
-        builder_->FindPin(device_.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, FALSE, 0,
-                          pin.GetAddressOf());
+        builder_->FindPin(device_.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, FALSE,
+                          0, pin.GetAddressOf());
     return pin;
 }
 
@@ -282,9 +284,10 @@ bool CDVRecorder::EnablePassThrough(const EnablePassThroughStruct& request) {
     control_->Stop();
     RemoveDownstream();
     PauseStoppedDeck();
-    const GUID& medium = streams == (PassThroughFlag::kVideo | PassThroughFlag::kAudio) ? MEDIATYPE_Interleaved
-                         : streams == PassThroughFlag::kVideo                        ? MEDIATYPE_Video
-                                                                                     : MEDIATYPE_Audio;
+    const GUID& medium = streams == (PassThroughFlag::kVideo | PassThroughFlag::kAudio)
+                             ? MEDIATYPE_Interleaved
+                         : streams == PassThroughFlag::kVideo ? MEDIATYPE_Video
+                                                              : MEDIATYPE_Audio;
     if (!RenderPreview(medium)) {
         ShowOwnMessage(IDS_CANNOT_START);
         return false;
@@ -300,9 +303,11 @@ win::ComPtr<IBaseFilter> CDVRecorder::AddAviWriter(const std::string& path) {
     graph_->AddFilter(mux.Get(), L"AVI Mux");
     graph_->AddFilter(writer.Get(), L"File writer");
     const std::wstring name = Wide(path);
-    if (FAILED(sink->SetFileName(name.c_str(), nullptr)) || !Join(graph_.Get(), mux.Get(), 0, writer.Get(), 0))
+    if (FAILED(sink->SetFileName(name.c_str(), nullptr)) ||
+        !Join(graph_.Get(), mux.Get(), 0, writer.Get(), 0))
         return nullptr;
-    if (const auto config = win::Query<IConfigAviMux>(mux, IID_IConfigAviMux)) config->SetOutputCompatibilityIndex(TRUE);
+    if (const auto config = win::Query<IConfigAviMux>(mux, IID_IConfigAviMux))
+        config->SetOutputCompatibilityIndex(TRUE);
     if (const auto interleave = win::Query<IConfigInterleaving>(mux, IID_IConfigInterleaving))
         interleave->put_Mode(INTERLEAVE_NONE_BUFFERED);
     return mux;
@@ -316,11 +321,12 @@ bool CDVRecorder::BuildType1(const std::string& path) {
     graph_->AddFilter(muxer_.Get(), L"DV Muxer");
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)
         ->SetDropCount(static_cast<int>(settings_.Settings().framesToDrop), DropMode::kRetime);
-    return SUCCEEDED(builder_->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, device_.Get(), nullptr,
-                                            splitter_.Get())) &&
+    return SUCCEEDED(builder_->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, device_.Get(),
+                                            nullptr, splitter_.Get())) &&
            Join(graph_.Get(), splitter_.Get(), 0, dropper_.Get(), 0) &&
            Join(graph_.Get(), dropper_.Get(), 0, muxer_.Get(), 0) &&
-           Join(graph_.Get(), splitter_.Get(), 1, muxer_.Get(), 1) && Join(graph_.Get(), muxer_.Get(), 0, avi.Get(), 0);
+           Join(graph_.Get(), splitter_.Get(), 1, muxer_.Get(), 1) &&
+           Join(graph_.Get(), muxer_.Get(), 0, avi.Get(), 0);
 }
 
 bool CDVRecorder::BuildType2(const std::string& path) {
@@ -330,10 +336,11 @@ bool CDVRecorder::BuildType2(const std::string& path) {
     graph_->AddFilter(dropper_.Get(), L"(Type2)Video Dropper");
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)
         ->SetDropCount(static_cast<int>(settings_.Settings().framesToDrop), DropMode::kDrop);
-    return SUCCEEDED(builder_->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, device_.Get(), nullptr,
-                                            splitter_.Get())) &&
+    return SUCCEEDED(builder_->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, device_.Get(),
+                                            nullptr, splitter_.Get())) &&
            Join(graph_.Get(), splitter_.Get(), 0, dropper_.Get(), 0) &&
-           Join(graph_.Get(), dropper_.Get(), 0, avi.Get(), 0) && Join(graph_.Get(), splitter_.Get(), 1, avi.Get(), 1);
+           Join(graph_.Get(), dropper_.Get(), 0, avi.Get(), 0) &&
+           Join(graph_.Get(), splitter_.Get(), 1, avi.Get(), 1);
 }
 
 bool CDVRecorder::BuildVideoOnly(const std::string& path) {
@@ -352,7 +359,8 @@ bool CDVRecorder::BuildVideoOnly(const std::string& path) {
 
 bool CDVRecorder::BuildAudioOnly(const std::string& path) {
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)
-        ->SetDropCount(videoAdded_ ? static_cast<int>(settings_.Settings().framesToDrop) : 0, DropMode::kDrop);
+        ->SetDropCount(videoAdded_ ? static_cast<int>(settings_.Settings().framesToDrop) : 0,
+                       DropMode::kDrop);
     if (!extraSplitter_) {
         extraSplitter_ = CreateFilter(CLSID_DVSplitter);
         if (!extraSplitter_) {
@@ -382,7 +390,8 @@ bool CDVRecorder::BuildAudioOnly(const std::string& path) {
         overwrite->SetMode(AM_FILE_OVERWRITE);
     const std::wstring name = Wide(path);
     return SUCCEEDED(sink->SetFileName(name.c_str(), nullptr)) &&
-           Join(graph_.Get(), extraSplitter_.Get(), 1, wav.Get(), 0) && Join(graph_.Get(), wav.Get(), 0, writer.Get(), 0);
+           Join(graph_.Get(), extraSplitter_.Get(), 1, wav.Get(), 0) &&
+           Join(graph_.Get(), wav.Get(), 0, writer.Get(), 0);
 }
 
 int CDVRecorder::AddFile(AddRecordingFileStruct& file) {
@@ -428,7 +437,8 @@ int CDVRecorder::AddFile(AddRecordingFileStruct& file) {
     } else {
         built = BuildAudioOnly(path);
     }
-    if (built && settings_.Settings().showPreview && !sound && !(kind & RecordFlag::kVideo)) built = RenderPreview(MEDIATYPE_Interleaved);
+    if (built && settings_.Settings().showPreview && !sound && !(kind & RecordFlag::kVideo))
+        built = RenderPreview(MEDIATYPE_Interleaved);
     if (!built) {
         RemoveDownstream();
         return -1;

@@ -71,8 +71,8 @@ private:
     win::ComPtr<IMediaSeeking> seeking_;
     win::ComPtr<ICaptureGraphBuilder2> builder_;
     win::ComPtr<IBaseFilter> device_;
-    win::ComPtr<IBaseFilter> splitter_, muxer_, decoder_, smartTee_, audioTee_, infiniteTee_, renderer_, sound_,
-        dropper_;
+    win::ComPtr<IBaseFilter> splitter_, muxer_, decoder_, smartTee_, audioTee_, infiniteTee_, renderer_,
+        sound_, dropper_;
     win::ComPtr<IBaseFilter> extraSplitter_;
     win::OwnedWindow notify_;
 

@@ -5,9 +5,9 @@
 #include "callback/include/texts.h"
 #include "callback/texts/video_output.h"
 #include "libs/media/text.h"
+#include "pluginhost/include/format_catalogue.h"
 #include "plugins/dv/common/dv_device_list.h"
 #include "plugins/dv/common/filter_graph.h"
-#include "pluginhost/include/format_catalogue.h"
 
 namespace dv {
 namespace {
@@ -20,8 +20,8 @@ constexpr DWORD kPauseGiveUpMs = 2000;
 LRESULT CALLBACK DeviceNotifyWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        SetWindowLongPtrA(window, 0,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        SetWindowLongPtrA(
+            window, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     } else if (message == WM_DESTROY) {
         CoUninitialize();
     } else if (message == kGraphEventMessage) {
@@ -49,8 +49,8 @@ HWND CreateNotifyWindow(CDVOutput* sink) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kNotifyClass;
     RegisterClassA(&windowClass);
-    return CreateWindowExA(0, kNotifyClass, "Caption", 0x00CB0000, CW_USEDEFAULT, CW_USEDEFAULT, 10, 10, nullptr,
-                           nullptr, windowClass.hInstance, sink);
+    return CreateWindowExA(0, kNotifyClass, "Caption", 0x00CB0000, CW_USEDEFAULT, CW_USEDEFAULT, 10, 10,
+                           nullptr, nullptr, windowClass.hInstance, sink);
 }
 
 // The program's name over the text, OK only.
@@ -77,14 +77,16 @@ CDVOutput::CDVOutput(OpenSinkStruct* open)
     const uint32_t offeredFlags = open->OfferedFormats ? open->OfferedFormats->ImageFormats[0].Flags : 0;
     const char* guids[] = {FormatId::kDv, FormatId::kRgba};
     for (int i = 0; i < 2; ++i) {
-        BuildImageFormat(formats_[i], guids[i], "for DV Output", program.Width, program.Height, offeredFlags, 0);
+        BuildImageFormat(formats_[i], guids[i], "for DV Output", program.Width, program.Height, offeredFlags,
+                         0);
         formats_[i].Rate = program.Rate;
         formats_[i].Scale = program.Scale;
     }
-    info_.Flags = SinkFlag::kDvOutput |
-                  ((open->Flags & OpenSinkFlag::kRenderEffects) || settings_.forceRender ? SinkFlag::kRenderEffectsAhead
-                                                                                       : 0) |
-                  (open->OfferedFormats ? open->OfferedFormats->Flags & FieldFlag::kMask : 0);
+    info_.Flags =
+        SinkFlag::kDvOutput |
+        ((open->Flags & OpenSinkFlag::kRenderEffects) || settings_.forceRender ? SinkFlag::kRenderEffectsAhead
+                                                                               : 0) |
+        (open->OfferedFormats ? open->OfferedFormats->Flags & FieldFlag::kMask : 0);
     info_.BufferCount = 4;
     info_.ImageFormats = formats_;
     info_.ImageFormatCount = 2;
@@ -156,7 +158,8 @@ HRESULT CDVOutput::AddDeviceFilter() {
     const auto moniker = devices.At(settings_.dvPort);
     if (!moniker) return E_FAIL;
     win::ComPtr<IBaseFilter> device;
-    if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(device.GetAddressOf()))))
+    if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter,
+                                     reinterpret_cast<void**>(device.GetAddressOf()))))
         return E_FAIL;
     const HRESULT added = graph_->AddFilter(device.Get(), L"Filter");
     if (SUCCEEDED(added)) device_ = device;
@@ -227,8 +230,9 @@ void CDVOutput::DrawAbout() const {
     const HDC target = GetDC(window_);
     const HDC source = CreateCompatibleDC(target);
     const HGDIOBJ old = SelectObject(source, about_.Get());
-    StretchBlt(target, 0, 0, std::max<int>(client.right, bitmap.bmWidth), std::max<int>(client.bottom, bitmap.bmHeight),
-               source, 0, 0, bitmap.bmWidth, bitmap.bmHeight, SRCCOPY);
+    StretchBlt(target, 0, 0, std::max<int>(client.right, bitmap.bmWidth),
+               std::max<int>(client.bottom, bitmap.bmHeight), source, 0, 0, bitmap.bmWidth, bitmap.bmHeight,
+               SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
     ReleaseDC(window_, target);
@@ -302,7 +306,8 @@ bool CDVOutput::SinkAddFullBuffer(SinkBufferStruct& frame) {
         deviceFeed_->FreeBuffer(frame.Buffer);
         return true;
     }
-    if (media::EqualNoCase(frame.Format.Guid, FormatId::kDv)) return SUCCEEDED(deviceFeed_->DeliverBuffer(&frame));
+    if (media::EqualNoCase(frame.Format.Guid, FormatId::kDv))
+        return SUCCEEDED(deviceFeed_->DeliverBuffer(&frame));
     return encoder_.Encode(deviceFeed_.Get(), frame);
 }
 
@@ -322,7 +327,8 @@ void CDVOutput::OnDeviceChange(bool) {
         DestroyAllFilters();
         running_ = false;
         // A sink that was playing plays on in the new graphs.
-        if (CreateAllFilters() && wasRunning && mediaFilter_ && SUCCEEDED(mediaFilter_->Run(0))) running_ = true;
+        if (CreateAllFilters() && wasRunning && mediaFilter_ && SUCCEEDED(mediaFilter_->Run(0)))
+            running_ = true;
     }
     reconnecting_ = false;
 }

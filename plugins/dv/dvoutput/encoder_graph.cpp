@@ -5,7 +5,8 @@
 namespace dv {
 namespace {
 
-constexpr CLSID kNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+constexpr CLSID kNullRenderer = {
+    0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 constexpr int kNtscStandard = 2000, kPalStandard = 2001;
 // The encoder answers within a frame; past this it has stalled.
 constexpr DWORD kEncodeWaitMs = 2000;
@@ -24,8 +25,8 @@ bool DVEncoderGraph::Build(ImageFormatStruct& outputFormat, int frameHeight) {
     if (const auto settings = win::Query<IDVEnc>(encoder_, IID_IDVEnc)) {
         int standard = 0, format = 0, resolution = 0;
         settings->get_IFormatResolution(&standard, &format, &resolution, FALSE, nullptr);
-        settings->put_IFormatResolution(frameHeight == 576 ? kPalStandard : kNtscStandard, format, resolution, FALSE,
-                                        nullptr);
+        settings->put_IFormatResolution(frameHeight == 576 ? kPalStandard : kNtscStandard, format, resolution,
+                                        FALSE, nullptr);
     }
     grabber_ = AddFilter(graph_.Get(), CLSID_DVGrabber, L"our DV Grabber");
     tap_ = win::Query<IDVGrabber>(grabber_, IID_IDVGrabber);

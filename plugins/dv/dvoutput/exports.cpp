@@ -15,8 +15,10 @@ namespace {
 constexpr char kDeviceId[] = "2A99FA92-E624-4650-A032-DA719D9B03D5";
 constexpr char kNoDeviceCaption[] = "DV Device";
 constexpr char kNoDevice[] =
-    "Corvel could not connect to the Specified DV Device! Please make sure that the DV Device is connected to the "
-    "computer and that the Device is On. You may try reconnecting the device or cycle power on your Device.\n\n"
+    "Corvel could not connect to the Specified DV Device! Please make sure that the DV Device is connected "
+    "to the "
+    "computer and that the Device is On. You may try reconnecting the device or cycle power on your "
+    "Device.\n\n"
     "Press Retry to try connecting to the Device or Cancel to ignore.";
 constexpr UINT kRetryCancelBox = MB_RETRYCANCEL | MB_ICONEXCLAMATION;
 
@@ -54,7 +56,9 @@ CORVEL_EXPORT int AVFILE_ReleaseFormatFromSetSinkSettings(SetSettingsStruct* set
     return plugin::ReleaseOutputFormats(settings);
 }
 
-extern "C" { __declspec(dllexport) int EXPORTSINK = 0; }
+extern "C" {
+__declspec(dllexport) int EXPORTSINK = 0;
+}
 
 CORVEL_EXPORT int AVFILE_OpenSink(void** handle, OpenSinkStruct* request) {
     return CSinkBase::HandOut(handle, [&]() -> std::unique_ptr<CSinkBase> {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "tests/fakes/dv_filters/camera_face.h"
@@ -49,15 +49,15 @@ std::atomic<long> Objects = 0;
 // The speed of an AV/C play operand, in times normal play: 0x30 to 0x3F forward, 0x40 to 0x4F back.
 double PlaySpeed(uint8_t operand) {
     switch (operand) {
-    case 0x38: return 1;
-    case 0x3C: return 10;
-    case 0x33: return 0.2;
-    case 0x48: return -1;
-    case 0x4C: return -10;
-    case 0x43: return -0.2;
-    case 0x6D: return 0.5;
-    case 0x7D: return 20;
-    default: return operand >= 0x40 ? -(operand - 0x40) / 4.0 : (operand - 0x30) / 4.0;
+        case 0x38: return 1;
+        case 0x3C: return 10;
+        case 0x33: return 0.2;
+        case 0x48: return -1;
+        case 0x4C: return -10;
+        case 0x43: return -0.2;
+        case 0x6D: return 0.5;
+        case 0x7D: return 20;
+        default: return operand >= 0x40 ? -(operand - 0x40) / 4.0 : (operand - 0x30) / 4.0;
     }
 }
 
@@ -80,8 +80,9 @@ Faces& TheFaces() {
 class DvCamera final : public IAMExtDevice, public IAMExtTransport, public IAMTimecodeReader {
 public:
     DvCamera()
-        : face_(new fakes::CameraFace(static_cast<IAMExtDevice*>(this), [] { return TheTape().clock.Position(); },
-                                      TheTape().clock.FramesPerSecond())) {
+        : face_(new fakes::CameraFace(
+              static_cast<IAMExtDevice*>(this), [] { return TheTape().clock.Position(); },
+              TheTape().clock.FramesPerSecond())) {
         ++Objects;
         const win::Guard guard(TheFaces().lock);
         TheFaces().live.push_back(face_.get());
@@ -96,7 +97,8 @@ public:
 
     // IUnknown, for all three and for the filter face.
     HRESULT WINAPI QueryInterface(REFIID id, void** object) override {
-        if (id == IID_IBaseFilter || id == IID_IMediaFilter || id == IID_IPersist || id == IID_IAMFilterMiscFlags) {
+        if (id == IID_IBaseFilter || id == IID_IMediaFilter || id == IID_IPersist ||
+            id == IID_IAMFilterMiscFlags) {
             if (!Present) {
                 *object = nullptr;
                 return E_NOINTERFACE;
@@ -186,12 +188,13 @@ public:
         Tape& tape = TheTape();
         tape.Log(mode, nullptr, 0);
         switch (mode) {
-        case ED_MODE_PLAY: case ED_MODE_RECORD: tape.clock.Move(1); break;
-        case ED_MODE_FF: tape.clock.Move(kWindSpeed); break;
-        case ED_MODE_REW: tape.clock.Move(-kWindSpeed); break;
-        case ED_MODE_STEP_FWD: tape.clock.Step(1); break;
-        case ED_MODE_STEP_REV: tape.clock.Step(-1); break;
-        default: tape.clock.Move(0); break;
+            case ED_MODE_PLAY:
+            case ED_MODE_RECORD: tape.clock.Move(1); break;
+            case ED_MODE_FF: tape.clock.Move(kWindSpeed); break;
+            case ED_MODE_REW: tape.clock.Move(-kWindSpeed); break;
+            case ED_MODE_STEP_FWD: tape.clock.Step(1); break;
+            case ED_MODE_STEP_REV: tape.clock.Step(-1); break;
+            default: tape.clock.Move(0); break;
         }
         tape.mode = mode;
         return S_OK;

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // {6A3E2C51-0F7B-4E1D-9C3A-5B8D2E7F4A10}
-inline constexpr GUID kDvCameraClassId = {0x6a3e2c51, 0x0f7b, 0x4e1d, {0x9c, 0x3a, 0x5b, 0x8d, 0x2e, 0x7f, 0x4a, 0x10}};
+inline constexpr GUID kDvCameraClassId = {
+    0x6a3e2c51, 0x0f7b, 0x4e1d, {0x9c, 0x3a, 0x5b, 0x8d, 0x2e, 0x7f, 0x4a, 0x10}};
 
 // One thing that the camera was told: a transport mode, or a raw AV/C command.
 struct DvCameraEntry {
@@ -26,8 +27,8 @@ __declspec(dllexport) int DvCameraLogSize();
 __declspec(dllexport) DvCameraEntry DvCameraLogAt(int index);
 // The timecode status command is answered as rejected.
 __declspec(dllexport) void DvCameraRejectTimecode(bool reject);
-// Unplugs the camera or plugs it in again: graphs that hold its filter hear of it, and no new graph can take it
-// while it is out.
+// Unplugs the camera or plugs it in again: graphs that hold its filter hear of it, and no new graph can take
+// it while it is out.
 __declspec(dllexport) void DvCameraPlug(bool present);
 }
 

@@ -27,7 +27,8 @@ std::string InstanceKey() {
 
 bool SetValue(const std::string& key, const char* name, const std::string& value) {
     HKEY opened = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr)) {
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened,
+                        nullptr)) {
         return false;
     }
     const win::RegistryKey owned(opened);

@@ -149,8 +149,10 @@ HRESULT CameraInput::Receive(IMediaSample* sample) {
 }
 
 CameraFace::CameraFace(IUnknown* camera, std::function<int()> tapeFrame, int framesPerSecond)
-    : CSource(L"DV camera", camera, GUID_NULL), tapeFrame(std::move(tapeFrame)),
-      framesPerSecond(framesPerSecond), input_(this) {
+    : CSource(L"DV camera", camera, GUID_NULL),
+      tapeFrame(std::move(tapeFrame)),
+      framesPerSecond(framesPerSecond),
+      input_(this) {
     new CameraStream(this, PIN_CATEGORY_CAPTURE, L"DV A/V Out");
     new CameraStream(this, PIN_CATEGORY_PREVIEW, L"DV Preview");
 }

@@ -2,9 +2,10 @@
 // converter, splitter, video decoder and infinite pin tee, and the WAV writer that DV capture uses.
 // Registered under the system's class identifiers, in a test's prefix only.
 //
-// The splitter passes each interleaved frame whole as video, and as its sound the stretch of the WAV file that
-// DV_CAMERA_SOUND names which belongs to the tape frame in the sample's media time. The decoder answers each
-// frame with a grey picture of the size it is set to. The WAV writer writes a WAV stream for the file writer.
+// The splitter passes each interleaved frame whole as video, and as its sound the stretch of the WAV file
+// that DV_CAMERA_SOUND names which belongs to the tape frame in the sample's media time. The decoder answers
+// each frame with a grey picture of the size it is set to. The WAV writer writes a WAV stream for the file
+// writer.
 //
 // The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
 // (made by ffmpeg, named by their colour), whose colour is nearest the frame's average. The multiplexer
@@ -47,10 +48,13 @@ std::vector<PaletteFrame> LoadPalette() {
     do {
         unsigned colour = 0;
         char rest = 0;
-        if (std::sscanf(found.cFileName, "%6x.d%c", &colour, &rest) != 2 || std::strlen(found.cFileName) != 9) continue;
+        if (std::sscanf(found.cFileName, "%6x.d%c", &colour, &rest) != 2 || std::strlen(found.cFileName) != 9)
+            continue;
         std::ifstream file(found.cFileName, std::ios::binary);
-        PaletteFrame frame{static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
-                           static_cast<int>(colour & 0xFF), {}};
+        PaletteFrame frame{static_cast<int>(colour >> 16),
+                           static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>(colour & 0xFF),
+                           {}};
         frame.bytes.assign(std::istreambuf_iterator<char>(file), {});
         palette.push_back(std::move(frame));
     } while (FindNextFileA(search, &found));
@@ -60,7 +64,8 @@ std::vector<PaletteFrame> LoadPalette() {
 
 class DVEncoderStandIn final : public fakes::PassFilter, public IDVEnc {
 public:
-    explicit DVEncoderStandIn(IUnknown* outer) : PassFilter(L"DV Encoder", outer, CLSID_DVVideoEnc, {L"Input"}) {}
+    explicit DVEncoderStandIn(IUnknown* outer)
+        : PassFilter(L"DV Encoder", outer, CLSID_DVVideoEnc, {L"Input"}) {}
 
     DSHOW_DELEGATING_UNKNOWN
     HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID id, void** object) override {
@@ -68,14 +73,16 @@ public:
         return PassFilter::NonDelegatingQueryInterface(id, object);
     }
 
-    HRESULT WINAPI get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE, DVINFO*) override {
+    HRESULT WINAPI get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE,
+                                         DVINFO*) override {
         if (!videoFormat || !dvFormat || !resolution) return E_POINTER;
         *videoFormat = standard_;
         *dvFormat = dvFormat_;
         *resolution = resolution_;
         return S_OK;
     }
-    HRESULT WINAPI put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE, DVINFO*) override {
+    HRESULT WINAPI put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE,
+                                         DVINFO*) override {
         if (videoFormat != kNtsc && videoFormat != kPal) return E_INVALIDARG;
         standard_ = videoFormat;
         dvFormat_ = dvFormat;
@@ -152,7 +159,8 @@ public:
 
 class DVMuxStandIn final : public fakes::PassFilter, public IMediaSeeking {
 public:
-    explicit DVMuxStandIn(IUnknown* outer) : PassFilter(L"DV Mux", outer, CLSID_DVMux, {L"Stream 0", L"Stream 1"}) {}
+    explicit DVMuxStandIn(IUnknown* outer)
+        : PassFilter(L"DV Mux", outer, CLSID_DVMux, {L"Stream 0", L"Stream 1"}) {}
     ~DVMuxStandIn() override { CloseSound(); }
 
     DSHOW_DELEGATING_UNKNOWN
@@ -207,7 +215,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTimeFormat(GUID* format) override { return QueryPreferredFormat(format); }
-    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override {
+        return IsFormatSupported(format);
+    }
     HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
     HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
@@ -218,7 +228,8 @@ public:
         if (!GetEnvironmentVariableA("DV_MUX_AHEAD", ahead, sizeof(ahead)) || !Graph()) return S_OK;
         win::ComPtr<IMediaSeeking> graph;
         LONGLONG graphAt = 0;
-        if (SUCCEEDED(Graph()->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(graph.GetAddressOf()))) &&
+        if (SUCCEEDED(
+                Graph()->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(graph.GetAddressOf()))) &&
             SUCCEEDED(graph->GetCurrentPosition(&graphAt)))
             *current = graphAt + std::atoll(ahead);
         return S_OK;
@@ -227,7 +238,9 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPositions(LONGLONG* current, LONGLONG*) override { return GetCurrentPosition(current); }
+    HRESULT STDMETHODCALLTYPE GetPositions(LONGLONG* current, LONGLONG*) override {
+        return GetCurrentPosition(current);
+    }
     HRESULT STDMETHODCALLTYPE GetAvailable(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetRate(double rate) override { return rate == 1.0 ? S_OK : E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetRate(double* rate) override {
@@ -250,7 +263,8 @@ private:
         std::fseek(sound_, 0, SEEK_SET);
         std::fwrite(WaveHeader(soundBytes_).data(), 1, 44, sound_);
         std::fflush(sound_);
-        std::fprintf(times_, "%lld %lld %ld\n", static_cast<long long>(start), static_cast<long long>(stop), length);
+        std::fprintf(times_, "%lld %lld %ld\n", static_cast<long long>(start), static_cast<long long>(stop),
+                     length);
         std::fflush(times_);
     }
     std::vector<BYTE> WaveHeader(uint32_t dataBytes) const {
@@ -292,7 +306,8 @@ dshow::CMediaType PcmType() {
     return type;
 }
 
-dshow::CMediaType VideoType(const GUID& subtype, int width, int height, int bits, DWORD compression, LONG bytes) {
+dshow::CMediaType VideoType(const GUID& subtype, int width, int height, int bits, DWORD compression,
+                            LONG bytes) {
     dshow::CMediaType type(&MEDIATYPE_Video);
     type.SetSubtype(&subtype);
     type.SetFormatType(&FORMAT_VideoInfo);
@@ -385,7 +400,8 @@ private:
 
 class DVDecoderStandIn final : public fakes::PassFilter, public IIPDVDec {
 public:
-    explicit DVDecoderStandIn(IUnknown* outer) : PassFilter(L"DV Video Decoder", outer, CLSID_DVVideoCodec, {L"XForm In"}, {L"XForm Out"}) {}
+    explicit DVDecoderStandIn(IUnknown* outer)
+        : PassFilter(L"DV Video Decoder", outer, CLSID_DVVideoCodec, {L"XForm In"}, {L"XForm Out"}) {}
 
     DSHOW_DELEGATING_UNKNOWN
     HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID id, void** object) override {
@@ -447,7 +463,8 @@ constexpr CLSID kWavWriter = {0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xB
 // Writes at the byte positions that its samples' times give, as the file writer takes them.
 class WavWriterStandIn final : public fakes::PassFilter {
 public:
-    explicit WavWriterStandIn(IUnknown* outer) : PassFilter(L"WAV Dest", outer, kWavWriter, {L"In"}, {L"Out"}) {}
+    explicit WavWriterStandIn(IUnknown* outer)
+        : PassFilter(L"WAV Dest", outer, kWavWriter, {L"In"}, {L"Out"}) {}
 
     bool AcceptsInput(int, const dshow::CMediaType& type) override {
         return type.majortype == MEDIATYPE_Audio && type.formattype == FORMAT_WaveFormatEx;

@@ -6,7 +6,9 @@
 namespace fakes {
 
 PassInput::PassInput(PassFilter* filter, int index, const wchar_t* name)
-    : CBaseInputPin(L"Stand-in input", filter, filter->StateLock(), nullptr, name), pass_(filter), index_(index) {}
+    : CBaseInputPin(L"Stand-in input", filter, filter->StateLock(), nullptr, name),
+      pass_(filter),
+      index_(index) {}
 
 HRESULT PassInput::CheckMediaType(const dshow::CMediaType* type) {
     return pass_->AcceptsInput(index_, *type) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
@@ -38,12 +40,15 @@ HRESULT PassInput::EndFlush() {
 }
 
 PassOutput::PassOutput(PassFilter* filter, int index, const wchar_t* name)
-    : CBaseOutputPin(L"Stand-in output", filter, filter->StateLock(), nullptr, name), pass_(filter), index_(index) {}
+    : CBaseOutputPin(L"Stand-in output", filter, filter->StateLock(), nullptr, name),
+      pass_(filter),
+      index_(index) {}
 
 HRESULT PassOutput::CheckMediaType(const dshow::CMediaType* type) {
     dshow::CMediaType mine;
     if (!pass_->OutputType(index_, mine)) return VFW_E_NOT_CONNECTED;
-    return mine.majortype == type->majortype && mine.subtype == type->subtype ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return mine.majortype == type->majortype && mine.subtype == type->subtype ? S_OK
+                                                                              : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT PassOutput::GetMediaType(int position, dshow::CMediaType* type) {
@@ -62,8 +67,8 @@ HRESULT PassOutput::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERT
     return allocator->SetProperties(request, &actual);
 }
 
-PassFilter::PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid, const std::vector<const wchar_t*>& inputs,
-                       const std::vector<const wchar_t*>& outputs)
+PassFilter::PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid,
+                       const std::vector<const wchar_t*>& inputs, const std::vector<const wchar_t*>& outputs)
     : CBaseFilter(name, outer, &lock_, clsid) {
     for (size_t i = 0; i < inputs.size(); ++i)
         inputs_.push_back(std::make_unique<PassInput>(this, static_cast<int>(i), inputs[i]));

@@ -41,7 +41,8 @@ private:
 
 class PassFilter : public dshow::CBaseFilter {
 public:
-    PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid, const std::vector<const wchar_t*>& inputs,
+    PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid,
+               const std::vector<const wchar_t*>& inputs,
                const std::vector<const wchar_t*>& outputs = {L"Output"});
     ~PassFilter() override;
 
@@ -64,8 +65,8 @@ public:
     // Sends `bytes` down output `index` with the times and flags of `like`.
     HRESULT DeliverCopy(IMediaSample* like, const BYTE* bytes, LONG length, int index = 0);
     // Untimed when `start` is null.
-    HRESULT DeliverBytes(int index, const BYTE* bytes, LONG length, const REFERENCE_TIME* start, REFERENCE_TIME stop,
-                         bool syncPoint, bool discontinuity);
+    HRESULT DeliverBytes(int index, const BYTE* bytes, LONG length, const REFERENCE_TIME* start,
+                         REFERENCE_TIME stop, bool syncPoint, bool discontinuity);
     // An output type that is the first input's.
     bool SameAsInput(dshow::CMediaType& type);
 

@@ -1,6 +1,5 @@
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
 
-
 namespace fake {
 namespace {
 
@@ -18,13 +17,13 @@ std::vector<uint8_t> Sealed(std::vector<uint8_t> block) {
 // Speeds of the jog data byte, in times normal play.
 double JogSpeed(uint8_t data) {
     switch (data) {
-    case 0x00: return 0;
-    case 0x20: return 0.1;
-    case 0x30: return 1.0 / 3;
-    case 0x40: return 1;
-    case 0x4F: return 3;
-    case 0x60: return 10;
-    default: return data / 64.0;
+        case 0x00: return 0;
+        case 0x20: return 0.1;
+        case 0x30: return 1.0 / 3;
+        case 0x40: return 1;
+        case 0x4F: return 3;
+        case 0x60: return 10;
+        default: return data / 64.0;
     }
 }
 
@@ -34,8 +33,8 @@ constexpr double kWindSpeed = 30;
 
 NinePinDeck::NinePinDeck(const std::string& port, int framesPerSecond)
     : tape_(framesPerSecond),
-      port_(CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                        nullptr)) {
+      port_(CreateFileA(("\\\\.\\" + port).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        0, nullptr)) {
     if (!port_) return;
     // Reads return at once with what has come; the thread looks again a millisecond later.
     COMMTIMEOUTS timeouts{.ReadIntervalTimeout = MAXDWORD};
@@ -56,7 +55,8 @@ std::vector<NinePinDeck::Entry> NinePinDeck::Log() const {
 std::vector<NinePinDeck::Entry> NinePinDeck::Commands() const {
     std::vector<Entry> commands;
     for (Entry& entry : Log()) {
-        if (!(entry.block.size() > 1 && entry.block[0] == 0x61 && entry.block[1] == 0x0C)) commands.push_back(entry);
+        if (!(entry.block.size() > 1 && entry.block[0] == 0x61 && entry.block[1] == 0x0C))
+            commands.push_back(entry);
     }
     return commands;
 }
@@ -115,11 +115,12 @@ void NinePinDeck::Answer(const std::vector<uint8_t>& block) {
     }
     if (cmd1 == 0x20) {
         switch (cmd2) {
-        case 0x00: case 0x04: tape_.Move(0); break;
-        case 0x01: tape_.Move(1); break;
-        case 0x10: tape_.Move(kWindSpeed); break;
-        case 0x20: tape_.Move(-kWindSpeed); break;
-        default: break;
+            case 0x00:
+            case 0x04: tape_.Move(0); break;
+            case 0x01: tape_.Move(1); break;
+            case 0x10: tape_.Move(kWindSpeed); break;
+            case 0x20: tape_.Move(-kWindSpeed); break;
+            default: break;
         }
     } else if (cmd1 == 0x21 && (cmd2 == 0x11 || cmd2 == 0x21)) {
         tape_.Move((cmd2 == 0x11 ? 1 : -1) * JogSpeed(block[2]));
@@ -130,8 +131,8 @@ void NinePinDeck::Answer(const std::vector<uint8_t>& block) {
 }
 
 void NinePinDeck::CueUp(const std::vector<uint8_t>& block) {
-    int frame = tape_.FrameOf(FromBcd(block[5]), FromBcd(block[4]), FromBcd(block[3]), FromBcd(block[2] & 0x3F),
-                              (block[2] & 0x40) != 0);
+    int frame = tape_.FrameOf(FromBcd(block[5]), FromBcd(block[4]), FromBcd(block[3]),
+                              FromBcd(block[2] & 0x3F), (block[2] & 0x40) != 0);
     const int day = 24 * 3600 * tape_.FramesPerSecond();
     if (frame >= day / 2) frame -= day;  // the second half of the day stands for negative positions
     tape_.Park(frame);

@@ -19,7 +19,8 @@ namespace {
 using dshow::CMediaType;
 using win::ComPtr;
 
-constexpr CLSID kCountingSource = {0x3c1d0a51, 0x5b6e, 0x4f0e, {0x9a, 0x11, 0x2f, 0x6d, 0x70, 0x81, 0x92, 0xa3}};
+constexpr CLSID kCountingSource = {
+    0x3c1d0a51, 0x5b6e, 0x4f0e, {0x9a, 0x11, 0x2f, 0x6d, 0x70, 0x81, 0x92, 0xa3}};
 constexpr REFERENCE_TIME kFrame = 400000;
 constexpr int kWidth = 4, kHeight = 2, kFrameBytes = kWidth * kHeight * 4;
 
@@ -110,7 +111,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTimeFormat(GUID* format) override { return QueryPreferredFormat(format); }
-    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
+    HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override {
+        return IsFormatSupported(format);
+    }
     HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override { return IsFormatSupported(format); }
     HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG* duration) override {
         *duration = 3 * 10000000LL;
@@ -302,7 +305,8 @@ TEST(DirectShowLayer, ARendererPassesSeekingToThePinUpstreamAndTellsWhereItIs) {
     EXPECT_EQ(S_OK, seeking->GetDuration(&duration));
     EXPECT_EQ(30000000, duration);
     LONGLONG to = 20000000;
-    EXPECT_EQ(S_OK, seeking->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+    EXPECT_EQ(S_OK,
+              seeking->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
     EXPECT_EQ(20000000, static_cast<SeekingStream*>(source->stream)->requested.load());
 
     ASSERT_EQ(S_OK, graph.control->Run());
@@ -320,7 +324,8 @@ TEST(DirectShowLayer, AFlushWhilePausedDropsTheHeldSample) {
     graph.Add(sourceFilter.Get(), L"Source");
     graph.Add(renderer.Get(), L"Renderer");
     const auto input = PinOf(renderer.Get(), L"In");
-    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(), input.Get(), nullptr));
+    ASSERT_EQ(S_OK,
+              graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(), input.Get(), nullptr));
     ASSERT_EQ(S_OK, graph.control->Pause());
     ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 1; }));
     ASSERT_EQ(S_OK, input->BeginFlush());
@@ -430,14 +435,16 @@ const dshow::FactoryEntry kTable[] = {
 TEST(DirectShowLayer, TheClassFactoryMakesTheTablesClassesAndCountsThemForUnloading) {
     win::ComApartment apartment;
     ComPtr<IClassFactory> factory;
-    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, dshow::GetClassObject(kTable, CLSID_FilterGraph, IID_IClassFactory,
-                                                               reinterpret_cast<void**>(factory.GetAddressOf())));
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE,
+              dshow::GetClassObject(kTable, CLSID_FilterGraph, IID_IClassFactory,
+                                    reinterpret_cast<void**>(factory.GetAddressOf())));
     ASSERT_EQ(S_OK, dshow::GetClassObject(kTable, kCountingSource, IID_IClassFactory,
                                           reinterpret_cast<void**>(factory.GetAddressOf())));
     EXPECT_EQ(S_FALSE, dshow::CanUnloadNow()) << "a factory is out";
 
     ComPtr<IBaseFilter> filter;
-    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(filter.GetAddressOf())));
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IBaseFilter,
+                                            reinterpret_cast<void**>(filter.GetAddressOf())));
     CLSID clsid;
     filter->GetClassID(&clsid);
     EXPECT_EQ(kCountingSource, clsid);

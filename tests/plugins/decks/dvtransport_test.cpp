@@ -131,7 +131,8 @@ TEST_F(DvDeck, OffersNoDeckBelowDirectX81) {
     DWORD size = sizeof version;
     ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, kKey, "Version", RRF_RT_REG_SZ, nullptr, version, &size), 0);
     const auto setVersion = [&](const char* text) {
-        RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, "Version", REG_SZ, text, static_cast<DWORD>(strlen(text) + 1));
+        RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, "Version", REG_SZ, text,
+                        static_cast<DWORD>(strlen(text) + 1));
     };
     InterfaceInfoStruct query;
     query.Size = kDeckInterfaceInfoSize + 8;
@@ -241,7 +242,8 @@ TEST_F(DvDeck, AnInPointBeforeItsLeadRecordsAtOnce) {
     OpenIni()->SetInt("dvtransport", "Record Delay", 10);
     Open();
     StartRecord(100'000, 200);
-    ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kRecord, 1, 5000)) << "the record waits for a negative lead";
+    ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kRecord, 1, 5000))
+        << "the record waits for a negative lead";
     const auto modes = Modes();
     ASSERT_GE(modes.size(), 3u);
     EXPECT_EQ(std::vector(modes.end() - 3, modes.end()),

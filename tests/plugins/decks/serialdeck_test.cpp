@@ -9,10 +9,10 @@
 #include "pluginhost/include/deck.h"
 #include "plugins/decks/serialdeck/resource.h"
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
+#include "tests/plugins/decks/deck_calls.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
-#include "tests/plugins/decks/deck_calls.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ protected:
         if (withModelFile) {
             const std::string dat = test::Scratch(std::string(kModel) + ".dat");
             const auto set = [&](const char* key, int value) {
-                WritePrivateProfileStringA("Device DefOptions", key, std::to_string(value).c_str(), dat.c_str());
+                WritePrivateProfileStringA("Device DefOptions", key, std::to_string(value).c_str(),
+                                           dat.c_str());
             };
             WritePrivateProfileStringA("Device DefOptions", "Model:", kModel, dat.c_str());
             set("System:", keys.system);
@@ -171,7 +172,9 @@ TEST_F(SerialDeck, AMissingModelFileIsWrittenWithAShortRecordDelay) {
         EXPECT_EQ(messages.Count(Text::NoDeckDataFile), 1);
     }
     const std::string dat = test::Scratch(std::string(kModel) + ".dat");
-    EXPECT_EQ(GetPrivateProfileIntA("Device DefOptions", "Number of Samples DecDevice Record Delay:", 0, dat.c_str()), 4);
+    EXPECT_EQ(GetPrivateProfileIntA("Device DefOptions", "Number of Samples DecDevice Record Delay:", 0,
+                                    dat.c_str()),
+              4);
     EXPECT_EQ(GetPrivateProfileIntA("Device DefOptions", "Number of Shuttle speeds:", 0, dat.c_str()), 11);
     EXPECT_EQ(open.Size, sizeof(OpenDecStruct));
     EXPECT_EQ(DECK(AVFILE_CloseDec, handle), 1);
@@ -335,7 +338,8 @@ TEST_F(SerialDeck, AThreeTrackInsertEditSendsEachStepAtItsFrame) {
     DeckEventEntry events[kDeckEventCount];
     for (int i = 0; i < kDeckEventCount; ++i) {
         events[i] = {.Code = static_cast<uint32_t>(DeckCommandCode::kVideoIn + i),
-                     .Frame = (i % 2 ? kOut : kIn) - kLead, .Callback = Calls::Record};
+                     .Frame = (i % 2 ? kOut : kIn) - kLead,
+                     .Callback = Calls::Record};
     }
     auto record = Request<RecordToDecStruct>();
     record.Mode = 1;
@@ -352,20 +356,22 @@ TEST_F(SerialDeck, AThreeTrackInsertEditSendsEachStepAtItsFrame) {
         if (playing) steps.push_back(entry);
     }
     ASSERT_GE(steps.size(), 7u) << testing::PrintToString(HexOf(steps));
-    const std::vector<std::string> expected = {"20 01 21 ", "41 30 53 C4 ", "20 65 85 ", "20 64 84 ",
-                                               "41 30 00 71 ", "20 00 20 ", "20 04 24 "};
+    const std::vector<std::string> expected = {"20 01 21 ",    "41 30 53 C4 ", "20 65 85 ", "20 64 84 ",
+                                               "41 30 00 71 ", "20 00 20 ",    "20 04 24 "};
     const auto sent = HexOf(steps);
     EXPECT_EQ(std::vector(sent.begin(), sent.begin() + 7), expected);
     EXPECT_NEAR(steps[2].frame, kIn - kEditDelay, 1);
     EXPECT_NEAR(steps[3].frame, kOut - kEditDelay, 1);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoIn).size(), 1u);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kAudio2Out).size(), 1u);
-    for (const test::Report& call : Calls::Of(DeckCommandCode::kRecord)) EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
+    for (const test::Report& call : Calls::Of(DeckCommandCode::kRecord))
+        EXPECT_EQ(call.status, DeckStatus::kAcknowledged);
 }
 
 TEST_F(SerialDeck, ARefusedCommandIsWrittenAgainAndAcknowledgedOnce) {
     Open(30);
-    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; })) << "the timer mode is acknowledged";
+    ASSERT_TRUE(test::WaitUntil([&] { return deck_->TimeRequests() > 2; }))
+        << "the timer mode is acknowledged";
     deck_->NakNext(1);
     auto eject = Request<EjectStruct>();
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
@@ -468,7 +474,9 @@ TEST_F(SerialDeck, TheDialogStoresTheChoicesAndSelectsTheTimerAgain) {
     SetDecSettingsStruct settings{.Flags = DecSettingsFlag::kShowDialog};
     ASSERT_EQ(DECK(AVFILE_SetDecSettings, &settings), 1);
     const std::string ini = test::Scratch("VLD_" + win::UserName() + "_" + kModel + ".ini");
-    const auto stored = [&](const char* key) { return GetPrivateProfileIntA("DeckControl", key, -1, ini.c_str()); };
+    const auto stored = [&](const char* key) {
+        return GetPrivateProfileIntA("DeckControl", key, -1, ini.c_str());
+    };
     EXPECT_EQ(stored("LTC"), 2);
     EXPECT_EQ(stored("Seek"), 0);
     EXPECT_EQ(stored("NegTime"), 1);

@@ -3,17 +3,17 @@
 
 #include "callback/include/file_names.h"
 #include "callback/include/ini.h"
+#include "filters/common/feeds.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
 #include "plugins/dv/dvingest/resource.h"
-#include "filters/common/feeds.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
-#include "tests/support/tools.h"
 #include "tests/support/plugins.h"
+#include "tests/support/tools.h"
 
 namespace dv {
 namespace {
@@ -46,12 +46,15 @@ protected:
     // Each test starts from a fresh settings file.
     void SetUp() override {
         const Ini ini = OpenIni();
-        for (const char* key : {"AviFileType", "Current DV Port", "Notify On Disconnect", "Show Preview", "Interleave",
-                                "Preview Resolution", "Capture Matrox LE DV files", "Skin Name", "Video Frames To Drop"})
+        for (const char* key :
+             {"AviFileType", "Current DV Port", "Notify On Disconnect", "Show Preview", "Interleave",
+              "Preview Resolution", "Capture Matrox LE DV files", "Skin Name", "Video Frames To Drop"})
             ini->SetString(kSection, key, nullptr);
     }
 
-    int Query(InterfaceInfoStruct& info) { return CALL_PLUGIN(module, AVFILE_QueryInterfaceRecording, &info); }
+    int Query(InterfaceInfoStruct& info) {
+        return CALL_PLUGIN(module, AVFILE_QueryInterfaceRecording, &info);
+    }
     void TearDown() override { CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording); }
 
     const HMODULE module = test::LoadPlugin("dvingest.vxf");
@@ -67,7 +70,8 @@ TEST_F(DvCapture, NamesItselfAndNeedsDirectX81) {
     EXPECT_EQ(51u, info.Capabilities);
 
     HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_ALL_ACCESS, &key));
     char version[32] = {};
     DWORD bytes = sizeof(version);
     RegQueryValueExA(key, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(version), &bytes);
@@ -80,7 +84,8 @@ TEST_F(DvCapture, NamesItselfAndNeedsDirectX81) {
 TEST_F(DvCapture, DefaultsAreNtscDvWithStereoSoundWithoutATape) {
     InterfaceInfoStruct info;
     ASSERT_EQ(1, Query(info));
-    SetSettingsStruct request{.Flags = SettingsFlag::kUseDefaults | SettingsFlag::kVideo | SettingsFlag::kAudio};
+    SetSettingsStruct request{.Flags =
+                                  SettingsFlag::kUseDefaults | SettingsFlag::kVideo | SettingsFlag::kAudio};
     ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
     const ImageFormatStruct& image = request.OutputImageFormat;
     EXPECT_STREQ("D23BA5F1-D024-11d0-AA10-000094753D70", image.Guid);
@@ -199,19 +204,23 @@ TEST_F(DvCapture, WithoutACameraARecorderOpensButSaysSoWhenAFileIsAdded) {
 TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
     ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
     ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-    test::Ffmpeg("-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-                 "-t 0.5 -target ntsc-dv -f dv tape.dv");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+        "-t 0.5 -target ntsc-dv -f dv tape.dv");
     test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
     test::Graph graph;
-    auto* face = new fakes::CameraFace(nullptr, [] { return 3; }, 30);
+    auto* face = new fakes::CameraFace(
+        nullptr, [] { return 3; }, 30);
     const win::ComPtr<IBaseFilter> camera(static_cast<IBaseFilter*>(face));
     const auto splitter = test::CreateFilter(CLSID_DVSplitter);
     const auto dropper = test::CreateFilter(CLSID_FrameDropperFilter);
-    const auto wav = test::CreateFilter({0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xBC, 0x83, 0x08, 0xB6, 0x4A}});
+    const auto wav =
+        test::CreateFilter({0x5F92F0A0, 0x2F51, 0x45D7, {0x87, 0x0A, 0x46, 0xBC, 0x83, 0x08, 0xB6, 0x4A}});
     const auto writer = test::CreateFilter(CLSID_FileWriter);
-    for (auto [filter, name] : {std::pair{camera.Get(), L"DV Camera"}, std::pair{splitter.Get(), L"DV Splitter"},
-                                std::pair{dropper.Get(), L"Video Samples Dropper"}, std::pair{wav.Get(), L"WAV Dest"},
-                                std::pair{writer.Get(), L"File writer"}})
+    for (auto [filter, name] :
+         {std::pair{camera.Get(), L"DV Camera"}, std::pair{splitter.Get(), L"DV Splitter"},
+          std::pair{dropper.Get(), L"Video Samples Dropper"}, std::pair{wav.Get(), L"WAV Dest"},
+          std::pair{writer.Get(), L"File writer"}})
         graph.Add(filter, name);
     wchar_t folder[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, folder);
@@ -224,7 +233,8 @@ TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
     ASSERT_EQ(S_OK, graph.Connect(splitter.Get(), dropper.Get()));
     ASSERT_EQ(S_OK, graph.ConnectToGrabber(dropper.Get()));
     const auto soundOut = test::Pin(splitter.Get(), PINDIR_OUTPUT, 1);
-    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(soundOut.Get(), test::Pin(wav.Get(), PINDIR_INPUT).Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(soundOut.Get(), test::Pin(wav.Get(), PINDIR_INPUT).Get(),
+                                                 nullptr));
     ASSERT_EQ(S_OK, graph.Connect(wav.Get(), writer.Get()));
     ASSERT_EQ(S_OK, graph.Run());
     long code = 0;
@@ -243,7 +253,8 @@ TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
     ASSERT_EQ(static_cast<size_t>(2 * (frames * 48000 * 1001 / 30000 - soundFrom)), heard.size());
     const auto original = test::DecodeSamples("tape.wav");
     ASSERT_GE(original.size(), heard.size() + soundFrom * 2);
-    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2)) << "the tape's own sound";
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2))
+        << "the tape's own sound";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "pluginhost/include/sink.h"
 #include "plugins/dv/dvoutput/dv_output.h"
 #include "plugins/dv/dvoutput/encoder_graph.h"
-#include "tests/fakes/dv_camera/dv_camera.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
+#include "tests/fakes/dv_camera/dv_camera.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
@@ -46,7 +46,8 @@ void MakePalette(const char* target, std::initializer_list<const char*> colours)
 }
 
 // In a buffer of the device feed's, as the sink hands them out.
-SinkBufferStruct RgbFrame(test::DeviceFeedGraph& device, int height, uint8_t red, uint8_t green, uint8_t blue) {
+SinkBufferStruct RgbFrame(test::DeviceFeedGraph& device, int height, uint8_t red, uint8_t green,
+                          uint8_t blue) {
     SinkBufferStruct frame = device.EmptyFrame();
     auto* pixels = static_cast<uint8_t*>(frame.Buffer);
     for (size_t at = 0; at + 3 < frame.BufferSize; at += 4) {
@@ -96,7 +97,8 @@ TEST_F(DvSink, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
 
     ASSERT_EQ(S_OK, device.graph.Stop());
     auto refused = GreenishFrame(device);
-    EXPECT_FALSE(encoder.Encode(device.feed.Get(), refused)) << "a frame the device feed refused never reached it";
+    EXPECT_FALSE(encoder.Encode(device.feed.Get(), refused))
+        << "a frame the device feed refused never reached it";
 }
 
 TEST_F(DvSink, A576LineProgramIsEncodedAsPal) {
@@ -152,10 +154,13 @@ TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) 
         std::memcpy(frame.Buffer, dv.data(), dv.size());
         ASSERT_EQ(S_OK, feed->DeliverBuffer(&frame));
     }
-    ASSERT_TRUE(test::WaitUntil([&] {
-        WIN32_FILE_ATTRIBUTE_DATA file{};
-        return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) && file.nFileSizeLow >= sent.size();
-    }, 5000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA file{};
+            return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                   file.nFileSizeLow >= sent.size();
+        },
+        5000));
 
     const auto events = win::Query<IMediaEventEx>(graph.builder, IID_IMediaEventEx);
     face->ReportDevice(false);
@@ -185,14 +190,19 @@ protected:
         ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
         camera = LoadLibraryA(test::Fake("dv_camera.dll").c_str());
         ASSERT_TRUE(camera);
-        reinterpret_cast<DvCameraResetFunction*>(reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraReset")))(30, 0);
-        plug = reinterpret_cast<DvCameraPlugFunction*>(reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraPlug")));
+        reinterpret_cast<DvCameraResetFunction*>(
+            reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraReset")))(30, 0);
+        plug = reinterpret_cast<DvCameraPlugFunction*>(
+            reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraPlug")));
         MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
         program.Rate = 30000;
         program.Scale = 1001;
         AttachSettings(output, {.dvOutputOn = true});
         window.Reset(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr));
-        request = {.Flags = 0, .OutputFormat = &output, .ProgramFormat = &program, .Window = window.Get(),
+        request = {.Flags = 0,
+                   .OutputFormat = &output,
+                   .ProgramFormat = &program,
+                   .Window = window.Get(),
                    .OfferedFormats = &offered};
     }
     // Later tests of the prefix find no camera.
@@ -202,7 +212,8 @@ protected:
     }
 
     // A frame from the palette, as the producer fills it.
-    SinkBufferStruct DvFrame(CDVOutput& sink, const char* colour, const char* guid = "64737664-0000-0010-8000-00aa00389b71") {
+    SinkBufferStruct DvFrame(CDVOutput& sink, const char* colour,
+                             const char* guid = "64737664-0000-0010-8000-00aa00389b71") {
         SinkBufferStruct frame;
         EXPECT_TRUE(sink.SinkGetEmptyBuffer(frame));
         const media::Bytes dv = test::ReadBytes(std::string(colour) + ".dv");
@@ -272,10 +283,13 @@ TEST_F(DvSinkWithCamera, SendsDvFramesAsTheyAreAndEncodesTheRestOnTheWayToTheDev
         skipped.Flags = SinkBufferFlag::kSkip;
         EXPECT_TRUE(sink.SinkAddFullBuffer(skipped));
         EXPECT_TRUE(IsFreed(skipped.Buffer));
-        ASSERT_TRUE(test::WaitUntil([&] {
-            WIN32_FILE_ATTRIBUTE_DATA file{};
-            return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) && file.nFileSizeLow >= 240000;
-        }, 10000));
+        ASSERT_TRUE(test::WaitUntil(
+            [&] {
+                WIN32_FILE_ATTRIBUTE_DATA file{};
+                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                       file.nFileSizeLow >= 240000;
+            },
+            10000));
         EXPECT_TRUE(sink.StopSink());
     }
     media::Bytes expected = test::ReadBytes("FF0000.dv");
@@ -306,12 +320,14 @@ TEST_F(DvSinkWithCamera, UnpluggedItAnswersNothingAndPluggedInAgainItPlaysOn) {
     ASSERT_TRUE(test::WaitUntil([&] { return !sink.SinkGetEmptyBuffer(frame); }, 5000));
     EXPECT_FALSE(sink.StartSink());
     plug(true);
-    ASSERT_TRUE(test::WaitUntil([&] {
-        if (!sink.SinkGetEmptyBuffer(frame)) return false;
-        frame.Flags = SinkBufferFlag::kSkip;
-        sink.SinkAddFullBuffer(frame);
-        return true;
-    }, 5000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            if (!sink.SinkGetEmptyBuffer(frame)) return false;
+            frame.Flags = SinkBufferFlag::kSkip;
+            sink.SinkAddFullBuffer(frame);
+            return true;
+        },
+        5000));
     auto red = DvFrame(sink, "FF0000");
     EXPECT_TRUE(sink.SinkAddFullBuffer(red)) << "the sink that was playing plays on";
 }
@@ -364,11 +380,13 @@ TEST_F(DvSinkWithCamera, APrintCarriesTheProgramsSoundToTheMultiplexerAsLongAsTh
                 sound.Deliver(index);
             }
             sound.End();
-            ASSERT_TRUE(test::WaitUntil([&] {
-                WIN32_FILE_ATTRIBUTE_DATA file{};
-                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
-                       file.nFileSizeLow >= kFrames * red.size();
-            }, 10000));
+            ASSERT_TRUE(test::WaitUntil(
+                [&] {
+                    WIN32_FILE_ATTRIBUTE_DATA file{};
+                    return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                           file.nFileSizeLow >= kFrames * red.size();
+                },
+                10000));
             EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopSink, handle));
         }
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseSink, handle));
@@ -378,13 +396,18 @@ TEST_F(DvSinkWithCamera, APrintCarriesTheProgramsSoundToTheMultiplexerAsLongAsTh
             << "within a frame";
         EXPECT_EQ("48000\n", test::Shell("soxi -r dv_mux.wav"));
         EXPECT_EQ("2\n", test::Shell("soxi -c dv_mux.wav"));
-        EXPECT_NEAR(1000, std::stod(test::Shell("sox dv_mux.wav -n remix 1 stat -freq 2>&1 | "
-                                                "grep '^[0-9]' | sort -gk2 | tail -1")), 15);
+        EXPECT_NEAR(1000,
+                    std::stod(test::Shell("sox dv_mux.wav -n remix 1 stat -freq 2>&1 | "
+                                          "grep '^[0-9]' | sort -gk2 | tail -1")),
+                    15);
         // Loud all through: neither a gap of silence nor a tail of it.
         for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
-            EXPECT_GT(std::stod(test::Shell(media::Format("sox dv_mux.wav -n remix 1 trim %.3f 0.1 stat 2>&1 | "
-                                                          "sed -n 's/RMS *amplitude: *//p'", at))),
-                      0.1) << at;
+            EXPECT_GT(
+                std::stod(test::Shell(media::Format("sox dv_mux.wav -n remix 1 trim %.3f 0.1 stat 2>&1 | "
+                                                    "sed -n 's/RMS *amplitude: *//p'",
+                                                    at))),
+                0.1)
+                << at;
     }
 }
 

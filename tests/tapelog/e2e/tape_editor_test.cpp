@@ -48,7 +48,8 @@ protected:
         editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
         editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
         HWND tape = nullptr;
-        editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
+        editor.WaitUntil("the tape window",
+                         [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
         return tape;
     }
 
@@ -57,7 +58,8 @@ protected:
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
         editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
         // The DV modules have nothing to do with tape here, and ask for DV devices at the start.
-        for (const char* module : {"dvoutput.vxf", "dvingest.vxf"}) DeleteFileA((editor.Folder() + module).c_str());
+        for (const char* module : {"dvoutput.vxf", "dvingest.vxf"})
+            DeleteFileA((editor.Folder() + module).c_str());
     }
 };
 
@@ -68,7 +70,8 @@ TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
 
     editor.Click(GetDlgItem(tape, kPlay));
     editor.Click(timecode);
-    editor.WaitUntil("the tape to move a second", [&] { return test::Editor::Text(timecode) >= " 00:00:01:10"; });
+    editor.WaitUntil("the tape to move a second",
+                     [&] { return test::Editor::Text(timecode) >= " 00:00:01:10"; });
     editor.Click(timecode);
     const HWND pane = FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr);
     const HWND row = GetDlgItem(pane, 0);
@@ -84,7 +87,8 @@ TEST_F(TapeInEditor, AClipLoggedInTheTapeWindowArrivesInTheBin) {
     editor.SaveScreenshot("tape_window", tape);
     editor.Click(GetDlgItem(tape, kExit));
 
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     // The editor has a recorder of sound only, so the clip is logged for its sound.
     EXPECT_EQ(Cells(root), Texts{"shore"});
 }
@@ -134,7 +138,8 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Batch Capture completed");
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 
     // From the capture start to its end, the lead-out of 5 after the out point; the recorders start at the
     // frame before the start, with no board delay, and stop at the end's last frame.
@@ -162,12 +167,14 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     editor.AnswerMessage("The Batch Capture process has been interrupted.");
     // The row is checked still, and the file was closed: it reads.
     EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
-    const int frames = std::stoi(test::Shell(
-        "ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 final/DEFAULT/cut.avi"));
+    const int frames =
+        std::stoi(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
+                              "csv=p=0 final/DEFAULT/cut.avi"));
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 255);
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
 TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
@@ -180,7 +187,8 @@ TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
     editor.AnswerMessage("The capturing process has been interrupted");
     EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
 TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutARename) {
@@ -191,7 +199,8 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Batch Capture completed");
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 
     // The clip comes back from the bin as captured before, to be checked again.
     tape = OpenBatchCapture();
@@ -213,7 +222,8 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Batch Capture completed");
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     // The clip's points are now those of its file, and a clip captured before takes no lead-out again
     // (which would make 55).
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
@@ -224,10 +234,12 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
 class TapePrint : public TapeInEditor {
 protected:
     TapePrint() {
-        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
         editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
         editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
-        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
+        std::ofstream(editor.Folder() + "tape_deck.ini")
+            << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
     }
 };
 
@@ -246,7 +258,8 @@ TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     editor.AnswerMessage("Unable to finish batch capturing");
     editor.AnswerMessage("Print to tape completed");
     editor.Click(GetDlgItem(tape, kExit));
-    editor.WaitUntil("the editor to be given back", [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 
     // From where the tape stood, for a day of tape at most; stopped after the program.
     const std::string calls = DeckCalls();

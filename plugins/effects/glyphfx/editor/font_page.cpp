@@ -45,8 +45,8 @@ void CFontPage::Load(const IGlyphInfo& glyph) {
     }
     const FontProps font = glyph.GetFontProps();
     loadedFace_ = font.faceName;
-    auto found =
-        Send(IDC_TEXT_TYPEFACE, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(font.faceName.c_str()));
+    auto found = Send(IDC_TEXT_TYPEFACE, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(font.faceName.c_str()));
     // A face that is not installed shows as the one that stands in for it; the object keeps its own.
     mappedTypeface_ = -1;
     if (found == CB_ERR) {

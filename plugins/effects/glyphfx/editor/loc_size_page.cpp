@@ -20,10 +20,11 @@ constexpr int kLargestDirection = 315;
 constexpr size_t kLargestStateFile = 1000;
 
 // The controls that only a loaded glyph has.
-constexpr int kGlyphControls[] = {IDC_SHADOW_OFFSET, IDC_SHADOW_OFFSET_SPIN, IDC_SHADOW_DIRECTION,
-                                  IDC_SHADOW_DIRECTION_SPIN, IDC_FRONT_SWATCH, IDC_REAR_SWATCH, IDC_LOCATION_X,
-                                  IDC_LOCATION_X_SPIN, IDC_LOCATION_Y, IDC_LOCATION_Y_SPIN, IDC_SIZE_WIDTH,
-                                  IDC_SIZE_WIDTH_SPIN, IDC_SIZE_HEIGHT, IDC_SIZE_HEIGHT_SPIN};
+constexpr int kGlyphControls[] = {
+    IDC_SHADOW_OFFSET, IDC_SHADOW_OFFSET_SPIN, IDC_SHADOW_DIRECTION, IDC_SHADOW_DIRECTION_SPIN,
+    IDC_FRONT_SWATCH,  IDC_REAR_SWATCH,        IDC_LOCATION_X,       IDC_LOCATION_X_SPIN,
+    IDC_LOCATION_Y,    IDC_LOCATION_Y_SPIN,    IDC_SIZE_WIDTH,       IDC_SIZE_WIDTH_SPIN,
+    IDC_SIZE_HEIGHT,   IDC_SIZE_HEIGHT_SPIN};
 
 float RoundedAway(float value) {
     return static_cast<float>(RoundHalfAway(value));
@@ -47,14 +48,30 @@ uint32_t CLocSizePage::ToRgba(uint32_t colorRef, uint32_t alphaFrom) {
 
 void CLocSizePage::OnInit() {
     CBasePage::OnInit();
-    SetCaptions({{IDC_SHADOW_LABEL, 1703},      {IDC_OFFSET_LABEL, 1704},        {IDC_DIRECTION_LABEL, 1705},
-                 {IDC_COLOR_LABEL, 1490},       {IDC_ASPECT_RATIO, 1706},        {IDC_FRAME_LABEL, 1707},
-                 {IDC_LOCATION_KEYED, 1380},    {IDC_HORI_LABEL, 1708},          {IDC_VERT_LABEL, 1709},
-                 {IDC_LOCATION_PREVIOUS, 1710}, {IDC_LOCATION_NEXT, 1711},       {IDC_LOCATION_DELETE, 1712},
-                 {IDC_SIZE_KEYED, 1713},        {IDC_WIDTH_LABEL, 1477},         {IDC_HEIGHT_LABEL, 1478},
-                 {IDC_SIZE_PREVIOUS, 1710},     {IDC_SIZE_NEXT, 1711},           {IDC_SIZE_DELETE, 1712},
-                 {IDC_ROLLS_LABEL, 1714},       {IDC_ROLL, 1715},                {IDC_CRAWL, 1716},
-                 {IDC_LAST_POSITION_LABEL, 1717}, {IDC_ROLL_KEYFRAME_LABEL, 1718}, {IDC_ROLL_SET, 1719}});
+    SetCaptions({{IDC_SHADOW_LABEL, 1703},
+                 {IDC_OFFSET_LABEL, 1704},
+                 {IDC_DIRECTION_LABEL, 1705},
+                 {IDC_COLOR_LABEL, 1490},
+                 {IDC_ASPECT_RATIO, 1706},
+                 {IDC_FRAME_LABEL, 1707},
+                 {IDC_LOCATION_KEYED, 1380},
+                 {IDC_HORI_LABEL, 1708},
+                 {IDC_VERT_LABEL, 1709},
+                 {IDC_LOCATION_PREVIOUS, 1710},
+                 {IDC_LOCATION_NEXT, 1711},
+                 {IDC_LOCATION_DELETE, 1712},
+                 {IDC_SIZE_KEYED, 1713},
+                 {IDC_WIDTH_LABEL, 1477},
+                 {IDC_HEIGHT_LABEL, 1478},
+                 {IDC_SIZE_PREVIOUS, 1710},
+                 {IDC_SIZE_NEXT, 1711},
+                 {IDC_SIZE_DELETE, 1712},
+                 {IDC_ROLLS_LABEL, 1714},
+                 {IDC_ROLL, 1715},
+                 {IDC_CRAWL, 1716},
+                 {IDC_LAST_POSITION_LABEL, 1717},
+                 {IDC_ROLL_KEYFRAME_LABEL, 1718},
+                 {IDC_ROLL_SET, 1719}});
     offset_.Attach(Hwnd(), IDC_SHADOW_OFFSET);
     direction_.Attach(Hwnd(), IDC_SHADOW_DIRECTION);
     lastPosition_.Attach(Hwnd(), IDC_LAST_POSITION);
@@ -88,10 +105,10 @@ void CLocSizePage::Load(const CGlyph* glyph) {
             Check(id, false);
             Enable(id, false);
         }
-        for (const int id : {IDC_LOCATION_PREVIOUS, IDC_LOCATION_NEXT, IDC_LOCATION_DELETE, IDC_LOCATION_MARKER,
-                             IDC_SIZE_PREVIOUS, IDC_SIZE_NEXT, IDC_SIZE_DELETE, IDC_SIZE_MARKER, IDC_ROLL_MARKER,
-                             IDC_LAST_POSITION, IDC_LAST_POSITION_SPIN, IDC_LAST_POSITION_LABEL,
-                             IDC_ROLL_KEYFRAME_LABEL, IDC_ROLL_SET}) {
+        for (const int id : {IDC_LOCATION_PREVIOUS, IDC_LOCATION_NEXT, IDC_LOCATION_DELETE,
+                             IDC_LOCATION_MARKER, IDC_SIZE_PREVIOUS, IDC_SIZE_NEXT, IDC_SIZE_DELETE,
+                             IDC_SIZE_MARKER, IDC_ROLL_MARKER, IDC_LAST_POSITION, IDC_LAST_POSITION_SPIN,
+                             IDC_LAST_POSITION_LABEL, IDC_ROLL_KEYFRAME_LABEL, IDC_ROLL_SET}) {
             Show(id, false);
         }
         return;
@@ -161,8 +178,8 @@ void CLocSizePage::RefillMarker(CKeyFrameMarker& marker, CLocSizeKeyFrameManager
 
 void CLocSizePage::UpdateGroups() {
     const bool rolling = roll_ || crawl_;
-    auto keyGroup = [&](bool keyed, CLocSizeKeyFrameManager* keys, int box, std::initializer_list<int> buttons,
-                        int marker) {
+    auto keyGroup = [&](bool keyed, CLocSizeKeyFrameManager* keys, int box,
+                        std::initializer_list<int> buttons, int marker) {
         const int previous = *buttons.begin(), next = *(buttons.begin() + 1), remove = *(buttons.begin() + 2);
         for (const int id : {previous, next, remove, marker}) Show(id, keyed);
         Enable(box, loaded_ && !rolling);
@@ -214,7 +231,8 @@ AnimationRecord CLocSizePage::GetAnimated() const {
     record.sizeAnimated = IsChecked(IDC_SIZE_KEYED);
     record.roll = IsChecked(IDC_ROLL);
     record.crawl = IsChecked(IDC_CRAWL);
-    record.motionEnd = frameCount_ > 1 ? static_cast<float>(rollMarker_.FirstMark()) / (frameCount_ - 1) : 1.0f;
+    record.motionEnd =
+        frameCount_ > 1 ? static_cast<float>(rollMarker_.FirstMark()) / (frameCount_ - 1) : 1.0f;
     record.lastPosition = record.roll || record.crawl ? lastPosition_.GetValue() * 0.01f : 1.0f;
     return record;
 }
@@ -246,12 +264,13 @@ void CLocSizePage::PickColor(int which) {
     if (IHuepick* picker = CreateHuepick()) {
         // The picker's state lives beside the program; without the file it runs on its defaults.
         const std::string path = StateFilePath(controller_.GetProgramDirectory());
-        const win::Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const win::Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             std::vector<uint8_t> state(kLargestStateFile);
             DWORD read = 0;
-            if (ReadFile(file.Get(), state.data(), static_cast<DWORD>(state.size()), &read, nullptr) && read > 0) {
+            if (ReadFile(file.Get(), state.data(), static_cast<DWORD>(state.size()), &read, nullptr) &&
+                read > 0) {
                 picker->SetState(state.data(), static_cast<int>(read));
             }
         }
@@ -345,7 +364,8 @@ void CLocSizePage::OnCommand(const win::Command& command) {
         case IDC_LOCATION_DELETE:
         case IDC_SIZE_DELETE:
             if (!clicked) break;
-            if (CLocSizeKeyFrameManager* keys = command.id == IDC_LOCATION_DELETE ? locationKeys_ : sizeKeys_) {
+            if (CLocSizeKeyFrameManager* keys =
+                    command.id == IDC_LOCATION_DELETE ? locationKeys_ : sizeKeys_) {
                 controller_.DeleteKeyFrame(*keys);
             }
             controller_.SetFeedbackTimer(true);
@@ -396,8 +416,12 @@ bool CLocSizePage::OnSpin(int spinId, int delta) {
         case IDC_LAST_POSITION_SPIN:
             lastPosition_.SetValue(std::clamp(lastPosition_.GetValue() + delta, 0, 100));
             break;
-        case IDC_LOCATION_X_SPIN: x_.SetValue(std::clamp(RoundedAway(x_.GetValue() + delta), 0.0f, 32767.0f)); break;
-        case IDC_LOCATION_Y_SPIN: y_.SetValue(std::clamp(RoundedAway(y_.GetValue() + delta), 0.0f, 32767.0f)); break;
+        case IDC_LOCATION_X_SPIN:
+            x_.SetValue(std::clamp(RoundedAway(x_.GetValue() + delta), 0.0f, 32767.0f));
+            break;
+        case IDC_LOCATION_Y_SPIN:
+            y_.SetValue(std::clamp(RoundedAway(y_.GetValue() + delta), 0.0f, 32767.0f));
+            break;
         case IDC_SIZE_WIDTH_SPIN:
             width_.SetValue(std::clamp(RoundedAway(width_.GetValue() + delta), 0.0f, 32767.0f));
             break;

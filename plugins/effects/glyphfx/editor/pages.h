@@ -14,8 +14,7 @@ namespace glyphfx {
 
 class CPrefPage : public CBasePage {
 public:
-    CPrefPage(CPropKeeper& keeper, IEditorController& controller)
-        : CBasePage(107, keeper, controller) {}
+    CPrefPage(CPropKeeper& keeper, IEditorController& controller) : CBasePage(107, keeper, controller) {}
     void Load(const Prefs& prefs) const;
     Prefs Gather() const;
 
@@ -26,8 +25,7 @@ protected:
 
 class CGraphicPage : public CBasePage {
 public:
-    CGraphicPage(CPropKeeper& keeper, IEditorController& controller)
-        : CBasePage(111, keeper, controller) {}
+    CGraphicPage(CPropKeeper& keeper, IEditorController& controller) : CBasePage(111, keeper, controller) {}
     void Load(const IGlyphInfo& glyph);
     int Shape() const { return shape_; }
 
@@ -41,8 +39,7 @@ private:
 
 class CFontPage : public CBasePage {
 public:
-    CFontPage(CPropKeeper& keeper, IEditorController& controller)
-        : CBasePage(108, keeper, controller) {}
+    CFontPage(CPropKeeper& keeper, IEditorController& controller) : CBasePage(108, keeper, controller) {}
     void Load(const IGlyphInfo& glyph);
     void ShowFrame(int frame, int count);
     FontProps GetFontProps() const;
@@ -67,8 +64,7 @@ private:
 
 class CLocSizePage : public CBasePage, public IHuepickCallback {
 public:
-    CLocSizePage(CPropKeeper& keeper, IEditorController& controller)
-        : CBasePage(109, keeper, controller) {}
+    CLocSizePage(CPropKeeper& keeper, IEditorController& controller) : CBasePage(109, keeper, controller) {}
     // Null clears the page.
     void Load(const CGlyph* glyph);
     void LoadLocationAndSize(const IGlyphInfo& glyph);

@@ -34,8 +34,10 @@ Prefs CPrefPage::Gather() const {
 // Sub-pixel sizes need anti-aliasing.
 void CPrefPage::OnCommand(const win::Command& command) {
     if (command.code != BN_CLICKED) return;
-    if (command.id == IDC_PREF_ANTI_ALIAS && !IsChecked(IDC_PREF_ANTI_ALIAS)) Check(IDC_PREF_SUBPIXEL_SIZE, false);
-    if (command.id == IDC_PREF_SUBPIXEL_SIZE && IsChecked(IDC_PREF_SUBPIXEL_SIZE)) Check(IDC_PREF_ANTI_ALIAS, true);
+    if (command.id == IDC_PREF_ANTI_ALIAS && !IsChecked(IDC_PREF_ANTI_ALIAS))
+        Check(IDC_PREF_SUBPIXEL_SIZE, false);
+    if (command.id == IDC_PREF_SUBPIXEL_SIZE && IsChecked(IDC_PREF_SUBPIXEL_SIZE))
+        Check(IDC_PREF_ANTI_ALIAS, true);
     controller_.ApplyPrefs();
 }
 

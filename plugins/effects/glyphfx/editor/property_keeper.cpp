@@ -23,7 +23,9 @@ public:
             thread_.Post(SheetMessage::kOpen, 0, reinterpret_cast<LPARAM>(&keeper));
         }
     }
-    bool Post(UINT message, WPARAM wParam, LPARAM lParam) const { return thread_.Post(message, wParam, lParam); }
+    bool Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+        return thread_.Post(message, wParam, lParam);
+    }
     DWORD Id() const { return thread_.Id(); }
 
 private:

@@ -15,7 +15,7 @@ inline constexpr UINT kGlyphChanged = WM_USER + 2;  // lParam: the glyph, or nul
 inline constexpr UINT kFrame = WM_USER + 4;         // wParam: frame, lParam: frame count
 inline constexpr UINT kLocSize = WM_USER + 12;      // lParam: the glyph
 inline constexpr UINT kClose = WM_USER + 13;
-inline constexpr UINT kOpen = WM_USER + 14;         // lParam: the keeper
+inline constexpr UINT kOpen = WM_USER + 14;  // lParam: the keeper
 inline constexpr UINT kLast = WM_USER + 14;
 }  // namespace SheetMessage
 

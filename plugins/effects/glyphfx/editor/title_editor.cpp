@@ -96,7 +96,8 @@ int TitleEditor::Open(void* instance, int number, VideoEffectStruct& call, Notif
     {
         const TitleLock lock(title_);
         title_.SetSetupOpen(true);
-        if (title_.GetProgramDir().empty() && call.ProgramDirectory) title_.SetProgramDir(call.ProgramDirectory);
+        if (title_.GetProgramDir().empty() && call.ProgramDirectory)
+            title_.SetProgramDir(call.ProgramDirectory);
         title_.SetFrameSize(call.OutputFormat.Width, call.OutputFormat.Height);
     }
     refresh_ = call.Host.RefreshPreview;
@@ -106,7 +107,8 @@ int TitleEditor::Open(void* instance, int number, VideoEffectStruct& call, Notif
         call.Host.RegisterPreviewTools(instance, number, &registration);
     }
     win::Register({.name = kNotifierClass, .procedure = NotifierProcedure});
-    notifier_ = CreateWindowExA(0, kNotifierClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, win::ThisModule(), this);
+    notifier_ =
+        CreateWindowExA(0, kNotifierClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, win::ThisModule(), this);
 
     keeper_ = std::make_unique<CPropKeeper>(*this);
     SetWindowLongPtrA(parent_, GWL_STYLE, GetWindowLongPtrA(parent_, GWL_STYLE) | WS_CLIPCHILDREN);
@@ -129,9 +131,7 @@ int TitleEditor::Open(void* instance, int number, VideoEffectStruct& call, Notif
 void TitleEditor::Close() {
     if (!open_) return;
     quit_.Set();
-    {
-        const TitleLock lock(title_);
-    }
+    { const TitleLock lock(title_); }
     renderThread_.Join();
     if (notifier_) KillTimer(notifier_, kFeedbackTimer);
     // A keeper whose sheet did not close in time stays, rather than be freed under the sheet's thread.
@@ -202,8 +202,9 @@ void TitleEditor::AfterRender() {
 
 LRESULT CALLBACK TitleEditor::NotifierProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
     if (id == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     }
     auto* self = reinterpret_cast<TitleEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!self) return DefWindowProcA(window, id, wParam, lParam);
@@ -349,7 +350,8 @@ LRESULT TitleEditor::OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lPa
             return 0;
         case WM_COMMAND:
             if (lParam != 0 || LOWORD(wParam) == IDM_SHORTCUT_KEYS) return pass();
-            if (LOWORD(wParam) == IDM_ZOOM) return CallWindowProcA(previous, window, WM_RBUTTONUP, wParam, lParam);
+            if (LOWORD(wParam) == IDM_ZOOM)
+                return CallWindowProcA(previous, window, WM_RBUTTONUP, wParam, lParam);
             RunCommand(LOWORD(wParam), window);
             return 0;
         case WM_INITMENUPOPUP: EnableMenuItems(reinterpret_cast<HMENU>(wParam)); return 0;
@@ -383,7 +385,8 @@ LRESULT TitleEditor::OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lPa
 RECT TitleEditor::ImageToClient(const Hooked& hooked, const RECT& image) const {
     const double x = hooked.view.cx / static_cast<double>(std::max(title_.GetWidth(), 1));
     const double y = hooked.view.cy / static_cast<double>(std::max(title_.GetHeight(), 1));
-    return {hooked.origin.x + static_cast<LONG>(image.left * x + 0.5), hooked.origin.y + static_cast<LONG>(image.top * y + 0.5),
+    return {hooked.origin.x + static_cast<LONG>(image.left * x + 0.5),
+            hooked.origin.y + static_cast<LONG>(image.top * y + 0.5),
             hooked.origin.x + static_cast<LONG>(image.right * x + 0.5),
             hooked.origin.y + static_cast<LONG>(image.bottom * y + 0.5)};
 }
@@ -395,7 +398,8 @@ POINT TitleEditor::ClientToImageOffset(const Hooked& hooked, POINT offset) const
 }
 
 RECT TitleEditor::ClientToImage(const Hooked& hooked, const RECT& client) const {
-    const POINT topLeft = ClientToImageOffset(hooked, {client.left - hooked.origin.x, client.top - hooked.origin.y});
+    const POINT topLeft =
+        ClientToImageOffset(hooked, {client.left - hooked.origin.x, client.top - hooked.origin.y});
     const POINT bottomRight =
         ClientToImageOffset(hooked, {client.right - hooked.origin.x, client.bottom - hooked.origin.y});
     return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
@@ -406,7 +410,8 @@ RECT TitleEditor::ClientRectOf(const Hooked& hooked, const CGlyph& glyph) const 
     const FloatPair size = glyph.GetSize();
     const int left = RoundHalfAway(location.first);
     const int top = RoundHalfAway(location.second);
-    return ImageToClient(hooked, {left, top, left + RoundHalfAway(size.first), top + RoundHalfAway(size.second)});
+    return ImageToClient(hooked,
+                         {left, top, left + RoundHalfAway(size.first), top + RoundHalfAway(size.second)});
 }
 
 void TitleEditor::PrepareTracker(CSelectionTracker& tracker, const Hooked& hooked, const CGlyph& glyph,
@@ -433,7 +438,8 @@ void TitleEditor::PaintProgram(const PreviewToolsNotifyStruct& notification) {
     const ImageFormatStruct& format = notification.Format;
     const win::ClientDc dc(window);
     const RECT client = win::ClientRect(window);
-    const RECT picture = win::MakeRect(monitor_.origin.x, monitor_.origin.y, monitor_.view.cx, monitor_.view.cy);
+    const RECT picture =
+        win::MakeRect(monitor_.origin.x, monitor_.origin.y, monitor_.view.cx, monitor_.view.cy);
     const win::BufferedDc buffer(dc, client);
     win::FillSolid(buffer, client, GetSysColor(COLOR_BTNSHADOW));
     const int64_t pixels = static_cast<int64_t>(format.Width) * format.Height;
@@ -441,8 +447,8 @@ void TitleEditor::PaintProgram(const PreviewToolsNotifyStruct& notification) {
     if (notification.Pixels && (bits == 16 || bits == 24 || bits == 32)) {
         const BITMAPINFO info = win::DibInfo(format.Width, format.Height, bits);
         SetStretchBltMode(buffer, COLORONCOLOR);
-        StretchDIBits(buffer, picture.left, picture.top, win::Width(picture), win::Height(picture), 0, 0, format.Width,
-                      format.Height, notification.Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(buffer, picture.left, picture.top, win::Width(picture), win::Height(picture), 0, 0,
+                      format.Width, format.Height, notification.Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
     }
     const TitleLock lock(title_);
     if (showTrackers_) DrawTrackers(monitor_, buffer);
@@ -577,7 +583,8 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
             }
             tracker.allowShiftForAspect_ = true;
             const int selected = title_.Tree().SelectedCount();
-            groupMove = selected >= 2 || (selected == 1 && tracker.HitTest(point) == kit::RectTracker::kMiddle);
+            groupMove =
+                selected >= 2 || (selected == 1 && tracker.HitTest(point) == kit::RectTracker::kMiddle);
             if (groupMove) {
                 tracker.SetHandleMask(0);
                 tracker.SetCallback(this);
@@ -623,20 +630,23 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
             if (CTextGlyph* text = EditedText()) text->SetEditing(false);
             auto commands = std::make_unique<CMultiCommand>();
             if (groupMove) {
-                const POINT offset =
-                    ClientToImageOffset(hooked, {tracker.rect_.left - start.left, tracker.rect_.top - start.top});
+                const POINT offset = ClientToImageOffset(
+                    hooked, {tracker.rect_.left - start.left, tracker.rect_.top - start.top});
                 for (int index = 0; index < tree.Count(); ++index) {
                     CGlyph* glyph = tree.At(index);
                     if (!glyph->IsSelected()) continue;
                     const FloatPair location = glyph->GetLocation();
-                    commands->Add(std::make_unique<CMoveGlyphCommand>(glyph, RoundHalfAway(location.first) + offset.x,
-                                                                      RoundHalfAway(location.second) + offset.y));
+                    commands->Add(
+                        std::make_unique<CMoveGlyphCommand>(glyph, RoundHalfAway(location.first) + offset.x,
+                                                            RoundHalfAway(location.second) + offset.y));
                 }
             } else {
                 const RECT image = ClientToImage(hooked, tracker.GetRect());
-                commands->Add(std::make_unique<CSizeGlyphCommand>(hit, win::Width(image), win::Height(image)));
+                commands->Add(
+                    std::make_unique<CSizeGlyphCommand>(hit, win::Width(image), win::Height(image)));
                 const FloatPair location = hit->GetLocation();
-                if (image.left != RoundHalfAway(location.first) || image.top != RoundHalfAway(location.second)) {
+                if (image.left != RoundHalfAway(location.first) ||
+                    image.top != RoundHalfAway(location.second)) {
                     commands->Add(std::make_unique<CMoveGlyphCommand>(hit, image.left, image.top));
                 }
             }
@@ -665,7 +675,8 @@ bool TitleEditor::OnKeyDown(HWND window, int key) {
         const TitleLock lock(title_);
         CGlyph* primary = title_.GetPrimarySelection();
         if (!primary) return false;
-        if (auto* text = dynamic_cast<CTextGlyph*>(primary); text && text->HandleKey(key, title_.PreviewAgent())) {
+        if (auto* text = dynamic_cast<CTextGlyph*>(primary);
+            text && text->HandleKey(key, title_.PreviewAgent())) {
             text->UpdateCaret(title_.PreviewAgent());
             InvalidateRect(window, nullptr, FALSE);
             return true;
@@ -904,7 +915,8 @@ void TitleEditor::SaveTemplate(HWND owner) {
         const TitleLock lock(title_);
         bytes = title_.SaveTitle();
     }
-    if (!win::ReplaceFileContents(*path, bytes)) MyMessageBox(Text::CannotWriteFile, path->c_str(), nullptr, kErrorBox);
+    if (!win::ReplaceFileContents(*path, bytes))
+        MyMessageBox(Text::CannotWriteFile, path->c_str(), nullptr, kErrorBox);
 }
 
 // The pages' operations
@@ -913,7 +925,8 @@ void TitleEditor::ApplyProperty(int kind) {
     {
         const TitleLock lock(title_);
         CGlyph* primary = title_.GetPrimarySelection();
-        if (kind != PropertyKind::kFrame && primary && keeper_) primary->CreatePropertyCommand(*keeper_, kind);
+        if (kind != PropertyKind::kFrame && primary && keeper_)
+            primary->CreatePropertyCommand(*keeper_, kind);
     }
     title_.TitleChanged(kind != PropertyKind::kFrame);
 }

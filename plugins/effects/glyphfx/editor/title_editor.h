@@ -100,7 +100,8 @@ private:
 
     // The steps of a press.
     CGlyph* HitTest(const Hooked& hooked, POINT point, CSelectionTracker& tracker);
-    void PrepareTracker(CSelectionTracker& tracker, const Hooked& hooked, const CGlyph& glyph, bool primary) const;
+    void PrepareTracker(CSelectionTracker& tracker, const Hooked& hooked, const CGlyph& glyph,
+                        bool primary) const;
 
     void Push(std::unique_ptr<ICommand> command);
     void TellKeeper();

@@ -8,8 +8,8 @@ namespace {
 int CALLBACK AddFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM list) {
     const HWND combo = reinterpret_cast<HWND>(list);
     if (!(type & TRUETYPE_FONTTYPE) || font->lfCharSet == SYMBOL_CHARSET) return 1;
-    if (SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(font->lfFaceName)) !=
-        CB_ERR) {
+    if (SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(font->lfFaceName)) != CB_ERR) {
         return 1;
     }
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font->lfFaceName));

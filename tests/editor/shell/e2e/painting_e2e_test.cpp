@@ -39,7 +39,8 @@ protected:
             for (int x = 0; x < shown.width; ++x) {
                 const uint8_t* pixel = shown.At(x, y);
                 matching += std::abs(pixel[2] - GetRValue(colour)) <= 2 &&
-                            std::abs(pixel[1] - GetGValue(colour)) <= 2 && std::abs(pixel[0] - GetBValue(colour)) <= 2;
+                            std::abs(pixel[1] - GetGValue(colour)) <= 2 &&
+                            std::abs(pixel[0] - GetBValue(colour)) <= 2;
             }
         }
         const int pixels = shown.width * shown.height;

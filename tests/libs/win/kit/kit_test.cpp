@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "libs/win/kit/dialog.h"
-#include "libs/win/kit/sheet.h"
 #include "libs/win/kit/rect_tracker.h"
+#include "libs/win/kit/sheet.h"
 #include "libs/win/kit/ui_thread.h"
 #include "libs/win/module.h"
 #include "tests/libs/win/kit/kit_ids.h"
@@ -49,8 +49,8 @@ struct KitDialog : kit::Dialog {
 
 HWND MakeParent() {
     win::Register({.name = "KitTestParent", .procedure = DefWindowProcA});
-    return CreateWindowExA(0, "KitTestParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                           500, 400, nullptr, nullptr, win::ThisModule(), nullptr);
+    return CreateWindowExA(0, "KitTestParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                           0, 0, 500, 400, nullptr, nullptr, win::ThisModule(), nullptr);
 }
 
 TEST(KitDialog, ReflectsNotificationsToTheAttachedControlsOnly) {
@@ -222,11 +222,11 @@ TEST(KitRectTracker, HitsEightHandlesAndTheMiddle) {
         POINT point;
         int hit;
     } cases[] = {
-        {{97, 97}, kit::RectTracker::kTopLeft},     {{202, 97}, kit::RectTracker::kTopRight},
+        {{97, 97}, kit::RectTracker::kTopLeft},       {{202, 97}, kit::RectTracker::kTopRight},
         {{202, 182}, kit::RectTracker::kBottomRight}, {{97, 182}, kit::RectTracker::kBottomLeft},
-        {{150, 97}, kit::RectTracker::kTop},        {{202, 140}, kit::RectTracker::kRight},
-        {{150, 182}, kit::RectTracker::kBottom},    {{97, 140}, kit::RectTracker::kLeft},
-        {{150, 140}, kit::RectTracker::kMiddle},    {{120, 97}, kit::RectTracker::kNothing},
+        {{150, 97}, kit::RectTracker::kTop},          {{202, 140}, kit::RectTracker::kRight},
+        {{150, 182}, kit::RectTracker::kBottom},      {{97, 140}, kit::RectTracker::kLeft},
+        {{150, 140}, kit::RectTracker::kMiddle},      {{120, 97}, kit::RectTracker::kNothing},
         {{300, 300}, kit::RectTracker::kNothing},
     };
     for (const auto& c : cases) EXPECT_EQ(tracker.HitTest(c.point), c.hit) << c.point.x << "," << c.point.y;
@@ -254,7 +254,8 @@ TEST(KitRectTracker, MovesSizesAndCancelsWithEscape) {
     EXPECT_TRUE(EqualRect(&tracker.rect_, &before));
     EXPECT_EQ(GetCapture(), nullptr);
     // Escape ended the loop and left the button's release in the queue.
-    for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {}
+    for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
+    }
 
     PostDrag(window.Get(), {{151, 141}});
     EXPECT_FALSE(tracker.Track(window.Get(), {150, 140})) << "a jitter is no drag";

@@ -14,8 +14,8 @@ TEST(NumberFields, ShowTwoDecimalsAtMostAndTakeBackWhatIsNoNumber) {
     } cases[] = {{12.5f, "12.5"}, {3, "3"}, {0, "0"}, {-0.25f, "-0.25"}, {100, "100"}, {1.005f, "1"}};
     for (const auto& c : cases) EXPECT_EQ(CEditFloat::Format(c.value), c.text) << c.value;
 
-    const win::OwnedWindow edit(CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr,
-                                                win::ThisModule(), nullptr));
+    const win::OwnedWindow edit(
+        CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 80, 20, nullptr, nullptr, win::ThisModule(), nullptr));
     CEditFloat field;
     ASSERT_TRUE(field.Attach(edit.Get()));
     field.SetValue(12.5f);
@@ -73,8 +73,8 @@ TEST(SelectionTracker, KeepsAForcedAspectWhileSizing) {
     for (const auto& c : cases) {
         RECT rect = c.dragged;
         tracker.AdjustRect(c.handle, rect);
-        EXPECT_TRUE(EqualRect(&rect, &c.kept)) << "handle " << c.handle << ": " << rect.left << "," << rect.top
-                                               << "," << rect.right << "," << rect.bottom;
+        EXPECT_TRUE(EqualRect(&rect, &c.kept)) << "handle " << c.handle << ": " << rect.left << ","
+                                               << rect.top << "," << rect.right << "," << rect.bottom;
     }
 
     // Without an aspect the side handles size one way only.
@@ -83,7 +83,8 @@ TEST(SelectionTracker, KeepsAForcedAspectWhileSizing) {
     tracker.AdjustRect(kit::RectTracker::kBottom, rect);
     EXPECT_EQ(rect.right, 199);
     tracker.SetHandleMask(0);
-    EXPECT_EQ(tracker.HitTest({96, 96}), kit::RectTracker::kMiddle) << "no handle of a secondary selection hits";
+    EXPECT_EQ(tracker.HitTest({96, 96}), kit::RectTracker::kMiddle)
+        << "no handle of a secondary selection hits";
 }
 
 }  // namespace

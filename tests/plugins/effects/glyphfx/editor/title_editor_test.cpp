@@ -64,14 +64,17 @@ protected:
     TitleEditing() {
         updates.clear();
         monitorMessages.clear();
-        win::Register({.name = "TitleTestParent", .procedure = DefWindowProcA,
+        win::Register({.name = "TitleTestParent",
+                       .procedure = DefWindowProcA,
                        .background = GetSysColorBrush(COLOR_BTNFACE)});
-        win::Register({.name = "TitleTestMonitor", .procedure = MonitorProcedure, .style = CS_DBLCLKS,
+        win::Register({.name = "TitleTestMonitor",
+                       .procedure = MonitorProcedure,
+                       .style = CS_DBLCLKS,
                        .extraBytes = PreviewLong::kExtraBytes});
-        parent_.Reset(CreateWindowExA(0, "TitleTestParent", "Effect", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 560, 620,
-                                      nullptr, nullptr, win::ThisModule(), nullptr));
-        monitor_.Reset(CreateWindowExA(0, "TitleTestMonitor", "Result", WS_POPUP | WS_VISIBLE, 580, 20, kWidth,
-                                       kHeight, nullptr, nullptr, win::ThisModule(), nullptr));
+        parent_.Reset(CreateWindowExA(0, "TitleTestParent", "Effect", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                      560, 620, nullptr, nullptr, win::ThisModule(), nullptr));
+        monitor_.Reset(CreateWindowExA(0, "TitleTestMonitor", "Result", WS_POPUP | WS_VISIBLE, 580, 20,
+                                       kWidth, kHeight, nullptr, nullptr, win::ThisModule(), nullptr));
         SetWindowLongPtrA(monitor_.Get(), PreviewLong::kNumber, 2);
         directory_ = test::Scratch("") + "\\";
     }
@@ -187,12 +190,14 @@ TEST_F(TitleEditing, TheContextMenuOffersWhatCanBeDone) {
         SendMessageA(Monitor(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
         return !(GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED);
     };
-    for (const int id : {IDM_DELETE_OBJECT, IDM_SEND_TO_BACK, IDM_UNDO, IDM_REDO, IDM_PASTE, IDM_NEXT_OBJECT}) {
+    for (const int id :
+         {IDM_DELETE_OBJECT, IDM_SEND_TO_BACK, IDM_UNDO, IDM_REDO, IDM_PASTE, IDM_NEXT_OBJECT}) {
         EXPECT_FALSE(enabled(id)) << id;
     }
     EXPECT_TRUE(enabled(IDM_CREATE_TEXT));
     Command(IDM_CREATE_TEXT);
-    for (const int id : {IDM_DELETE_OBJECT, IDM_BRING_TO_FRONT, IDM_UNDO, IDM_NEXT_OBJECT}) EXPECT_TRUE(enabled(id)) << id;
+    for (const int id : {IDM_DELETE_OBJECT, IDM_BRING_TO_FRONT, IDM_UNDO, IDM_NEXT_OBJECT})
+        EXPECT_TRUE(enabled(id)) << id;
     EXPECT_FALSE(enabled(IDM_PASTE)) << "only while a text is being edited";
     Command(IDM_UNDO);
     EXPECT_TRUE(enabled(IDM_REDO));
@@ -228,7 +233,8 @@ TEST_F(TitleEditing, DraggingMovesTheObjectAndAnUndoPutsItBack) {
     CGlyph* graphic = Order().at(0);
     const FloatPair before = graphic->GetLocation();
     const FloatPair size = graphic->GetSize();
-    const POINT middle{RoundHalfAway(before.first + size.first / 2), RoundHalfAway(before.second + size.second / 2)};
+    const POINT middle{RoundHalfAway(before.first + size.first / 2),
+                       RoundHalfAway(before.second + size.second / 2)};
     // The tracker reads the drag from the queue, as it would from the mouse.
     PostMessageA(Monitor(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle.x + 10, middle.y + 5));
     PostMessageA(Monitor(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle.x + 30, middle.y + 20));
@@ -298,7 +304,8 @@ TEST_F(TitleEditing, TemplatesReplaceTheTitleOnlyWhenAWholeFileWasRead) {
     // A save that cannot replace the file says so and leaves the old template.
     Command(IDM_DELETE_OBJECT);
     {
-        const win::Handle holder(CreateFileA(saved.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        const win::Handle holder(
+            CreateFileA(saved.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
         const test::Messages answers;
         AnswerFileDialog(saved);
@@ -354,8 +361,8 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     AltKey('T');
     EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == &keeper.TextPage(); }, 5000));
     EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
-    EXPECT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(GetDlgItem(keeper.PropertiesPage().Hwnd(), IDC_SIZE_WIDTH)); },
-                                5000));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return IsWindowEnabled(GetDlgItem(keeper.PropertiesPage().Hwnd(), IDC_SIZE_WIDTH)); }, 5000));
     KeepPicture("title_properties_page", parent_.Get());
     ChooseTab(sheet.Hwnd(), 2);
     EXPECT_EQ(sheet.GetActivePage(), &keeper.TextPage());
@@ -365,8 +372,9 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     EXPECT_NE(SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                            reinterpret_cast<LPARAM>("Liberation Sans")),
               CB_ERR);
-    EXPECT_EQ(SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Symbol")),
-              CB_ERR);
+    EXPECT_EQ(
+        SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Symbol")),
+        CB_ERR);
     // Under Wine Liberation Sans stands in for Arial: the list shows it, and the text keeps its own face.
     EXPECT_EQ(win::WindowText(faces), "Liberation Sans");
     EXPECT_EQ(keeper.GetFontProps().faceName, "Arial");
@@ -385,7 +393,8 @@ TEST_F(TitleEditing, ThePagesFollowTheSelection) {
     EXPECT_TRUE(test::WaitUntil([&] { return keeper.GetSize() == size; }, 5000));
 
     SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kWidth - 2, kHeight - 2));
-    EXPECT_TRUE(test::WaitUntil([&] { return keeper.ObjectPage() == nullptr && sheet.PageCount() == 2; }, 5000));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return keeper.ObjectPage() == nullptr && sheet.PageCount() == 2; }, 5000));
     EXPECT_EQ(sheet.GetActivePage(), &keeper.PropertiesPage());
 }
 
@@ -409,8 +418,7 @@ TEST_F(TitleEditing, ThePagesReadOnlyObjectsThatTheTitleStillHolds) {
 std::vector<HWND> DialogsOf(DWORD thread) {
     std::vector<HWND> dialogs;
     EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM found) {
+        thread, [](HWND window, LPARAM found) __stdcall->BOOL {
             char name[16] = {};
             GetClassNameA(window, name, sizeof name);
             if (IsWindowVisible(window) && std::string(name) == "#32770") {
@@ -431,7 +439,8 @@ TEST_F(TitleEditing, ClosingWhileThePickerRunsEndsItAndIgnoresItsColour) {
     const uint32_t before = Order().at(0)->GetColors().colors[0];
 
     // The picker runs modally on the sheet's thread, a colour tried but not taken.
-    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRONT_SWATCH, BN_CLICKED), reinterpret_cast<LPARAM>(swatch));
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRONT_SWATCH, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(swatch));
     const DWORD thread = CPropKeeper::SheetThreadId();
     ASSERT_TRUE(test::WaitUntil([&] { return DialogsOf(thread).size() == 1; }, 5000));
     const HWND picker = DialogsOf(thread).front();
@@ -456,7 +465,8 @@ TEST_F(TitleEditing, ClosingWhileThePickerRunsEndsItAndIgnoresItsColour) {
 // A spin's arrow as the up-down control reports it to its page.
 void Spin(HWND page, int spinId, int delta) {
     NMUPDOWN change{};
-    change.hdr = {.hwndFrom = GetDlgItem(page, spinId), .idFrom = static_cast<UINT_PTR>(spinId),
+    change.hdr = {.hwndFrom = GetDlgItem(page, spinId),
+                  .idFrom = static_cast<UINT_PTR>(spinId),
                   .code = static_cast<UINT>(UDN_DELTAPOS)};
     change.iDelta = delta;
     SendMessageA(page, WM_NOTIFY, spinId, reinterpret_cast<LPARAM>(&change));
@@ -468,7 +478,8 @@ TEST_F(TitleEditing, TypedValuesWaitForAPauseAndSpinsApplyAtOnce) {
     CGlyph* graphic = Order().at(0);
     const HWND page = Keeper().PropertiesPage().Hwnd();
     const HWND width = GetDlgItem(page, IDC_SIZE_WIDTH);
-    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(width) && win::WindowText(width) == "80"; }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return IsWindowEnabled(width) && win::WindowText(width) == "80"; }, 5000));
     const int steps = title_.GetCommandStack().Count();
 
     SetWindowTextA(width, "9");
@@ -493,7 +504,8 @@ TEST_F(TitleEditing, TypedValuesWaitForAPauseAndSpinsApplyAtOnce) {
     const HWND prefs = Keeper().PrefsPage().Hwnd();
     const auto click = [&](int id, bool checked) {
         CheckDlgButton(prefs, id, checked);
-        SendMessageA(prefs, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prefs, id)));
+        SendMessageA(prefs, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(prefs, id)));
     };
     click(IDC_PREF_ANTI_ALIAS, false);
     EXPECT_EQ(title_.GetPrefs()[Pref::kSubpixelSize], 0);

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "pluginhost/include/preview_tools.h"
 #include "libs/win/gdi.h"
+#include "pluginhost/include/preview_tools.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 
 namespace {
@@ -43,7 +43,8 @@ protected:
         HWND found = nullptr;
         editor.WaitUntil("the result monitor", [&] {
             for (const HWND window : editor.FindAll("Preview")) {
-                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 2 && IsWindowVisible(window)) found = window;
+                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 2 && IsWindowVisible(window))
+                    found = window;
             }
             return found != nullptr;
         });
@@ -112,7 +113,8 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     // at half height.
     ASSERT_EQ(before.back().width, kFrameWidth);
     const std::string box = test::Shell(
-        "convert last.png -crop 320x120+0+0 +repage -fuzz 10% -fill black +opaque 'rgb(255,255,1)' -format '%@' info:");
+        "convert last.png -crop 320x120+0+0 +repage -fuzz 10% -fill black +opaque 'rgb(255,255,1)' -format "
+        "'%@' info:");
     int width = 0, height = 0, left = 0, top = 0;
     ASSERT_EQ(std::sscanf(box.c_str(), "%dx%d+%d+%d", &width, &height, &left, &top), 4) << box;
     // The edges are anti-aliased.
@@ -126,7 +128,8 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     ASSERT_EQ(editor.WaitForExit(), 0u);
     editor.Start();
     editor.Command(IDM_RECENT_FIRST);
-    editor.WaitUntil("the project", [&] { return Editor::Text(editor.Main()).find("title.vxx") != std::string::npos; });
+    editor.WaitUntil("the project",
+                     [&] { return Editor::Text(editor.Main()).find("title.vxx") != std::string::npos; });
     const std::vector<test::Picture> after = ExportFrames("after");
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
