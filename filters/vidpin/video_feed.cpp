@@ -340,7 +340,7 @@ HRESULT KFVideoFilter::DeliverBuffer(SinkBufferStruct* frame) {
     REFERENCE_TIME from, to;
     if (paced) {
         REFERENCE_TIME gap = haveClock ? now - pin_->lastQueuedEnd : 0;
-        if (gap >= 0 && gap > kSecond) gap = kSecond;
+        if (gap > kSecond) gap = kSecond;
         gap = std::max(gap, duration);
         if (first) {
             from = pin_->start;
