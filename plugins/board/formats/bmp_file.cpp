@@ -36,10 +36,8 @@ public:
         const std::vector<uint8_t> header = media::BuildBmpHeader(info_.Width, info_.Height, 24);
         auto* bytes = const_cast<uint8_t*>(slot);
         std::ranges::copy(header, bytes);
-        if (!WriteWholeFile(sequence_.NewFile(written_), {bytes, kHeaderBytes + PixelBytes()}))
-            return Result::kFrameFailed;
-        ++written_;
-        return Result::kOk;
+        return sequence_.Append(written_, {bytes, kHeaderBytes + PixelBytes()}) ? Result::kOk
+                                                                                : Result::kFrameFailed;
     }
 
     uint32_t Close() override {

@@ -40,6 +40,12 @@ bool ReadWholeFile(const std::string& path, media::MutableByteSpan target, uint6
     return file && size <= target.size() && file.ReadAt(0, target.first(static_cast<size_t>(size)));
 }
 
+bool StillSequence::Append(uint32_t& written, media::ByteSpan file) const {
+    if (!WriteWholeFile(NewFile(written), file)) return false;
+    ++written;
+    return true;
+}
+
 bool WriteWholeFile(const std::string& path, media::ByteSpan bytes) {
     SectorFile file = SectorFile::Create(path, SectorFile::Caching::Use);
     const bool written = file && file.WriteAt(0, bytes);

@@ -16,6 +16,8 @@ public:
     // The file of frame `index`, also under the name that older versions gave it; empty when neither exists.
     std::string ExistingFile(uint32_t index) const;
     std::string NewFile(uint32_t index) const { return name_.PathOf(first_ + index); }
+    // Writes `file` as frame `written`, and counts it only once it is whole on disk.
+    bool Append(uint32_t& written, media::ByteSpan file) const;
     // Consecutive existing frames from the first.
     uint32_t Count() const;
 

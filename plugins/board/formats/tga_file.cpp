@@ -49,10 +49,8 @@ public:
         const media::Bytes header = BuildHeader(info_.Width, info_.Height);
         auto* bytes = const_cast<uint8_t*>(slot);
         std::ranges::copy(header, bytes);
-        if (!WriteWholeFile(sequence_.NewFile(written_), {bytes, kHeaderBytes + PixelBytes()}))
-            return Result::kFrameFailed;
-        ++written_;
-        return Result::kOk;
+        return sequence_.Append(written_, {bytes, kHeaderBytes + PixelBytes()}) ? Result::kOk
+                                                                                : Result::kFrameFailed;
     }
 
     uint32_t Close() override {

@@ -42,9 +42,7 @@ public:
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override {
         if (!open_ || !writing_) return Result::kNotOpen;
-        if (!WriteWholeFile(sequence_.NewFile(written_), {slot, FrameBytes()})) return Result::kFrameFailed;
-        ++written_;
-        return Result::kOk;
+        return sequence_.Append(written_, {slot, FrameBytes()}) ? Result::kOk : Result::kFrameFailed;
     }
 
     uint32_t Close() override {
