@@ -141,9 +141,10 @@ TEST_F(AviMuxStandIn, FinishesUncompressedVideoWithSoundWhenTheGraphStops) {
     ASSERT_LT(frames.size(), static_cast<size_t>(TapeFrames() - kFirstFrame)) << "it stopped before the end";
     EXPECT_EQ(0x80, frames.back().At(100, 100)[1]);
     const auto heard = test::DecodeSamples("live.avi");
-    EXPECT_EQ(static_cast<size_t>(2 * (SamplesBefore(kFirstFrame + static_cast<int64_t>(frames.size())) -
-                                       SamplesBefore(kFirstFrame))),
-              heard.size())
+    // The stop can come between a frame and its sound.
+    const int64_t end = kFirstFrame + static_cast<int64_t>(frames.size());
+    EXPECT_GE(heard.size(), static_cast<size_t>(2 * (SamplesBefore(end - 1) - SamplesBefore(kFirstFrame))));
+    EXPECT_LE(heard.size(), static_cast<size_t>(2 * (SamplesBefore(end) - SamplesBefore(kFirstFrame))))
         << "the sound of every frame written";
     EXPECT_TRUE(SoundIsTheTapes(heard, kFirstFrame));
 }

@@ -8,6 +8,7 @@
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
 #include "plugins/dv/dvingest/resource.h"
+#include "tests/fakes/dv_camera/dv_camera.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
@@ -43,8 +44,9 @@ TEST(DvCaptureRules, NtscFramesAreCountedAtTheirTrueRate) {
 
 class DvCapture : public testing::Test {
 protected:
-    // Each test starts from a fresh settings file.
+    // Each test starts from a fresh settings file, and without a camera.
     void SetUp() override {
+        test::RegisterFakeServer("dv_camera.dll", false);
         const Ini ini = OpenIni();
         for (const char* key :
              {"AviFileType", "Current DV Port", "Notify On Disconnect", "Show Preview", "Interleave",
@@ -255,6 +257,175 @@ TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
     ASSERT_GE(original.size(), heard.size() + soundFrom * 2);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2))
         << "the tape's own sound";
+}
+
+constexpr int kParked = 10;
+constexpr int kFrameBytes = 120000;
+
+// Sound samples (per channel) of NTSC tape frames [0, frame).
+int64_t SamplesBefore(int64_t frame) {
+    return frame * 48000 * 1001 / 30000;
+}
+
+// The camera stand-in on the bus, its tape parked at frame 10, and the system's filters that DV capture
+// needs, stand-ins where Wine has none.
+class DvCameraCapture : public DvCapture {
+protected:
+    void SetUp() override {
+        DvCapture::SetUp();
+        ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
+        for (const char* server : {"dv_filters.ax", "avi_mux.ax", "dv_camera.dll"})
+            ASSERT_EQ(S_OK, test::RegisterFakeServer(server));
+        camera = LoadLibraryA(test::Fake("dv_camera.dll").c_str());
+        Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+        test::Ffmpeg(
+            "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+            "sine=frequency=1000:sample_rate=48000 "
+            "-t 4 -target ntsc-dv -f dv tape.dv");
+        test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
+        tape = test::ReadBytes("tape.dv");
+        tapeSound = test::DecodeSamples("tape.wav");
+        const Ini ini = OpenIni();
+        ini->SetInt(kSection, "Show Preview", 0);
+        ini->SetInt("dvtransport", "Pause Delay", 0);
+    }
+    void TearDown() override {
+        DvCapture::TearDown();
+        test::RegisterFakeServer("dv_camera.dll", false);
+    }
+
+    template <typename Function>
+    Function& Camera(const char* name) {
+        return *reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(camera, name)));
+    }
+
+    void* Open() {
+        InterfaceInfoStruct info;
+        EXPECT_EQ(1, Query(info));
+        OpenRecordingStruct open{.ImageFormat = MakeImageFormat(kDvFormat, 720, 480),
+                                 .AudioFormat = MakePcmFormat(48000, 2)};
+        open.ImageFormat.Rate = 30;
+        open.ImageFormat.Scale = 1;
+        void* recorder = nullptr;
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenRecording, &recorder, &open));
+        return recorder;
+    }
+    // Adds the file, queues and runs for `ms`, and stops. The name that the recorder gave it.
+    std::string Record(void* recorder, uint32_t kind, const std::string& name, DWORD ms) {
+        PluginPath path(Here(name));
+        AddRecordingFileStruct file{.Flags = kind, .Path = &path};
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+        Sleep(ms);
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+        RemoveRecordingFileStruct removed;
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_RemoveRecordingFile, recorder, &removed));
+        const std::string named = path.Text();
+        return named.substr(named.find_last_of('\\') + 1);
+    }
+    static std::string Here(const std::string& name) {
+        char folder[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        return std::string(folder) + "\\" + name;
+    }
+
+    // The tape's frames from `first` on, as many as the file's video stream holds; how many.
+    size_t ExpectTapeFrames(const std::string& name, int first) {
+        test::Ffmpeg("-i " + name + " -map 0:v -c copy -f rawvideo frames.dv");
+        const media::Bytes frames = test::ReadBytes("frames.dv");
+        EXPECT_EQ(0u, frames.size() % kFrameBytes);
+        const size_t count = frames.size() / kFrameBytes;
+        EXPECT_LE((first + count) * kFrameBytes, tape.size());
+        if ((first + count) * kFrameBytes <= tape.size()) {
+            EXPECT_TRUE(std::equal(frames.begin(), frames.end(), tape.begin() + first * kFrameBytes))
+                << "the camera's frames from tape frame " << first;
+        }
+        return count;
+    }
+    // The tape's sound from frame `first` on, as long as the file's.
+    size_t ExpectTapeSound(const std::string& name, int first) {
+        const auto heard = test::DecodeSamples(name);
+        const size_t from = static_cast<size_t>(SamplesBefore(first)) * 2;
+        EXPECT_GE(tapeSound.size(), from + heard.size());
+        if (tapeSound.size() >= from + heard.size()) {
+            EXPECT_TRUE(
+                std::equal(heard.begin(), heard.end(), tapeSound.begin() + static_cast<std::ptrdiff_t>(from)))
+                << "the camera's sound from tape frame " << first;
+        }
+        return heard.size() / 2;
+    }
+    static std::string Streams(const std::string& name) {
+        return test::Shell(
+            "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 " + name +
+            " | sed 's/,*$//'");
+    }
+
+    static constexpr char kDvFormat[] = "D23BA5F1-D024-11d0-AA10-000094753D70";
+    HMODULE camera = nullptr;
+    media::Bytes tape;
+    std::vector<int16_t> tapeSound;
+};
+
+// Each kind of file from the camera's tape, with three frames to drop: Type 2 drops them from the pictures
+// and keeps all the sound, Type 1 keeps them re-timed, a video-only file drops none.
+TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        int aviType;
+        bool dvFiles;
+        const char* named;
+        const char* streams;
+        int firstFrame;  // after the parked one; -1 without pictures
+        int firstSound;  // -1 without sound
+    };
+    for (const Case& c :
+         {Case{"Type 2", RecordFlag::kVideoWithAudio, 1, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 3,
+               0},
+          Case{"Type 1", RecordFlag::kVideoWithAudio, 0, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 0,
+               0},
+          Case{"video only, as .dv", RecordFlag::kVideo, 1, true, "clip.dv", "dvvideo\n", 0, -1},
+          Case{"sound only", RecordFlag::kAudio, 1, false, "clip.wav", "pcm_s16le,48000,2\n", -1, 0}}) {
+        SCOPED_TRACE(c.what);
+        const Ini ini = OpenIni();
+        ini->SetInt(kSection, "Video Frames To Drop", 3);
+        ini->SetInt(kSection, "AviFileType", c.aviType);
+        ini->SetInt(kSection, "Capture Matrox LE DV files", c.dvFiles);
+        Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+        DeleteFileA(c.named);
+        void* recorder = Open();
+        const std::string name = Record(recorder, c.kind, "clip.avi", 1500);
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+        CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording);
+
+        EXPECT_EQ(c.named, name);
+        EXPECT_EQ(c.streams, Streams(name));
+        const std::string header = test::Shell("head -c 400 " + name + " | tr -c '[:print:]' .");
+        EXPECT_EQ(c.kind == RecordFlag::kAudio ? "RIFFWAVE" : "RIFFAVI ",
+                  header.substr(0, 4) + header.substr(8, 4));
+        if (c.aviType == 0) {
+            EXPECT_NE(std::string::npos, header.find("iavsdvsd")) << header;
+        }
+        size_t frames = 0;
+        if (c.firstFrame >= 0) {
+            frames = ExpectTapeFrames(name, kParked + c.firstFrame);
+            EXPECT_GE(frames, 20u);
+        }
+        if (c.firstSound >= 0) {
+            const size_t samples = ExpectTapeSound(name, kParked + c.firstSound);
+            if (frames) {
+                // A stop can come between a frame and its sound.
+                const int64_t end = kParked + c.firstFrame + static_cast<int64_t>(frames);
+                const int64_t from = SamplesBefore(kParked + c.firstSound);
+                EXPECT_GE(samples, static_cast<size_t>(SamplesBefore(end - 1) - from));
+                EXPECT_LE(samples, static_cast<size_t>(SamplesBefore(end) - from))
+                    << "the sound of every frame";
+            } else {
+                EXPECT_GE(samples, 20u * 1601);
+            }
+        }
+    }
 }
 
 }  // namespace
