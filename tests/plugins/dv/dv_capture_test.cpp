@@ -1,9 +1,12 @@
 // DV capture as far as it goes without a camera: its identity, settings, names, room and counting.
 #include <gtest/gtest.h>
 
+#include <edevdefs.h>
+
 #include "callback/include/file_names.h"
 #include "callback/include/ini.h"
 #include "filters/common/feeds.h"
+#include "libs/win/handle.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
@@ -312,17 +315,28 @@ protected:
     }
     // Adds the file, queues and runs for `ms`, and stops. The name that the recorder gave it.
     std::string Record(void* recorder, uint32_t kind, const std::string& name, DWORD ms) {
+        const std::string named = Add(recorder, kind, name);
+        Run(recorder, ms);
+        Remove(recorder);
+        return named;
+    }
+    // The name that the recorder gave the file.
+    std::string Add(void* recorder, uint32_t kind, const std::string& name, int32_t frameLimit = 0) {
         PluginPath path(Here(name));
-        AddRecordingFileStruct file{.Flags = kind, .Path = &path};
+        AddRecordingFileStruct file{.Flags = kind, .FrameLimit = frameLimit, .Path = &path};
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+        const std::string named = path.Text();
+        return named.substr(named.find_last_of('\\') + 1);
+    }
+    void Run(void* recorder, DWORD ms) {
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
         Sleep(ms);
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    }
+    void Remove(void* recorder) {
         RemoveRecordingFileStruct removed;
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_RemoveRecordingFile, recorder, &removed));
-        const std::string named = path.Text();
-        return named.substr(named.find_last_of('\\') + 1);
     }
     static std::string Here(const std::string& name) {
         char folder[MAX_PATH];
@@ -426,6 +440,138 @@ TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
             }
         }
     }
+}
+
+TEST_F(DvCameraCapture, SoundAddedAfterPicturesJoinsTheirSplitterAndBothFilesHoldTheTape) {
+    void* recorder = Open();
+    EXPECT_EQ("clip.avi", Add(recorder, RecordFlag::kVideo, "clip"));
+    EXPECT_EQ("clip.wav", Add(recorder, RecordFlag::kAudio, "clip"));
+    Run(recorder, 1500);
+    Remove(recorder);
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    EXPECT_EQ("dvvideo\n", Streams("clip.avi"));
+    EXPECT_GE(ExpectTapeFrames("clip.avi", kParked), 20u);
+    EXPECT_GE(ExpectTapeSound("clip.wav", kParked), 20u * 1601);
+}
+
+TEST_F(DvCameraCapture, WithoutTheWavWriterSoundAloneSaysWhatIsMissing) {
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID\\{5F92F0A0-2F51-45D7-870A-46BC8308B64A}");
+    void* recorder = Open();
+    const test::Messages messages;
+    PluginPath path(Here("clip"));
+    AddRecordingFileStruct file{.Flags = RecordFlag::kAudio, .Path = &path};
+    EXPECT_EQ(-1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+    ASSERT_EQ(1u, messages.Texts().size());
+    EXPECT_TRUE(messages.Texts()[0].starts_with("A component that allows for DV audio only capture is not"))
+        << messages.Texts()[0];
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// The editor's capture ends at the limit without taking the recorder for broken.
+TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
+    void* recorder = Open();
+    Add(recorder, RecordFlag::kVideoWithAudio, "clip", 15);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+    GetPositionStruct position;
+    int answer = 1, last = -1;
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            answer = CALL_PLUGIN(module, AVFILE_GetPositionRecording, recorder, &position);
+            if (answer == 1) {
+                EXPECT_GE(position.Position, last) << "it counts up";
+                EXPECT_LE(position.Position, 15);
+                last = position.Position;
+            }
+            return answer != 1;
+        },
+        5000));
+    EXPECT_EQ(kPositionPastEnd, answer);
+    EXPECT_GT(position.Position, 15) << "still written";
+    EXPECT_GE(last, 10);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    // Wine's graph counts its position from the call to run, a few frames ahead of the camera's first.
+    const size_t frames = ExpectTapeFrames("clip.avi", kParked);
+    EXPECT_GE(frames, 10u);
+    EXPECT_LE(frames, static_cast<size_t>(position.Position));
+}
+
+TEST_F(DvCameraCapture, QueueingAFileHeldOpenElsewhereSaysAccessIsDenied) {
+    const win::Handle held(CreateFileA("clip.avi", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    void* recorder = Open();
+    const test::Messages messages(IDYES);
+    EXPECT_EQ("clip.avi", Add(recorder, RecordFlag::kVideoWithAudio, "clip"));
+    EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    ASSERT_EQ(2u, messages.Texts().size());
+    EXPECT_EQ("Do you want to write over the existing file?", messages.Texts()[0]);
+    EXPECT_TRUE(messages.Texts()[1].starts_with("Access is denied to this file.")) << messages.Texts()[1];
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+TEST_F(DvCameraCapture, AStoppedDeckIsPausedForThePauseDelayBeforeTheGraph) {
+    OpenIni()->SetInt("dvtransport", "Pause Delay", 400);
+    const win::ComApartment apartment;
+    win::ComPtr<IAMExtTransport> transport;
+    ASSERT_EQ(S_OK, CoCreateInstance(kDvCameraClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IAMExtTransport,
+                                     reinterpret_cast<void**>(transport.GetAddressOf())));
+    transport->put_Mode(ED_MODE_STOP);
+    void* recorder = Open();
+    Add(recorder, RecordFlag::kVideoWithAudio, "clip");
+    const int before = Camera<DvCameraLogSizeFunction>("DvCameraLogSize")();
+    const int64_t start = win::NowMs();
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    EXPECT_GE(win::NowMs() - start, 400);
+    ASSERT_EQ(before + 1, Camera<DvCameraLogSizeFunction>("DvCameraLogSize")());
+    EXPECT_EQ(4298, Camera<DvCameraLogAtFunction>("DvCameraLogAt")(before).mode);
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// Unplugged, the camera is missed; plugged in again, the graph is built anew and captures as before.
+TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAgain) {
+    OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    // The setting is read when the dialog opens.
+    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+
+    void* recorder = Open();
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "first", 1000), kParked), 10u);
+    Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked + 5);
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "second", 1000), kParked + 5),
+              10u);
+
+    {
+        const test::Messages messages;
+        Camera<DvCameraPlugFunction>("DvCameraPlug")(false);
+        ASSERT_TRUE(test::WaitUntil([&] { return !messages.Texts().empty(); }, 5000));
+        EXPECT_EQ("A dv device may have been disconnected, please check your connection and try again.",
+                  messages.Texts()[0]);
+    }
+    std::string shown;
+    HWND reconnecting = nullptr;
+    int64_t opened = 0;
+    test::WhenDialogOpens([&](const win::Controls& dialog) {
+        opened = win::NowMs();
+        reconnecting = dialog.Hwnd();
+        shown = dialog.GetText(IDC_RECONNECTING_TEXT);
+    });
+    Camera<DvCameraPlugFunction>("DvCameraPlug")(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return reconnecting && !IsWindow(reconnecting); }, 10000));
+    EXPECT_EQ("DV device reconnecting...", shown);
+    EXPECT_GE(win::NowMs() - opened, 2900) << "shown for three seconds";
+
+    Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "third", 1000), kParked), 10u);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
 }
 
 }  // namespace
