@@ -519,12 +519,32 @@ dshow::CUnknown* Create(IUnknown* outer, HRESULT* result) {
     return filter;
 }
 
+// The splitter and the decoder are in the filter category, as the system's are, so that a graph can render
+// a camera's interleaved DV for a preview.
+constexpr DWORD kNormalMerit = 0x00600000;
+const REGPINTYPES kInterleavedDv[] = {{&MEDIATYPE_Interleaved, &MEDIASUBTYPE_dvsd}};
+const REGPINTYPES kVideoDv[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_dvsd}};
+const REGPINTYPES kPcm[] = {{&MEDIATYPE_Audio, &MEDIASUBTYPE_PCM}};
+const REGPINTYPES kRgb32[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_RGB32}};
+const REGFILTERPINS kSplitterPins[] = {
+    {const_cast<LPWSTR>(L"Input"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kInterleavedDv},
+    {const_cast<LPWSTR>(L"DVVidOut0"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kVideoDv},
+    {const_cast<LPWSTR>(L"AudOut00"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kPcm},
+};
+const REGFILTERPINS kDecoderPins[] = {
+    {const_cast<LPWSTR>(L"XForm In"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kVideoDv},
+    {const_cast<LPWSTR>(L"XForm Out"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kRgb32},
+};
+const dshow::FilterSetup kSplitterSetup = {&CLSID_DVSplitter, L"DV Splitter", kNormalMerit, 3, kSplitterPins};
+const dshow::FilterSetup kDecoderSetup = {&CLSID_DVVideoCodec, L"DV Video Decoder", kNormalMerit, 2,
+                                          kDecoderPins};
+
 const dshow::FactoryEntry kServer[] = {
     {L"DV Video Encoder", &CLSID_DVVideoEnc, Create<DVEncoderStandIn>, nullptr, nullptr},
     {L"Color Space Converter", &CLSID_Colour, Create<ColourConverterStandIn>, nullptr, nullptr},
     {L"DV Muxer", &CLSID_DVMux, Create<DVMuxStandIn>, nullptr, nullptr},
-    {L"DV Splitter", &CLSID_DVSplitter, Create<DVSplitterStandIn>, nullptr, nullptr},
-    {L"DV Video Decoder", &CLSID_DVVideoCodec, Create<DVDecoderStandIn>, nullptr, nullptr},
+    {L"DV Splitter", &CLSID_DVSplitter, Create<DVSplitterStandIn>, nullptr, &kSplitterSetup},
+    {L"DV Video Decoder", &CLSID_DVVideoCodec, Create<DVDecoderStandIn>, nullptr, &kDecoderSetup},
     {L"Infinite Pin Tee Filter", &CLSID_InfTee, Create<InfiniteTeeStandIn>, nullptr, nullptr},
     {L"WAV Dest", &kWavWriter, Create<WavWriterStandIn>, nullptr, nullptr},
 };
