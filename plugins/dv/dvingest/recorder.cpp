@@ -117,8 +117,7 @@ CDVRecorder::CDVRecorder(const OpenRecordingStruct& open, CDVIngestSettingsDlg& 
     // A trial render tells at once whether the device answers.
     if (builder_ && (open.Flags & 3)) {
         const GUID& medium = (open.Flags & 1) ? MEDIATYPE_Interleaved : MEDIATYPE_Video;
-        if (FAILED(builder_->RenderStream(&PIN_CATEGORY_PREVIEW, &medium, device_.Get(), nullptr, nullptr)) &&
-            settings_.Devices().Count() <= 1)
+        if (FAILED(RenderDevicePreview(medium)) && settings_.Devices().Count() <= 1)
             ShowOwnMessage(IDS_CANNOT_START);
         RemoveDownstream();
     }
@@ -255,11 +254,22 @@ void CDVRecorder::PlaceVideoWindow() {
     videoWindow_->put_Visible(OATRUE);
 }
 
+HRESULT CDVRecorder::RenderDevicePreview(const GUID& medium) {
+    const HRESULT rendered =
+        builder_->RenderStream(&PIN_CATEGORY_PREVIEW, &medium, device_.Get(), nullptr, nullptr);
+    if (SUCCEEDED(rendered)) return rendered;
+    // Wine's builder renders no preview stream by itself; the graph's rendering of the pin is what it would
+    // do.
+    win::ComPtr<IPin> pin;
+    builder_->FindPin(device_.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_PREVIEW, &medium, TRUE, 0,
+                      pin.GetAddressOf());
+    return pin ? graph_->Render(pin.Get()) : rendered;
+}
+
 bool CDVRecorder::RenderPreview(const GUID& medium) {
     if (decoder_) graph_->AddFilter(decoder_.Get(), L"DV Codec");
     SetPreviewResolution();
-    if (FAILED(builder_->RenderStream(&PIN_CATEGORY_PREVIEW, &medium, device_.Get(), nullptr, nullptr)))
-        return false;
+    if (FAILED(RenderDevicePreview(medium))) return false;
     SetPreviewResolution();
     PlaceVideoWindow();
     return true;

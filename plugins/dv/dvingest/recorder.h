@@ -43,6 +43,7 @@ private:
     void ReleaseGraph();
     void RemoveDownstream();
     void PauseStoppedDeck() const;
+    HRESULT RenderDevicePreview(const GUID& medium);
     bool RenderPreview(const GUID& medium);
     void PlaceVideoWindow();
     void SetPreviewResolution() const;

@@ -393,10 +393,11 @@ TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
         const char* streams;
         int firstFrame;  // after the parked one; -1 without pictures
         int firstSound;  // -1 without sound
+        bool preview = false;
     };
     for (const Case& c :
-         {Case{"Type 2", RecordFlag::kVideoWithAudio, 1, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 3,
-               0},
+         {Case{"Type 2, with a preview", RecordFlag::kVideoWithAudio, 1, false, "clip.avi",
+               "dvvideo\npcm_s16le,48000,2\n", 3, 0, true},
           Case{"Type 1", RecordFlag::kVideoWithAudio, 0, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 0,
                0},
           Case{"video only, as .dv", RecordFlag::kVideo, 1, true, "clip.dv", "dvvideo\n", 0, -1},
@@ -406,6 +407,7 @@ TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
         ini->SetInt(kSection, "Video Frames To Drop", 3);
         ini->SetInt(kSection, "AviFileType", c.aviType);
         ini->SetInt(kSection, "Capture Matrox LE DV files", c.dvFiles);
+        ini->SetInt(kSection, "Show Preview", c.preview);
         Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
         DeleteFileA(c.named);
         void* recorder = Open();
@@ -572,6 +574,47 @@ TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAg
     Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
     EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "third", 1000), kParked), 10u);
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// The camera's preview is rendered into a window that fills the host's, without a frame of its own; with
+// "Show Preview" off nothing is rendered.
+TEST_F(DvCameraCapture, PassThroughPlacesThePreviewInTheHostsWindow) {
+    OpenIni()->SetInt(kSection, "Show Preview", 1);
+    const HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                                      100, 100, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(host);
+    void* recorder = Open();
+    const test::Messages messages;
+    EnablePassThroughStruct request{.Flags = PassThroughFlag::kVideo | PassThroughFlag::kAudio,
+                                    .Window = host};
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_EnablePassThrough, recorder, &request));
+    EXPECT_TRUE(messages.Texts().empty());
+    HWND video = nullptr;
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return (video = GetWindow(host, GW_CHILD)) && IsWindowVisible(video); }, 5000));
+    EXPECT_EQ(0, GetWindowLongA(video, GWL_STYLE) & 0x00C40000) << "no caption or sizing border";
+    RECT client, placed;
+    GetClientRect(host, &client);
+    MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    GetWindowRect(video, &placed);
+    EXPECT_TRUE(EqualRect(&client, &placed));
+    test::SavePicture(test::Screenshot(), "pass_through.png");
+
+    request.Flags = 0;
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_EnablePassThrough, recorder, &request));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording);
+    DestroyWindow(host);
+
+    OpenIni()->SetInt(kSection, "Show Preview", 0);
+    const HWND quiet = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 640, 480, nullptr,
+                                       nullptr, nullptr, nullptr);
+    recorder = Open();
+    request = {.Flags = PassThroughFlag::kVideo | PassThroughFlag::kAudio, .Window = quiet};
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_EnablePassThrough, recorder, &request));
+    EXPECT_FALSE(test::WaitUntil([&] { return GetWindow(quiet, GW_CHILD) != nullptr; }, 1000));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    DestroyWindow(quiet);
 }
 
 }  // namespace
