@@ -445,6 +445,27 @@ TEST_P(TapeCaptureWithCamcorder, TheMeterShowsAMonoRecorderOnTheFirstLevel) {
     Exit();
 }
 
+TEST_P(TapeCaptureWithCamcorder, APictureAndASoundOfOneNameNeedARecorderOfSound) {
+    for (const char* audioRecorder : {"CAMCORDER", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(audioRecorder ? audioRecorder : "no recorder of sound");
+        // The run starts by asking for the tape, and Cancel ends it.
+        const test::Messages messages(IDCANCEL);
+        ASSERT_NE(Open({Clip("shore", 90000, 90045, true, false), Clip("shore", 91000, 91045, false, true)},
+                       {.audioRecorder = audioRecorder}),
+                  nullptr);
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        ASSERT_TRUE(test::WaitUntil(
+            [&] {
+                return messages.Count(Text::TapeInDeckQuestion) + messages.Count(Text::TapeDuplicateName) > 0;
+            },
+            10'000));
+        EXPECT_EQ(messages.Count(Text::TapeDuplicateName), audioRecorder ? 0 : 1)
+            << testing::PrintToString(messages.Texts());
+        Exit();
+        Back = {};
+    }
+}
+
 TEST_P(TapeCaptureWithCamcorder, AClipLongerThanTheLimitIsCapturedOnlyWhenTheUserAgrees) {
     // One second of tape at most; the clip has 45 frames.
     Set("MaxFrames", "00:00:01:00");
