@@ -568,6 +568,54 @@ TEST_P(TapeCaptureWithCamcorder, AFormatWithoutAGuidAsksForTheDefaultAndTheChose
     EXPECT_EQ(NotedCalls().recordingExtras[2], codecData);
 }
 
+TEST_P(TapeCaptureWithCamcorder, ClipsTakeTheFoldersInTurnWhileTheyHaveRoom) {
+    // Minutes of tape, and seconds of room in each folder: the start stops when a clip fits in none.
+    struct Case {
+        int clips;
+        std::vector<int> freeSeconds;
+        bool fits;
+    };
+    for (const Case& room : {Case{2, {100, 200}, true}, Case{3, {100, 70}, false}}) {
+        SCOPED_TRACE(room.clips);
+        {
+            const std::lock_guard guard(NotedLock);
+            Calls = {};
+        }
+        Fake<void()>("FakeDeck_Reset")();
+        Fake<void(double)>("FakeDeck_SetPlaySpeed")(100);
+        std::vector<BatchCaptureRecord> clips;
+        for (int i = 0; i < room.clips; ++i)
+            clips.push_back(Clip(("minute" + std::to_string(i)).c_str(), 90000 + 3000 * i, 91500 + 3000 * i));
+        const test::Messages messages(IDYES);
+        ASSERT_NE(Open(clips, {.audioRecorder = nullptr,
+                               .videoWriter = kStudioDeviceId,
+                               .videoWriterImplementation = kStudioDeviceId,
+                               .folders = {"first", "second"}}),
+                  nullptr);
+        for (size_t i = 0; i < folders_.size(); ++i) {
+            CreateDirectoryA(folders_[i].c_str(), nullptr);
+            host_->StudioWriter().freeFrames[folders_[i]] = room.freeSeconds[i] * 25;
+        }
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        if (room.fits) {
+            ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+            EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1)
+                << testing::PrintToString(messages.Texts());
+            const Noted noted = NotedCalls();
+            ASSERT_EQ(noted.files.size(), 2u);
+            EXPECT_EQ(noted.files[0].path, folders_[0] + "minute0");
+            EXPECT_EQ(noted.files[1].path, folders_[1] + "minute1");
+        } else {
+            ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeNoVideoRoom) == 1; }, 10'000));
+            Exit();
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{MyLoadString(Text::TapeNoVideoRoom)});
+            EXPECT_EQ(DeckCalls().find("Play"), std::string::npos) << DeckCalls();
+        }
+        if (IsWindow(window_)) Exit();
+        Back = {};
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Recorders, TapeCaptureWithCamcorder, testing::Values("camcorder.vxf"));
 
 }  // namespace
