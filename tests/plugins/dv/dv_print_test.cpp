@@ -1,0 +1,120 @@
+// A whole print to tape in the real editor: the tape window runs the fake deck, while the program plays out
+// through the DV output sink onto the DV camera stand-in, over the stand-ins of the system's DV filters.
+#include <fstream>
+
+#include "libs/media/bytes.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+#include "tests/filters/graph.h"
+
+namespace {
+
+constexpr int kPrint = 28;
+constexpr int kExit = 18;
+constexpr size_t kNtscFrameBytes = 120000;
+constexpr int kProgramFrames = 60;  // two seconds at 29.97
+constexpr char kRed[] = "FF0000";
+
+size_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file) ? file.nFileSizeLow : 0;
+}
+
+class DvPrint : public BinsFixture {
+protected:
+    DvPrint() {
+        for (const char* server : {"vidpin.ax", "audpin.ax", "dvtap.ax"})
+            EXPECT_EQ(S_OK, test::RegisterFilterServer(server));
+        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
+        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+
+        // An NTSC DV project, as the camera's tape is.
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "720");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "480");
+        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "29970026");
+        editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
+        editor.WriteSetting("DDRAWSINK", "DV Port", "0");
+        // The program lies ten seconds into the tape, so that it is inserted rather than crash recorded.
+        editor.WriteSetting("OUTPUT_SETTINGS", "TimelineOffset", "10000");
+
+        test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
+        editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
+        editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
+        // The deck's tape runs at 25 frames a second of its own; this makes it 30, as the program's.
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=1.2\n";
+
+        // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's folder.
+        for (const char* colour : {kRed, "000000", "0000FF"})
+            test::Ffmpeg(media::Format(
+                "-f lavfi -i color=c=0x%s:s=720x480 -frames:v 1 -target ntsc-dv -f dv corvel/%s.dv", colour, colour));
+    }
+
+    ~DvPrint() override {
+        editor.Kill();
+        test::RegisterFakeServer("dv_camera.dll", false);
+    }
+
+    // Red pictures with a 1 kHz tone.
+    void AddProgram() {
+        test::Ffmpeg(media::Format("-f lavfi -i color=c=red:s=720x480:r=30000/1001 -f lavfi -i "
+                                   "sine=f=1000:r=48000 -ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a "
+                                   "pcm_s16le program.avi",
+                                   kProgramFrames * 1001.0 / 30000));
+        editor.AddFile(test::Scratch("program.avi"));
+        QuickAdd(0);
+    }
+
+    // In the editor's folder, where it runs.
+    static std::string Recording() { return test::Scratch("corvel\\camera.dv"); }
+};
+
+TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
+    Start();
+    AddProgram();
+    editor.Command(IDM_PRINT_TO_TAPE_ALL);
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+    // What the camera showed while editing is not the print's.
+    size_t before = FileSize(Recording());
+    editor.WaitUntil("the camera to settle", [&] {
+        const size_t now = FileSize(Recording());
+        Sleep(300);
+        return std::exchange(before, now) == now && FileSize(Recording()) == now;
+    });
+    DeleteFileA(test::Scratch("corvel\\dv_mux.wav").c_str());
+
+    editor.Click(GetDlgItem(tape, kPrint));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Print to tape completed");
+    const size_t after = FileSize(Recording());
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+
+    // The camera keeps its recording open while the editor runs.
+    editor.Exit();
+    const media::Bytes recorded = test::ReadBytes(Recording());
+    ASSERT_GE(recorded.size(), after);
+    ASSERT_EQ(0u, (after - before) % kNtscFrameBytes);
+    EXPECT_EQ(kProgramFrames, static_cast<int>((after - before) / kNtscFrameBytes));
+    const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
+    for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
+        ASSERT_TRUE(std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)))
+            << "frame " << (at - before) / kNtscFrameBytes << " is not the program's";
+
+    const double programSeconds = kProgramFrames * 1001.0 / 30000;
+    const std::string sound = "corvel/dv_mux.wav";
+    EXPECT_NEAR(programSeconds, std::stod(test::Shell("soxi -D " + sound)), 1001.0 / 30000) << "within a frame";
+    EXPECT_NEAR(1000,
+                std::stod(test::Shell("sox " + sound +
+                                      " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | sort -gk2 | tail -1")),
+                15);
+    // Loud all through: the audio device's sound, not the silence that stands in for what came too late.
+    for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
+        EXPECT_GT(std::stod(test::Shell(media::Format(
+                      "sox %s -n remix 1 trim %.3f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", sound.c_str(),
+                      at))),
+                  0.03)
+            << at;
+}
+
+}  // namespace
