@@ -13,7 +13,8 @@ namespace wmlib {
 namespace {
 
 // {13AA3650-BB6F-11D0-AFB9-00AA00B67A42}
-constexpr CLSID kSystemDvEncoder = {0x13aa3650, 0xbb6f, 0x11d0, {0xaf, 0xb9, 0x00, 0xaa, 0x00, 0xb6, 0x7a, 0x42}};
+constexpr CLSID kSystemDvEncoder = {
+    0x13aa3650, 0xbb6f, 0x11d0, {0xaf, 0xb9, 0x00, 0xaa, 0x00, 0xb6, 0x7a, 0x42}};
 
 WMLib_FileInfo Description(bool pal, bool audio) {
     WMLib_FileInfo info;
@@ -92,7 +93,8 @@ bool WMLib_DVOutput_Data::Build(bool pal, const GUID& encoderClass) {
     if (const auto dv = win::Query<IDVEnc>(encoder, IID_IDVEnc))
         dv->put_IFormatResolution(pal ? DVENCODERVIDEOFORMAT_PAL : DVENCODERVIDEOFORMAT_NTSC,
                                   DVENCODERFORMAT_DVSD, DVENCODERRESOLUTION_720x480, FALSE, nullptr);
-    if (FAILED(graph->AddFilter(mux.Get(), L"DV Mux")) || FAILED(graph->AddFilter(device.Get(), L"DV Output")) ||
+    if (FAILED(graph->AddFilter(mux.Get(), L"DV Mux")) ||
+        FAILED(graph->AddFilter(device.Get(), L"DV Output")) ||
         FAILED(graph->AddFilter(video, L"Video Source")) || FAILED(graph->AddFilter(audio, L"Audio Source")))
         return false;
     if (!NegotiateVideo(graph.Get(), *video, encoder.Get(), info)) return false;

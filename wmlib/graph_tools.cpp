@@ -64,7 +64,7 @@ bool NegotiateVideo(IGraphBuilder* graph, DirectShowOutput& source, IBaseFilter*
     const struct {
         uint8_t code;
         bool bottomUp;
-    } fallbacks[] = {{WMLib_Uyvy, false}, {WMLib_Yuy2, false}, {WMLib_Rgb24, true},
+    } fallbacks[] = {{WMLib_Uyvy, false},  {WMLib_Yuy2, false}, {WMLib_Rgb24, true},
                      {WMLib_Rgb24, false}, {WMLib_Rgb32, true}, {WMLib_Rgb32, false}};
     for (const auto& fallback : fallbacks) {
         const bool yuv = fallback.code == WMLib_Uyvy || fallback.code == WMLib_Yuy2;
@@ -82,10 +82,12 @@ std::vector<NamedFilter> CategoryFilters(REFCLSID category) {
     win::ComPtr<IEnumMoniker> monikers;
     if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                                 reinterpret_cast<void**>(devices.GetAddressOf()))) ||
-        devices->CreateClassEnumerator(category, monikers.GetAddressOf(), CDEF_BYPASS_CLASS_MANAGER) != S_OK) {
+        devices->CreateClassEnumerator(category, monikers.GetAddressOf(), CDEF_BYPASS_CLASS_MANAGER) !=
+            S_OK) {
         return found;
     }
-    for (win::ComPtr<IMoniker> moniker; monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK;) {
+    for (win::ComPtr<IMoniker> moniker;
+         monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK;) {
         NamedFilter entry;
         if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter,
                                          reinterpret_cast<void**>(entry.filter.GetAddressOf()))))
@@ -128,7 +130,8 @@ bool DeliverSound(DirectShowOutputStream& stream, WMLib_FileInfo& info, const vo
         IMediaSample* packet = stream.WaitForPacket();
         BYTE* data = nullptr;
         if (!packet || FAILED(packet->GetPointer(&data)) || !data) return false;
-        const unsigned frames = std::min<unsigned>(static_cast<unsigned>(packet->GetSize()) / blockBytes, count);
+        const unsigned frames =
+            std::min<unsigned>(static_cast<unsigned>(packet->GetSize()) / blockBytes, count);
         if (frames == 0) return false;
         REFERENCE_TIME start = int64_t{info.m_NoSamples} * kUnits / info.m_SampleRate;
         info.m_NoSamples += frames;

@@ -116,7 +116,8 @@ TEST_F(DvOutput, SendsPalDvThatFfmpegReadsWithTheSoundToTheMultiplexer) {
     ASSERT_EQ(gotMeans.size(), sentMeans.size());
     const size_t blocks = 90 * 72;
     for (int frame = 0; frame < kFrames; ++frame)
-        EXPECT_LT(MeanDifference(&gotMeans[frame * blocks], &sentMeans[frame * blocks], blocks), 2.0) << frame;
+        EXPECT_LT(MeanDifference(&gotMeans[frame * blocks], &sentMeans[frame * blocks], blocks), 2.0)
+            << frame;
 
     std::ifstream times("device.txt");
     std::vector<std::pair<long long, long long>> stamps;

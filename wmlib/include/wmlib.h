@@ -1,6 +1,7 @@
 // ODWML: exported classes that read AVI, WAV and DV-in-AVI files by frame and by sample, describe any
-// file that DirectShow can play, write AVI, DV and Windows Media files and play out to a DV device. Clients allocate the objects and must be built with the same toolchain
-// (GCC's C++ ABI over the runtime that the install ships).
+// file that DirectShow can play, write AVI, DV and Windows Media files and play out to a DV device. Clients
+// allocate the objects and must be built with the same toolchain (GCC's C++ ABI over the runtime that the
+// install ships).
 #pragma once
 
 #include <cstddef>
@@ -105,7 +106,7 @@ namespace wmlib {
 class WindowsMediaAVFile;
 class WMLib_FileWriter;
 struct WMLib_DVOutput_Data;
-}
+}  // namespace wmlib
 
 // Reads any file that DirectShow plays, Windows Media through the system's ASF reader. `formats` lists the
 // pixel format codes to try for the video, in order (null or 0 for 1, 2, 3, 4); `dvScale` 2, 4 or 8 has a

@@ -73,8 +73,8 @@ struct Macroblock {
 Macroblock PalMacroblock(const Planes& planes, int x, int y) {
     Macroblock block{};
     for (int i = 0; i < 4; ++i)
-        block.luma[i] = DcOf(Mean(x + i % 2 * 8, y + i / 2 * 8, 8, 8,
-                                  [&](int px, int py) { return planes.Luma(px, py); }));
+        block.luma[i] = DcOf(
+            Mean(x + i % 2 * 8, y + i / 2 * 8, 8, 8, [&](int px, int py) { return planes.Luma(px, py); }));
     block.cr = DcOf(Mean(x / 2, y, 8, 16, [&](int px, int py) { return planes.Cr(px, py); }));
     block.cb = DcOf(Mean(x / 2, y, 8, 16, [&](int px, int py) { return planes.Cb(px, py); }));
     return block;
@@ -112,7 +112,8 @@ std::vector<uint8_t> EncodeDcFrame(const uint8_t* pixels, int width, int height,
     const Planes planes = Sample(pixels, width, std::abs(height), uyvy, frameHeight);
     Macroblock flat{};
     if (!pal) {
-        const int luma = DcOf(Mean(0, 0, kWidth, frameHeight, [&](int x, int y) { return planes.Luma(x, y); }));
+        const int luma =
+            DcOf(Mean(0, 0, kWidth, frameHeight, [&](int x, int y) { return planes.Luma(x, y); }));
         flat = {{luma, luma, luma, luma},
                 DcOf(Mean(0, 0, kWidth / 2, frameHeight, [&](int x, int y) { return planes.Cr(x, y); })),
                 DcOf(Mean(0, 0, kWidth / 2, frameHeight, [&](int x, int y) { return planes.Cb(x, y); }))};
@@ -121,7 +122,7 @@ std::vector<uint8_t> EncodeDcFrame(const uint8_t* pixels, int width, int height,
         uint8_t* blocks = frame.data() + size_t(sequence) * kBlocksPerSequence * kDifBytes;
         uint8_t* header = blocks;
         PutId(header, kHeader, sequence, 0);
-        header[3] = pal ? 0xBF : 0x3F;  // the 625/50 flag
+        header[3] = pal ? 0xBF : 0x3F;                     // the 625/50 flag
         std::fill(header + 4, header + 8, uint8_t{0x78});  // application IDs 0, every area valid
         for (int i = 0; i < 2; ++i) PutId(blocks + (1 + i) * kDifBytes, kSubcode, sequence, i);
         // The time code pack in the first sync block of the subcode.

@@ -579,8 +579,8 @@ HMODULE ThisServer() {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID id,
-                                                                          void** object) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID id, void** object) {
     return dshow::GetClassObject(kServer, clsid, id, object);
 }
 
