@@ -52,6 +52,8 @@ public:
         : CSourceStream(L"Counting stream", result, filter, L"Out"), frames_(frames) {}
 
     std::atomic<int> filled = 0;
+    // While closed, every frame after the first waits for it (5 s at most) before it is filled.
+    std::atomic<bool> gateOpen = true;
 
 protected:
     HRESULT GetMediaType(CMediaType* type) override {
@@ -70,6 +72,7 @@ protected:
     }
     HRESULT FillBuffer(IMediaSample* sample) override {
         if (next_ == frames_) return S_FALSE;
+        if (next_ > 0) Eventually([&] { return gateOpen.load(); });
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
         std::memset(bytes, next_, kFrameBytes);
@@ -194,10 +197,14 @@ public:
         rendered_.push_back({bytes[0], sample->GetActualDataLength(), start});
         return S_OK;
     }
+    void OnReceiveFirstSample(IMediaSample*) override { ++held; }
     std::vector<Rendered> Samples() {
         const win::Guard guard(lock_);
         return rendered_;
     }
+
+    // Samples that arrived while paused, to be held.
+    std::atomic<int> held = 0;
 
 private:
     const GUID subtype_;
@@ -231,10 +238,25 @@ public:
         if (control) control->Stop();
     }
     void Add(IBaseFilter* filter, const wchar_t* name) { EXPECT_EQ(S_OK, builder->AddFilter(filter, name)); }
+    // This run's completion, taken from the event queue: Wine's WaitForCompletion still answers with the
+    // last run's after a stop and a new run.
     long WaitForCompletion() {
-        long code = 0;
-        EXPECT_EQ(S_OK, events->WaitForCompletion(5000, &code));
-        return code;
+        const ULONGLONG giveUp = GetTickCount64() + 5000;
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            long code = 0;
+            LONG_PTR first = 0, second = 0;
+            const HRESULT got =
+                events->GetEvent(&code, &first, &second, now < giveUp ? static_cast<long>(giveUp - now) : 0);
+            // E_ABORT also comes early, when the queue's event was set for an event already taken.
+            if (got == E_ABORT && now < giveUp) continue;
+            if (FAILED(got)) {
+                ADD_FAILURE() << "no completion within 5 s";
+                return 0;
+            }
+            events->FreeEventParams(code, first, second);
+            if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT) return code;
+        }
     }
 
     win::ComApartment apartment;
@@ -326,12 +348,15 @@ TEST(DirectShowLayer, AFlushWhilePausedDropsTheHeldSample) {
     const auto input = PinOf(renderer.Get(), L"In");
     ASSERT_EQ(S_OK,
               graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(), input.Get(), nullptr));
+    // As a seeking source would, this one sends nothing more until the flush is over.
+    source->stream->gateOpen = false;
     ASSERT_EQ(S_OK, graph.control->Pause());
-    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return collector->held >= 1; }));
     ASSERT_EQ(S_OK, input->BeginFlush());
     ASSERT_EQ(S_OK, input->EndFlush());
-    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 2; }));
-    Sleep(50);
+    source->stream->gateOpen = true;
+    ASSERT_TRUE(Eventually([&] { return collector->held >= 2; }));
+    EXPECT_TRUE(collector->Samples().empty());
     ASSERT_EQ(S_OK, graph.control->Run());
     EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
     const auto samples = collector->Samples();
