@@ -54,6 +54,7 @@ public:
     std::atomic<int> filled = 0;
     // While closed, every frame after the first waits for it (5 s at most) before it is filled.
     std::atomic<bool> gateOpen = true;
+    REFERENCE_TIME frameLength = kFrame;
 
 protected:
     HRESULT GetMediaType(CMediaType* type) override {
@@ -77,7 +78,7 @@ protected:
         sample->GetPointer(&bytes);
         std::memset(bytes, next_, kFrameBytes);
         sample->SetActualDataLength(kFrameBytes);
-        REFERENCE_TIME start = next_ * kFrame, end = start + kFrame;
+        REFERENCE_TIME start = next_ * frameLength, end = start + frameLength;
         sample->SetTime(&start, &end);
         ++next_;
         ++filled;
@@ -310,6 +311,32 @@ TEST(DirectShowLayer, APausedRendererHoldsTheFirstSampleUntilTheGraphRuns) {
     ASSERT_EQ(S_OK, graph.control->Run());
     EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
     EXPECT_EQ(3u, collector->Samples().size());
+}
+
+TEST(DirectShowLayer, APauseWhileASampleWaitsForItsTimeHoldsItUntilTheNextRun) {
+    Graph graph;
+    auto* source = new CountingSource(4);
+    constexpr REFERENCE_TIME kLength = 2'000'000;
+    source->stream->frameLength = kLength;
+    auto* collector = new Collector;
+    const auto sourceFilter = Hold(source), renderer = Hold(collector);
+    graph.Add(sourceFilter.Get(), L"Source");
+    graph.Add(renderer.Get(), L"Renderer");
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(),
+                                                 PinOf(renderer.Get(), L"In").Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.builder->SetDefaultSyncSource());
+    ASSERT_EQ(S_OK, graph.control->Run());
+    // Frame 1 is due 200 ms after the start: pause and run again while it waits, twice.
+    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 2; }));
+    for (int pause = 0; pause < 2; ++pause) {
+        ASSERT_EQ(S_OK, graph.control->Pause());
+        Sleep(20);
+        ASSERT_EQ(S_OK, graph.control->Run());
+    }
+    EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
+    const auto samples = collector->Samples();
+    ASSERT_EQ(4u, samples.size()) << "no frame is lost to a pause";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(i * kLength, samples[i].start);
 }
 
 TEST(DirectShowLayer, ARendererPassesSeekingToThePinUpstreamAndTellsWhereItIs) {
