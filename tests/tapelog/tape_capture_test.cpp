@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -167,6 +168,7 @@ struct Host {
 
     explicit Host(const std::string& recorder) {
         test::WriteBytes(test::Scratch("camcorder.vxf"), test::ReadBytes(test::Fake(recorder)));
+        test::WriteBytes(test::Scratch("camera.vxf"), test::ReadBytes(test::Fake("camera.vxf")));
         PrivateHost = test::LoadPrivateHost({test::Installed("aviio.vxf"), test::Installed("audiodev.vxf"),
                                              test::Fake("studio_devices.vxf")});
         char ids[12][kIdLength] = {};
@@ -410,6 +412,44 @@ INSTANTIATE_TEST_SUITE_P(Recorders, TapeCaptureEither,
 
 using TapeCaptureWithCamcorder = TapeCapture;
 
+TEST_P(TapeCaptureWithCamcorder, RecordersOfPictureAndOfSoundEachGetAFileOfTheClip) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}, {.videoRecorder = "CAMERA"}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+
+    const Noted noted = NotedCalls();
+    // The sound's recorder opens first, and the picture's is told of it.
+    ASSERT_EQ(noted.recordings.size(), 2u);
+    EXPECT_EQ(std::get<0>(noted.recordings[0]).Flags, RecordFlag::kAudio);
+    EXPECT_EQ(std::get<0>(noted.recordings[1]).Flags, RecordFlag::kVideo);
+    EXPECT_EQ(std::get<0>(noted.recordings[1]).PartnerHandle, std::get<2>(noted.recordings[0]));
+    ASSERT_EQ(noted.files.size(), 2u);
+    const OpenFileForWriteStruct& picture = noted.files[0].request;
+    const OpenFileForWriteStruct& sound = noted.files[1].request;
+    EXPECT_EQ(noted.files[1].path, folders_[0] + "shore");
+    EXPECT_EQ((std::array{picture.FrameCount, picture.SampleCount, sound.FrameCount, sound.SampleCount}),
+              (std::array{50, 0, 0, 96'000}));
+    for (const OpenFileForWriteStruct* file : {&picture, &sound}) {
+        EXPECT_EQ(file->Flags, 0x11u);
+        EXPECT_EQ(file->StartMs, 3'600'000);
+        EXPECT_EQ(file->EndMs, 3'602'000);
+    }
+    EXPECT_EQ(sound.AudioFormat.SamplesPerSecond, 48000);
+    ASSERT_EQ(noted.added.size(), 2u);
+    EXPECT_EQ((std::array{noted.added[0].Flags, noted.added[1].Flags}),
+              (std::array{RecordFlag::kVideo, RecordFlag::kAudio}));
+    EXPECT_EQ((std::array{noted.added[0].FrameLimit, noted.added[0].SampleLimit, noted.added[1].FrameLimit,
+                          noted.added[1].SampleLimit}),
+              (std::array{50, 0, 0, 96'000}));
+    EXPECT_EQ(noted.removed.size(), 2u);
+    EXPECT_EQ(noted.closed.size(), 2u);
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
+                          "final/shore.avi"),
+              "50\n");
+}
+
 TEST_P(TapeCaptureWithCamcorder, OneRecorderOfBothMediaIsOpenedOnceAndMetersThroughThePictures) {
     ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
     ASSERT_TRUE(test::WaitUntil([] { return !NotedCalls().meterHandles.empty(); }, 5000));
@@ -542,8 +582,10 @@ TEST_P(TapeCaptureWithCamcorder, TheCaptureCardShowsTheRecordersDelayInPlaceOf66
     EXPECT_EQ(win::WindowText(GetDlgItem(card, kBoardDelayField)), "0");
     // Until the dialog writes its values, the stored setting still asks the recorder.
     EXPECT_EQ(OpenIni()->GetInt("DeckControl", "BoardDelayBC", 0), 666);
+    // Closed, the dialog writes down the delay that it showed.
     PostMessageA(card, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(card); }, 5000));
+    EXPECT_TRUE(
+        test::WaitUntil([] { return OpenIni()->GetInt("DeckControl", "BoardDelayBC", -1) == 0; }, 5000));
     PostMessageA(options, WM_COMMAND, kOptionsClose, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
 }
