@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -323,12 +324,13 @@ protected:
     }
 
     // Presses `button` of the next question about an existing file, and answers its text.
-    static std::string AnswerFileQuestion(int button) {
+    static std::string AnswerFileQuestion(int button, const std::function<void()>& meanwhile = {}) {
         HWND dialog = nullptr;
         if (!test::WaitUntil([&] { return (dialog = FindWindowA("#32770", "Confirm file delete")); }, 10'000))
             return "no question";
         const std::string text = win::WindowText(GetDlgItem(dialog, kChoiceQuestion));
         const bool renames = GetDlgItem(dialog, kChoiceRenameButton) != nullptr;
+        if (meanwhile) meanwhile();
         PostMessageA(dialog, WM_COMMAND, button, 0);
         EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(dialog); }, 10'000));
         return text + (renames ? " [rename]" : "");
@@ -559,9 +561,13 @@ TEST_P(TapeCaptureWithCamcorder, RenamingGivesTheClipTheNameThatTheWriterOffers)
     ASSERT_NE(Open({Clip("one", 90000, 90045)}), nullptr);
     const test::Messages messages(IDCANCEL);
     PostMessageA(window_, WM_COMMAND, kCapture, 0);
-    EXPECT_EQ(AnswerFileQuestion(kChoiceRenameButton),
-              "Are you sure you want to delete the video file: one ? [rename]");
+    // The start counts as a run: the options, which want the window idle, do not open over the question.
+    EXPECT_EQ(
+        AnswerFileQuestion(kChoiceRenameButton, [&] { PostMessageA(window_, WM_COMMAND, kOptions, 0); }),
+        "Are you sure you want to delete the video file: one ? [rename]");
     ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeInDeckQuestion) == 1; }, 10'000));
+    SendMessageA(window_, WM_NULL, 0, 0);
+    EXPECT_EQ(FindWindowA(nullptr, "Batch capture - options"), nullptr);
     // The file stays, and the clip takes a name that no file has.
     const std::string renamed = win::WindowText(GetDlgItem(Row(0), kFileCell));
     EXPECT_NE(renamed, "one");
