@@ -39,6 +39,9 @@ constexpr int kExit = 18;
 constexpr int kOptions = 29;
 constexpr int kFileCell = 55;
 constexpr int kCheckCell = 51;
+constexpr int kInCell = 53;
+constexpr int kOutCell = 54;
+constexpr int kStop = 6;
 constexpr UINT kMeterLevels = WM_USER + 1;
 constexpr UINT kMeterPeaks = WM_USER + 4;
 constexpr uint8_t kSomeBytes[] = {1};
@@ -237,6 +240,7 @@ struct Job {
     std::vector<std::string> folders = {"final"};
     int channels = 2;
     const char* pictureGuid = FormatId::kRgb24;
+    bool ntsc = false;  // 29.97 frames a second, else 25
 };
 
 class TapeCapture : public testing::TestWithParam<const char*> {
@@ -283,14 +287,14 @@ protected:
         folderList_.push_back(nullptr);
         // As the editor's settings give them.
         picture_ = MakeImageFormat(job.pictureGuid, 64, 48, 0);
-        picture_.Rate = 25;
-        picture_.Scale = 1;
+        picture_.Rate = job.ntsc ? 30000 : 25;
+        picture_.Scale = job.ntsc ? 1001 : 1;
         pictureFile_ = WriterDefaults(job.videoWriter, job.videoWriterImplementation);
         pictureFile_.Width = 64;
         pictureFile_.Height = 48;
         pictureFile_.ImageSize = FormatImageSize(pictureFile_.Guid, 64, 48);
-        pictureFile_.Rate = 25;
-        pictureFile_.Scale = 1;
+        pictureFile_.Rate = picture_.Rate;
+        pictureFile_.Scale = picture_.Scale;
         sound_ = soundFile_ = MakePcmFormat(48000, job.channels);
         const char* audio = job.audioRecorder;
         const auto start = win::FindExport<decltype(BatchCapture)>(host_->tapelog, "BatchCapture");
@@ -298,7 +302,7 @@ protected:
                         job.videoWriterImplementation, &pictureFile_, folderList_.data(), job.videoRecorder,
                         job.videoRecorder, &picture_, audio ? kWavWriter : nullptr,
                         audio ? kWavWriter : nullptr, &soundFile_, folderList_.data(), audio, audio, &sound_,
-                        nullptr, 90, "DEFAULT", nullptr, 25);
+                        nullptr, 90, "DEFAULT", nullptr, job.ntsc ? 29.97f : 25);
         return window_;
     }
 
@@ -450,6 +454,39 @@ TEST_P(TapeCaptureWithCamcorder, RecordersOfPictureAndOfSoundEachGetAFileOfTheCl
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
                           "final/shore.avi"),
               "50\n");
+}
+
+TEST_P(TapeCaptureWithCamcorder, AClipLoggedBackwardsIsCapturedWithItsLeadsOutside) {
+    ASSERT_NE(Open({Clip("shore", 90045, 90000)}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    EXPECT_NE(DeckCalls().find("Play 0 90000 90050 10@89999 11@90049"), std::string::npos) << DeckCalls();
+    EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kInCell)), " 01:00:00:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kOutCell)), " 01:00:01:20");
+}
+
+TEST_P(TapeCaptureWithCamcorder, TheSoundOfADropFrameClipIsCountedAtTheDecksOwnRate) {
+    Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(30000, 1001, 1);
+    // Ten minutes of drop-frame tape from 01:00:00;00, and the lead-out of 5.
+    BatchCaptureRecord clip = Clip("long", 107892, 107892 + 17982);
+    clip.DropFrame = 1;
+    ASSERT_NE(Open({clip}, {.ntsc = true}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([] { return !NotedCalls().added.empty(); }, 10'000))
+        << testing::PrintToString(messages.Texts());
+    PostMessageA(window_, WM_COMMAND, kStop, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    const Noted noted = NotedCalls();
+    // 17,987 frames of 1001/30000 s at 48 kHz.
+    ASSERT_EQ(noted.files.size(), 1u);
+    EXPECT_EQ(noted.files[0].request.Flags, 0x15u);
+    EXPECT_EQ(noted.files[0].request.SampleCount, 28'807'979);
+    EXPECT_EQ(noted.files[0].request.StartMs, 3'599'996);  // 01:00:00;00 is 3.6 ms short of an hour
+    EXPECT_EQ(noted.added[0].FrameLimit, 17'987);
+    EXPECT_EQ(noted.added[0].SampleLimit, 28'807'979);
 }
 
 TEST_P(TapeCaptureWithCamcorder, OneRecorderOfBothMediaIsOpenedOnceAndMetersThroughThePictures) {
