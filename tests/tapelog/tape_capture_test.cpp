@@ -489,6 +489,25 @@ TEST_P(TapeCaptureWithCamcorder, TheSoundOfADropFrameClipIsCountedAtTheDecksOwnR
     EXPECT_EQ(noted.added[0].SampleLimit, 28'807'979);
 }
 
+TEST_P(TapeCaptureWithCamcorder, ACaptureOfSoundAloneRecordsFromTheInPoint) {
+    ASSERT_NE(Open({Clip("tone", 90000, 90045, false, true)}, {.videoRecorder = nullptr}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    EXPECT_NE(DeckCalls().find("Play 0 90000 90050 10@89999 11@90049"), std::string::npos) << DeckCalls();
+    const Noted noted = NotedCalls();
+    ASSERT_EQ(noted.recordings.size(), 1u);
+    EXPECT_EQ(std::get<0>(noted.recordings[0]).Flags, RecordFlag::kAudio);
+    ASSERT_EQ(noted.added.size(), 1u);
+    EXPECT_EQ(noted.added[0].Flags, RecordFlag::kAudio);
+    EXPECT_EQ(noted.added[0].SampleLimit, 96'000);
+    EXPECT_NEAR(std::stod(test::Shell("soxi -D final/tone.wav")), 2, 0.01);
+    EXPECT_NEAR(std::stod(test::Shell("sox final/tone.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
+                                      "sort -gk2 | tail -1")),
+                1000, 15);
+}
+
 TEST_P(TapeCaptureWithCamcorder, OneRecorderOfBothMediaIsOpenedOnceAndMetersThroughThePictures) {
     ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
     ASSERT_TRUE(test::WaitUntil([] { return !NotedCalls().meterHandles.empty(); }, 5000));
