@@ -1,7 +1,9 @@
-// A whole print to tape in the real editor: the tape window runs the fake deck, while the program plays out
-// through the DV output sink onto the DV camera stand-in, over the stand-ins of the system's DV filters.
+// DV output in the real editor: without a device, and a whole print to tape, where the tape window runs the
+// fake deck while the program plays out through the DV output sink onto the DV camera stand-in, over the
+// stand-ins of the system's DV filters.
 #include <fstream>
 
+#include "editor/composition/resource.h"
 #include "libs/media/bytes.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/filters/graph.h"
@@ -115,6 +117,33 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
                       at))),
                   0.03)
             << at;
+}
+
+class DvOutputWithoutDevice : public BinsFixture {
+protected:
+    DvOutputWithoutDevice() {
+        editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    }
+};
+
+TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTheRun) {
+    editor.Launch();
+    // The monitor's first picture opens the output.
+    editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
+    editor.Composition();
+    editor.Sync();
+    root = Titled("LibraryWindow", "Root");
+    AddMovie("clip.avi", 1);
+    QuickAdd(0);
+    const auto playing = [&] {
+        return test::Editor::Text(editor.Control(editor.Composition(), IDM_PLAY)) == "Stop";
+    };
+    editor.Command(IDM_PLAY_PROJECT);
+    editor.WaitUntil("the program to play", playing);
+    // Played through on the display, without asking again.
+    editor.WaitUntil("the end", [&] { return !playing(); });
+    EXPECT_NE(FindWindowA("Preview", "Playback"), nullptr);
 }
 
 }  // namespace
