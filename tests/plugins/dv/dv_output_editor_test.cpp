@@ -72,16 +72,12 @@ protected:
 TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     Start();
     AddProgram();
+    // The camera shows what the monitor shows, black past the program's end, until the print plays red.
+    editor.Command(IDM_PROJECT_END);
     editor.Command(IDM_PRINT_TO_TAPE_ALL);
     HWND tape = nullptr;
     editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
-    // What the camera showed while editing is not the print's.
-    size_t before = FileSize(Recording());
-    editor.WaitUntil("the camera to settle", [&] {
-        const size_t now = FileSize(Recording());
-        Sleep(300);
-        return std::exchange(before, now) == now && FileSize(Recording()) == now;
-    });
+    const size_t before = FileSize(Recording());
     DeleteFileA(test::Scratch("corvel\\dv_mux.wav").c_str());
 
     editor.Click(GetDlgItem(tape, kPrint));
@@ -97,11 +93,11 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     const media::Bytes recorded = test::ReadBytes(Recording());
     ASSERT_GE(recorded.size(), after);
     ASSERT_EQ(0u, (after - before) % kNtscFrameBytes);
-    EXPECT_EQ(kProgramFrames, static_cast<int>((after - before) / kNtscFrameBytes));
     const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
+    std::string colours;  // R for the program's frames, . for any other
     for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
-        ASSERT_TRUE(std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)))
-            << "frame " << (at - before) / kNtscFrameBytes << " is not the program's";
+        colours += std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
+    EXPECT_EQ(colours.substr(colours.find('R')), std::string(kProgramFrames, 'R')) << colours;
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
     const std::string sound = "corvel/dv_mux.wav";
