@@ -102,8 +102,8 @@ TEST_F(Playing, APrintHandsWhatItQueuesToTheSoundTap) {
     struct Print {
         uint32_t openFlags, queueFlags;
     };
-    for (const Print print : {Print{OpenPlaylistFlag::kPrintToTape, 0},
-                              Print{0, QueueFlag::kToTape | QueueFlag::kAudio}}) {
+    for (const Print print :
+         {Print{OpenPlaylistFlag::kPrintToTape, 0}, Print{0, QueueFlag::kToTape | QueueFlag::kAudio}}) {
         SCOPED_TRACE(print.openFlags);
         ASSERT_TRUE(CALL_DEVICE(AVFILE_ClosePlaylist, playlist));
         OpenPlaylistStruct request{.Flags = print.openFlags, .AudioFormat = &format};

@@ -44,10 +44,12 @@ protected:
         // The deck's tape runs at 25 frames a second of its own; this makes it 30, as the program's.
         std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=1.2\n";
 
-        // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's folder.
+        // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's
+        // folder.
         for (const char* colour : {kRed, "000000", "0000FF"})
             test::Ffmpeg(media::Format(
-                "-f lavfi -i color=c=0x%s:s=720x480 -frames:v 1 -target ntsc-dv -f dv corvel/%s.dv", colour, colour));
+                "-f lavfi -i color=c=0x%s:s=720x480 -frames:v 1 -target ntsc-dv -f dv corvel/%s.dv", colour,
+                colour));
     }
 
     ~DvPrint() override {
@@ -57,10 +59,11 @@ protected:
 
     // Red pictures with a 1 kHz tone.
     void AddProgram() {
-        test::Ffmpeg(media::Format("-f lavfi -i color=c=red:s=720x480:r=30000/1001 -f lavfi -i "
-                                   "sine=f=1000:r=48000 -ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a "
-                                   "pcm_s16le program.avi",
-                                   kProgramFrames * 1001.0 / 30000));
+        test::Ffmpeg(
+            media::Format("-f lavfi -i color=c=red:s=720x480:r=30000/1001 -f lavfi -i "
+                          "sine=f=1000:r=48000 -ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a "
+                          "pcm_s16le program.avi",
+                          kProgramFrames * 1001.0 / 30000));
         editor.AddFile(test::Scratch("program.avi"));
         QuickAdd(0);
     }
@@ -101,7 +104,8 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
     const std::string sound = "corvel/dv_mux.wav";
-    EXPECT_NEAR(programSeconds, std::stod(test::Shell("soxi -D " + sound)), 1001.0 / 30000) << "within a frame";
+    EXPECT_NEAR(programSeconds, std::stod(test::Shell("soxi -D " + sound)), 1001.0 / 30000)
+        << "within a frame";
     EXPECT_NEAR(1000,
                 std::stod(test::Shell("sox " + sound +
                                       " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | sort -gk2 | tail -1")),
@@ -109,8 +113,8 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     // Loud all through: the audio device's sound, not the silence that stands in for what came too late.
     for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
         EXPECT_GT(std::stod(test::Shell(media::Format(
-                      "sox %s -n remix 1 trim %.3f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'", sound.c_str(),
-                      at))),
+                      "sox %s -n remix 1 trim %.3f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'",
+                      sound.c_str(), at))),
                   0.03)
             << at;
 }
