@@ -99,7 +99,8 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
     std::string colours;  // R for the program's frames, . for any other
     for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
-        colours += std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
+        colours +=
+            std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
     EXPECT_EQ(colours.substr(colours.find('R')), std::string(kProgramFrames, 'R')) << colours;
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
