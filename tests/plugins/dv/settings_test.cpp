@@ -47,12 +47,19 @@ TEST_F(OutputModule, DefaultsToTheStoredDisplay) {
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
 }
 
-TEST_F(OutputModule, WithoutADvDeviceTheDisplayPlaysEvenWithDvOutputOn) {
+// Opening the sink asks for the device then (DvSink tests).
+TEST_F(OutputModule, DvOutputStaysOnWithoutADvDevice) {
     OpenIni()->SetBool(kSection, "DV Output On", true);
     EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
-    EXPECT_TRUE(format.Is(FormatId::kYuy2));
-    EXPECT_FALSE(SettingsOf(format)->dvOutputOn);
-    EXPECT_TRUE(OpenIni()->GetBool(kSection, "DV Output On", false)) << "the choice waits for a device";
+    EXPECT_TRUE(format.Is(FormatId::kDv));
+    EXPECT_EQ(format.Width, 720);
+    EXPECT_EQ(format.Height, 480);
+    EXPECT_EQ(format.Rate, 30);
+    EXPECT_EQ(format.Scale, 1);
+    EXPECT_EQ(format.ImageSize, 120'000);
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
+    EXPECT_EQ(Negotiate(0), 0);
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn) << "a block passes through as it is";
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {

@@ -1,7 +1,9 @@
-// A whole print to tape in the real editor: the tape window runs the fake deck, while the program plays out
-// through the DV output sink onto the DV camera stand-in, over the stand-ins of the system's DV filters.
+// DV output in the real editor: without a device, and a whole print to tape, where the tape window runs the
+// fake deck while the program plays out through the DV output sink onto the DV camera stand-in, over the
+// stand-ins of the system's DV filters.
 #include <fstream>
 
+#include "editor/composition/resource.h"
 #include "libs/media/bytes.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/filters/graph.h"
@@ -73,16 +75,12 @@ protected:
 TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     Start();
     AddProgram();
+    // The camera shows what the monitor shows, black past the program's end, until the print plays red.
+    editor.Command(IDM_PROJECT_END);
     editor.Command(IDM_PRINT_TO_TAPE_ALL);
     HWND tape = nullptr;
     editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
-    // What the camera showed while editing is not the print's.
-    size_t before = FileSize(Recording());
-    editor.WaitUntil("the camera to settle", [&] {
-        const size_t now = FileSize(Recording());
-        Sleep(300);
-        return std::exchange(before, now) == now && FileSize(Recording()) == now;
-    });
+    const size_t before = FileSize(Recording());
     DeleteFileA(test::Scratch("corvel\\dv_mux.wav").c_str());
 
     editor.Click(GetDlgItem(tape, kPrint));
@@ -98,11 +96,12 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     const media::Bytes recorded = test::ReadBytes(Recording());
     ASSERT_GE(recorded.size(), after);
     ASSERT_EQ(0u, (after - before) % kNtscFrameBytes);
-    EXPECT_EQ(kProgramFrames, static_cast<int>((after - before) / kNtscFrameBytes));
     const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
+    std::string colours;  // R for the program's frames, . for any other
     for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
-        ASSERT_TRUE(std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)))
-            << "frame " << (at - before) / kNtscFrameBytes << " is not the program's";
+        colours +=
+            std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
+    EXPECT_EQ(colours.substr(colours.find('R')), std::string(kProgramFrames, 'R')) << colours;
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
     const std::string sound = "corvel/dv_mux.wav";
@@ -119,6 +118,33 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
                       sound.c_str(), at))),
                   0.03)
             << at;
+}
+
+class DvOutputWithoutDevice : public BinsFixture {
+protected:
+    DvOutputWithoutDevice() {
+        editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    }
+};
+
+TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTheRun) {
+    editor.Launch();
+    // The monitor's first picture opens the output.
+    editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
+    editor.Composition();
+    editor.Sync();
+    root = Titled("LibraryWindow", "Root");
+    AddMovie("clip.avi", 1);
+    QuickAdd(0);
+    const auto playing = [&] {
+        return test::Editor::Text(editor.Control(editor.Composition(), IDM_PLAY)) == "Stop";
+    };
+    editor.Command(IDM_PLAY_PROJECT);
+    editor.WaitUntil("the program to play", playing);
+    // Played through on the display, without asking again.
+    editor.WaitUntil("the end", [&] { return !playing(); });
+    EXPECT_NE(FindWindowA("Preview", "Playback"), nullptr);
 }
 
 }  // namespace
