@@ -256,8 +256,10 @@ TEST_F(PreviewSink, UnderWineDrawsWithGdiAndNeverSetsUpDirectDraw) {
         AttachSettings(output, settings);
         ImageFormatStruct offered = MakeImageFormat(kYuy2, kWidth, kHeight);
         WritingFileInfoStruct offers{.ImageFormats = &offered, .ImageFormatCount = 1};
-        OpenSinkStruct listed{
-            .OutputFormat = &output, .ProgramFormat = &program, .Window = window.Get(), .OfferedFormats = &offers};
+        OpenSinkStruct listed{.OutputFormat = &output,
+                              .ProgramFormat = &program,
+                              .Window = window.Get(),
+                              .OfferedFormats = &offers};
         const auto gdiSink = CDDrawSink::Open(listed, OpenListedDisplay);
         ASSERT_TRUE(gdiSink && gdiSink->GetSinkInfo(info));
         EXPECT_STREQ(info.ImageFormats[0].Guid, kRgb24Stride);
