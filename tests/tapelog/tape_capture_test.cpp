@@ -18,6 +18,7 @@
 #include "libs/media/text.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
+#include "pluginhost/include/deck.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/tape.h"
 #include "tapelog/tapelog_resources.h"
@@ -506,6 +507,37 @@ TEST_P(TapeCaptureWithCamcorder, ACaptureOfSoundAloneRecordsFromTheInPoint) {
     EXPECT_NEAR(std::stod(test::Shell("sox final/tone.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
                                       "sort -gk2 | tail -1")),
                 1000, 15);
+}
+
+TEST_P(TapeCaptureWithCamcorder, AClipIsCapturedOnlyAfterFiveSecondsOfTape) {
+    // 00:00:05:00 leaves no tape to preroll over; a frame later does.
+    for (const auto& [in, captured] : {std::pair{125, false}, std::pair{126, true}}) {
+        SCOPED_TRACE(in);
+        Fake<void()>("FakeDeck_Reset")();
+        const test::Messages messages(IDYES);
+        ASSERT_NE(Open({Clip("early", in, in + 25)}), nullptr);
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+        EXPECT_EQ(messages.Count(Text::TapePrerollTooEarly), captured ? 0 : 1);
+        EXPECT_EQ(messages.Count(captured ? Text::TapeBatchCompleted : Text::TapeCaptureInterrupted), 1)
+            << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(Checked(0), !captured);
+        Exit();
+        Back = {};
+    }
+}
+
+TEST_P(TapeCaptureWithCamcorder, ADeckThatFailsThePlayLaterEndsTheRun) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kPlay, 2);
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    const std::vector<std::string> texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 3u) << testing::PrintToString(texts);
+    EXPECT_NE(texts[1].find("VTR Device Error."), std::string::npos) << texts[1];
+    EXPECT_EQ(messages.Count(Text::TapeBatchInterrupted), 1);
+    EXPECT_TRUE(Checked(0));
 }
 
 TEST_P(TapeCaptureWithCamcorder, OneRecorderOfBothMediaIsOpenedOnceAndMetersThroughThePictures) {
