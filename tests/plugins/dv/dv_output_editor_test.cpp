@@ -5,6 +5,7 @@
 
 #include "editor/composition/resource.h"
 #include "libs/media/bytes.h"
+#include "plugins/dv/dvoutput/resource.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/filters/graph.h"
 
@@ -128,12 +129,16 @@ protected:
     }
 };
 
-TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTheRun) {
-    editor.Launch();
-    // The monitor's first picture opens the output.
-    editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
-    editor.Composition();
-    editor.Sync();
+// DV output is on at first, and stays on until the user switches it off.
+TEST_F(DvOutputWithoutDevice, EachStartAsksForItAndCancelPlaysOnTheDisplayUntilItIsSwitchedOff) {
+    const auto startCancelling = [&] {
+        editor.Launch();
+        // The monitor's first picture opens the output.
+        editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
+        editor.Composition();
+        editor.Sync();
+    };
+    startCancelling();
     root = Titled("LibraryWindow", "Root");
     AddMovie("clip.avi", 1);
     QuickAdd(0);
@@ -145,6 +150,25 @@ TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTh
     // Played through on the display, without asking again.
     editor.WaitUntil("the end", [&] { return !playing(); });
     EXPECT_NE(FindWindowA("Preview", "Playback"), nullptr);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    startCancelling();
+    editor.Command(IDM_EDITING_SETTINGS);
+    const HWND devices = editor.WaitForDialog("ettings");
+    editor.Press(devices, IDC_DEVICES_VIDEO_PLAYER_SETUP);
+    const HWND output = editor.WaitForDialog("VGA / External");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(output, IDC_OUTPUT_DV))) << "there is no DV device to choose";
+    editor.Close(output, IDOK);
+    editor.Close(devices, IDOK);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    // Switched off, nothing asks.
+    Start();
+    editor.AddFile(test::Scratch("clip.avi"));
+    QuickAdd(0);
+    editor.Command(IDM_PLAY_PROJECT);
+    editor.WaitUntil("the program to play", playing);
+    editor.WaitUntil("the end", [&] { return !playing(); });
 }
 
 }  // namespace
