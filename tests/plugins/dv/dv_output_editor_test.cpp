@@ -16,6 +16,7 @@ constexpr int kExit = 18;
 constexpr size_t kNtscFrameBytes = 120000;
 constexpr int kProgramFrames = 60;  // two seconds at 29.97
 constexpr char kRed[] = "FF0000";
+constexpr char kBlue[] = "0000FF";
 
 size_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA file{};
@@ -47,7 +48,7 @@ protected:
 
         // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's
         // folder.
-        for (const char* colour : {kRed, "000000", "0000FF"})
+        for (const char* colour : {kRed, kBlue, "000000"})
             test::Ffmpeg(media::Format(
                 "-f lavfi -i color=c=0x%s:s=720x480 -frames:v 1 -target ntsc-dv -f dv corvel/%s.dv", colour,
                 colour));
@@ -58,13 +59,14 @@ protected:
         test::RegisterFakeServer("dv_camera.dll", false);
     }
 
-    // Red pictures with a 1 kHz tone.
+    // A second of red pictures, then one of blue, with a 1 kHz tone all through.
     void AddProgram() {
-        test::Ffmpeg(
-            media::Format("-f lavfi -i color=c=red:s=720x480:r=30000/1001 -f lavfi -i "
-                          "sine=f=1000:r=48000 -ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a "
-                          "pcm_s16le program.avi",
-                          kProgramFrames * 1001.0 / 30000));
+        const double half = kProgramFrames / 2 * 1001.0 / 30000;
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i sine=f=1000:r=48000 -filter_complex \"color=c=red:s=720x480:r=30000/1001:d=%.3f[a];"
+            "color=c=blue:s=720x480:r=30000/1001:d=%.3f[b];[a][b]concat=n=2:v=1:a=0[v]\" -map [v] -map 0:a "
+            "-ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le program.avi",
+            half, half, 2 * half));
         editor.AddFile(test::Scratch("program.avi"));
         QuickAdd(0);
     }
@@ -97,12 +99,23 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     const media::Bytes recorded = test::ReadBytes(Recording());
     ASSERT_GE(recorded.size(), after);
     ASSERT_EQ(0u, (after - before) % kNtscFrameBytes);
-    const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
-    std::string colours;  // R for the program's frames, . for any other
-    for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
-        colours +=
-            std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
-    EXPECT_EQ(colours.substr(colours.find('R')), std::string(kProgramFrames, 'R')) << colours;
+    const auto frameOf = [](const char* colour) {
+        return test::ReadBytes(test::Scratch(std::string("corvel\\") + colour + ".dv"));
+    };
+    const media::Bytes red = frameOf(kRed), blue = frameOf(kBlue);
+    std::string colours;  // R and B for the program's frames, . for any other
+    for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes) {
+        const auto is = [&](const media::Bytes& frame) {
+            return std::equal(frame.begin(), frame.end(), recorded.begin() + static_cast<ptrdiff_t>(at));
+        };
+        colours += is(red) ? 'R' : is(blue) ? 'B' : '.';
+    }
+    const std::string print = colours.substr(std::min(colours.find('R'), colours.size()));
+    ASSERT_EQ(print.size(), size_t{kProgramFrames}) << colours;
+    // In order; a busy machine may hold the last red picture in place of the first blue one.
+    const size_t firstBlue = print.find('B');
+    EXPECT_NEAR(static_cast<double>(firstBlue), kProgramFrames / 2, 1) << colours;
+    EXPECT_EQ(print, std::string(firstBlue, 'R') + std::string(kProgramFrames - firstBlue, 'B')) << colours;
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
     const std::string sound = "corvel/dv_mux.wav";
