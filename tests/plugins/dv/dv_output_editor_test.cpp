@@ -1,6 +1,7 @@
 // DV output in the real editor: without a device, and a whole print to tape, where the tape window runs the
 // fake deck while the program plays out through the DV output sink onto the DV camera stand-in, over the
 // stand-ins of the system's DV filters.
+#include <cmath>
 #include <fstream>
 
 #include "editor/composition/resource.h"
@@ -125,13 +126,15 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
                 std::stod(test::Shell("sox " + sound +
                                       " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | sort -gk2 | tail -1")),
                 15);
-    // Loud all through: the audio device's sound, not the silence that stands in for what came too late.
-    for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
-        EXPECT_GT(std::stod(test::Shell(media::Format(
-                      "sox %s -n remix 1 trim %.3f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'",
-                      sound.c_str(), at))),
-                  0.03)
-            << at;
+    // Loud in every frame: the audio device's sound, not the silence that stands in for what came too late.
+    const std::vector<int16_t> samples = test::DecodeSamples(sound);
+    constexpr size_t kFrameSamples = 1601 * 2;
+    for (size_t at = 0; at + kFrameSamples <= samples.size(); at += kFrameSamples) {
+        double energy = 0;
+        for (size_t i = at; i < at + kFrameSamples; ++i)
+            energy += static_cast<double>(samples[i]) * samples[i];
+        ASSERT_GT(std::sqrt(energy / kFrameSamples), 1000) << "silent in frame " << at / kFrameSamples;
+    }
 }
 
 class DvOutputWithoutDevice : public BinsFixture {
