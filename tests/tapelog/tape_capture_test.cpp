@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -16,6 +18,7 @@
 #include "libs/media/text.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
+#include "pluginhost/include/deck.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/tape.h"
 #include "tapelog/tapelog_resources.h"
@@ -37,6 +40,9 @@ constexpr int kExit = 18;
 constexpr int kOptions = 29;
 constexpr int kFileCell = 55;
 constexpr int kCheckCell = 51;
+constexpr int kInCell = 53;
+constexpr int kOutCell = 54;
+constexpr int kStop = 6;
 constexpr UINT kMeterLevels = WM_USER + 1;
 constexpr UINT kMeterPeaks = WM_USER + 4;
 constexpr uint8_t kSomeBytes[] = {1};
@@ -167,6 +173,7 @@ struct Host {
 
     explicit Host(const std::string& recorder) {
         test::WriteBytes(test::Scratch("camcorder.vxf"), test::ReadBytes(test::Fake(recorder)));
+        test::WriteBytes(test::Scratch("camera.vxf"), test::ReadBytes(test::Fake("camera.vxf")));
         PrivateHost = test::LoadPrivateHost({test::Installed("aviio.vxf"), test::Installed("audiodev.vxf"),
                                              test::Fake("studio_devices.vxf")});
         char ids[12][kIdLength] = {};
@@ -234,6 +241,7 @@ struct Job {
     std::vector<std::string> folders = {"final"};
     int channels = 2;
     const char* pictureGuid = FormatId::kRgb24;
+    bool ntsc = false;  // 29.97 frames a second, else 25
 };
 
 class TapeCapture : public testing::TestWithParam<const char*> {
@@ -280,14 +288,14 @@ protected:
         folderList_.push_back(nullptr);
         // As the editor's settings give them.
         picture_ = MakeImageFormat(job.pictureGuid, 64, 48, 0);
-        picture_.Rate = 25;
-        picture_.Scale = 1;
+        picture_.Rate = job.ntsc ? 30000 : 25;
+        picture_.Scale = job.ntsc ? 1001 : 1;
         pictureFile_ = WriterDefaults(job.videoWriter, job.videoWriterImplementation);
         pictureFile_.Width = 64;
         pictureFile_.Height = 48;
         pictureFile_.ImageSize = FormatImageSize(pictureFile_.Guid, 64, 48);
-        pictureFile_.Rate = 25;
-        pictureFile_.Scale = 1;
+        pictureFile_.Rate = picture_.Rate;
+        pictureFile_.Scale = picture_.Scale;
         sound_ = soundFile_ = MakePcmFormat(48000, job.channels);
         const char* audio = job.audioRecorder;
         const auto start = win::FindExport<decltype(BatchCapture)>(host_->tapelog, "BatchCapture");
@@ -295,7 +303,7 @@ protected:
                         job.videoWriterImplementation, &pictureFile_, folderList_.data(), job.videoRecorder,
                         job.videoRecorder, &picture_, audio ? kWavWriter : nullptr,
                         audio ? kWavWriter : nullptr, &soundFile_, folderList_.data(), audio, audio, &sound_,
-                        nullptr, 90, "DEFAULT", nullptr, 25);
+                        nullptr, 90, "DEFAULT", nullptr, job.ntsc ? 29.97f : 25);
         return window_;
     }
 
@@ -321,12 +329,13 @@ protected:
     }
 
     // Presses `button` of the next question about an existing file, and answers its text.
-    static std::string AnswerFileQuestion(int button) {
+    static std::string AnswerFileQuestion(int button, const std::function<void()>& meanwhile = {}) {
         HWND dialog = nullptr;
         if (!test::WaitUntil([&] { return (dialog = FindWindowA("#32770", "Confirm file delete")); }, 10'000))
             return "no question";
         const std::string text = win::WindowText(GetDlgItem(dialog, kChoiceQuestion));
         const bool renames = GetDlgItem(dialog, kChoiceRenameButton) != nullptr;
+        if (meanwhile) meanwhile();
         PostMessageA(dialog, WM_COMMAND, button, 0);
         EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(dialog); }, 10'000));
         return text + (renames ? " [rename]" : "");
@@ -409,6 +418,127 @@ INSTANTIATE_TEST_SUITE_P(Recorders, TapeCaptureEither,
                          testing::Values("camcorder.vxf", "camcorder_disk.vxf"));
 
 using TapeCaptureWithCamcorder = TapeCapture;
+
+TEST_P(TapeCaptureWithCamcorder, RecordersOfPictureAndOfSoundEachGetAFileOfTheClip) {
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}, {.videoRecorder = "CAMERA"}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+
+    const Noted noted = NotedCalls();
+    // The sound's recorder opens first, and the picture's is told of it.
+    ASSERT_EQ(noted.recordings.size(), 2u);
+    EXPECT_EQ(std::get<0>(noted.recordings[0]).Flags, RecordFlag::kAudio);
+    EXPECT_EQ(std::get<0>(noted.recordings[1]).Flags, RecordFlag::kVideo);
+    EXPECT_EQ(std::get<0>(noted.recordings[1]).PartnerHandle, std::get<2>(noted.recordings[0]));
+    ASSERT_EQ(noted.files.size(), 2u);
+    const OpenFileForWriteStruct& picture = noted.files[0].request;
+    const OpenFileForWriteStruct& sound = noted.files[1].request;
+    EXPECT_EQ(noted.files[1].path, folders_[0] + "shore");
+    EXPECT_EQ((std::array{picture.FrameCount, picture.SampleCount, sound.FrameCount, sound.SampleCount}),
+              (std::array{50, 0, 0, 96'000}));
+    for (const OpenFileForWriteStruct* file : {&picture, &sound}) {
+        EXPECT_EQ(file->Flags, 0x11u);
+        EXPECT_EQ(file->StartMs, 3'600'000);
+        EXPECT_EQ(file->EndMs, 3'602'000);
+    }
+    EXPECT_EQ(sound.AudioFormat.SamplesPerSecond, 48000);
+    ASSERT_EQ(noted.added.size(), 2u);
+    EXPECT_EQ((std::array{noted.added[0].Flags, noted.added[1].Flags}),
+              (std::array{RecordFlag::kVideo, RecordFlag::kAudio}));
+    EXPECT_EQ((std::array{noted.added[0].FrameLimit, noted.added[0].SampleLimit, noted.added[1].FrameLimit,
+                          noted.added[1].SampleLimit}),
+              (std::array{50, 0, 0, 96'000}));
+    EXPECT_EQ(noted.removed.size(), 2u);
+    EXPECT_EQ(noted.closed.size(), 2u);
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "
+                          "final/shore.avi"),
+              "50\n");
+}
+
+TEST_P(TapeCaptureWithCamcorder, AClipLoggedBackwardsIsCapturedWithItsLeadsOutside) {
+    ASSERT_NE(Open({Clip("shore", 90045, 90000)}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    EXPECT_NE(DeckCalls().find("Play 0 90000 90050 10@89999 11@90049"), std::string::npos) << DeckCalls();
+    EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kInCell)), " 01:00:00:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kOutCell)), " 01:00:01:20");
+}
+
+TEST_P(TapeCaptureWithCamcorder, TheSoundOfADropFrameClipIsCountedAtTheDecksOwnRate) {
+    Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(30000, 1001, 1);
+    // Ten minutes of drop-frame tape from 01:00:00;00, and the lead-out of 5.
+    BatchCaptureRecord clip = Clip("long", 107892, 107892 + 17982);
+    clip.DropFrame = 1;
+    ASSERT_NE(Open({clip}, {.ntsc = true}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([] { return !NotedCalls().added.empty(); }, 10'000))
+        << testing::PrintToString(messages.Texts());
+    PostMessageA(window_, WM_COMMAND, kStop, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    const Noted noted = NotedCalls();
+    // 17,987 frames of 1001/30000 s at 48 kHz.
+    ASSERT_EQ(noted.files.size(), 1u);
+    EXPECT_EQ(noted.files[0].request.Flags, 0x15u);
+    EXPECT_EQ(noted.files[0].request.SampleCount, 28'807'979);
+    EXPECT_EQ(noted.files[0].request.StartMs, 3'599'996);  // 01:00:00;00 is 3.6 ms short of an hour
+    EXPECT_EQ(noted.added[0].FrameLimit, 17'987);
+    EXPECT_EQ(noted.added[0].SampleLimit, 28'807'979);
+}
+
+TEST_P(TapeCaptureWithCamcorder, ACaptureOfSoundAloneRecordsFromTheInPoint) {
+    ASSERT_NE(Open({Clip("tone", 90000, 90045, false, true)}, {.videoRecorder = nullptr}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    EXPECT_NE(DeckCalls().find("Play 0 90000 90050 10@89999 11@90049"), std::string::npos) << DeckCalls();
+    const Noted noted = NotedCalls();
+    ASSERT_EQ(noted.recordings.size(), 1u);
+    EXPECT_EQ(std::get<0>(noted.recordings[0]).Flags, RecordFlag::kAudio);
+    ASSERT_EQ(noted.added.size(), 1u);
+    EXPECT_EQ(noted.added[0].Flags, RecordFlag::kAudio);
+    EXPECT_EQ(noted.added[0].SampleLimit, 96'000);
+    EXPECT_NEAR(std::stod(test::Shell("soxi -D final/tone.wav")), 2, 0.01);
+    EXPECT_NEAR(std::stod(test::Shell("sox final/tone.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
+                                      "sort -gk2 | tail -1")),
+                1000, 15);
+}
+
+TEST_P(TapeCaptureWithCamcorder, AClipIsCapturedOnlyAfterFiveSecondsOfTape) {
+    // 00:00:05:00 leaves no tape to preroll over; a frame later does.
+    for (const auto& [in, captured] : {std::pair{125, false}, std::pair{126, true}}) {
+        SCOPED_TRACE(in);
+        Fake<void()>("FakeDeck_Reset")();
+        const test::Messages messages(IDYES);
+        ASSERT_NE(Open({Clip("early", in, in + 25)}), nullptr);
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+        EXPECT_EQ(messages.Count(Text::TapePrerollTooEarly), captured ? 0 : 1);
+        EXPECT_EQ(messages.Count(captured ? Text::TapeBatchCompleted : Text::TapeCaptureInterrupted), 1)
+            << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(Checked(0), !captured);
+        Exit();
+        Back = {};
+    }
+}
+
+TEST_P(TapeCaptureWithCamcorder, ADeckThatFailsThePlayLaterEndsTheRun) {
+    Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kPlay, 2);
+    ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    const std::vector<std::string> texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 3u) << testing::PrintToString(texts);
+    EXPECT_NE(texts[1].find("VTR Device Error."), std::string::npos) << texts[1];
+    EXPECT_EQ(messages.Count(Text::TapeBatchInterrupted), 1);
+    EXPECT_TRUE(Checked(0));
+}
 
 TEST_P(TapeCaptureWithCamcorder, OneRecorderOfBothMediaIsOpenedOnceAndMetersThroughThePictures) {
     ASSERT_NE(Open({Clip("shore", 90000, 90045)}), nullptr);
@@ -519,9 +649,13 @@ TEST_P(TapeCaptureWithCamcorder, RenamingGivesTheClipTheNameThatTheWriterOffers)
     ASSERT_NE(Open({Clip("one", 90000, 90045)}), nullptr);
     const test::Messages messages(IDCANCEL);
     PostMessageA(window_, WM_COMMAND, kCapture, 0);
-    EXPECT_EQ(AnswerFileQuestion(kChoiceRenameButton),
-              "Are you sure you want to delete the video file: one ? [rename]");
+    // The start counts as a run: the options, which want the window idle, do not open over the question.
+    EXPECT_EQ(
+        AnswerFileQuestion(kChoiceRenameButton, [&] { PostMessageA(window_, WM_COMMAND, kOptions, 0); }),
+        "Are you sure you want to delete the video file: one ? [rename]");
     ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeInDeckQuestion) == 1; }, 10'000));
+    SendMessageA(window_, WM_NULL, 0, 0);
+    EXPECT_EQ(FindWindowA(nullptr, "Batch capture - options"), nullptr);
     // The file stays, and the clip takes a name that no file has.
     const std::string renamed = win::WindowText(GetDlgItem(Row(0), kFileCell));
     EXPECT_NE(renamed, "one");
@@ -542,8 +676,10 @@ TEST_P(TapeCaptureWithCamcorder, TheCaptureCardShowsTheRecordersDelayInPlaceOf66
     EXPECT_EQ(win::WindowText(GetDlgItem(card, kBoardDelayField)), "0");
     // Until the dialog writes its values, the stored setting still asks the recorder.
     EXPECT_EQ(OpenIni()->GetInt("DeckControl", "BoardDelayBC", 0), 666);
+    // Closed, the dialog writes down the delay that it showed.
     PostMessageA(card, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(card); }, 5000));
+    EXPECT_TRUE(
+        test::WaitUntil([] { return OpenIni()->GetInt("DeckControl", "BoardDelayBC", -1) == 0; }, 5000));
     PostMessageA(options, WM_COMMAND, kOptionsClose, 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(options); }, 5000));
 }
