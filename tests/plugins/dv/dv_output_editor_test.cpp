@@ -1,10 +1,12 @@
 // DV output in the real editor: without a device, and a whole print to tape, where the tape window runs the
 // fake deck while the program plays out through the DV output sink onto the DV camera stand-in, over the
 // stand-ins of the system's DV filters.
+#include <cmath>
 #include <fstream>
 
 #include "editor/composition/resource.h"
 #include "libs/media/bytes.h"
+#include "plugins/dv/dvoutput/resource.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/filters/graph.h"
 
@@ -15,6 +17,7 @@ constexpr int kExit = 18;
 constexpr size_t kNtscFrameBytes = 120000;
 constexpr int kProgramFrames = 60;  // two seconds at 29.97
 constexpr char kRed[] = "FF0000";
+constexpr char kBlue[] = "0000FF";
 
 size_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA file{};
@@ -46,7 +49,7 @@ protected:
 
         // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's
         // folder.
-        for (const char* colour : {kRed, "000000", "0000FF"})
+        for (const char* colour : {kRed, kBlue, "000000"})
             test::Ffmpeg(media::Format(
                 "-f lavfi -i color=c=0x%s:s=720x480 -frames:v 1 -target ntsc-dv -f dv corvel/%s.dv", colour,
                 colour));
@@ -57,13 +60,14 @@ protected:
         test::RegisterFakeServer("dv_camera.dll", false);
     }
 
-    // Red pictures with a 1 kHz tone.
+    // A second of red pictures, then one of blue, with a 1 kHz tone all through.
     void AddProgram() {
-        test::Ffmpeg(
-            media::Format("-f lavfi -i color=c=red:s=720x480:r=30000/1001 -f lavfi -i "
-                          "sine=f=1000:r=48000 -ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a "
-                          "pcm_s16le program.avi",
-                          kProgramFrames * 1001.0 / 30000));
+        const double half = kProgramFrames / 2 * 1001.0 / 30000;
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i sine=f=1000:r=48000 -filter_complex \"color=c=red:s=720x480:r=30000/1001:d=%.3f[a];"
+            "color=c=blue:s=720x480:r=30000/1001:d=%.3f[b];[a][b]concat=n=2:v=1:a=0[v]\" -map [v] -map 0:a "
+            "-ac 2 -t %.3f -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le program.avi",
+            half, half, 2 * half));
         editor.AddFile(test::Scratch("program.avi"));
         QuickAdd(0);
     }
@@ -96,12 +100,23 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
     const media::Bytes recorded = test::ReadBytes(Recording());
     ASSERT_GE(recorded.size(), after);
     ASSERT_EQ(0u, (after - before) % kNtscFrameBytes);
-    const media::Bytes red = test::ReadBytes(test::Scratch(std::string("corvel\\") + kRed + ".dv"));
-    std::string colours;  // R for the program's frames, . for any other
-    for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes)
-        colours +=
-            std::equal(red.begin(), red.end(), recorded.begin() + static_cast<ptrdiff_t>(at)) ? 'R' : '.';
-    EXPECT_EQ(colours.substr(colours.find('R')), std::string(kProgramFrames, 'R')) << colours;
+    const auto frameOf = [](const char* colour) {
+        return test::ReadBytes(test::Scratch(std::string("corvel\\") + colour + ".dv"));
+    };
+    const media::Bytes red = frameOf(kRed), blue = frameOf(kBlue);
+    std::string colours;  // R and B for the program's frames, . for any other
+    for (size_t at = before; at + kNtscFrameBytes <= after; at += kNtscFrameBytes) {
+        const auto is = [&](const media::Bytes& frame) {
+            return std::equal(frame.begin(), frame.end(), recorded.begin() + static_cast<ptrdiff_t>(at));
+        };
+        colours += is(red) ? 'R' : is(blue) ? 'B' : '.';
+    }
+    const std::string print = colours.substr(std::min(colours.find('R'), colours.size()));
+    ASSERT_EQ(print.size(), size_t{kProgramFrames}) << colours;
+    // In order; a busy machine may hold the last red picture in place of the first blue one.
+    const size_t firstBlue = print.find('B');
+    EXPECT_NEAR(static_cast<double>(firstBlue), kProgramFrames / 2, 1) << colours;
+    EXPECT_EQ(print, std::string(firstBlue, 'R') + std::string(kProgramFrames - firstBlue, 'B')) << colours;
 
     const double programSeconds = kProgramFrames * 1001.0 / 30000;
     const std::string sound = "corvel/dv_mux.wav";
@@ -111,13 +126,15 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
                 std::stod(test::Shell("sox " + sound +
                                       " -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | sort -gk2 | tail -1")),
                 15);
-    // Loud all through: the audio device's sound, not the silence that stands in for what came too late.
-    for (const double at : {0.0, programSeconds / 2, programSeconds - 0.1})
-        EXPECT_GT(std::stod(test::Shell(media::Format(
-                      "sox %s -n remix 1 trim %.3f 0.1 stat 2>&1 | sed -n 's/RMS *amplitude: *//p'",
-                      sound.c_str(), at))),
-                  0.03)
-            << at;
+    // Loud in every frame: the audio device's sound, not the silence that stands in for what came too late.
+    const std::vector<int16_t> samples = test::DecodeSamples(sound);
+    constexpr size_t kFrameSamples = 1601 * 2;
+    for (size_t at = 0; at + kFrameSamples <= samples.size(); at += kFrameSamples) {
+        double energy = 0;
+        for (size_t i = at; i < at + kFrameSamples; ++i)
+            energy += static_cast<double>(samples[i]) * samples[i];
+        ASSERT_GT(std::sqrt(energy / kFrameSamples), 1000) << "silent in frame " << at / kFrameSamples;
+    }
 }
 
 class DvOutputWithoutDevice : public BinsFixture {
@@ -128,12 +145,16 @@ protected:
     }
 };
 
-TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTheRun) {
-    editor.Launch();
-    // The monitor's first picture opens the output.
-    editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
-    editor.Composition();
-    editor.Sync();
+// DV output is on at first, and stays on until the user switches it off.
+TEST_F(DvOutputWithoutDevice, EachStartAsksForItAndCancelPlaysOnTheDisplayUntilItIsSwitchedOff) {
+    const auto startCancelling = [&] {
+        editor.Launch();
+        // The monitor's first picture opens the output.
+        editor.AnswerMessage("could not connect to the Specified DV Device", IDCANCEL);
+        editor.Composition();
+        editor.Sync();
+    };
+    startCancelling();
     root = Titled("LibraryWindow", "Root");
     AddMovie("clip.avi", 1);
     QuickAdd(0);
@@ -145,6 +166,25 @@ TEST_F(DvOutputWithoutDevice, TheUserIsAskedForItAndCancelPlaysOnTheDisplayForTh
     // Played through on the display, without asking again.
     editor.WaitUntil("the end", [&] { return !playing(); });
     EXPECT_NE(FindWindowA("Preview", "Playback"), nullptr);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    startCancelling();
+    editor.Command(IDM_EDITING_SETTINGS);
+    const HWND devices = editor.WaitForDialog("ettings");
+    editor.Press(devices, IDC_DEVICES_VIDEO_PLAYER_SETUP);
+    const HWND output = editor.WaitForDialog("VGA / External");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(output, IDC_OUTPUT_DV))) << "there is no DV device to choose";
+    editor.Close(output, IDOK);
+    editor.Close(devices, IDOK);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    // Switched off, nothing asks.
+    Start();
+    editor.AddFile(test::Scratch("clip.avi"));
+    QuickAdd(0);
+    editor.Command(IDM_PLAY_PROJECT);
+    editor.WaitUntil("the program to play", playing);
+    editor.WaitUntil("the end", [&] { return !playing(); });
 }
 
 }  // namespace
