@@ -3,6 +3,7 @@
 #include <ddraw.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "libs/media/bytes.h"
@@ -213,6 +214,15 @@ private:
     RECT monitor_{};
 };
 
+// Wine marks the modules that it builds in by this text, where the stub for DOS begins in a module of
+// Windows; another that it loads, from the program's folder, is left to draw.
+bool IsWineBuiltIn(HMODULE module) {
+    constexpr char kMark[] = "Wine builtin DLL";
+    constexpr size_t kStubOffset = 0x40;
+    return module &&
+           std::memcmp(reinterpret_cast<const char*>(module) + kStubOffset, kMark, sizeof kMark - 1) == 0;
+}
+
 BOOL WINAPI NoteDevice(GUID* guid, char* description, char* driverName, void* devices, HMONITOR monitor) {
     if (guid && driverName) {
         static_cast<std::vector<DirectDrawDevice>*>(devices)->push_back(
@@ -234,7 +244,7 @@ int CountDisplays() {
 }  // namespace
 
 bool DirectDrawCanDrawInWindows() {
-    static const bool can = !GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version");
+    static const bool can = !IsWineBuiltIn(Library());
     return can;
 }
 
