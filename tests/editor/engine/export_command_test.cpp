@@ -41,6 +41,22 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     EXPECT_EQ(editor.FrontDialog(), nullptr);
 }
 
+// A project whose video and audio tracks are both off has nothing to export either.
+TEST(ExportCommand, SaysThatAProjectWithoutTracksHasNothingToExport) {
+    test::Editor editor;
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.WriteSetting("OUTPUT_SETTINGS", "HasVideo", "0");
+    editor.WriteSetting("OUTPUT_SETTINGS", "HasAudio", "0");
+    editor.Start();
+    editor.Command(IDM_EXPORT_SELECTION);
+    const HWND dialog = editor.WaitForDialog();
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "nothing");
+    editor.Press(dialog, IDOK);
+    editor.AnswerMessage("There is nothing to export");
+    editor.Close(dialog, IDCANCEL);
+    EXPECT_FALSE(win::FileExists(test::Scratch("nothing.avi")));
+}
+
 // With final files left closed, and no thumbnail, a clip cannot be rendered; the user learns which file it
 // needs, and nothing of a writer.
 TEST(RenderAllCommand, NamesTheClipWhoseFileIsClosed) {
