@@ -183,7 +183,8 @@ int ThreadCount() {
     const win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 thread{.dwSize = sizeof thread};
     int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &thread); more; more = Thread32Next(snapshot.Get(), &thread))
+    for (BOOL more = Thread32First(snapshot.Get(), &thread); more;
+         more = Thread32Next(snapshot.Get(), &thread))
         count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
     return count;
 }
