@@ -97,19 +97,19 @@ bool CBaseFilter::IsStopped() {
 
 HRESULT CBaseFilter::SetSyncSource(IReferenceClock* clock) {
     const CAutoLock lock(*lock_);
+    const win::Guard guard(clockLock_);
     clock_ = clock;
     return S_OK;
 }
 
 HRESULT CBaseFilter::GetSyncSource(IReferenceClock** clock) {
     if (!clock) return E_POINTER;
-    const CAutoLock lock(*lock_);
-    *clock = win::ComPtr<IReferenceClock>(clock_).Detach();
+    *clock = Clock().Detach();
     return S_OK;
 }
 
 win::ComPtr<IReferenceClock> CBaseFilter::Clock() {
-    const CAutoLock lock(*lock_);
+    const win::Guard guard(clockLock_);
     return clock_;
 }
 

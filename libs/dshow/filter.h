@@ -65,6 +65,9 @@ protected:
     FILTER_STATE state_ = State_Stopped;
     REFERENCE_TIME start_ = 0;
     win::ComPtr<IReferenceClock> clock_;
+    // Not the state lock: a streaming thread asks for the stream time while a stop holds that lock and waits
+    // for the thread.
+    win::Lock clockLock_;
     // Not referenced: the graph holds the filter.
     IFilterGraph* graph_ = nullptr;
     IMediaEventSink* events_ = nullptr;

@@ -193,7 +193,14 @@ bool InterleavedAviWriter::Finish() {
 
 void InterleavedAviWriter::WriteHeaderChunks(ByteWriter& out) const {
     const InterleavedAviSettings& s = settings_;
-    const BitmapFormat bitmap = ParseBitmapFormat(s.videoFormat).value_or(BitmapFormat{});
+    const bool bitmapStream = s.streamType == avi::kVideoStream;
+    BitmapFormat bitmap{};
+    if (bitmapStream) {
+        bitmap = ParseBitmapFormat(s.videoFormat).value_or(BitmapFormat{});
+    } else {
+        bitmap.width = s.width;
+        bitmap.height = s.height;
+    }
     const uint32_t estimatedRate = Saturated((uint64_t{bitmap.imageSize} + slotSize_) * (s.rate / s.scale));
     WriteAviMainHeader(out, {.microsecondsPerFrame = MicrosecondsPerFrame(s.rate, s.scale),
                              .maxBytesPerSecond = s.bytesPerSecond ? s.bytesPerSecond : estimatedRate,
@@ -207,8 +214,8 @@ void InterleavedAviWriter::WriteHeaderChunks(ByteWriter& out) const {
                              .height = bitmap.height});
     {
         const ChunkScope list(out, kListId, avi::kStreamList);
-        const AviStreamHeader video{.type = avi::kVideoStream,
-                                    .handler = UpperCaseCode(s.handler),
+        const AviStreamHeader video{.type = s.streamType,
+                                    .handler = bitmapStream ? UpperCaseCode(s.handler) : s.handler,
                                     .priority = 1,
                                     .scale = s.scale,
                                     .rate = s.rate,

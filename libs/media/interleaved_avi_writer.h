@@ -10,6 +10,10 @@ namespace media {
 struct InterleavedAviSettings {
     Bytes videoFormat;  // a BITMAPINFOHEADER with its colour table
     uint32_t handler = avi::kUncompressed;
+    // "iavs" for one stream of interleaved DV: its format is then a DVINFO, its handler is kept as given,
+    // and the picture's size comes from `width` and `height`.
+    uint32_t streamType = avi::kVideoStream;
+    int32_t width = 0, height = 0;
     uint32_t rate = 1;
     uint32_t scale = 1;
     uint32_t quality = 0;

@@ -1,13 +1,17 @@
 // DV capture as far as it goes without a camera: its identity, settings, names, room and counting.
 #include <gtest/gtest.h>
 
+#include <edevdefs.h>
+
 #include "callback/include/file_names.h"
 #include "callback/include/ini.h"
 #include "filters/common/feeds.h"
+#include "libs/win/handle.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
 #include "plugins/dv/dvingest/resource.h"
+#include "tests/fakes/dv_camera/dv_camera.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
@@ -43,8 +47,9 @@ TEST(DvCaptureRules, NtscFramesAreCountedAtTheirTrueRate) {
 
 class DvCapture : public testing::Test {
 protected:
-    // Each test starts from a fresh settings file.
+    // Each test starts from a fresh settings file, and without a camera.
     void SetUp() override {
+        test::RegisterFakeServer("dv_camera.dll", false);
         const Ini ini = OpenIni();
         for (const char* key :
              {"AviFileType", "Current DV Port", "Notify On Disconnect", "Show Preview", "Interleave",
@@ -255,6 +260,318 @@ TEST(DvCaptureGraph, TheCameraSplitterDropperAndWavWriterCarryTheTapeOn) {
     ASSERT_GE(original.size(), heard.size() + soundFrom * 2);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), original.begin() + soundFrom * 2))
         << "the tape's own sound";
+}
+
+constexpr int kParked = 10;
+constexpr int kFrameBytes = 120000;
+
+// Sound samples (per channel) of NTSC tape frames [0, frame).
+int64_t SamplesBefore(int64_t frame) {
+    return frame * 48000 * 1001 / 30000;
+}
+
+// The camera stand-in on the bus, its tape parked at frame 10, and the system's filters that DV capture
+// needs, stand-ins where Wine has none.
+class DvCameraCapture : public DvCapture {
+protected:
+    void SetUp() override {
+        DvCapture::SetUp();
+        ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
+        for (const char* server : {"dv_filters.ax", "avi_mux.ax", "dv_camera.dll"})
+            ASSERT_EQ(S_OK, test::RegisterFakeServer(server));
+        camera = LoadLibraryA(test::Fake("dv_camera.dll").c_str());
+        Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+        test::Ffmpeg(
+            "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+            "sine=frequency=1000:sample_rate=48000 "
+            "-t 4 -target ntsc-dv -f dv tape.dv");
+        test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
+        tape = test::ReadBytes("tape.dv");
+        tapeSound = test::DecodeSamples("tape.wav");
+        const Ini ini = OpenIni();
+        ini->SetInt(kSection, "Show Preview", 0);
+        ini->SetInt("dvtransport", "Pause Delay", 0);
+    }
+    void TearDown() override {
+        DvCapture::TearDown();
+        test::RegisterFakeServer("dv_camera.dll", false);
+    }
+
+    template <typename Function>
+    Function& Camera(const char* name) {
+        return *reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(camera, name)));
+    }
+
+    void* Open() {
+        InterfaceInfoStruct info;
+        EXPECT_EQ(1, Query(info));
+        OpenRecordingStruct open{.ImageFormat = MakeImageFormat(kDvFormat, 720, 480),
+                                 .AudioFormat = MakePcmFormat(48000, 2)};
+        open.ImageFormat.Rate = 30;
+        open.ImageFormat.Scale = 1;
+        void* recorder = nullptr;
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenRecording, &recorder, &open));
+        return recorder;
+    }
+    // Adds the file, queues and runs for `ms`, and stops. The name that the recorder gave it.
+    std::string Record(void* recorder, uint32_t kind, const std::string& name, DWORD ms) {
+        const std::string named = Add(recorder, kind, name);
+        Run(recorder, ms);
+        Remove(recorder);
+        return named;
+    }
+    // The name that the recorder gave the file.
+    std::string Add(void* recorder, uint32_t kind, const std::string& name, int32_t frameLimit = 0) {
+        PluginPath path(Here(name));
+        AddRecordingFileStruct file{.Flags = kind, .FrameLimit = frameLimit, .Path = &path};
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+        const std::string named = path.Text();
+        return named.substr(named.find_last_of('\\') + 1);
+    }
+    void Run(void* recorder, DWORD ms) {
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+        Sleep(ms);
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    }
+    void Remove(void* recorder) {
+        RemoveRecordingFileStruct removed;
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_RemoveRecordingFile, recorder, &removed));
+    }
+    static std::string Here(const std::string& name) {
+        char folder[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        return std::string(folder) + "\\" + name;
+    }
+
+    // The tape's frames from `first` on, as many as the file's video stream holds; how many.
+    size_t ExpectTapeFrames(const std::string& name, int first) {
+        test::Ffmpeg("-i " + name + " -map 0:v -c copy -f rawvideo frames.dv");
+        const media::Bytes frames = test::ReadBytes("frames.dv");
+        EXPECT_EQ(0u, frames.size() % kFrameBytes);
+        const size_t count = frames.size() / kFrameBytes;
+        EXPECT_LE((first + count) * kFrameBytes, tape.size());
+        if ((first + count) * kFrameBytes <= tape.size()) {
+            EXPECT_TRUE(std::equal(frames.begin(), frames.end(), tape.begin() + first * kFrameBytes))
+                << "the camera's frames from tape frame " << first;
+        }
+        return count;
+    }
+    // The tape's sound from frame `first` on, as long as the file's.
+    size_t ExpectTapeSound(const std::string& name, int first) {
+        const auto heard = test::DecodeSamples(name);
+        const size_t from = static_cast<size_t>(SamplesBefore(first)) * 2;
+        EXPECT_GE(tapeSound.size(), from + heard.size());
+        if (tapeSound.size() >= from + heard.size()) {
+            EXPECT_TRUE(
+                std::equal(heard.begin(), heard.end(), tapeSound.begin() + static_cast<std::ptrdiff_t>(from)))
+                << "the camera's sound from tape frame " << first;
+        }
+        return heard.size() / 2;
+    }
+    static std::string Streams(const std::string& name) {
+        return test::Shell(
+            "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 " + name +
+            " | sed 's/,*$//'");
+    }
+
+    static constexpr char kDvFormat[] = "D23BA5F1-D024-11d0-AA10-000094753D70";
+    HMODULE camera = nullptr;
+    media::Bytes tape;
+    std::vector<int16_t> tapeSound;
+};
+
+// Each kind of file from the camera's tape, with three frames to drop: Type 2 drops them from the pictures
+// and keeps all the sound, Type 1 keeps them re-timed, a video-only file drops none.
+TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        int aviType;
+        bool dvFiles;
+        const char* named;
+        const char* streams;
+        int firstFrame;  // after the parked one; -1 without pictures
+        int firstSound;  // -1 without sound
+    };
+    for (const Case& c :
+         {Case{"Type 2", RecordFlag::kVideoWithAudio, 1, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 3,
+               0},
+          Case{"Type 1", RecordFlag::kVideoWithAudio, 0, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 0,
+               0},
+          Case{"video only, as .dv", RecordFlag::kVideo, 1, true, "clip.dv", "dvvideo\n", 0, -1},
+          Case{"sound only", RecordFlag::kAudio, 1, false, "clip.wav", "pcm_s16le,48000,2\n", -1, 0}}) {
+        SCOPED_TRACE(c.what);
+        const Ini ini = OpenIni();
+        ini->SetInt(kSection, "Video Frames To Drop", 3);
+        ini->SetInt(kSection, "AviFileType", c.aviType);
+        ini->SetInt(kSection, "Capture Matrox LE DV files", c.dvFiles);
+        Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+        DeleteFileA(c.named);
+        void* recorder = Open();
+        const std::string name = Record(recorder, c.kind, "clip.avi", 1500);
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+        CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording);
+
+        EXPECT_EQ(c.named, name);
+        EXPECT_EQ(c.streams, Streams(name));
+        const std::string header = test::Shell("head -c 400 " + name + " | tr -c '[:print:]' .");
+        EXPECT_EQ(c.kind == RecordFlag::kAudio ? "RIFFWAVE" : "RIFFAVI ",
+                  header.substr(0, 4) + header.substr(8, 4));
+        if (c.aviType == 0) {
+            EXPECT_NE(std::string::npos, header.find("iavsdvsd")) << header;
+        }
+        size_t frames = 0;
+        if (c.firstFrame >= 0) {
+            frames = ExpectTapeFrames(name, kParked + c.firstFrame);
+            EXPECT_GE(frames, 20u);
+        }
+        if (c.firstSound >= 0) {
+            const size_t samples = ExpectTapeSound(name, kParked + c.firstSound);
+            if (frames) {
+                // A stop can come between a frame and its sound.
+                const int64_t end = kParked + c.firstFrame + static_cast<int64_t>(frames);
+                const int64_t from = SamplesBefore(kParked + c.firstSound);
+                EXPECT_GE(samples, static_cast<size_t>(SamplesBefore(end - 1) - from));
+                EXPECT_LE(samples, static_cast<size_t>(SamplesBefore(end) - from))
+                    << "the sound of every frame";
+            } else {
+                EXPECT_GE(samples, 20u * 1601);
+            }
+        }
+    }
+}
+
+TEST_F(DvCameraCapture, SoundAddedAfterPicturesJoinsTheirSplitterAndBothFilesHoldTheTape) {
+    void* recorder = Open();
+    EXPECT_EQ("clip.avi", Add(recorder, RecordFlag::kVideo, "clip"));
+    EXPECT_EQ("clip.wav", Add(recorder, RecordFlag::kAudio, "clip"));
+    Run(recorder, 1500);
+    Remove(recorder);
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    EXPECT_EQ("dvvideo\n", Streams("clip.avi"));
+    EXPECT_GE(ExpectTapeFrames("clip.avi", kParked), 20u);
+    EXPECT_GE(ExpectTapeSound("clip.wav", kParked), 20u * 1601);
+}
+
+TEST_F(DvCameraCapture, WithoutTheWavWriterSoundAloneSaysWhatIsMissing) {
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID\\{5F92F0A0-2F51-45D7-870A-46BC8308B64A}");
+    void* recorder = Open();
+    const test::Messages messages;
+    PluginPath path(Here("clip"));
+    AddRecordingFileStruct file{.Flags = RecordFlag::kAudio, .Path = &path};
+    EXPECT_EQ(-1, CALL_PLUGIN(module, AVFILE_AddRecordingFile, recorder, &file));
+    ASSERT_EQ(1u, messages.Texts().size());
+    EXPECT_TRUE(messages.Texts()[0].starts_with("A component that allows for DV audio only capture is not"))
+        << messages.Texts()[0];
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// The editor's capture ends at the limit without taking the recorder for broken.
+TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
+    void* recorder = Open();
+    Add(recorder, RecordFlag::kVideoWithAudio, "clip", 15);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+    GetPositionStruct position;
+    int answer = 1, last = -1;
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            answer = CALL_PLUGIN(module, AVFILE_GetPositionRecording, recorder, &position);
+            if (answer == 1) {
+                EXPECT_GE(position.Position, last) << "it counts up";
+                EXPECT_LE(position.Position, 15);
+                last = position.Position;
+            }
+            return answer != 1;
+        },
+        5000));
+    EXPECT_EQ(kPositionPastEnd, answer);
+    EXPECT_GT(position.Position, 15) << "still written";
+    EXPECT_GE(last, 10);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+    // Wine's graph counts its position from the call to run, a few frames ahead of the camera's first.
+    const size_t frames = ExpectTapeFrames("clip.avi", kParked);
+    EXPECT_GE(frames, 10u);
+    EXPECT_LE(frames, static_cast<size_t>(position.Position));
+}
+
+TEST_F(DvCameraCapture, QueueingAFileHeldOpenElsewhereSaysAccessIsDenied) {
+    const win::Handle held(CreateFileA("clip.avi", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    void* recorder = Open();
+    const test::Messages messages(IDYES);
+    EXPECT_EQ("clip.avi", Add(recorder, RecordFlag::kVideoWithAudio, "clip"));
+    EXPECT_EQ(0, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    ASSERT_EQ(2u, messages.Texts().size());
+    EXPECT_EQ("Do you want to write over the existing file?", messages.Texts()[0]);
+    EXPECT_TRUE(messages.Texts()[1].starts_with("Access is denied to this file.")) << messages.Texts()[1];
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+TEST_F(DvCameraCapture, AStoppedDeckIsPausedForThePauseDelayBeforeTheGraph) {
+    OpenIni()->SetInt("dvtransport", "Pause Delay", 400);
+    const win::ComApartment apartment;
+    win::ComPtr<IAMExtTransport> transport;
+    ASSERT_EQ(S_OK, CoCreateInstance(kDvCameraClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IAMExtTransport,
+                                     reinterpret_cast<void**>(transport.GetAddressOf())));
+    transport->put_Mode(ED_MODE_STOP);
+    void* recorder = Open();
+    Add(recorder, RecordFlag::kVideoWithAudio, "clip");
+    const int before = Camera<DvCameraLogSizeFunction>("DvCameraLogSize")();
+    const int64_t start = win::NowMs();
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    EXPECT_GE(win::NowMs() - start, 400);
+    ASSERT_EQ(before + 1, Camera<DvCameraLogSizeFunction>("DvCameraLogSize")());
+    EXPECT_EQ(4298, Camera<DvCameraLogAtFunction>("DvCameraLogAt")(before).mode);
+    Remove(recorder);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
+// Unplugged, the camera is missed; plugged in again, the graph is built anew and captures as before.
+TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAgain) {
+    OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    // The setting is read when the dialog opens.
+    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+
+    void* recorder = Open();
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "first", 1000), kParked), 10u);
+    Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked + 5);
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "second", 1000), kParked + 5),
+              10u);
+
+    {
+        const test::Messages messages;
+        Camera<DvCameraPlugFunction>("DvCameraPlug")(false);
+        ASSERT_TRUE(test::WaitUntil([&] { return !messages.Texts().empty(); }, 5000));
+        EXPECT_EQ("A dv device may have been disconnected, please check your connection and try again.",
+                  messages.Texts()[0]);
+    }
+    std::string shown;
+    HWND reconnecting = nullptr;
+    int64_t opened = 0;
+    test::WhenDialogOpens([&](const win::Controls& dialog) {
+        opened = win::NowMs();
+        reconnecting = dialog.Hwnd();
+        shown = dialog.GetText(IDC_RECONNECTING_TEXT);
+    });
+    Camera<DvCameraPlugFunction>("DvCameraPlug")(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return reconnecting && !IsWindow(reconnecting); }, 10000));
+    EXPECT_EQ("DV device reconnecting...", shown);
+    EXPECT_GE(win::NowMs() - opened, 2900) << "shown for three seconds";
+
+    Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
+    EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "third", 1000), kParked), 10u);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
 }
 
 }  // namespace
