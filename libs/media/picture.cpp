@@ -61,6 +61,13 @@ bool TransferRows(const PictureShape& from, std::span<const uint8_t> source, con
         }
         return true;
     }
+    if (to.layout == PixelLayout::Bgra32 && !IsYuv(from.layout)) {
+        for (int y = 0; y < to.height; ++y) {
+            PixelRow::LoadRgbAsBgra(from.layout, &source[sourceRow(y) * from.Pitch()],
+                                    &target[y * to.Pitch()], to.width);
+        }
+        return true;
+    }
     PixelRow row(to.width);
     for (int y = 0; y < to.height; ++y) {
         row.Load(from, source.data(), sourceRow(y));

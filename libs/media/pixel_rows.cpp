@@ -383,8 +383,10 @@ void PixelRow::Store(const PictureShape& shape, uint8_t* pixels, int storedRow) 
 
 void PixelRow::LoadRgb(PixelLayout layout, const uint8_t* row) {
     isYuv_ = false;
-    uint8_t* const bgra = Bgra();
-    const int width = width_;
+    LoadRgbAsBgra(layout, row, Bgra(), width_);
+}
+
+void PixelRow::LoadRgbAsBgra(PixelLayout layout, const uint8_t* row, uint8_t* bgra, int width) {
     const auto put = [bgra](int x, uint32_t pixel) { std::memcpy(bgra + 4 * x, &pixel, 4); };
     switch (layout) {
         case PixelLayout::Grey:
