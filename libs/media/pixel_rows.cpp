@@ -408,8 +408,10 @@ void PixelRow::LoadRgbAsBgra(PixelLayout layout, const uint8_t* row, uint8_t* bg
 }
 
 void PixelRow::StoreRgb(PixelLayout layout, uint8_t* row) {
-    const uint8_t* bgra = AsBgra();
-    const int width = width_;
+    StoreBgraAsRgb(AsBgra(), layout, row, width_);
+}
+
+void PixelRow::StoreBgraAsRgb(const uint8_t* bgra, PixelLayout layout, uint8_t* row, int width) {
     switch (layout) {
         case PixelLayout::Grey:
             for (int x = 0; x < width; ++x, bgra += 4) {
