@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "wmlib/graph_tools.h"
 #include "wmlib/sector_file.h"
 
 namespace wmlib {
 namespace {
 
-constexpr int kMostFilters = 256, kMostPins = 256;
 constexpr size_t kMostFormats = 128;
-constexpr int64_t kUnits = 10'000'000;
 constexpr int kSeekTries = 100;  // 10 ms apart
 constexpr int64_t kSecondStreamWaitMs = 300;
 
@@ -32,35 +31,6 @@ bool IsWindowsMedia(const std::string& name) {
         if (_stricmp(extension.c_str(), known) == 0) return true;
     }
     return false;
-}
-
-std::vector<win::ComPtr<IBaseFilter>> FiltersOf(IGraphBuilder* graph) {
-    std::vector<win::ComPtr<IBaseFilter>> filters;
-    win::ComPtr<IEnumFilters> list;
-    if (FAILED(graph->EnumFilters(&list))) return filters;
-    while (filters.size() < kMostFilters) {
-        win::ComPtr<IBaseFilter> filter;
-        if (list->Next(1, &filter, nullptr) != S_OK) break;
-        filters.push_back(std::move(filter));
-    }
-    return filters;
-}
-
-std::vector<win::ComPtr<IPin>> PinsOf(IBaseFilter* filter) {
-    std::vector<win::ComPtr<IPin>> pins;
-    win::ComPtr<IEnumPins> list;
-    if (FAILED(filter->EnumPins(&list))) return pins;
-    while (pins.size() < kMostPins) {
-        win::ComPtr<IPin> pin;
-        if (list->Next(1, &pin, nullptr) != S_OK) break;
-        pins.push_back(std::move(pin));
-    }
-    return pins;
-}
-
-bool IsOutputPin(IPin* pin) {
-    PIN_DIRECTION direction = PINDIR_INPUT;
-    return SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT;
 }
 
 IPin* PinOf(WMLib_RendererFilter* renderer) {

@@ -66,8 +66,12 @@ CORVEL_EXPORT int AVFILE_OpenSink(void** handle, OpenSinkStruct* request) {
         auto settings = dv::SettingsOf(*request->OutputFormat);
         if (settings && settings->dvOutputOn) {
             if (auto sink = OpenDvOutput(*request)) return sink;
-            // Cancelled: the preview sink for the rest of the run.
+        }
+        // Cancelled, or never asked for: the display for the rest of the run, with a method that passed its
+        // trial there. A block made with DV output on, or on another computer, may name one that did not.
+        if (settings) {
             settings->dvOutputOn = false;
+            settings->method = dv::WorkingMethod(*settings);
             dv::StoreSettings(*request->OutputFormat, *settings);
         }
         return dv::CDDrawSink::Open(*request, dv::OpenListedDisplay);
