@@ -30,7 +30,7 @@ void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings);
 bool StoreSettings(ImageFormatStruct& format, const SinkSettings& settings);
 
 // The method that plays on the settings' display: one that did not pass its trial there gives way to one that
-// did (Blit to Overlay, Overlay to GDI). Under Wine none is tried, so that is GDI.
+// did (Blit to Overlay, Overlay to GDI). With Wine's own DirectDraw none is tried, so that is GDI.
 DisplayMethod WorkingMethod(const SinkSettings& settings);
 
 // A stored method that does not work on the stored display gives way to one that does.

@@ -24,11 +24,23 @@ size_t FileSize(const std::string& path) {
     return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file) ? file.nFileSizeLow : 0;
 }
 
+constexpr const char* kInstalledServers[] = {"vidpin.ax", "audpin.ax", "dvtap.ax"};
+
+// The DirectShow filters registered as the installation registers them, and unregistered after, so that no
+// later test program on the desk finds them.
+class InstalledFilters {
+public:
+    InstalledFilters() {
+        for (const char* server : kInstalledServers) EXPECT_EQ(S_OK, test::RegisterFilterServer(server));
+    }
+    ~InstalledFilters() {
+        for (const char* server : kInstalledServers) test::RegisterFilterServer(server, false);
+    }
+};
+
 class DvPrint : public BinsFixture {
 protected:
     DvPrint() {
-        for (const char* server : {"vidpin.ax", "audpin.ax", "dvtap.ax"})
-            EXPECT_EQ(S_OK, test::RegisterFilterServer(server));
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
 
@@ -58,7 +70,10 @@ protected:
     ~DvPrint() override {
         editor.Kill();
         test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
     }
+
+    InstalledFilters filters;
 
     // A second of red pictures, then one of blue, with a 1 kHz tone all through.
     void AddProgram() {
@@ -139,6 +154,8 @@ TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
 
 class DvOutputWithoutDevice : public BinsFixture {
 protected:
+    InstalledFilters filters;
+
     DvOutputWithoutDevice() {
         editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
         editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
