@@ -85,6 +85,8 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Click(monitor, InMonitor(monitor, 300, 230));  // nothing there: the monitor takes the keyboard
     editor.Key('T', {VK_MENU});
     editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_placeholder");
     editor.Type("Corvel");
     editor.Key('G', {VK_MENU});
     editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
