@@ -137,4 +137,20 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
 }
 
+// A result monitor opened while the title is being edited shows the title, and the editor takes it over.
+class TitleEditorLateMonitor : public TitleEditor {
+protected:
+    TitleEditorLateMonitor() { editor.WriteSetting("PREVIEW", "PreviewOn2", "0"); }
+};
+
+TEST_F(TitleEditorLateMonitor, TakesOverAResultMonitorOpenedLater) {
+    Place();
+    editor.Command(IDM_SHOW_RESULT_MONITOR);
+    const HWND monitor = ResultMonitor();
+    editor.Click(monitor, InMonitor(monitor, 300, 230));
+    editor.Key('T', {VK_MENU});
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_late_monitor");
+}
+
 }  // namespace
