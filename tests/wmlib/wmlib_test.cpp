@@ -357,3 +357,37 @@ TEST(DirectShowReader, FailsOnWhatNothingPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames read in any order are ffmpeg's frames of those numbers, and a frame past the end is the last.
+TEST(DirectShowReader, FindsFramesInAnyOrderAtTheTimesFfmpegGives) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100 "
+        "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100 "
+        "-t 1 -c:v rawvideo -pix_fmt uyvy422 -c:a pcm_s16le clip.avi");
+    for (const char* name : {"clip.avi", "CLIP.WMV"}) {
+        WMLibReader reader(name);
+        ASSERT_FALSE(reader.Error()) << name;
+        const WMLib_FileInfo& info = reader.GetInfo();
+        ASSERT_EQ(info.m_PixelFormat, WMLib_Uyvy) << name;
+        const size_t frameBytes = size_t(info.m_Width) * info.m_Height * 2;
+        const Bytes frames = RawFrames(std::string(name) + " -fps_mode passthrough", "uyvy422");
+        const int count = int(frames.size() / frameBytes);
+        ASSERT_EQ(count, 25) << name;
+        for (const int frame : {7, 2, 3, 19, 0, 24, 12, 25, 40, 11}) {
+            unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
+            ASSERT_NE(data, nullptr) << name << " " << frame;
+            const int expected = std::min(frame, count - 1);
+            EXPECT_LT(MeanDifference(data, &frames[expected * frameBytes], frameBytes), 3.0)
+                << name << " " << frame;
+            reader.ReleaseVideoFrame(data);
+        }
+    }
+}
+
+}  // namespace
