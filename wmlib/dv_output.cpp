@@ -79,7 +79,9 @@ bool WMLib_DVOutput_Data::Build(bool pal, const GUID& encoderClass) {
     video = NewSource();
     audio = NewSource();
     if (!video || !audio) return false;
-    for (NamedFilter& candidate : CategoryFilters(CLSID_VideoInputDeviceCategory)) {
+    std::vector<NamedFilter> devices;
+    CategoryFilters(CLSID_VideoInputDeviceCategory, devices);
+    for (NamedFilter& candidate : devices) {
         if (candidate.name.find("DV") != std::string::npos) {
             device = std::move(candidate.filter);
             break;
