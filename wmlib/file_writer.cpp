@@ -310,7 +310,10 @@ bool WMLib_FileWriter::BuildWindowsMediaGraph() {
 }
 
 bool WMLib_FileWriter::Run() {
-    if (!running_) running_ = SUCCEEDED(control_->Run());
+    if (running_) return true;
+    running_ = SUCCEEDED(control_->Run());
+    // A graph that failed to run may have started some of its filters' threads: stop them all.
+    if (!running_) control_->Stop();
     return running_;
 }
 
