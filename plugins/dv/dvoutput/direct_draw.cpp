@@ -239,10 +239,11 @@ bool DirectDrawCanDrawInWindows() {
 }
 
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
-    if (!Library()) return std::nullopt;
     std::vector<DirectDrawDevice> devices;
-    // Listing them would cost Wine one more set-up of its graphics, a quarter of a second of each start.
+    // Listing them would cost Wine one more set-up of its graphics, a quarter of a second of each start, and
+    // loading the library is left to the first object, which under Wine is never made.
     if (CountDisplays() == 1) return devices;
+    if (!Library()) return std::nullopt;
     if (const auto enumerate = FIND_EXPORT(Library(), DirectDrawEnumerateExA)) {
         enumerate(
             NoteDevice, &devices,

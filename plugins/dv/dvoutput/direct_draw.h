@@ -24,7 +24,7 @@ struct DirectDrawDevice {
 bool DirectDrawCanDrawInWindows();
 
 // Every device that has a GUID; none on a system of one display, which the default device stands for;
-// nothing without DirectDraw.
+// nothing without DirectDraw on a system of several.
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices();
 
 // The version of DirectDraw, as far as the interfaces of its object for the device tell: 0, 1, 3, 5 or 6.
