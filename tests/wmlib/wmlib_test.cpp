@@ -297,12 +297,6 @@ const char* FfmpegPixelFormat(uint8_t code) {
     }
 }
 
-double MeanDifference(const unsigned char* ours, const uint8_t* theirs, size_t size) {
-    double sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += std::abs(int(ours[i]) - int(theirs[i]));
-    return sum / size;
-}
-
 // Each frame, read in order, is ffmpeg's frame of that number, up to the two decoders' colour conversion.
 void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int frameCount) {
     const WMLib_FileInfo& info = reader.GetInfo();
@@ -317,7 +311,7 @@ void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int fram
     for (int frame = 0; frame < frameCount; ++frame) {
         unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
         ASSERT_NE(data, nullptr) << frame;
-        const double same = MeanDifference(data, &frames[frame * frameBytes], frameBytes);
+        const double same = test::MeanDifference(data, &frames[frame * frameBytes], frameBytes);
         EXPECT_LT(same, 3.0) << frame;
         reader.ReleaseVideoFrame(data);
     }
@@ -383,7 +377,7 @@ TEST(DirectShowReader, FindsFramesInAnyOrderAtTheTimesFfmpegGives) {
             unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
             ASSERT_NE(data, nullptr) << name << " " << frame;
             const int expected = std::min(frame, count - 1);
-            EXPECT_LT(MeanDifference(data, &frames[expected * frameBytes], frameBytes), 3.0)
+            EXPECT_LT(test::MeanDifference(data, &frames[expected * frameBytes], frameBytes), 3.0)
                 << name << " " << frame;
             reader.ReleaseVideoFrame(data);
         }
