@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
         SetEnvironmentVariableA("DV_CAMERA_RECORDING", nullptr);
         SetEnvironmentVariableA("DV_CAMERA_TIMES", nullptr);
     }

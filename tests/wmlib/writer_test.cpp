@@ -57,6 +57,7 @@ TEST(Writer, ListsItsCodecsWithTheSystemsCompressorsBehindThem) {
 }
 
 TEST(Writer, LeavesAnExistingFileAsItWasWhenItCannotOpen) {
+    test::RegisterFakeServer("dv_filters.ax", false);  // no DV encoder among the compressors
     const media::Bytes kept = {'k', 'e', 'p', 't'};
     test::WriteBytes("kept.avi", kept);
     WMLibWriter writer;
