@@ -79,7 +79,9 @@ bool WMLib_DVOutput_Data::Build(bool pal, const GUID& encoderClass) {
     video = NewSource();
     audio = NewSource();
     if (!video || !audio) return false;
-    for (NamedFilter& candidate : CategoryFilters(CLSID_VideoInputDeviceCategory)) {
+    std::vector<NamedFilter> devices;
+    CategoryFilters(CLSID_VideoInputDeviceCategory, devices);
+    for (NamedFilter& candidate : devices) {
         if (candidate.name.find("DV") != std::string::npos) {
             device = std::move(candidate.filter);
             break;
@@ -108,7 +110,9 @@ bool WMLib_DVOutput_Data::Build(bool pal, const GUID& encoderClass) {
     control = win::Query<IMediaControl>(graph, IID_IMediaControl);
     if (!control) return false;
     if (const auto filter = win::Query<IMediaFilter>(graph, IID_IMediaFilter)) filter->SetSyncSource(nullptr);
-    return SUCCEEDED(control->Run());
+    if (SUCCEEDED(control->Run())) return true;
+    control->Stop();
+    return false;
 }
 
 WMLib_DVOutput_Data::~WMLib_DVOutput_Data() {

@@ -76,16 +76,16 @@ bool NegotiateVideo(IGraphBuilder* graph, DirectShowOutput& source, IBaseFilter*
     return false;
 }
 
-std::vector<NamedFilter> CategoryFilters(REFCLSID category) {
-    std::vector<NamedFilter> found;
+Listing CategoryFilters(REFCLSID category, std::vector<NamedFilter>& found) {
     win::ComPtr<ICreateDevEnum> devices;
     win::ComPtr<IEnumMoniker> monikers;
     if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                reinterpret_cast<void**>(devices.GetAddressOf()))) ||
-        devices->CreateClassEnumerator(category, monikers.GetAddressOf(), CDEF_BYPASS_CLASS_MANAGER) !=
-            S_OK) {
-        return found;
-    }
+                                reinterpret_cast<void**>(devices.GetAddressOf()))))
+        return Listing::NoDeviceEnumerator;
+    const HRESULT listed =
+        devices->CreateClassEnumerator(category, monikers.GetAddressOf(), CDEF_BYPASS_CLASS_MANAGER);
+    if (FAILED(listed)) return Listing::NoCategoryEnumerator;
+    if (listed != S_OK || !monikers) return Listing::Done;  // an empty category
     for (win::ComPtr<IMoniker> moniker;
          monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK;) {
         NamedFilter entry;
@@ -105,7 +105,7 @@ std::vector<NamedFilter> CategoryFilters(REFCLSID category) {
         VariantClear(&name);
         found.push_back(std::move(entry));
     }
-    return found;
+    return Listing::Done;
 }
 
 void DeliverFrame(DirectShowOutputStream& stream, WMLib_FileInfo& info) {

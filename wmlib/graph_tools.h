@@ -30,12 +30,14 @@ HRESULT SpecialConnect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to)
 // `info`. `info.m_PixelFormat` 0 stands for UYVY.
 bool NegotiateVideo(IGraphBuilder* graph, DirectShowOutput& source, IBaseFilter* to, WMLib_FileInfo& info);
 
-// The objects of a category of the device enumerator with their names in the ANSI code page.
+// The objects of a category of the device enumerator with their names in the ANSI code page (empty when
+// they have none). Objects that cannot be made are left out.
 struct NamedFilter {
     std::string name;
     win::ComPtr<IBaseFilter> filter;
 };
-std::vector<NamedFilter> CategoryFilters(REFCLSID category);
+enum class Listing { Done, NoDeviceEnumerator, NoCategoryEnumerator };
+Listing CategoryFilters(REFCLSID category, std::vector<NamedFilter>& found);
 
 // Stamps the packet that the client has filled as frame `info.m_NoFrames` and hands it on; counts it.
 void DeliverFrame(DirectShowOutputStream& stream, WMLib_FileInfo& info);

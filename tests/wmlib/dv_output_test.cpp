@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "tests/fakes/dv_camera/dv_camera.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
+#include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
 namespace {
@@ -23,18 +25,6 @@ Bytes PatternFrames(int count) {
     return test::ReadBytes("pattern.raw");
 }
 
-// Each frame's luminance at one value per 8 x 8 block.
-Bytes BlockMeans(const std::string& input) {
-    test::Ffmpeg(input + " -vf scale=90:72:flags=area -f rawvideo -pix_fmt gray means.raw");
-    return test::ReadBytes("means.raw");
-}
-
-double MeanDifference(const uint8_t* a, const uint8_t* b, size_t size) {
-    double sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += std::abs(int(a[i]) - int(b[i]));
-    return sum / size;
-}
-
 class DvOutput : public testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +34,7 @@ protected:
     }
     void TearDown() override {
         test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
         SetEnvironmentVariableA("DV_CAMERA_RECORDING", nullptr);
         SetEnvironmentVariableA("DV_CAMERA_TIMES", nullptr);
     }
@@ -111,12 +102,12 @@ TEST_F(DvOutput, SendsPalDvThatFfmpegReadsWithTheSoundToTheMultiplexer) {
                           "-of csv=p=0 device.dv"),
               "dvvideo,720,576,25/1\n");
     // Every frame reached the device in its order, one value per block.
-    const Bytes sentMeans = BlockMeans("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i pattern.raw");
-    const Bytes gotMeans = BlockMeans("-i device.dv");
+    const Bytes sentMeans = test::BlockMeans("-f rawvideo -pix_fmt uyvy422 -s 720x576 -i pattern.raw", 576);
+    const Bytes gotMeans = test::BlockMeans("-i device.dv", 576);
     ASSERT_EQ(gotMeans.size(), sentMeans.size());
     const size_t blocks = 90 * 72;
     for (int frame = 0; frame < kFrames; ++frame)
-        EXPECT_LT(MeanDifference(&gotMeans[frame * blocks], &sentMeans[frame * blocks], blocks), 2.0)
+        EXPECT_LT(test::MeanDifference(&gotMeans[frame * blocks], &sentMeans[frame * blocks], blocks), 2.0)
             << frame;
 
     std::ifstream times("device.txt");
