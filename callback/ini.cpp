@@ -28,8 +28,12 @@ public:
 
     void Release() override {
         EndBatch();
-        // Single writes skip the wait for the disk; it is made up for here, once.
-        if (written_) std::ignore = win::File::OpenForUpdate(path_).Flush();
+        // Single writes skip the wait for the disk; it is made up for here, once. Under the lock, since the
+        // handle shares no writing, and a read or write of another thread would fail while it is open.
+        if (written_) {
+            const win::Guard guard(fileLock);
+            std::ignore = win::File::OpenForUpdate(path_).Flush();
+        }
         delete this;
     }
 

@@ -72,19 +72,28 @@ void Playback::Refresh() {
 void Playback::Feed(int64_t sinkStartUs) {
     int64_t stampUs = 0;
     uint32_t flags = 0;
-    int last = -1;
-    // The first frame went to the sink at the queue; its sound goes now.
-    if (sound_ && !sent_.empty()) sound_->Deliver(start_ + sent_.front().index);
-    while (std::optional<RenderedFrame> frame = ahead_->TakeNext()) {
-        last = frame->index;
-        stampUs = std::max(clock_.SystemTimeOf(frame->index) - sinkStartUs, stampUs + 1);
-        const int64_t usefulForUs = clock_.TimeOf(frame->index + 1) - clock_.ElapsedUs();
+    const auto send = [&](const Picture& picture, int index) {
+        stampUs = std::max(clock_.SystemTimeOf(index) - sinkStartUs, stampUs + 1);
+        const int64_t usefulForUs = clock_.TimeOf(index + 1) - clock_.ElapsedUs();
         const auto waitMs = static_cast<DWORD>(std::max<int64_t>(usefulForUs / 1000, 0));
-        const bool sent = sink_->Send(*frame->picture, stampUs, flags, waitMs);
-        // A dropped picture still has its sound, so that the sound keeps its length.
-        if (sound_) sound_->Deliver(start_ + frame->index);
+        const bool sent = sink_->Send(*picture, stampUs, flags, waitMs);
         // A sink that had no room has fallen behind, and had better drop its backlog.
         flags = sent ? 0 : SinkBufferFlag::kShowAtOnce;
+        return sent;
+    };
+    // The first frame went to the sink at the queue; its sound goes now.
+    int last = sent_.empty() ? -1 : sent_.front().index;
+    if (sound_ && last >= 0) sound_->Deliver(start_ + last);
+    while (std::optional<RenderedFrame> frame = ahead_->TakeNext()) {
+        // With its sound the DV output stamps each frame right after the one before, so a picture left out
+        // would shorten the tape's picture against its sound: the one before it is sent again in its place.
+        if (sound_ && !sent_.empty()) {
+            for (int held = last + 1; held < frame->index; ++held) send(sent_.back().picture, held);
+        }
+        last = frame->index;
+        const bool sent = send(frame->picture, frame->index);
+        // A dropped picture still has its sound, so that the sound keeps its length.
+        if (sound_) sound_->Deliver(start_ + frame->index);
         if (sent) sent_.push_back(std::move(*frame));
         ForgetReplaced();
     }

@@ -91,16 +91,20 @@ int64_t NeedMs(int64_t frames, double rate) {
     return rate > 0 ? static_cast<int64_t>(frames * 1000 / rate) : 0;
 }
 
-// The checks of 14.109 that can stop the start; false when one did.
+// Two rows may share a name when one captures the picture and the other the sound.
+bool OneMediumEach(const TapeJob& job, const ClipRow& one, const ClipRow& other) {
+    return one.video != other.video && one.audio != other.audio && job.audio.Present();
+}
+
+// The checks before a run that can stop its start; false when one did.
 bool CheckRows(TapeJob& job) {
     std::vector<ClipRow>& rows = job.rows;
-    const bool audioKnown = job.audio.Present();
     for (size_t a = 0; a < rows.size(); ++a) {
         const std::string name = NamePart(rows[a].file);
         if (name.empty()) continue;
         for (size_t b = a + 1; b < rows.size(); ++b) {
             if (NamePart(rows[b].file) != name) continue;
-            if (rows[a].video == rows[b].video || rows[a].audio == rows[b].audio || !audioKnown) {
+            if (!OneMediumEach(job, rows[a], rows[b])) {
                 MyMessageBox(Text::TapeDuplicateName, name.c_str(), "", kExclamationBox);
                 FocusClipCell({static_cast<int>(b), kFileColumn});
                 return false;
@@ -151,6 +155,8 @@ bool CheckRows(TapeJob& job) {
         for (size_t b = a + 1; b < rows.size(); ++b) {
             if (!rows[a].checked || !rows[b].checked || !media::EqualNoCase(rows[a].file, rows[b].file))
                 continue;
+            // The picture of a clip and its sound, logged as two rows, share a name.
+            if (OneMediumEach(job, rows[a], rows[b])) continue;
             MyMessageBox(Text::TapeDuplicateName, rows[b].file.c_str(), "",
                          MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
             return false;

@@ -1,16 +1,16 @@
 #include "wmlib/dshow_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "wmlib/graph_tools.h"
 #include "wmlib/sector_file.h"
 
 namespace wmlib {
 namespace {
 
-constexpr int kMostFilters = 256, kMostPins = 256;
 constexpr size_t kMostFormats = 128;
-constexpr int64_t kUnits = 10'000'000;
 constexpr int kSeekTries = 100;  // 10 ms apart
 constexpr int64_t kSecondStreamWaitMs = 300;
 
@@ -32,35 +32,6 @@ bool IsWindowsMedia(const std::string& name) {
         if (_stricmp(extension.c_str(), known) == 0) return true;
     }
     return false;
-}
-
-std::vector<win::ComPtr<IBaseFilter>> FiltersOf(IGraphBuilder* graph) {
-    std::vector<win::ComPtr<IBaseFilter>> filters;
-    win::ComPtr<IEnumFilters> list;
-    if (FAILED(graph->EnumFilters(&list))) return filters;
-    while (filters.size() < kMostFilters) {
-        win::ComPtr<IBaseFilter> filter;
-        if (list->Next(1, &filter, nullptr) != S_OK) break;
-        filters.push_back(std::move(filter));
-    }
-    return filters;
-}
-
-std::vector<win::ComPtr<IPin>> PinsOf(IBaseFilter* filter) {
-    std::vector<win::ComPtr<IPin>> pins;
-    win::ComPtr<IEnumPins> list;
-    if (FAILED(filter->EnumPins(&list))) return pins;
-    while (pins.size() < kMostPins) {
-        win::ComPtr<IPin> pin;
-        if (list->Next(1, &pin, nullptr) != S_OK) break;
-        pins.push_back(std::move(pin));
-    }
-    return pins;
-}
-
-bool IsOutputPin(IPin* pin) {
-    PIN_DIRECTION direction = PINDIR_INPUT;
-    return SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT;
 }
 
 IPin* PinOf(WMLib_RendererFilter* renderer) {
@@ -325,8 +296,10 @@ bool WindowsMediaAVFile::SeekToPosition(int64_t time, int64_t sample) {
         clamped = true;
     }
     const int64_t origin = !clamped && sample >= 0 ? sample : int64_t{info_.m_SampleRate} * time / kUnits;
+    // From a stop: Wine's sources neither restart a stream that has ended on a seek while paused, nor
+    // deliver after it what the flush left in their queues.
+    if (FAILED(control_->Stop())) return false;
     ReleaseHeld();
-    if (FAILED(control_->Pause())) return false;
     LONGLONG position = time;
     int tries = 0;
     while (FAILED(seeking_->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
@@ -334,12 +307,16 @@ bool WindowsMediaAVFile::SeekToPosition(int64_t time, int64_t sample) {
         if (++tries == kSeekTries) return false;
         Sleep(10);
     }
-    // Only now: what was delivered before the flush must not count from the new origin.
     video_->SetOrigin(time, 0);
     audio_->SetOrigin(time, origin);
     video_->SetBufferLocking(true);
     audio_->SetBufferLocking(true);
     return Run();
+}
+
+void WindowsMediaAVFile::ReadOn(WMLib_RendererFilter* renderer) {
+    renderer->SetBufferLocking(true);
+    renderer->ReleaseSample();
 }
 
 unsigned char* WindowsMediaAVFile::LoadVideoFrame(int64_t position, int64_t rate, int64_t scale) {
@@ -352,35 +329,33 @@ unsigned char* WindowsMediaAVFile::LoadVideoFrame(int64_t position, int64_t rate
     int64_t from = t0 + length / 8, to = t1 - length / 8;
     if (from > to) from = to = (from + to) / 2;
 
-    int ends = 0, seeks = 0;
-    for (;;) {
-        const bool seek = [&] {
-            if (!WaitForSample(video_)) return true;
-            int64_t start = 0, end = 0;
-            IMediaSample* sample = video_->GetVideoSample(&start, &end);
-            if (!sample) return true;
-            if (end <= from) {
-                if (from > end + 2 * length) return true;
-                ReleaseHeld();
-                video_->SetBufferLocking(true);
-                audio_->SetBufferLocking(true);
-                Sleep(1);
-                return false;
-            }
-            return start > to;
-        }();
-        if (!seek) {
-            int64_t start = 0, end = 0;
-            IMediaSample* sample = video_->GetVideoSample(&start, &end);
-            if (sample && end > from && start <= to) {
-                BYTE* data = nullptr;
-                if (SUCCEEDED(sample->GetPointer(&data)) && data) return data;
-                break;
-            }
+    // A source that cannot seek starts again from its beginning: what comes after a seek is read on.
+    bool sought = false;
+    int64_t lastStart = -1;  // of the last frame read on from, so that the end of the stream finds it again
+    for (int seeks = 0;;) {
+        int64_t start = 0, end = 0;
+        IMediaSample* sample = WaitForSample(video_) ? video_->GetVideoSample(&start, &end) : nullptr;
+        if (sample && end > from && start <= to) {
+            BYTE* data = nullptr;
+            if (SUCCEEDED(sample->GetPointer(&data)) && data) return data;
+            break;
+        }
+        if (sample && end <= from && (sought || from <= end + 2 * length)) {
+            lastStart = start;
+            ReadOn(video_);
             continue;
         }
-        const bool atEnd = !video_->GetVideoSample(nullptr, nullptr);
-        if ((atEnd && ++ends > 2) || ++seeks > 3 || !SeekToPosition(t0, -1)) break;
+        if (++seeks > 3) break;
+        int64_t at = t0;
+        if (!sample && lastStart >= 0 && video_->IsEndOfStream()) {
+            // The frame asked for lies past the last one: that is the frame.
+            from = to = at = lastStart;
+        } else if (sample && start > to && sought) {
+            at = 0;  // past the frame after a seek: the source landed late, so take it from the start
+        }
+        if (!SeekToPosition(at, -1)) break;
+        sought = true;
+        lastStart = -1;
     }
     videoLock_.Give();
     return nullptr;
@@ -392,27 +367,20 @@ void WindowsMediaAVFile::ReleaseVideoFrame(unsigned char* frame) {
 
 IMediaSample* WindowsMediaAVFile::FindAudioSample(unsigned first, int64_t* firstSample, int64_t* endSample) {
     const int64_t target = int64_t{first} * kUnits / std::max(1u, info_.m_SampleRate);
-    int ends = 0, seeks = 0;
-    for (;;) {
-        bool seek = true;
-        IMediaSample* sample = nullptr;
-        if (WaitForSample(audio_)) {
-            sample = audio_->GetAudioSample(nullptr, nullptr, firstSample, endSample);
-            if (sample && *endSample <= first) {
-                if (first <= 3 * *endSample - 2 * *firstSample) {
-                    ReleaseHeld();
-                    video_->SetBufferLocking(true);
-                    audio_->SetBufferLocking(true);
-                    Sleep(1);
-                    continue;
-                }
-            } else if (sample) {
-                if (*firstSample <= first) return sample;
-            }
-        } else if (++ends > 2) {
-            return nullptr;
+    bool sought = false;
+    for (int seeks = 0;;) {
+        IMediaSample* sample = WaitForSample(audio_)
+                                   ? audio_->GetAudioSample(nullptr, nullptr, firstSample, endSample)
+                                   : nullptr;
+        if (sample && *firstSample <= first && first < *endSample) return sample;
+        if (sample && *endSample <= first && (sought || first <= 3 * *endSample - 2 * *firstSample)) {
+            ReadOn(audio_);
+            continue;
         }
-        if (seek && (++seeks > 3 || !SeekToPosition(target, first))) return nullptr;
+        if (++seeks > 3) return nullptr;
+        const bool late = sample && *firstSample > first && sought;
+        if (!SeekToPosition(late ? 0 : target, late ? 0 : first)) return nullptr;
+        sought = true;
     }
 }
 

@@ -40,6 +40,8 @@ private:
     void SetDvScale();
     bool SeekToPosition(int64_t time, int64_t sample);
     void ReleaseHeld();
+    // Lets the renderer's held sample go, for the next.
+    void ReadOn(WMLib_RendererFilter* renderer);
     // Waits for a sample of `wanted`; meanwhile gives back what the other renderer holds when its path is
     // idle, so that a source that interleaves the streams on one thread goes on.
     bool WaitForSample(WMLib_RendererFilter* wanted, bool mayReleaseOther = true);

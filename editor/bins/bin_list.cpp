@@ -82,12 +82,19 @@ void BinList::SetRowCount(size_t count) {
     while (rows_.size() < count) {
         Row row{From<ItemPicture>(win::CreateChild(Hwnd(), kItemPictureClass, kCellId, WS_CLIPCHILDREN)), {}};
         if (!row.picture) return;
-        row.cells[kTitleColumn] = CreateTextCell(*row.picture, kTitleColumn, iconRows_);
-        for (int column = kTypeColumn; column < kBinColumnCount && !iconRows_; ++column) {
-            row.cells[column] = CreateTextCell(*row.picture, column, false);
-        }
         rows_.push_back(row);
     }
+}
+
+// A row gets its text cells with its first item: an empty bin would otherwise make a window for each cell
+// that fits.
+void BinList::MakeCells(Row& row, int index) const {
+    if (row.cells[kTitleColumn]) return;
+    row.cells[kTitleColumn] = CreateTextCell(*row.picture, kTitleColumn, iconRows_);
+    for (int column = kTypeColumn; column < kBinColumnCount && !iconRows_; ++column) {
+        row.cells[column] = CreateTextCell(*row.picture, column, false);
+    }
+    PlaceRow(row, index);
 }
 
 void BinList::PlaceRow(const Row& row, int index) const {
@@ -96,13 +103,15 @@ void BinList::PlaceRow(const Row& row, int index) const {
     if (iconRows_) {
         const int left = index % grid_.columns * kIconCellWidth;
         win::Place(row.picture->Hwnd(), win::MakeRect(left, top, kIconCellWidth, rowHeight_));
-        PlaceTextCell(row.cells[kTitleColumn], {2, kIconPictureHeight, kIconCellWidth - 4, rowHeight_});
+        if (row.cells[kTitleColumn])
+            PlaceTextCell(row.cells[kTitleColumn], {2, kIconPictureHeight, kIconCellWidth - 4, rowHeight_});
         return;
     }
     const int inset = (rowHeight_ - lineHeight) / 2;
     const int rowWidth = win::ClientRect(Hwnd()).right;
     const int titleWidth = frame_.Layout().columnWidths[kTitleColumn];
     win::Place(row.picture->Hwnd(), win::MakeRect(0, top, titleWidth, rowHeight_));
+    if (!row.cells[kTitleColumn]) return;
     PlaceTextCell(row.cells[kTitleColumn], {rowHeight_ + kCellGap, inset, titleWidth, inset + lineHeight});
     for (int column = kTypeColumn; column < kBinColumnCount; ++column) {
         const auto [left, right] = frame_.Layout().ColumnSpan(column, rowWidth);
@@ -120,8 +129,10 @@ void BinList::Fill(bool fromTop) {
     const ItemList::Items items = BuildLibraryView(Library, frame_.view);
     grid_.itemCount = static_cast<int>(items.size());
     firstShown_ = fromTop ? 0 : std::min(firstShown_ / grid_.columns * grid_.columns, grid_.LastFirstShown());
-    for (int index = firstShown_; const Row& row : rows_) {
-        ShowItem(row, index < grid_.itemCount ? items[index] : nullptr);
+    for (int index = firstShown_; Row & row : rows_) {
+        ItemStruct* const item = index < grid_.itemCount ? items[index] : nullptr;
+        if (item) MakeCells(row, static_cast<int>(&row - rows_.data()));
+        ShowItem(row, item);
         ++index;
     }
     UpdateScrollBar();

@@ -42,6 +42,7 @@ private:
     void OnScroll(int code);
 
     void SetRowCount(size_t count);
+    void MakeCells(Row& row, int index) const;
     void PlaceRow(const Row& row, int index) const;
     void ShowItem(const Row& row, ItemStruct* item) const;
     void UpdateScrollBar() const;

@@ -17,6 +17,7 @@ namespace {
 
 HWND sourceWindow = nullptr;
 HWND markedRow = nullptr;
+POINT lastPointer{};
 
 void MoveInsertionMarkTo(ItemPicture* row) {
     ItemPicture* marked = ItemPicture::At(std::exchange(markedRow, row ? row->Hwnd() : nullptr));
@@ -37,8 +38,9 @@ void BeginBinDrag(ItemStruct* item, const BinWindowRecord& from, bool moving) {
     NotifyCompositionAndBins(false, DragBeginMessage(), kBinDragMagic, 0);
 }
 
-void ContinueBinDrag() {
+void ContinueBinDrag(POINT pointer) {
     if (!DraggedItem) return;
+    lastPointer = pointer;
     switch (DraggedItem->Source->Kind) {
         case SourceKind::Media: SetCursor(AppCursor(Cursor::DragMedia)); break;
         case SourceKind::Transition: SetCursor(AppCursor(Cursor::DragTransition)); break;
@@ -48,10 +50,15 @@ void ContinueBinDrag() {
     NotifyCompositionAndBins(false, DragMoveMessage(), kBinDragMagic, 0);
 }
 
-void EndBinDrag() {
+void EndBinDrag(POINT pointer) {
     MoveInsertionMarkTo(nullptr);
+    lastPointer = pointer;
     if (std::exchange(BinDragActive, false))
         NotifyCompositionAndBins(true, DragDroppedMessage(), kBinDragMagic, 0);
+}
+
+POINT BinDragPointer() {
+    return lastPointer;
 }
 
 BinWindowRecord* DragSourceBin() {

@@ -121,7 +121,7 @@ void ItemPicture::OnPaint(HDC target, const RECT&) {
 }
 
 void ItemPicture::OnMouseMove(POINT point, UINT keys) {
-    if (BinDragActive) return ContinueBinDrag();
+    if (BinDragActive) return ContinueBinDrag(OnScreen(point));
     // Windows also reports a move when only the window under a resting pointer has changed.
     const bool dragged =
         pressedAt_ && (keys & MK_LBUTTON) && (point.x != pressedAt_->x || point.y != pressedAt_->y);
@@ -129,9 +129,14 @@ void ItemPicture::OnMouseMove(POINT point, UINT keys) {
         BeginBinDrag(item_, frame_, true);
         // The move that starts the drag may already have reached the drop target: a quick drag, or a busy
         // editor that got its moves together.
-        return ContinueBinDrag();
+        return ContinueBinDrag(OnScreen(point));
     }
     ShowStatusHelp(item_ ? Help::BinItem : Help::EmptyBinRow);
+}
+
+POINT ItemPicture::OnScreen(POINT point) const {
+    ClientToScreen(Hwnd(), &point);
+    return point;
 }
 
 void ItemPicture::OnLeftButtonDown(POINT point, UINT keys) {
@@ -168,7 +173,7 @@ void ItemPicture::SelectOnPress(UINT keys) {
 void ItemPicture::OnLeftButtonUp(POINT point, UINT keys) {
     const bool pressedHere = pressedAt_.has_value();
     ReleaseCapture();
-    EndBinDrag();
+    EndBinDrag(OnScreen(point));
     const RECT cell = win::ClientRect(Hwnd());
     if (!pressedHere || !item_ || !PtInRect(&cell, point)) return;
 

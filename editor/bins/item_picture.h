@@ -39,6 +39,7 @@ private:
     void OnCaptureLost() override { pressedAt_.reset(); }
 
     void SelectOnPress(UINT keys);
+    POINT OnScreen(POINT point) const;
 
     BinFrame& frame_;
     ItemStruct* item_ = nullptr;

@@ -28,12 +28,6 @@ DropLoad DraggedLoad() {
     return DropLoad(ItemsInMode(SelectedItems, bin ? bin->view.sortMode : SortMode::None));
 }
 
-POINT Pointer() {
-    POINT point{};
-    GetCursorPos(&point);
-    return point;
-}
-
 // Null over any other window, and for a dragged bin.
 Section* TargetSection(HWND window) {
     if (!DraggedItem || DraggedItem->Source->IsBin()) return nullptr;
@@ -75,7 +69,7 @@ void DragOver(const Section& section, POINT point) {
 }
 
 void OnDragMove() {
-    const POINT point = Pointer();
+    const POINT point = BinDragPointer();
     const HWND window = AppWindowAt(point);
     if (const Section* section = TargetSection(window)) {
         DragOver(*section, point);
@@ -88,7 +82,7 @@ void OnDragMove() {
 }
 
 void OnDrop() {
-    const HWND window = AppWindowAt(Pointer());
+    const HWND window = AppWindowAt(BinDragPointer());
     const std::optional<DropPlace> place = shownPlace;
     ClearDropGhosts();
     if (DropOnBinRow(window) || !place || !TargetSection(window)) return;

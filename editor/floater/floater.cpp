@@ -63,8 +63,18 @@ bool IsMultiSelection() {
            (SelectedItems.size() == 2 && SelectedItems[0]->Partner != SelectedItems[1]);
 }
 
+// The pages but the Trim page, which takes the transport commands, are made when first shown: each is a
+// hundred windows or so, and most starts show one page.
+void MakePage(const Tab& tab) {
+    if (tab.page) return;
+    tab.page = win::CreateChild(FloaterWindow, tab.className, kPageControlId, tab.style | WS_CLIPCHILDREN);
+    LayoutItemFloater();
+    ShowPlayButtons(IsPlaying);
+}
+
 void ShowFloaterPage() {
     for (const Tab& tab : kTabs) {
+        if (tab.id == CurrentFloaterPage) MakePage(tab);
         SetODButtonState(GetDlgItem(FloaterWindow, tab.id), tab.id == CurrentFloaterPage, kODButtonTab);
         ShowWindow(tab.page, tab.id == CurrentFloaterPage ? SW_SHOW : SW_HIDE);
     }
@@ -151,9 +161,9 @@ class ItemFloater final : public win::Window {
                                  win::MakeRect(x, 0, width, FloaterRowHeight), MyLoadString(tab.caption));
             win::SetFont(button, InterfaceFont);
             SetODButtonState(button, false, kODButtonSkinned);
-            tab.page = win::CreateChild(Hwnd(), tab.className, kPageControlId, tab.style | WS_CLIPCHILDREN);
             x += width;
         }
+        MakePage(kTabs[0]);
         return true;
     }
 
@@ -259,11 +269,14 @@ void CloseItemFloater() {
 }
 
 void LayoutItemFloater() {
-    auto* const video = win::Window::From<FloaterPage>(VideoPageWindow);
-    if (!video || IsIconic(FloaterWindow)) return;
+    if (!FloaterWindow || IsIconic(FloaterWindow)) return;
     RECT area = win::ClientRect(FloaterWindow);
     area.top = FloaterRowHeight;
-    for (const HWND page : {TrimPageWindow, AudioPageWindow, InfoPageWindow}) win::Place(page, area);
+    for (const HWND page : {TrimPageWindow, AudioPageWindow, InfoPageWindow}) {
+        if (page) win::Place(page, area);
+    }
+    auto* const video = win::Window::From<FloaterPage>(VideoPageWindow);
+    if (!video) return;
     const int split = area.top + video->ContentHeight();
     win::Place(VideoPageWindow, {0, area.top, area.right, split});
     win::Place(GetDlgItem(FloaterWindow, kParameterPageId),

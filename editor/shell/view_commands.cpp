@@ -7,6 +7,7 @@
 #include "editor/bins/bin_contents.h"
 #include "editor/bins/bin_window.h"
 #include "editor/bins/monitors/monitor.h"
+#include "editor/bins/monitors/preview.h"
 #include "editor/bins/monitors/vu_meter.h"
 #include "editor/composition/composition_window.h"
 #include "editor/composition/item_windows.h"
@@ -15,6 +16,7 @@
 #include "editor/composition/time_view.h"
 #include "editor/composition/waveform.h"
 #include "editor/composition/zoom.h"
+#include "editor/engine/playback.h"
 #include "editor/engine/playlists.h"
 #include "editor/floater/floater.h"
 #include "editor/model/device_formats.h"
@@ -42,6 +44,7 @@ void CloseMonitor(unsigned kind) {
 }
 
 void ChangeMonitors(UINT id) {
+    const int before = MonitorCount;
     switch (id) {
         case IDM_SHOW_PLAY_MONITOR: ToggleMonitor(MainWindow, kMonitorPlayback); break;
         case IDM_SHOW_RESULT_MONITOR: ToggleMonitor(MainWindow, kMonitorResult); break;
@@ -53,6 +56,9 @@ void ChangeMonitors(UINT id) {
                 (id == IDM_SHOW_ALL_MONITORS ? OpenMonitor : CloseMonitor)(kind);
     }
     UpdateWindowMenu();
+    // A monitor opens empty; its picture at the cursor, and with it an open effect's tools, must be asked
+    // for.
+    if (MonitorCount > before && !IsPlaying) PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
 }
 
 void RecreateMonitor(CommandCall& call) {

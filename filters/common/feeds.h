@@ -81,6 +81,7 @@ struct IDVGrabber : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetAcceptedType(AM_MEDIA_TYPE* type) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetCallback(DVGrabberCallback callback) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetDeliveryBuffer(ALLOCATOR_PROPERTIES properties, BYTE* buffer) = 0;
-    // Not referenced: the caller keeps all three alive while frames arrive.
+    // Not referenced: the caller keeps all three alive while frames arrive. Waits for a frame that is on its
+    // way to the old target, so that once it returns the grabber no longer touches the old three.
     virtual HRESULT STDMETHODCALLTYPE SetTarget(IVideoFeed* feed, SinkBufferStruct* frame, HANDLE* event) = 0;
 };

@@ -106,6 +106,7 @@ public:
         return static_cast<DVGrabberInputPin*>(input_)->SetDeliveryBuffer(properties, buffer);
     }
     HRESULT STDMETHODCALLTYPE SetTarget(IVideoFeed* feed, SinkBufferStruct* frame, HANDLE* event) override {
+        const win::Guard guard(targetLock_);
         feed_ = feed;
         frame_ = frame;
         event_ = event;
@@ -135,6 +136,8 @@ private:
     dshow::CCritSec grabberLock_;
     dshow::CMediaType accepted_;
     DVGrabberCallback callback_ = nullptr;
+    // Held while a frame goes to the target, which the sink may withdraw and free once it gives up waiting.
+    win::Lock targetLock_;
     IVideoFeed* feed_ = nullptr;
     SinkBufferStruct* frame_ = nullptr;
     HANDLE* event_ = nullptr;
@@ -197,6 +200,7 @@ HRESULT DVGrabberInputPin::SetDeliveryBuffer(const ALLOCATOR_PROPERTIES& propert
 }
 
 HRESULT DVGrabber::Receive(IMediaSample* sample) {
+    const win::Guard guard(targetLock_);
     // A frame before the sink has named its target has nowhere to go.
     if (!feed_ || !frame_ || !event_ || !frame_->Buffer) return S_OK;
     BYTE* bytes = nullptr;

@@ -26,9 +26,11 @@ HRESULT CRendererInputPin::EndFlush() {
 }
 
 HRESULT CRendererInputPin::Receive(IMediaSample* sample) {
+    // Counted before the checks: a flush that begins at any moment after the sample came drops it.
+    const int flushes = renderer_->FlushCount();
     const HRESULT checked = CBaseInputPin::Receive(sample);
     if (checked != S_OK) return checked;
-    return renderer_->Receive(sample);
+    return renderer_->Receive(sample, flushes);
 }
 
 HRESULT CRendererInputPin::CheckMediaType(const CMediaType* type) {
@@ -186,26 +188,37 @@ HRESULT CBaseRenderer::EndFlush() {
     return S_OK;
 }
 
-bool CBaseRenderer::WaitUntilDue(IMediaSample* sample) {
-    int generation, flushes;
-    {
-        const win::Guard guard(waitLock_);
-        generation = stateGeneration_;
-        flushes = flushGeneration_;
-    }
-    // Paused: hold the sample until the graph runs, stops or flushes. A flushed sample is dropped, also when
-    // the graph stays paused: a seek while paused must not show what came before it.
-    if (State() == State_Paused) {
-        OnReceiveFirstSample(sample);
-        for (;;) {
+int CBaseRenderer::FlushCount() {
+    const win::Guard guard(waitLock_);
+    return flushGeneration_;
+}
+
+bool CBaseRenderer::WaitUntilDue(IMediaSample* sample, int flushes) {
+    bool held = false;
+    // Every change of state wakes the wait and has it look again, so a change that lands while the sample
+    // is on its way in (a run that has set its state but not yet said so) costs a turn of the loop, never the
+    // sample. Only a stop or a flush drops it; a pause holds it again until the next run.
+    for (;;) {
+        int generation;
+        {
+            const win::Guard guard(waitLock_);
+            if (flushGeneration_ != flushes) return false;
+            generation = stateGeneration_;
+        }
+        const FILTER_STATE state = State();
+        if (state == State_Stopped || input_->IsFlushing()) return false;
+        if (state == State_Paused) {
+            if (!held) OnReceiveFirstSample(sample);
+            held = true;
             const win::Guard guard(waitLock_);
             waitChanged_.Wait(guard, [&] { return stateGeneration_ != generation; });
-            generation = stateGeneration_;
-            if (flushGeneration_ != flushes) return false;
-            if (State() != State_Paused) break;
+            continue;
         }
+        if (WaitForStartTime(sample, generation) && State() == State_Running) return true;
     }
-    if (State() != State_Running || input_->IsFlushing()) return false;
+}
+
+bool CBaseRenderer::WaitForStartTime(IMediaSample* sample, int generation) {
     REFERENCE_TIME start = 0, end = 0;
     const auto clock = Clock();
     if (!clock || FAILED(sample->GetTime(&start, &end))) return true;
@@ -214,20 +227,20 @@ bool CBaseRenderer::WaitUntilDue(IMediaSample* sample) {
     if (FAILED(clock->AdviseTime(RunStart(), start, reinterpret_cast<HEVENT>(due.Get()), &cookie)))
         return true;
     // Wakes on the advice or on a change of state, whichever comes first.
-    bool cut = false;
+    bool changed = false;
     while (!due.Wait(5)) {
         const win::Guard guard(waitLock_);
         if (stateGeneration_ != generation) {
-            cut = true;
+            changed = true;
             break;
         }
     }
     clock->Unadvise(cookie);
-    return !cut && State() == State_Running;
+    return !changed;
 }
 
-HRESULT CBaseRenderer::Receive(IMediaSample* sample) {
-    if (!WaitUntilDue(sample)) return S_OK;
+HRESULT CBaseRenderer::Receive(IMediaSample* sample, int flushes) {
+    if (!WaitUntilDue(sample, flushes)) return S_OK;
     REFERENCE_TIME start = 0, end = 0;
     if (position_ && SUCCEEDED(sample->GetTime(&start, &end)))
         position_->RegisterMediaTime(input_->CurrentStartTime() + start);

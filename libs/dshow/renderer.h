@@ -58,19 +58,22 @@ public:
     virtual HRESULT Inactive() { return S_OK; }
     // A sample arrived while paused, before it is held.
     virtual void OnReceiveFirstSample(IMediaSample*) {}
-    virtual HRESULT Receive(IMediaSample* sample);
+    // `flushes` is FlushCount() as the sample arrived: a flush since then drops it.
+    virtual HRESULT Receive(IMediaSample* sample, int flushes);
     virtual HRESULT EndOfStream();
     virtual HRESULT BeginFlush();
     virtual HRESULT EndFlush();
 
     CRendererInputPin* InputPin() { return GetPinObject(); }
     bool IsEndOfStream();
+    // Counts the flushes so far.
+    int FlushCount();
 
 protected:
     // The renderer's own pin, made on first use. A derived class that makes its own sets `input_` first.
     CRendererInputPin* GetPinObject();
-    // True when the sample may be rendered now; false when the wait was cut short by a stop or flush.
-    bool WaitUntilDue(IMediaSample* sample);
+    // True when the sample may be rendered now; false when a stop or a flush since `flushes` drops it.
+    bool WaitUntilDue(IMediaSample* sample, int flushes);
     void StateChanged();
 
     CCritSec rendererLock_;
@@ -79,6 +82,9 @@ protected:
 
 private:
     void SendPendingEndOfStream();
+    // True once the sample's start time has come, at once without a clock; false when the state changed
+    // since `generation` first.
+    bool WaitForStartTime(IMediaSample* sample, int generation);
 
     win::Lock waitLock_;
     win::Condition waitChanged_;

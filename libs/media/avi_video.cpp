@@ -1,6 +1,9 @@
 #include "libs/media/avi_video.h"
 
+#include <algorithm>
+
 #include "libs/media/jpeg.h"
+#include "libs/media/pixel_rows.h"
 
 namespace media {
 namespace {
@@ -156,6 +159,36 @@ bool ReadAviFrame(const ByteSource& source, const AviVideo::Frame& frame, Mutabl
     }
     return source.ReadAt(frame.first.position, target.first(frame.first.size)) &&
            source.ReadAt(frame.second.position, target.subspan(frame.first.size));
+}
+
+std::optional<bool> ReadConvertedAviFrame(const ByteSource& source, const AviVideo::Frame& frame,
+                                          const PictureShape& stored, const PictureShape& shape,
+                                          MutableByteSpan target, MutableByteSpan band) {
+    const bool inOnePiece =
+        frame.second.size == 0 || frame.second.position == frame.first.position + frame.first.size;
+    const auto banded = [](const PictureShape& picture) {
+        return picture.fields == FieldStorage::Woven && !IsPlanar(picture.layout) &&
+               IsSanePictureSize(picture.width, picture.height);
+    };
+    if (!inOnePiece || !banded(stored) || !banded(shape) || frame.Size() < stored.Bytes())
+        return std::nullopt;
+    const int bandRows = static_cast<int>(std::min<size_t>(band.size() / stored.Pitch(), INT32_MAX));
+    if (bandRows < 1 || stored.height != shape.height || target.size() < shape.Bytes()) return std::nullopt;
+
+    // The stored rows of a band land in one block of the target, at the other end when the directions differ.
+    const bool reversed = StoredRow(shape, PictureRow(stored, 0)) != 0;
+    for (int row = 0; row < stored.height; row += bandRows) {
+        const int rows = std::min(bandRows, stored.height - row);
+        PictureShape from = stored, to = shape;
+        from.height = to.height = rows;
+        const int targetRow = reversed ? stored.height - row - rows : row;
+        const MutableByteSpan pixels = band.first(from.Bytes());
+        if (!source.ReadAt(frame.first.position + row * stored.Pitch(), pixels) ||
+            !ConvertPicture(from, pixels, to, target.subspan(targetRow * shape.Pitch(), to.Bytes()))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<PixelLayout> AviPixelLayout(uint32_t handler, int bitCount) {

@@ -42,6 +42,13 @@ std::optional<AviVideo> ReadAviVideo(const ByteSource& source, const AviChunkMap
 // `target` has exactly the frame's size.
 bool ReadAviFrame(const ByteSource& source, const AviVideo::Frame& frame, MutableByteSpan target);
 
+// Reads an uncompressed frame stored as `stored` and converts it as ConvertPicture does, a band of rows at a
+// time through `band`, so that each band is converted while it is still in the processor's cache. Nothing
+// when the frame does not lie in one piece, or either shape has fields or planes: ConvertPicture does those.
+std::optional<bool> ReadConvertedAviFrame(const ByteSource& source, const AviVideo::Frame& frame,
+                                          const PictureShape& stored, const PictureShape& shape,
+                                          MutableByteSpan target, MutableByteSpan band);
+
 // The layout of uncompressed frames with this handler code and bit count.
 std::optional<PixelLayout> AviPixelLayout(uint32_t handler, int bitCount);
 // The format of a stream of such frames; nothing for a layout that AVI files do not hold.

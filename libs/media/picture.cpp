@@ -61,6 +61,21 @@ bool TransferRows(const PictureShape& from, std::span<const uint8_t> source, con
         }
         return true;
     }
+    // Between B, G, R, A bytes and another RGB layout a row needs no working form.
+    if (to.layout == PixelLayout::Bgra32 && !IsYuv(from.layout)) {
+        for (int y = 0; y < to.height; ++y) {
+            PixelRow::LoadRgbAsBgra(from.layout, &source[sourceRow(y) * from.Pitch()],
+                                    &target[y * to.Pitch()], to.width);
+        }
+        return true;
+    }
+    if (from.layout == PixelLayout::Bgra32 && !IsYuv(to.layout)) {
+        for (int y = 0; y < to.height; ++y) {
+            PixelRow::StoreBgraAsRgb(&source[sourceRow(y) * from.Pitch()], to.layout, &target[y * to.Pitch()],
+                                     to.width);
+        }
+        return true;
+    }
     PixelRow row(to.width);
     for (int y = 0; y < to.height; ++y) {
         row.Load(from, source.data(), sourceRow(y));

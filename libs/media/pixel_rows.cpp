@@ -383,8 +383,10 @@ void PixelRow::Store(const PictureShape& shape, uint8_t* pixels, int storedRow) 
 
 void PixelRow::LoadRgb(PixelLayout layout, const uint8_t* row) {
     isYuv_ = false;
-    uint8_t* const bgra = Bgra();
-    const int width = width_;
+    LoadRgbAsBgra(layout, row, Bgra(), width_);
+}
+
+void PixelRow::LoadRgbAsBgra(PixelLayout layout, const uint8_t* row, uint8_t* bgra, int width) {
     const auto put = [bgra](int x, uint32_t pixel) { std::memcpy(bgra + 4 * x, &pixel, 4); };
     switch (layout) {
         case PixelLayout::Grey:
@@ -406,8 +408,10 @@ void PixelRow::LoadRgb(PixelLayout layout, const uint8_t* row) {
 }
 
 void PixelRow::StoreRgb(PixelLayout layout, uint8_t* row) {
-    const uint8_t* bgra = AsBgra();
-    const int width = width_;
+    StoreBgraAsRgb(AsBgra(), layout, row, width_);
+}
+
+void PixelRow::StoreBgraAsRgb(const uint8_t* bgra, PixelLayout layout, uint8_t* row, int width) {
     switch (layout) {
         case PixelLayout::Grey:
             for (int x = 0; x < width; ++x, bgra += 4) {

@@ -26,6 +26,11 @@ public:
     // chroma.
     void Store(const PictureShape& shape, uint8_t* pixels, int storedRow);
 
+    // What Load and a Store into B, G, R, A bytes give, straight into that row, for the RGB layouts.
+    static void LoadRgbAsBgra(PixelLayout layout, const uint8_t* row, uint8_t* bgra, int width);
+    // What Load from B, G, R, A bytes and Store give, straight from that row, for the RGB layouts.
+    static void StoreBgraAsRgb(const uint8_t* bgra, PixelLayout layout, uint8_t* row, int width);
+
     Planes AsYuv();
     // The planes, for the caller to fill. Alpha is opaque unless a row with alpha was loaded before.
     Planes NewYuv();

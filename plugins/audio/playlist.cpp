@@ -61,22 +61,27 @@ public:
     bool Queue(const QueuePlayingStruct& range) override {
         const std::optional<int> end = EndOf(range);
         if (!end || !StopScrubbing() || outputTaken) return false;
-        if (printing_) SoundTapOpen(layout_.samplesPerSecond, layout_.channels);
-        auto playback =
-            std::make_unique<Playback>(layout_, range.Start, *end, [this, end](int position, int count) {
+        // The editor reopens only the playlists that ask for it around a print, so a print's queue says so
+        // itself.
+        const bool tapped = printing_ || (range.Flags & QueueFlag::kToTape);
+        if (tapped) SoundTapOpen(layout_.samplesPerSecond, layout_.channels);
+        auto playback = std::make_unique<Playback>(
+            layout_, range.Start, *end, [this, end, tapped](int position, int count) {
                 render::AudioBlock block = Render(position, count, *end);
-                if (printing_ && block)
+                if (tapped && block)
                     SoundTapPut(position, reinterpret_cast<const int16_t*>(block.samples.data()),
                                 block.count);
                 return block;
             });
         if (!playback->IsOpen()) {
+            if (tapped) SoundTapClose();
             TellOutputMissing();
             return false;
         }
         const win::Guard guard(playbackLock_);
         outputTaken = true;
         playback_ = std::move(playback);
+        tapped_ = tapped;
         // After a failure the caller's Stop says what went wrong.
         return playback_->Prefill();
     }
@@ -89,13 +94,15 @@ public:
 
     bool Stop() override {
         std::unique_ptr<Playback> playback;
+        bool tapped = false;
         {
             const win::Guard guard(playbackLock_);
             playback = std::move(playback_);
+            tapped = std::exchange(tapped_, false);
         }
         if (!playback) return true;
         const TextId failure = playback->Stop();
-        if (printing_) SoundTapClose();
+        if (tapped) SoundTapClose();
         outputTaken = false;
         Complain(Text::WavePlaylistCaption, failure);
         return true;
@@ -149,6 +156,7 @@ private:
 
     win::Lock playbackLock_;
     std::unique_ptr<Playback> playback_;
+    bool tapped_ = false;  // the playback fills the sound tap
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
-// A minute of layers, played with sound in a window. The recording sink listens in on the real one.
+// A minute of layers, played with sound in a window, on the output plug-in's preview sink with its GDI
+// display and with its blit display on a stand-in for the display hardware. The recording sink listens in.
 #include <set>
+#include <string>
 
 #include "callback/include/ini.h"
 #include "libs/media/text.h"
 #include "libs/win/sync.h"
 #include "plugins/dv/dvoutput/preview_sink.h"
 #include "tests/converter/sink_project.h"
+#include "tests/fakes/memory_blit_sink.h"
 #include "tests/support/bench.h"
 #include "tests/support/plugins.h"
 
@@ -16,6 +19,22 @@ constexpr int kRate = 25;
 constexpr int64_t kFrameUs = 1'000'000 / kRate;
 constexpr int kFrames = 60 * kRate;
 constexpr int kClipFrames = 2 * kRate;
+
+// A module that plays the preview sink, and counts what its displays presented.
+struct Display {
+    std::string suffix;
+    HMODULE module;
+    int64_t (*blits)() = nullptr;  // the frames that reached the stand-in hardware
+};
+
+Display Gdi() {
+    return {"", GetModuleHandleA("dvoutput.vxf")};
+}
+
+Display BlitStandIn() {
+    static const HMODULE module = LoadLibraryA(test::Fake("memory_blit_sink.vxf").c_str());
+    return {" on the blit stand-in", module, FIND_EXPORT(module, MemoryBlitCount)};
+}
 
 class Playback : public SinkProjectTest {
 protected:
@@ -36,37 +55,44 @@ protected:
         Place("sound.wav", 0, 0, kFrames);
     }
 
-    void UseRealDevices(HWND window) {
+    void UseRealDevices(HWND window, const Display& display) {
         InterfaceInfoStruct soundCard;
         CALL_PLUGIN(GetModuleHandleA("audiodev.vxf"), AVFILE_QueryInterfacePlaying, &soundCard);
         AudioPlayerID[0] = soundCard.DeviceID;
         AudioPlayerIID[0] = soundCard.DeviceIID;
 
-        sink.tapped = GetModuleHandleA("dvoutput.vxf");
+        const HMODULE output = GetModuleHandleA("dvoutput.vxf");
+        sink.tapped = display.module;
+        sink.frames.clear();
         // The desk has no DV device: play on the display.
         OpenIni()->SetBool("DDRAWSINK", "DV Output On", false);
         SetSettingsStruct settings{.Flags = SettingsFlag::kUseDefaults};
-        CALL_PLUGIN(sink.tapped, AVFILE_SetSinkSettings, &settings);
+        CALL_PLUGIN(output, AVFILE_SetSinkSettings, &settings);
         VideoPlaylistFormats[0] = settings.OutputImageFormat;
-        CALL_PLUGIN(sink.tapped, AVFILE_ReleaseFormatFromSetSinkSettings, &settings);
+        CALL_PLUGIN(output, AVFILE_ReleaseFormatFromSetSinkSettings, &settings);
         ReopenPlaylists();
         Call(EXAVFILE_UpdatePlaybackWindow, UpdatePlaybackWindowStruct{.Window = window});
     }
 
-    dv::FrameCounts CountedFrames() const {
+    static dv::FrameCounts CountedFrames(const Display& display) {
         dv::FrameCounts counts;
-        CALL_PLUGIN(GetModuleHandleA("dvoutput.vxf"), DVOUTPUT_GetFrameCounts, &counts.presented,
-                    &counts.dropped);
+        CALL_PLUGIN(display.module, DVOUTPUT_GetFrameCounts, &counts.presented, &counts.dropped);
         return counts;
     }
 
     // `skipped` is the share of the frames that may not reach the display.
-    void PlayAndReport(const std::string& name, double skipped = 0.01) {
+    void PlayAndReport(const std::string& layers, double skipped = 0.01) {
+        for (const Display& display : {Gdi(), BlitStandIn()}) PlayAndReport(layers, display, skipped);
+    }
+
+    void PlayAndReport(const std::string& layers, const Display& display, double skipped) {
+        const std::string name = layers + display.suffix;
         const win::OwnedWindow window(CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400,
                                                     nullptr, nullptr, nullptr, nullptr));
         const test::SoundRecorder listener;
-        UseRealDevices(window.Get());
-        const dv::FrameCounts before = CountedFrames();
+        UseRealDevices(window.Get(), display);
+        const dv::FrameCounts before = CountedFrames(display);
+        const int64_t blitsBefore = display.blits ? display.blits() : 0;
         RunPlayCommand(PlayCommand::EntireProject);
         ASSERT_TRUE(IsPlaying);
         int64_t soundEndUs = 0;
@@ -79,7 +105,10 @@ protected:
             },
             120'000));
         ClosePlaylists();
-        const dv::FrameCounts after = CountedFrames();
+        const dv::FrameCounts after = CountedFrames(display);
+        if (display.blits) {
+            EXPECT_EQ(after.presented - before.presented, display.blits() - blitsBefore);
+        }
 
         // The sink hands out its lowest free buffer, so the buffers that were used tell its longest queue.
         std::set<void*> buffers;

@@ -41,7 +41,7 @@ TEST(Startup, SplashAside) {
         bestMs = std::min(bestMs, win::NowMs() - launchedMs - splashMs);
         editor.Exit();
     }
-    test::Report("start-up, splash aside, against Notepad (ms)", bestMs, test::BestMs(StartNotepad), 10);
+    test::Report("start-up, splash aside, against Notepad (ms)", bestMs, test::BestMs(StartNotepad), 3);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include "callback/include/sound_clock.h"
@@ -137,6 +138,38 @@ TEST_F(Converter, ASlowEffectMakesItSkipAndNotLag) {
     EXPECT_GT(sink.frames.size(), 1u);
     EXPECT_LT(win::NowUs() - sink.startUs, 1600'000 * (kFrames - 1) / 8)
         << "rendering all would take that long";
+}
+
+// A print with sound is stamped frame after frame on the DV output, so a frame that it skips would shorten
+// the tape's picture against its sound.
+TEST_F(Converter, APrintWithSoundOnADvOutputHoldsAPictureForEachFrameThatItSkips) {
+    sink.flags = SinkFlag::kDvOutput;
+    Place("a.avi", 0, 0, kFrames);
+    PlaceSlowEffect(1600);
+    ReopenPlaylists();
+    VideoPlaylist.Close();
+    ASSERT_TRUE(RebuildVideoPlaylist(0, kFrames * 1000 / kRate, {.tapeOpen = true}));
+    ASSERT_EQ(VideoPlaylist.KindAt(10), SegmentKind::RealTime);
+    std::atomic<int> arrived = 0;
+    sink.arrivals = &arrived;
+    Start(0, kFrames);
+    // A print plays on until the deck's out point: the last frame is never left out, however late.
+    EXPECT_TRUE(test::WaitUntil([&] { return arrived >= kFrames; }, 20'000));
+    Call(EXAVFILE_StopPlaying);
+    sink.arrivals = nullptr;
+    ASSERT_EQ(sink.frames.size(), size_t{kFrames});
+    std::set<int> rendered;
+    int previous = 0;
+    for (int index = 0; index < kFrames; ++index) {
+        const RecordingSink::Frame& frame = sink.frames[index];
+        EXPECT_EQ(IndexOf(frame), index);
+        const int shown =
+            std::ranges::find_if(clip, [&](auto& each) { return !!SamePicture(PictureOf(frame), each); }) -
+            clip.begin();
+        EXPECT_TRUE(shown >= previous && shown <= index) << "frame " << index << " shows " << shown;
+        rendered.insert(previous = shown);
+    }
+    EXPECT_LT(rendered.size(), kFrames * 2u / 3) << "it skipped";
 }
 
 TEST_F(Converter, StopBreaksOffTheRendersUnderWay) {

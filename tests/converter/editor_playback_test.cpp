@@ -6,7 +6,9 @@
 #include "editor/composition/resource.h"
 #include "libs/media/text.h"
 #include "libs/win/gdi.h"
+#include "libs/win/handle.h"
 #include "libs/win/window.h"
+#include "tests/fakes/direct_draw_counts.h"
 #include "tests/support/compare.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
@@ -17,14 +19,24 @@ namespace {
 
 using test::Editor;
 
-// The parameter is the stored display method.
-class EditorPlayback : public testing::TestWithParam<const char*> {
+// Wine's choice of module for the editor, which it reads as each program starts.
+constexpr char kOverrides[] = "Software\\Wine\\AppDefaults\\corvel.exe";
+
+struct Display {
+    const char* name;
+    const char* method;  // as stored
+    // Wine's DirectDraw gives way to GDI; the stand-in for the system's draws, and counts what it shows.
+    bool standIn;
+};
+
+class EditorPlayback : public testing::TestWithParam<Display> {
 protected:
     EditorPlayback() {
+        if (GetParam().standIn) UseStandInDirectDraw();
         test::Ffmpeg(test::FrameNumberedSource(192, 128, 30) + " -f lavfi -i sine=f=440:r=48000 -t 8 -ac 2 " +
                      "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi");
         // The floater is open, as at a first start, so a step moves its Trim page and shows the clip alone.
-        editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam());
+        editor.WriteSetting("DDRAWSINK", "CurUsage", GetParam().method);
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Width", "192");
         editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Height", "128");
         editor.Start();
@@ -32,6 +44,33 @@ protected:
         const HWND picture = editor.FindAll("ItemPicture").at(1);  // its sound comes first
         editor.Drag(picture, Editor::Middle(picture), editor.Find("MediaMain"), {0, 10});
         editor.Find("MediaWnd");
+    }
+
+    ~EditorPlayback() override {
+        if (!GetParam().standIn) return;
+        editor.Kill();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kOverrides);
+        if (counts_) UnmapViewOfFile(counts_);
+    }
+
+    // Loaded from the program's folder in place of Wine's own, as another maker's DirectDraw would be.
+    void UseStandInDirectDraw() {
+        ASSERT_TRUE(
+            CopyFileA(test::Fake("ddraw.dll").c_str(), (editor.Folder() + "ddraw.dll").c_str(), FALSE));
+        ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, (std::string(kOverrides) + "\\DllOverrides").c_str(),
+                                  "ddraw", REG_SZ, "native,builtin", sizeof "native,builtin"),
+                  ERROR_SUCCESS);
+        countsMapping_.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                sizeof(test::DirectDrawCounts), test::kDirectDrawCountsName));
+        ASSERT_TRUE(countsMapping_);
+        counts_ = static_cast<const test::DirectDrawCounts*>(
+            MapViewOfFile(countsMapping_.Get(), FILE_MAP_READ, 0, 0, 0));
+        ASSERT_NE(counts_, nullptr);
+    }
+
+    // What the stand-in display showed by the chosen method: blits, or flips of the overlay.
+    LONG StandInFrames() const {
+        return std::string_view(GetParam().method) == "2" ? counts_->blits : counts_->flips;
     }
 
     HWND Monitor() {
@@ -57,12 +96,15 @@ protected:
     bool IsPlaying() { return Editor::Text(editor.Control(editor.Composition(), IDM_PLAY)) == "Stop"; }
 
     Editor editor;
+    win::Handle countsMapping_;
+    const test::DirectDrawCounts* counts_ = nullptr;
 };
 
 TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
     Goto("0:00:00.00");
     WaitForFrame(0);
     test::SoundRecorder recorder;
+    const LONG shownBefore = GetParam().standIn ? StandInFrames() : 0;
     editor.Command(IDM_PLAY_PROJECT);
     std::vector<int> seen;
     editor.WaitUntil("the end", [&] {
@@ -74,6 +116,10 @@ TEST_P(EditorPlayback, PlayShowsRisingFramesWithSoundAndLeavesTheLastOne) {
         << testing::PrintToString(seen);
     EXPECT_GE(seen.size(), 4u);
     EXPECT_GT(test::ToneLevel(recorder.Stop(), 2, 48000, 440), 0.01);
+    // Every frame seen came through the chosen display, which showed many more than were looked at.
+    if (GetParam().standIn) {
+        EXPECT_GT(StandInFrames() - shownBefore, std::ssize(seen) + 100);
+    }
 
     const int last = Shown();
     EXPECT_GT(last, 200);
@@ -106,8 +152,9 @@ TEST_P(EditorPlayback, GotoAndScrubbingShowTheirFrameWhichOutlastsItsMonitor) {
     editor.WaitUntil("a later frame", [&] { return Shown() > 100; });
 }
 
-// Under Wine the DirectDraw displays give way to GDI, so only GDI is run here; blit and overlay meet a
-// display in memory in the preview sink's tests.
-INSTANTIATE_TEST_SUITE_P(Gdi, EditorPlayback, testing::Values("0"));
+INSTANTIATE_TEST_SUITE_P(Displays, EditorPlayback,
+                         testing::Values(Display{"Gdi", "0", false}, Display{"Blit", "2", true},
+                                         Display{"Overlay", "1", true}),
+                         [](const testing::TestParamInfo<Display>& info) { return info.param.name; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 // editor names.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 constexpr int kSampleRate = 48'000;  // unless the file asks for another
 constexpr int kToneHz = 1000;
 constexpr int kPeakFrame = 12;
+constexpr int kCodecDataSize = 40;
+constexpr uint8_t kCodecDataFirst = 0x40;  // the codec data counts up from here
 
 #ifdef WRITES_OWN_FILES
 constexpr bool kWritesOwnFiles = true;
@@ -61,10 +64,11 @@ private:
 
     bool OpenOwnFile(AddRecordingFileStruct& file) const {
         const bool picture = file.Flags != RecordFlag::kAudio;
+        const bool sound = file.Flags != RecordFlag::kVideo;
         OpenFileForWriteStruct request{.Path = file.Path,
                                        .Flags = OpenWriteFlag::kRealTime,
                                        .FrameCount = picture ? 1'000'000 : 0,
-                                       .SampleCount = picture ? 0 : 1'000'000'000,
+                                       .SampleCount = sound ? 1'000'000'000 : 0,
                                        .ImageFormat = pictureFileFormat_,
                                        .AudioFormat = sound_};
         const auto open = FIND_EXPORT(Host(), EXAVFILE_OpenFileForWrite);
@@ -142,10 +146,27 @@ CORVEL_EXPORT int AVFILE_QueryInterfaceRecording(InterfaceInfoStruct* info) {
     return Describe(device, info);
 }
 
+// For a batch capture it proposes a picture that carries 40 bytes of codec data, which stay its own: their
+// release overwrites them.
 CORVEL_EXPORT int AVFILE_SetRecordingSettings(SetSettingsStruct* settings) {
     settings->OutputImageFormat = MakeImageFormat(FormatId::kRgba, 64, 48, ImageFlag::kAlphaInvalid);
     settings->OutputAudioFormat = MakePcmFormat(kSampleRate, 2);
+    if (settings->Flags & SettingsFlag::kForBatchCapture) {
+        auto* codecData = static_cast<uint8_t*>(std::malloc(kCodecDataSize));
+        for (int i = 0; i < kCodecDataSize; ++i) codecData[i] = static_cast<uint8_t>(kCodecDataFirst + i);
+        settings->OutputImageFormat.ExtraData = codecData;
+        settings->OutputImageFormat.ExtraSize = kCodecDataSize;
+    }
     return settings->Result = 1;
+}
+
+CORVEL_EXPORT int AVFILE_ReleaseFormatsFromSetRecordingSettings(SetSettingsStruct* settings) {
+    auto* codecData = static_cast<uint8_t*>(settings->OutputImageFormat.ExtraData);
+    if (!codecData) return 1;
+    std::fill_n(codecData, settings->OutputImageFormat.ExtraSize, 0xDD);
+    std::free(codecData);
+    settings->OutputImageFormat.ExtraData = nullptr;
+    return 1;
 }
 
 CORVEL_EXPORT int AVFILE_OpenRecording(void** handle, OpenRecordingStruct* request) {

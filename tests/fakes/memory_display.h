@@ -24,7 +24,8 @@ struct MemoryDisplay {
     int widestOverlay = INT32_MAX;  // a wider one does not fit into video memory
     std::function<void()> onBlit = [] {};
 
-    std::vector<Shown> shown;  // each blit or flip
+    std::vector<Shown> shown;  // each blit or flip, while keepsShown
+    bool keepsShown = true;
     bool overlayVisible = false;
 
     std::unique_ptr<dv::DisplayDriver> Open() { return std::make_unique<Driver>(*this); }
@@ -55,7 +56,7 @@ private:
         using InMemory::InMemory;
 
         bool Blit(const RECT& destination) override {
-            display.shown.emplace_back(content).destination = destination;
+            if (display.keepsShown) display.shown.emplace_back(content).destination = destination;
             display.onBlit();
             return true;
         }
@@ -65,7 +66,7 @@ private:
         using InMemory::InMemory;
 
         bool Flip() override {
-            display.shown.push_back(content);
+            if (display.keepsShown) display.shown.push_back(content);
             return true;
         }
         bool Show(const RECT&, const RECT&) override { return display.overlayVisible = true; }

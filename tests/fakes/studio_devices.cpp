@@ -157,7 +157,10 @@ bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
 }
 
 bool plugin::GetFreeTime(GetFreeTimeOnDriveStruct& request) {
-    request.FrameCount = std::strstr(request.Directory, "full") ? 1 : 1'000'000;
+    const auto room = studio.freeFrames.find(request.Directory);
+    request.FrameCount = room != studio.freeFrames.end()          ? room->second
+                         : std::strstr(request.Directory, "full") ? 1
+                                                                  : 1'000'000;
     request.SampleCount = 1'000'000'000;
     return true;
 }

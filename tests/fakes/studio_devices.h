@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Studio {
     bool failsToClose = false;
     std::function<void(int frame)> onFrame;
     std::string writes;
+    // Frames of room in a folder, by its text; a folder whose text holds "full" has 1, others plenty.
+    std::map<std::string, int> freeFrames;
 
     // The playback device, of pictures and of sound. It refuses the trees it cannot render, or all with
     // layers.

@@ -5,6 +5,7 @@
 
 #include "libs/dshow/media_type.h"
 #include "tests/filters/graph.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -500,6 +501,37 @@ TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndHandsItToTheDevice) {
     ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&refused));
     ASSERT_TRUE(done.Wait(5000));
     EXPECT_EQ(0, record.Format.ImageSize);
+}
+
+TEST_F(Filters, WithdrawingTheGrabbersTargetWaitsForTheFrameOnItsWayToTheDevice) {
+    GrabberGraph tap;
+    tap.Connect();
+    ASSERT_EQ(S_OK, tap.graph.Run());
+    test::DeviceFeedGraph device;
+    // The device's worker blocks in delivery with the first of these, and the rest fill its queue.
+    device.graph.HoldDelivery(true);
+    for (int i = 0; i < 5; ++i) {
+        SinkBufferStruct waiting = device.EmptyFrame();
+        waiting.Format = tap.format;
+        waiting.Format.ImageSize = 120000;
+        ASSERT_EQ(S_OK, device.feed->DeliverBuffer(&waiting)) << i;
+    }
+    win::Event done(win::Event::Mode::ManualReset);
+    HANDLE event = done.Get();
+    SinkBufferStruct record = device.EmptyFrame();
+    record.Format = tap.format;
+    record.Format.ImageSize = 0;
+    ASSERT_EQ(S_OK, tap.control->SetTarget(device.feed.Get(), &record, &event));
+    auto frame = Frame(tap.feed.Get(), tap.format, 0x7C, 33367, 120000);
+    ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&frame));
+    // Copied, and waiting for room at the device.
+    const auto* size = static_cast<volatile int32_t*>(&record.Format.ImageSize);
+    ASSERT_TRUE(test::WaitUntil([&] { return *size == 120000; }, 5000));
+
+    ASSERT_EQ(S_OK, tap.control->SetTarget(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(done.Wait(0)) << "the grabber was done with the record before the withdrawal returned";
+    EXPECT_EQ(0, record.Format.ImageSize) << "the full device refused it";
+    device.graph.HoldDelivery(false);
 }
 
 TEST_F(Filters, TheGrabberAcceptsItsTypeAndADeliveryBufferOnlyBeforeConnecting) {

@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ReadAviFrame(source, video->frames.back(), frame) || shape.Bytes() > 2 * size) return 0;
     Bytes picture(shape.Bytes());
     const FieldStorage fields = video->fielded ? FieldStorage::StackedTopFirst : FieldStorage::Woven;
-    ConvertPicture(video->StoredShape(frame.size(), fields), frame, shape, picture);
+    const PictureShape stored = video->StoredShape(frame.size(), fields);
+    ConvertPicture(stored, frame, shape, picture);
+    const PictureShape rgba{PixelLayout::Bgra32, video->width, video->height};
+    if (rgba.Bytes() > 4 * size) return 0;
+    Bytes converted(rgba.Bytes()), band(997);
+    ReadConvertedAviFrame(source, video->frames.back(), stored, rgba, converted, band);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "libs/media/path.h"
 #include "tests/support/folders.h"
@@ -50,6 +51,48 @@ HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths, const st
     const std::string host = media::JoinPath(into, "private_host.dll");
     WriteBytes(host, ReadBytes(Installed("vxfile.dll")));
     return Load(host);
+}
+
+namespace {
+
+// The import address entries of `importer` for `dll`, each with the name of the export it holds.
+template <typename Visit>
+void ForEachImport(HMODULE importer, const char* dll, Visit visit) {
+    auto* const base = reinterpret_cast<char*>(importer);
+    const auto* headers =
+        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto* imports = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(
+        base + headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    while (imports->Name && _stricmp(base + imports->Name, dll) != 0) ++imports;
+    ASSERT_NE(imports->Name, 0u) << dll;
+    auto* entry = reinterpret_cast<FARPROC*>(base + imports->FirstThunk);
+    for (auto* name = reinterpret_cast<uintptr_t*>(base + imports->OriginalFirstThunk); *name;
+         ++name, ++entry) {
+        visit(reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + *name)->Name, *entry);
+    }
+}
+
+void Overwrite(FARPROC& entry, FARPROC function) {
+    DWORD protection = 0;
+    VirtualProtect(&entry, sizeof entry, PAGE_READWRITE, &protection);
+    entry = function;
+}
+
+}  // namespace
+
+void PointImportsAt(HMODULE importer, const char* dll, HMODULE target) {
+    ForEachImport(importer, dll,
+                  [&](const char* name, FARPROC& entry) { Overwrite(entry, GetProcAddress(target, name)); });
+}
+
+void ReplaceImport(HMODULE importer, const char* dll, const char* exportName, void* function) {
+    bool found = false;
+    ForEachImport(importer, dll, [&](const char* name, FARPROC& entry) {
+        if (std::strcmp(name, exportName) != 0) return;
+        Overwrite(entry, reinterpret_cast<FARPROC>(function));
+        found = true;
+    });
+    EXPECT_TRUE(found) << exportName;
 }
 
 ReadingFile::ReadingFile(std::string_view plugin, std::string_view path) : module(LoadPlugin(plugin)) {

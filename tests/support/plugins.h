@@ -20,6 +20,12 @@ void LoadHost();
 // and loads that copy, whose tables are its own. Call it with CALL_PLUGIN.
 HMODULE LoadPrivateHost(std::initializer_list<std::string> modulePaths, const std::string& folder = "");
 
+// Points `importer`'s calls of the module `dll` at `target`, such as a private host: a host finds only the
+// plug-ins beside itself.
+void PointImportsAt(HMODULE importer, const char* dll, HMODULE target);
+// Points `importer`'s calls of one export of `dll` at `function`, such as one that notes them down first.
+void ReplaceImport(HMODULE importer, const char* dll, const char* exportName, void* function);
+
 // A file opened by one reader, called directly.
 class ReadingFile : win::Pinned {
 public:

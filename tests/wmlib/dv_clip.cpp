@@ -1,13 +1,28 @@
 #include "tests/wmlib/dv_clip.h"
 
+#include <cstdlib>
+
 #include "libs/media/avi_headers.h"
 #include "libs/media/dv_audio.h"
 #include "libs/media/riff.h"
 #include "tests/support/folders.h"
+#include "tests/support/tools.h"
 
 namespace test {
 
 using media::Bytes;
+
+double MeanDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    return size ? sum / size : 0;
+}
+
+Bytes BlockMeans(const std::string& input, int height) {
+    test::Ffmpeg(input + " -vf scale=90:" + std::to_string(height / 8) +
+                 ":flags=area -f rawvideo -pix_fmt gray means.raw");
+    return test::ReadBytes("means.raw");
+}
 
 void WriteType1Avi(const std::string& dvName, const std::string& aviName) {
     const Bytes dv = test::ReadBytes(dvName);

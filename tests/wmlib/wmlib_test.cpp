@@ -297,12 +297,6 @@ const char* FfmpegPixelFormat(uint8_t code) {
     }
 }
 
-double MeanDifference(const unsigned char* ours, const uint8_t* theirs, size_t size) {
-    double sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += std::abs(int(ours[i]) - int(theirs[i]));
-    return sum / size;
-}
-
 // Each frame, read in order, is ffmpeg's frame of that number, up to the two decoders' colour conversion.
 void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int frameCount) {
     const WMLib_FileInfo& info = reader.GetInfo();
@@ -317,7 +311,7 @@ void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int fram
     for (int frame = 0; frame < frameCount; ++frame) {
         unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
         ASSERT_NE(data, nullptr) << frame;
-        const double same = MeanDifference(data, &frames[frame * frameBytes], frameBytes);
+        const double same = test::MeanDifference(data, &frames[frame * frameBytes], frameBytes);
         EXPECT_LT(same, 3.0) << frame;
         reader.ReleaseVideoFrame(data);
     }
@@ -354,6 +348,40 @@ TEST(DirectShowReader, FailsOnWhatNothingPlays) {
     WMLibReader reader("noise.avi");
     EXPECT_TRUE(reader.Error());
     EXPECT_EQ(reader.LoadVideoFrame(0, 25, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames read in any order are ffmpeg's frames of those numbers, and a frame past the end is the last.
+TEST(DirectShowReader, FindsFramesInAnyOrderAtTheTimesFfmpegGives) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100 "
+        "-t 1 -c:v wmv2 -q:v 2 -c:a wmav2 CLIP.WMV");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25,hue=H=PI*t/2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100 "
+        "-t 1 -c:v rawvideo -pix_fmt uyvy422 -c:a pcm_s16le clip.avi");
+    for (const char* name : {"clip.avi", "CLIP.WMV"}) {
+        WMLibReader reader(name);
+        ASSERT_FALSE(reader.Error()) << name;
+        const WMLib_FileInfo& info = reader.GetInfo();
+        ASSERT_EQ(info.m_PixelFormat, WMLib_Uyvy) << name;
+        const size_t frameBytes = size_t(info.m_Width) * info.m_Height * 2;
+        const Bytes frames = RawFrames(std::string(name) + " -fps_mode passthrough", "uyvy422");
+        const int count = int(frames.size() / frameBytes);
+        ASSERT_EQ(count, 25) << name;
+        for (const int frame : {7, 2, 3, 19, 0, 24, 12, 25, 40, 11}) {
+            unsigned char* data = reader.LoadVideoFrame(frame, 25, 1);
+            ASSERT_NE(data, nullptr) << name << " " << frame;
+            const int expected = std::min(frame, count - 1);
+            EXPECT_LT(test::MeanDifference(data, &frames[expected * frameBytes], frameBytes), 3.0)
+                << name << " " << frame;
+            reader.ReleaseVideoFrame(data);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace wmlib {
 namespace {
 
 constexpr int64_t kDefaultFrameLength = 333'667;  // one frame at 29.97 a second
+constexpr int64_t kUnits = 10'000'000;
 
 }  // namespace
 
@@ -136,8 +137,9 @@ HRESULT WMLib_RendererFilter::DoRenderSample(IMediaSample* sample) {
     REFERENCE_TIME rawStart = 0, rawEnd = 0;
     {
         const win::Guard guard(timingLock_);
-        if (FAILED(sample->GetTime(&rawStart, &rawEnd))) {
-            rawStart = timeOrigin_;
+        const bool timed = SUCCEEDED(sample->GetTime(&rawStart, &rawEnd));
+        if (!timed) {
+            rawStart = timeOffset_;
             rawEnd = rawStart + (deliveryLength_ > 0 ? deliveryLength_ : kDefaultFrameLength);
         }
         int64_t length = deliveryLength_;
@@ -150,20 +152,30 @@ HRESULT WMLib_RendererFilter::DoRenderSample(IMediaSample* sample) {
         if (length == 0) length = rawEnd - rawStart;
         deliveryLength_ = std::llabs(length);
         previousRawStart_ = rawStart;
+        // Where the sample lies in the file: its time counts from the segment that the source started at
+        // the seek. A source that cannot seek starts again from its beginning, and one that stamps its
+        // beginning later than 0 is taken back to 0 from the first sample of a run from the start.
+        int64_t position = timed ? input_->CurrentStartTime() + rawStart : timeOrigin_ + timeOffset_;
+        if (!seenSample_ && timeOrigin_ == 0 && timed) startOffset_ = position;
+        if (timed) position -= startOffset_;
         held_.sample = sample;
-        held_.start = timeOrigin_ + timeOffset_;
+        held_.start = position;
         held_.end = held_.start + deliveryLength_;
         timeOffset_ += deliveryLength_;
-        seenSample_ = true;
         if (hasAudio_ && !hasVideo_) {
             const int64_t frameBytes = audio_.wBitsPerSample * audio_.nChannels / 8;
             const int64_t frames = frameBytes > 0 ? sample->GetActualDataLength() / frameBytes : 0;
+            // The first sample of a run places the run; the rest follow on without gaps.
+            if (!seenSample_)
+                sampleOrigin_ =
+                    timed ? (position * audio_.nSamplesPerSec + kUnits / 2) / kUnits : sampleOrigin_;
             held_.firstSample = sampleOrigin_ + audioCount_;
             held_.endSample = held_.firstSample + frames;
             audioCount_ += frames;
         } else {
             held_.firstSample = held_.endSample = 0;
         }
+        seenSample_ = true;
     }
     if (bufferLocking_) {
         ready_.Set();

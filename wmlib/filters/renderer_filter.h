@@ -1,6 +1,7 @@
 // A renderer that renders nothing: it hands each sample to a reader thread and, while buffer locking is on,
 // keeps the graph's streaming thread inside the delivery until the reader releases the sample. Samples are
-// re-timed on its own clock, counting on from an origin that the reader sets after each seek.
+// placed in the file by their own times and segment; untimed samples count on from an origin that the reader
+// sets after each seek.
 #pragma once
 
 #include <dshow.h>
@@ -88,6 +89,7 @@ private:
     int64_t previousRawStart_ = 0;
     bool seenSample_ = false;
     int64_t deliveryLength_ = 0, timeOffset_ = 0, audioCount_ = 0, timeOrigin_ = 0, sampleOrigin_ = 0;
+    int64_t startOffset_ = 0;  // the time that the source gives its first sample
     HeldSample held_;
 };
 

@@ -1,10 +1,13 @@
-// ODWML: exported classes that read AVI, WAV and DV-in-AVI files by frame and by sample, and describe any
-// file that DirectShow can play. Clients allocate the objects and must be built with the same toolchain
-// (GCC's C++ ABI over the runtime that the install ships).
+// ODWML: exported classes that read AVI, WAV and DV-in-AVI files by frame and by sample, describe any
+// file that DirectShow can play, write AVI, DV and Windows Media files and play out to a DV device. Clients
+// allocate the objects and must be built with the same toolchain (GCC's C++ ABI over the runtime that the
+// install ships).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include <guiddef.h>
 
 #ifdef WMLIB_BUILDING
 #define WMLIB_API __declspec(dllexport)
@@ -101,7 +104,9 @@ private:
 
 namespace wmlib {
 class WindowsMediaAVFile;
-}
+class WMLib_FileWriter;
+struct WMLib_DVOutput_Data;
+}  // namespace wmlib
 
 // Reads any file that DirectShow plays, Windows Media through the system's ASF reader. `formats` lists the
 // pixel format codes to try for the video, in order (null or 0 for 1, 2, 3, 4); `dvScale` 2, 4 or 8 has a
@@ -131,5 +136,70 @@ private:
     wmlib::WindowsMediaAVFile* reader_;
     WMLib_FileInfo info_;
     void* other_;
+    bool error_;
+};
+
+// Writes AVI, DV-in-AVI and Windows Media files through DirectShow. The constructor throws a message text
+// (const char*) when it cannot build its writer. Frames go in the pixel format and row order that
+// GetWritingInfo gives once the file is open.
+class WMLIB_API WMLibWriter {
+public:
+    WMLibWriter();
+    WMLibWriter(const WMLibWriter&) = delete;
+    WMLibWriter& operator=(const WMLibWriter&) = delete;
+    ~WMLibWriter();
+
+    unsigned GetNoVideoCodecs();
+    unsigned GetNoAudioCodecs();
+    // Null for an index beyond the list.
+    char* GetVideoCodecName(unsigned index);
+    char* GetAudioCodecName(unsigned index);
+    void SelectVideoCodec(unsigned index);
+    void SelectAudioCodec(unsigned index);
+    unsigned GetVideoCodec();
+    unsigned GetAudioCodec();
+    bool CanConfigureVideoCodec();
+    void ConfigureVideoCodec(void* parentWindow, const char* caption);
+    bool CanConfigureAudioCodec();
+    void ConfigureAudioCodec(void* parentWindow, const char* caption);
+    void ConfigureMultiplexer(void* parentWindow, const char* caption);
+    // ".avi", ".wmv" or ".wma"; 0xFFFFFFFF stands for the codec selected.
+    const char* GetPreferredFileExtension(bool video, bool audio, unsigned videoCodec, unsigned audioCodec);
+
+    // Builds the graph for a new file, closing any open one; the description says what will be delivered.
+    bool OpenFile(const char* fileName, WMLib_FileInfo* info);
+    // The next frame buffer to fill, or null.
+    unsigned char* AllocateVideoBuffer();
+    // Delivers the buffer that AllocateVideoBuffer gave.
+    void ReleaseVideoBuffer(unsigned char* frame);
+    bool AddAudioSamples(void* buffer, unsigned sampleFrames);
+    WMLib_FileInfo GetWritingInfo();
+    void CloseFile();
+    // Null when no file is open.
+    char* GetFileName();
+
+private:
+    wmlib::WMLib_FileWriter* writer_;
+};
+
+// Plays frames, and with `audio` sound, out to the first video device whose name holds "DV", through a DV
+// encoder (null for the system's) and the DV multiplexer. The graph runs from construction to destruction.
+class WMLIB_API WMLib_DVOutput {
+public:
+    WMLib_DVOutput(bool pal = false, bool audio = true, const GUID* encoderClass = nullptr);
+    WMLib_DVOutput(const WMLib_DVOutput&) = delete;
+    WMLib_DVOutput& operator=(const WMLib_DVOutput&) = delete;
+    ~WMLib_DVOutput();
+
+    // What the client must deliver, and how much it has.
+    WMLib_FileInfo& GetInfo();
+    // True when construction failed: only GetInfo and destruction are then meaningful.
+    bool Error();
+    unsigned char* AllocateVideoBuffer();
+    void ReleaseVideoBuffer(unsigned char* frame);
+    bool AddAudioSamples(void* buffer, unsigned sampleFrames);
+
+private:
+    wmlib::WMLib_DVOutput_Data* data_;
     bool error_;
 };

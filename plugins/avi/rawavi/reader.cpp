@@ -27,6 +27,9 @@ using media::PictureShape;
 using media::PixelLayout;
 
 constexpr int kFieldWordSize = sizeof(uint32_t);
+// Rows read at a time into a buffer that stays in the cache until they are converted: a third of an HD BGR24
+// frame, since smaller bands cost more in reads than they save.
+constexpr size_t kBandBytes = size_t{2} << 20;
 
 // How a request wants the frame's fields.
 enum class Delivery { Whole, Stacked, FirstField, SecondField };
@@ -188,13 +191,23 @@ private:
         return data;
     }
 
+    std::optional<bool> ReadBanded(const media::AviVideo::Frame& frame, const PictureShape& stored,
+                                   const PictureShape& shape, MutableByteSpan target) const {
+        const render::FrameBuffer band(kBandBytes);
+        if (!band) return std::nullopt;
+        return media::ReadConvertedAviFrame(*file_, frame, stored, shape, target, {band.Data(), kBandBytes});
+    }
+
     Delivered ReadPixels(const media::AviVideo::Frame& frame, Delivery delivery, const PictureShape& shape,
                          MutableByteSpan target) const {
         if (target.size() < shape.Bytes()) return {};
         const PictureShape stored = video_.StoredShape(frame.Size(), StoredFields());
         bool read = false;
+        std::optional<bool> banded;
         if (SameStorage(stored, shape) && frame.Size() == shape.Bytes()) {
             read = media::ReadAviFrame(*file_, frame, target.first(frame.Size()));
+        } else if (!IsOneField(delivery) && (banded = ReadBanded(frame, stored, shape, target))) {
+            read = *banded;
         } else if (const auto data = LoadFrame(frame)) {
             const ByteSpan source(data.Data(), frame.Size());
             read = IsOneField(delivery)

@@ -8,20 +8,12 @@ namespace {
 
 constexpr size_t kHeaderBytes = 54;
 
-class ZarnBmpFile final : public ZarnFormatFile {
+class ZarnBmpFile final : public StillFormatFile {
 public:
-    uint32_t Open(const std::string& path, uint32_t access, ZarnFrameFileInfo& info) override {
-        if (open_) return Result::kAlreadyOpen;
-        sequence_ = StillSequence(path);
-        return access == kReadAccess ? OpenForReading(path, info) : OpenForWriting(info);
-    }
-
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
-        if (!open_ || writing_) return Result::kNotOpen;
-        const std::string name =
-            sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
+        if (!Reading()) return Result::kNotOpen;
         uint64_t size = 0;
-        if (name.empty() || !ReadWholeFile(name, {slot, SlotBytes()}, size)) return Result::kFrameFailed;
+        if (!ReadWhole(slot, frame, size)) return Result::kFrameFailed;
         media::BmpHeader header;
         const bool same =
             media::ParseBmpHeader({slot, static_cast<size_t>(size)}, header) == media::BmpError::None &&
@@ -32,33 +24,21 @@ public:
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override {
-        if (!open_ || !writing_) return Result::kNotOpen;
+        if (!Writing()) return Result::kNotOpen;
         const std::vector<uint8_t> header = media::BuildBmpHeader(info_.Width, info_.Height, 24);
         auto* bytes = const_cast<uint8_t*>(slot);
         std::ranges::copy(header, bytes);
-        return sequence_.Append(written_, {bytes, kHeaderBytes + PixelBytes()}) ? Result::kOk
-                                                                                : Result::kFrameFailed;
+        return Append({bytes, kHeaderBytes + PixelBytes()});
     }
 
-    uint32_t Close() override {
-        if (!open_) return Result::kNotOpen;
-        open_ = false;
-        return Result::kOk;
-    }
-
-    int32_t FrameCount() const override { return open_ ? count_ : 0; }
-    const ZarnFrameFileInfo& Info() const override { return info_; }
     size_t PixelOffset() const override { return kHeaderBytes; }
     size_t SlotBytes() const override { return RoundUpToSector(kHeaderBytes + PixelBytes()); }
-    bool RowsFromTop() const override { return topDown_; }
 
 private:
     // The board's widths need no row padding.
     size_t PixelBytes() const { return static_cast<size_t>(info_.Width) * info_.Height * bitCount_ / 8; }
 
-    uint32_t OpenForReading(const std::string& path, ZarnFrameFileInfo& info) {
-        const SectorFile file = SectorFile::OpenForReading(path, SectorFile::Caching::Use);
-        if (!file) return Result::kCannotOpen;
+    uint32_t Describe(const SectorFile& file, const ZarnFrameFileInfo& info) override {
         media::Bytes head(static_cast<size_t>(std::min<uint64_t>(file.Size(), 1024)));
         if (!file.ReadAt(0, head)) return Result::kBmpDepthRefused;
         media::BmpHeader header;
@@ -83,33 +63,19 @@ private:
         info_.Reserved36 = 0;
         if (file.Size() < kHeaderBytes + PixelBytes()) return Result::kBmpSizeRefused;
         topDown_ = header.topDown;
-        count_ = static_cast<int32_t>(sequence_.Count());
-        info_.FrameCount = count_;
-        info_.LastFrame = count_ - 1;
-        info = info_;
-        open_ = count_ > 0;
-        return open_ ? Result::kOk : Result::kCannotOpen;
+        return Result::kOk;
     }
 
-    uint32_t OpenForWriting(const ZarnFrameFileInfo& info) {
+    uint32_t StartWriting(const ZarnFrameFileInfo& info) override {
         if (!IsBoardSize(info.Width, info.Height) || info.BitDepth != 8 || info.PixelFamily != Family::kBgr)
             return Result::kUnsupported;
         info_ = info;
         info_.FileKind = Kind::kBmp;
         bitCount_ = 24;
-        writing_ = open_ = true;
-        written_ = 0;
         return Result::kOk;
     }
 
-    StillSequence sequence_;
-    ZarnFrameFileInfo info_;
     int bitCount_ = 24;
-    bool topDown_ = false;
-    bool open_ = false;
-    bool writing_ = false;
-    int32_t count_ = 0;
-    uint32_t written_ = 0;
 };
 
 }  // namespace

@@ -52,4 +52,41 @@ bool WriteWholeFile(const std::string& path, media::ByteSpan bytes) {
     return file.Close() && written;
 }
 
+uint32_t StillFormatFile::Open(const std::string& path, uint32_t access, ZarnFrameFileInfo& info) {
+    if (open_) return Result::kAlreadyOpen;
+    sequence_ = StillSequence(path);
+    if (access != kReadAccess) {
+        const uint32_t result = StartWriting(info);
+        if (result != Result::kOk) return result;
+        writing_ = open_ = true;
+        written_ = 0;
+        return Result::kOk;
+    }
+    const SectorFile first = SectorFile::OpenForReading(path, SectorFile::Caching::Use);
+    if (!first) return Result::kCannotOpen;
+    if (const uint32_t result = Describe(first, info); result != Result::kOk) return result;
+    writing_ = false;
+    count_ = static_cast<int32_t>(sequence_.Count());
+    info_.FrameCount = count_;
+    info_.LastFrame = count_ - 1;
+    info = info_;
+    open_ = count_ > 0;
+    return open_ ? Result::kOk : Result::kCannotOpen;
+}
+
+uint32_t StillFormatFile::Close() {
+    if (!open_) return Result::kNotOpen;
+    open_ = false;
+    return Result::kOk;
+}
+
+bool StillFormatFile::ReadWhole(uint8_t* slot, int32_t frame, uint64_t& size) const {
+    const std::string name = sequence_.ExistingFile(static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1)));
+    return !name.empty() && ReadWholeFile(name, {slot, SlotBytes()}, size);
+}
+
+uint32_t StillFormatFile::Append(media::ByteSpan file) {
+    return sequence_.Append(written_, file) ? Result::kOk : Result::kFrameFailed;
+}
+
 }  // namespace board

@@ -23,20 +23,12 @@ media::Bytes BuildHeader(int width, int height) {
     return out.Take();
 }
 
-class ZarnTgaFile final : public ZarnFormatFile {
+class ZarnTgaFile final : public StillFormatFile {
 public:
-    uint32_t Open(const std::string& path, uint32_t access, ZarnFrameFileInfo& info) override {
-        if (open_) return Result::kAlreadyOpen;
-        sequence_ = StillSequence(path);
-        return access == kReadAccess ? OpenForReading(path, info) : OpenForWriting(info);
-    }
-
     uint32_t ReadFrame(uint8_t* slot, int32_t frame) override {
-        if (!open_ || writing_) return Result::kNotOpen;
-        const auto index = static_cast<uint32_t>(std::clamp(frame, 0, count_ - 1));
-        const std::string name = sequence_.ExistingFile(index);
+        if (!Reading()) return Result::kNotOpen;
         uint64_t size = 0;
-        if (name.empty() || !ReadWholeFile(name, {slot, SlotBytes()}, size)) return Result::kFrameFailed;
+        if (!ReadWhole(slot, frame, size)) return Result::kFrameFailed;
         const auto header = media::ParseTgaHeader({slot, static_cast<size_t>(size)});
         if (!header || !Matches(*header, size)) return Result::kFrameFailed;
         pixelOffset_ = header->pixelOffset;
@@ -45,25 +37,15 @@ public:
     }
 
     uint32_t WriteFrame(const uint8_t* slot, int32_t) override {
-        if (!open_ || !writing_) return Result::kNotOpen;
+        if (!Writing()) return Result::kNotOpen;
         const media::Bytes header = BuildHeader(info_.Width, info_.Height);
         auto* bytes = const_cast<uint8_t*>(slot);
         std::ranges::copy(header, bytes);
-        return sequence_.Append(written_, {bytes, kHeaderBytes + PixelBytes()}) ? Result::kOk
-                                                                                : Result::kFrameFailed;
+        return Append({bytes, kHeaderBytes + PixelBytes()});
     }
 
-    uint32_t Close() override {
-        if (!open_) return Result::kNotOpen;
-        open_ = false;
-        return Result::kOk;
-    }
-
-    int32_t FrameCount() const override { return open_ ? count_ : 0; }
-    const ZarnFrameFileInfo& Info() const override { return info_; }
     size_t PixelOffset() const override { return pixelOffset_; }
     size_t SlotBytes() const override { return RoundUpToSector(kPaddedHeaderBytes + PixelBytes()); }
-    bool RowsFromTop() const override { return topDown_; }
 
 private:
     size_t PixelBytes() const { return static_cast<size_t>(info_.Width) * info_.Height * 3; }
@@ -74,9 +56,7 @@ private:
                (size == header.pixelOffset + PixelBytes() || size == kPaddedHeaderBytes + PixelBytes());
     }
 
-    uint32_t OpenForReading(const std::string& path, ZarnFrameFileInfo& info) {
-        const SectorFile file = SectorFile::OpenForReading(path, SectorFile::Caching::Use);
-        if (!file) return Result::kCannotOpen;
+    uint32_t Describe(const SectorFile& file, const ZarnFrameFileInfo& info) override {
         media::Bytes head(kPaddedHeaderBytes);
         const uint64_t size = file.Size();
         head.resize(static_cast<size_t>(std::min<uint64_t>(size, head.size())));
@@ -97,34 +77,20 @@ private:
         info_.Reserved36 = 0;
         info_.BitDepth = 8;
         info_.PixelFamily = Family::kBgr;
-        count_ = static_cast<int32_t>(sequence_.Count());
-        info_.FrameCount = count_;
-        info_.LastFrame = count_ - 1;
-        info = info_;
-        open_ = count_ > 0;
-        return open_ ? Result::kOk : Result::kCannotOpen;
+        return Result::kOk;
     }
 
-    uint32_t OpenForWriting(const ZarnFrameFileInfo& info) {
+    uint32_t StartWriting(const ZarnFrameFileInfo& info) override {
         if (!IsBoardSize(info.Width, info.Height) || info.BitDepth != 8 || info.PixelFamily != Family::kBgr)
             return Result::kUnsupported;
         info_ = info;
         info_.FileKind = Kind::kTga;
-        writing_ = open_ = true;
-        written_ = 0;
         pixelOffset_ = kHeaderBytes;
         topDown_ = true;
         return Result::kOk;
     }
 
-    StillSequence sequence_;
-    ZarnFrameFileInfo info_;
-    bool open_ = false;
-    bool writing_ = false;
-    int32_t count_ = 0;
-    uint32_t written_ = 0;
     size_t pixelOffset_ = kHeaderBytes;
-    bool topDown_ = false;
 };
 
 }  // namespace

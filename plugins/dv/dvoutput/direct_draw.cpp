@@ -3,6 +3,7 @@
 #include <ddraw.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "libs/media/bytes.h"
@@ -213,6 +214,23 @@ private:
     RECT monitor_{};
 };
 
+// Wine marks the modules that it builds in by this text, where the stub for DOS begins in a module of
+// Windows. `image` is where the module's headers lie.
+bool IsWineBuiltIn(const void* image) {
+    constexpr char kMark[] = "Wine builtin DLL";
+    constexpr size_t kStubOffset = 0x40;
+    return image && std::memcmp(static_cast<const char*>(image) + kStubOffset, kMark, sizeof kMark - 1) == 0;
+}
+
+// Whether the library that a load would find is Wine's own, told from its file: loading it would cost Wine
+// a twentieth of a second of each start.
+bool FindsWineBuiltIn() {
+    const win::Module file(LoadLibraryExA("ddraw.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    // The handle of a data file is its address with the lowest bit set.
+    const auto image = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(file.Get()) & ~uintptr_t{3});
+    return file && IsWineBuiltIn(image);
+}
+
 BOOL WINAPI NoteDevice(GUID* guid, char* description, char* driverName, void* devices, HMONITOR monitor) {
     if (guid && driverName) {
         static_cast<std::vector<DirectDrawDevice>*>(devices)->push_back(
@@ -234,15 +252,20 @@ int CountDisplays() {
 }  // namespace
 
 bool DirectDrawCanDrawInWindows() {
-    static const bool can = !GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version");
+    static const bool can = [] {
+        if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return true;
+        // Wine may still load its own in place of another that lies in the program's folder.
+        return !FindsWineBuiltIn() && !IsWineBuiltIn(Library());
+    }();
     return can;
 }
 
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices() {
-    if (!Library()) return std::nullopt;
     std::vector<DirectDrawDevice> devices;
-    // Listing them would cost Wine one more set-up of its graphics, a quarter of a second of each start.
+    // Listing them would cost Wine one more set-up of its graphics, a quarter of a second of each start, and
+    // loading the library is left to the first object, which under Wine is never made.
     if (CountDisplays() == 1) return devices;
+    if (!Library()) return std::nullopt;
     if (const auto enumerate = FIND_EXPORT(Library(), DirectDrawEnumerateExA)) {
         enumerate(
             NoteDevice, &devices,

@@ -16,15 +16,16 @@ struct DirectDrawDevice {
     std::string driverName;
 };
 
-// Whether DirectDraw may draw in the windows of this process. Under Wine it can't: there it draws with OpenGL
+// Whether DirectDraw may draw in the windows of this process. Wine's own can't: it draws with OpenGL
 // on a thread of its own, which waits for the X server on the connection that Wine's window code shares, and
 // libX11 deadlocks when that thread meets one of the X errors that Wine's painting of child windows makes by
 // the hundred each second, while the window thread holds the connection to make a window's picture memory.
-// The program then hangs in whatever opens or resizes a window. The displays draw with GDI there.
+// The program then hangs in whatever opens or resizes a window. The displays draw with GDI there. Another
+// DirectDraw that Wine loads, from the program's folder, is left to draw.
 bool DirectDrawCanDrawInWindows();
 
 // Every device that has a GUID; none on a system of one display, which the default device stands for;
-// nothing without DirectDraw.
+// nothing without DirectDraw on a system of several.
 std::optional<std::vector<DirectDrawDevice>> EnumerateDirectDrawDevices();
 
 // The version of DirectDraw, as far as the interfaces of its object for the device tell: 0, 1, 3, 5 or 6.

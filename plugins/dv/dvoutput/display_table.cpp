@@ -81,7 +81,12 @@ const DisplayDeviceTable& GetDisplayDeviceTable() {
 }
 
 std::unique_ptr<DisplayDriver> OpenListedDisplay(int display, HWND window) {
-    return OpenRow(GetDisplayDeviceTable(), display, window);
+    const DisplayDeviceTable& table = GetDisplayDeviceTable();
+    // Where neither method passed its trial, or none was tried, the sink draws with GDI; making the
+    // DirectDraw object alone would cost a set-up of the system's graphics.
+    const DisplayDevice row = table.Row(display);
+    if (!row.blitWorks && !row.overlayWorks) return nullptr;
+    return OpenRow(table, display, window);
 }
 
 std::vector<DisplayDevice> SelectDisplays(const std::vector<DirectDrawDevice>& devices) {

@@ -67,13 +67,16 @@ bool DVEncoderGraph::Encode(IVideoFeed* device, SinkBufferStruct& frame) {
     HANDLE encoded = encoded_.Get();
     tap_->SetTarget(device, &frame, &encoded);
     // The push source copies the frame, and frees the buffer itself when it refuses it.
-    if (FAILED(feed_->DeliverBuffer(&frame))) return false;
-    if (!encoded_.Wait(kEncodeWaitMs)) {
-        tap_->SetTarget(nullptr, nullptr, nullptr);
+    const bool queued = SUCCEEDED(feed_->DeliverBuffer(&frame));
+    const bool handedOver = queued && encoded_.Wait(kEncodeWaitMs);
+    // Withdrawing waits for a frame that the grabber is still handing over; once it has gone, its buffer is
+    // the device feed's, freed there also when the feed refused it.
+    tap_->SetTarget(nullptr, nullptr, nullptr);
+    if (!queued) return false;
+    if (!handedOver && !encoded_.Wait(0)) {
         device->FreeBuffer(frame.Buffer);
         return false;
     }
-    tap_->SetTarget(nullptr, nullptr, nullptr);
     // The grabber marks a frame that the device feed refused as empty.
     return frame.Format.ImageSize != 0;
 }

@@ -66,53 +66,14 @@ CORVEL_EXPORT int AVFILE_OpenSink(void** handle, OpenSinkStruct* request) {
         auto settings = dv::SettingsOf(*request->OutputFormat);
         if (settings && settings->dvOutputOn) {
             if (auto sink = OpenDvOutput(*request)) return sink;
-            // Cancelled: the preview sink for the rest of the run.
+        }
+        // Cancelled, or never asked for: the display for the rest of the run, with a method that passed its
+        // trial there. A block made with DV output on, or on another computer, may name one that did not.
+        if (settings) {
             settings->dvOutputOn = false;
+            settings->method = dv::WorkingMethod(*settings);
             dv::StoreSettings(*request->OutputFormat, *settings);
         }
         return dv::CDDrawSink::Open(*request, dv::OpenListedDisplay);
     });
-}
-
-CORVEL_EXPORT int AVFILE_CloseSink(void* handle) {
-    delete CSinkBase::From(handle);
-    return 1;
-}
-
-CORVEL_EXPORT int AVFILE_GetSinkInfo(void* handle, SinkInfoStruct* info) {
-    return CSinkBase::Call(handle, &CSinkBase::GetSinkInfo, info);
-}
-
-CORVEL_EXPORT int AVFILE_ReleaseFormatsFromGetSinkInfo(void* handle, SinkInfoStruct* info) {
-    return CSinkBase::Call(handle, &CSinkBase::ReleaseFormatsFromGetSinkInfo, info);
-}
-
-CORVEL_EXPORT int AVFILE_QueueSink(void* handle) {
-    return CSinkBase::Call(handle, &CSinkBase::QueueSink);
-}
-
-CORVEL_EXPORT int AVFILE_StartSink(void* handle) {
-    return CSinkBase::Call(handle, &CSinkBase::StartSink);
-}
-
-CORVEL_EXPORT int AVFILE_StopSink(void* handle) {
-    return CSinkBase::Call(handle, &CSinkBase::StopSink);
-}
-
-CORVEL_EXPORT int AVFILE_SinkGetEmptyBuffer(void* handle, SinkBufferStruct* buffer) {
-    return CSinkBase::Call(handle, &CSinkBase::SinkGetEmptyBuffer, buffer);
-}
-
-CORVEL_EXPORT int AVFILE_SinkAddFullBuffer(void* handle, SinkBufferStruct* buffer) {
-    return CSinkBase::Call(handle, &CSinkBase::SinkAddFullBuffer, buffer);
-}
-
-// Not part of the sink interface: how many frames the preview sinks of this process have presented and
-// dropped, for measuring playback as it reaches the screen.
-CORVEL_EXPORT int DVOUTPUT_GetFrameCounts(int64_t* presented, int64_t* dropped) {
-    if (!presented || !dropped) return 0;
-    const dv::FrameCounts counts = dv::CountedFrames();
-    *presented = counts.presented;
-    *dropped = counts.dropped;
-    return 1;
 }

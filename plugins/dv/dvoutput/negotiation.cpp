@@ -135,10 +135,8 @@ void SetSinkSettings(SetSettingsStruct& request) {
     SinkSettings settings = proposed ? *proposed : LoadSinkSettings();
     DVDeviceList devices;
     devices.Enumerate();
-    // Without any DV device the program plays on the display, whatever the user chose for when there is one.
-    SinkSettings negotiated = settings;
-    negotiated.dvOutputOn = settings.dvOutputOn && devices.Count() > 0;
-    ImageFormatStruct format = useDefaults ? DefaultFormat(negotiated) : request.InputImageFormat;
+    // DV output stays on without a device: opening the sink asks for one, until the user gives up on it.
+    ImageFormatStruct format = useDefaults ? DefaultFormat(settings) : request.InputImageFormat;
     request.Result = !proposed;
     if (const std::optional<bool> ntsc = devices.IsDeviceNTSC(settings.dvPort)) SetDvStandard(format, *ntsc);
 
@@ -148,9 +146,7 @@ void SetSinkSettings(SetSettingsStruct& request) {
             request.Result = 1;
     }
     SaveSinkSettings(settings);
-    negotiated = settings;
-    negotiated.dvOutputOn = settings.dvOutputOn && devices.Count() > 0;
-    AttachSettings(format, negotiated);
+    AttachSettings(format, settings);
     request.OutputImageFormat = format;
 }
 

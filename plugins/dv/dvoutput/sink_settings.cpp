@@ -59,6 +59,14 @@ bool StoreSettings(ImageFormatStruct& format, const SinkSettings& settings) {
     return true;
 }
 
+DisplayMethod WorkingMethod(const SinkSettings& settings) {
+    const DisplayDevice display = GetDisplayDeviceTable().Row(settings.display);
+    DisplayMethod method = settings.method;
+    if (method == DisplayMethod::Blit && !display.blitWorks) method = DisplayMethod::Overlay;
+    if (method == DisplayMethod::Overlay && !display.overlayWorks) method = DisplayMethod::Gdi;
+    return method;
+}
+
 SinkSettings LoadSinkSettings() {
     const DisplayDeviceTable& table = GetDisplayDeviceTable();
     const Ini ini = OpenIni();
@@ -73,13 +81,7 @@ SinkSettings LoadSinkSettings() {
     settings.dvPreviewVga = ini->GetBool(kSection, "DV Preview VGA", true);
     settings.dvPort = ini->GetInt(kSection, "DV Port", 0);
 
-    if (!settings.dvOutputOn) {
-        const DisplayDevice display = table.Row(settings.display);
-        if (settings.method == DisplayMethod::Blit && !display.blitWorks)
-            settings.method = DisplayMethod::Overlay;
-        if (settings.method == DisplayMethod::Overlay && !display.overlayWorks)
-            settings.method = DisplayMethod::Gdi;
-    }
+    if (!settings.dvOutputOn) settings.method = WorkingMethod(settings);
     return settings;
 }
 

@@ -29,6 +29,10 @@ void AttachSettings(ImageFormatStruct& format, const SinkSettings& settings);
 // Rewrites the block that a format carries, in place; false when it carries none.
 bool StoreSettings(ImageFormatStruct& format, const SinkSettings& settings);
 
+// The method that plays on the settings' display: one that did not pass its trial there gives way to one that
+// did (Blit to Overlay, Overlay to GDI). With Wine's own DirectDraw none is tried, so that is GDI.
+DisplayMethod WorkingMethod(const SinkSettings& settings);
+
 // A stored method that does not work on the stored display gives way to one that does.
 SinkSettings LoadSinkSettings();
 void SaveSinkSettings(const SinkSettings& settings);

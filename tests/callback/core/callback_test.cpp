@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "callback/include/controls.h"
 #include "callback/include/file_names.h"
 #include "callback/include/ini.h"
@@ -30,6 +33,25 @@ TEST(Settings, SurviveARestartAndAgreeWithTheProfileFunctions) {
     EXPECT_EQ(ini->GetInt("A", "Count", 3, 0, 9), 0);
     EXPECT_EQ(ini->GetInt("C", "Theirs", 0), 5);
     EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("A", "Count", 0, path.c_str())), -7);
+}
+
+// Each release makes the file's writes durable; meanwhile another thread's settings must still read and
+// write.
+TEST(Settings, OneThreadsReleaseLosesNoneOfAnothersChanges) {
+    const std::string path = test::Scratch("shared.ini");
+    std::atomic<bool> done = false;
+    std::thread releasing([&] {
+        for (int count = 0; !done; ++count) OpenIni(path.c_str())->SetInt("Releasing", "Count", count);
+    });
+    const Ini ini = OpenIni(path.c_str());
+    int lost = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::string key = "Key" + std::to_string(i);
+        if (!ini->SetInt("Kept", key.c_str(), i) || ini->GetInt("Kept", key.c_str(), -1) != i) ++lost;
+    }
+    done = true;
+    releasing.join();
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(Settings, ADamagedFileGivesDefaults) {

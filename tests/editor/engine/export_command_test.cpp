@@ -1,6 +1,8 @@
 // The Export and Render All commands of the real program, where they cannot be carried out.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
@@ -8,6 +10,21 @@
 #include "tests/support/folders.h"
 
 namespace {
+
+// With the Export dialog so chosen, OK says that there is nothing to export; the dialog stays, and nothing is
+// written.
+void ExpectNothingToExport(test::Editor& editor, const std::function<void(HWND dialog)>& choose) {
+    editor.Command(IDM_EXPORT_SELECTION);
+    const HWND dialog = editor.WaitForDialog();
+    choose(dialog);
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "nothing");
+    editor.Press(dialog, IDOK);
+    editor.AnswerMessage("There is nothing to export");
+    EXPECT_TRUE(IsWindow(dialog));
+    editor.Close(dialog, IDCANCEL);
+    EXPECT_FALSE(win::FileExists(test::Scratch("nothing.avi")));
+    EXPECT_EQ(editor.FrontDialog(), nullptr);
+}
 
 TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     test::Editor editor;
@@ -27,18 +44,20 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     editor.Close(dialog, IDOK);
     EXPECT_NE(editor.AnswerMessage("Did NOT complete").find("broken"), std::string::npos);
 
-    // Nothing chosen: the dialog says so and stays, and nothing is written.
-    editor.Command(IDM_EXPORT_SELECTION);
-    const HWND again = editor.WaitForDialog();
-    editor.Check(again, IDC_EXPORT_VIDEO, false);
-    editor.Check(again, IDC_EXPORT_AUDIO, false);
-    editor.SetText(again, IDC_EXPORT_VIDEO_NAME, "nothing");
-    editor.Press(again, IDOK);
-    editor.AnswerMessage("There is nothing to export");
-    EXPECT_TRUE(IsWindow(again));
-    editor.Close(again, IDCANCEL);
-    EXPECT_FALSE(win::FileExists(test::Scratch("nothing.avi")));
-    EXPECT_EQ(editor.FrontDialog(), nullptr);
+    ExpectNothingToExport(editor, [&](HWND dialog) {
+        editor.Check(dialog, IDC_EXPORT_VIDEO, false);
+        editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+    });
+}
+
+// A project whose video and audio tracks are both off has nothing to export either.
+TEST(ExportCommand, SaysThatAProjectWithoutTracksHasNothingToExport) {
+    test::Editor editor;
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.WriteSetting("OUTPUT_SETTINGS", "HasVideo", "0");
+    editor.WriteSetting("OUTPUT_SETTINGS", "HasAudio", "0");
+    editor.Start();
+    ExpectNothingToExport(editor, [](HWND) {});
 }
 
 // With final files left closed, and no thumbnail, a clip cannot be rendered; the user learns which file it

@@ -26,29 +26,13 @@ namespace {
 constexpr char kAviWriter[] = "221A45C3-89EC-11d2-818D-00A0C96E62CA";
 constexpr char kWavWriter[] = "4347CEA1-3F28-11d1-8839-000094753E29";
 
-// A host finds only the plug-ins beside itself, so this program's imports are pointed at a copy of it.
-void CallHostAt(HMODULE host) {
-    auto* const base = reinterpret_cast<char*>(GetModuleHandleA(nullptr));
-    const auto* headers =
-        reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const auto* imports = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(
-        base + headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
-    while (std::strcmp(base + imports->Name, "vxfile.dll") != 0) ++imports;
-    auto* entry = reinterpret_cast<FARPROC*>(base + imports->FirstThunk);
-    for (auto* name = reinterpret_cast<uintptr_t*>(base + imports->OriginalFirstThunk); *name;
-         ++name, ++entry) {
-        DWORD protection = 0;
-        VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection);
-        *entry = GetProcAddress(host, reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + *name)->Name);
-    }
-}
-
 Studio& InstallStudio() {
     static const HMODULE module = [] {
         for (const std::string& name : win::ListFiles(test::Installed("*.vxf"))) {
             test::WriteBytes(test::Scratch(name), test::ReadBytes(test::Installed(name)));
         }
-        CallHostAt(test::LoadPrivateHost({test::Fake("studio_devices.vxf")}));
+        test::PointImportsAt(GetModuleHandleA(nullptr), "vxfile.dll",
+                             test::LoadPrivateHost({test::Fake("studio_devices.vxf")}));
         test::LoadHost();
         for (const std::string& name : win::ListFiles(test::Installed("*.dat"))) {
             test::WriteBytes(ProgramDirectory() + name, test::ReadBytes(test::Installed(name)));

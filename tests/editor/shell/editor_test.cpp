@@ -409,7 +409,9 @@ TEST_F(EditorTest, DamagedSettingsFilesGiveDefaults) {
     for (int i = 0; i < 5000; ++i) damage += static_cast<char>(i * 7919 % 251);
     damage +=
         "\n[COMPOSITION]\nInitialWidth=-5\nInitialXPosition=2000000000\nInThumbMode=77\nZoomLevel=-9\n"
-        "[COLORSANDFONTS]\nMainWindowsRGB=teal\n[CommandLocation]\nPlay=x\n";
+        "[COLORSANDFONTS]\nMainWindowsRGB=teal\n[CommandLocation]\nPlay=x\n"
+        // The desk has no DV device to ask for.
+        "[DDRAWSINK]\nDV Output On=0\n";
     test::WriteBytes(editor.SettingsPath(), media::AsBytes(damage));
     test::WriteBytes(editor.Folder() + "InterfaceSettings.dat", media::AsBytes(damage + "[COLORSANDFONTS\n"));
     editor.Start();

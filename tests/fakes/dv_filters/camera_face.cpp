@@ -3,6 +3,7 @@
 #include <ks.h>
 #include <ksmedia.h>
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -145,7 +146,16 @@ HRESULT CameraInput::Receive(IMediaSample* sample) {
     sample->GetPointer(&bytes);
     DWORD written = 0;
     const DWORD length = static_cast<DWORD>(sample->GetActualDataLength());
-    return WriteFile(file_, bytes, length, &written, nullptr) && written == length ? S_OK : E_FAIL;
+    if (!WriteFile(file_, bytes, length, &written, nullptr) || written != length) return E_FAIL;
+    const std::string times = FromEnvironment("DV_CAMERA_TIMES", "");
+    REFERENCE_TIME start = 0, stop = 0;
+    if (!times.empty() && SUCCEEDED(sample->GetTime(&start, &stop))) {
+        if (FILE* log = std::fopen(times.c_str(), "a")) {
+            std::fprintf(log, "%lld %lld\n", static_cast<long long>(start), static_cast<long long>(stop));
+            std::fclose(log);
+        }
+    }
+    return S_OK;
 }
 
 CameraFace::CameraFace(IUnknown* camera, std::function<int()> tapeFrame, int framesPerSecond)

@@ -1,10 +1,10 @@
 // The filter face of the DV camera stand-in: what the system's DV driver shows a graph.
 // - Its input pin takes interleaved DV, as the DV multiplexer sends it, and appends each frame to the file
-// that
-//   DV_CAMERA_RECORDING names (else "camera.dv" in the current folder).
+//   that DV_CAMERA_RECORDING names (else "camera.dv" in the current folder), and its times as a line
+//   "start stop" to the file that DV_CAMERA_TIMES names, when it names one.
 // - Its capture and preview pins play interleaved DV from the tape: frame n of the tape is frame n of the
-// file
-//   that DV_CAMERA_TAPE names, and each run starts where the tape stands. With a clock they keep its time.
+//   file that DV_CAMERA_TAPE names, and each run starts where the tape stands. With a clock they keep its
+//   time.
 // - It can tell the graph that the device went or came back.
 // The camera object aggregates it, so that the face answers for the camera.
 #pragma once

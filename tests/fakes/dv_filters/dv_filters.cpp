@@ -8,7 +8,9 @@
 // writer.
 //
 // The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
-// (made by ffmpeg, named by their colour), whose colour is nearest the frame's average. The multiplexer
+// (made by ffmpeg, named by their colour), whose colour is nearest the frame's average; and each UYVY or
+// YUY2 frame with a DV frame of its block means (dc_frame.h). It is also listed among the video
+// compressors as "DV Video Encoder". The multiplexer
 // passes each video frame on as an interleaved frame, and writes the sound it is given to "dv_mux.wav" in
 // the current folder, with the times of each block in "dv_mux.txt".
 #include <dshow.h>
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "libs/dshow/server.h"
+#include "tests/fakes/dv_filters/dc_frame.h"
 #include "tests/fakes/dv_filters/pass_filter.h"
 
 namespace {
@@ -31,6 +34,12 @@ constexpr int kNtsc = 2000, kPal = 2001;
 
 bool IsRgb32(const dshow::CMediaType& type) {
     return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 &&
+           type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER);
+}
+
+bool IsYuv(const dshow::CMediaType& type) {
+    return type.majortype == MEDIATYPE_Video &&
+           (type.subtype == MEDIASUBTYPE_UYVY || type.subtype == MEDIASUBTYPE_YUY2) &&
            type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER);
 }
 
@@ -90,7 +99,7 @@ public:
         return S_OK;
     }
 
-    bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type); }
+    bool AcceptsInput(int, const dshow::CMediaType& type) override { return IsRgb32(type) || IsYuv(type); }
 
     bool OutputType(int, dshow::CMediaType& type) override {
         if (!Input(0).IsConnected()) return false;
@@ -113,9 +122,18 @@ public:
     }
 
     HRESULT OnSample(int, IMediaSample* sample) override {
-        if (palette_.empty()) palette_ = LoadPalette();
         BYTE* pixels = nullptr;
         sample->GetPointer(&pixels);
+        const dshow::CMediaType& input = Input(0).CurrentMediaType();
+        if (IsYuv(input)) {
+            const auto& bitmap = reinterpret_cast<const VIDEOINFOHEADER*>(input.pbFormat)->bmiHeader;
+            if (sample->GetActualDataLength() < bitmap.biWidth * std::abs(bitmap.biHeight) * 2) return E_FAIL;
+            const std::vector<uint8_t> frame =
+                fakes::EncodeDcFrame(pixels, bitmap.biWidth, bitmap.biHeight,
+                                     input.subtype == MEDIASUBTYPE_UYVY, standard_ == kPal, encoded_++);
+            return DeliverCopy(sample, frame.data(), static_cast<LONG>(frame.size()));
+        }
+        if (palette_.empty()) palette_ = LoadPalette();
         const LONG count = sample->GetActualDataLength() / 4;
         double blue = 0, green = 0, red = 0;
         for (LONG i = 0; i < count; ++i) {
@@ -140,6 +158,7 @@ public:
 private:
     int standard_ = kNtsc;
     int dvFormat_ = 0, resolution_ = 0;
+    int encoded_ = 0;
     std::vector<PaletteFrame> palette_;
 };
 
@@ -549,6 +568,52 @@ const dshow::FactoryEntry kServer[] = {
     {L"WAV Dest", &kWavWriter, Create<WavWriterStandIn>, nullptr, nullptr},
 };
 
+std::wstring Text(REFGUID id) {
+    wchar_t text[40] = {};
+    StringFromGUID2(id, text, 40);
+    return text;
+}
+
+// The encoder's entry among the video compressors, where the device enumerator lists it.
+std::wstring CompressorKey() {
+    return L"CLSID\\" + Text(CLSID_VideoCompressorCategory) + L"\\Instance\\" + Text(CLSID_DVVideoEnc);
+}
+
+HRESULT ListAsCompressor() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, CompressorKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return SELFREG_E_CLASS;
+    const auto set = [&](const wchar_t* name, const std::wstring& value) {
+        return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    };
+    const bool done = set(L"FriendlyName", L"DV Video Encoder") && set(L"CLSID", Text(CLSID_DVVideoEnc));
+    RegCloseKey(key);
+    return done ? S_OK : SELFREG_E_CLASS;
+}
+
+HMODULE ThisServer() {
+    return dshow::ModuleOf(reinterpret_cast<const void*>(&ThisServer));
+}
+
 }  // namespace
 
-DSHOW_SERVER_ENTRY_POINTS(kServer)
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID id, void** object) {
+    return dshow::GetClassObject(kServer, clsid, id, object);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return dshow::CanUnloadNow();
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer() {
+    const HRESULT registered = dshow::RegisterServers(kServer, ThisServer(), true);
+    return FAILED(registered) ? registered : ListAsCompressor();
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, CompressorKey().c_str());
+    return dshow::RegisterServers(kServer, ThisServer(), false);
+}

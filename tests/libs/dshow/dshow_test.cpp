@@ -52,6 +52,9 @@ public:
         : CSourceStream(L"Counting stream", result, filter, L"Out"), frames_(frames) {}
 
     std::atomic<int> filled = 0;
+    // While closed, every frame after the first waits for it (5 s at most) before it is filled.
+    std::atomic<bool> gateOpen = true;
+    REFERENCE_TIME frameLength = kFrame;
 
 protected:
     HRESULT GetMediaType(CMediaType* type) override {
@@ -70,11 +73,12 @@ protected:
     }
     HRESULT FillBuffer(IMediaSample* sample) override {
         if (next_ == frames_) return S_FALSE;
+        if (next_ > 0) Eventually([&] { return gateOpen.load(); });
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
         std::memset(bytes, next_, kFrameBytes);
         sample->SetActualDataLength(kFrameBytes);
-        REFERENCE_TIME start = next_ * kFrame, end = start + kFrame;
+        REFERENCE_TIME start = next_ * frameLength, end = start + frameLength;
         sample->SetTime(&start, &end);
         ++next_;
         ++filled;
@@ -194,10 +198,14 @@ public:
         rendered_.push_back({bytes[0], sample->GetActualDataLength(), start});
         return S_OK;
     }
+    void OnReceiveFirstSample(IMediaSample*) override { ++held; }
     std::vector<Rendered> Samples() {
         const win::Guard guard(lock_);
         return rendered_;
     }
+
+    // Samples that arrived while paused, to be held.
+    std::atomic<int> held = 0;
 
 private:
     const GUID subtype_;
@@ -231,10 +239,25 @@ public:
         if (control) control->Stop();
     }
     void Add(IBaseFilter* filter, const wchar_t* name) { EXPECT_EQ(S_OK, builder->AddFilter(filter, name)); }
+    // This run's completion, taken from the event queue: Wine's WaitForCompletion still answers with the
+    // last run's after a stop and a new run.
     long WaitForCompletion() {
-        long code = 0;
-        EXPECT_EQ(S_OK, events->WaitForCompletion(5000, &code));
-        return code;
+        const ULONGLONG giveUp = GetTickCount64() + 5000;
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            long code = 0;
+            LONG_PTR first = 0, second = 0;
+            const HRESULT got =
+                events->GetEvent(&code, &first, &second, now < giveUp ? static_cast<long>(giveUp - now) : 0);
+            // E_ABORT also comes early, when the queue's event was set for an event already taken.
+            if (got == E_ABORT && now < giveUp) continue;
+            if (FAILED(got)) {
+                ADD_FAILURE() << "no completion within 5 s";
+                return 0;
+            }
+            events->FreeEventParams(code, first, second);
+            if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT) return code;
+        }
     }
 
     win::ComApartment apartment;
@@ -290,6 +313,32 @@ TEST(DirectShowLayer, APausedRendererHoldsTheFirstSampleUntilTheGraphRuns) {
     EXPECT_EQ(3u, collector->Samples().size());
 }
 
+TEST(DirectShowLayer, APauseWhileASampleWaitsForItsTimeHoldsItUntilTheNextRun) {
+    Graph graph;
+    auto* source = new CountingSource(4);
+    constexpr REFERENCE_TIME kLength = 2'000'000;
+    source->stream->frameLength = kLength;
+    auto* collector = new Collector;
+    const auto sourceFilter = Hold(source), renderer = Hold(collector);
+    graph.Add(sourceFilter.Get(), L"Source");
+    graph.Add(renderer.Get(), L"Renderer");
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(),
+                                                 PinOf(renderer.Get(), L"In").Get(), nullptr));
+    ASSERT_EQ(S_OK, graph.builder->SetDefaultSyncSource());
+    ASSERT_EQ(S_OK, graph.control->Run());
+    // Frame 1 is due 200 ms after the start: pause and run again while it waits, twice.
+    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 2; }));
+    for (int pause = 0; pause < 2; ++pause) {
+        ASSERT_EQ(S_OK, graph.control->Pause());
+        Sleep(20);
+        ASSERT_EQ(S_OK, graph.control->Run());
+    }
+    EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
+    const auto samples = collector->Samples();
+    ASSERT_EQ(4u, samples.size()) << "no frame is lost to a pause";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(i * kLength, samples[i].start);
+}
+
 TEST(DirectShowLayer, ARendererPassesSeekingToThePinUpstreamAndTellsWhereItIs) {
     Graph graph;
     auto* source = new CountingSource(3, nullptr, true);
@@ -326,12 +375,15 @@ TEST(DirectShowLayer, AFlushWhilePausedDropsTheHeldSample) {
     const auto input = PinOf(renderer.Get(), L"In");
     ASSERT_EQ(S_OK,
               graph.builder->ConnectDirect(PinOf(sourceFilter.Get(), L"Out").Get(), input.Get(), nullptr));
+    // As a seeking source would, this one sends nothing more until the flush is over.
+    source->stream->gateOpen = false;
     ASSERT_EQ(S_OK, graph.control->Pause());
-    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return collector->held >= 1; }));
     ASSERT_EQ(S_OK, input->BeginFlush());
     ASSERT_EQ(S_OK, input->EndFlush());
-    ASSERT_TRUE(Eventually([&] { return source->stream->filled >= 2; }));
-    Sleep(50);
+    source->stream->gateOpen = true;
+    ASSERT_TRUE(Eventually([&] { return collector->held >= 2; }));
+    EXPECT_TRUE(collector->Samples().empty());
     ASSERT_EQ(S_OK, graph.control->Run());
     EXPECT_EQ(EC_COMPLETE, graph.WaitForCompletion());
     const auto samples = collector->Samples();

@@ -51,8 +51,8 @@ protected:
         return test::DecodeSamples(name);
     }
 
-    bool Queue(int start, int length) {
-        QueuePlayingStruct range{.Start = start, .Length = length};
+    bool Queue(int start, int length, uint32_t flags = 0) {
+        QueuePlayingStruct range{.Flags = flags, .Start = start, .Length = length};
         return CALL_DEVICE(AVFILE_QueuePlaying, playlist, &range);
     }
 
@@ -92,17 +92,30 @@ TEST_F(Playing, AdjoiningSegmentsAreHeardInOrderWithoutASeam) {
 }
 
 TEST_F(Playing, APrintHandsWhatItQueuesToTheSoundTap) {
-    ASSERT_TRUE(CALL_DEVICE(AVFILE_ClosePlaylist, playlist));
-    OpenPlaylistStruct request{.Flags = OpenPlaylistFlag::kPrintToTape, .AudioFormat = &format};
-    ASSERT_TRUE(CALL_DEVICE(AVFILE_OpenPlaylist, &playlist, &request));
     const std::vector<int16_t> tone = Add(0, "sine 440 vol 0.4");
-    ASSERT_TRUE(Queue(0, kRate));
     std::vector<int16_t> taken(kRate / 2 * 2);
-    // What is queued is in the tap before it is heard.
-    EXPECT_EQ(kRate / 2, SoundTapTake(0, taken.data(), kRate / 2));
-    EXPECT_TRUE(test::Near(taken, std::vector<int16_t>(tone.begin(), tone.begin() + kRate), 1));
+    ASSERT_TRUE(Queue(0, kRate));
+    EXPECT_EQ(0, SoundTapTake(0, taken.data(), kRate / 2)) << "plain playback";
     EXPECT_TRUE(CALL_DEVICE(AVFILE_StopPlaying, playlist));
-    EXPECT_EQ(0, SoundTapTake(0, taken.data(), 100)) << "the run is over";
+
+    // A playlist opened for printing, or a print's queue on one that was not reopened for it.
+    struct Print {
+        uint32_t openFlags, queueFlags;
+    };
+    for (const Print print :
+         {Print{OpenPlaylistFlag::kPrintToTape, 0}, Print{0, QueueFlag::kToTape | QueueFlag::kAudio}}) {
+        SCOPED_TRACE(print.openFlags);
+        ASSERT_TRUE(CALL_DEVICE(AVFILE_ClosePlaylist, playlist));
+        OpenPlaylistStruct request{.Flags = print.openFlags, .AudioFormat = &format};
+        ASSERT_TRUE(CALL_DEVICE(AVFILE_OpenPlaylist, &playlist, &request));
+        ASSERT_TRUE(CALL_DEVICE(AVFILE_AddSegmentToPlaylist, playlist, &clips.front().segment));
+        ASSERT_TRUE(Queue(0, kRate, print.queueFlags));
+        // What is queued is in the tap before it is heard.
+        EXPECT_EQ(kRate / 2, SoundTapTake(0, taken.data(), kRate / 2));
+        EXPECT_TRUE(test::Near(taken, std::vector<int16_t>(tone.begin(), tone.begin() + kRate), 1));
+        EXPECT_TRUE(CALL_DEVICE(AVFILE_StopPlaying, playlist));
+        EXPECT_EQ(0, SoundTapTake(0, taken.data(), 100)) << "the run is over";
+    }
 }
 
 TEST_F(Playing, OnlyWholeSegmentsAreCleared) {

@@ -22,6 +22,8 @@ protected:
         Calls::Clear();
         camera_ = win::LoadModule(test::Fake("dv_camera.dll"));
         const Ini ini = OpenIni();
+        // The program's settings file outlives a test: each starts from these values alone.
+        DeleteFileA(ini->Path());
         ini->SetInt("dvtransport", "Pause Delay", 10);
         ini->SetInt("dvtransport", "Jog Delay", 10);
         ini->SetInt("dvtransport", "Record Delay", 600);

@@ -2,6 +2,9 @@
 // system's DV filters, and the fall-back to the display when no device answers.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -174,6 +177,16 @@ TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) 
     events->FreeEventParams(code, first, second);
     ASSERT_EQ(S_OK, graph.Stop());
     EXPECT_EQ(sent, test::ReadBytes("camera.dv"));
+}
+
+int ThreadCount() {
+    const win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 thread{.dwSize = sizeof thread};
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot.Get(), &thread); more;
+         more = Thread32Next(snapshot.Get(), &thread))
+        count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    return count;
 }
 
 bool IsFreed(void* block) {
@@ -424,6 +437,7 @@ TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheR
                            .Window = GetDesktopWindow(),
                            .OfferedFormats = &offered};
     void* sink = nullptr;
+    const int threadsBefore = ThreadCount();
     {
         const test::Messages messages(IDCANCEL);
         ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenSink, &sink, &request));
@@ -435,6 +449,9 @@ TEST_F(DvSink, WithoutADeviceTheUserIsAskedAndCancelFallsBackToTheDisplayForTheR
     EXPECT_EQ(SinkFlag::kPreview, info.Flags & (SinkFlag::kPreview | SinkFlag::kDvOutput));
     EXPECT_FALSE(SettingsOf(output)->dvOutputOn);
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseSink, sink));
+    // Under Wine the display draws with GDI: DirectDraw, whose graphics would run threads of their own to
+    // the end of the process, is never started.
+    EXPECT_EQ(threadsBefore, ThreadCount());
 
     // Switched off, the display comes without a question.
     const test::Messages none;

@@ -248,6 +248,25 @@ TEST_F(PreviewSink, ChoosesASurfaceOrFallsBackToGdi) {
     EXPECT_TRUE(WindowShows(kBlue, kRed));
 }
 
+// Wine's DirectDraw deadlocks the window code, and setting it up costs every start a share of a second.
+TEST_F(PreviewSink, UnderWineDrawsWithGdiAndNeverSetsUpDirectDraw) {
+    for (const DisplayMethod method : {DisplayMethod::Blit, DisplayMethod::Overlay}) {
+        SinkSettings settings{.method = method};
+        OwnedImageFormat output = program;
+        AttachSettings(output, settings);
+        ImageFormatStruct offered = MakeImageFormat(kYuy2, kWidth, kHeight);
+        WritingFileInfoStruct offers{.ImageFormats = &offered, .ImageFormatCount = 1};
+        OpenSinkStruct listed{.OutputFormat = &output,
+                              .ProgramFormat = &program,
+                              .Window = window.Get(),
+                              .OfferedFormats = &offers};
+        const auto gdiSink = CDDrawSink::Open(listed, OpenListedDisplay);
+        ASSERT_TRUE(gdiSink && gdiSink->GetSinkInfo(info));
+        EXPECT_STREQ(info.ImageFormats[0].Guid, kRgb24Stride);
+    }
+    EXPECT_EQ(GetModuleHandleA("ddraw.dll"), nullptr);
+}
+
 TEST_F(PreviewSink, DescribesItself) {
     Open(DisplayMethod::Blit, {kRgba}, {.resolution = ImageFlag::kHalfResolution, .forceRender = true});
     EXPECT_EQ(info.Flags, SinkFlag::kPreview | SinkFlag::kRenderEffectsAhead);

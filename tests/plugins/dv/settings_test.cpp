@@ -47,12 +47,51 @@ TEST_F(OutputModule, DefaultsToTheStoredDisplay) {
     EXPECT_TRUE(std::ranges::equal(ExtraBytes(format), block));
 }
 
-TEST_F(OutputModule, WithoutADvDeviceTheDisplayPlaysEvenWithDvOutputOn) {
+// Opening the sink asks for the device then (DvSink tests).
+TEST_F(OutputModule, DvOutputStaysOnWithoutADvDevice) {
     OpenIni()->SetBool(kSection, "DV Output On", true);
     EXPECT_EQ(Negotiate(SettingsFlag::kUseDefaults), 1);
-    EXPECT_TRUE(format.Is(FormatId::kYuy2));
-    EXPECT_FALSE(SettingsOf(format)->dvOutputOn);
-    EXPECT_TRUE(OpenIni()->GetBool(kSection, "DV Output On", false)) << "the choice waits for a device";
+    EXPECT_TRUE(format.Is(FormatId::kDv));
+    EXPECT_EQ(format.Width, 720);
+    EXPECT_EQ(format.Height, 480);
+    EXPECT_EQ(format.Rate, 30);
+    EXPECT_EQ(format.Scale, 1);
+    EXPECT_EQ(format.ImageSize, 120'000);
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
+    EXPECT_EQ(Negotiate(0), 0);
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn) << "a block passes through as it is";
+}
+
+// A block made with DV output on, or on another computer, may name a method that this display did not pass.
+TEST_F(OutputModule, TheDisplayPlaysOnlyWithAMethodThatWorksThere) {
+    const DisplayMethod working = WorkingMethod({.method = DisplayMethod::Blit});
+    ImageFormatStruct program = MakeImageFormat(FormatId::kRgba, 64, 48);
+    ImageFormatStruct yuy2 = MakeImageFormat(FormatId::kYuy2, 64, 48);
+    WritingFileInfoStruct offered{.ImageFormats = &yuy2, .ImageFormatCount = 1};
+    for (const bool dvOutputOn : {false, true}) {
+        SCOPED_TRACE(dvOutputOn ? "DV output on, without a device" : "DV output off");
+        OwnedImageFormat output = program;
+        AttachSettings(output, {.method = DisplayMethod::Blit, .dvOutputOn = dvOutputOn});
+        OpenSinkStruct request{.OutputFormat = &output,
+                               .ProgramFormat = &program,
+                               .Window = GetDesktopWindow(),
+                               .OfferedFormats = &offered};
+        const test::Messages giveUp(IDCANCEL);
+        void* sink = nullptr;
+        ASSERT_EQ(CALL_PLUGIN(module, AVFILE_OpenSink, &sink, &request), 1);
+        const std::vector<std::string> asked = giveUp.Texts();
+        EXPECT_EQ(!asked.empty() && asked.back().find("could not connect") != std::string::npos, dvOutputOn)
+            << testing::PrintToString(asked);
+        SinkInfoStruct info{.Size = sizeof info};
+        ASSERT_EQ(CALL_PLUGIN(module, AVFILE_GetSinkInfo, sink, &info), 1);
+        ASSERT_GT(info.ImageFormatCount, 0);
+        // GDI draws rows of RGB; the DirectDraw methods take the offered YUY2.
+        EXPECT_EQ(info.ImageFormats[0].Is(FormatId::kRgb24Stride), working == DisplayMethod::Gdi);
+        EXPECT_EQ(SettingsOf(output)->method, working) << "for the rest of the run";
+        EXPECT_FALSE(SettingsOf(output)->dvOutputOn);
+        CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromGetSinkInfo, sink, &info);
+        EXPECT_EQ(CALL_PLUGIN(module, AVFILE_CloseSink, sink), 1);
+    }
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {

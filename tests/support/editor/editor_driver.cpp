@@ -116,6 +116,8 @@ Editor::Editor(std::string folder, DWORD patienceMs) : folder_(std::move(folder)
 
 Editor::Editor() : Editor(Scratch("corvel\\"), kPatienceMs) {
     CopyProgram(Installed(), folder_);
+    // A desk has no DV device, and DV output that is on asks for one each time the program plays.
+    WriteSetting("DDRAWSINK", "DV Output On", "0");
     // The default project's video folder lies outside the program's, where an earlier test may have used it.
     std::error_code ignored;
     fs::remove_all("C:\\DEFAULT", ignored);

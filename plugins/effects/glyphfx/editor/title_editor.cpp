@@ -476,6 +476,10 @@ void TitleEditor::PaintEdit(HWND window, HDC dc) {
     SetViewportOrgEx(buffer, 0, 0, nullptr);
     if (!showTrackers_) return;
     DrawTrackers(edit_, buffer);
+    if (CTextGlyph* text = EditedText(); text && text->IsPlaceholderSelected() && editingAgent_ == &agent) {
+        const RECT selected = ClientRectOf(edit_, *text);
+        InvertRect(buffer, &selected);
+    }
     if (title_.ShowSafeTitleArea()) {
         const int insetX = win::Width(picture) / 10;
         const int insetY = win::Height(picture) / 10;

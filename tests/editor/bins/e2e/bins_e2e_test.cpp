@@ -260,7 +260,8 @@ TEST_F(Bins, TheWindowComesBackAsItWasLeft) {
     Start();
     const RECT found = win::WindowRect(root);
     EXPECT_TRUE(EqualRect(&found, &left));
-    EXPECT_FALSE(editor.FindAll("ItemStats", root).empty());
+    // In the list view the column headings show.
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(root, IDM_SORT_BY_TYPE)));
 }
 
 TEST_F(Bins, SubBinWindowsComeBackWithTheirProject) {

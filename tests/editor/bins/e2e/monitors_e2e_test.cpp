@@ -199,12 +199,21 @@ TEST_F(MonitorFrames, TransparencyShowsTheCheckerboard) {
 using FreshMonitors = BinsFixture;
 
 // Scroll bars are shown unless the picture fits the window.
-TEST_F(FreshMonitors, OnlyThePlaybackMonitorFitsItsWindow) {
+TEST_F(FreshMonitors, OnlyThePlaybackMonitorFitsItsWindowAndNoneOptimisesToolDrawing) {
     Start();
     editor.Command(IDM_SHOW_ALL_MONITORS);
     for (const char* title : {"Playback", "Result", "Source 1", "Source 2"}) {
         const HWND monitor = Titled("Preview", title);
         EXPECT_EQ((GetWindowLongA(monitor, GWL_STYLE) & WS_HSCROLL) == 0, title[0] == 'P') << title;
+    }
+    // As each stores it: none optimises tool drawing, and only Playback (kind 1) fits.
+    editor.Exit();
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::string index = std::to_string(slot);
+        SCOPED_TRACE(index);
+        const bool playback = editor.ReadSetting("PREVIEW", ("Type" + index).c_str()) == "1";
+        EXPECT_EQ(editor.ReadSetting("PREVIEW", ("ZoomToFit" + index).c_str()), playback ? "1" : "0");
+        EXPECT_EQ(editor.ReadSetting("PREVIEW", ("OptimizeToolDrawing" + index).c_str()), "0");
     }
 }
 

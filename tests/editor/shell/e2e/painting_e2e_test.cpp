@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "editor/resources/commands.h"
+#include "libs/media/text.h"
+#include "libs/win/handle.h"
 #include "libs/win/window.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
+#include "tests/support/tools.h"
 
 namespace {
 
@@ -70,6 +73,36 @@ TEST_F(Painting, AnItemDroppedFromTheBinShowsItsColourAndPictureWhereThePointerR
     EXPECT_GT(Share(item, SchemeColour("VideoBackRGB")), 0.1);
     EXPECT_GT(Share(item, RGB(255, 0, 0)), 0.2);
     EXPECT_NE(test::Editor::Text(editor.Find("ItemFloater")).find("clip.avi"), std::string::npos);
+}
+
+// A user who lets go and moves straight on while the editor is busy: the drop lands where the button came
+// up, painted at once, though the pointer is elsewhere by the time the editor takes the release.
+TEST_F(Painting, AnItemDroppedAsThePointerMovesOnLandsWhereReleasedAndIsPaintedAtOnce) {
+    Start();
+    const HWND video = editor.Find("MediaMain");
+    editor.MoveMouse(editor.Find("ItemPicture"), {12, 12});
+    editor.MouseDown();
+    editor.MoveMouse(video, {120, 40});
+    POINT release{101, 15}, away = test::Editor::Middle(editor.Find("LibraryWindow"));
+    editor.MoveMouse(video, release);
+    ClientToScreen(video, &release);
+    ClientToScreen(editor.Find("LibraryWindow"), &away);
+    {
+        // The editor is held still meanwhile, as a busy one would be.
+        const win::Handle thread(
+            OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(video, nullptr)));
+        ASSERT_NE(SuspendThread(thread.Get()), static_cast<DWORD>(-1));
+        test::Shell(media::Format("xdotool mouseup 1 mousemove %ld %ld", away.x, away.y));
+        ResumeThread(thread.Get());
+    }
+    editor.Sync();
+
+    const HWND item = editor.Find("MediaWnd");
+    const RECT placed = win::WindowRect(item);
+    EXPECT_TRUE(PtInRect(&placed, release)) << placed.left << ".." << placed.right << " " << release.x;
+    editor.SaveScreenshot("dropped_moving_on");
+    EXPECT_GT(Share(item, SchemeColour("VideoBackRGB")), 0.1);
+    EXPECT_GT(Share(item, RGB(255, 0, 0)), 0.2);
 }
 
 // The labels of the floater and of the bin rows, filled or empty, keep the scheme's background.

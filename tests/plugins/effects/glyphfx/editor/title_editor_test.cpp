@@ -251,6 +251,74 @@ TEST_F(TitleEditing, DraggingMovesTheObjectAndAnUndoPutsItBack) {
     EXPECT_EQ(title_.GetPrimarySelection(), nullptr);
 }
 
+// A new text's "text" is a placeholder: once a click edits it, what is typed, pasted or deleted replaces it
+// whole, in one step that undo takes back. An ordinary text takes what is typed at the click.
+TEST_F(TitleEditing, TypingIntoANewTextReplacesItsPlaceholder) {
+    Open();
+    const auto middleOf = [&](const CGlyph& glyph) {
+        const FloatPair at = glyph.GetLocation();
+        const FloatPair size = glyph.GetSize();
+        return MAKELPARAM(RoundHalfAway(at.first + size.first / 2),
+                          RoundHalfAway(at.second + size.second / 2));
+    };
+    const auto click = [&](LPARAM at) {
+        PostMessageA(Monitor(), WM_LBUTTONUP, 0, at);
+        SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    };
+    const auto type = [&](std::string_view characters) {
+        for (const char code : characters) Char(static_cast<uint8_t>(code));
+    };
+    struct Case {
+        const char* typed;
+        int key;  // pressed after typing, or 0
+        const char* reads;
+    };
+    for (const Case& row :
+         {Case{"Hi", 0, "Hi"}, Case{"", VK_BACK, ""}, Case{"", VK_DELETE, ""}, Case{"", VK_RIGHT, "text"}}) {
+        SCOPED_TRACE(std::string(row.typed) + " " + std::to_string(row.key));
+        AltKey('T');
+        auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
+        ASSERT_NE(text, nullptr);
+        type("x");  // not editing yet: the host's
+        EXPECT_EQ(text->Text(), "text");
+        click(middleOf(*text));  // the new text was selected: this click edits it
+        ASSERT_TRUE(text->IsEditing());
+        EXPECT_TRUE(text->IsPlaceholderSelected());
+        EXPECT_EQ(text->CaretIndex(), 4);
+        type(row.typed);
+        if (row.key) SendMessageA(Monitor(), WM_KEYDOWN, row.key, 1);
+        EXPECT_EQ(text->Text(), std::string(row.reads));
+        EXPECT_EQ(Count(), 1) << "the text stays";
+        if (row.key == VK_RIGHT) {
+            type("y");  // the caret moved: the selection is gone
+            EXPECT_EQ(text->Text(), "texty");
+        } else if (*row.typed) {
+            Char(26);
+            EXPECT_EQ(text->Text(), "H");
+            Char(26);  // the placeholder and the first character were one step
+            EXPECT_EQ(text->Text(), "text");
+        }
+        AltKey('D');
+        ASSERT_EQ(Count(), 0);
+    }
+
+    // Typed into once, it is ordinary text: a click puts the caret there, and typing inserts.
+    AltKey('T');
+    auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
+    click(middleOf(*text));
+    type("ab");
+    SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(kWidth - 2, kHeight - 2));  // nothing there
+    EXPECT_FALSE(text->IsEditing());
+    click(middleOf(*text));
+    click(middleOf(*text));
+    EXPECT_FALSE(text->IsPlaceholderSelected());
+    EXPECT_TRUE(text->IsEditing());
+    type("c");
+    EXPECT_EQ(text->Text().size(), 3u);
+    EXPECT_NE(text->Text(), "c");
+}
+
 // Scripts the next file dialog of this thread: a path chosen, or Cancel.
 void AnswerFileDialog(std::string path) {
     test::WhenDialogOpens([path](const win::Controls& dialog) {

@@ -85,6 +85,8 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Click(monitor, InMonitor(monitor, 300, 230));  // nothing there: the monitor takes the keyboard
     editor.Key('T', {VK_MENU});
     editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_placeholder");
     editor.Type("Corvel");
     editor.Key('G', {VK_MENU});
     editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
@@ -133,6 +135,22 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     const std::vector<test::Picture> after = ExportFrames("after");
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pixels, before[i].pixels) << "frame " << i;
+}
+
+// A result monitor opened while the title is being edited shows the title, and the editor takes it over.
+class TitleEditorLateMonitor : public TitleEditor {
+protected:
+    TitleEditorLateMonitor() { editor.WriteSetting("PREVIEW", "PreviewOn2", "0"); }
+};
+
+TEST_F(TitleEditorLateMonitor, TakesOverAResultMonitorOpenedLater) {
+    Place();
+    editor.Command(IDM_SHOW_RESULT_MONITOR);
+    const HWND monitor = ResultMonitor();
+    editor.Click(monitor, InMonitor(monitor, 300, 230));
+    editor.Key('T', {VK_MENU});
+    editor.Sync();
+    editor.SaveScreenshot("title_editor_late_monitor");
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "libs/media/avi_video.h"
+
+namespace media {
+namespace {
+
+using enum PixelLayout;
+
+Bytes Pattern(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 251);
+    return bytes;
+}
+
+// The bands must give what one conversion of the whole frame gives, whichever way the rows run and however
+// the band size falls on them.
+TEST(ReadConvertedAviFrame, GivesWhatTheWholeFrameConvertedGives) {
+    const struct {
+        PictureShape stored, shape;
+        size_t bandBytes;
+    } cases[] = {
+        {{Bgr24, 17, 13, 52, FieldStorage::Woven, true}, {Bgra32, 17, 13}, 3 * 52},
+        {{Bgr24, 17, 13, 52, FieldStorage::Woven, true}, {Bgra32, 17, 13}, 3 * 52 + 51},
+        {{Bgr24, 17, 13, 52}, {Bgra32, 17, 13, 0, FieldStorage::Woven, true}, 52},
+        {{Bgr24, 16, 9, 48, FieldStorage::Woven, true},
+         {Bgra32, 16, 9, 0, FieldStorage::Woven, true},
+         100'000},
+        {{Yuy2, 18, 7}, {Bgra32, 18, 7, 80}, 2 * 36},
+        {{Bgra32, 5, 6, 0, FieldStorage::Woven, true}, {Bgr24, 5, 6, 16}, 4 * 20},
+    };
+    for (const auto& each : cases) {
+        const Bytes file = Pattern(100 + each.stored.Bytes() + 7);
+        const MemorySource source(file);
+        const AviVideo::Frame frame{
+            {.position = 100, .size = static_cast<uint32_t>(each.stored.Bytes() + 7)}};
+        Bytes expected(each.shape.Bytes()), banded(each.shape.Bytes()), band(each.bandBytes);
+        ASSERT_TRUE(ConvertPicture(each.stored, ByteSpan(file).subspan(100), each.shape, expected));
+        EXPECT_EQ(ReadConvertedAviFrame(source, frame, each.stored, each.shape, banded, band), true)
+            << "case " << &each - cases;
+        EXPECT_EQ(banded, expected) << "case " << &each - cases;
+    }
+}
+
+TEST(ReadConvertedAviFrame, LeavesFieldsPlanesSplitFramesAndNarrowBandsToTheWholeFrame) {
+    const PictureShape hd{Bgr24, 8, 8, 24}, rgba{Bgra32, 8, 8};
+    const Bytes file = Pattern(4096);
+    const MemorySource source(file);
+    const AviVideo::Frame whole{{.position = 0, .size = 192}};
+    const AviVideo::Frame split{{.position = 0, .size = 96}, {.position = 200, .size = 96}};
+    PictureShape stacked = hd, planar{Yv12, 8, 8};
+    stacked.fields = FieldStorage::StackedTopFirst;
+    Bytes target(rgba.Bytes()), band(4096), narrow(23);
+    EXPECT_EQ(ReadConvertedAviFrame(source, whole, stacked, rgba, target, band), std::nullopt);
+    EXPECT_EQ(ReadConvertedAviFrame(source, whole, planar, rgba, target, band), std::nullopt);
+    EXPECT_EQ(ReadConvertedAviFrame(source, split, hd, rgba, target, band), std::nullopt);
+    EXPECT_EQ(ReadConvertedAviFrame(source, whole, hd, rgba, target, narrow), std::nullopt);
+    EXPECT_EQ(ReadConvertedAviFrame(source, {{.position = 4000, .size = 192}}, hd, rgba, target, band),
+              false);
+}
+
+}  // namespace
+}  // namespace media
