@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "tests/fakes/avi_mux/registration.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
@@ -22,7 +23,7 @@ class AviMuxStandIn : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-        ASSERT_EQ(S_OK, test::RegisterFakeServer("avi_mux.ax"));
+        ASSERT_TRUE(registration.registered);
         test::Ffmpeg(
             "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
             "sine=frequency=1000:sample_rate=48000 "
@@ -30,6 +31,7 @@ protected:
         test::Ffmpeg("-i tape.dv -ar 48000 -ac 2 -c:a pcm_s16le tape.wav");
         tape = test::ReadBytes("tape.dv");
         tapeSound = test::DecodeSamples("tape.wav");
+        mux = test::CreateFilter(CLSID_AviDest);
     }
 
     // The camera, playing from tape frame 3, and the multiplexer into the system's file writer.
@@ -76,10 +78,11 @@ protected:
                std::equal(heard.begin(), heard.end(), tapeSound.begin() + static_cast<std::ptrdiff_t>(from));
     }
 
+    const fakes::AviMuxRegistration registration;
     test::Graph graph;
     const win::ComPtr<IBaseFilter> camera{static_cast<IBaseFilter*>(new fakes::CameraFace(
         nullptr, [] { return kFirstFrame; }, 30))};
-    const win::ComPtr<IBaseFilter> mux = test::CreateFilter(CLSID_AviDest);
+    win::ComPtr<IBaseFilter> mux;
     const win::ComPtr<IBaseFilter> writer = test::CreateFilter(CLSID_FileWriter);
     media::Bytes tape;
     std::vector<int16_t> tapeSound;

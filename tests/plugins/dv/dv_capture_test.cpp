@@ -11,6 +11,7 @@
 #include "pluginhost/include/recording.h"
 #include "plugins/dv/dvingest/recorder.h"
 #include "plugins/dv/dvingest/resource.h"
+#include "tests/fakes/avi_mux/registration.h"
 #include "tests/fakes/dv_camera/dv_camera.h"
 #include "tests/fakes/dv_filters/camera_face.h"
 #include "tests/filters/graph.h"
@@ -277,8 +278,9 @@ protected:
     void SetUp() override {
         DvCapture::SetUp();
         ASSERT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
-        for (const char* server : {"dv_filters.ax", "avi_mux.ax", "dv_camera.dll"})
+        for (const char* server : {"dv_filters.ax", "dv_camera.dll"})
             ASSERT_EQ(S_OK, test::RegisterFakeServer(server));
+        ASSERT_TRUE(aviMux.registered);
         camera = LoadLibraryA(test::Fake("dv_camera.dll").c_str());
         Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
         test::Ffmpeg(
@@ -376,6 +378,7 @@ protected:
     }
 
     static constexpr char kDvFormat[] = "D23BA5F1-D024-11d0-AA10-000094753D70";
+    const fakes::AviMuxRegistration aviMux;
     HMODULE camera = nullptr;
     media::Bytes tape;
     std::vector<int16_t> tapeSound;
