@@ -1,14 +1,17 @@
 // A video playback device that accepts everything and shows nothing, for 64 x 48 pixels at 25 frames a
 // second. A file beside it with its name and the extension ".ini" may give another size, under [Picture], and
-// with [Playing] Start=0 make it refuse to start.
+// with [Playing] Start=0 make it refuse to start. BlankPlayer_LastQueueTick says when it was last queued.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "pluginhost/include/format_catalogue.h"
 #include "plugins/common/playlist.h"
 
 namespace {
+
+std::atomic<uint64_t> lastQueueTick = 0;
 
 int Setting(const char* section, const char* key, int standard) {
     HMODULE self = nullptr;
@@ -37,7 +40,10 @@ class BlankPlaylist final : public plugin::Playlist {
     bool AddSegment(AddSegmentToPlaylistStruct&) override { return true; }
     bool ClearSegments(const ClearSegmentFromPlaylistStruct&) override { return true; }
     bool UpdateItem(const UpdateItemInPlaylistStruct&) override { return true; }
-    bool Queue(const QueuePlayingStruct&) override { return true; }
+    bool Queue(const QueuePlayingStruct&) override {
+        lastQueueTick = GetTickCount64();
+        return true;
+    }
     bool Start() override { return Setting("Playing", "Start", 1) != 0; }
     bool Stop() override { return true; }
     int GetPosition(GetPositionStruct&) override { return kPositionStopped; }
@@ -60,4 +66,8 @@ CORVEL_EXPORT int AVFILE_SetPlaylistSettings(SetSettingsStruct* settings) {
 
 CORVEL_EXPORT int AVFILE_OpenPlaylist(void** handle, OpenPlaylistStruct*) {
     return plugin::Playlist::HandOut(handle, [] { return std::make_unique<BlankPlaylist>(); });
+}
+
+CORVEL_EXPORT uint64_t BlankPlayer_LastQueueTick() {
+    return lastQueueTick;
 }

@@ -530,20 +530,22 @@ TEST_F(TapePrint, TheQueueDelayWaitsWholeSecondsOfFramesBeforeTheRecord) {
     const Player video(test::Fake("blank_player.vxf"));
     ASSERT_NE(video.playlist, nullptr);
     Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
-    // 50 frames at 25 are two seconds; 20 are less than one, which is none.
-    for (const auto& [delay, leastMs, mostMs] : {std::tuple{"50", 2000, 3500}, std::tuple{"20", 0, 1000}}) {
+    const auto lastQueueTick = win::FindExport<uint64_t()>(video.module, "BlankPlayer_LastQueueTick");
+    // 50 frames at 25 are two seconds; 20 are less than one, which is none. Timed from the player's queue,
+    // after which the run only waits before it records.
+    for (const auto& [delay, leastMs, mostMs] : {std::tuple{"50", 2000, 2800}, std::tuple{"20", 0, 800}}) {
         SCOPED_TRACE(delay);
         Fake<void()>("FakeDeck_Reset")();
         Fake<void(double)>("FakeDeck_SetPlaySpeed")(10);
         Set("QueueDelayPTT", delay);
         const test::Messages messages(IDYES);
         ASSERT_NE(Print(video, nullptr, 90000), nullptr);
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t before = GetTickCount64();
         PostMessageA(window_, WM_COMMAND, 28, 0);
         ASSERT_TRUE(test::WaitUntil([&] { return Recorded(); }, 10'000));
-        const auto waitedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count();
+        const uint64_t queued = lastQueueTick();
+        ASSERT_GE(queued, before);
+        const auto waitedMs = static_cast<int64_t>(GetTickCount64() - queued);
         EXPECT_GE(waitedMs, leastMs);
         EXPECT_LT(waitedMs, mostMs);
         ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintCompleted) == 1; }, 20'000));
