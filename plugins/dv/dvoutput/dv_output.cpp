@@ -26,14 +26,16 @@ LRESULT CALLBACK DeviceNotifyWndProc(HWND window, UINT message, WPARAM wParam, L
         CoUninitialize();
     } else if (message == kGraphEventMessage) {
         auto* sink = reinterpret_cast<CDVOutput*>(GetWindowLongPtrA(window, 0));
-        if (sink && sink->Events()) {
+        for (;;) {
+            // A device change may switch the sink to another graph's events: each event goes back to
+            // the graph it came from.
+            const win::ComPtr<IMediaEventEx> events(sink ? sink->Events() : nullptr);
             long code = 0;
             LONG_PTR first = 0, second = 0;
-            while (sink->Events()->GetEvent(&code, &first, &second, 0) == S_OK) {
-                if (code == EC_DEVICE_LOST && (second == kDeviceRemoved || second == kDeviceBack))
-                    sink->OnDeviceChange(second == kDeviceBack);
-                sink->Events()->FreeEventParams(code, first, second);
-            }
+            if (!events || events->GetEvent(&code, &first, &second, 0) != S_OK) break;
+            if (code == EC_DEVICE_LOST && (second == kDeviceRemoved || second == kDeviceBack))
+                sink->OnDeviceChange(second == kDeviceBack);
+            events->FreeEventParams(code, first, second);
         }
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -95,9 +97,8 @@ CDVOutput::CDVOutput(OpenSinkStruct* open)
     if (!CreateAllFilters()) return;
     valid_ = true;
     about_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT", IMAGE_BITMAP, 0, 0, 0)));
-    events_ = win::Query<IMediaEventEx>(graph_, IID_IMediaEventEx);
     notify_.Reset(CreateNotifyWindow(this));
-    if (events_) events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_.Get()), kGraphEventMessage, 0);
+    WatchDeviceGraph();
 }
 
 CDVOutput::~CDVOutput() {
@@ -121,6 +122,13 @@ CDVOutput::~CDVOutput() {
 bool CDVOutput::GetSinkInfo(SinkInfoStruct& info) {
     info = info_;
     return true;
+}
+
+void CDVOutput::WatchDeviceGraph() {
+    if (events_) events_->SetNotifyWindow(0, 0, 0);
+    events_ = win::Query<IMediaEventEx>(graph_, IID_IMediaEventEx);
+    if (events_ && notify_)
+        events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notify_.Get()), kGraphEventMessage, 0);
 }
 
 void CDVOutput::PostDeviceGraph(LPARAM sink) const {
@@ -329,6 +337,9 @@ void CDVOutput::OnDeviceChange(bool) {
         // A sink that was playing plays on in the new graphs.
         if (CreateAllFilters() && wasRunning && mediaFilter_ && SUCCEEDED(mediaFilter_->Run(0)))
             running_ = true;
+        // Only a graph that holds the device hears it go or come back. Until a new graph holds it, the
+        // last one that did is kept and listened to; then that one goes.
+        if (device_) WatchDeviceGraph();
     }
     reconnecting_ = false;
 }

@@ -48,6 +48,8 @@ private:
     void DestroyAllFilters();
     bool BuildDVOutGraph();
     HRESULT AddDeviceFilter();
+    // Listens to the device graph's events in place of those of the graph listened to so far.
+    void WatchDeviceGraph();
     void PostDeviceGraph(LPARAM sink) const;
     void DrawAbout() const;
     bool Streaming() const { return !reconnecting_ && deviceOk_; }
@@ -69,6 +71,7 @@ private:
     win::ComPtr<IMediaFilter> mediaFilter_;
     win::ComPtr<IMediaControl> control_;
     win::ComPtr<IMediaSeeking> graphSeeking_, muxSeeking_, deviceSeeking_;
+    // Of the last device graph that held the device, which may be gone from the sink's graphs.
     win::ComPtr<IMediaEventEx> events_;
     win::ComPtr<IBaseFilter> videoSource_, audioSource_, mux_, device_;
     win::ComPtr<IVideoFeed> deviceFeed_;

@@ -302,3 +302,8 @@ void DvCameraPlug(bool present) {
     const win::Guard guard(TheFaces().lock);
     for (fakes::CameraFace* face : TheFaces().live) face->ReportDevice(present);
 }
+
+int DvCameraFaceCount() {
+    const win::Guard guard(TheFaces().lock);
+    return static_cast<int>(TheFaces().live.size());
+}

@@ -30,6 +30,8 @@ __declspec(dllexport) void DvCameraRejectTimecode(bool reject);
 // Unplugs the camera or plugs it in again: graphs that hold its filter hear of it, and no new graph can take
 // it while it is out.
 __declspec(dllexport) void DvCameraPlug(bool present);
+// How many filter faces graphs hold.
+__declspec(dllexport) int DvCameraFaceCount();
 }
 
 using DvCameraResetFunction = decltype(DvCameraReset);
@@ -37,3 +39,4 @@ using DvCameraPositionFunction = decltype(DvCameraPosition);
 using DvCameraLogSizeFunction = decltype(DvCameraLogSize);
 using DvCameraLogAtFunction = decltype(DvCameraLogAt);
 using DvCameraPlugFunction = decltype(DvCameraPlug);
+using DvCameraFaceCountFunction = decltype(DvCameraFaceCount);

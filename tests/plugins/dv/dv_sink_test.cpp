@@ -325,24 +325,45 @@ TEST_F(DvSinkWithCamera, StopLetsWhatTheMultiplexerHoldsPlayOut) {
 }
 
 TEST_F(DvSinkWithCamera, UnpluggedItAnswersNothingAndPluggedInAgainItPlaysOn) {
-    CDVOutput sink(&request);
-    ASSERT_TRUE(sink.IsValid() && sink.StartSink());
-    plug(false);
-    SinkBufferStruct frame;
-    // The rebuild runs on this thread, which owns the notification window.
-    ASSERT_TRUE(test::WaitUntil([&] { return !sink.SinkGetEmptyBuffer(frame); }, 5000));
-    EXPECT_FALSE(sink.StartSink());
-    plug(true);
-    ASSERT_TRUE(test::WaitUntil(
-        [&] {
-            if (!sink.SinkGetEmptyBuffer(frame)) return false;
-            frame.Flags = SinkBufferFlag::kSkip;
-            sink.SinkAddFullBuffer(frame);
-            return true;
-        },
-        5000));
-    auto red = DvFrame(sink, "FF0000");
-    EXPECT_TRUE(sink.SinkAddFullBuffer(red)) << "the sink that was playing plays on";
+    const auto faces = reinterpret_cast<DvCameraFaceCountFunction*>(
+        reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraFaceCount")));
+    const media::Bytes red = test::ReadBytes("FF0000.dv");
+    {
+        CDVOutput sink(&request);
+        ASSERT_TRUE(sink.IsValid() && sink.StartSink());
+        // Twice: the second time only the graph built on the first replug holds the camera.
+        for (int replug = 1; replug <= 2; ++replug) {
+            SCOPED_TRACE(replug);
+            plug(false);
+            SinkBufferStruct frame;
+            // The rebuild runs on this thread, which owns the notification window.
+            ASSERT_TRUE(test::WaitUntil([&] { return !sink.SinkGetEmptyBuffer(frame); }, 5000));
+            EXPECT_FALSE(sink.StartSink());
+            plug(true);
+            ASSERT_TRUE(test::WaitUntil(
+                [&] {
+                    if (!sink.SinkGetEmptyBuffer(frame)) return false;
+                    frame.Flags = SinkBufferFlag::kSkip;
+                    sink.SinkAddFullBuffer(frame);
+                    return true;
+                },
+                5000));
+            EXPECT_EQ(1, faces()) << "the graphs of before let the camera go";
+        }
+        DeleteFileA("camera.dv");
+        auto frame = DvFrame(sink, "FF0000");
+        ASSERT_TRUE(sink.SinkAddFullBuffer(frame)) << "the sink that was playing plays on";
+        EXPECT_TRUE(test::WaitUntil(
+            [&] {
+                WIN32_FILE_ATTRIBUTE_DATA file{};
+                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                       file.nFileSizeLow >= red.size();
+            },
+            5000));
+        EXPECT_TRUE(sink.StopSink());
+    }
+    EXPECT_EQ(0, faces());
+    EXPECT_EQ(red, test::ReadBytes("camera.dv")) << "the frame reached the camera that came back";
 }
 
 // As the audio device fills the tap while it plays a print: a 1 kHz tone, in blocks.
