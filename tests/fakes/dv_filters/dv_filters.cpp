@@ -12,12 +12,14 @@
 // YUY2 frame with a DV frame of its block means (dc_frame.h). It is also listed among the video
 // compressors as "DV Video Encoder". The multiplexer
 // passes each video frame on as an interleaved frame, and writes the sound it is given to "dv_mux.wav" in
-// the current folder, with the times of each block in "dv_mux.txt".
+// the current folder, with the times of each block in "dv_mux.txt". While DV_ENCODER_DELAY_MS is set, the
+// encoder takes that long over each frame, as a stalled one does.
 #include <dshow.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -122,6 +124,9 @@ public:
     }
 
     HRESULT OnSample(int, IMediaSample* sample) override {
+        char delayMs[16] = {};
+        if (GetEnvironmentVariableA("DV_ENCODER_DELAY_MS", delayMs, sizeof(delayMs)))
+            Sleep(std::atoi(delayMs));
         BYTE* pixels = nullptr;
         sample->GetPointer(&pixels);
         const dshow::CMediaType& input = Input(0).CurrentMediaType();

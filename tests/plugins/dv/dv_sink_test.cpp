@@ -104,6 +104,45 @@ TEST_F(DvSink, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
         << "a frame the device feed refused never reached it";
 }
 
+bool IsFreed(void* block) {
+    MEMORY_BASIC_INFORMATION info{};
+    VirtualQuery(block, &info, sizeof(info));
+    return info.State == MEM_FREE;
+}
+
+TEST_F(DvSink, AStalledEncodersLateAnswerNeitherTouchesAFreedBufferNorTakesTheNextFramesPlace) {
+    MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+    ImageFormatStruct output = MakeImageFormat(FormatId::kDv, 720, 480);
+    output.Rate = 30000;
+    output.Scale = 1001;
+    DVEncoderGraph encoder;
+    ASSERT_TRUE(encoder.Build(output, 480));
+    test::DeviceFeedGraph device;
+
+    SetEnvironmentVariableA("DV_ENCODER_DELAY_MS", "2700");
+    auto red = RgbFrame(device, 480, 255, 0, 0);
+    EXPECT_FALSE(encoder.Encode(device.feed.Get(), red)) << "given up after 2 s";
+    EXPECT_TRUE(IsFreed(red.Buffer));
+    SetEnvironmentVariableA("DV_ENCODER_DELAY_MS", nullptr);
+    // Refused by the encoder's own feed, which frees it, while red's answer is still to come.
+    auto oversized = RgbFrame(device, 480, 0, 255, 0);
+    oversized.Format.ImageSize = static_cast<int32_t>(oversized.BufferSize) + 4;
+    EXPECT_FALSE(encoder.Encode(device.feed.Get(), oversized));
+    EXPECT_TRUE(IsFreed(oversized.Buffer));
+    // Red's answer comes while blue waits for its own.
+    auto blue = RgbFrame(device, 480, 0, 0, 255);
+    ASSERT_TRUE(encoder.Encode(device.feed.Get(), blue));
+    EXPECT_EQ(120000, blue.Format.ImageSize);
+    ASSERT_TRUE(device.graph.WaitForSamples(1));
+    auto green = RgbFrame(device, 480, 0, 255, 0);
+    ASSERT_TRUE(encoder.Encode(device.feed.Get(), green)) << "the encoder is in step again";
+    ASSERT_TRUE(device.graph.WaitForSamples(2));
+    const auto seen = device.graph.Seen();
+    ASSERT_EQ(2u, seen.size()) << "nothing of red reached the device";
+    EXPECT_EQ(test::ReadBytes("0000FF.dv"), media::Bytes(seen[0].bytes.begin(), seen[0].bytes.end()));
+    EXPECT_EQ(test::ReadBytes("00FF00.dv"), media::Bytes(seen[1].bytes.begin(), seen[1].bytes.end()));
+}
+
 TEST_F(DvSink, A576LineProgramIsEncodedAsPal) {
     MakePalette("pal-dv", {"808080"});
     ImageFormatStruct output = MakeImageFormat(FormatId::kDv, 720, 576);
@@ -187,12 +226,6 @@ int ThreadCount() {
          more = Thread32Next(snapshot.Get(), &thread))
         count += thread.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
     return count;
-}
-
-bool IsFreed(void* block) {
-    MEMORY_BASIC_INFORMATION info{};
-    VirtualQuery(block, &info, sizeof(info));
-    return info.State == MEM_FREE;
 }
 
 // The DV output sink over the camera stand-in, as the converter opens it.
