@@ -40,6 +40,17 @@ protected:
     win::ComApartment apartment;
 };
 
+// Whether the camera stand-in's recording reaches `bytes` within the time.
+bool CameraRecorded(size_t bytes, int withinMs) {
+    return test::WaitUntil(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA file{};
+            return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
+                   file.nFileSizeLow >= bytes;
+        },
+        withinMs);
+}
+
 // One DV frame of each colour, as ffmpeg encodes it, for the encoder stand-in to answer with.
 void MakePalette(const char* target, std::initializer_list<const char*> colours) {
     for (const char* colour : colours)
@@ -69,13 +80,22 @@ SinkBufferStruct GreenishFrame(test::DeviceFeedGraph& device) {
     return RgbFrame(device, 480, 20, 230, 30);
 }
 
-TEST_F(DvSink, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
-    MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+// The encoder graph of an NTSC sink, over a palette of three colours.
+class DvEncoding : public DvSink {
+protected:
+    void SetUp() override {
+        DvSink::SetUp();
+        MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
+        output.Rate = 30000;
+        output.Scale = 1001;
+        ASSERT_TRUE(encoder.Build(output, 480));
+    }
+
     ImageFormatStruct output = MakeImageFormat(FormatId::kDv, 720, 480);
-    output.Rate = 30000;
-    output.Scale = 1001;
     DVEncoderGraph encoder;
-    ASSERT_TRUE(encoder.Build(output, 480));
+};
+
+TEST_F(DvEncoding, TheEncoderGraphAnswersAnRgbFrameWithTheDvFrameOfItsColour) {
     int standard = 0, format = 0, resolution = 0;
     win::Query<IDVEnc>(win::ComPtr<IBaseFilter>(encoder.Encoder()), IID_IDVEnc)
         ->get_IFormatResolution(&standard, &format, &resolution, FALSE, nullptr);
@@ -110,13 +130,7 @@ bool IsFreed(void* block) {
     return info.State == MEM_FREE;
 }
 
-TEST_F(DvSink, AStalledEncodersLateAnswerNeitherTouchesAFreedBufferNorTakesTheNextFramesPlace) {
-    MakePalette("ntsc-dv", {"FF0000", "00FF00", "0000FF"});
-    ImageFormatStruct output = MakeImageFormat(FormatId::kDv, 720, 480);
-    output.Rate = 30000;
-    output.Scale = 1001;
-    DVEncoderGraph encoder;
-    ASSERT_TRUE(encoder.Build(output, 480));
+TEST_F(DvEncoding, AStalledEncodersLateAnswerNeitherTouchesAFreedBufferNorTakesTheNextFramesPlace) {
     test::DeviceFeedGraph device;
 
     SetEnvironmentVariableA("DV_ENCODER_DELAY_MS", "2700");
@@ -196,13 +210,7 @@ TEST_F(DvSink, TheDeviceGraphCarriesDvFramesToTheDeviceByteForByteAndHearsItGo) 
         std::memcpy(frame.Buffer, dv.data(), dv.size());
         ASSERT_EQ(S_OK, feed->DeliverBuffer(&frame));
     }
-    ASSERT_TRUE(test::WaitUntil(
-        [&] {
-            WIN32_FILE_ATTRIBUTE_DATA file{};
-            return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
-                   file.nFileSizeLow >= sent.size();
-        },
-        5000));
+    ASSERT_TRUE(CameraRecorded(sent.size(), 5000));
 
     const auto events = win::Query<IMediaEventEx>(graph.builder, IID_IMediaEventEx);
     face->ReportDevice(false);
@@ -329,13 +337,7 @@ TEST_F(DvSinkWithCamera, SendsDvFramesAsTheyAreAndEncodesTheRestOnTheWayToTheDev
         skipped.Flags = SinkBufferFlag::kSkip;
         EXPECT_TRUE(sink.SinkAddFullBuffer(skipped));
         EXPECT_TRUE(IsFreed(skipped.Buffer));
-        ASSERT_TRUE(test::WaitUntil(
-            [&] {
-                WIN32_FILE_ATTRIBUTE_DATA file{};
-                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
-                       file.nFileSizeLow >= 240000;
-            },
-            10000));
+        ASSERT_TRUE(CameraRecorded(240000, 10000));
         EXPECT_TRUE(sink.StopSink());
     }
     media::Bytes expected = test::ReadBytes("FF0000.dv");
@@ -386,13 +388,7 @@ TEST_F(DvSinkWithCamera, UnpluggedItAnswersNothingAndPluggedInAgainItPlaysOn) {
         DeleteFileA("camera.dv");
         auto frame = DvFrame(sink, "FF0000");
         ASSERT_TRUE(sink.SinkAddFullBuffer(frame)) << "the sink that was playing plays on";
-        EXPECT_TRUE(test::WaitUntil(
-            [&] {
-                WIN32_FILE_ATTRIBUTE_DATA file{};
-                return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
-                       file.nFileSizeLow >= red.size();
-            },
-            5000));
+        EXPECT_TRUE(CameraRecorded(red.size(), 5000));
         EXPECT_TRUE(sink.StopSink());
     }
     EXPECT_EQ(0, faces());
@@ -447,13 +443,7 @@ TEST_F(DvSinkWithCamera, APrintCarriesTheProgramsSoundToTheMultiplexerAsLongAsTh
                 sound.Deliver(index);
             }
             sound.End();
-            ASSERT_TRUE(test::WaitUntil(
-                [&] {
-                    WIN32_FILE_ATTRIBUTE_DATA file{};
-                    return GetFileAttributesExA("camera.dv", GetFileExInfoStandard, &file) &&
-                           file.nFileSizeLow >= kFrames * red.size();
-                },
-                10000));
+            ASSERT_TRUE(CameraRecorded(kFrames * red.size(), 10000));
             EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopSink, handle));
         }
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseSink, handle));
