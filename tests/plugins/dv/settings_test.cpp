@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "callback/include/ini.h"
+#include "libs/win/gdi.h"
+#include "libs/win/window.h"
 #include "pluginhost/include/sink.h"
 #include "plugins/dv/common/dv_device_list.h"
 #include "plugins/dv/dvoutput/resource.h"
 #include "plugins/dv/dvoutput/sink_settings.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/support/screenshots.h"
 
 namespace dv {
 namespace {
@@ -145,6 +148,36 @@ TEST(DvDevices, ADeviceThatIsMissingOrDoesNotBindIsNotAvailable) {
         EXPECT_FALSE(devices.Describe(index, text) || devices.IsDeviceNTSC(index));
         EXPECT_EQ(text, "DV device not available");
     }
+}
+
+// A switch clips its label to the width that the label measures, so a face that draws wider loses letters.
+// letters.
+TEST_F(OutputModule, TheDialogDrawsEachLabelWithinItsMeasure) {
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        for (const int id :
+             {IDC_OUTPUT_OVERLAY, IDC_OUTPUT_BLIT, IDC_OUTPUT_GDI, IDC_OUTPUT_DV, IDC_OUTPUT_FORCE_RENDER}) {
+            const std::string text = dialog.GetText(id);
+            constexpr int kWidth = 400, kHeight = 30;
+            const win::DibSection bitmap(kWidth, kHeight);
+            const win::BitmapDc dc(bitmap.Get());
+            const win::Selection font(dc, reinterpret_cast<HGDIOBJ>(dialog.Send(id, WM_GETFONT)));
+            RECT measured{0, 0, kWidth, kHeight};
+            DrawTextA(dc, text.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+            win::FillSolid(dc, {0, 0, kWidth, kHeight}, RGB(255, 255, 255));
+            win::DrawLabel(dc, text, {0, 0, kWidth, kHeight}, RGB(0, 0, 0), DT_SINGLELINE);
+            const std::span<uint32_t> pixels = bitmap.Pixels();
+            int inked = 0;
+            for (size_t at = 0; at < pixels.size(); ++at) {
+                if ((pixels[at] & 0xFFFFFF) != 0xFFFFFF)
+                    inked = std::max(inked, static_cast<int>(at % kWidth) + 1);
+            }
+            EXPECT_LE(inked, measured.right) << "\"" << text << "\" is drawn wider than it measures";
+            EXPECT_LE(measured.right + 20, win::ClientRect(dialog.Item(id)).right) << text;
+        }
+        test::KeepScreenshot("playback_settings", GetParent(dialog.Item(IDOK)));
+        test::Press(dialog, IDCANCEL);
+    });
+    Negotiate(SettingsFlag::kShowDialog);
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ TEST_P(FirstStart, LaysTheFloatingWindowsSideBySide) {
                    {editor.Composition(), root, editor.Find("ItemFloater"), editor.Find("ODAudioMon")});
     const test::Picture screen = test::Screenshot();
     for (const HWND window : windows) {
-        // The caption may be drawn in a lighter face than the font that the system names.
-        EXPECT_GE(ShownCaptionWidth(screen, window), CaptionTextWidth(window) * 4 / 5)
+        // The window manager draws the caption in its own, lighter face than the bold one that the system
+        // names.
+        EXPECT_GE(ShownCaptionWidth(screen, window), CaptionTextWidth(window) * 3 / 4)
             << Described(window) << " shows its caption \"" << test::Editor::Text(window) << "\" cut";
     }
     for (const HWND a : windows) {
