@@ -118,7 +118,10 @@ TEST_F(Painting, CancellingInterfacePreferencesLeavesEveryLabelOnTheSchemeBackgr
     std::vector<HWND> labels = editor.FindAll("Static", editor.Find("ItemFloater"));
     const std::vector<HWND> titles = editor.FindAll("ItemTitle", bin);
     labels.insert(labels.end(), titles.begin(), titles.end());
-    ASSERT_GT(titles.size(), 1u);
+    // Rows without an item have no cells of their own: the bin paints them.
+    ASSERT_GE(titles.size(), 1u);
+    EXPECT_GT(Share(bin, background), 0.5);
+    EXPECT_LT(Share(bin, kWhite), 0.2);
     ASSERT_GT(labels.size(), titles.size() + 4);
     size_t judged = 0;
     for (const HWND label : labels) {
