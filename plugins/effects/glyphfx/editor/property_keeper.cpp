@@ -175,8 +175,9 @@ void CPropKeeper::ShowObjectPage(CGlyph* glyph) {
     const bool propertiesActive = sheet_.GetActivePage() == &properties_;
     if (objectPage_) sheet_.RemovePage(*objectPage_);
     wanted->AddToSheet(sheet_);
-    objectPage_ = wanted;
     if (propertiesActive) sheet_.SetActivePage(properties_);
+    // Published once the sheet is settled: the page that joins is in front only until then.
+    objectPage_ = wanted;
 }
 
 void CPropKeeper::OnGlyphChanged(CGlyph* glyph) {
