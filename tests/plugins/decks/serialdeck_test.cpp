@@ -388,6 +388,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     WriteUserKeys({});
     deck_.emplace("COM5", 30);
     deck_->Withhold(true);
+    const test::Messages messages;
     InterfaceInfoStruct query;
     query.Size = kDeckInterfaceInfoSize;
     ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
@@ -412,6 +413,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 2));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kEject)[1].status, DeckStatus::kNotSent);
+    EXPECT_EQ(messages.Count(Text::DeckDoesNotAnswer), 1) << "told once, though the deck fell silent twice";
 }
 
 TEST_F(SerialDeck, ACommandReplacedBeforeItStartedIsReportedNotSent) {
