@@ -14,9 +14,8 @@ constexpr DWORD kQueueBytes = 4096;
 constexpr DWORD kWriteTimeoutMs = 5000;
 constexpr DWORD kReadWaitMs = 200;
 constexpr DWORD kWriteWaitMs = 1000;
-constexpr DWORD kFirstPollMs = 5;
-constexpr DWORD kPollMs = 50;
-constexpr int kPollsBeforeWarning = 10;
+constexpr DWORD kLookMs = 5;
+constexpr ULONGLONG kSilenceWarningMs = 500;
 constexpr DWORD kCloseCheckMs = 30;
 constexpr int kQuickLooks = 20;
 
@@ -38,53 +37,30 @@ DWORD BytesWaiting(HANDLE port) {
     return ClearCommError(port, &errors, &status) ? status.cbInQue : 0;
 }
 
-// Waits for one port event; true when characters may have come. Ends early when the port is closed. The
-// user hears once of a deck that stays silent.
-bool AwaitCharacters(tagTTYINFO& tty, HANDLE event, bool& warned) {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = event;
-    ResetEvent(event);
-    DWORD mask = 0;
-    if (!WaitCommEvent(tty.Port.Get(), &mask, &overlapped)) {
-        if (GetLastError() != ERROR_IO_PENDING) return BytesWaiting(tty.Port.Get()) > 0;
-        DWORD waitMs = kFirstPollMs;
-        int silentPolls = 0;
-        while (WaitForSingleObject(event, waitMs) == WAIT_TIMEOUT) {
-            waitMs = kPollMs;
-            if (!tty.Connected) {
-                CancelIo(tty.Port.Get());
-                break;
-            }
-            if (++silentPolls == kPollsBeforeWarning && !std::exchange(warned, true)) {
-                ShowDeckMessage(Text::DeckDoesNotAnswer);
-            }
+// Waits until characters wait in the input queue or the port is closed; true when they do. The user hears
+// once of a deck that stays silent.
+//
+// The queue is watched rather than waited on with an overlapped WaitCommEvent: under Wine a port-event wait
+// that goes pending is served by a short-lived helper thread, and after such waits the next module loaded
+// into the process hangs or faults in the loader, as the tape window's second opening does. Replies follow
+// requests within milliseconds, so the first looks come close together.
+bool AwaitCharacters(tagTTYINFO& tty, bool& warned) {
+    const ULONGLONG since = GetTickCount64();
+    for (int looks = 1; tty.Connected; ++looks) {
+        if (BytesWaiting(tty.Port.Get()) > 0) return true;
+        Sleep(looks <= kQuickLooks ? 1 : kLookMs);
+        if (GetTickCount64() - since >= kSilenceWarningMs && !std::exchange(warned, true)) {
+            ShowDeckMessage(Text::DeckDoesNotAnswer);
         }
-        DWORD transferred = 0;
-        if (!GetOverlappedResult(tty.Port.Get(), &overlapped, &transferred, TRUE)) mask = 0;
     }
-    return (mask & EV_RXCHAR) || BytesWaiting(tty.Port.Get()) > 0;
+    return false;
 }
 
 DWORD WINAPI ReadLoop(void* parameter) {
     auto& tty = *static_cast<tagTTYINFO*>(parameter);
-    const win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!event) {
-        ShowDeckMessage(Text::ReaderEventFailed, MB_ICONEXCLAMATION);
-    } else {
-        SetCommMask(tty.Port.Get(), EV_RXCHAR);
-        bool warned = false;
-        while (tty.Connected) {
-            // A reply follows each request within milliseconds: looking for it costs less than a port event.
-            bool waiting = false;
-            for (int i = 0; i < kQuickLooks && !waiting; ++i) {
-                waiting = BytesWaiting(tty.Port.Get()) > 0;
-                if (!waiting) Sleep(1);
-            }
-            if ((waiting || AwaitCharacters(tty, event.Get(), warned)) && tty.Connected &&
-                tty.ReceiveHandler) {
-                tty.ReceiveHandler();
-            }
-        }
+    bool warned = false;
+    while (tty.Connected) {
+        if (AwaitCharacters(tty, warned) && tty.Connected && tty.ReceiveHandler) tty.ReceiveHandler();
     }
     SetCommMask(tty.Port.Get(), 0);
     EscapeCommFunction(tty.Port.Get(), CLRDTR);

@@ -52,6 +52,7 @@ struct UserKeys {
     int negativeTime = 0;
     int editDelay = 11;
     int subframeEditDelay = 0;
+    int comPort = 0;  // COM1 to COM4, with the deck at the far end on COM5 to COM8
 };
 
 // The plug-in copied under a model's name beside that model's file, opened over COM1 with the deck on COM5.
@@ -83,7 +84,7 @@ protected:
         const auto set = [&](const char* key, int value) {
             WritePrivateProfileStringA("DeckControl", key, std::to_string(value).c_str(), ini.c_str());
         };
-        set("ComPort", 0);
+        set("ComPort", keys.comPort);
         set("LTC", keys.ltc);
         set("NegTime", keys.negativeTime);
         set("EditDelay", keys.editDelay);
@@ -94,7 +95,7 @@ protected:
     void Open(int fps, const UserKeys& user = {}, const ModelKeys& model = {}) {
         Install(model);
         WriteUserKeys(user);
-        deck_.emplace("COM5", fps);
+        deck_.emplace("COM" + std::to_string(5 + user.comPort), fps);
         ASSERT_TRUE(*deck_) << "no far end of the serial line";
         InterfaceInfoStruct query;
         query.Size = kDeckInterfaceInfoSize;
@@ -229,6 +230,21 @@ TEST_F(SerialDeck, ReadsTheTimeAtTheDecksRate) {
     Open(25, {}, {.system = 1});
     deck_->Park(90'000);
     EXPECT_TRUE(AwaitPosition(90'000)) << Position();
+}
+
+// As the tape window does when it is opened and closed again in one session. A line can be set up only once
+// in a test program, so each opening takes the next one.
+TEST_F(SerialDeck, AModuleOpenedClosedAndUnloadedThreeTimesLoadsAndWorksAgain) {
+    for (int port = 0; port < 4; ++port) {
+        Open(30, {.comPort = port});
+        deck_->Park(1000 + port);
+        ASSERT_TRUE(AwaitPosition(1000 + port)) << "opening " << port + 1 << ": " << Position();
+        if (port == 3) break;
+        DECK(AVFILE_ReleaseGetDecInfo, handle_, &info_);
+        ASSERT_EQ(DECK(AVFILE_CloseDec, std::exchange(handle_, nullptr)), 1);
+        module_.Reset();
+        deck_.reset();
+    }
 }
 
 TEST_F(SerialDeck, TheDaysSecondHalfReadsNegativeWithNegativeTime) {
@@ -388,6 +404,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     WriteUserKeys({});
     deck_.emplace("COM5", 30);
     deck_->Withhold(true);
+    const test::Messages messages;
     InterfaceInfoStruct query;
     query.Size = kDeckInterfaceInfoSize;
     ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
@@ -412,6 +429,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 2));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kEject)[1].status, DeckStatus::kNotSent);
+    EXPECT_EQ(messages.Count(Text::DeckDoesNotAnswer), 1) << "told once, though the deck fell silent twice";
 }
 
 TEST_F(SerialDeck, ACommandReplacedBeforeItStartedIsReportedNotSent) {
