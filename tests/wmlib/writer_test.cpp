@@ -12,20 +12,26 @@
 
 namespace {
 
-WMLib_FileInfo PalVideo(bool audio) {
+// Pictures of this size and rate, with 48 kHz 16-bit stereo sound when `audio`.
+WMLib_FileInfo Described(int width, int height, unsigned rate, unsigned scale, bool audio) {
     WMLib_FileInfo info;
     info.m_Video = true;
-    info.m_Width = 720;
-    info.m_Height = 576;
-    info.m_Rate = 25;
-    info.m_Scale = 1;
-    info.m_PixelFormat = WMLib_Uyvy;
+    info.m_Width = width;
+    info.m_Height = height;
+    info.m_Rate = rate;
+    info.m_Scale = scale;
     if (audio) {
         info.m_Audio = true;
         info.m_SampleRate = 48000;
         info.m_NoChannels = 2;
         info.m_BitsPerSample = 16;
     }
+    return info;
+}
+
+WMLib_FileInfo PalVideo(bool audio) {
+    WMLib_FileInfo info = Described(720, 576, 25, 1, audio);
+    info.m_PixelFormat = WMLib_Uyvy;
     return info;
 }
 
@@ -119,16 +125,7 @@ TEST_F(WriterGraph, WritesUyvyAndPcmStampedFromTheFrameNumbers) {
     const Bytes frames = test::ReadBytes("frames.raw");
     const size_t frameBytes = 64 * 48 * 2;
     WMLibWriter writer;
-    WMLib_FileInfo info;
-    info.m_Video = true;
-    info.m_Width = 64;
-    info.m_Height = 48;
-    info.m_Rate = 30000;
-    info.m_Scale = 1001;
-    info.m_Audio = true;
-    info.m_SampleRate = 48000;
-    info.m_NoChannels = 2;
-    info.m_BitsPerSample = 16;
+    WMLib_FileInfo info = Described(64, 48, 30000, 1001, true);
     ASSERT_TRUE(writer.OpenFile("written.avi", &info));
     EXPECT_STREQ(writer.GetFileName(), "written.avi");
     EXPECT_EQ(writer.GetWritingInfo().m_PixelFormat, WMLib_Uyvy);
