@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tests/fakes/avi_mux/registration.h"
 #include "tests/filters/graph.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
@@ -103,14 +104,13 @@ using media::Bytes;
 class WriterGraph : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* server : {"dv_filters.ax", kAviMux})
-            ASSERT_EQ(S_OK, test::RegisterFakeServer(server));
+        ASSERT_TRUE(aviMux_.registered);
+        ASSERT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
     }
-    void TearDown() override {
-        for (const char* server : {"dv_filters.ax", kAviMux}) test::RegisterFakeServer(server, false);
-    }
+    void TearDown() override { test::RegisterFakeServer("dv_filters.ax", false); }
 
-    static constexpr const char* kAviMux = "avi_mux.ax";
+    // Gives the system's multiplexer back afterwards, which the next program on the desk may use.
+    fakes::AviMuxRegistration aviMux_;
 };
 
 std::string Probe(const std::string& name, const std::string& stream, const std::string& entries) {
