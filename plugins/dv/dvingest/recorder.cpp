@@ -268,6 +268,9 @@ HRESULT CDVRecorder::RenderDevicePreview(const GUID& medium) {
 
 bool CDVRecorder::RenderPreview(const GUID& medium) {
     if (decoder_) graph_->AddFilter(decoder_.Get(), L"DV Codec");
+    // The picture goes to the video renderer made ready for it, which draws in the host's window with GDI,
+    // rather than to whichever renderer the graph would pick: Wine's mixing renderer shows nothing there.
+    if (renderer_ && medium != MEDIATYPE_Audio) graph_->AddFilter(renderer_.Get(), L"VideoRenderer");
     SetPreviewResolution();
     if (FAILED(RenderDevicePreview(medium))) return false;
     SetPreviewResolution();

@@ -18,6 +18,7 @@
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/tools.h"
 
 namespace dv {
@@ -601,7 +602,29 @@ TEST_F(DvCameraCapture, PassThroughPlacesThePreviewInTheHostsWindow) {
     MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&client), 2);
     GetWindowRect(video, &placed);
     EXPECT_TRUE(EqualRect(&client, &placed));
-    test::SavePicture(test::Screenshot(), "pass_through.png");
+
+    // The decoder's half-size picture (360 pixels wide, its left 16 columns white) fills the host's window.
+    const auto isGrey = [](const uint8_t* pixel) {
+        return std::abs(pixel[0] - 0x80) <= 4 && std::abs(pixel[1] - 0x80) <= 4 &&
+               std::abs(pixel[2] - 0x80) <= 4;
+    };
+    test::Picture shown;
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            shown = test::CaptureScreen(client);
+            return shown.width == width && isGrey(shown.At(width / 2, height / 2));
+        },
+        10000))
+        << "the camera's picture is shown";
+    test::KeepScreenshot("dv_pass_through", host);
+    ASSERT_EQ(width, shown.width);
+    for (int y : {1, height / 2, height - 2}) {
+        EXPECT_TRUE(isGrey(shown.At(width - 2, y))) << "grey to the right edge, row " << y;
+        int band = 0;
+        while (band < width && shown.At(band, y)[1] > 0xF0) ++band;
+        EXPECT_NEAR(16.0 * width / 360, band, 2) << "half size: the white band is stretched from 16 of 360";
+    }
 
     request.Flags = 0;
     ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_EnablePassThrough, recorder, &request));
