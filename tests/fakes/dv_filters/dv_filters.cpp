@@ -3,9 +3,9 @@
 // Registered under the system's class identifiers, in a test's prefix only.
 //
 // The splitter passes each interleaved frame whole as video, and as its sound the stretch of the WAV file
-// that DV_CAMERA_SOUND names which belongs to the tape frame in the sample's media time; its outputs deliver
-// from threads of their own. The decoder answers each frame with a grey picture of the size it is set to,
-// white in its 16 leftmost columns. The WAV writer writes a WAV stream for the file writer.
+// that DV_CAMERA_SOUND names which belongs to the frame of that file in the sample's media time. The decoder
+// answers each frame with a grey picture of the size it is set to, white in its 16 leftmost columns. The WAV
+// writer writes a WAV stream for the file writer.
 //
 // The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
 // (made by ffmpeg, named by their colour), whose colour is nearest the frame's average; and each UYVY or

@@ -39,93 +39,10 @@ HRESULT PassInput::EndFlush() {
     return S_OK;
 }
 
-PassOutput::PassOutput(PassFilter* filter, int index, const wchar_t* name, bool queued)
+PassOutput::PassOutput(PassFilter* filter, int index, const wchar_t* name)
     : CBaseOutputPin(L"Stand-in output", filter, filter->StateLock(), nullptr, name),
       pass_(filter),
-      index_(index),
-      queued_(queued) {}
-
-PassOutput::~PassOutput() {
-    StopWorker();
-}
-
-HRESULT PassOutput::Active() {
-    const HRESULT active = CBaseOutputPin::Active();
-    if (FAILED(active) || !queued_) return active;
-    StopWorker();
-    {
-        const std::lock_guard lock(queueLock_);
-        running_ = true;
-        lastResult_ = S_OK;
-    }
-    worker_ = std::thread([this] { Work(); });
-    return active;
-}
-
-HRESULT PassOutput::Inactive() {
-    // Downstream filters stop first, so a delivery under way comes back.
-    StopWorker();
-    return CBaseOutputPin::Inactive();
-}
-
-void PassOutput::StopWorker() {
-    {
-        const std::lock_guard lock(queueLock_);
-        running_ = false;
-        queue_.clear();
-    }
-    queueChanged_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
-
-void PassOutput::Work() {
-    for (;;) {
-        win::ComPtr<IMediaSample> sample;
-        {
-            std::unique_lock lock(queueLock_);
-            queueChanged_.wait(lock, [&] { return !running_ || !queue_.empty(); });
-            if (!running_) return;
-            sample = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        const HRESULT result =
-            sample ? CBaseOutputPin::Deliver(sample.Get()) : CBaseOutputPin::DeliverEndOfStream();
-        if (FAILED(result)) {
-            const std::lock_guard lock(queueLock_);
-            lastResult_ = result;
-        }
-    }
-}
-
-bool PassOutput::Enqueue(IMediaSample* sample, HRESULT& result) {
-    if (!queued_) return false;
-    {
-        const std::lock_guard lock(queueLock_);
-        if (!running_) return false;
-        result = lastResult_;
-        if (SUCCEEDED(result)) queue_.emplace_back(sample);
-    }
-    queueChanged_.notify_all();
-    return true;
-}
-
-HRESULT PassOutput::Deliver(IMediaSample* sample) {
-    HRESULT result = S_OK;
-    return Enqueue(sample, result) ? result : CBaseOutputPin::Deliver(sample);
-}
-
-HRESULT PassOutput::DeliverEndOfStream() {
-    HRESULT result = S_OK;
-    return Enqueue(nullptr, result) ? S_OK : CBaseOutputPin::DeliverEndOfStream();
-}
-
-HRESULT PassOutput::DeliverBeginFlush() {
-    {
-        const std::lock_guard lock(queueLock_);
-        queue_.clear();
-    }
-    return CBaseOutputPin::DeliverBeginFlush();
-}
+      index_(index) {}
 
 HRESULT PassOutput::CheckMediaType(const dshow::CMediaType* type) {
     dshow::CMediaType mine;
@@ -156,8 +73,7 @@ PassFilter::PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid,
     for (size_t i = 0; i < inputs.size(); ++i)
         inputs_.push_back(std::make_unique<PassInput>(this, static_cast<int>(i), inputs[i]));
     for (size_t i = 0; i < outputs.size(); ++i)
-        outputs_.push_back(
-            std::make_unique<PassOutput>(this, static_cast<int>(i), outputs[i], outputs.size() > 1));
+        outputs_.push_back(std::make_unique<PassOutput>(this, static_cast<int>(i), outputs[i]));
 }
 
 PassFilter::~PassFilter() = default;

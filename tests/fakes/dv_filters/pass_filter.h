@@ -2,11 +2,7 @@
 // calls for the stand-in to fill in.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "libs/dshow/pin.h"
@@ -30,43 +26,21 @@ private:
     const int index_;
 };
 
-// A queued output delivers from a thread of its own while the filter is active, as a splitter's outputs
-// do: a renderer that holds its first sample while the graph pauses then holds up only its own stream, and
-// the others can reach their renderers too.
 class PassOutput final : public dshow::CBaseOutputPin {
 public:
-    PassOutput(PassFilter* filter, int index, const wchar_t* name, bool queued);
-    ~PassOutput() override;
+    PassOutput(PassFilter* filter, int index, const wchar_t* name);
 
     HRESULT CheckMediaType(const dshow::CMediaType* type) override;
     HRESULT GetMediaType(int position, dshow::CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-    HRESULT Active() override;
-    HRESULT Inactive() override;
-    HRESULT Deliver(IMediaSample* sample) override;
-    HRESULT DeliverEndOfStream() override;
-    HRESULT DeliverBeginFlush() override;
 
 private:
-    // A null sample stands for the end of the stream. False when the output is not queued or not active.
-    bool Enqueue(IMediaSample* sample, HRESULT& result);
-    void Work();
-    void StopWorker();
-
     PassFilter* const pass_;
     const int index_;
-    const bool queued_;
-    std::mutex queueLock_;
-    std::condition_variable queueChanged_;
-    std::deque<win::ComPtr<IMediaSample>> queue_;
-    bool running_ = false;
-    HRESULT lastResult_ = S_OK;
-    std::thread worker_;
 };
 
 class PassFilter : public dshow::CBaseFilter {
 public:
-    // With more than one output, each output is queued.
     PassFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsid,
                const std::vector<const wchar_t*>& inputs,
                const std::vector<const wchar_t*>& outputs = {L"Output"});

@@ -499,10 +499,11 @@ TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
     Remove(recorder);
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
-    // Wine's graph counts its position from the call to run, a few frames ahead of the camera's first.
+    // The camera sends from the call to run, while Wine's graph counts from a start 200 ms (6 frames) later;
+    // the stop comes a little after the last count. So every frame counted was written.
     const size_t frames = ExpectTapeFrames("clip.avi", kParked);
-    EXPECT_GE(frames, 10u);
-    EXPECT_LE(frames, static_cast<size_t>(position.Position));
+    EXPECT_GE(frames, static_cast<size_t>(position.Position));
+    EXPECT_LE(frames, static_cast<size_t>(position.Position) + 8);
 }
 
 TEST_F(DvCameraCapture, QueueingAFileHeldOpenElsewhereSaysAccessIsDenied) {
