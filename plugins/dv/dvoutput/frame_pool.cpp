@@ -100,7 +100,10 @@ int64_t CDVFramePool::PeekNextTime() {
 
 int CDVFramePool::DiscardFull() {
     int count = 0;
-    for (; const auto frame = TakeNextFull(); ++count) ReturnEmptyBuffer(frame->Buffer);
+    while (const auto frame = TakeNextFull()) {
+        count += !IsLaterField(*frame);
+        ReturnEmptyBuffer(frame->Buffer);
+    }
     return count;
 }
 

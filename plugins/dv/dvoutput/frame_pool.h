@@ -15,6 +15,12 @@ namespace dv {
 
 inline constexpr int64_t kNoFrameTime = -2;
 
+// The second field of a stacked frame, queued again once its first field was taken.
+inline bool IsLaterField(const SinkBufferStruct& frame) {
+    constexpr uint32_t kSecondStackedField = ImageFlag::kStacked | ImageFlag::kSecondField;
+    return (frame.Format.Flags & kSecondStackedField) == kSecondStackedField;
+}
+
 // How many of the buffers wanted a pool takes when that much memory is free; at least 1.
 int AffordableBufferCount(int wanted, uint64_t freeBytes);
 
@@ -44,7 +50,7 @@ public:
     // The earliest frame, which is the caller's until it is queued again or its buffer returned.
     std::optional<SinkBufferStruct> TakeNextFull();
     int64_t PeekNextTime();
-    // Answers how many frames it freed.
+    // Answers how many frames it freed of which nothing had been taken.
     int DiscardFull();
 
 private:
