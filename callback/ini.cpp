@@ -147,7 +147,9 @@ private:
         const auto bytes = win::ReadWholeFile(path_, kLargestFile);
         if (!bytes) return win::FileExists(path_) ? nullptr : &kNoFile;
         // Without its times the text is kept all the same, but never found again.
-        return &(knownTexts[path_] = {stamp.value_or(WIN32_FILE_ATTRIBUTE_DATA{}), media::IniText(media::AsText(*bytes))}).text;
+        return &(knownTexts[path_] = {stamp.value_or(WIN32_FILE_ATTRIBUTE_DATA{}),
+                                      media::IniText(media::AsText(*bytes))})
+                    .text;
     }
 
     media::IniText ReadLocked() const {
