@@ -1,6 +1,7 @@
 #include "callback/include/ini.h"
 
 #include <algorithm>
+#include <map>
 
 #include "libs/media/ini_text.h"
 #include "libs/media/path.h"
@@ -15,6 +16,26 @@ constexpr size_t kLargestFile = size_t{16} << 20;
 
 // Makes each read-change-write of a settings file one step for the whole process.
 win::Lock fileLock;
+
+// Each settings file as it was last read or written here, with its size and times then: many single reads
+// in a row parse it once. Guarded by fileLock.
+struct KnownText {
+    WIN32_FILE_ATTRIBUTE_DATA stamp;
+    media::IniText text;
+};
+std::map<std::string, KnownText> knownTexts;
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> StampOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA stamp;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &stamp)) return std::nullopt;
+    return stamp;
+}
+
+bool IsSameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b) {
+    return a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0 &&
+           CompareFileTime(&a.ftCreationTime, &b.ftCreationTime) == 0;
+}
 
 std::string LoginFilePath(std::string_view login) {
     return std::string(media::WithoutExtension(win::ModulePath())).append("_").append(login).append(".ini");
@@ -115,32 +136,50 @@ private:
         return value ? static_cast<Number>(std::max<Stored>(min, std::min<Stored>(*value, max))) : fallback;
     }
 
-    // Nothing when the file is there but can't be read: writing then would wipe its other settings.
-    std::optional<media::IniText> Read() const {
-        if (const auto bytes = win::ReadWholeFile(path_, kLargestFile))
-            return media::IniText(media::AsText(*bytes));
-        return win::FileExists(path_) ? std::nullopt : std::optional(media::IniText());
+    // Under fileLock; valid until it is released. Null when the file is there but can't be read: writing
+    // then would wipe its other settings.
+    const media::IniText* Read() const {
+        static const media::IniText kNoFile;
+        const auto stamp = StampOf(path_);
+        const auto known = knownTexts.find(path_);
+        if (stamp && known != knownTexts.end() && IsSameFile(known->second.stamp, *stamp))
+            return &known->second.text;
+        const auto bytes = win::ReadWholeFile(path_, kLargestFile);
+        if (!bytes) return win::FileExists(path_) ? nullptr : &kNoFile;
+        // Without its times the text is kept all the same, but never found again.
+        return &(knownTexts[path_] = {stamp.value_or(WIN32_FILE_ATTRIBUTE_DATA{}),
+                                      media::IniText(media::AsText(*bytes))})
+                    .text;
     }
 
     media::IniText ReadLocked() const {
         const win::Guard guard(fileLock);
-        return Read().value_or(media::IniText());
+        const media::IniText* text = Read();
+        return text ? *text : media::IniText();
     }
 
     std::optional<std::string> Get(const char* section, const char* key) const {
-        return std::optional<std::string>(batch_ ? batch_->Get(section, key)
-                                                 : ReadLocked().Get(section, key));
+        if (batch_) return std::optional<std::string>(batch_->Get(section, key));
+        const win::Guard guard(fileLock);
+        const media::IniText* text = Read();
+        return text ? std::optional<std::string>(text->Get(section, key)) : std::nullopt;
     }
 
     bool Write(std::span<const Change> changes) {
         const win::Guard guard(fileLock);
-        auto text = Read();
-        if (!text) return false;
+        const media::IniText* known = Read();
+        if (!known) return false;
+        media::IniText text = *known;
         bool changed = false;
-        for (const Change& change : changes) changed |= change.ApplyTo(*text);
+        for (const Change& change : changes) changed |= change.ApplyTo(text);
         written_ |= changed;
-        return !changed ||
-               win::ReplaceFileContents(path_, media::AsBytes(text->Text()), win::Durability::Cached);
+        if (!changed) return true;
+        if (!win::ReplaceFileContents(path_, media::AsBytes(text.Text()), win::Durability::Cached)) {
+            knownTexts.erase(path_);
+            return false;
+        }
+        if (const auto stamp = StampOf(path_)) knownTexts[path_] = {*stamp, std::move(text)};
+        return true;
     }
 
     const std::string path_;

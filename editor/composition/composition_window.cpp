@@ -73,7 +73,7 @@ void SelectRow(Section& section, int row) {
 class Frame final : public win::Window {
 public:
     void Layout(bool rebuildButtons) {
-        const RECT client = win::ClientRect(Hwnd());
+        const RECT client = laidOut_ = win::ClientRect(Hwnd());
         const int column = RowColumnWidth();
         const int right = std::max<int>(column, client.right - GetSystemMetrics(SM_CXVSCROLL) - 1);
         const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
@@ -172,7 +172,9 @@ private:
 
     void OnSize(int, int) override {
         RememberPlace();
-        if (TimeRulerWindow && !IsIconic(Hwnd())) Layout(false);
+        // A window shown for the first time hears of the size that it was laid out for.
+        const RECT client = win::ClientRect(Hwnd());
+        if (TimeRulerWindow && !IsIconic(Hwnd()) && !EqualRect(&client, &laidOut_)) Layout(false);
     }
 
     void RememberPlace() const {
@@ -235,6 +237,7 @@ private:
     // The span that the two sections share.
     int top_ = 0;
     int bottom_ = 0;
+    RECT laidOut_{};  // the client area of the last layout
 };
 
 Frame* TheFrame() {

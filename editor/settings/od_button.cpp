@@ -207,8 +207,9 @@ private:
         Redraw();
     }
 
+    // A hidden button is painted when it is shown.
     void Redraw() const {
-        if (Hwnd()) PaintODButton(win::ClientDc(Hwnd()));
+        if (Hwnd() && IsWindowVisible(Hwnd())) PaintODButton(win::ClientDc(Hwnd()));
     }
 
     void PaintODButton(HDC target) const {

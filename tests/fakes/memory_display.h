@@ -23,6 +23,7 @@ struct MemoryDisplay {
     std::set<dv::SurfaceKind> kinds{std::begin(dv::kSurfaceKinds), std::end(dv::kSurfaceKinds)};
     int widestOverlay = INT32_MAX;  // a wider one does not fit into video memory
     std::function<void()> onBlit = [] {};
+    bool refusesBlits = false;
 
     std::vector<Shown> shown;  // each blit or flip, while keepsShown
     bool keepsShown = true;
@@ -58,7 +59,7 @@ private:
         bool Blit(const RECT& destination) override {
             if (display.keepsShown) display.shown.emplace_back(content).destination = destination;
             display.onBlit();
-            return true;
+            return !display.refusesBlits;
         }
     };
 

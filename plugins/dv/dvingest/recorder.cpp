@@ -268,6 +268,9 @@ HRESULT CDVRecorder::RenderDevicePreview(const GUID& medium) {
 
 bool CDVRecorder::RenderPreview(const GUID& medium) {
     if (decoder_) graph_->AddFilter(decoder_.Get(), L"DV Codec");
+    // The picture goes to the video renderer made ready for it, which draws in the host's window with GDI,
+    // rather than to whichever renderer the graph would pick: Wine's mixing renderer shows nothing there.
+    if (renderer_ && medium != MEDIATYPE_Audio) graph_->AddFilter(renderer_.Get(), L"VideoRenderer");
     SetPreviewResolution();
     if (FAILED(RenderDevicePreview(medium))) return false;
     SetPreviewResolution();
@@ -362,9 +365,23 @@ bool CDVRecorder::BuildVideoOnly(const std::string& path) {
     graph_->AddFilter(dropper_.Get(), L"Video Samples Dropper");
     win::Query<IFrameDropper>(dropper_, IID_IFrameDropper)->SetDropCount(0, DropMode::kDrop);
     const auto splitterIn = FindPin(extraSplitter_.Get(), PINDIR_INPUT, 0);
-    return splitterIn && SUCCEEDED(graph_->Connect(dvPin.Get(), splitterIn.Get())) &&
-           Join(graph_.Get(), extraSplitter_.Get(), 0, dropper_.Get(), 0) &&
-           Join(graph_.Get(), dropper_.Get(), 0, avi.Get(), 0);
+    if (!splitterIn || FAILED(graph_->Connect(dvPin.Get(), splitterIn.Get())) ||
+        !Join(graph_.Get(), extraSplitter_.Get(), 0, dropper_.Get(), 0))
+        return false;
+    if (!settings_.Settings().showPreview || !smartTee_ || !decoder_ || !renderer_)
+        return Join(graph_.Get(), dropper_.Get(), 0, avi.Get(), 0);
+    // The tee's first output is the capture, its free one the preview.
+    graph_->AddFilter(smartTee_.Get(), L"Smart Tee");
+    graph_->AddFilter(decoder_.Get(), L"DV Codec");
+    graph_->AddFilter(renderer_.Get(), L"VideoRenderer");
+    SetPreviewResolution();
+    if (!Join(graph_.Get(), dropper_.Get(), 0, smartTee_.Get(), 0) ||
+        !Join(graph_.Get(), smartTee_.Get(), 0, avi.Get(), 0) ||
+        !Join(graph_.Get(), smartTee_.Get(), 1, decoder_.Get(), 0) ||
+        !Join(graph_.Get(), decoder_.Get(), 0, renderer_.Get(), 0))
+        return false;
+    PlaceVideoWindow();
+    return true;
 }
 
 bool CDVRecorder::BuildAudioOnly(const std::string& path) {
@@ -399,9 +416,17 @@ bool CDVRecorder::BuildAudioOnly(const std::string& path) {
     if (const auto overwrite = win::Query<IFileSinkFilter2>(writer, IID_IFileSinkFilter2))
         overwrite->SetMode(AM_FILE_OVERWRITE);
     const std::wstring name = Wide(path);
-    return SUCCEEDED(sink->SetFileName(name.c_str(), nullptr)) &&
-           Join(graph_.Get(), extraSplitter_.Get(), 1, wav.Get(), 0) &&
-           Join(graph_.Get(), wav.Get(), 0, writer.Get(), 0);
+    if (FAILED(sink->SetFileName(name.c_str(), nullptr)) ||
+        !Join(graph_.Get(), wav.Get(), 0, writer.Get(), 0))
+        return false;
+    if (!settings_.Settings().showPreview || !infiniteTee_ || !sound_)
+        return Join(graph_.Get(), extraSplitter_.Get(), 1, wav.Get(), 0);
+    // One output of the tee to the file, the free one to the speakers.
+    graph_->AddFilter(infiniteTee_.Get(), L"Smart Tee Audio");
+    graph_->AddFilter(sound_.Get(), L"DSound");
+    return Join(graph_.Get(), extraSplitter_.Get(), 1, infiniteTee_.Get(), 0) &&
+           Join(graph_.Get(), infiniteTee_.Get(), 0, wav.Get(), 0) &&
+           Join(graph_.Get(), infiniteTee_.Get(), 1, sound_.Get(), 0);
 }
 
 int CDVRecorder::AddFile(AddRecordingFileStruct& file) {

@@ -84,8 +84,11 @@ void DDBlitSink::PrepareNext() {
     if (!frame) return;
     const SinkBufferStruct queued = *frame;
     const Rows rows = PrepareFields(*frame, false);
-    if (HaveSurfaceFor(frame->Format) && CopyToSurface(*surface_, frame->Format, rows.stride, rows.first))
+    if (HaveSurfaceFor(frame->Format) && CopyToSurface(*surface_, frame->Format, rows.stride, rows.first)) {
         prepared_ = queued;
+    } else if (!IsLaterField(queued)) {
+        CountShown(false);
+    }
 
     const bool secondFieldFollows =
         (frame->Format.Flags & ImageFlag::kStacked) && !(queued.Format.Flags & ImageFlag::kSecondField);
@@ -101,10 +104,18 @@ bool DDBlitSink::ShowNext(int64_t& nextUs) {
     if (prepared_) {
         RECT destination = ClientRectOnScreen();
         AdjustFieldRect(*prepared_, destination, surface_->size.cy);
-        CountPresented(surface_->Blit(destination));
+        const bool drawn = surface_->Blit(destination);
+        if (!IsLaterField(*prepared_)) CountShown(drawn);
     }
     PrepareNext();
     nextUs = prepared_ ? prepared_->TimeUs : kNoFrameTime;
+    return true;
+}
+
+// The prepared frame's buffer is back in the pool already, or waits there with its second field.
+bool DDBlitSink::Stop() {
+    if (prepared_ && !IsLaterField(*prepared_)) CountShown(false);
+    prepared_.reset();
     return true;
 }
 

@@ -13,6 +13,7 @@ public:
                std::unique_ptr<DisplayDriver> driver);
 
     bool ShowNext(int64_t& nextUs) override;
+    bool Stop() override;
 
 private:
     void PrepareNext() override;

@@ -30,18 +30,31 @@ int AffordableBufferCount(int wanted, uint64_t freeBytes) {
 CDVFramePool::CDVFramePool(int width, int height, int wantedCount) {
     if (!media::IsSanePictureSize(width, height)) return;
     bufferSize_ = static_cast<uint32_t>(width) * height * 4 + 4;
+    count_ = AffordableBufferCount(wantedCount, FreeMemoryBytes());
+    // The first buffer is made at once: without it the sink is of no use.
+    if (void* first = MakeBuffer()) {
+        Free(first);
+    } else {
+        TellOutOfMemory();
+    }
+}
+
+void CDVFramePool::TellOutOfMemory() {
+    MyMessageBox(Text::OutOfMemory, MyLoadString(Text::DirectDrawPlayerCaption), "", kWarningBox);
+}
+
+// Under the lock. Null, and no more buffers made, when memory has run out.
+void* CDVFramePool::MakeBuffer() {
     try {
-        for (int left = AffordableBufferCount(wantedCount, FreeMemoryBytes()); left > 0; --left) {
-            size_t space = bufferSize_ + kAlignment;
-            void* buffer = blocks_.emplace_back(std::make_unique_for_overwrite<uint8_t[]>(space)).get();
-            std::memset(buffer, kGrey, space);
-            Free(std::align(kAlignment, bufferSize_, buffer, space));
-        }
+        size_t space = bufferSize_ + kAlignment;
+        auto block = std::make_unique_for_overwrite<uint8_t[]>(space);
+        void* buffer = block.get();
+        std::memset(buffer, kGrey, space);
+        blocks_.push_back(std::move(block));
+        return std::align(kAlignment, bufferSize_, buffer, space);
     } catch (const std::bad_alloc&) {
-        free_.clear();
-        blocks_.clear();
-        freeEvent_.Reset();
-        MyMessageBox(Text::OutOfMemory, MyLoadString(Text::DirectDrawPlayerCaption), "", kWarningBox);
+        count_ = static_cast<int>(blocks_.size());
+        return nullptr;
     }
 }
 
@@ -51,10 +64,19 @@ void CDVFramePool::Free(void* buffer) {
 }
 
 void* CDVFramePool::GetEmptyBuffer() {
-    const win::Guard guard(lock_);
-    if (free_.empty()) return nullptr;
-    if (free_.size() == 1) freeEvent_.Reset();
-    return free_.extract(free_.begin()).value();
+    void* buffer = nullptr;
+    bool outOfMemory = false;
+    {
+        const win::Guard guard(lock_);
+        if (!free_.empty()) {
+            buffer = free_.extract(free_.begin()).value();
+        } else if (std::ssize(blocks_) < count_) {
+            outOfMemory = !(buffer = MakeBuffer());
+        }
+        if (free_.empty() && std::ssize(blocks_) >= count_) freeEvent_.Reset();
+    }
+    if (outOfMemory) TellOutOfMemory();
+    return buffer;
 }
 
 void CDVFramePool::ReturnEmptyBuffer(void* buffer) {
@@ -100,7 +122,10 @@ int64_t CDVFramePool::PeekNextTime() {
 
 int CDVFramePool::DiscardFull() {
     int count = 0;
-    for (; const auto frame = TakeNextFull(); ++count) ReturnEmptyBuffer(frame->Buffer);
+    while (const auto frame = TakeNextFull()) {
+        count += !IsLaterField(*frame);
+        ReturnEmptyBuffer(frame->Buffer);
+    }
     return count;
 }
 

@@ -54,7 +54,7 @@ bool DrawDibSink::Queue() {
 bool DrawDibSink::ShowNext(int64_t& nextUs) {
     if (!convertedAhead_) PrepareNext();
     if (auto frame = pool_.TakeNextFull()) {
-        CountPresented(DrawFrameGDI(*frame));
+        CountShown(DrawFrameGDI(*frame));
         pool_.ReturnEmptyBuffer(frame->Buffer);
     }
     convertedAhead_ = false;

@@ -29,8 +29,10 @@ public:
     virtual bool ShowNext(int64_t& nextUs);
     virtual bool Stop() { return true; }
 
-    // Frames whose drawing succeeded, since construction.
+    // Since construction: frames whose drawing succeeded, and frames let go of without any of them shown.
+    // A stacked frame counts once, by its first field.
     int64_t Presented() const { return presented_; }
+    int64_t Dropped() const { return dropped_; }
 
 protected:
     // The pixels to show of a frame: one of its fields, or both woven.
@@ -47,7 +49,7 @@ protected:
     void AdjustFieldRect(const SinkBufferStruct& frame, RECT& rect, int lines) const;
     // May convert the frame in its buffer. False when nothing was drawn.
     bool DrawFrameGDI(SinkBufferStruct& frame) const;
-    void CountPresented(bool drawn) { presented_ += drawn; }
+    void CountShown(bool drawn) { ++(drawn ? presented_ : dropped_); }
     RECT ClientRectOnScreen() const;
 
     CDVFramePool& pool_;
@@ -61,6 +63,7 @@ private:
     const HANDLE drawDib_;
     bool convertedAhead_ = false;
     std::atomic<int64_t> presented_ = 0;
+    std::atomic<int64_t> dropped_ = 0;
 };
 
 }  // namespace dv

@@ -171,29 +171,35 @@ bool DDoverlaySink::ShowNext(int64_t& nextUs) {
     return true;
 }
 
+// The window keeps the last frame prepared, which it shows for the first time when that was never flipped.
 bool DDoverlaySink::Stop() {
     if (last_) {
-        DrawFrameGDI(*last_);
+        const bool drawn = DrawFrameGDI(*last_);
+        if (std::exchange(prepared_, false)) CountShown(drawn);
         pool_.ReturnEmptyBuffer(std::exchange(last_, std::nullopt)->Buffer);
     }
     if (std::exchange(shown_, std::nullopt)) Retry(kHideTries, [this] { return overlay_->Hide(); });
     return true;
 }
 
+// A frame still waiting in the back buffer is overwritten unshown.
 void DDoverlaySink::PrepareNext() {
-    prepared_ = false;
+    if (std::exchange(prepared_, false)) CountShown(false);
     auto frame = pool_.TakeNextFull();
     if (!frame) return;
     preparedUs_ = frame->TimeUs;
     const Rows rows = PrepareFields(*frame, false);
     prepared_ = CopyToSurface(*overlay_, frame->Format, rows.stride, rows.first);
+    if (!prepared_) CountShown(false);
     if (prepared_) frame.swap(last_);
     if (frame) pool_.ReturnEmptyBuffer(frame->Buffer);
 }
 
 void DDoverlaySink::FlipToPrepared() {
-    if (prepared_ && Retry(kUpdateTries, [this] { return overlay_->Flip(); }))
-        frontSize_ = {last_->Format.Width, last_->Format.Height};
+    if (!prepared_ || !Retry(kUpdateTries, [this] { return overlay_->Flip(); })) return;
+    frontSize_ = {last_->Format.Width, last_->Format.Height};
+    prepared_ = false;
+    CountShown(true);
 }
 
 OverlayPlacement DDoverlaySink::PlaceWindow() {

@@ -42,8 +42,8 @@ private:
     DriverCapabilities capabilities_;
     std::unique_ptr<OverlaySurface> overlay_;
 
-    int64_t preparedUs_ = kNoFrameTime;  // of the frame in the back buffer, while `prepared_`
-    bool prepared_ = false;
+    int64_t preparedUs_ = kNoFrameTime;     // of the frame in the back buffer, while `prepared_`
+    bool prepared_ = false;                 // and not yet flipped
     std::optional<SinkBufferStruct> last_;  // keeps its buffer, to be drawn when the overlay goes
     SIZE frontSize_{};
     std::optional<OverlayPlacement> shown_;

@@ -119,7 +119,17 @@ void CDDrawSink::Describe(const OpenSinkStruct& request, const SinkSettings& set
 }
 
 FrameCounts CDDrawSink::Counted() const {
-    return {display_->Presented(), dropped_};
+    return {display_->Presented(), dropped_ + display_->Dropped()};
+}
+
+// The process's counts follow what the display counted meanwhile.
+template <typename Work>
+auto CDDrawSink::Tallied(Work work) {
+    const int64_t presented = display_->Presented(), dropped = display_->Dropped();
+    const auto result = work();
+    allPresented += display_->Presented() - presented;
+    allDropped += display_->Dropped() - dropped;
+    return result;
 }
 
 void CDDrawSink::Drop(int frames) {
@@ -134,7 +144,7 @@ bool CDDrawSink::GetSinkInfo(SinkInfoStruct& info) {
 
 bool CDDrawSink::QueueSink() {
     const win::Guard guard(displayLock_);
-    if (state_ != State::Idle || !display_->Queue()) return false;
+    if (state_ != State::Idle || !Tallied([this] { return display_->Queue(); })) return false;
     state_ = State::Queued;
     return true;
 }
@@ -144,10 +154,7 @@ bool CDDrawSink::StartSink() {
     const win::Guard guard(displayLock_);
     startUs_ = win::NowUs();
     if (!IsWindowVisible(window_)) return true;
-    const int64_t presented = display_->Presented();
-    const bool started = display_->Start(nextUs_);
-    allPresented += display_->Presented() - presented;
-    if (!started) return false;
+    if (!Tallied([this] { return display_->Start(nextUs_); })) return false;
     state_ = State::Running;
     changed_.Set();
     return true;
@@ -160,15 +167,14 @@ bool CDDrawSink::StopSink() {
     Drop(pool_.DiscardFull());
     pool_.ReclaimInUse();
     nextUs_ = kNoFrameTime;
-    return display_->Stop();
+    return Tallied([this] { return display_->Stop(); });
 }
 
 // A frame has to fit as it comes, and also as 32-bit pixels, which the GDI display makes of it in place.
 bool CDDrawSink::Holds(const ImageFormatStruct& format) const {
     auto shape = ShapeOf(format);
     if (!shape) return false;
-    const uint32_t secondStackedField = ImageFlag::kStacked | ImageFlag::kSecondField;
-    if ((format.Flags & secondStackedField) == secondStackedField) shape->height *= 2;
+    if (IsLaterField({.Format = format})) shape->height *= 2;
     return std::max<uint64_t>(shape->Bytes(), uint64_t{4} * shape->width * shape->height) <=
            pool_.BufferSize();
 }
@@ -231,13 +237,14 @@ DWORD CDDrawSink::ShowDueFrame() {
     if (nextUs_ < 0) return INFINITE;
     const int64_t earlyUs = nextUs_ - (win::NowUs() - startUs_);
     if (earlyUs > 0) return static_cast<DWORD>(std::min(earlyUs / 1000 + 1, kLongestWaitMs));
-    const int64_t presented = display_->Presented();
-    try {
-        display_->ShowNext(nextUs_);
-    } catch (const std::bad_alloc&) {
-        nextUs_ = kNoFrameTime;
-    }
-    allPresented += display_->Presented() - presented;
+    Tallied([this] {
+        try {
+            return display_->ShowNext(nextUs_);
+        } catch (const std::bad_alloc&) {
+            nextUs_ = kNoFrameTime;
+            return false;
+        }
+    });
     return 0;
 }
 

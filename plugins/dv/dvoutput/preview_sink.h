@@ -51,6 +51,8 @@ private:
     void Describe(const OpenSinkStruct& request, const SinkSettings& settings);
     bool Holds(const ImageFormatStruct& format) const;
     void Drop(int frames);
+    template <typename Work>
+    auto Tallied(Work work);
     void DisplayThread();
     DWORD ShowDueFrame();
 

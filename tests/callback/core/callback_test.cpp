@@ -54,6 +54,24 @@ TEST(Settings, OneThreadsReleaseLosesNoneOfAnothersChanges) {
     EXPECT_EQ(lost, 0);
 }
 
+// Reads are served from what the file held when it was last read, as long as it has not changed since.
+TEST(Settings, ReadWhatAnotherWriterChangedInTheMeantime) {
+    const std::string path = test::Scratch("changing.ini");
+    const Ini ini = OpenIni(path.c_str());
+    ASSERT_TRUE(ini->SetInt("A", "Count", 1));
+    const Ini other = OpenIni(path.c_str());
+    for (const int count : {2, 3}) {
+        WritePrivateProfileStringA("A", "Count", std::to_string(count).c_str(), path.c_str());
+        EXPECT_EQ(ini->GetInt("A", "Count", 0), count);
+        EXPECT_EQ(other->GetInt("A", "Count", 0), count);
+    }
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(ini->GetInt("A", "Count", 0), 0);
+    ASSERT_TRUE(other->SetInt("B", "Count", 4));
+    EXPECT_EQ(ini->GetInt("B", "Count", 0), 4);
+    EXPECT_EQ(ini->GetInt("A", "Count", 0), 0);
+}
+
 TEST(Settings, ADamagedFileGivesDefaults) {
     using namespace std::string_view_literals;
     test::WriteBytes(

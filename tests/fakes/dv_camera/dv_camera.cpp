@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -39,8 +40,16 @@ struct Tape {
     }
 };
 
+// Loaded at the start of its recording (DV_CAMERA_TAPE_START, else frame 0).
 Tape& TheTape() {
     static Tape tape;
+    static const bool loaded = [] {
+        char start[16] = {};
+        GetEnvironmentVariableA("DV_CAMERA_TAPE_START", start, sizeof start);
+        tape.clock.Park(std::atoi(start));
+        return true;
+    }();
+    (void)loaded;
     return tape;
 }
 

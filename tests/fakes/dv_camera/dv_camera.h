@@ -1,6 +1,7 @@
 // A DV camcorder as the system's DV driver shows it: a COM server in the video input category whose objects
 // speak the external-device interfaces. Every bind makes a new object over one process-wide tape. The test
-// reads and steers that tape through the plain exports below.
+// reads and steers that tape through the plain exports below. The tape is first parked where its recording
+// starts (DV_CAMERA_TAPE_START, see camera_face.h).
 #pragma once
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 #include <ksmedia.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -67,9 +68,13 @@ protected:
     HRESULT OnThreadStartPlay() override {
         tape_ = CreateFileA(FromEnvironment("DV_CAMERA_TAPE", "tape.dv").c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        first_ = face_->tapeFrame ? face_->tapeFrame() : 0;
+        fileStart_ = std::atoi(FromEnvironment("DV_CAMERA_TAPE_START", "0").c_str());
         sent_ = 0;
         return S_OK;
+    }
+    // A stop that came while the stream waited for the run ends no stream.
+    HRESULT DeliverEndOfStream() override {
+        return face_->IsRunning() ? CSourceStream::DeliverEndOfStream() : S_OK;
     }
     HRESULT OnThreadDestroy() override {
         if (tape_ != INVALID_HANDLE_VALUE) CloseHandle(tape_);
@@ -77,14 +82,24 @@ protected:
         return S_OK;
     }
     HRESULT FillBuffer(IMediaSample* sample) override {
+        // A live device sends nothing until the graph runs, and then in real time.
+        while (!face_->IsRunning()) {
+            if (CheckRequest(nullptr)) return S_FALSE;
+            Sleep(5);
+        }
         const REFERENCE_TIME start = sent_ * kSecond / face_->framesPerSecond;
         const REFERENCE_TIME stop = (sent_ + 1) * kSecond / face_->framesPerSecond;
-        // A device delivers in real time.
         REFERENCE_TIME now = 0;
-        while (SUCCEEDED(face_->StreamTime(&now)) && now < start && !CheckRequest(nullptr))
+        while (face_->SinceRun(&now) && now < start && !CheckRequest(nullptr))
             Sleep(static_cast<DWORD>(std::min<REFERENCE_TIME>((start - now) / 10000 + 1, 10)));
+        // A moving tape shows where it stands; a still one plays on from there.
+        const int tapeFrame = face_->tapeFrame ? face_->tapeFrame() : 0;
+        const bool moved = sent_ == 0 || tapeFrame != lastTapeFrame_;
+        lastTapeFrame_ = tapeFrame;
+        frame_ = moved ? tapeFrame : frame_ + 1;
+        const int64_t fileFrame = std::max<int64_t>(frame_ - fileStart_, 0);
         LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(first_ + sent_) * FrameBytes();
+        at.QuadPart = static_cast<LONGLONG>(fileFrame) * FrameBytes();
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
         DWORD read = 0;
@@ -97,9 +112,9 @@ protected:
         sample->SetTime(&from, &to);
         sample->SetSyncPoint(TRUE);
         sample->SetDiscontinuity(sent_ == 0);
-        // Which frame of the tape this is, for the splitter to find its sound.
-        LONGLONG tapeFrom = first_ + sent_, tapeTo = tapeFrom + 1;
-        sample->SetMediaTime(&tapeFrom, &tapeTo);
+        // Which frame of the tape's file this is, for the splitter to find its sound.
+        LONGLONG fileFrom = fileFrame, fileTo = fileFrom + 1;
+        sample->SetMediaTime(&fileFrom, &fileTo);
         ++sent_;
         return S_OK;
     }
@@ -108,7 +123,8 @@ private:
     CameraFace* const face_;
     const GUID category_;
     HANDLE tape_ = INVALID_HANDLE_VALUE;
-    int64_t first_ = 0, sent_ = 0;
+    int64_t fileStart_ = 0, sent_ = 0, frame_ = 0;
+    int lastTapeFrame_ = 0;
 };
 
 }  // namespace
@@ -173,6 +189,38 @@ int CameraFace::GetPinCount() {
 
 dshow::CBasePin* CameraFace::GetPin(int index) {
     return index == 0 ? &input_ : CSource::GetPin(index - 1);
+}
+
+HRESULT CameraFace::Stop() {
+    running_ = false;
+    return CSource::Stop();
+}
+
+HRESULT CameraFace::Pause() {
+    running_ = false;
+    return CSource::Pause();
+}
+
+HRESULT CameraFace::Run(REFERENCE_TIME start) {
+    const HRESULT ran = CSource::Run(start);
+    const auto clock = Clock();
+    REFERENCE_TIME now = 0;
+    runClockTime_ = clock && SUCCEEDED(clock->GetTime(&now)) ? now : -1;
+    running_ = SUCCEEDED(ran);
+    return ran;
+}
+
+bool CameraFace::SinceRun(REFERENCE_TIME* elapsed) {
+    const auto clock = Clock();
+    REFERENCE_TIME now = 0;
+    if (runClockTime_ < 0 || !clock || FAILED(clock->GetTime(&now))) return false;
+    *elapsed = now - runClockTime_;
+    return true;
+}
+
+HRESULT CameraFace::GetState(DWORD timeoutMs, FILTER_STATE* state) {
+    const HRESULT got = CSource::GetState(timeoutMs, state);
+    return got == S_OK && *state == State_Paused ? VFW_S_CANT_CUE : got;
 }
 
 void CameraFace::ReportDevice(bool present) {

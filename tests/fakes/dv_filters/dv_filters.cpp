@@ -3,9 +3,9 @@
 // Registered under the system's class identifiers, in a test's prefix only.
 //
 // The splitter passes each interleaved frame whole as video, and as its sound the stretch of the WAV file
-// that DV_CAMERA_SOUND names which belongs to the tape frame in the sample's media time. The decoder answers
-// each frame with a grey picture of the size it is set to. The WAV writer writes a WAV stream for the file
-// writer.
+// that DV_CAMERA_SOUND names which belongs to the frame of that file in the sample's media time. The decoder
+// answers each frame with a grey picture of the size it is set to, white in its 16 leftmost columns. The WAV
+// writer writes a WAV stream for the file writer.
 //
 // The encoder answers each RGB frame with the DV frame, among the files "RRGGBB.dv" of the current folder
 // (made by ffmpeg, named by their colour), whose colour is nearest the frame's average; and each UYVY or
@@ -453,13 +453,19 @@ public:
         type = VideoType(MEDIASUBTYPE_RGB32, width, height, 32, BI_RGB, width * height * 4);
         return true;
     }
+    // Grey, with a white band of kBandPixels columns down its left edge: how wide it shows tells the
+    // picture's resolution from outside.
     HRESULT OnSample(int, IMediaSample* sample) override {
-        const LONG bytes = static_cast<LONG>(Output(0).CurrentMediaType().lSampleSize);
-        std::vector<BYTE> grey(static_cast<size_t>(bytes), 0x80);
-        return DeliverCopy(sample, grey.data(), bytes);
+        const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(Output(0).CurrentMediaType().pbFormat);
+        const LONG width = info->bmiHeader.biWidth, height = std::abs(info->bmiHeader.biHeight);
+        std::vector<BYTE> picture(static_cast<size_t>(width * height * 4), 0x80);
+        for (LONG y = 0; y < height; ++y)
+            std::fill_n(picture.begin() + y * width * 4, std::min<LONG>(kBandPixels, width) * 4, 0xFF);
+        return DeliverCopy(sample, picture.data(), static_cast<LONG>(picture.size()));
     }
 
 private:
+    static constexpr LONG kBandPixels = 16;
     int display_ = 1000;
 };
 

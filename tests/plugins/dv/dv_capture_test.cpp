@@ -3,9 +3,12 @@
 
 #include <edevdefs.h>
 
+#include <optional>
+
 #include "callback/include/file_names.h"
 #include "callback/include/ini.h"
 #include "filters/common/feeds.h"
+#include "libs/win/gdi.h"
 #include "libs/win/handle.h"
 #include "pluginhost/include/format_catalogue.h"
 #include "pluginhost/include/recording.h"
@@ -18,6 +21,7 @@
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/tools.h"
 
 namespace dv {
@@ -404,7 +408,8 @@ TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
           Case{"Type 1", RecordFlag::kVideoWithAudio, 0, false, "clip.avi", "dvvideo\npcm_s16le,48000,2\n", 0,
                0},
           Case{"video only, as .dv", RecordFlag::kVideo, 1, true, "clip.dv", "dvvideo\n", 0, -1},
-          Case{"sound only", RecordFlag::kAudio, 1, false, "clip.wav", "pcm_s16le,48000,2\n", -1, 0}}) {
+          Case{"sound only, with a preview", RecordFlag::kAudio, 1, false, "clip.wav", "pcm_s16le,48000,2\n",
+               -1, 0, true}}) {
         SCOPED_TRACE(c.what);
         const Ini ini = OpenIni();
         ini->SetInt(kSection, "Video Frames To Drop", 3);
@@ -413,10 +418,21 @@ TEST_F(DvCameraCapture, WritesEachKindOfFileWithTheCamerasFramesAndSound) {
         ini->SetInt(kSection, "Show Preview", c.preview);
         Camera<DvCameraResetFunction>("DvCameraReset")(30, kParked);
         DeleteFileA(c.named);
+        // The preview of sound alone is heard.
+        std::optional<test::SoundRecorder> speakers;
+        if (c.preview && c.kind == RecordFlag::kAudio) speakers.emplace();
         void* recorder = Open();
         const std::string name = Record(recorder, c.kind, "clip.avi", 1500);
         EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
         CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording);
+        if (speakers) {
+            speakers->Stop();
+            EXPECT_NEAR(
+                1000,
+                std::stod(test::Shell(
+                    "sox heard.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | sort -gk2 | tail -1")),
+                15);
+        }
 
         EXPECT_EQ(c.named, name);
         EXPECT_EQ(c.streams, Streams(name));
@@ -498,10 +514,11 @@ TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
     Remove(recorder);
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
-    // Wine's graph counts its position from the call to run, a few frames ahead of the camera's first.
+    // The camera sends from the call to run, while Wine's graph counts from a start 200 ms (6 frames) later;
+    // the stop comes a little after the last count. So every frame counted was written.
     const size_t frames = ExpectTapeFrames("clip.avi", kParked);
-    EXPECT_GE(frames, 10u);
-    EXPECT_LE(frames, static_cast<size_t>(position.Position));
+    EXPECT_GE(frames, static_cast<size_t>(position.Position));
+    EXPECT_LE(frames, static_cast<size_t>(position.Position) + 8);
 }
 
 TEST_F(DvCameraCapture, QueueingAFileHeldOpenElsewhereSaysAccessIsDenied) {
@@ -579,8 +596,8 @@ TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAg
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
 }
 
-// The camera's preview is rendered into a window that fills the host's, without a frame of its own; with
-// "Show Preview" off nothing is rendered.
+// The camera's preview is rendered into a window that fills the host's, without a frame of its own, in
+// pass-through and while a video-only file is captured; with "Show Preview" off nothing is rendered.
 TEST_F(DvCameraCapture, PassThroughPlacesThePreviewInTheHostsWindow) {
     OpenIni()->SetInt(kSection, "Show Preview", 1);
     const HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -601,10 +618,65 @@ TEST_F(DvCameraCapture, PassThroughPlacesThePreviewInTheHostsWindow) {
     MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&client), 2);
     GetWindowRect(video, &placed);
     EXPECT_TRUE(EqualRect(&client, &placed));
-    test::SavePicture(test::Screenshot(), "pass_through.png");
 
+    // The decoder's half-size picture (360 pixels wide, its left 16 columns white) fills the host's window.
+    const auto isGrey = [](const uint8_t* pixel) {
+        return std::abs(pixel[0] - 0x80) <= 4 && std::abs(pixel[1] - 0x80) <= 4 &&
+               std::abs(pixel[2] - 0x80) <= 4;
+    };
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    const auto expectPicture = [&](const char* shot) {
+        test::Picture shown;
+        EXPECT_TRUE(test::WaitUntil(
+            [&] {
+                shown = test::CaptureScreen(client);
+                return shown.width == width && isGrey(shown.At(width / 2, height / 2));
+            },
+            10000))
+            << "the camera's picture is shown";
+        test::KeepScreenshot(shot, host);
+        ASSERT_EQ(width, shown.width);
+        for (int y : {1, height / 2, height - 2}) {
+            EXPECT_TRUE(isGrey(shown.At(width - 2, y))) << "grey to the right edge, row " << y;
+            int band = 0;
+            while (band < width && shown.At(band, y)[1] > 0xF0) ++band;
+            EXPECT_NEAR(16.0 * width / 360, band, 2)
+                << "half size: the white band is stretched from 16 of 360";
+        }
+    };
+    expectPicture("dv_pass_through");
+
+    // A video-only capture shows its pictures there too, through the smart tee, once it runs.
     request.Flags = 0;
     ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_EnablePassThrough, recorder, &request));
+    ShowWindow(video, SW_HIDE);
+    EXPECT_EQ("previewed.avi", Add(recorder, RecordFlag::kVideo, "previewed"));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(video); }, 5000));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+    // The renderer keeps the pass-through's last picture and may paint it again; new pictures come over
+    // black again and again.
+    int redrawn = 0;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            {
+                const win::ClientDc dc(video);
+                RECT inside;
+                GetClientRect(video, &inside);
+                FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }
+            Sleep(150);
+            if (isGrey(test::CaptureScreen(client).At(width / 2, height / 2))) ++redrawn;
+            return redrawn >= 3;
+        },
+        10000))
+        << "the capture's pictures are shown";
+    expectPicture("dv_capture_preview");
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    Remove(recorder);
+    EXPECT_GE(ExpectTapeFrames("previewed.avi", kParked), 1u);
+    EXPECT_TRUE(messages.Texts().empty());
+
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
     CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording);
     DestroyWindow(host);

@@ -170,6 +170,35 @@ TEST_F(PreviewSink, CountsEachFrameShownOnceAndEachFreedUnshownAsDropped) {
     }
 }
 
+// Each display prepares the next frame as soon as it has shown one, so at the stop it holds one that is due
+// later. The overlay's window shows it when the overlay goes.
+TEST_F(PreviewSink, CountsTheFrameItsDisplayHoldsAtTheStopAndOneItFailsToDraw) {
+    const struct {
+        DisplayMethod method;
+        bool refusesBlits;
+        FrameCounts wanted;
+    } cases[] = {
+        {DisplayMethod::Gdi, false, {1, 1}},
+        {DisplayMethod::Blit, false, {1, 1}},
+        {DisplayMethod::Overlay, false, {2, 0}},
+        {DisplayMethod::Blit, true, {0, 2}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(each.method) << " " << each.refusesBlits);
+        Open(each.method);
+        display.refusesBlits = each.refusesBlits;
+        const FrameCounts before = CountedFrames();
+        ASSERT_TRUE(AddGrey(10, 0) && AddGrey(20, kFarFutureUs) && Start());
+        ASSERT_TRUE(sink->StopSink());
+
+        const FrameCounts counted = sink->Counted(), after = CountedFrames();
+        EXPECT_EQ(counted.presented, each.wanted.presented);
+        EXPECT_EQ(counted.dropped, each.wanted.dropped);
+        EXPECT_EQ(after.presented - before.presented, each.wanted.presented);
+        EXPECT_EQ(after.dropped - before.dropped, each.wanted.dropped);
+    }
+}
+
 TEST_F(PreviewSink, StopWaitsOutTheFrameBeingShownAndFreesEveryBuffer) {
     Open(DisplayMethod::Blit);
     ASSERT_TRUE(AddGrey(10, 0) && Start());

@@ -6,10 +6,10 @@
 #include "libs/media/scope_exit.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/support/messages.h"
+#include "tests/tapelog/e2e/tape_window_steps.h"
 
 namespace {
 
-constexpr int kBatchCaptureButton = 1016;
 constexpr int kVideoSettings = 0;
 constexpr int kPlay = 4;
 constexpr int kStop = 6;
@@ -44,14 +44,7 @@ protected:
     }
 
     // From the root bin's button.
-    HWND OpenBatchCapture() {
-        editor.Command(GetParent(editor.Control(root, kBatchCaptureButton)), kBatchCaptureButton);
-        editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
-        HWND tape = nullptr;
-        editor.WaitUntil("the tape window",
-                         [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });
-        return tape;
-    }
+    HWND OpenBatchCapture() { return test::OpenBatchCapture(editor, root); }
 
     TapeInEditor() {
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
@@ -115,13 +108,7 @@ protected:
         return row;
     }
 
-    // Selects the cell's text and types over it.
-    void TypeInto(HWND cell, const std::string& text) {
-        editor.Click(cell);
-        editor.Key(VK_SPACE);
-        editor.Type(text);
-        editor.WaitUntil("the text " + text, [&] { return test::Editor::Text(cell) == text; });
-    }
+    void TypeInto(HWND cell, const std::string& text) { test::TypeIntoCell(editor, cell, text); }
 };
 
 TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
