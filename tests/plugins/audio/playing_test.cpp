@@ -102,7 +102,8 @@ TEST_F(Playing, ThePositionNeverCountsMoreThanCouldHaveBeenHeard) {
         ASSERT_EQ(Poll(), 1);
         EXPECT_LE(position.Position * int64_t{1'000'000} / kRate, win::NowUs() - startUs) << "poll " << poll;
     }
-    EXPECT_TRUE(test::WaitUntil([&] { return Poll() == 1 && position.Position > kRate / 2; })) << "it counts on";
+    EXPECT_TRUE(test::WaitUntil([&] { return Poll() == 1 && position.Position > kRate / 2; }))
+        << "it counts on";
     EXPECT_TRUE(test::WaitUntil([&] { return Poll() != 1; }));
     EXPECT_EQ(Poll(), kPositionPastEnd);
     EXPECT_EQ(position.Position, kRate);
