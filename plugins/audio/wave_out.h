@@ -21,13 +21,17 @@ public:
     TextId Write(media::ByteSpan samples);
     TextId Close();
 
-    void Start() { waveOutRestart(device_); }
+    void Start();
 
     // The frames of all blocks that the device has not finished.
     int QueuedFrames();
     // The block that is being heard; empty when there is none.
     media::ByteSpan Sounding();
-    std::optional<int64_t> PlayedFrames() const;
+    // What has been heard since the start.
+    std::optional<int64_t> PlayedFrames();
+    // What the device counted as played before it could have been heard: still to be heard once it says that
+    // every block is done.
+    int64_t LeadFrames() const { return leadFrames_; }
 
     const win::Event& BlockDone() const { return blockDone_; }
 
@@ -44,6 +48,8 @@ private:
     HWAVEOUT device_ = nullptr;
     std::list<Block> queued_;
     std::list<Block> spare_;  // steady playing allocates nothing
+    int64_t startUs_ = 0;     // 0 until the start
+    int64_t leadFrames_ = 0;  // counted by the device as played before they could have been heard
 };
 
 // Tells the user once that there is no sound, after an output would not open; again only after one has
