@@ -57,14 +57,9 @@ int Playback::GetPosition(int32_t& position) {
     if (!played && IsRunning()) failure_ = Text::NoSamplePosition;
     if (!IsRunning()) return kPositionStopped;
 
-    // Some drivers' counters stop a few frames short, or go back to 0, when the last block is done, so the
-    // counter is not read after that; a device's lead is then still to be heard, and is counted out by time.
+    // Some drivers' counters stop a few frames short, or go back to 0, when the last block is done.
     const bool drained = submitted_ >= end_ && output_.QueuedFrames() == 0;
-    if (drained && drainedUs_ == 0) drainedUs_ = win::NowUs();
-    const int64_t heard = drained ? end_ - start_ - output_.LeadFrames() +
-                                        (win::NowUs() - drainedUs_) * layout_.samplesPerSecond / 1'000'000
-                                  : *played;
-    position = static_cast<int32_t>(std::min<int64_t>(start_ + std::max<int64_t>(heard, 0), end_));
+    position = drained ? end_ : static_cast<int32_t>(std::min<int64_t>(start_ + *played, end_));
     ReportProgress(played);
     return position < end_ ? 1 : kPositionPastEnd;
 }

@@ -46,7 +46,6 @@ private:
     int submitted_;  // written by the feeder alone
     bool started_ = false;
     bool stopping_ = false;
-    int64_t drainedUs_ = 0;  // when the device said that the last block was done
     TextId failure_ = Text::None;
     win::Thread feeder_;
 };

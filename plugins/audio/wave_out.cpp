@@ -1,6 +1,5 @@
 #include "plugins/audio/wave_out.h"
 
-#include <algorithm>
 #include <atomic>
 
 #include "callback/texts/audio_device.h"
@@ -17,9 +16,6 @@ void TraceHeader(const char* action, const WAVEHDR& header) {
 }
 
 std::atomic<bool> toldOutputMissing = false;
-
-// A device's lead shows in its first reports; later on, its crystal may legitimately have run ahead of ours.
-constexpr int64_t kLeadShowsWithinUs = 500'000;
 
 }  // namespace
 
@@ -82,26 +78,10 @@ media::ByteSpan WaveOut::Sounding() {
     return queued_.empty() ? media::ByteSpan() : queued_.front().samples;
 }
 
-void WaveOut::Start() {
-    // Taken before, so that it is never later than the first sound.
-    startUs_ = win::NowUs();
-    leadFrames_ = 0;
-    waveOutRestart(device_);
-}
-
-// Some systems count as played what they have handed on to the sound server, and so report the server's
-// buffer, a tenth of a second, as heard the moment playing starts. Nothing can have been heard for longer
-// than the device has run: what a first report counts beyond that is such a lead, and comes off every report.
-std::optional<int64_t> WaveOut::PlayedFrames() {
+std::optional<int64_t> WaveOut::PlayedFrames() const {
     MMTIME time{.wType = TIME_SAMPLES};
     if (waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR) return std::nullopt;
-    const std::optional<int64_t> counted = FramesOf(time, layout_);
-    if (!counted) return std::nullopt;
-    if (const int64_t runUs = win::NowUs() - startUs_; startUs_ != 0 && runUs < kLeadShowsWithinUs) {
-        const int64_t playableFrames = runUs * layout_.samplesPerSecond / 1'000'000;
-        leadFrames_ = std::max(leadFrames_, *counted - playableFrames);
-    }
-    return std::max<int64_t>(*counted - leadFrames_, 0);
+    return FramesOf(time, layout_);
 }
 
 TextId WaveOut::Close() {

@@ -21,17 +21,13 @@ public:
     TextId Write(media::ByteSpan samples);
     TextId Close();
 
-    void Start();
+    void Start() { waveOutRestart(device_); }
 
     // The frames of all blocks that the device has not finished.
     int QueuedFrames();
     // The block that is being heard; empty when there is none.
     media::ByteSpan Sounding();
-    // What has been heard since the start.
-    std::optional<int64_t> PlayedFrames();
-    // What the device counted as played before it could have been heard: still to be heard once it says that
-    // every block is done.
-    int64_t LeadFrames() const { return leadFrames_; }
+    std::optional<int64_t> PlayedFrames() const;
 
     const win::Event& BlockDone() const { return blockDone_; }
 
@@ -48,8 +44,6 @@ private:
     HWAVEOUT device_ = nullptr;
     std::list<Block> queued_;
     std::list<Block> spare_;  // steady playing allocates nothing
-    int64_t startUs_ = 0;     // 0 until the start
-    int64_t leadFrames_ = 0;  // counted by the device as played before they could have been heard
 };
 
 // Tells the user once that there is no sound, after an output would not open; again only after one has

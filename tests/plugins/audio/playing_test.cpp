@@ -4,7 +4,6 @@
 #include "callback/include/sound_tap.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
-#include "libs/win/sync.h"
 #include "tests/plugins/audio/wave_device.h"
 
 namespace {
@@ -90,23 +89,6 @@ TEST_F(Playing, AdjoiningSegmentsAreHeardInOrderWithoutASeam) {
 
     EXPECT_TRUE(test::Near(WithoutSilentFrames(recorder.Stop()), expected, 1));
     EXPECT_TRUE(CALL_DEVICE(AVFILE_StopPlaying, playlist));
-}
-
-// The picture follows this position: one that ran ahead of the sound at the start would leave frames out.
-TEST_F(Playing, ThePositionNeverCountsMoreThanCouldHaveBeenHeard) {
-    Add(0, "sine 440");
-    ASSERT_TRUE(Queue(0, kRate));
-    const int64_t startUs = win::NowUs();
-    ASSERT_TRUE(CALL_DEVICE(AVFILE_StartPlaying, playlist));
-    for (int poll = 0; poll < 20; ++poll, Sleep(5)) {
-        ASSERT_EQ(Poll(), 1);
-        EXPECT_LE(position.Position * int64_t{1'000'000} / kRate, win::NowUs() - startUs) << "poll " << poll;
-    }
-    EXPECT_TRUE(test::WaitUntil([&] { return Poll() == 1 && position.Position > kRate / 2; }))
-        << "it counts on";
-    EXPECT_TRUE(test::WaitUntil([&] { return Poll() != 1; }));
-    EXPECT_EQ(Poll(), kPositionPastEnd);
-    EXPECT_EQ(position.Position, kRate);
 }
 
 TEST_F(Playing, APrintHandsWhatItQueuesToTheSoundTap) {
