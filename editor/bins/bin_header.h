@@ -7,15 +7,16 @@
 #include <optional>
 
 #include "editor/bins/bin_state.h"
+#include "editor/bins/resource.h"
 #include "editor/settings/od_button.h"
 
 namespace corvel {
 
-inline constexpr int kBinShowButton = 255;
+inline constexpr int kBinShowButton = IDC_BIN_SHOW;
 inline constexpr int kBinListArea = 256;
 inline constexpr int kBinSortButton = kSortByButton;
-inline constexpr int kBinShowBox = 534;
-inline constexpr int kBinBatchCaptureButton = 1016;
+inline constexpr int kBinShowBox = IDC_BIN_SHOW_BOX;
+inline constexpr int kBinBatchCaptureButton = IDC_BIN_BATCH_CAPTURE;
 
 inline constexpr int kMaxTypedMaskLength = 990;  // still fits the settings file as a NOTES clause
 

@@ -1,5 +1,10 @@
-// Control ids of the bin dialogs.
+// Control ids of the bin windows and their dialogs.
 #pragma once
+
+// The bin window's header.
+#define IDC_BIN_SHOW 255
+#define IDC_BIN_SHOW_BOX 534
+#define IDC_BIN_BATCH_CAPTURE 1016
 
 #define IDC_CRITERIA_MASKS 101
 #define IDC_CRITERIA_TYPES 102

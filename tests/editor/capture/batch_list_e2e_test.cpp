@@ -8,7 +8,6 @@ namespace {
 
 // Buttons of a bin window's header.
 constexpr int kShowButton = 255;
-constexpr int kBatchCaptureButton = 1016;
 
 class BatchList : public BinsFixture {
 protected:
@@ -28,7 +27,7 @@ protected:
     Texts BatchCapture(HWND bin, bool withChildBins) {
         DeleteFileA((editor.Folder() + "tapelog.given").c_str());
         // Another bin window may cover the button.
-        editor.Command(GetParent(editor.Control(bin, kBatchCaptureButton)), kBatchCaptureButton);
+        editor.Command(GetParent(editor.Control(bin, IDC_BIN_BATCH_CAPTURE)), IDC_BIN_BATCH_CAPTURE);
         const HWND selector = editor.WaitForDialog("Batch capture bin selector");
         editor.Check(selector, IDC_BINSELECTOR_SUB_BINS, withChildBins);
         editor.SaveScreenshot("batch_bin_selector", selector);

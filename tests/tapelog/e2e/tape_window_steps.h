@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "editor/bins/resource.h"
 #include "tests/support/editor/editor_driver.h"
 
 namespace test {
 
-inline constexpr int kBatchCaptureButton = 1016;
-
 // From the bin's button, accepting the bin selector; the tape window.
 inline HWND OpenBatchCapture(Editor& editor, HWND bin) {
-    editor.Command(GetParent(editor.Control(bin, kBatchCaptureButton)), kBatchCaptureButton);
+    editor.Command(GetParent(editor.Control(bin, IDC_BIN_BATCH_CAPTURE)), IDC_BIN_BATCH_CAPTURE);
     editor.Close(editor.WaitForDialog("Batch capture bin selector"), IDOK);
     HWND tape = nullptr;
     editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")); });

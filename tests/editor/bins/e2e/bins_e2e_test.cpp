@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kShowButton = 255;
-constexpr int kShowBox = 534;
-constexpr int kBatchCaptureButton = 1016;
 constexpr int kPixelsPerFrame = 3;
 constexpr int kRowPitch = 31;
 
@@ -49,7 +46,7 @@ protected:
         editor.Key(VK_HOME);
         editor.Key(VK_END, {VK_SHIFT});
         for (const char letter : media::ToUpper(letters)) editor.Key(letter);
-        editor.Click(editor.Control(root, kShowButton));
+        editor.Click(editor.Control(root, IDC_BIN_SHOW));
     }
 };
 
@@ -147,7 +144,7 @@ TEST_F(Bins, SortFilterAndReorder) {
     editor.Drag(Row(root, 2), kGrip, Row(root, 0), kGrip);
     EXPECT_EQ(Cells(root), (Texts{"dune.avi", "cliff.avi", "beach.avi"}));
 
-    Type(editor.Control(root, kShowBox), "cliff");
+    Type(editor.Control(root, IDC_BIN_SHOW_BOX), "cliff");
     EXPECT_EQ(Cells(root), Texts{"cliff.avi"});
     EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "SelectMask03"), "NOTES cliff;");
 
@@ -301,14 +298,14 @@ TEST_F(Bins, BatchCaptureAsksWhichBinOnlyUntilToldNotTo) {
     const HWND takes = Titled("LibraryWindow", "takes");
     MoveWindow(takes, 300, 400, 420, 240, TRUE);  // off the root's buttons
 
-    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    editor.Click(editor.Control(takes, IDC_BIN_BATCH_CAPTURE));
     HWND dialog = editor.WaitForDialog("bin selector");
     EXPECT_TRUE(IsDlgButtonChecked(dialog, IDC_BINSELECTOR_SUB_BINS));
     editor.SaveScreenshot("bin_selector", dialog);
     editor.Close(dialog, IDCANCEL);
     EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "");
 
-    editor.Click(editor.Control(takes, kBatchCaptureButton));
+    editor.Click(editor.Control(takes, IDC_BIN_BATCH_CAPTURE));
     dialog = editor.WaitForDialog("bin selector");
     editor.Click(editor.Control(dialog, IDC_BINSELECTOR_SUB_BINS));
     editor.Click(editor.Control(dialog, IDC_BINSELECTOR_NEVER_AGAIN));
@@ -318,7 +315,7 @@ TEST_F(Bins, BatchCaptureAsksWhichBinOnlyUntilToldNotTo) {
     EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinDirectory"), "\\LibName 0\\");
     EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "Recurse"), "0");
 
-    editor.Click(editor.Control(root, kBatchCaptureButton));
+    editor.Click(editor.Control(root, IDC_BIN_BATCH_CAPTURE));
     editor.Sync();
     EXPECT_EQ(editor.FrontDialog(), nullptr);
     EXPECT_EQ(editor.ReadSetting("BINS - COMMON SETTINGS", "CaptureBinName"), "Root");
