@@ -47,11 +47,15 @@ struct ItemMarker {
 struct ItemStruct {
     ItemStruct();
 
+    // What every walk of a bin reads comes first, on one or two cache lines: an item is over a kilobyte, and
+    // views of thousands of them otherwise wait on memory for each.
     SourceStruct* Source = nullptr;
+    bool OnComposition = false;  // false for a bin item and for the item of a rendered segment
+    int DragOrder = 0;           // of a bin item
+    std::string BinPath = kRootBinPath;
     std::string Name;
     std::string Notes;
     TrackKind Track = TrackKind::Video;
-    bool OnComposition = false;  // false for a bin item and for the item of a rendered segment
 
     // Times in ms; In and Out count in the source.
     int MaterialLength = 0;  // kOpenEnd for stills, effects, transitions and files that are not open
@@ -91,9 +95,7 @@ struct ItemStruct {
     std::string PrivateDataFile;     // the item's own temporary copy; empty for none
 
     // Bin items.
-    std::string BinPath = kRootBinPath;
-    std::string OwnBinId;  // of an item that is a bin; its contents lie in BinPath + OwnBinId + "\"
-    int DragOrder = 0;
+    std::string OwnBinId;            // of an item that is a bin; its contents lie in BinPath + OwnBinId + "\"
     std::vector<uint8_t> Thumbnail;  // kThumbnailBytes of BGRA, bottom row first; empty for none
     int ThumbnailMode = 0;           // the source frame that it shows
 

@@ -28,6 +28,7 @@ struct SortKey {
     std::string_view title;
     int dragOrder = 0;
     ItemStruct* item = nullptr;
+    uint64_t lead = 0;  // see Lead
 
     bool operator<(const SortKey& other) const {
         if (const int order = type.data() == other.type.data() ? 0 : media::CompareNoCase(type, other.type))
@@ -70,6 +71,10 @@ FirstUses firstUses;
 std::vector<SortKey> keys;
 std::vector<Lead> leads;
 std::vector<Lead> spareLeads;
+// The beginning that all titles so far share, and how many keys came before it last grew shorter: their
+// leads skipped too much of the title.
+std::string_view sharedTitle;
+size_t staleLeads = 0;
 
 SortKey KeyOf(ItemStruct* item, SortMode mode) {
     if (mode == SortMode::None) return {.number = std::ssize(keys), .item = item};
@@ -98,20 +103,37 @@ SortKey KeyOf(ItemStruct* item, SortMode mode) {
     return key;
 }
 
-void MakeLeads(SortMode mode) {
-    // Numbered takes differ only after a long common beginning.
-    std::string_view shared = keys.front().title;
-    for (const SortKey& key : keys) {
-        while (!key.title.starts_with(shared)) shared.remove_suffix(1);
+// The eight letters of the title after its first `skip`, in lower case, as a big-endian number.
+uint64_t TitleLead(std::string_view title, size_t skip) {
+    uint64_t lead = 0;
+    for (size_t i = skip; i < skip + sizeof(uint64_t); ++i) {
+        lead = lead << 8 | static_cast<uint8_t>(i < title.size() ? media::LowerAscii(title[i]) : '\0');
     }
-    const auto leadOf = [&](const SortKey& key) {
-        if (mode != SortMode::Title) return static_cast<uint64_t>(key.number) ^ kSignBit;
-        std::string start = media::ToLower(key.title.substr(shared.size(), sizeof(uint64_t)));
-        start.resize(sizeof(uint64_t));
-        return media::ByteReader(media::AsBytes(start), std::endian::big).U64();
-    };
+    return lead;
+}
+
+// Numbered takes differ only after a long common beginning, which the leads of titles skip. A lead is made
+// as its key is added, while the item's name is in the processor's cache.
+void TakeLead(SortKey& key, SortMode mode) {
+    if (mode != SortMode::Title) {
+        key.lead = static_cast<uint64_t>(key.number) ^ kSignBit;
+        return;
+    }
+    if (keys.empty()) {
+        sharedTitle = key.title;
+    } else if (!key.title.starts_with(sharedTitle)) {
+        while (!key.title.starts_with(sharedTitle)) sharedTitle.remove_suffix(1);
+        staleLeads = keys.size();
+    }
+    key.lead = TitleLead(key.title, sharedTitle.size());
+}
+
+void MakeLeads(SortMode mode) {
+    if (mode == SortMode::Title) {
+        for (size_t i = 0; i < staleLeads; ++i) keys[i].lead = TitleLead(keys[i].title, sharedTitle.size());
+    }
     leads.clear();
-    for (const SortKey& key : keys) leads.push_back({leadOf(key), &key});
+    for (const SortKey& key : keys) leads.push_back({key.lead, &key});
 }
 
 // Stable and linear: one counting pass for each byte in which the values differ.
@@ -136,10 +158,14 @@ ItemSorter::ItemSorter(SortMode mode)
     : mode_(mode >= SortMode::Title && mode <= SortMode::SourceTime ? mode : SortMode::None) {
     keys.clear();
     firstUses = {};
+    sharedTitle = {};
+    staleLeads = 0;
 }
 
 void ItemSorter::Add(ItemStruct* item) {
-    keys.push_back(KeyOf(item, mode_));
+    SortKey key = KeyOf(item, mode_);
+    TakeLead(key, mode_);
+    keys.push_back(key);
 }
 
 ItemList::Items ItemSorter::Sorted() const {

@@ -18,6 +18,7 @@ namespace corvel {
 namespace {
 
 constexpr size_t kMostCachedViews = 16;
+constexpr int kPrefetchDistance = 8;
 
 void ShiftOrderNumbers(const LibraryList& list, int from, int delta) {
     for (const SourceStruct* source : list) {
@@ -63,7 +64,15 @@ ItemList::Items CollectView(const LibraryList& list, const BinView& view) {
     ItemSorter sorter(view.sortMode == SortMode::MiddleTime ? SortMode::None : view.sortMode);
     for (const SourceStruct* source : list) {
         if (!mask.Passes(*source)) continue;
-        for (ItemStruct* item : source->Items) {
+        const ItemList& items = source->Items;
+        for (int i = 0; i < items.size(); ++i) {
+            // Items lie far apart in memory: ask for those a few steps ahead while this one is looked at.
+            if (i + kPrefetchDistance < items.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(items[i + kPrefetchDistance]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            ItemStruct* item = items[i];
             if (item->OnComposition) continue;
             if ((everyBin || media::EqualNoCase(item->BinPath, view.binPath)) && mask.Passes(*item))
                 sorter.Add(item);

@@ -128,16 +128,14 @@ bool SelectMask::PassesResult(const SourceStruct& source) const {
 }
 
 bool SelectMask::PassesNotes(const ItemStruct& item) const {
-    const std::string notes = media::ToUpper(item.Notes);
-    const std::string name = media::ToUpper(item.Name);
     bool matched = false;
     for (const std::string_view word : *words_) {
         if (word[0] == '+' || word[0] == '-') {
             const bool needed = word[0] == '+';
-            if ((notes.find(word.substr(1)) != notes.npos) != needed) return false;
+            if (media::ContainsNoCase(item.Notes, word.substr(1)) != needed) return false;
             matched |= needed;
         } else {
-            matched |= notes.find(word) != notes.npos || name.find(word) != name.npos;
+            matched |= media::ContainsNoCase(item.Notes, word) || media::ContainsNoCase(item.Name, word);
         }
     }
     return matched;

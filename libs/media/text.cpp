@@ -10,13 +10,6 @@
 namespace media {
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 template <typename Number>
 std::optional<Number> Parse(std::string_view text) {
     text = Trim(text);
@@ -42,20 +35,25 @@ std::string Format(const char* format, ...) {
 
 std::string ToUpper(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(), Upper);
+    std::ranges::transform(result, result.begin(), UpperAscii);
     return result;
 }
 
 std::string ToLower(std::string_view text) {
     std::string result(text);
-    std::ranges::transform(result, result.begin(), Lower);
+    std::ranges::transform(result, result.begin(), LowerAscii);
     return result;
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-    const auto [inA, inB] = std::ranges::mismatch(a, b, {}, Lower, Lower);
+    const auto [inA, inB] = std::ranges::mismatch(a, b, {}, LowerAscii, LowerAscii);
     if (inA == a.end() || inB == b.end()) return (inA != a.end()) - (inB != b.end());
-    return static_cast<uint8_t>(Lower(*inA)) - static_cast<uint8_t>(Lower(*inB));
+    return static_cast<uint8_t>(LowerAscii(*inA)) - static_cast<uint8_t>(LowerAscii(*inB));
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    const auto same = [](char a, char b) { return UpperAscii(a) == UpperAscii(b); };
+    return std::ranges::search(text, part, same).begin() != text.end() || part.empty();
 }
 
 std::string_view Trim(std::string_view text) {

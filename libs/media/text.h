@@ -13,6 +13,12 @@ namespace media {
 [[gnu::format(gnu_printf, 1, 2)]] std::string Format(const char* format, ...);
 
 // Letter case is ASCII's.
+inline char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
 int CompareNoCase(std::string_view a, std::string_view b);
@@ -22,6 +28,8 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
+// Whether `part` occurs in the text, letter case aside.
+bool ContainsNoCase(std::string_view text, std::string_view part);
 
 std::string_view Trim(std::string_view text);
 // Every field between separators, empty ones too.
