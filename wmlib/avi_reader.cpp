@@ -85,6 +85,7 @@ struct AVIReaderState {
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
+    media::ByteSpan ReadDvFrame(uint32_t frame);
     bool ReadDv(int16_t* target, uint32_t first, uint32_t count);
 };
 
@@ -300,6 +301,14 @@ bool AVIReaderState::ReadPcm(uint8_t* target, uint32_t first, uint32_t count) {
     return true;
 }
 
+media::ByteSpan AVIReaderState::ReadDvFrame(uint32_t frame) {
+    const auto chunk = parse->VideoChunk(frame);
+    size_t got = 0;
+    const uint8_t* data =
+        chunk ? parse->File().ReadInto(chunk->position, chunk->size, audioBlock, got) : nullptr;
+    return {data, data ? got : 0};
+}
+
 bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
     const double rate = parse->AudioFormat().samplesPerSecond;
     const double fps = parse->FramesPerSecond();
@@ -314,12 +323,18 @@ bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
     uint32_t done = 0;
     while (done < count && frame < parse->TotalFrames()) {
         if (dvDecodedFrame != frame) {
-            const auto chunk = parse->VideoChunk(frame);
-            size_t got = 0;
-            const uint8_t* data =
-                chunk ? parse->File().ReadInto(chunk->position, chunk->size, audioBlock, got) : nullptr;
-            if (!data) return false;
-            const size_t decoded = media::dv::DecodeAudio({data, got}, dvDecoded);
+            const media::ByteSpan data = ReadDvFrame(frame);
+            if (data.data() == nullptr) return false;
+            if (position == 0 && count - done >= media::dv::kMostSampleFrames) {
+                // The whole frame is wanted: straight into the caller's buffer.
+                const std::span<int16_t> rest(target + size_t{done} * 2, size_t{count - done} * 2);
+                const size_t decoded = media::dv::DecodeAudio(data, rest);
+                if (decoded == 0) break;
+                done += static_cast<uint32_t>(decoded);
+                ++frame;
+                continue;
+            }
+            const size_t decoded = media::dv::DecodeAudio(data, dvDecoded);
             dvDecodedCount = static_cast<uint32_t>(std::min(decoded, dvDecoded.size() / 2));
             dvDecodedFrame = frame;
         }

@@ -11,26 +11,41 @@ constexpr size_t kAudioBlocksPerSequence = 9;
 
 constexpr uint32_t kLeastSamples[2][3] = {{1580, 1452, 1053}, {1896, 1742, 1264}};
 
-struct Geometry {
-    int sequences;  // DIF sequences of one set
-    int positions;  // N: time positions per round of the shuffle
-    int BlocksPerSet() const { return sequences * static_cast<int>(kAudioBlocksPerSequence); }
-};
-
-Geometry GeometryOf(bool system625) {
-    return system625 ? Geometry{6, 54} : Geometry{5, 45};
-}
+constexpr size_t kMostBlocksPerSet = 54;
 
 // The first time position that the shuffle puts in each audio block of a set, by 9 x sequence + block.
-std::array<int, 54> FirstPositions(const Geometry& geometry) {
-    std::array<int, 54> first{};
-    for (int n = 0; n < geometry.positions; ++n) {
-        const int sequence = (n / 3 + 2 * (n % 3)) % geometry.sequences;
-        const int block = 3 * (n % 3) + n / (geometry.positions / 3);
+using FirstPositions = std::array<int, kMostBlocksPerSet>;
+
+constexpr FirstPositions ShuffleStarts(int sequences, int positions) {
+    FirstPositions first{};
+    for (int n = 0; n < positions; ++n) {
+        const int sequence = (n / 3 + 2 * (n % 3)) % sequences;
+        const int block = 3 * (n % 3) + n / (positions / 3);
         first[static_cast<size_t>(9 * sequence + block)] = n;
     }
     return first;
 }
+
+struct Geometry {
+    int sequences;  // DIF sequences of one set
+    int positions;  // N: time positions per round of the shuffle
+    FirstPositions first;
+    size_t BlocksPerSet() const { return static_cast<size_t>(sequences) * kAudioBlocksPerSequence; }
+};
+
+constexpr Geometry kGeometry525{5, 45, ShuffleStarts(5, 45)};
+constexpr Geometry kGeometry625{6, 54, ShuffleStarts(6, 54)};
+
+const Geometry& GeometryOf(bool system625) {
+    return system625 ? kGeometry625 : kGeometry525;
+}
+
+// Where the audio data of a frame's audio blocks lie, in block order; both sets need no more.
+struct AudioBlocks {
+    std::array<const uint8_t*, 2 * kMostBlocksPerSet> data{};
+    size_t count = 0;
+};
+using BlockSpan = std::span<const uint8_t* const>;
 
 void ReadAudioSource(const uint8_t* pack, AudioSet& set) {
     set.seen = true;
@@ -47,8 +62,8 @@ void ReadAudioSource(const uint8_t* pack, AudioSet& set) {
     set.quantization = pack[4] & 7;
 }
 
-// Walks the blocks; with `collect`, appends each audio block's data to it in block order.
-FrameInfo Walk(ByteSpan frame, Bytes* collect) {
+// Walks the blocks; with `collect`, notes where each audio block's data lies.
+FrameInfo Walk(ByteSpan frame, AudioBlocks* collect) {
     FrameInfo info;
     size_t blockCount = frame.size() / kBlockSize;
     for (size_t b = 0; b < std::min<size_t>(blockCount, 1800); ++b) {
@@ -64,7 +79,7 @@ FrameInfo Walk(ByteSpan frame, Bytes* collect) {
         } else if (type == kAudio) {
             const int set = sequence >= (info.system625 ? 6 : 5) ? 1 : 0;
             if (block[3] == 0x50) ReadAudioSource(block + 3, info.sets[set]);
-            if (collect) collect->insert(collect->end(), block + 8, block + 8 + kAudioData);
+            if (collect && collect->count < collect->data.size()) collect->data[collect->count++] = block + 8;
         }
     }
     for (AudioSet& set : info.sets) {
@@ -85,18 +100,17 @@ int16_t Sample16(const uint8_t* bytes) {
     return static_cast<int16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-SetSamples Unshuffle(ByteSpan data, const AudioSet& set, const Geometry& geometry) {
+SetSamples Unshuffle(BlockSpan blocks, const AudioSet& set, const Geometry& geometry) {
     SetSamples samples;
     if (!set.seen || set.audioMode == 15) return samples;
-    const auto first = FirstPositions(geometry);
-    const size_t blocks = std::min<size_t>(geometry.BlocksPerSet(), data.size() / kAudioData);
+    const FirstPositions& first = geometry.first;
     const auto n = static_cast<size_t>(geometry.positions);
     if (set.quantization == 0 && set.channels == 0) {
         samples.first.assign(n * 36, 0);
         samples.second.assign(n * 36, 0);
-        for (size_t i = 0; i < blocks; ++i) {
+        for (size_t i = 0; i < blocks.size(); ++i) {
             for (size_t j = 0; j < 36; ++j) {
-                samples.first[first[i] + j * n] = Sample16(&data[i * kAudioData + 2 * j]);
+                samples.first[first[i] + j * n] = Sample16(blocks[i] + 2 * j);
             }
         }
     } else if (set.quantization == 1 && set.channels <= 1) {
@@ -105,9 +119,9 @@ SetSamples Unshuffle(ByteSpan data, const AudioSet& set, const Geometry& geometr
         const size_t instants = n * 24 * (pairs ? 1 : 2);
         samples.first.assign(instants, 0);
         samples.second.assign(instants, 0);
-        for (size_t i = 0; i < blocks; ++i) {
+        for (size_t i = 0; i < blocks.size(); ++i) {
             for (size_t j = 0; j < 24; ++j) {
-                const uint8_t* group = &data[i * kAudioData + 3 * j];
+                const uint8_t* group = blocks[i] + 3 * j;
                 const int16_t a = Expand12Bit(static_cast<uint16_t>(group[0] << 4 | group[2] >> 4));
                 const int16_t b = Expand12Bit(static_cast<uint16_t>(group[1] << 4 | (group[2] & 0x0F)));
                 const size_t t = first[i] + j * n;
@@ -155,6 +169,36 @@ int CodeOf(const AudioSet& set) {
     return set.multiStereo * 256 + set.channels * 16 + set.audioMode;
 }
 
+// Left from set 0's 16-bit samples and right from set 1's, straight into the output: each block's samples
+// go to their instants, and a lost sample takes the other channel's.
+void MixFastStereo(BlockSpan set0, BlockSpan set1, const FrameInfo& info, const Geometry& geometry,
+                   std::span<int16_t> output) {
+    const size_t frames = output.size() / 2;
+    std::fill(output.begin(), output.end(), int16_t{0});
+    const auto n = static_cast<size_t>(geometry.positions);
+    const size_t end = std::min(frames, 36 * n);
+    bool lost = false;
+    for (const size_t channel : {0, 1}) {
+        if (!info.sets[channel].seen) continue;
+        const BlockSpan blocks = channel == 0 ? set0 : set1;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const uint8_t* data = blocks[i];
+            for (size_t t = static_cast<size_t>(geometry.first[i]); t < end; t += n) {
+                const int16_t sample = Sample16(data);
+                lost |= sample == INT16_MIN;
+                output[2 * t + channel] = sample;
+                data += 2;
+            }
+        }
+    }
+    for (size_t t = 0; lost && t < frames; ++t) {
+        int16_t& left = output[2 * t];
+        int16_t& right = output[2 * t + 1];
+        if (left == INT16_MIN) left = right;
+        if (right == INT16_MIN) right = left;
+    }
+}
+
 bool FastStereo(const AudioSet& a, const AudioSet& b) {
     const bool both16 = a.quantization == 0 && a.channels == 0 && b.quantization == 0 && b.channels == 0;
     if (!both16 || a.audioMode == 15 || b.audioMode == 15) return false;
@@ -188,19 +232,26 @@ int16_t Expand12Bit(uint16_t code) {
 }
 
 size_t DecodeAudio(ByteSpan frame, std::span<int16_t> output, int mode) {
-    Bytes data;
-    data.reserve(108 * kAudioData);
-    const FrameInfo info = Walk(frame, &data);
-    const Geometry geometry = GeometryOf(info.system625);
-    const size_t setBytes = static_cast<size_t>(geometry.BlocksPerSet()) * kAudioData;
-    const ByteSpan all(data);
-    const ByteSpan set0 = all.first(std::min(setBytes, all.size()));
-    const ByteSpan set1 = all.subspan(set0.size(), std::min(setBytes, all.size() - set0.size()));
-    const SetSamples a = Unshuffle(set0, info.sets[0], geometry);
-    const SetSamples b = Unshuffle(set1, info.sets[1], geometry);
+    AudioBlocks collected;
+    const FrameInfo info = Walk(frame, &collected);
+    const Geometry& geometry = GeometryOf(info.system625);
+    const BlockSpan all(collected.data.data(), collected.count);
+    const BlockSpan set0 = all.first(std::min(geometry.BlocksPerSet(), all.size()));
+    const BlockSpan set1 =
+        all.subspan(set0.size(), std::min(geometry.BlocksPerSet(), all.size() - set0.size()));
 
     const size_t room = output.size() / 2;
+    // Instants that set 1 does not reach are silent.
+    const size_t announced = std::min<size_t>(info.sets[0].sampleCount, room);
     size_t frames = std::min(info.sets[0].sampleCount, info.sets[1].sampleCount);
+    if (frames < announced)
+        std::fill(output.begin() + 2 * frames, output.begin() + 2 * announced, int16_t{0});
+    if (mode == 0 && FastStereo(info.sets[0], info.sets[1])) {
+        MixFastStereo(set0, set1, info, geometry, output.first(2 * std::min(frames, room)));
+        return info.sets[0].sampleCount;
+    }
+    const SetSamples a = Unshuffle(set0, info.sets[0], geometry);
+    const SetSamples b = Unshuffle(set1, info.sets[1], geometry);
     const auto at = [](const SetSamples& s, size_t t, bool second) -> int16_t {
         const auto& v = second ? s.second : s.first;
         return t < v.size() ? v[t] : 0;
@@ -209,17 +260,6 @@ size_t DecodeAudio(ByteSpan frame, std::span<int16_t> output, int mode) {
         const int16_t value = at(s, t, second);
         return value == INT16_MIN ? INT16_MIN + 1 : value;
     };
-    if (mode == 0 && FastStereo(info.sets[0], info.sets[1])) {
-        frames = std::min(frames, room);
-        for (size_t t = 0; t < frames; ++t) {
-            int16_t left = at(a, t, false), right = at(b, t, false);
-            if (left == INT16_MIN) left = right;
-            if (right == INT16_MIN) right = left;
-            output[2 * t] = left;
-            output[2 * t + 1] = right;
-        }
-        return info.sets[0].sampleCount;
-    }
     frames = std::min(std::max<size_t>(frames, 1), room);
     for (size_t t = 0; t < frames; ++t) {
         Stereo out;

@@ -239,6 +239,29 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
     for (const auto& c : cases) EXPECT_EQ(media::dv::Expand12Bit(c.code), c.sample) << std::hex << c.code;
 }
 
+// When the second set announces fewer samples than the first, the instants between are silence, not
+// whatever the buffer held from an earlier frame.
+TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+        "-t 0.2 -target pal-dv clip.dv");
+    const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
+    Bytes frame = test::ReadBytes("clip.dv");
+    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
+    frame.resize(media::dv::kFrameSize625);
+    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
+        const bool audio = frame[block] >> 5 == 3, secondSet = frame[block + 1] >> 4 >= 6;
+        if (audio && secondSet && frame[block + 3] == 0x50) frame[block + 4] -= 10;  // AF_SIZE
+    }
+    std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
+    ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
+    ASSERT_GE(expected.size(), 1920u * 2);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 1910 * 2, expected.begin()));
+    EXPECT_TRUE(
+        std::all_of(got.begin() + 1910 * 2, got.begin() + 1920 * 2, [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(got[1920 * 2], 0x1234);
+}
+
 }  // namespace
 
 namespace {
