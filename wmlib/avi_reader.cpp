@@ -36,6 +36,12 @@ constexpr Fourcc kYuvCodes[] = {
 
 using Decompressor = win::Unique<HIC, ICClose>;
 
+// The most DV frames that one read of their sound takes in, a second of PAL: reads without system buffering
+// reach the disk each time, where a request costs far more than the length of one frame.
+constexpr uint32_t kDvFramesPerRead = 25;
+// Chunks further apart than this are not read in one go.
+constexpr uint64_t kMostDvGap = 64 << 10;
+
 uint32_t ImageSize(int width, int height, int bits) {
     return static_cast<uint32_t>((width * bits + 31) & ~31) / 8 * static_cast<uint32_t>(std::abs(height));
 }
@@ -69,6 +75,10 @@ struct AVIReaderState {
 
     // Audio.
     AlignedBlock audioBlock;
+    // The bytes of the file from dvRunStart on that the last DV read left in audioBlock.
+    const uint8_t* dvRunData = nullptr;
+    uint64_t dvRunStart = 0;
+    size_t dvRunSize = 0;
     std::vector<int16_t> dvDecoded;
     int64_t dvDecodedFrame = -1;
     uint32_t dvDecodedCount = 0, dvFrame = 0, dvPosition = 0;
@@ -85,7 +95,7 @@ struct AVIReaderState {
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
-    media::ByteSpan ReadDvFrame(uint32_t frame);
+    media::ByteSpan ReadDvFrame(uint32_t frame, uint32_t framesWanted);
     bool ReadDv(int16_t* target, uint32_t first, uint32_t count);
 };
 
@@ -175,8 +185,10 @@ bool AVIReaderState::Start() {
     if (ok && info->m_Audio) {
         haveContinuation = false;
         dvDecodedFrame = -1;
-        audioBlock = AlignedBlock(
-            wmlib::ReadRoom(std::max<uint32_t>(parse->AudioBufferSize(), parse->LargestVideoChunk())));
+        dvRunData = nullptr;
+        const uint64_t frames = parse->DvAudio() ? kDvFramesPerRead : 1;
+        audioBlock = AlignedBlock(wmlib::ReadRoom(
+            std::max<uint64_t>(parse->AudioBufferSize(), frames * parse->LargestVideoChunk())));
         if (parse->DvAudio()) dvDecoded.assign(media::dv::kMostSampleFrames * 2, 0);
         if (converter) converter->ACM_Open();
         ok = static_cast<bool>(audioBlock);
@@ -199,6 +211,7 @@ void AVIReaderState::Stop() {
     DebugOutput("AVIReader::ReleaseStart Closing (Aud=%d) %s", info->m_Audio ? 1 : 0, name.c_str());
     const bool audio = !info->m_Audio || audioLock.Take();
     audioBlock = AlignedBlock();
+    dvRunData = nullptr;
     dvDecoded.clear();
     if (converter) converter->ACM_Close();
     const bool video = !info->m_Video || videoLock.Take();
@@ -301,12 +314,34 @@ bool AVIReaderState::ReadPcm(uint8_t* target, uint32_t first, uint32_t count) {
     return true;
 }
 
-media::ByteSpan AVIReaderState::ReadDvFrame(uint32_t frame) {
+// Frame `frame` from the last read when it holds the frame, or else from a read of it and of as many of the
+// `framesWanted` - 1 frames after it as lie close behind it. Null on failure.
+media::ByteSpan AVIReaderState::ReadDvFrame(uint32_t frame, uint32_t framesWanted) {
     const auto chunk = parse->VideoChunk(frame);
+    if (!chunk) return {};
+    const auto held = [&] {
+        const uint64_t offset = chunk->position - dvRunStart;
+        return media::ByteSpan(dvRunData + offset, std::min<uint64_t>(chunk->size, dvRunSize - offset));
+    };
+    if (dvRunData && chunk->position >= dvRunStart && chunk->position + chunk->size <= dvRunStart + dvRunSize)
+        return held();
+
+    uint64_t end = chunk->position + chunk->size;
+    const uint32_t last = std::min(frame + std::min(framesWanted, kDvFramesPerRead), parse->TotalFrames());
+    for (uint32_t next = frame + 1; next < last; ++next) {
+        const auto following = parse->VideoChunk(next);
+        if (!following || following->position < chunk->position || following->position > end + kMostDvGap)
+            break;
+        const uint64_t nextEnd = std::max(end, following->position + following->size);
+        if (wmlib::ReadRoom(nextEnd - chunk->position) > audioBlock.Size()) break;
+        end = nextEnd;
+    }
     size_t got = 0;
-    const uint8_t* data =
-        chunk ? parse->File().ReadInto(chunk->position, chunk->size, audioBlock, got) : nullptr;
-    return {data, data ? got : 0};
+    dvRunData = parse->File().ReadInto(chunk->position, end - chunk->position, audioBlock, got);
+    if (!dvRunData) return {};
+    dvRunStart = chunk->position;
+    dvRunSize = got;
+    return held();
 }
 
 bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
@@ -320,10 +355,14 @@ bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
         frame = static_cast<uint32_t>(first / rate * fps);
         position = first - static_cast<uint32_t>(rate / fps * frame);
     }
+    const double framesPerSample = fps / rate;
     uint32_t done = 0;
     while (done < count && frame < parse->TotalFrames()) {
         if (dvDecodedFrame != frame) {
-            const media::ByteSpan data = ReadDvFrame(frame);
+            const double framesLeft = (double(position) + (count - done)) * framesPerSample + 1;
+            const uint32_t framesWanted =
+                framesLeft < kDvFramesPerRead ? static_cast<uint32_t>(framesLeft) : kDvFramesPerRead;
+            const media::ByteSpan data = ReadDvFrame(frame, framesWanted);
             if (data.data() == nullptr) return false;
             if (position == 0 && count - done >= media::dv::kMostSampleFrames) {
                 // The whole frame is wanted: straight into the caller's buffer.

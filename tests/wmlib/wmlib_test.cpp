@@ -204,9 +204,11 @@ TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
 }
 
 TEST(AviReader, DecodesTheSoundInsideDvFrames) {
+    // More frames than one read of the file takes in.
+    constexpr unsigned kFrames = 40, kSamples = kFrames * 1920;
     test::Ffmpeg(
         "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-        "-t 0.4 -target pal-dv clip.dv");
+        "-t 1.6 -target pal-dv clip.dv");
     const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
     test::WriteType1Avi("clip.dv", "type1.avi");
     WMLib_FileInfo info;
@@ -217,17 +219,20 @@ TEST(AviReader, DecodesTheSoundInsideDvFrames) {
     EXPECT_EQ(info.m_SampleRate, 48000u);
     EXPECT_EQ(info.m_NoChannels, 2u);
     EXPECT_EQ(info.m_BitsPerSample, 16u);
-    EXPECT_EQ(info.m_NoSamples, 10u * 1920);
-    ASSERT_GE(expected.size(), size_t{10} * 1920 * 2);
-    std::vector<int16_t> got(10 * 1920 * 2);
+    EXPECT_EQ(info.m_NoSamples, kSamples);
+    ASSERT_GE(expected.size(), size_t{kSamples} * 2);
+    std::vector<int16_t> got(kSamples * 2);
     // Two short requests that continue each other, then the rest.
     ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, 100));
     ASSERT_TRUE(reader.LoadAudioSamples(&got[200], 100, 100));
-    ASSERT_TRUE(reader.LoadAudioSamples(&got[400], 200, 10 * 1920 - 200));
+    ASSERT_TRUE(reader.LoadAudioSamples(&got[400], 200, kSamples - 200));
     EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
-    std::vector<int16_t> jump(2 * 500);
-    ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), 1920 * 3 + 7, 500));
-    EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + (1920 * 3 + 7) * 2));
+    // Jumps into frames that the last read holds and into those it does not.
+    for (const unsigned first : {1920 * 30 + 7, 1920 * 3 + 7}) {
+        std::vector<int16_t> jump(2 * 500);
+        ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), first, 500));
+        EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + first * 2)) << first;
+    }
 }
 
 TEST(DvAudio, ExpandsTwelveBitCodes) {
