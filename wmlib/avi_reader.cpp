@@ -36,8 +36,8 @@ constexpr Fourcc kYuvCodes[] = {
 
 using Decompressor = win::Unique<HIC, ICClose>;
 
-// The most DV frames that one read of their sound takes in, a second of PAL: reads without system buffering
-// reach the disk each time, where a request costs far more than the length of one frame.
+// The most DV frames that one read of their sound takes in, a second of PAL: a long request then costs a few
+// system calls rather than one for each frame.
 constexpr uint32_t kDvFramesPerRead = 25;
 // Chunks further apart than this are not read in one go.
 constexpr uint64_t kMostDvGap = 64 << 10;
