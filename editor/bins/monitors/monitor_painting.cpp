@@ -132,13 +132,6 @@ void GiveDevicePicture(const MonitorFrame& frame) {
     EXAVFILE_DisplayImageFromBuffer(VideoPlaylist.module, VideoPlaylist.handle, &request);
 }
 
-// No pixel is painted twice, so nothing flickers.
-void FillAround(HDC dc, const RECT& client, const RECT& picture) {
-    const win::SavedDc saved(dc);
-    ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
-    win::FillSolid(dc, client, MainWindowsRGB);
-}
-
 void DrawFrame(HDC dc, const RECT& picture, const MonitorFrame& frame, bool smooth) {
     const BITMAPINFO info = win::DibInfo(frame.format.Width, frame.format.Height, frame.bitsPerPixel);
     SetStretchBltMode(dc, smooth ? HALFTONE : COLORONCOLOR);
@@ -158,15 +151,17 @@ void DrawLogo(HDC dc, const RECT& client) {
 
 void DrawPicture(HWND window, HDC dc, const MonitorState& state) {
     if (state.devicePictureIsNewer && RepaintDevicePicture(window, dc, state)) return;
-    const RECT picture = state.frame ? state.PictureRect() : RECT{};
-    FillAround(dc, win::ClientRect(window), picture);
-    if (!state.frame) {
-        RepaintDevicePicture(window, dc, state);
-        return;
+    {
+        const RECT client = win::ClientRect(window);
+        const win::BufferedDc buffer(dc, client);
+        win::FillSolid(buffer, client, MainWindowsRGB);
+        if (state.frame) {
+            // Zooming in is for looking at single pixels.
+            const bool smooth = state.fitToWindow || state.view.zoom < state.frame->format.Width;
+            DrawFrame(buffer, state.PictureRect(), *state.frame, smooth);
+        }
     }
-    // Zooming in is for looking at single pixels.
-    const bool smooth = state.fitToWindow || state.view.zoom < state.frame->format.Width;
-    DrawFrame(dc, picture, *state.frame, smooth);
+    if (!state.frame) RepaintDevicePicture(window, dc, state);
 }
 
 }  // namespace
@@ -180,12 +175,18 @@ DrawTarget DeviceTarget(HWND window, HDC dc, Extent size) {
     return {.Window = window, .Dc = dc, .Bottom = size.height, .Right = size.width};
 }
 
+// The picture is composed off-screen and reaches the window in one plain copy. For as long as a drawing call
+// on a window's device context lasts, Wine holds a lock that the window's own thread needs to go on with its
+// messages; a worker that stretched straight into a window that it repaints without a pause would starve
+// that thread.
 void PaintMonitor(MonitorRecord& record) {
     const MonitorState state = record.State();
     const win::ClientDc dc(record.window);
     if (!dc) return;
-    if (state.externalDisplay && state.kind == kMonitorPlayback)
-        return DrawLogo(dc, win::ClientRect(record.window));
+    if (state.externalDisplay && state.kind == kMonitorPlayback) {
+        const RECT client = win::ClientRect(record.window);
+        return DrawLogo(win::BufferedDc(dc, client), client);
+    }
 
     win::ScopedLock lock(EffectSetupMutex, kToolsPaintWaitMs);
     if (!lock || !ToolsWorkOn(state)) {
