@@ -26,12 +26,14 @@ BinFrame* CreateFrame(HWND owner, const std::string& title, std::string path) {
     const BinState state(path);
     DWORD style =
         WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    if (!state.IsClosed()) style |= WS_VISIBLE;
     if (state.IsMinimized()) style |= WS_MINIMIZE;
     const RECT rect = state.LoadRect();
-    return win::Window::From<BinFrame>(CreateWindowExA(0, kBinWindowClass, title.c_str(), style, rect.left,
-                                                       rect.top, win::Width(rect), win::Height(rect), owner,
-                                                       nullptr, AppInstance, &path));
+    const HWND window =
+        CreateWindowExA(0, kBinWindowClass, title.c_str(), style, rect.left, rect.top, win::Width(rect),
+                        win::Height(rect), owner, nullptr, AppInstance, &path);
+    if (window && !state.IsClosed())
+        ShowFloatingWindow(window, state.IsMinimized() ? SW_SHOWMINIMIZED : SW_SHOW);
+    return win::Window::From<BinFrame>(window);
 }
 
 // The bins at any depth inside the bin of that path.

@@ -258,7 +258,7 @@ void CreateItemFloater(HWND owner) {
     }
     LayoutItemFloater();
     ShowFloaterPage();
-    ShowWindow(FloaterWindow, SW_SHOW);
+    ShowFloatingWindow(FloaterWindow);
     CheckCommand(IDM_ITEM_FLOATER, true);
 }
 

@@ -41,6 +41,7 @@
 #include "editor/shell/main_window.h"
 #include "editor/shell/stored_settings.h"
 #include "editor/shell/view_commands.h"
+#include "editor/ui/app_windows.h"
 #include "editor/ui/bitmaps.h"
 #include "editor/ui/drawing.h"
 #include "editor/ui/placement.h"
@@ -128,7 +129,7 @@ bool CreateWindows(int showCommand) {
     // The preference's default lies below a window of the default height, and would hide the audio rows.
     // A transition takes three video rows.
     if (ini->GetInt("COMPOSITION", "SplitScreenDistance", -1) < 0) SplitSections(SectionSplit::MostlyVideo);
-    ShowWindow(CompositionWindow, SW_SHOW);
+    ShowFloatingWindow(CompositionWindow);
 
     LoadFloaterPlacement();
     if (ini->GetBool("COMPOSITION", "ShowItemFloater", true)) CreateItemFloater(MainWindow);
@@ -220,6 +221,9 @@ int RunEditor(const char* commandLine, int showCommand) {
     ShareWindowsWithPlugIns();
     if (!StartPreviewWorkers()) return kRefused;
     LoadSettings();
+    // The windows of start-up appear without taking the activation from one another: the last step
+    // activates the Composition window.
+    ShowWithoutActivating = true;
     if (!CreateWindows(showCommand)) return kFailed;
     CheckProjectDevices();
 
@@ -231,6 +235,7 @@ int RunEditor(const char* commandLine, int showCommand) {
     OpenDevices();
     PrepareMenu();
     RestoreFloatingWindows();
+    ShowWithoutActivating = false;
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return RunMessageLoop();
 }

@@ -33,6 +33,11 @@ void PostCommand(UINT id, LPARAM lParam) {
     PostMessageA(MainWindow, WM_COMMAND, id, lParam);
 }
 
+void ShowFloatingWindow(HWND window, int showCommand) {
+    if (ShowWithoutActivating) showCommand = showCommand == SW_SHOWMINIMIZED ? SW_SHOWMINNOACTIVE : SW_SHOWNA;
+    ShowWindow(window, showCommand);
+}
+
 void Invalidate(HWND window, bool erase) {
     if (window) InvalidateRect(window, nullptr, erase);
 }

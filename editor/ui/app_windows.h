@@ -49,6 +49,15 @@ void CheckOneCommand(UINT first, UINT last, UINT chosen);
 LRESULT SendCommand(UINT id, LPARAM lParam = 0);
 void PostCommand(UINT id, LPARAM lParam = 0);  // any thread
 
+// While set, floating windows appear without taking the activation, and whoever set it activates the one
+// that it leaves in front. Start-up shows half a dozen of them, and under Wine each change of the active
+// window repaints both windows' captions at once, dozens of round trips to the Wine server each.
+inline bool ShowWithoutActivating;
+
+// Shows a floating window that was made hidden: SW_SHOW or SW_SHOWMINIMIZED, or their forms that leave
+// the activation where it is while ShowWithoutActivating holds.
+void ShowFloatingWindow(HWND window, int showCommand = SW_SHOW);
+
 // Invalidates a window that may not exist; a null handle would invalidate the whole desktop.
 void Invalidate(HWND window, bool erase = false);
 

@@ -14,6 +14,7 @@
 #include "editor/engine/playlists.h"
 #include "editor/model/quality.h"
 #include "editor/resources/commands.h"
+#include "editor/ui/app_windows.h"
 #include "editor/ui/placement.h"
 #include "editor/ui/window_class.h"
 #include "pluginhost/include/preview_tools.h"
@@ -452,13 +453,15 @@ bool ToggleMonitor(HWND parent, unsigned kind) {
     if (slot.zoom <= 0) slot.zoom = win::Width(rect);
     slot.kind = kind;
 
-    const DWORD style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
-                        WS_THICKFRAME | (slot.fitToWindow ? 0 : WS_HSCROLL | WS_VSCROLL);
+    const DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                        (slot.fitToWindow ? 0 : WS_HSCROLL | WS_VSCROLL);
     const HWND window =
         CreateWindowExA(0, kMonitorClass, MyLoadString(Text::PreviewCaption), style, rect.left, rect.top,
                         win::Width(rect), win::Height(rect), parent, nullptr, AppInstance, &slot);
-    if (window && kind == kMonitorPlayback) TellDeviceOfWindow(window);
-    return window != nullptr;
+    if (!window) return false;
+    ShowFloatingWindow(window);
+    if (kind == kMonitorPlayback) TellDeviceOfWindow(window);
+    return true;
 }
 
 }  // namespace corvel

@@ -179,11 +179,13 @@ bool CreateVuMeterWindow(HWND owner) {
     const int height = win::Height(VuMeterRect);
     const int left = VuMeterRect.left > bounds.right ? bounds.right - width : VuMeterRect.left;
     const int top = VuMeterRect.top > bounds.bottom ? bounds.bottom - height : VuMeterRect.top;
-    VuMeterWindow = CreateWindowExA(
-        0, kVuMeterClass, MyLoadString(Text::VuCaption),
-        WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME, std::max(left, 0),
-        std::max(top, 0), width, height, owner, nullptr, AppInstance, nullptr);
-    return VuMeterWindow != nullptr;
+    VuMeterWindow =
+        CreateWindowExA(0, kVuMeterClass, MyLoadString(Text::VuCaption),
+                        WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME, std::max(left, 0),
+                        std::max(top, 0), width, height, owner, nullptr, AppInstance, nullptr);
+    if (!VuMeterWindow) return false;
+    ShowFloatingWindow(VuMeterWindow);
+    return true;
 }
 
 void SaveVuMeterRect() {
