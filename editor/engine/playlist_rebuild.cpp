@@ -109,8 +109,7 @@ public:
         const ItemStruct* const background = EnsureHiddenItem(Zone::Background, video_);
         if (!background || (!playlist_.IsOpen() && !OpenPlaylist(playlist_, tapeOpen))) return false;
         if (video_ && !ReadDisplayFormat()) return false;
-        return SendBackgroundFile(playlist_, *background) &&
-               (!video_ || EnsureHiddenItem(Zone::Placeholder, true));
+        return SendBackgroundFile(playlist_, *background);
     }
 
     bool Fill(const ItemList& items, FrameRange range, RefusedRanges refused) {

@@ -204,7 +204,8 @@ SegmentPtr MakeHiddenVideoSegment(const ImageFormatStruct& format, int start, in
     const VideoTreeBuilder builder(VideoItems, format, start, end, 0);
     const bool opaque = !HasValidAlpha(format);
     if (hiddenItem == Zone::Background) return MakeSegment(builder.Background(opaque), start, end);
-    ItemStruct* const item = FindRenderedItemAt(ZoneMs(hiddenItem), true);
+    // The placeholder is rendered when a segment first needs it, which most starts never do.
+    ItemStruct* const item = EnsureHiddenItem(hiddenItem, true);
     NodePtr root = item ? builder.Item(item) : nullptr;
     if (root) SetFileOpaque(*root, opaque);
     return MakeSegment(std::move(root), start, end);

@@ -3,6 +3,7 @@
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playback.h"
 #include "editor/engine/rendered.h"
+#include "editor/engine/zones.h"
 #include "editor/model/edit_state.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
@@ -37,9 +38,14 @@ protected:
         return text;
     }
 
-    // Without the three of the hidden items.
+    // Without the files of the hidden items, of which the placeholder is made only once a segment needs it.
     static int RenderedFileCount() {
-        return static_cast<int>(win::ListFiles(test::Scratch("renders\\*")).size()) - 3;
+        int hidden = 0;
+        for (const auto& [zone, video] :
+             {std::pair{Zone::Background, true}, {Zone::Background, false}, {Zone::Placeholder, true}}) {
+            hidden += FindRenderedItemAt(ZoneMs(zone), video) != nullptr;
+        }
+        return static_cast<int>(win::ListFiles(test::Scratch("renders\\*")).size()) - hidden;
     }
 
     ItemStruct* PlaceTwoLayers() {
@@ -61,6 +67,7 @@ protected:
 
 TEST_F(Playlists, EditsRebuildOnlyTheSegmentsTheyTouch) {
     EXPECT_EQ(Layout(), "0");
+    EXPECT_FALSE(FindRenderedItemAt(ZoneMs(Zone::Placeholder), true)) << "no segment has needed it yet";
     EXPECT_EQ(PlaylistImageFormats[0].at(0).Width, kWidth) << "what the device leaves open is the project's";
     EXPECT_FALSE(ProjectModified);
     ItemStruct* const top = PlaceTwoLayers();
