@@ -123,7 +123,9 @@ bool FloaterPage::OnCreate(const CREATESTRUCTA&) {
         win::SetFont(child, control.kind == PageControl::Notes ? NotesFont : InterfaceFont);
         if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
             win::DrawPlainlyWhenDisabled(child);
+        windows_.push_back(child);
     }
+    placed_.assign(windows_.size(), RECT{});
     return true;
 }
 
@@ -131,7 +133,8 @@ int FloaterPage::Arrange(int width, int top) {
     const int spinnerWidth = GetSystemMetrics(SM_CYHSCROLL);
     const auto edge = [=](int column) { return 1 + (width - 2) * column / kGridColumns; };
     int bottom = top;
-    for (const PageControl& control : controls_) {
+    for (size_t index = 0; index < windows_.size(); ++index) {
+        const PageControl& control = controls_[index];
         const int y = top + control.row * FloaterRowHeight;
         RECT rect{edge(control.column), y, edge(control.column + control.columns),
                   control.rows > 0 ? y + control.rows * FloaterRowHeight : win::ClientRect(Hwnd()).bottom};
@@ -141,7 +144,8 @@ int FloaterPage::Arrange(int width, int top) {
         if (control.kind == PageControl::Spinner) rect.left = rect.right - spinnerWidth;
         if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
             rect.left += kCheckIndent;
-        win::Place(Items().Item(control.id), rect);
+        // Scrolling moves the controls too, but only with the scroll position, which is in `top`.
+        if (!EqualRect(&rect, &placed_[index])) win::Place(windows_[index], placed_[index] = rect);
         bottom = std::max<int>(bottom, rect.bottom);
     }
     return bottom;

@@ -63,6 +63,11 @@ protected:
 
 private:
     std::span<const PageControl> controls_;
+    // By the index of the control in controls_: its window, and where Arrange last put it. A page is laid
+    // out again at every size, and under Wine looking up a control by its id or moving one costs a round
+    // trip to the Wine server.
+    std::vector<HWND> windows_;
+    std::vector<RECT> placed_;
 };
 
 ItemList::Items ItemsWhere(const ItemList::Items& items,
