@@ -109,7 +109,7 @@ private:
 
         auto font = reinterpret_cast<HFONT>(SendMessageA(request_.Parent, WM_GETFONT, 0, 0));
         if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        const win::ClientDc dc(Hwnd());
+        const win::MeasuringDc dc;
         const win::Selection selection(dc, font);
         const SIZE sample = win::TextSize(dc, " -0000.0000 ");
         fieldWidth_ = sample.cx;

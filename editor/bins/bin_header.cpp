@@ -67,8 +67,8 @@ constexpr std::pair<SortMode, TextId> kSortMenu[] = {
     {SortMode::Date, Text::SortByDate},
 };
 
-SIZE ButtonSize(HWND frame) {
-    const win::ClientDc dc(frame);
+SIZE ButtonSize() {
+    const win::MeasuringDc dc;
     const win::Selection font(dc, InterfaceFont);
     const SIZE text = win::TextSize(dc, " NON - RIPPLE ");
     return {text.cx, text.cy + 8};
@@ -97,7 +97,7 @@ void BinHeader::Create(HWND frame) {
 }
 
 int BinHeader::Arrange(const BinLayout& layout) const {
-    const SIZE button = ButtonSize(frame_);
+    const SIZE button = ButtonSize();
     const int width = win::ClientRect(frame_).right;
     POINT at{};
     const auto wrapUnlessRoomFor = [&](int needed) {

@@ -19,8 +19,8 @@ constexpr int kMaxRows = 1000;
 constexpr int kCellGap = 2;
 constexpr int kCellId = 1;
 
-int NotesTextHeight(HWND window) {
-    const win::ClientDc dc(window);
+int NotesTextHeight() {
+    const win::MeasuringDc dc;
     const win::Selection font(dc, NotesFont);
     return std::max<int>(win::TextSize(dc, "A Standard Thing").cy, 1);
 }
@@ -57,7 +57,7 @@ void BinList::Arrange() {
     CommitTyping();
     if (std::exchange(iconRows_, frame_.Layout().iconView) != frame_.Layout().iconView) SetRowCount(0);
 
-    textHeight_ = NotesTextHeight(Hwnd());
+    textHeight_ = NotesTextHeight();
     rowHeight_ = iconRows_ ? textHeight_ + kIconPictureHeight + 1 : 2 * textHeight_;
     const RECT area = win::WindowRect(Hwnd());
     const int rowWidth = win::Width(area) - GetSystemMetrics(SM_CXVSCROLL);

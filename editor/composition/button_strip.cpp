@@ -84,7 +84,7 @@ bool Touches(const RECT& rect, const RECT& dirty) {
 }  // namespace
 
 SIZE InterfaceTextSize(const std::string& text) {
-    const win::ClientDc dc(nullptr);
+    const win::MeasuringDc dc;
     const win::Selection font(dc, InterfaceFont);
     return win::TextSize(dc, text);
 }

@@ -93,7 +93,7 @@ LRESULT PlayOrStop(bool fromPosition) {
 }  // namespace
 
 SIZE InterfaceTextSize(std::string_view text) {
-    const win::ClientDc dc(nullptr);
+    const win::MeasuringDc dc;
     const win::Selection font(dc, InterfaceFont);
     return win::TextSize(dc, text);
 }

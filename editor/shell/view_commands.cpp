@@ -114,7 +114,7 @@ void ForwardToFrontBin(CommandCall& call) {
 // What the status strip adds to the window's height: nothing while it shares the toolbar's row.
 int StatusStripHeight() {
     if (!ShowStatusBar || ShowStatusAtTop) return 0;
-    const win::ClientDc dc(CompositionWindow);
+    const win::MeasuringDc dc;
     const win::Selection font(dc, InterfaceFont);
     return win::TextSize(dc, "0").cy + 8;
 }

@@ -95,11 +95,11 @@ int CaptionedWidth(const char* caption) {
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
     const win::Font font(CreateFontIndirectA(&metrics.lfCaptionFont));
-    const win::ClientDc screen(nullptr);
+    const win::MeasuringDc dc;
     SIZE text{};
     {
-        const win::Selection selected(screen, font.Get());
-        GetTextExtentPoint32A(screen, caption, static_cast<int>(std::strlen(caption)), &text);
+        const win::Selection selected(dc, font.Get());
+        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &text);
     }
     const int buttons = 3 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXSIZEFRAME);
     return 2 * buttons + text.cx;

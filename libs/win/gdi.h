@@ -33,6 +33,19 @@ private:
     HDC dc_;
 };
 
+// A context for measuring text in, with the screen's resolution. Unlike a window's or the screen's own, it
+// costs no round trip to the window system, which under Wine is a dozen to the Wine server. Bitmaps made for
+// it would be monochrome: make those for a window's context.
+class MeasuringDc : Pinned {
+public:
+    MeasuringDc() : dc_(CreateCompatibleDC(nullptr)) {}
+    ~MeasuringDc() { DeleteDC(dc_); }
+    operator HDC() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 class PaintDc : Pinned {
 public:
     explicit PaintDc(HWND window) : window_(window) { BeginPaint(window, &paint_); }
