@@ -19,18 +19,34 @@ HBRUSH ClassBrush(COLORREF color) {
     return CreateSolidBrush(color);
 }
 
+// The editor's icon at the system's two sizes, loaded once: a class given only the large one would get a
+// small copy of its own, each a handful of round trips to the Wine server at start.
+struct Icons {
+    HICON largeIcon = LoadIconA(AppInstance, "ICON");
+    HICON smallIcon =
+        static_cast<HICON>(LoadImageA(AppInstance, "ICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+};
+
 bool Register(const WindowClass& wanted) {
-    WNDCLASSA info{.style = wanted.style,
-                   .cbWndExtra = wanted.extraBytes,
-                   .hCursor = wanted.cursor ? LoadCursorA(nullptr, wanted.cursor) : nullptr};
-    if (wanted.base && !GetClassInfoA(nullptr, wanted.base, &info)) return false;
+    WNDCLASSEXA info{.cbSize = sizeof info,
+                     .style = wanted.style,
+                     .cbWndExtra = wanted.extraBytes,
+                     .hCursor = wanted.cursor ? LoadCursorA(nullptr, wanted.cursor) : nullptr};
+    if (wanted.base && !GetClassInfoExA(nullptr, wanted.base, &info)) return false;
     info.style &= ~CS_GLOBALCLASS;
     info.lpfnWndProc = wanted.procedure;
     info.hInstance = AppInstance;
-    info.hIcon = wanted.hasIcon ? LoadIconA(AppInstance, "ICON") : nullptr;
+    if (wanted.hasIcon) {
+        static const Icons icons;
+        info.hIcon = icons.largeIcon;
+        info.hIconSm = icons.smallIcon;
+    } else {
+        info.hIcon = info.hIconSm = nullptr;
+    }
     info.hbrBackground = wanted.background ? ClassBrush(*wanted.background) : nullptr;
     info.lpszClassName = wanted.name;
-    if (RegisterClassA(&info)) return true;
+    if (RegisterClassExA(&info)) return true;
     const bool registered = GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     if (info.hbrBackground) DeleteObject(info.hbrBackground);
     return registered;
