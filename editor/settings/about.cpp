@@ -1,6 +1,9 @@
 #include "editor/settings/about.h"
 
+#include <utility>
+
 #include "editor/base/program.h"
+#include "editor/settings/app_dialog.h"
 #include "editor/ui/bitmaps.h"
 #include "libs/win/window.h"
 
@@ -9,6 +12,10 @@ namespace {
 
 constexpr char kPicture[] = "ABOUT";
 constexpr UINT_PTR kSplashTimer = 1;
+constexpr UINT kRunSplashWork = WM_APP;
+
+// What ShowSplash runs while the splash is up; null once it has run.
+const std::function<void()>* SplashWork = nullptr;
 
 SIZE SizeOf(const win::Bitmap& picture) {
     BITMAP info{};
@@ -61,11 +68,24 @@ INT_PTR CALLBACK DummySkinDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPar
         case WM_INITDIALOG:
             win::Place(dialog, PlaceOnScreen());
             if (!SetTimer(dialog, kSplashTimer, static_cast<UINT>(lParam), nullptr)) EndDialog(dialog, 0);
+            // Posted, so that it comes once the dialog is shown.
+            if (SplashWork) PostMessageA(dialog, kRunSplashWork, 0, 0);
+            return TRUE;
+        case kRunSplashWork:
+            UpdateWindow(dialog);
+            if (const auto* work = std::exchange(SplashWork, nullptr)) (*work)();
             return TRUE;
         case WM_PAINT: PaintPicture(win::PaintDc(dialog)); return TRUE;
         case WM_TIMER: EndDialog(dialog, 0); return TRUE;
         default: return FALSE;
     }
+}
+
+void ShowSplash(int periodMs, const std::function<void()>& whileShown) {
+    SplashWork = &whileShown;
+    AppDialogBoxParam(AppInstance, "IDD_DUMMYSKINDLG", nullptr, DummySkinDlgProc, periodMs);
+    // Should the dialog not have come up, the work is done all the same.
+    if (const auto* work = std::exchange(SplashWork, nullptr)) (*work)();
 }
 
 }  // namespace corvel

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace corvel {
 
 inline constexpr char kAboutClass[] = "AboutVEXIL";
@@ -13,5 +15,9 @@ LRESULT CALLBACK AboutWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // Of "IDD_DUMMYSKINDLG", the splash; its parameter is the time it stays, in ms.
 INT_PTR CALLBACK DummySkinDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shows the splash for `periodMs`. Meanwhile, once it is painted, `whileShown` runs on this thread: work
+// that nothing before the splash needs. The splash still ends on its timer.
+void ShowSplash(int periodMs, const std::function<void()>& whileShown);
 
 }  // namespace corvel

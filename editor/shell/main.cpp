@@ -206,11 +206,15 @@ int RunEditor(const char* commandLine, int showCommand) {
     LoadStartupScheme();
     CreateInterfaceBrushes();
     MainMenu = LoadMenuA(AppInstance, "ENGLISH");
-    const win::Module tapelog = win::LoadModule(ProgramDirectory() + "tapelog.dll");
-    TapelogModule = tapelog.Get();
-    const win::Module richEdit(LoadLibraryA("RICHED32.DLL"));
     if (!RegisterWindowClasses()) return kFailed;
-    AppDialogBoxParam(AppInstance, "IDD_DUMMYSKINDLG", nullptr, DummySkinDlgProc, kSplashMs);
+    // Nothing before the splash needs these two, which are slow to load: they load while it shows.
+    win::Module tapelog;
+    win::Module richEdit;
+    ShowSplash(kSplashMs, [&] {
+        tapelog = win::LoadModule(ProgramDirectory() + "tapelog.dll");
+        TapelogModule = tapelog.Get();
+        richEdit = win::Module(LoadLibraryA("RICHED32.DLL"));
+    });
 
     const ProjectBodyComponents projectBodyComponents;
     const media::ScopeExit shutDown(ShutDown);
