@@ -1,9 +1,10 @@
 // A minute of layers, played with sound in a window, on the output plug-in's preview sink with its GDI
-// display and with its blit display on a stand-in for the display hardware. The recording sink listens in.
+// display and with its blit display on a stand-in for the display hardware. The recording sink listens in,
+// and a recording of the sound server tells what was heard.
+#include <algorithm>
 #include <set>
 #include <string>
 
-#include "callback/include/ini.h"
 #include "libs/media/text.h"
 #include "libs/win/sync.h"
 #include "plugins/dv/dvoutput/preview_sink.h"
@@ -19,6 +20,7 @@ constexpr int kRate = 25;
 constexpr int64_t kFrameUs = 1'000'000 / kRate;
 constexpr int kFrames = 60 * kRate;
 constexpr int kClipFrames = 2 * kRate;
+constexpr int kSoundRate = 48000;
 
 // A module that plays the preview sink, and counts what its displays presented.
 struct Display {
@@ -34,6 +36,60 @@ Display Gdi() {
 Display BlitStandIn() {
     static const HMODULE module = LoadLibraryA(test::Fake("memory_blit_sink.vxf").c_str());
     return {" on the blit stand-in", module, FIND_EXPORT(module, MemoryBlitCount)};
+}
+
+dv::FrameCounts CountedFrames(const Display& display) {
+    dv::FrameCounts counts;
+    CALL_PLUGIN(display.module, DVOUTPUT_GetFrameCounts, &counts.presented, &counts.dropped);
+    return counts;
+}
+
+// Notes, every millisecond, when the display last presented a frame and when the recording began, on the
+// clock of win::NowUs; so the ends are judged by what was seen and heard, not by what the devices said.
+class Witness : win::Pinned {
+public:
+    Witness(const Display& display, const test::SoundRecorder& listener)
+        : presented_(CountedFrames(display).presented), watcher_([this, display, &listener] {
+              while (!stopping_) {
+                  const int64_t nowUs = win::NowUs();
+                  if (const int64_t presented = CountedFrames(display).presented; presented != presented_) {
+                      presented_ = presented;
+                      lastPresentedUs_ = nowUs;
+                  }
+                  // What has arrived was heard no later than this; the earliest arrival tells best.
+                  recordingStartUs_ =
+                      std::min(recordingStartUs_, nowUs - listener.HeardFrames() * 1'000'000 / kSoundRate);
+                  Sleep(1);
+              }
+          }) {}
+
+    // Read these after Stop.
+    void Stop() {
+        stopping_ = true;
+        watcher_.Join();
+    }
+    int64_t LastPresentedUs() const { return lastPresentedUs_; }
+    // When a frame of the recording was heard.
+    int64_t HeardUs(size_t frame) const {
+        return recordingStartUs_ + static_cast<int64_t>(frame) * 1'000'000 / kSoundRate;
+    }
+
+private:
+    std::atomic<bool> stopping_ = false;
+    int64_t presented_;
+    int64_t lastPresentedUs_ = 0;
+    int64_t recordingStartUs_ = INT64_MAX;
+    win::Thread watcher_;
+};
+
+// The first and the one past the last stereo frame of a recording that are not silent.
+std::pair<size_t, size_t> SoundingFrames(const std::vector<int16_t>& heard) {
+    constexpr int kSilence = 256;
+    const auto loud = [](int16_t sample) { return std::abs(sample) > kSilence; };
+    const auto first = std::ranges::find_if(heard, loud);
+    const auto last = std::ranges::find_if(heard.rbegin(), heard.rend(), loud);
+    if (first == heard.end()) return {0, 0};
+    return {static_cast<size_t>(first - heard.begin()) / 2, static_cast<size_t>(heard.rend() - last + 1) / 2};
 }
 
 class Playback : public SinkProjectTest {
@@ -55,31 +111,6 @@ protected:
         Place("sound.wav", 0, 0, kFrames);
     }
 
-    void UseRealDevices(HWND window, const Display& display) {
-        InterfaceInfoStruct soundCard;
-        CALL_PLUGIN(GetModuleHandleA("audiodev.vxf"), AVFILE_QueryInterfacePlaying, &soundCard);
-        AudioPlayerID[0] = soundCard.DeviceID;
-        AudioPlayerIID[0] = soundCard.DeviceIID;
-
-        const HMODULE output = GetModuleHandleA("dvoutput.vxf");
-        sink.tapped = display.module;
-        sink.frames.clear();
-        // The desk has no DV device: play on the display.
-        OpenIni()->SetBool("DDRAWSINK", "DV Output On", false);
-        SetSettingsStruct settings{.Flags = SettingsFlag::kUseDefaults};
-        CALL_PLUGIN(output, AVFILE_SetSinkSettings, &settings);
-        VideoPlaylistFormats[0] = settings.OutputImageFormat;
-        CALL_PLUGIN(output, AVFILE_ReleaseFormatFromSetSinkSettings, &settings);
-        ReopenPlaylists();
-        Call(EXAVFILE_UpdatePlaybackWindow, UpdatePlaybackWindowStruct{.Window = window});
-    }
-
-    static dv::FrameCounts CountedFrames(const Display& display) {
-        dv::FrameCounts counts;
-        CALL_PLUGIN(display.module, DVOUTPUT_GetFrameCounts, &counts.presented, &counts.dropped);
-        return counts;
-    }
-
     // `skipped` is the share of the frames that may not reach the display.
     void PlayAndReport(const std::string& layers, double skipped = 0.01) {
         for (const Display& display : {Gdi(), BlitStandIn()}) PlayAndReport(layers, display, skipped);
@@ -89,22 +120,24 @@ protected:
         const std::string name = layers + display.suffix;
         const win::OwnedWindow window(CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400,
                                                     nullptr, nullptr, nullptr, nullptr));
-        const test::SoundRecorder listener;
-        UseRealDevices(window.Get(), display);
+        // In short blocks, so that when each arrives tells when it was heard.
+        test::SoundRecorder listener(10);
+        UseRealDevices(window.Get(), display.module);
         const dv::FrameCounts before = CountedFrames(display);
         const int64_t blitsBefore = display.blits ? display.blits() : 0;
+        Witness witness(display, listener);
         RunPlayCommand(PlayCommand::EntireProject);
         ASSERT_TRUE(IsPlaying);
-        int64_t soundEndUs = 0;
         ASSERT_TRUE(test::WaitUntil(
             [&] {
                 GetPositionStruct position;
-                soundEndUs = win::NowUs();
                 return EXAVFILE_GetPositionPlaying(AudioPlaylist.module, AudioPlaylist.handle, &position) <=
                        0;
             },
             120'000));
         ClosePlaylists();
+        witness.Stop();
+        const auto [soundStart, soundEnd] = SoundingFrames(listener.Stop());
         const dv::FrameCounts after = CountedFrames(display);
         if (display.blits) {
             EXPECT_EQ(after.presented - before.presented, display.blits() - blitsBefore);
@@ -113,7 +146,9 @@ protected:
         // The sink hands out its lowest free buffer, so the buffers that were used tell its longest queue.
         std::set<void*> buffers;
         for (const RecordingSink::Frame& frame : sink.frames) buffers.insert(frame.record.Buffer);
-        const int64_t pictureEndUs = sink.startUs + sink.frames.back().record.TimeUs + kFrameUs;
+        // The last frame is on the screen for a frame's time, as the last sound is heard for a sample's.
+        const int64_t pictureEndUs = witness.LastPresentedUs() + kFrameUs;
+        const int64_t soundEndUs = witness.HeardUs(soundEnd);
         const int64_t presented = after.presented - before.presented;
         test::Report(name + ": frames not presented / all",
                      static_cast<double>(std::max<int64_t>(kFrames - presented, 0)), kFrames, skipped);
@@ -121,6 +156,10 @@ protected:
                      static_cast<double>(after.dropped - before.dropped), kFrames, skipped);
         test::Report(name + ": ms between the ends / a frame", std::abs(pictureEndUs - soundEndUs) / 1e3,
                      kFrameUs / 1e3, 1);
+        // The server fills in silence where its client fell behind, so only a shorter sound was cut.
+        const double heardMs = (soundEnd - soundStart) * 1e3 / kSoundRate;
+        test::Report(name + ": ms of the sound not heard / a frame",
+                     std::max(kFrames * kFrameUs / 1e3 - heardMs, 0.0), kFrameUs / 1e3, 1);
         test::Report(name + ": longest queue / the display's 15", buffers.size(), 15, 0.5);
     }
 };

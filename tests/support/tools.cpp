@@ -101,9 +101,10 @@ std::vector<int16_t> DecodeSamples(const std::string& name) {
     return AsSamples(TakeFile(raw));
 }
 
-SoundRecorder::SoundRecorder()
-    : processId_(Shell(": >heard.raw; parec -d null.monitor --latency-msec=50 --format=s16le --rate=48000 "
-                       "--channels=2 >heard.raw 2>/dev/null & echo $!")) {
+SoundRecorder::SoundRecorder(int latencyMs)
+    : processId_(Shell(media::Format(": >heard.raw; parec -d null.monitor --latency-msec=%d --format=s16le "
+                                     "--rate=48000 --channels=2 >heard.raw 2>/dev/null & echo $!",
+                                     latencyMs))) {
     EXPECT_TRUE(WaitUntil([this] { return !Heard().empty(); })) << "the sound server records nothing";
 }
 
@@ -113,6 +114,13 @@ SoundRecorder::~SoundRecorder() {
 
 std::vector<int16_t> SoundRecorder::Heard() const {
     return AsSamples(ReadBytes("heard.raw"));
+}
+
+int64_t SoundRecorder::HeardFrames() const {
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (!GetFileAttributesExA("heard.raw", GetFileExInfoStandard, &file)) return 0;
+    constexpr int kFrameBytes = 2 * sizeof(int16_t);
+    return ((int64_t{file.nFileSizeHigh} << 32) | file.nFileSizeLow) / kFrameBytes;
 }
 
 std::vector<int16_t> SoundRecorder::Stop() {

@@ -36,13 +36,16 @@ Picture Screenshot();
 // A file's sound as ffmpeg decodes it: interleaved, at its own rate and channel count.
 std::vector<int16_t> DecodeSamples(const std::string& name);
 
-// Records what reaches the desk's sound output, as 48 kHz stereo, from construction until Stop.
+// Records what reaches the desk's sound output, as 48 kHz stereo, from construction until Stop. The sound
+// server hands it on in blocks of about `latencyMs`.
 class SoundRecorder {
 public:
-    SoundRecorder();
+    explicit SoundRecorder(int latencyMs = 50);
     ~SoundRecorder();
     // What has arrived so far.
     std::vector<int16_t> Heard() const;
+    // How much of it, in 48 kHz frames: cheap enough to ask every millisecond.
+    int64_t HeardFrames() const;
     // Also leaves it in "heard.wav".
     std::vector<int16_t> Stop();
 
