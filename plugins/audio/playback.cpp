@@ -36,6 +36,7 @@ void Playback::Start() {
     const win::Guard guard(lock_);
     output_.Start();
     started_ = true;
+    heardAtUs_ = win::NowUs();
     ReportProgress(0);
 }
 
@@ -53,15 +54,34 @@ TextId Playback::Stop() {
 
 int Playback::GetPosition(int32_t& position) {
     const win::Guard guard(lock_);
-    const auto played = output_.PlayedFrames();
-    if (!played && IsRunning()) failure_ = Text::NoSamplePosition;
+    const std::optional<int64_t> heard = Heard();
+    if (!heard && IsRunning()) failure_ = Text::NoSamplePosition;
     if (!IsRunning()) return kPositionStopped;
 
-    // Some drivers' counters stop a few frames short, or go back to 0, when the last block is done.
-    const bool drained = submitted_ >= end_ && output_.QueuedFrames() == 0;
-    position = drained ? end_ : static_cast<int32_t>(std::min<int64_t>(start_ + *played, end_));
-    ReportProgress(played);
+    position = static_cast<int32_t>(std::min<int64_t>(start_ + *heard, end_));
+    ReportProgress(heard);
     return position < end_ ? 1 : kPositionPastEnd;
+}
+
+// A device that counts ahead of what is heard has counted all that it was handed a lead before that is heard,
+// and its counter then stands still; some drivers' counters stop a few frames short, or go back to 0, when
+// the last block is done. So from then on what is heard is counted on by time from the last reading that
+// moved.
+std::optional<int64_t> Playback::Heard() {
+    const int64_t nowUs = win::NowUs();
+    const int64_t countedOn = std::min<int64_t>(
+        heard_ + (nowUs - heardAtUs_) * layout_.samplesPerSecond / 1'000'000, end_ - start_);
+    if (started_ && submitted_ >= end_ && output_.QueuedFrames() == 0)
+        return std::max<int64_t>(countedOn, end_ - start_ - output_.LeadFrames());
+
+    const std::optional<int64_t> played = output_.PlayedFrames();
+    if (!played || !started_) return played;
+    if (*played + output_.LeadFrames() >= submitted_ - start_) return std::max(countedOn, *played);
+    if (*played > heard_) {
+        heard_ = *played;
+        heardAtUs_ = nowUs;
+    }
+    return played;
 }
 
 std::optional<Levels> Playback::SoundingLevels() {
@@ -93,7 +113,7 @@ void Playback::Feed() {
 bool Playback::WaitForRoom() {
     for (;; output_.BlockDone().Wait()) {
         const win::Guard guard(lock_);
-        ReportProgress(output_.PlayedFrames());
+        ReportProgress(Heard());
         if (!IsRunning() || output_.QueuedFrames() < kChunksAhead * chunkFrames_) return IsRunning();
     }
 }

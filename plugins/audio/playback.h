@@ -28,6 +28,8 @@ public:
     std::optional<Levels> SoundingLevels();
 
 private:
+    // Frames of the range heard by now; nothing when the device cannot tell.
+    std::optional<int64_t> Heard();
     void ReportProgress(std::optional<int64_t> played);
     void Feed();
     bool WaitForRoom();
@@ -46,6 +48,8 @@ private:
     int submitted_;  // written by the feeder alone
     bool started_ = false;
     bool stopping_ = false;
+    int64_t heard_ = 0;      // at the last reading of the device's counter that moved
+    int64_t heardAtUs_ = 0;  // when that was; the start until then
     TextId failure_ = Text::None;
     win::Thread feeder_;
 };

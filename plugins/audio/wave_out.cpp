@@ -1,5 +1,6 @@
 #include "plugins/audio/wave_out.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "callback/texts/audio_device.h"
@@ -16,6 +17,9 @@ void TraceHeader(const char* action, const WAVEHDR& header) {
 }
 
 std::atomic<bool> toldOutputMissing = false;
+
+// A device's lead shows in its first reports; later on, its crystal may rightly have run ahead of our clock.
+constexpr int64_t kLeadShowsWithinUs = 500'000;
 
 }  // namespace
 
@@ -78,10 +82,30 @@ media::ByteSpan WaveOut::Sounding() {
     return queued_.empty() ? media::ByteSpan() : queued_.front().samples;
 }
 
-std::optional<int64_t> WaveOut::PlayedFrames() const {
+void WaveOut::Start() {
+    // Taken first, so that it is never later than the first sound.
+    startUs_ = win::NowUs();
+    leadFrames_ = leadSum_ = leadCount_ = 0;
+    waveOutRestart(device_);
+}
+
+// Some systems count as played what they have handed on to the sound server, and so report the server's
+// buffer, about a tenth of a second, as played the moment playing starts; from then on the count runs that
+// far ahead of what is heard. Nothing can have been heard for longer than the device has run: what its first
+// reports count beyond that, on average, is such a lead, and comes off every report. (The average, since such
+// a count moves in the server's steps: their tops would make the lead too long.)
+std::optional<int64_t> WaveOut::PlayedFrames() {
     MMTIME time{.wType = TIME_SAMPLES};
     if (waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR) return std::nullopt;
-    return FramesOf(time, layout_);
+    const std::optional<int64_t> counted = FramesOf(time, layout_);
+    if (!counted) return std::nullopt;
+    if (const int64_t runUs = win::NowUs() - startUs_; startUs_ != 0 && runUs < kLeadShowsWithinUs) {
+        const int64_t playableFrames = runUs * layout_.samplesPerSecond / 1'000'000;
+        leadSum_ += *counted - playableFrames;
+        ++leadCount_;
+        leadFrames_ = std::max<int64_t>(leadSum_ / leadCount_, 0);
+    }
+    return std::max<int64_t>(*counted - leadFrames_, 0);
 }
 
 TextId WaveOut::Close() {
