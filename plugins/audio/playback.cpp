@@ -63,7 +63,7 @@ int Playback::GetPosition(int32_t& position) {
     return position < end_ ? 1 : kPositionPastEnd;
 }
 
-// A device that counts ahead of what is heard has counted all that it was handed a lead before that is heard,
+// A device that counts ahead of what is heard has counted all of the range a lead before that is heard,
 // and its counter then stands still; some drivers' counters stop a few frames short, or go back to 0, when
 // the last block is done. So from then on what is heard is counted on by time from the last reading that
 // moved.
@@ -76,7 +76,8 @@ std::optional<int64_t> Playback::Heard() {
 
     const std::optional<int64_t> played = output_.PlayedFrames();
     if (!played || !started_) return played;
-    if (*played + output_.LeadFrames() >= submitted_ - start_) return std::max(countedOn, *played);
+    if (submitted_ >= end_ && *played + output_.LeadFrames() >= submitted_ - start_)
+        return std::max(countedOn, *played);
     if (*played > heard_) {
         heard_ = *played;
         heardAtUs_ = nowUs;
