@@ -8,21 +8,33 @@ namespace {
 // Very large single transfers fail on network drives.
 constexpr size_t kLargestTransfer = size_t{16} << 20;
 
-// Calls `transfer(data, size, &done, &where)` until all of `bytes` has gone through.
+// Seeks, then calls `transfer(file, data, size, &done, nullptr)` until all of `bytes` has gone through. Under
+// Wine a transfer at an offset of its own also goes to the Wine server, which made a 1 MB write or read take
+// twice as long; a plain transfer stays in the process.
 template <typename Span, typename Transfer>
-bool TransferAll(uint64_t position, Span bytes, Transfer transfer) {
+bool TransferAll(HANDLE file, uint64_t position, Span bytes, Transfer transfer) {
+    LARGE_INTEGER where;
+    where.QuadPart = static_cast<LONGLONG>(position);
+    if (!SetFilePointerEx(file, where, nullptr, FILE_BEGIN)) return false;
     while (!bytes.empty()) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(position);
-        where.OffsetHigh = static_cast<DWORD>(position >> 32);
         DWORD done = 0;
         const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
-        if (!transfer(bytes.data(), size, &done, &where) || done == 0) return false;
-        position += done;
+        if (!transfer(file, bytes.data(), size, &done, nullptr) || done == 0) return false;
         bytes = bytes.subspan(done);
     }
     return true;
 }
+
+class PositionGuard {
+public:
+    explicit PositionGuard(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~PositionGuard() { ReleaseSRWLockExclusive(&lock_); }
+    PositionGuard(const PositionGuard&) = delete;
+    PositionGuard& operator=(const PositionGuard&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
 
 }  // namespace
 
@@ -54,11 +66,13 @@ FILETIME File::LastWriteTime() const {
 }
 
 bool File::ReadAt(uint64_t position, media::MutableByteSpan target) const {
-    return TransferAll(position, target, [this](auto... arguments) { return ReadFile(Get(), arguments...); });
+    const PositionGuard guard(position_.lock);
+    return TransferAll(Get(), position, target, [](auto... arguments) { return ReadFile(arguments...); });
 }
 
 bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
-    if (!TransferAll(position, bytes, [this](auto... arguments) { return WriteFile(Get(), arguments...); })) {
+    const PositionGuard guard(position_.lock);
+    if (!TransferAll(Get(), position, bytes, [](auto... arguments) { return WriteFile(arguments...); })) {
         return false;
     }
     end_ = std::max(end_, position + bytes.size());
@@ -66,6 +80,7 @@ bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
 }
 
 bool File::Truncate(uint64_t size) {
+    const PositionGuard guard(position_.lock);
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFilePointerEx(Get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(Get())) return false;

@@ -55,6 +55,36 @@ TEST(File, ReachesBeyondFourGigabytes) {
     EXPECT_TRUE(file.Truncate(0));
 }
 
+// A transfer seeks first: one thread's seek must not send another's bytes elsewhere.
+TEST(File, ThreadsSharingOneKeepTheirOwnPlaces) {
+    constexpr int kThreads = 4, kRounds = 400;
+    constexpr size_t kBlock = 4096;
+    win::File file = win::File::Create("shared");
+    std::vector<win::Thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&file, t] {
+            const media::Bytes mine(kBlock, static_cast<uint8_t>('a' + t));
+            media::Bytes back(kBlock);
+            for (int round = 0; round < kRounds; ++round) {
+                const uint64_t place = (static_cast<uint64_t>(round) * kThreads + t) * kBlock;
+                ASSERT_TRUE(file.WriteAt(place, mine));
+                ASSERT_TRUE(file.ReadAt(place, back));
+                ASSERT_EQ(back, mine) << "thread " << t << ", round " << round;
+            }
+        });
+    }
+    threads.clear();
+    ASSERT_TRUE(file.Close());
+    const media::Bytes written = test::ReadBytes("shared");
+    ASSERT_EQ(written.size(), size_t{kThreads} * kRounds * kBlock);
+    for (size_t block = 0; block < written.size() / kBlock; ++block) {
+        ASSERT_EQ(
+            std::count(&written[block * kBlock], &written[(block + 1) * kBlock], 'a' + block % kThreads),
+            kBlock)
+            << "block " << block;
+    }
+}
+
 TEST(File, AFailedReplaceLeavesTheOldBytes) {
     ASSERT_TRUE(win::ReplaceFileContents("work", media::AsBytes("old")));
     test::Shell("ln -s /dev/full work.~new");
