@@ -36,6 +36,15 @@ private:
     SRWLOCK& lock_;
 };
 
+// Only while nobody else has the file open, so that it is gone when this returns.
+bool DeleteUnshared(const std::string& path) {
+    const Handle file(
+        CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    return file &&
+           SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 }  // namespace
 
 File::File(const std::string& path, DWORD access, DWORD sharing, DWORD disposition)
@@ -50,8 +59,18 @@ File File::OpenForUpdate(const std::string& path) {
     return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
 }
 
+// Wine empties every file that it opens to be emptied, a new one too, and Linux then writes an emptied file
+// back to the disk as it is closed, which the close waits for: a tenth of a second or more for a film. A file
+// made new is written back later, in the background. One that others hold open is emptied as before.
 File File::Create(const std::string& path) {
-    return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+    if (File made{path, kAccess, FILE_SHARE_READ, CREATE_NEW}; made || GetLastError() != ERROR_FILE_EXISTS) {
+        return made;
+    }
+    if (DeleteUnshared(path)) {
+        if (File made{path, kAccess, FILE_SHARE_READ, CREATE_NEW}) return made;
+    }
+    return {path, kAccess, FILE_SHARE_READ, CREATE_ALWAYS};
 }
 
 uint64_t File::Size() const {

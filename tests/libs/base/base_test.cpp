@@ -85,6 +85,22 @@ TEST(File, ThreadsSharingOneKeepTheirOwnPlaces) {
     }
 }
 
+// Made anew where it can be, emptied where another holds it open, and what was written stays either way.
+TEST(File, CreateEmptiesAFileThatExists) {
+    for (const bool held : {false, true}) {
+        ASSERT_TRUE(win::WriteWholeFile("out", media::AsBytes("old and longer")));
+        const win::Handle other(held ? CreateFileA("out", GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                     : nullptr);
+        ASSERT_EQ(static_cast<bool>(other), held);
+        win::File file = win::File::Create("out");
+        ASSERT_TRUE(file.Append(media::AsBytes("new")) && file.Close());
+        EXPECT_EQ(media::AsText(test::ReadBytes("out")), "new") << "held " << held;
+    }
+    EXPECT_EQ(media::AsText(test::ReadBytes("out")), "new");
+}
+
 TEST(File, AFailedReplaceLeavesTheOldBytes) {
     ASSERT_TRUE(win::ReplaceFileContents("work", media::AsBytes("old")));
     test::Shell("ln -s /dev/full work.~new");
