@@ -1,6 +1,17 @@
 #include "libs/win/file.h"
 
+#include <winternl.h>
+
 #include "libs/media/text.h"
+
+extern "C" {
+NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, PVOID context,
+                          PIO_STATUS_BLOCK status, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                          PULONG key);
+NTSTATUS NTAPI NtWriteFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, PVOID context,
+                           PIO_STATUS_BLOCK status, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                           PULONG key);
+}
 
 namespace win {
 namespace {
@@ -8,33 +19,27 @@ namespace {
 // Very large single transfers fail on network drives.
 constexpr size_t kLargestTransfer = size_t{16} << 20;
 
-// Seeks, then calls `transfer(file, data, size, &done, nullptr)` until all of `bytes` has gone through. Under
-// Wine a transfer at an offset of its own also goes to the Wine server, which made a 1 MB write or read take
-// twice as long; a plain transfer stays in the process.
+// Calls `transfer(file, nullptr, nullptr, nullptr, &status, data, size, &where, nullptr)`, NtReadFile or
+// NtWriteFile, until all of `bytes` has gone through. ReadFile and WriteFile at a place in an OVERLAPPED also
+// post a completion, which costs a round trip to Wine's server each time: twice the time of a 1 MB transfer.
+// Given no completion context, the system call transfers at the place alone.
 template <typename Span, typename Transfer>
 bool TransferAll(HANDLE file, uint64_t position, Span bytes, Transfer transfer) {
-    LARGE_INTEGER where;
-    where.QuadPart = static_cast<LONGLONG>(position);
-    if (!SetFilePointerEx(file, where, nullptr, FILE_BEGIN)) return false;
     while (!bytes.empty()) {
-        DWORD done = 0;
-        const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
-        if (!transfer(file, bytes.data(), size, &done, nullptr) || done == 0) return false;
-        bytes = bytes.subspan(done);
+        LARGE_INTEGER where;
+        where.QuadPart = static_cast<LONGLONG>(position);
+        IO_STATUS_BLOCK status{};
+        const auto size = static_cast<ULONG>(std::min(bytes.size(), kLargestTransfer));
+        if (!NT_SUCCESS(transfer(file, nullptr, nullptr, nullptr, &status, const_cast<uint8_t*>(bytes.data()),
+                                 size, &where, nullptr)) ||
+            status.Information == 0) {
+            return false;
+        }
+        position += status.Information;
+        bytes = bytes.subspan(status.Information);
     }
     return true;
 }
-
-class PositionGuard {
-public:
-    explicit PositionGuard(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~PositionGuard() { ReleaseSRWLockExclusive(&lock_); }
-    PositionGuard(const PositionGuard&) = delete;
-    PositionGuard& operator=(const PositionGuard&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
 
 // Only while nobody else has the file open, so that it is gone when this returns.
 bool DeleteUnshared(const std::string& path) {
@@ -85,13 +90,11 @@ FILETIME File::LastWriteTime() const {
 }
 
 bool File::ReadAt(uint64_t position, media::MutableByteSpan target) const {
-    const PositionGuard guard(position_.lock);
-    return TransferAll(Get(), position, target, [](auto... arguments) { return ReadFile(arguments...); });
+    return TransferAll(Get(), position, target, NtReadFile);
 }
 
 bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
-    const PositionGuard guard(position_.lock);
-    if (!TransferAll(Get(), position, bytes, [](auto... arguments) { return WriteFile(arguments...); })) {
+    if (!TransferAll(Get(), position, bytes, NtWriteFile)) {
         return false;
     }
     end_ = std::max(end_, position + bytes.size());
@@ -99,7 +102,6 @@ bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
 }
 
 bool File::Truncate(uint64_t size) {
-    const PositionGuard guard(position_.lock);
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFilePointerEx(Get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(Get())) return false;

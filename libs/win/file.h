@@ -37,17 +37,8 @@ public:
 private:
     File(const std::string& path, DWORD access, DWORD sharing, DWORD disposition);
 
-    // Held from a seek to the end of the transfer that follows it, so that threads may share a File.
-    struct PositionLock {
-        PositionLock() = default;
-        PositionLock(PositionLock&&) noexcept {}
-        PositionLock& operator=(PositionLock&&) noexcept { return *this; }
-        SRWLOCK lock = SRWLOCK_INIT;
-    };
-
     Handle handle_;
     uint64_t end_ = 0;
-    mutable PositionLock position_;
 };
 
 // Nothing when the file can't be read or is larger than `sizeLimit`.

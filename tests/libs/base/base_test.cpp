@@ -55,7 +55,7 @@ TEST(File, ReachesBeyondFourGigabytes) {
     EXPECT_TRUE(file.Truncate(0));
 }
 
-// A transfer seeks first: one thread's seek must not send another's bytes elsewhere.
+// Threads that share a file each transfer at their own places.
 TEST(File, ThreadsSharingOneKeepTheirOwnPlaces) {
     constexpr int kThreads = 4, kRounds = 400;
     constexpr size_t kBlock = 4096;
