@@ -76,6 +76,13 @@ bool TransferRows(const PictureShape& from, std::span<const uint8_t> source, con
         }
         return true;
     }
+    if (PixelRow::Converts422ToRgb(from.layout, to.layout, to.width)) {
+        for (int y = 0; y < to.height; ++y) {
+            PixelRow::Convert422ToRgb(from.layout, &source[sourceRow(y) * from.Pitch()], to.layout,
+                                      &target[y * to.Pitch()], to.width);
+        }
+        return true;
+    }
     PixelRow row(to.width);
     for (int y = 0; y < to.height; ++y) {
         row.Load(from, source.data(), sourceRow(y));

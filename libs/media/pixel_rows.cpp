@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 
 namespace media {
@@ -81,20 +82,32 @@ Channels ApplyMatrix(const Channels& c, Matrix matrix) {
 constexpr int kFraction = 5;
 constexpr int kOne = 1 << kFraction;
 
-__m128i Factor(double value) {
-    return Words(static_cast<int>(value * 256 * kOne + 0.5));
+constexpr int FactorOf(double value) {
+    return static_cast<int>(value * 256 * kOne + 0.5);
 }
+
+__m128i Factor(double value) {
+    return Words(FactorOf(value));
+}
+
+// From Y'CbCr to R'G'B', each sample taken in the high byte of a word.
+struct YuvToRgbFactors {
+    int luma, blueFromU, greenFromU, greenFromV, redFromV;
+};
+constexpr YuvToRgbFactors kYuvToRgb{FactorOf(255.0 / 219), FactorOf(2.017232), FactorOf(0.391762),
+                                    FactorOf(0.812968), FactorOf(1.596027)};
+constexpr int kLumaOffset = kOne / 2 - static_cast<int>(16 * 255.0 / 219 * kOne);
 
 void YuvToBgra(const Planes& planes, uint8_t* bgra, int width) {
     const auto matrix = [](__m128i y, __m128i u, __m128i v) {
-        constexpr int kBlack = static_cast<int>(16 * 255.0 / 219 * kOne);
-        const __m128i luma = _mm_add_epi16(_mm_mulhi_epu16(y, Factor(255.0 / 219)), Words(kOne / 2 - kBlack));
+        const __m128i luma = _mm_add_epi16(_mm_mulhi_epu16(y, Words(kYuvToRgb.luma)), Words(kLumaOffset));
         u = _mm_xor_si128(u, Words(0x8000));
         v = _mm_xor_si128(v, Words(0x8000));
-        const __m128i blue = _mm_add_epi16(luma, _mm_mulhi_epi16(u, Factor(2.017232)));
-        const __m128i green = _mm_sub_epi16(_mm_sub_epi16(luma, _mm_mulhi_epi16(u, Factor(0.391762))),
-                                            _mm_mulhi_epi16(v, Factor(0.812968)));
-        const __m128i red = _mm_add_epi16(luma, _mm_mulhi_epi16(v, Factor(1.596027)));
+        const __m128i blue = _mm_add_epi16(luma, _mm_mulhi_epi16(u, Words(kYuvToRgb.blueFromU)));
+        const __m128i green =
+            _mm_sub_epi16(_mm_sub_epi16(luma, _mm_mulhi_epi16(u, Words(kYuvToRgb.greenFromU))),
+                          _mm_mulhi_epi16(v, Words(kYuvToRgb.greenFromV)));
+        const __m128i red = _mm_add_epi16(luma, _mm_mulhi_epi16(v, Words(kYuvToRgb.redFromV)));
         return Channels{_mm_srai_epi16(blue, kFraction),
                         _mm_srai_epi16(green, kFraction),
                         _mm_srai_epi16(red, kFraction),
@@ -229,6 +242,75 @@ __attribute__((target("ssse3"))) void QuadsToTriplesBySsse3(const uint8_t* quads
 bool HasSsse3() {
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
+}
+
+__attribute__((target("avx2"))) __m256i Words256(int value) {
+    return _mm256_set1_epi16(static_cast<short>(value));
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Sixteen pixels a step, straight from the pairs to B, G, R or B, G, R, A bytes, with the arithmetic of
+// YuvToBgra: each sample lands in the high byte of a word of its own, as ApplyMatrix hands the planes'
+// samples on, and both pixels of a pair take its chroma, as Unpack422 gives it them. So the bytes are those
+// through the planes. The last step of a row that does not end on one overlaps the step before, since a pixel
+// depends on its pair alone. At least 16 pixels, in whole pairs.
+__attribute__((target("avx2"))) void Packed422ToRgbByAvx2(const uint8_t* packed, bool lumaFirst,
+                                                          uint8_t* target, bool triples, int width) {
+    const __m256i highBytes = Words256(0xFF00), signs = Words256(0x8000), opaque = Words256(0xFF);
+    const __m256i luma = Words256(kYuvToRgb.luma), lumaOffset = Words256(kLumaOffset);
+    const __m256i blueFromU = Words256(kYuvToRgb.blueFromU), greenFromU = Words256(kYuvToRgb.greenFromU);
+    const __m256i greenFromV = Words256(kYuvToRgb.greenFromV), redFromV = Words256(kYuvToRgb.redFromV);
+    // In each half, the first eight bytes with the next eight taken in turn.
+    const __m256i alternate = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1,
+                                               9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    const __m256i dropAlpha = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1,
+                                               2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    constexpr int kCb = _MM_SHUFFLE(2, 2, 0, 0), kCr = _MM_SHUFFLE(3, 3, 1, 1);
+    const size_t pixelBytes = triples ? 3 : 4;
+    for (int step = 0; step < width; step += 16) {
+        const int x = std::min(step, width - 16);
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + 2 * x));
+        const __m256i y = lumaFirst ? _mm256_slli_epi16(pairs, 8) : _mm256_and_si256(pairs, highBytes);
+        const __m256i chroma = lumaFirst ? _mm256_and_si256(pairs, highBytes) : _mm256_slli_epi16(pairs, 8);
+        const __m256i u =
+            _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, kCb), kCb), signs);
+        const __m256i v =
+            _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, kCr), kCr), signs);
+        const __m256i base = _mm256_add_epi16(_mm256_mulhi_epu16(y, luma), lumaOffset);
+        const __m256i blue = _mm256_add_epi16(base, _mm256_mulhi_epi16(u, blueFromU));
+        const __m256i green = _mm256_sub_epi16(_mm256_sub_epi16(base, _mm256_mulhi_epi16(u, greenFromU)),
+                                               _mm256_mulhi_epi16(v, greenFromV));
+        const __m256i red = _mm256_add_epi16(base, _mm256_mulhi_epi16(v, redFromV));
+        // Each half holds eight pixels: pixels 0-7, then 8-15.
+        const __m256i blueGreen = _mm256_shuffle_epi8(
+            _mm256_packus_epi16(_mm256_srai_epi16(blue, kFraction), _mm256_srai_epi16(green, kFraction)),
+            alternate);
+        const __m256i redAlpha =
+            _mm256_shuffle_epi8(_mm256_packus_epi16(_mm256_srai_epi16(red, kFraction), opaque), alternate);
+        // Pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i front = _mm256_unpacklo_epi16(blueGreen, redAlpha);
+        const __m256i back = _mm256_unpackhi_epi16(blueGreen, redAlpha);
+        uint8_t* const out = target + pixelBytes * x;
+        if (!triples) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                _mm256_permute2x128_si256(front, back, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                                _mm256_permute2x128_si256(front, back, 0x31));
+        } else {
+            const __m256i frontTriples = _mm256_shuffle_epi8(front, dropAlpha);
+            const __m256i backTriples = _mm256_shuffle_epi8(back, dropAlpha);
+            const __m128i a = _mm256_castsi256_si128(frontTriples), b = _mm256_castsi256_si128(backTriples);
+            const __m128i c = _mm256_extracti128_si256(frontTriples, 1);
+            const __m128i d = _mm256_extracti128_si256(backTriples, 1);
+            Store16(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+            Store16(out + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+            Store16(out + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+        }
+    }
 }
 
 void TriplesToQuads(const uint8_t* triples, uint8_t* quads, int width) {
@@ -379,6 +461,17 @@ void PixelRow::Store(const PictureShape& shape, uint8_t* pixels, int storedRow) 
     } else {
         std::memcpy(row, Spare(), RowBytes(shape.layout, width_));
     }
+}
+
+bool PixelRow::Converts422ToRgb(PixelLayout from, PixelLayout to, int width) {
+    using enum PixelLayout;
+    return (from == Yuy2 || from == Uyvy) && (to == Bgr24 || to == Bgra32) && width >= 16 && width % 2 == 0 &&
+           HasAvx2();
+}
+
+void PixelRow::Convert422ToRgb(PixelLayout from, const uint8_t* row, PixelLayout to, uint8_t* target,
+                               int width) {
+    Packed422ToRgbByAvx2(row, from == PixelLayout::Yuy2, target, to == PixelLayout::Bgr24, width);
 }
 
 void PixelRow::LoadRgb(PixelLayout layout, const uint8_t* row) {

@@ -31,6 +31,13 @@ public:
     // What Load from B, G, R, A bytes and Store give, straight from that row, for the RGB layouts.
     static void StoreBgraAsRgb(const uint8_t* bgra, PixelLayout layout, uint8_t* row, int width);
 
+    // Whether Convert422ToRgb serves these layouts at this width.
+    static bool Converts422ToRgb(PixelLayout from, PixelLayout to, int width);
+    // What Load of a YUY2 or UYVY row and a Store into B, G, R or B, G, R, A bytes give, with no working
+    // rows.
+    static void Convert422ToRgb(PixelLayout from, const uint8_t* row, PixelLayout to, uint8_t* target,
+                                int width);
+
     Planes AsYuv();
     // The planes, for the caller to fill. Alpha is opaque unless a row with alpha was loaded before.
     Planes NewYuv();

@@ -1,6 +1,17 @@
 #include "libs/win/file.h"
 
+#include <winternl.h>
+
 #include "libs/media/text.h"
+
+extern "C" {
+NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, PVOID context,
+                          PIO_STATUS_BLOCK status, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                          PULONG key);
+NTSTATUS NTAPI NtWriteFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, PVOID context,
+                           PIO_STATUS_BLOCK status, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                           PULONG key);
+}
 
 namespace win {
 namespace {
@@ -8,20 +19,35 @@ namespace {
 // Very large single transfers fail on network drives.
 constexpr size_t kLargestTransfer = size_t{16} << 20;
 
-// Calls `transfer(data, size, &done, &where)` until all of `bytes` has gone through.
+// Calls `transfer(file, nullptr, nullptr, nullptr, &status, data, size, &where, nullptr)`, NtReadFile or
+// NtWriteFile, until all of `bytes` has gone through. ReadFile and WriteFile at a place in an OVERLAPPED also
+// post a completion, which costs a round trip to Wine's server each time: twice the time of a 1 MB transfer.
+// Given no completion context, the system call transfers at the place alone.
 template <typename Span, typename Transfer>
-bool TransferAll(uint64_t position, Span bytes, Transfer transfer) {
+bool TransferAll(HANDLE file, uint64_t position, Span bytes, Transfer transfer) {
     while (!bytes.empty()) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(position);
-        where.OffsetHigh = static_cast<DWORD>(position >> 32);
-        DWORD done = 0;
-        const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
-        if (!transfer(bytes.data(), size, &done, &where) || done == 0) return false;
-        position += done;
-        bytes = bytes.subspan(done);
+        LARGE_INTEGER where;
+        where.QuadPart = static_cast<LONGLONG>(position);
+        IO_STATUS_BLOCK status{};
+        const auto size = static_cast<ULONG>(std::min(bytes.size(), kLargestTransfer));
+        if (!NT_SUCCESS(transfer(file, nullptr, nullptr, nullptr, &status, const_cast<uint8_t*>(bytes.data()),
+                                 size, &where, nullptr)) ||
+            status.Information == 0) {
+            return false;
+        }
+        position += status.Information;
+        bytes = bytes.subspan(status.Information);
     }
     return true;
+}
+
+// Only while nobody else has the file open, so that it is gone when this returns.
+bool DeleteUnshared(const std::string& path) {
+    const Handle file(
+        CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    return file &&
+           SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 }  // namespace
@@ -38,8 +64,18 @@ File File::OpenForUpdate(const std::string& path) {
     return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
 }
 
+// Wine empties every file that it opens to be emptied, a new one too, and Linux then writes an emptied file
+// back to the disk as it is closed, which the close waits for: a tenth of a second or more for a film. A file
+// made new is written back later, in the background. One that others hold open is emptied as before.
 File File::Create(const std::string& path) {
-    return {path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+    if (File made{path, kAccess, FILE_SHARE_READ, CREATE_NEW}; made || GetLastError() != ERROR_FILE_EXISTS) {
+        return made;
+    }
+    if (DeleteUnshared(path)) {
+        if (File made{path, kAccess, FILE_SHARE_READ, CREATE_NEW}) return made;
+    }
+    return {path, kAccess, FILE_SHARE_READ, CREATE_ALWAYS};
 }
 
 uint64_t File::Size() const {
@@ -54,11 +90,11 @@ FILETIME File::LastWriteTime() const {
 }
 
 bool File::ReadAt(uint64_t position, media::MutableByteSpan target) const {
-    return TransferAll(position, target, [this](auto... arguments) { return ReadFile(Get(), arguments...); });
+    return TransferAll(Get(), position, target, NtReadFile);
 }
 
 bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
-    if (!TransferAll(position, bytes, [this](auto... arguments) { return WriteFile(Get(), arguments...); })) {
+    if (!TransferAll(Get(), position, bytes, NtWriteFile)) {
         return false;
     }
     end_ = std::max(end_, position + bytes.size());

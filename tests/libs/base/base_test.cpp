@@ -55,6 +55,52 @@ TEST(File, ReachesBeyondFourGigabytes) {
     EXPECT_TRUE(file.Truncate(0));
 }
 
+// Threads that share a file each transfer at their own places.
+TEST(File, ThreadsSharingOneKeepTheirOwnPlaces) {
+    constexpr int kThreads = 4, kRounds = 400;
+    constexpr size_t kBlock = 4096;
+    win::File file = win::File::Create("shared");
+    std::vector<win::Thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&file, t] {
+            const media::Bytes mine(kBlock, static_cast<uint8_t>('a' + t));
+            media::Bytes back(kBlock);
+            for (int round = 0; round < kRounds; ++round) {
+                const uint64_t place = (static_cast<uint64_t>(round) * kThreads + t) * kBlock;
+                ASSERT_TRUE(file.WriteAt(place, mine));
+                ASSERT_TRUE(file.ReadAt(place, back));
+                ASSERT_EQ(back, mine) << "thread " << t << ", round " << round;
+            }
+        });
+    }
+    threads.clear();
+    ASSERT_TRUE(file.Close());
+    const media::Bytes written = test::ReadBytes("shared");
+    ASSERT_EQ(written.size(), size_t{kThreads} * kRounds * kBlock);
+    for (size_t block = 0; block < written.size() / kBlock; ++block) {
+        ASSERT_EQ(
+            std::count(&written[block * kBlock], &written[(block + 1) * kBlock], 'a' + block % kThreads),
+            kBlock)
+            << "block " << block;
+    }
+}
+
+// Made anew where it can be, emptied where another holds it open, and what was written stays either way.
+TEST(File, CreateEmptiesAFileThatExists) {
+    for (const bool held : {false, true}) {
+        ASSERT_TRUE(win::WriteWholeFile("out", media::AsBytes("old and longer")));
+        const win::Handle other(held ? CreateFileA("out", GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                     : nullptr);
+        ASSERT_EQ(static_cast<bool>(other), held);
+        win::File file = win::File::Create("out");
+        ASSERT_TRUE(file.Append(media::AsBytes("new")) && file.Close());
+        EXPECT_EQ(media::AsText(test::ReadBytes("out")), "new") << "held " << held;
+    }
+    EXPECT_EQ(media::AsText(test::ReadBytes("out")), "new");
+}
+
 TEST(File, AFailedReplaceLeavesTheOldBytes) {
     ASSERT_TRUE(win::ReplaceFileContents("work", media::AsBytes("old")));
     test::Shell("ln -s /dev/full work.~new");

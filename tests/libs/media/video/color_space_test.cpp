@@ -93,6 +93,30 @@ TEST(ColorSpace, MovesTriplesToQuadsAndBackAtEveryRowEnding) {
     }
 }
 
+// 4:2:2 rows go to RGB by a way of their own; through full chroma they take the general one. Neither may
+// touch the padding after a row.
+TEST(ColorSpace, Packed422ReachesRgbAsThroughFullChromaAtEveryRowEnding) {
+    constexpr int kRows = 3;
+    const auto convert = [](const char* from, const char* to, int width, const Bytes& pixels) {
+        const int pitch = 4 * width + 5;
+        Bytes target(pitch * kRows, 0xA5);
+        EXPECT_GT(ConvertColorSpace(from, to, width, kRows, 0, pitch, pixels.data(), target.data(), 0), 0);
+        return target;
+    };
+    for (const char* from : {FormatId::kYuy2, FormatId::kUyvy}) {
+        for (const char* to : {FormatId::kRgb24, FormatId::kRgba}) {
+            for (int width = 1; width <= 720; width += width < 40 ? 1 : 679) {
+                Bytes packed(2 * width * kRows);
+                for (size_t i = 0; i < packed.size(); ++i)
+                    packed[i] = static_cast<uint8_t>(i * 101 + 7 + i / 9);
+                const Bytes full = Convert(from, FormatId::kYuv444, width, kRows, packed);
+                EXPECT_EQ(convert(from, to, width, packed), convert(FormatId::kYuv444, to, width, full))
+                    << from << " to " << to << " at " << width;
+            }
+        }
+    }
+}
+
 TEST(ColorSpace, TurnsStackedFieldsOverOneByOneAndWeavesThem) {
     const Bytes fields = {0, 255, 255, 255};
     EXPECT_EQ(Convert(FormatId::kMono8, FormatId::kYuv444, 1, 4, fields, true),
