@@ -13,8 +13,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
     # The vectoriser raises an inline variable's alignment in one file and then relies on it, though the
     # linker may keep another file's copy.
-    add_compile_options(-fno-tree-slp-vectorize -Wa,-muse-unaligned-vector-move)
+    add_compile_options(-fno-tree-slp-vectorize)
 endif()
+# Windows keeps the stack 16-byte aligned, and this compiler cannot align it further for AVX: a spilled
+# 32-byte vector must not be moved as if aligned.
+add_compile_options(-Wa,-muse-unaligned-vector-move)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(LINKER:--no-insert-timestamp,--kill-at)
 

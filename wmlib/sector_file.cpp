@@ -1,12 +1,9 @@
 #include "wmlib/sector_file.h"
 
-#include <winternl.h>
-
+#include <algorithm>
 #include <utility>
 
-extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, PVOID context,
-                                     PIO_STATUS_BLOCK status, PVOID buffer, ULONG length,
-                                     PLARGE_INTEGER offset, PULONG key);
+#include "libs/win/file.h"
 
 namespace wmlib {
 
@@ -42,21 +39,13 @@ SectorFile SectorFile::Open(const std::string& path) {
     return file;
 }
 
-// ReadFile with a position in an OVERLAPPED also posts a completion for the read, which costs a round trip to
-// Wine's server each time, more than reading a DV frame does. The system call itself, given no completion
-// context, reads at the position alone.
 size_t SectorFile::ReadSectors(uint64_t alignedPosition, uint8_t* target, size_t length) const {
     size_t done = 0;
     while (done < length && alignedPosition + done < size_) {
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(alignedPosition + done);
-        const auto chunk = static_cast<ULONG>(std::min<size_t>(length - done, 64u << 20));
-        IO_STATUS_BLOCK status{};
-        if (!NT_SUCCESS(NtReadFile(handle_.Get(), nullptr, nullptr, nullptr, &status, target + done, chunk,
-                                   &at, nullptr)) ||
-            status.Information == 0)
-            break;
-        done += status.Information;
+        const size_t got = win::ReadOnceAt(handle_.Get(), alignedPosition + done, target + done,
+                                           std::min<size_t>(length - done, 64u << 20));
+        if (got == 0) break;
+        done += got;
     }
     return done;
 }

@@ -19,26 +19,29 @@ namespace {
 // Very large single transfers fail on network drives.
 constexpr size_t kLargestTransfer = size_t{16} << 20;
 
-// Calls `transfer(file, nullptr, nullptr, nullptr, &status, data, size, &where, nullptr)`, NtReadFile or
-// NtWriteFile, until all of `bytes` has gone through. ReadFile and WriteFile at a place in an OVERLAPPED also
-// post a completion, which costs a round trip to Wine's server each time: twice the time of a 1 MB transfer.
-// Given no completion context, the system call transfers at the place alone.
+// Calls `transfer` (ReadOnceAt or WriteOnceAt) until all of `bytes` has gone through.
 template <typename Span, typename Transfer>
 bool TransferAll(HANDLE file, uint64_t position, Span bytes, Transfer transfer) {
     while (!bytes.empty()) {
-        LARGE_INTEGER where;
-        where.QuadPart = static_cast<LONGLONG>(position);
-        IO_STATUS_BLOCK status{};
-        const auto size = static_cast<ULONG>(std::min(bytes.size(), kLargestTransfer));
-        if (!NT_SUCCESS(transfer(file, nullptr, nullptr, nullptr, &status, const_cast<uint8_t*>(bytes.data()),
-                                 size, &where, nullptr)) ||
-            status.Information == 0) {
-            return false;
-        }
-        position += status.Information;
-        bytes = bytes.subspan(status.Information);
+        const size_t done = transfer(file, position, bytes.data(), std::min(bytes.size(), kLargestTransfer));
+        if (done == 0) return false;
+        position += done;
+        bytes = bytes.subspan(done);
     }
     return true;
+}
+
+template <typename Transfer, typename Data>
+size_t TransferOnceAt(Transfer transfer, HANDLE file, uint64_t position, Data* data, size_t size) {
+    LARGE_INTEGER where;
+    where.QuadPart = static_cast<LONGLONG>(position);
+    IO_STATUS_BLOCK status{};
+    const auto length = static_cast<ULONG>(std::min<size_t>(size, ULONG{1} << 30));
+    if (!NT_SUCCESS(transfer(file, nullptr, nullptr, nullptr, &status,
+                             const_cast<void*>(static_cast<const void*>(data)), length, &where, nullptr))) {
+        return 0;
+    }
+    return status.Information;
 }
 
 // Only while nobody else has the file open, so that it is gone when this returns.
@@ -51,6 +54,17 @@ bool DeleteUnshared(const std::string& path) {
 }
 
 }  // namespace
+
+// ReadFile and WriteFile at a place in an OVERLAPPED also post a completion, which costs a round trip to
+// Wine's server each time: twice the time of a 1 MB transfer. Given no completion context, the system call
+// transfers at the place alone, and leaves the file pointer where it was.
+size_t ReadOnceAt(HANDLE file, uint64_t position, void* target, size_t size) {
+    return TransferOnceAt(NtReadFile, file, position, target, size);
+}
+
+size_t WriteOnceAt(HANDLE file, uint64_t position, const void* bytes, size_t size) {
+    return TransferOnceAt(NtWriteFile, file, position, bytes, size);
+}
 
 File::File(const std::string& path, DWORD access, DWORD sharing, DWORD disposition)
     : handle_(
@@ -90,11 +104,11 @@ FILETIME File::LastWriteTime() const {
 }
 
 bool File::ReadAt(uint64_t position, media::MutableByteSpan target) const {
-    return TransferAll(Get(), position, target, NtReadFile);
+    return TransferAll(Get(), position, target, ReadOnceAt);
 }
 
 bool File::WriteAt(uint64_t position, media::ByteSpan bytes) {
-    if (!TransferAll(Get(), position, bytes, NtWriteFile)) {
+    if (!TransferAll(Get(), position, bytes, WriteOnceAt)) {
         return false;
     }
     end_ = std::max(end_, position + bytes.size());

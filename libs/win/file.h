@@ -41,6 +41,11 @@ private:
     uint64_t end_ = 0;
 };
 
+// One transfer at a place, which neither moves nor minds the file pointer, so that threads may share the
+// file. The bytes moved: fewer at the end of a file, 0 on failure.
+size_t ReadOnceAt(HANDLE file, uint64_t position, void* target, size_t size);
+size_t WriteOnceAt(HANDLE file, uint64_t position, const void* bytes, size_t size);
+
 // Nothing when the file can't be read or is larger than `sizeLimit`.
 std::optional<media::Bytes> ReadWholeFile(const std::string& path, size_t sizeLimit = size_t{1} << 30);
 

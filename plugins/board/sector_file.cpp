@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "libs/win/file.h"
 #include "plugins/board/frame_file.h"
 
 namespace board {
@@ -19,17 +20,14 @@ HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition, Sector
                        nullptr);
 }
 
+// Whole transfers only: a file that bypasses the system's cache must be read and written in whole sectors.
 template <typename Span, typename Transfer>
-bool TransferAll(uint64_t position, Span bytes, Transfer transfer) {
+bool TransferAll(HANDLE file, uint64_t position, Span bytes, Transfer transfer) {
     while (!bytes.empty()) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(position);
-        where.OffsetHigh = static_cast<DWORD>(position >> 32);
-        DWORD done = 0;
-        const auto size = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
-        if (!transfer(bytes.data(), size, &done, &where) || done != size) return false;
-        position += done;
-        bytes = bytes.subspan(done);
+        const size_t size = std::min(bytes.size(), kLargestTransfer);
+        if (transfer(file, position, bytes.data(), size) != size) return false;
+        position += size;
+        bytes = bytes.subspan(size);
     }
     return true;
 }
@@ -61,14 +59,12 @@ bool SectorFile::Allows(uint64_t position, const void* memory, size_t size) cons
 
 bool SectorFile::ReadAt(uint64_t position, media::MutableByteSpan target) const {
     return Allows(position, target.data(), target.size()) &&
-           TransferAll(position, target,
-                       [this](auto... arguments) { return ReadFile(handle_.Get(), arguments...); });
+           TransferAll(handle_.Get(), position, target, win::ReadOnceAt);
 }
 
 bool SectorFile::WriteAt(uint64_t position, media::ByteSpan bytes) {
     return Allows(position, bytes.data(), bytes.size()) &&
-           TransferAll(position, bytes,
-                       [this](auto... arguments) { return WriteFile(handle_.Get(), arguments...); });
+           TransferAll(handle_.Get(), position, bytes, win::WriteOnceAt);
 }
 
 bool SectorFile::Close() {
