@@ -12,6 +12,8 @@ namespace fakes {
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
+// Half a second: what a loaded machine may hold this stream back by, well short of any wind.
+constexpr int kMostDrift = 15;
 
 std::string FromEnvironment(const char* name, const char* fallback) {
     char value[MAX_PATH] = {};
@@ -92,11 +94,15 @@ protected:
         REFERENCE_TIME now = 0;
         while (face_->SinceRun(&now) && now < start && !CheckRequest(nullptr))
             Sleep(static_cast<DWORD>(std::min<REFERENCE_TIME>((start - now) / 10000 + 1, 10)));
-        // A moving tape shows where it stands; a still one plays on from there.
+        // A still tape plays on from where it stands, and one that plays forward goes on frame by frame: the
+        // tape and this stream keep time apart, and under load one is now and then a frame or more ahead of
+        // the other. Any other motion shows where the tape stands.
         const int tapeFrame = face_->tapeFrame ? face_->tapeFrame() : 0;
-        const bool moved = sent_ == 0 || tapeFrame != lastTapeFrame_;
+        const bool playsOn =
+            sent_ > 0 && (tapeFrame == lastTapeFrame_ ||
+                          (tapeFrame > lastTapeFrame_ && std::abs(tapeFrame - (frame_ + 1)) <= kMostDrift));
         lastTapeFrame_ = tapeFrame;
-        frame_ = moved ? tapeFrame : frame_ + 1;
+        frame_ = playsOn ? frame_ + 1 : tapeFrame;
         const int64_t fileFrame = std::max<int64_t>(frame_ - fileStart_, 0);
         LARGE_INTEGER at;
         at.QuadPart = static_cast<LONGLONG>(fileFrame) * FrameBytes();

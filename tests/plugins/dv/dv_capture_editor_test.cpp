@@ -112,9 +112,10 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
     EXPECT_NEAR(numbers.back(), 90049, 2);
     for (size_t i = 1; i < numbers.size(); ++i)
         EXPECT_EQ(numbers[i - 1] + 1, numbers[i]) << "frame " << i << " follows its forerunner on the tape";
-    // The tape's tone, as long as the pictures within a frame.
+    // The tape's tone, as long as the pictures within a frame: a capture stopped between a frame's picture
+    // and its sound keeps the picture alone. A frame holds 1601.6 samples, so such a frame is 1602 at most.
     test::Ffmpeg("-i " + file + " -map 0:a shore.wav");
-    EXPECT_NEAR(std::stod(test::Shell("soxi -D shore.wav")), numbers.size() * 1001.0 / 30000, 1001.0 / 30000);
+    EXPECT_NEAR(std::stod(test::Shell("soxi -s shore.wav")), numbers.size() * 48000.0 * 1001 / 30000, 1602);
     EXPECT_NEAR(std::stod(test::Shell("sox shore.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
                                       "sort -gk2 | tail -1")),
                 1000, 15);
