@@ -53,7 +53,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
     const auto same = [](char a, char b) { return UpperAscii(a) == UpperAscii(b); };
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end() || part.empty();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end() ||
+           part.empty();
 }
 
 std::string_view Trim(std::string_view text) {
