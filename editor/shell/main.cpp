@@ -61,7 +61,6 @@ namespace {
 
 constexpr int kRefused = 0;
 constexpr int kFailed = 1;
-constexpr int kGoesOn = -1;  // not an exit code
 constexpr int kSplashMs = 1500;
 constexpr int kTimerResolutionMs = 4;  // for the shuttle and the playback devices
 
@@ -185,20 +184,19 @@ void RestoreFloatingWindows() {
     SetFocus(CompositionWindow);  // a monitor would keep the shortcuts from working
 }
 
-// The window classes, menu, plug-ins, workers and preferences that the windows build on. Answers kGoesOn,
-// or the exit code when start-up cannot go on.
-int PrepareWithoutWindows(const char* commandLine, std::optional<ProjectBodyComponents>& projectBody) {
+// The menu, plug-ins, workers and preferences that the windows build on. False when a worker cannot be
+// started.
+bool PrepareWithoutWindows(const char* commandLine, std::optional<ProjectBodyComponents>& projectBody) {
     MainMenu = LoadMenuA(AppInstance, "ENGLISH");
-    if (!RegisterWindowClasses()) return kFailed;
     projectBody.emplace();
     DrawDibContext = DrawDibOpen();
     timeBeginPeriod(kTimerResolutionMs);
     LoadPlugIns(commandLine);
     BuildImportMenus();
     ShareWindowsWithPlugIns();
-    if (!StartPreviewWorkers()) return kRefused;
+    if (!StartPreviewWorkers()) return false;
     LoadSettings();
-    return kGoesOn;
+    return true;
 }
 
 // Workers first and windows next, so that nothing is released while it may be in use.
@@ -225,6 +223,8 @@ int RunEditor(const char* commandLine, int showCommand) {
     LogIn();
     LoadStartupScheme();
     CreateInterfaceBrushes();
+    // A failure here shows nothing, not even the splash.
+    if (!RegisterWindowClasses()) return kFailed;
     // What start-up makes before the windows shows nothing, so it is made while the splash shows; but on a
     // first run the plug-in host asks the user to confirm a writer, which comes after the splash.
     win::Module tapelog;
@@ -232,7 +232,7 @@ int RunEditor(const char* commandLine, int showCommand) {
     std::optional<ProjectBodyComponents> projectBodyComponents;
     const media::ScopeExit shutDown(ShutDown);
     const bool firstRun = IsFirstRun();
-    int prepared = kGoesOn;
+    bool prepared = false;
     ShowSplash(kSplashMs, [&] {
         tapelog = win::LoadModule(ProgramDirectory() + "tapelog.dll");
         TapelogModule = tapelog.Get();
@@ -240,7 +240,7 @@ int RunEditor(const char* commandLine, int showCommand) {
         if (!firstRun) prepared = PrepareWithoutWindows(commandLine, projectBodyComponents);
     });
     if (firstRun) prepared = PrepareWithoutWindows(commandLine, projectBodyComponents);
-    if (prepared != kGoesOn) return prepared;
+    if (!prepared) return kRefused;
     // The windows of start-up appear without taking the activation from one another: the last step
     // activates the Composition window.
     ShowWithoutActivating = true;
