@@ -24,7 +24,7 @@ SIZE SizeOf(const win::Bitmap& picture) {
 }
 
 RECT PlaceOnScreen() {
-    const auto [width, height] = SizeOf(LoadDibResource(win::ClientDc(nullptr), kPicture));
+    const auto [width, height] = DibResourceSize(kPicture);
     return win::MakeRect(GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2,
                          GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2, width, height);
 }

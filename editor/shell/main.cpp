@@ -5,8 +5,11 @@
 #include <mmsystem.h>
 #include <vfw.h>
 
+#include <optional>
+
 #include "callback/include/controls.h"
 #include "callback/include/editor_link.h"
+#include "callback/include/ini.h"
 #include "callback/include/texts.h"
 #include "callback/texts/shell.h"
 #include "editor/base/abort.h"
@@ -181,6 +184,21 @@ void RestoreFloatingWindows() {
     SetFocus(CompositionWindow);  // a monitor would keep the shortcuts from working
 }
 
+// The menu, plug-ins, workers and preferences that the windows build on. False when a worker cannot be
+// started.
+bool PrepareWithoutWindows(const char* commandLine, std::optional<ProjectBodyComponents>& projectBody) {
+    MainMenu = LoadMenuA(AppInstance, "ENGLISH");
+    projectBody.emplace();
+    DrawDibContext = DrawDibOpen();
+    timeBeginPeriod(kTimerResolutionMs);
+    LoadPlugIns(commandLine);
+    BuildImportMenus();
+    ShareWindowsWithPlugIns();
+    if (!StartPreviewWorkers()) return false;
+    LoadSettings();
+    return true;
+}
+
 // Workers first and windows next, so that nothing is released while it may be in use.
 void ShutDown() {
     QuitFlag = true;
@@ -205,26 +223,24 @@ int RunEditor(const char* commandLine, int showCommand) {
     LogIn();
     LoadStartupScheme();
     CreateInterfaceBrushes();
-    MainMenu = LoadMenuA(AppInstance, "ENGLISH");
+    // A failure here shows nothing, not even the splash.
     if (!RegisterWindowClasses()) return kFailed;
-    // Nothing before the splash needs these two, which are slow to load: they load while it shows.
+    // What start-up makes before the windows shows nothing, so it is made while the splash shows; but on a
+    // first run the plug-in host asks the user to confirm a writer, which comes after the splash.
     win::Module tapelog;
     win::Module richEdit;
+    std::optional<ProjectBodyComponents> projectBodyComponents;
+    const media::ScopeExit shutDown(ShutDown);
+    const bool firstRun = IsFirstRun();
+    bool prepared = false;
     ShowSplash(kSplashMs, [&] {
         tapelog = win::LoadModule(ProgramDirectory() + "tapelog.dll");
         TapelogModule = tapelog.Get();
         richEdit = win::Module(LoadLibraryA("RICHED32.DLL"));
+        if (!firstRun) prepared = PrepareWithoutWindows(commandLine, projectBodyComponents);
     });
-
-    const ProjectBodyComponents projectBodyComponents;
-    const media::ScopeExit shutDown(ShutDown);
-    DrawDibContext = DrawDibOpen();
-    timeBeginPeriod(kTimerResolutionMs);
-    LoadPlugIns(commandLine);
-    BuildImportMenus();
-    ShareWindowsWithPlugIns();
-    if (!StartPreviewWorkers()) return kRefused;
-    LoadSettings();
+    if (firstRun) prepared = PrepareWithoutWindows(commandLine, projectBodyComponents);
+    if (!prepared) return kRefused;
     // The windows of start-up appear without taking the activation from one another: the last step
     // activates the Composition window.
     ShowWithoutActivating = true;

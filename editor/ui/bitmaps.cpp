@@ -33,6 +33,14 @@ win::Bitmap MakeBitmap(HDC dc, const media::BmpPicture& picture) {
         CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, picture.pixels.data(), &info, DIB_RGB_COLORS));
 }
 
+// Empty when the editor has no bitmap of that name.
+std::span<const uint8_t> DibResourceBytes(const char* name) {
+    const HRSRC resource = FindResourceA(AppInstance, name, RT_BITMAP);
+    if (!resource) return {};
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(AppInstance, resource)));
+    return {bytes, SizeofResource(AppInstance, resource)};
+}
+
 }  // namespace
 
 HPALETTE SharedPalette() {
@@ -44,11 +52,14 @@ void FreeDibPalette() {
 }
 
 win::Bitmap LoadDibResource(HDC dc, const char* name) {
-    const HRSRC resource = FindResourceA(AppInstance, name, RT_BITMAP);
-    if (!resource) return {};
-    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(AppInstance, resource)));
-    const auto picture = media::DecodeDib({bytes, SizeofResource(AppInstance, resource)});
+    const auto picture = media::DecodeDib(DibResourceBytes(name));
     return picture ? MakeBitmap(dc, *picture) : win::Bitmap();
+}
+
+SIZE DibResourceSize(const char* name) {
+    media::BmpHeader header;
+    if (media::ParseDibHeader(DibResourceBytes(name), header) != media::BmpError::None) return {};
+    return {header.width, header.height};
 }
 
 win::Bitmap LoadDibFile(HDC dc, const std::string& path) {

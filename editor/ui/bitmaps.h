@@ -15,6 +15,8 @@ void FreeDibPalette();
 
 // A bitmap resource of the editor, or null when there is none of that name.
 win::Bitmap LoadDibResource(HDC dc, const char* name);
+// Its width and height, read from its header alone; zero when there is none.
+SIZE DibResourceSize(const char* name);
 
 // An uncompressed .bmp file of 8, 16, 24 or 32 bits, or null. Only a file that cannot be opened is reported.
 win::Bitmap LoadDibFile(HDC dc, const std::string& path);

@@ -155,6 +155,22 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     EXPECT_EQ(editor.WaitForExit(), 0u) << "and without a question";
 }
 
+// A recorder and a writer of one format, which on a user's first start the plug-in host asks to confirm:
+// the question comes once the splash has gone, as everything that start-up shows.
+TEST_F(EditorTest, TheFirstStartsQuestionAboutTheWriterComesAfterTheSplash) {
+    for (const char* name : {"camera_98_2.vxf", "codec_99_2.vxf"})
+        test::WriteBytes(editor.Folder() + name, test::ReadBytes(test::Fake("host_devices.vxf")));
+    ASSERT_TRUE(DeleteFileA(editor.SettingsPath().c_str()));
+    editor.Launch();
+    HWND splash = nullptr;
+    editor.WaitUntil("the splash", [&] {
+        splash = editor.FrontDialog();
+        return splash && !Editor::IsMessageBox(splash);
+    });
+    editor.AnswerMessage("unable to determine the exact hardware");
+    EXPECT_FALSE(IsWindow(splash));
+}
+
 // How many handles are open to the object, in all processes.
 ULONG HandleCount(HANDLE object) {
     PUBLIC_OBJECT_BASIC_INFORMATION information{};
