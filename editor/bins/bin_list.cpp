@@ -66,8 +66,10 @@ void BinList::Arrange() {
         iconRows_ ? std::clamp((rowWidth + kIconCellWidth / 2 - 1) / kIconCellWidth, 1, kMaxRows) : 1;
     grid_.lines = std::min((win::Height(area) + rowHeight_ - 1) / rowHeight_, kMaxRows / grid_.columns);
 
+    // Rows that are made now are made at their place.
+    const size_t kept = std::min<size_t>(rows_.size(), grid_.Cells());
     SetRowCount(grid_.Cells());
-    for (int index = 0; const Row& row : rows_) PlaceRow(row, index++);
+    for (size_t index = 0; index < kept; ++index) PlaceRow(rows_[index], static_cast<int>(index));
     Fill(false);
 }
 
@@ -80,7 +82,10 @@ void BinList::SetRowCount(size_t count) {
         DestroyWindow(row.picture->Hwnd());
     }
     while (rows_.size() < count) {
-        Row row{From<ItemPicture>(win::CreateChild(Hwnd(), kItemPictureClass, kCellId, WS_CLIPCHILDREN)), {}};
+        const RECT place = PictureRect(static_cast<int>(rows_.size()));
+        Row row{
+            From<ItemPicture>(win::CreateChild(Hwnd(), kItemPictureClass, kCellId, WS_CLIPCHILDREN, place)),
+            {}};
         if (!row.picture) return;
         rows_.push_back(row);
     }
@@ -97,12 +102,18 @@ void BinList::MakeCells(Row& row, int index) const {
     PlaceRow(row, index);
 }
 
+RECT BinList::PictureRect(int index) const {
+    const int top = index / grid_.columns * rowHeight_;
+    if (iconRows_)
+        return win::MakeRect(index % grid_.columns * kIconCellWidth, top, kIconCellWidth, rowHeight_);
+    return win::MakeRect(0, top, frame_.Layout().columnWidths[kTitleColumn], rowHeight_);
+}
+
 void BinList::PlaceRow(const Row& row, int index) const {
     const int top = index / grid_.columns * rowHeight_;
     const int lineHeight = textHeight_ + 1;
+    win::Place(row.picture->Hwnd(), PictureRect(index));
     if (iconRows_) {
-        const int left = index % grid_.columns * kIconCellWidth;
-        win::Place(row.picture->Hwnd(), win::MakeRect(left, top, kIconCellWidth, rowHeight_));
         if (row.cells[kTitleColumn])
             PlaceTextCell(row.cells[kTitleColumn], {2, kIconPictureHeight, kIconCellWidth - 4, rowHeight_});
         return;
@@ -110,7 +121,6 @@ void BinList::PlaceRow(const Row& row, int index) const {
     const int inset = (rowHeight_ - lineHeight) / 2;
     const int rowWidth = win::ClientRect(Hwnd()).right;
     const int titleWidth = frame_.Layout().columnWidths[kTitleColumn];
-    win::Place(row.picture->Hwnd(), win::MakeRect(0, top, titleWidth, rowHeight_));
     if (!row.cells[kTitleColumn]) return;
     PlaceTextCell(row.cells[kTitleColumn], {rowHeight_ + kCellGap, inset, titleWidth, inset + lineHeight});
     for (int column = kTypeColumn; column < kBinColumnCount; ++column) {

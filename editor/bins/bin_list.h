@@ -43,6 +43,8 @@ private:
 
     void SetRowCount(size_t count);
     void MakeCells(Row& row, int index) const;
+    // The cell of the row at `index` in the grid.
+    RECT PictureRect(int index) const;
     void PlaceRow(const Row& row, int index) const;
     void ShowItem(const Row& row, ItemStruct* item) const;
     void UpdateScrollBar() const;

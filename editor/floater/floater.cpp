@@ -53,6 +53,13 @@ const Tab kTabs[] = {
     {IDM_FLOATER_INFO_PAGE, Text::InfoTab, "ItemInfo", 0, InfoPageWindow},
 };
 
+// Below the tabs.
+RECT PageArea() {
+    RECT area = win::ClientRect(FloaterWindow);
+    area.top = FloaterRowHeight;
+    return area;
+}
+
 // Null while the floater is closed.
 FloaterPage* TopPage() {
     return win::Window::From<FloaterPage>(kTabs[CurrentFloaterPage - IDM_FLOATER_TRIM_PAGE].page);
@@ -67,7 +74,9 @@ bool IsMultiSelection() {
 // hundred windows or so, and most starts show one page.
 void MakePage(const Tab& tab) {
     if (tab.page) return;
-    tab.page = win::CreateChild(FloaterWindow, tab.className, kPageControlId, tab.style | WS_CLIPCHILDREN);
+    // Made at its place, so that its controls are made at theirs.
+    tab.page = win::CreateChild(FloaterWindow, tab.className, kPageControlId, tab.style | WS_CLIPCHILDREN,
+                                PageArea());
     LayoutItemFloater();
     ShowPlayButtons(IsPlaying);
 }
@@ -270,8 +279,7 @@ void CloseItemFloater() {
 
 void LayoutItemFloater() {
     if (!FloaterWindow || IsIconic(FloaterWindow)) return;
-    RECT area = win::ClientRect(FloaterWindow);
-    area.top = FloaterRowHeight;
+    const RECT area = PageArea();
     for (const HWND page : {TrimPageWindow, AudioPageWindow, InfoPageWindow}) {
         if (page) win::Place(page, area);
     }

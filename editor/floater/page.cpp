@@ -116,34 +116,45 @@ COLORREF FloaterPage::TextColor(int) const {
     return MainWindowsTextRGB;
 }
 
+// Each control is made where the first layout puts it, so that none is moved before the page shows.
 bool FloaterPage::OnCreate(const CREATESTRUCTA&) {
-    for (const PageControl& control : controls_) {
+    const RECT client = win::ClientRect(Hwnd());
+    for (size_t index = 0; index < controls_.size(); ++index) {
+        const PageControl& control = controls_[index];
         const auto [name, style] = kControlClasses[control.kind];
-        const HWND child = win::CreateChild(Hwnd(), name, control.id, style, {}, MyLoadString(control.text));
+        const RECT rect = ControlRect(index, client, 0);
+        const HWND child =
+            win::CreateChild(Hwnd(), name, control.id, style, rect, MyLoadString(control.text));
         win::SetFont(child, control.kind == PageControl::Notes ? NotesFont : InterfaceFont);
         if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
             win::DrawPlainlyWhenDisabled(child);
         windows_.push_back(child);
+        placed_.push_back(rect);
     }
-    placed_.assign(windows_.size(), RECT{});
     return true;
 }
 
-int FloaterPage::Arrange(int width, int top) {
+RECT FloaterPage::ControlRect(size_t index, const RECT& client, int top) const {
     const int spinnerWidth = GetSystemMetrics(SM_CYHSCROLL);
-    const auto edge = [=](int column) { return 1 + (width - 2) * column / kGridColumns; };
+    const auto edge = [&](int column) { return 1 + (client.right - 2) * column / kGridColumns; };
+    const PageControl& control = controls_[index];
+    const int y = top + control.row * FloaterRowHeight;
+    RECT rect{edge(control.column), y, edge(control.column + control.columns),
+              control.rows > 0 ? y + control.rows * FloaterRowHeight : client.bottom};
+    const bool spinnerFollows =
+        index + 1 < controls_.size() && controls_[index + 1].kind == PageControl::Spinner;
+    if (spinnerFollows) rect.right -= spinnerWidth;
+    if (control.kind == PageControl::Spinner) rect.left = rect.right - spinnerWidth;
+    if (control.kind == PageControl::Check || control.kind == PageControl::Radio) rect.left += kCheckIndent;
+    return rect;
+}
+
+int FloaterPage::Arrange(int width, int top) {
+    RECT client = win::ClientRect(Hwnd());
+    client.right = width;
     int bottom = top;
     for (size_t index = 0; index < windows_.size(); ++index) {
-        const PageControl& control = controls_[index];
-        const int y = top + control.row * FloaterRowHeight;
-        RECT rect{edge(control.column), y, edge(control.column + control.columns),
-                  control.rows > 0 ? y + control.rows * FloaterRowHeight : win::ClientRect(Hwnd()).bottom};
-        const bool spinnerFollows =
-            &control != &controls_.back() && (&control)[1].kind == PageControl::Spinner;
-        if (spinnerFollows) rect.right -= spinnerWidth;
-        if (control.kind == PageControl::Spinner) rect.left = rect.right - spinnerWidth;
-        if (control.kind == PageControl::Check || control.kind == PageControl::Radio)
-            rect.left += kCheckIndent;
+        const RECT rect = ControlRect(index, client, top);
         // Scrolling moves the controls too, but only with the scroll position, which is in `top`.
         if (!EqualRect(&rect, &placed_[index])) win::Place(windows_[index], placed_[index] = rect);
         bottom = std::max<int>(bottom, rect.bottom);
@@ -173,18 +184,27 @@ void FloaterPage::StartTypingTimer(UINT delayMs) {
     StartTimer(Hwnd(), kTypingTimer, delayMs);
 }
 
+HWND FloaterPage::Control(int id) const {
+    for (size_t index = 0; index < windows_.size(); ++index) {
+        if (controls_[index].id == id) return windows_[index];
+    }
+    return GetDlgItem(Hwnd(), id);
+}
+
 void FloaterPage::Enable(std::initializer_list<int> ids, bool enabled) const {
-    for (const int id : ids) Items().Enable(id, enabled);
+    for (const int id : ids) EnableWindow(Control(id), enabled);
 }
 
 void FloaterPage::ShowSwitch(int id, const ItemList::Items& items, const Flag& flag, bool inverted) const {
     const auto checked =
         std::ranges::count_if(items, [&](ItemStruct* item) { return flag(*item) != inverted; });
-    CheckDlgButton(Hwnd(), id,
-                   checked == 0                   ? BST_UNCHECKED
-                   : checked == std::ssize(items) ? BST_CHECKED
-                                                  : BST_INDETERMINATE);
-    Items().Enable(id, !items.empty());
+    const HWND control = Control(id);
+    SendMessageA(control, BM_SETCHECK,
+                 checked == 0                   ? BST_UNCHECKED
+                 : checked == std::ssize(items) ? BST_CHECKED
+                                                : BST_INDETERMINATE,
+                 0);
+    EnableWindow(control, !items.empty());
 }
 
 void FloaterPage::FillSourceSlider(const ItemStruct* item) const {

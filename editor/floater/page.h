@@ -50,6 +50,8 @@ protected:
     int Arrange(int width, int top) override;
     void StartTypingTimer(UINT delayMs) override;
 
+    // The control with this id, found without asking the system where the page made it.
+    HWND Control(int id) const;
     void Enable(std::initializer_list<int> ids, bool enabled) const;
 
     using Flag = std::function<bool&(ItemStruct&)>;
@@ -62,6 +64,9 @@ protected:
     void ScrollSource(int code);
 
 private:
+    // Where Arrange puts the control at `index` in a client area of that size, scrolled to `top`.
+    RECT ControlRect(size_t index, const RECT& client, int top) const;
+
     std::span<const PageControl> controls_;
     // By the index of the control in controls_: its window, and where Arrange last put it. A page is laid
     // out again at every size, and under Wine looking up a control by its id or moving one costs a round

@@ -34,8 +34,18 @@ void PostCommand(UINT id, LPARAM lParam) {
 }
 
 void ShowFloatingWindow(HWND window, int showCommand) {
-    if (ShowWithoutActivating) showCommand = showCommand == SW_SHOWMINIMIZED ? SW_SHOWMINNOACTIVE : SW_SHOWNA;
-    ShowWindow(window, showCommand);
+    if (!ShowWithoutActivating) {
+        ShowWindow(window, showCommand);
+    } else if (showCommand == SW_SHOWMINIMIZED) {
+        ShowWindow(window, SW_SHOWMINNOACTIVE);
+    } else {
+        // What ShowWindow does, but for erasing: it erases the window and every child at once, each with a
+        // device context for its frame and one for its background, and they take a third to paint. Here
+        // each child erases as it paints.
+        SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_DEFERERASE);
+    }
 }
 
 void Invalidate(HWND window, bool erase) {

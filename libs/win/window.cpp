@@ -29,6 +29,18 @@ LRESULT Window::Dispatch(HWND window, const Message& message) {
     return result;
 }
 
+namespace {
+
+// Whether the window has a border, caption, menu or scroll bar around its client area.
+bool HasFrame(HWND window) {
+    RECT outer{}, inner{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    return Width(outer) != inner.right || Height(outer) != inner.bottom;
+}
+
+}  // namespace
+
 LRESULT Window::OnMessage(const Message& message) {
     const auto keys = static_cast<UINT>(message.wParam);
     switch (message.id) {
@@ -39,6 +51,11 @@ LRESULT Window::OnMessage(const Message& message) {
             OnPaint(dc, dc.Dirty());
             break;
         }
+        case WM_NCPAINT:
+            // Under Wine the default takes a device context for the frame, a round trip to its server or
+            // more, also where there is no frame to draw.
+            if (!HasFrame(window_)) break;
+            return Default(message);
         case WM_SIZE: OnSize(LOWORD(message.lParam), HIWORD(message.lParam)); break;
         case WM_COMMAND: OnCommand(Command(message)); break;
         case WM_TIMER: OnTimer(message.wParam); break;
