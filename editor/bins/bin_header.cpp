@@ -68,9 +68,7 @@ constexpr std::pair<SortMode, TextId> kSortMenu[] = {
 };
 
 SIZE ButtonSize() {
-    const win::MeasuringDc dc;
-    const win::Selection font(dc, InterfaceFont);
-    const SIZE text = win::TextSize(dc, " NON - RIPPLE ");
+    const SIZE text = InterfaceTextSize(" NON - RIPPLE ");
     return {text.cx, text.cy + 8};
 }
 
@@ -136,6 +134,13 @@ void BinHeader::OpenSortMenu(SortMode current) const {
     }
     const RECT button = win::WindowRect(GetDlgItem(frame_, kBinSortButton));
     TrackPopupMenu(menu.Get(), TPM_LEFTALIGN, button.left, button.bottom, 0, MainWindow, nullptr);
+}
+
+ColumnWidths BinHeader::HeadingWidths() {
+    ColumnWidths widths{};
+    for (int column = 0; column < kTapeNameColumn; ++column)
+        widths[column] = ODButtonWidthFor(MyLoadString(kHeadings[column].text));
+    return widths;
 }
 
 std::optional<int> BinHeader::ColumnOfHeading(int controlId) {

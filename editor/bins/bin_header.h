@@ -28,6 +28,8 @@ public:
     // Its commands go to the main window, which hands them to the frontmost bin.
     void OpenSortMenu(SortMode current) const;
 
+    // The narrowest columns whose headings show their captions whole.
+    static ColumnWidths HeadingWidths();
     static std::optional<int> ColumnOfHeading(int controlId);
     // What a click on the column's heading sorts by.
     static std::optional<SortMode> SortModeOfColumn(int column);

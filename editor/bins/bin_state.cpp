@@ -79,15 +79,16 @@ void BinState::SaveRect(const RECT& rect) const {
     corvel::SaveRect(*OpenBinsFile(), section_.c_str(), rect);
 }
 
-void BinState::LoadView(BinView& view, BinLayout& layout) const {
+void BinState::LoadView(BinView& view, BinLayout& layout, const ColumnWidths& fitting) const {
     const Ini ini = OpenBinsFile();
     const char* section = section_.c_str();
     ini->BeginBatch();
     view.sortMode = SortMode{ini->GetInt(section, "LibrarySort", static_cast<int>(SortMode::DragOrder))};
     view.filter = ini->GetString(section, "LibrarySelectWhat", kMaskAll);
     layout.iconView = ini->GetInt(section, "ShowByICONS", 1) != 0;
-    for (int column = 0; const auto& [key, defaultWidth] : kColumnKeys) {
-        layout.SetColumnWidth(column++, ini->GetInt(section, key, defaultWidth));
+    for (int column = 0; const auto& [key, usualWidth] : kColumnKeys) {
+        layout.SetColumnWidth(column, ini->GetInt(section, key, std::max(usualWidth, fitting[column])));
+        ++column;
     }
     ini->EndBatch();
 }

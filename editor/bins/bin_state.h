@@ -28,9 +28,11 @@ enum BinColumn {
 inline constexpr int kMinColumnWidth = 2;
 inline constexpr int kIconCellWidth = 88;
 
+using ColumnWidths = std::array<int, kTapeNameColumn>;
+
 struct BinLayout {
     bool iconView = true;
-    std::array<int, kTapeNameColumn> columnWidths{};
+    ColumnWidths columnWidths{};
 
     void SetColumnWidth(int column, int width);
     // The column's left and right edge in a list whose rows are `rowWidth` wide.
@@ -52,7 +54,9 @@ public:
     RECT LoadRect() const;
     void SaveRect(const RECT& rect) const;
 
-    void LoadView(BinView& view, BinLayout& layout) const;
+    // A column that the file gives no width has its usual one, or the width that `fitting` asks for when
+    // that is more (the heading's caption, in the font of the moment).
+    void LoadView(BinView& view, BinLayout& layout, const ColumnWidths& fitting) const;
     void SaveView(const BinView& view, const BinLayout& layout) const;
 
 private:

@@ -83,12 +83,6 @@ bool Touches(const RECT& rect, const RECT& dirty) {
 
 }  // namespace
 
-SIZE InterfaceTextSize(const std::string& text) {
-    const win::MeasuringDc dc;
-    const win::Selection font(dc, InterfaceFont);
-    return win::TextSize(dc, text);
-}
-
 int RowColumnWidth() {
     return std::max<int>(InterfaceTextSize("A000").cx + 8, kNarrowestColumn);
 }

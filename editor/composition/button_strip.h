@@ -10,9 +10,6 @@ namespace corvel {
 
 inline constexpr RECT kLogoRect = {7, 2, 44, 32};
 
-// Of the interface font.
-SIZE InterfaceTextSize(const std::string& text);
-
 // The width of the row buttons' column, where the logo lies too.
 int RowColumnWidth();
 

@@ -92,12 +92,6 @@ LRESULT PlayOrStop(bool fromPosition) {
 
 }  // namespace
 
-SIZE InterfaceTextSize(std::string_view text) {
-    const win::MeasuringDc dc;
-    const win::Selection font(dc, InterfaceFont);
-    return win::TextSize(dc, text);
-}
-
 int InterfaceRowHeight() {
     return InterfaceTextSize("A").cy + 2 * GetSystemMetrics(SM_CYBORDER) + 6;
 }

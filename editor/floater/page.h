@@ -100,7 +100,6 @@ std::string TimeOrOpenEnd(const TimeFormat& format, int ms);
 LRESULT FormColors(const win::Message& message, COLORREF text);
 
 // Sizes that follow the interface font.
-SIZE InterfaceTextSize(std::string_view text);
 int InterfaceRowHeight();
 
 extern const WNDPROC TrimPageProc;

@@ -14,6 +14,7 @@
 #include "libs/media/bmp.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/gdi.h"
 #include "libs/win/window.h"
 
 namespace corvel {
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kHandleWidth = 10;
 constexpr size_t kMaxCaption = 99;
+// The caption of the plain look lies between these margins, inside the bevel.
+constexpr int kCaptionLeft = 4;
+constexpr int kCaptionRight = 6;
 
 enum class DrawState { Normal, Pushed, Disabled };
 enum Picture { kNormalPicture, kHotPicture, kPushedPicture, kPictureCount };
@@ -225,7 +229,10 @@ private:
         } else if (!noText_) {
             const RECT captionRect = PaintBevel(dc, client.right, client.bottom, hot);
             const win::Selection font(dc, InterfaceFont);
-            win::DrawLabel(dc, caption_, captionRect, CaptionColor(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            // Centred, a caption wider than its room would lose its first letters as well as its last.
+            const bool fits = win::TextSize(dc, caption_).cx <= captionRect.right - captionRect.left;
+            win::DrawLabel(dc, caption_, captionRect, CaptionColor(),
+                           (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
         }
     }
 
@@ -252,7 +259,9 @@ private:
         }
         if (hot) DrawOuterRing(dc, w, h, ButtonHighlightRGB, LightShadow());
         DrawInnerBevel(dc, w, h, ButtonHighlightRGB, LightShadow());
-        return {4, 4, w - 6, h - 5};
+        // Every row inside the bevel, so that a button eight pixels taller than its text keeps the
+        // descenders that a centred caption puts on the last of them.
+        return {kCaptionLeft, 3, w - kCaptionRight, h - 3};
     }
 
     COLORREF CaptionColor() const {
@@ -292,6 +301,10 @@ private:
 };
 
 }  // namespace
+
+int ODButtonWidthFor(std::string_view caption) {
+    return InterfaceTextSize(caption.substr(0, kMaxCaption)).cx + kCaptionLeft + kCaptionRight;
+}
 
 LRESULT CALLBACK ODButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return win::Window::Procedure<ODButton>(window, message, wParam, lParam);

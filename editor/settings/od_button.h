@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace corvel {
 
@@ -31,6 +32,9 @@ inline constexpr WORD kODButtonResized = 512;
 inline constexpr int kSortByButton = 259;
 
 LRESULT CALLBACK ODButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The narrowest plain button, header or not, that shows the whole caption. A narrower one shows its start.
+int ODButtonWidthFor(std::string_view caption);
 
 inline void SetODButtonState(HWND button, bool active, unsigned addedStyle = 0) {
     SendMessageA(button, kODButtonSetState, active, addedStyle);

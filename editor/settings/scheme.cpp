@@ -10,6 +10,7 @@
 #include "editor/settings/directories.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/gdi.h"
 
 namespace corvel {
 
@@ -206,6 +207,12 @@ void DeriveColorScheme() {
     GraphBackgroundRGB = field;
     ParameterGraphsBackgroundRGB = tone(hue(field, -0.5f), -0.2f - 0.8f * c);
     ParameterGraphNodesRGB = tone(ParameterGraphsBackgroundRGB, -0.2f - 0.8f * c);
+}
+
+SIZE InterfaceTextSize(std::string_view text) {
+    const win::MeasuringDc dc;
+    const win::Selection font(dc, InterfaceFont);
+    return win::TextSize(dc, text);
 }
 
 void CreateInterfaceFonts() {

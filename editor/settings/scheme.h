@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "editor/settings/color_math.h"
 
@@ -64,6 +65,9 @@ inline HFONT InterfaceFont = nullptr;   // windows and buttons
 inline HFONT NotesFont = nullptr;       // labels of bin rows and item pictures
 inline HFONT TimecodeFont = nullptr;    // the position display
 inline HFONT SmallLabelFont = nullptr;  // scales
+
+// What the text takes in the interface font.
+SIZE InterfaceTextSize(std::string_view text);
 
 // How far DeriveColorScheme strays from the base colour in hue and in lightness, 0 to 100.
 inline int ColorVar = 2;

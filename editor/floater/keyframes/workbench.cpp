@@ -12,6 +12,7 @@
 #include "editor/floater/page.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
+#include "editor/settings/scheme.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/gdi.h"
 #include "libs/win/wait_cursor.h"
