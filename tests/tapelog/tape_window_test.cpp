@@ -16,6 +16,7 @@
 #include "pluginhost/include/tape.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
+#include "tests/tapelog/tape_library.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ struct Install {
         for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf", "tape_deck_second.vxf"}) {
             test::WriteBytes(folder + name, test::ReadBytes(test::Fake(name)));
         }
-        test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
-        tapelog = LoadLibraryA((folder + "tapelog.dll").c_str());
+        tapelog = test::LoadTapeLibrary(folder);
         deck = LoadLibraryA((folder + "tape_deck.vxf").c_str());
     }
 
