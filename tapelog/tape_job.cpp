@@ -265,6 +265,43 @@ void Teardown(TapeJob& job) {
     job.window = nullptr;
 }
 
+// What the job's thread answers its starter, which waits for `ready`.
+struct JobStart {
+    win::Event ready{win::Event::Mode::ManualReset};
+    HWND window = nullptr;
+};
+
+// The job's thread, from the window's creation to the job's end. `started` is the starter's until `ready`.
+void RunJobThread(JobStart& started) {
+    TapeJob& job = *Job;
+    job.skins = CreateSkinsModule();
+    const HWND window = CreateTapeWindow();
+    if (window) {
+        ShowWindow(window, SW_SHOWNORMAL);
+        UpdateWindow(window);
+        SetForegroundWindow(window);
+    }
+    started.window = window;
+    if (window) {
+        StartMeter(job);
+        StartPositionWatcher();
+    }
+    started.ready.Set();
+    if (window) {
+        RunLoop(job);
+        job.ending = true;
+        Teardown(job);
+    } else {
+        job.deck->StopPoll();
+        job.deck->Dispatch(kDeckClose);
+        CloseRecorders(job);
+    }
+    if (job.skins) DestroySkinsModule(job.skins);
+    const win::Guard guard(JobLock);
+    delete Job;
+    Job = nullptr;
+}
+
 }  // namespace
 
 win::Lock JobLock;
@@ -326,43 +363,19 @@ HWND StartJob(std::unique_ptr<TapeJob> owned) {
     job.log.Open(LogPath(job));
     RegisterTapeClasses();
 
-    struct Start {
-        win::Event ready{win::Event::Mode::ManualReset};
-        HWND window = nullptr;
-    } start;
+    JobStart start;
+    // The thread holds the library until its last instruction: the editor may free the library as soon as the
+    // window has called back, while the thread still tears the job down.
+    HMODULE held = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const char*>(&StartJob),
+                       &held);
     const auto body = [](void* parameter) __stdcall->unsigned {
-        auto& started = *static_cast<Start*>(parameter);
-        TapeJob& job = *Job;
-        job.skins = CreateSkinsModule();
-        const HWND window = CreateTapeWindow();
-        if (window) {
-            ShowWindow(window, SW_SHOWNORMAL);
-            UpdateWindow(window);
-            SetForegroundWindow(window);
-        }
-        started.window = window;
-        if (window) {
-            StartMeter(job);
-            StartPositionWatcher();
-        }
-        started.ready.Set();
-        if (window) {
-            RunLoop(job);
-            job.ending = true;
-            Teardown(job);
-        } else {
-            job.deck->StopPoll();
-            job.deck->Dispatch(kDeckClose);
-            CloseRecorders(job);
-        }
-        if (job.skins) DestroySkinsModule(job.skins);
-        const win::Guard guard(JobLock);
-        delete Job;
-        Job = nullptr;
-        return 0;
+        RunJobThread(*static_cast<JobStart*>(parameter));
+        FreeLibraryAndExitThread(win::ThisModule(), 0);
     };
     lastThread.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, body, &start, 0, nullptr)));
     if (!lastThread) {
+        FreeLibrary(held);
         const win::Guard guard(JobLock);
         delete Job;
         Job = nullptr;

@@ -27,6 +27,7 @@
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
 #include "tests/support/tools.h"
+#include "tests/tapelog/tape_library.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ struct Host {
         const std::string folder = test::Scratch("tape\\");
         CreateDirectoryA(folder.c_str(), nullptr);
         test::WriteBytes(folder + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
-        test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
-        tapelog = LoadLibraryA((folder + "tapelog.dll").c_str());
+        tapelog = test::LoadTapeLibrary(folder);
         test::PointImportsAt(tapelog, "vxfile.dll", PrivateHost);
         const std::pair<const char*, void*> taps[] = {
             {"EXAVFILE_OpenRecording", reinterpret_cast<void*>(OpenRecording)},

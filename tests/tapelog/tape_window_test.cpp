@@ -16,6 +16,7 @@
 #include "pluginhost/include/tape.h"
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
+#include "tests/tapelog/tape_library.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ struct Install {
         for (const char* name : {"tape_deck.vxf", "tape_deck_idle.vxf", "tape_deck_second.vxf"}) {
             test::WriteBytes(folder + name, test::ReadBytes(test::Fake(name)));
         }
-        test::WriteBytes(folder + "tapelog.dll", test::ReadBytes(test::Installed("tapelog.dll")));
-        tapelog = LoadLibraryA((folder + "tapelog.dll").c_str());
+        tapelog = test::LoadTapeLibrary(folder);
         deck = LoadLibraryA((folder + "tape_deck.vxf").c_str());
     }
 
@@ -179,6 +179,34 @@ TEST_F(TapeWindow, OpensWithTheClipsAndAnEmptyRowAndHandsThemBackOnce) {
     EXPECT_STREQ(Back.records[1].FileName, "two");
     EXPECT_EQ(Back.records[2].ClipOut, 600);
     EXPECT_EQ(Back.records[2].Flags, 0u);
+}
+
+// A copy of the library of its own, which the callback frees while the job's thread is still inside it: the
+// earliest moment at which an editor that quits may free it.
+HMODULE FreedLibrary = nullptr;
+int FreeLibraryOnReturn(BatchCaptureRecord*, int, int) {
+    FreeLibrary(FreedLibrary);
+    return 1;
+}
+
+TEST_F(TapeWindow, TheLibraryMayBeFreedOnceItHasHandedTheRowsBack) {
+    const std::string path = test::Scratch("freed\\tapelog.dll");
+    CreateDirectoryA(test::Scratch("freed").c_str(), nullptr);
+    test::WriteBytes(path, test::ReadBytes(test::Installed("tapelog.dll")));
+    FreedLibrary = LoadLibraryA(path.c_str());
+    ASSERT_NE(FreedLibrary, nullptr);
+    const test::Messages messages;  // no deck beside this copy
+    const auto start = win::FindExport<decltype(BatchCapture)>(FreedLibrary, "BatchCapture");
+    static const char* folders[] = {"T:\\", nullptr};
+    ImageFormatStruct image;
+    window_ = start(nullptr, nullptr, 0, FreeLibraryOnReturn, "writer", "writer", &image, folders, "camera",
+                    "camera", &image, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    90, "DEFAULT", nullptr, 25);
+    ASSERT_NE(window_, nullptr);
+    PostMessageA(window_, WM_COMMAND, 18, 0);
+    // Unloaded once its thread has ended, and the process lives on.
+    EXPECT_TRUE(test::WaitUntil([&] { return !GetModuleHandleA(path.c_str()); }, 20'000));
+    EXPECT_EQ(messages.Count(Text::TapeDeckSettingsMissing), 1);
 }
 
 TEST_F(TapeWindow, RecordersThatDoNotOpenAreToldOfOnce) {
