@@ -79,7 +79,7 @@ BinFrame::BinFrame(const CREATESTRUCTA& creation)
                                .binPath = *static_cast<const std::string*>(creation.lpCreateParams)}},
       state_(view.binPath),
       minimized_((creation.style & WS_MINIMIZE) != 0) {
-    state_.LoadView(view, layout_, BinHeader::HeadingWidths());
+    state_.LoadView(view, layout_, BinList::FittingWidths());
 }
 
 LRESULT BinFrame::OnMessage(const win::Message& message) {

@@ -4,6 +4,7 @@
 
 #include "editor/bins/bin_contents.h"
 #include "editor/bins/bin_frame.h"
+#include "editor/bins/bin_header.h"
 #include "editor/bins/cell_texts.h"
 #include "editor/bins/item_picture.h"
 #include "editor/bins/text_cell.h"
@@ -154,6 +155,13 @@ void BinList::ShowItem(const Row& row, ItemStruct* item) const {
         if (row.cells[column])
             SetTextCell(row.cells[column], item ? CellText(*item, column) : "", item != nullptr);
     }
+}
+
+ColumnWidths BinList::FittingWidths() {
+    ColumnWidths widths = BinHeader::HeadingWidths();
+    for (const std::string& date : WidestDateTexts())
+        widths[kDateColumn] = std::max(widths[kDateColumn], kCellGap + TextCellWidthFor(date));
+    return widths;
 }
 
 ItemPicture* BinList::PictureOf(const ItemStruct* item) const {

@@ -17,6 +17,10 @@ class BinList final : public win::Window {
 public:
     explicit BinList(const CREATESTRUCTA& creation);
 
+    // The narrowest columns whose headings and cells show their texts whole, of those that show a text of
+    // known width.
+    static ColumnWidths FittingWidths();
+
     int Columns() const { return grid_.columns; }
     ItemPicture* PictureOf(const ItemStruct* item) const;
 

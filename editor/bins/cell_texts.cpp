@@ -32,12 +32,34 @@ std::string LengthText(const ItemStruct& item, int ms) {
     return IsEndless(ms) ? MyLoadString(Text::NotApplicable) : FormatTimecode(ms, !item.Source->DropFrame);
 }
 
+constexpr unsigned kDateFlags = DATE_USE_ALT_CALENDAR;
+
+std::string DateText(const DateAndTime& texts) {
+    return texts.date.empty() ? "" : texts.date + "  " + texts.time;
+}
+
 std::string DateText(uint64_t fileTime) {
-    const auto [date, time] = FileTimeTexts(fileTime, DATE_USE_ALT_CALENDAR);
-    return date.empty() ? "" : date + "  " + time;
+    return DateText(FileTimeTexts(fileTime, kDateFlags));
 }
 
 }  // namespace
+
+std::vector<std::string> WidestDateTexts() {
+    std::vector<std::string> texts;
+    // Two-digit months, days and hours, in the morning and in the evening.
+    for (const WORD hour : {10, 22}) {
+        const SYSTEMTIME parts{.wYear = 2000,
+                               .wMonth = 12,
+                               .wDayOfWeek = 4,
+                               .wDay = 28,
+                               .wHour = hour,
+                               .wMinute = 58,
+                               .wSecond = 58,
+                               .wMilliseconds = 0};
+        texts.push_back(DateText(LocalTimeTexts(parts, kDateFlags)));
+    }
+    return texts;
+}
 
 DateAndTime FileTimeTexts(uint64_t fileTime, unsigned dateFlags) {
     const FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
@@ -45,6 +67,10 @@ DateAndTime FileTimeTexts(uint64_t fileTime, unsigned dateFlags) {
     SYSTEMTIME parts{};
     if (fileTime == 0 || !FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &parts))
         return {};
+    return LocalTimeTexts(parts, dateFlags);
+}
+
+DateAndTime LocalTimeTexts(const SYSTEMTIME& parts, unsigned dateFlags) {
     char date[80] = {};
     char time[80] = {};
     GetDateFormatA(LOCALE_USER_DEFAULT, dateFlags, &parts, nullptr, date, sizeof date);

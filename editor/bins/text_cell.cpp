@@ -12,6 +12,8 @@
 #include "editor/settings/preferences.h"
 #include "editor/settings/scheme.h"
 #include "editor/ui/window_class.h"
+#include "libs/win/gdi.h"
+#include "libs/win/handle.h"
 
 namespace corvel {
 namespace {
@@ -59,6 +61,24 @@ void PlaceTextCell(HWND cell, const RECT& rect) {
     if (reinterpret_cast<HFONT>(SendMessageA(cell, WM_GETFONT, 0, 0)) != NotesFont)
         win::SetFont(cell, NotesFont);
     win::Place(cell, {rect.left, rect.top, std::max(rect.left, rect.right), rect.bottom});
+}
+
+int TextCellWidthFor(std::string_view text) {
+    // The margins that the edit control gives itself for the font; it gives none when it is too narrow.
+    static HFONT measuredFont = nullptr;
+    static int margins = 0;
+    if (measuredFont != NotesFont) {
+        const win::OwnedWindow edit(CreateWindowA("EDIT", "", ES_READONLY | ES_AUTOHSCROLL, 0, 0, 1000, 100,
+                                                  nullptr, nullptr, nullptr, nullptr));
+        win::SetFont(edit.Get(), NotesFont);
+        const auto both = static_cast<DWORD>(SendMessageA(edit.Get(), EM_GETMARGINS, 0, 0));
+        margins = LOWORD(both) + HIWORD(both);
+        measuredFont = NotesFont;
+    }
+    const win::MeasuringDc dc;
+    const win::Selection font(dc, NotesFont);
+    // The edit control keeps a column for its caret after the text.
+    return static_cast<int>(win::TextSize(dc, text).cx) + margins + 1;
 }
 
 void SetTextCell(HWND cell, const std::string& text, bool enabled) {

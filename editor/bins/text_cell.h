@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "libs/win/window.h"
 
@@ -32,6 +33,8 @@ private:
 // Makes the cell of a column (a BinColumn) for the picture's row.
 HWND CreateTextCell(const ItemPicture& picture, int column, bool centred);
 void PlaceTextCell(HWND cell, const RECT& rect);
+// The narrowest cell that shows the text whole.
+int TextCellWidthFor(std::string_view text);
 // Repaints only what changes.
 void SetTextCell(HWND cell, const std::string& text, bool enabled);
 
