@@ -1,15 +1,105 @@
-// The Export and Render All commands of the real program, where they cannot be carried out.
+// The Export and Render All commands of the real program: the whole of an edited clip, and what they do
+// where they cannot be carried out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
 namespace {
+
+// A clip of 94 frames at the project's 29.97 frames a second, cut in two on the timeline and played, then
+// exported in the writers that a new project starts with, all with real mouse and keys.
+class ExportAll : public testing::Test, protected test::EditorSteps {
+protected:
+    static constexpr int kFrames = 94;
+    static constexpr double kSeconds = kFrames * 1001 / 30000.0;
+
+    ExportAll() : EditorSteps(editor) {
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i testsrc=s=320x240:r=30000/1001 -f lavfi -t %.4f -i sine=r=44100 -frames:v %d "
+            "-ac 2 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi",
+            kSeconds, kFrames));
+    }
+
+    void CutAndPlay() {
+        editor.AddFile(test::Scratch("clip.avi"));
+        const HWND video = editor.Find("MediaMain");
+        editor.Click(video, test::At(200, 0));
+        editor.Key('5', {VK_CONTROL});
+        Drop("clip", video, 0, 0);
+        editor.Key('R', {VK_CONTROL});
+        editor.Click(video, test::At(30, 0));
+        editor.WaitUntil("the clip in two", [&] { return editor.FindAll("MediaWnd", video).size() == 2; });
+        editor.Click(video, test::At(200, 0));
+
+        const HWND play = editor.Control(editor.Composition(), IDM_PLAY);
+        editor.Key(VK_HOME);
+        editor.Key(VK_SPACE);
+        editor.WaitUntil("playback to start", [&] { return Editor::Text(play) == "Stop"; });
+        editor.WaitUntil("playback to end", [&] { return Editor::Text(play) == "Play"; });
+    }
+
+    void Export() {
+        FileMenu(test::kExportEntry);
+        const HWND dialog = editor.WaitForDialog("Export");
+        Fill(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch("film.avi"));
+        Fill(dialog, IDC_EXPORT_AUDIO_NAME, test::Scratch("film.wav"));
+        editor.Key(VK_RETURN);
+        editor.AnswerMessage("Rendering completed");
+    }
+
+    // The end of the clip under this frame, as the item floater shows it: its latest time.
+    int EndOfItemAt(int frame) {
+        editor.Click(editor.Find("MediaMain"), test::At(frame, 0));
+        int end = 0;
+        editor.WaitUntil("the item in the floater", [&] {
+            for (const HWND window : editor.TopLevelWindows()) {
+                if (!Editor::Text(window).starts_with("Item info - ")) continue;
+                for (const HWND field : Editor::Descendants(window)) {
+                    int seconds = 0, frames = 0;
+                    if (std::sscanf(Editor::Text(field).c_str(), "0:00:%d.%d", &seconds, &frames) == 2)
+                        end = std::max(end, 30 * seconds + frames);
+                }
+            }
+            return end > 0;
+        });
+        return end;
+    }
+
+    using Editor = test::Editor;
+    Editor editor;
+};
+
+TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
+    editor.Start();
+    CutAndPlay();
+    const int frames = EndOfItemAt(60);  // the drop may have left out the clip's first frames
+    ASSERT_GT(frames, 80);
+    Export();
+
+    const double seconds = frames * 1001 / 30000.0;
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                          "stream=codec_name,nb_read_frames -of csv=p=0 film.avi"),
+              media::Format("mjpeg,%d\n", frames));
+    EXPECT_NEAR(std::stod(test::Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 film.avi")),
+                seconds, 0.01);
+    EXPECT_EQ(test::Shell("ffmpeg -v error -i film.avi -f null - 2>&1"), "") << "frames that do not decode";
+    EXPECT_NEAR(std::stod(test::Shell("soxi -D film.wav")), seconds, 0.01);
+
+    const media::Bytes exported = test::ReadBytes("film.avi");
+    editor.Key('S', {VK_CONTROL});
+    Enter("Save project", test::Scratch("film.vxx"));
+    EXPECT_TRUE(test::ReadBytes("film.avi") == exported) << "saving the project touched the export";
+    EXPECT_EQ(editor.Exit(), 0u);
+}
 
 // With the Export dialog so chosen, OK says that there is nothing to export; the dialog stays, and nothing is
 // written.
