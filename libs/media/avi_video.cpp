@@ -30,10 +30,6 @@ constexpr StoredLayout kStoredLayouts[] = {
     {PixelLayout::Uyva, FourCc("UYVA"), 32},
 };
 
-bool IsMotionJpeg(uint32_t handler) {
-    return handler == FourCc("MJPG") || handler == FourCc("dmb1") || handler == kQuickTimeJpeg;
-}
-
 const AviStream* ChooseVideoStream(const AviFile& file) {
     const AviStream* video = nullptr;
     for (const AviStream& stream : file.streams) {
@@ -212,6 +208,10 @@ std::optional<BitmapFormat> AviBitmapFormat(PixelLayout layout, int width, int h
 
 PictureShape PaddedShape(PixelLayout layout, int width, int height) {
     return {layout, width, height, PaddedRowBytes(layout, width)};
+}
+
+bool IsMotionJpeg(uint32_t handler) {
+    return handler == FourCc("MJPG") || handler == FourCc("dmb1") || handler == kQuickTimeJpeg;
 }
 
 }  // namespace media
