@@ -68,13 +68,9 @@ std::vector<AviVideo::Frame> CollectFrames(std::span<const AviSample> samples, b
 
 bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviStream& stream,
                     AviVideo& video) {
-    AviFieldInfo fields;
-    if (const ChunkPlace* chunk = map.First(avi::kVideoProperties)) {
-        const Bytes bytes = ReadChunkBody(source, chunk, kMaxPropertyBytes);
-        const auto parsed = ParseAviFieldInfo(bytes);
-        if (!parsed) return false;
-        fields = *parsed;
-    }
+    const auto parsed = ReadAviFieldInfo(source, map);
+    if (!parsed) return false;
+    const AviFieldInfo& fields = *parsed;
     auto index = ReadAviIndex(source, map, stream);
     if (!index) return false;
     if (!stream.index)
@@ -208,6 +204,13 @@ std::optional<BitmapFormat> AviBitmapFormat(PixelLayout layout, int width, int h
 
 PictureShape PaddedShape(PixelLayout layout, int width, int height) {
     return {layout, width, height, PaddedRowBytes(layout, width)};
+}
+
+std::optional<AviFieldInfo> ReadAviFieldInfo(const ByteSource& source, const AviChunkMap& map) {
+    const ChunkPlace* chunk = map.First(avi::kVideoProperties);
+    if (!chunk) return AviFieldInfo{};
+    const Bytes bytes = ReadChunkBody(source, chunk, kMaxPropertyBytes);
+    return ParseAviFieldInfo(bytes);
 }
 
 bool IsMotionJpeg(uint32_t handler) {

@@ -194,8 +194,9 @@ std::optional<DecodedPicture> FrameDecoder::DecodeJpeg(const media::ByteSource& 
         pictures->second == 0
             ? media::DecodeJpeg(data.subspan(pictures->first), shape_, picture_)
             : media::DecodeJpeg(data.subspan(pictures->first, pictures->second - pictures->first), shape_,
-                                picture_, BottomField) &&
-                  media::DecodeJpeg(data.subspan(pictures->second), shape_, picture_, TopField);
+                                picture_, topFirst_ ? TopField : BottomField) &&
+                  media::DecodeJpeg(data.subspan(pictures->second), shape_, picture_,
+                                    topFirst_ ? BottomField : TopField);
     if (!decoded) return std::nullopt;
     pictureFrame_ = frame;
     return DecodedPicture{shape_, picture_};

@@ -32,6 +32,9 @@ public:
     // What it is best asked for, best first.
     std::span<const media::PixelLayout> Layouts() const { return layouts_; }
 
+    // Which of a Motion-JPEG frame's two pictures holds the top field, where we decode them ourselves.
+    void SetTopFieldFirst(bool topFirst) { topFirst_ = topFirst; }
+
     // The picture has the wanted layout and size only where the codec can make them.
     std::optional<DecodedPicture> Decode(const media::ByteSource& file, int frame,
                                          const media::PictureShape& wanted);
@@ -58,6 +61,7 @@ private:
     std::vector<media::PixelLayout> layouts_;
 
     bool ownJpeg_ = false;  // Motion-JPEG without an installed codec
+    bool topFirst_ = false;
     Codec codec_;
     bool begun_ = false;
     media::PictureShape wanted_;  // what `shape_` was agreed for
