@@ -30,10 +30,6 @@ constexpr StoredLayout kStoredLayouts[] = {
     {PixelLayout::Uyva, FourCc("UYVA"), 32},
 };
 
-bool IsMotionJpeg(uint32_t handler) {
-    return handler == FourCc("MJPG") || handler == FourCc("dmb1") || handler == kQuickTimeJpeg;
-}
-
 const AviStream* ChooseVideoStream(const AviFile& file) {
     const AviStream* video = nullptr;
     for (const AviStream& stream : file.streams) {
@@ -72,13 +68,9 @@ std::vector<AviVideo::Frame> CollectFrames(std::span<const AviSample> samples, b
 
 bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviStream& stream,
                     AviVideo& video) {
-    AviFieldInfo fields;
-    if (const ChunkPlace* chunk = map.First(avi::kVideoProperties)) {
-        const Bytes bytes = ReadChunkBody(source, chunk, kMaxPropertyBytes);
-        const auto parsed = ParseAviFieldInfo(bytes);
-        if (!parsed) return false;
-        fields = *parsed;
-    }
+    const auto parsed = ReadAviFieldInfo(source, map);
+    if (!parsed) return false;
+    const AviFieldInfo& fields = *parsed;
     auto index = ReadAviIndex(source, map, stream);
     if (!index) return false;
     if (!stream.index)
@@ -212,6 +204,17 @@ std::optional<BitmapFormat> AviBitmapFormat(PixelLayout layout, int width, int h
 
 PictureShape PaddedShape(PixelLayout layout, int width, int height) {
     return {layout, width, height, PaddedRowBytes(layout, width)};
+}
+
+std::optional<AviFieldInfo> ReadAviFieldInfo(const ByteSource& source, const AviChunkMap& map) {
+    const ChunkPlace* chunk = map.First(avi::kVideoProperties);
+    if (!chunk) return AviFieldInfo{};
+    const Bytes bytes = ReadChunkBody(source, chunk, kMaxPropertyBytes);
+    return ParseAviFieldInfo(bytes);
+}
+
+bool IsMotionJpeg(uint32_t handler) {
+    return handler == FourCc("MJPG") || handler == FourCc("dmb1") || handler == kQuickTimeJpeg;
 }
 
 }  // namespace media

@@ -49,6 +49,13 @@ std::optional<bool> ReadConvertedAviFrame(const ByteSource& source, const AviVid
                                           const PictureShape& stored, const PictureShape& shape,
                                           MutableByteSpan target, MutableByteSpan band);
 
+// What the file's video properties tell of its fields; the defaults when it has none, nothing when they are
+// damaged.
+std::optional<AviFieldInfo> ReadAviFieldInfo(const ByteSource& source, const AviChunkMap& map);
+
+// Whether frames with this handler code are Motion-JPEG pictures.
+bool IsMotionJpeg(uint32_t handler);
+
 // The layout of uncompressed frames with this handler code and bit count.
 std::optional<PixelLayout> AviPixelLayout(uint32_t handler, int bitCount);
 // The format of a stream of such frames; nothing for a layout that AVI files do not hold.

@@ -63,6 +63,7 @@ private:
 };
 
 inline constexpr char kUncompressedName[] = "Uncompressed RGB";
+inline constexpr char kMotionJpegName[] = "Motion-JPEG";
 std::string DescriptionOf(const ICINFO& info);
 
 }  // namespace plugin::avi

@@ -2,6 +2,7 @@
 
 #include "libs/media/avi_video.h"
 #include "libs/media/bmp.h"
+#include "libs/media/jpeg.h"
 
 namespace plugin::avi {
 namespace {
@@ -52,13 +53,19 @@ bool FrameDecoder::Probe() {
         layouts_ = {PixelLayout::Bgr24, PixelLayout::Bgra32};
         return HasPalette(BitCount()) || media::AviPixelLayout(handler_, BitCount());
     }
-    const Codec codec(handler_, ICMODE_DECOMPRESS);
-    if (!codec) return false;
-    description_ = DescriptionOf(codec.Info());
-    for (const PixelLayout layout : {PixelLayout::Yuy2, PixelLayout::Bgr24, PixelLayout::Bgra32}) {
-        const bool accepted =
-            codec.Send(ICM_DECOMPRESS_QUERY, source_, DibFormat(layout, width_, height_)) == ICERR_OK;
-        if (accepted || (layout == PixelLayout::Bgra32 && !layouts_.empty())) layouts_.push_back(layout);
+    if (const Codec codec(handler_, ICMODE_DECOMPRESS); codec) {
+        description_ = DescriptionOf(codec.Info());
+        for (const PixelLayout layout : {PixelLayout::Yuy2, PixelLayout::Bgr24, PixelLayout::Bgra32}) {
+            const bool accepted =
+                codec.Send(ICM_DECOMPRESS_QUERY, source_, DibFormat(layout, width_, height_)) == ICERR_OK;
+            if (accepted || (layout == PixelLayout::Bgra32 && !layouts_.empty())) layouts_.push_back(layout);
+        }
+    }
+    if (layouts_.empty() && media::IsMotionJpeg(handler_)) {
+        // Such files are common, and Windows need not have a codec that can read them: we decode them ourselves.
+        ownJpeg_ = true;
+        description_ = kMotionJpegName;
+        layouts_ = {PixelLayout::Yuy2, PixelLayout::Bgr24, PixelLayout::Bgra32};
     }
     return !layouts_.empty();
 }
@@ -66,6 +73,7 @@ bool FrameDecoder::Probe() {
 std::optional<DecodedPicture> FrameDecoder::Decode(const media::ByteSource& file, int frame,
                                                    const PictureShape& wanted) {
     if (handler_ == media::avi::kUncompressed) return ReadUncompressed(file, frame);
+    if (ownJpeg_) return DecodeJpeg(file, frame, wanted.layout);
     if ((!begun_ || wanted != wanted_) && !Negotiate(wanted)) return std::nullopt;
 
     if (frame != pictureFrame_) {
@@ -143,12 +151,16 @@ bool FrameDecoder::DecodeChunk(const media::ByteSource& file, const media::AviSa
     return static_cast<LONG>(result) >= 0;
 }
 
-std::optional<DecodedPicture> FrameDecoder::ReadUncompressed(const media::ByteSource& file, int frame) {
+const media::AviSample& FrameDecoder::ShownChunk(int frame) const {
     // A dropped frame shows the one before; at the start, the first that there is.
     int shown = frame;
     while (shown > 0 && chunks_[shown].size == 0) --shown;
     while (shown + 1 < FrameCount() && chunks_[shown].size == 0) ++shown;
-    const media::AviSample& chunk = chunks_[shown];
+    return chunks_[shown];
+}
+
+std::optional<DecodedPicture> FrameDecoder::ReadUncompressed(const media::ByteSource& file, int frame) {
+    const media::AviSample& chunk = ShownChunk(frame);
     if (!LoadChunk(file, chunk)) return std::nullopt;
 
     // Only the chunk's size tells whether its rows are padded.
@@ -160,6 +172,34 @@ std::optional<DecodedPicture> FrameDecoder::ReadUncompressed(const media::ByteSo
     const PixelLayout layout = *media::AviPixelLayout(handler_, BitCount());
     return DecodedPicture{
         {layout, width_, height_, rowBytes, media::FieldStorage::Woven, source_->biHeight < 0}, chunk_};
+}
+
+std::optional<DecodedPicture> FrameDecoder::DecodeJpeg(const media::ByteSource& file, int frame,
+                                                       PixelLayout wanted) {
+    const PictureShape shape{std::ranges::find(layouts_, wanted) != layouts_.end() ? wanted : PixelLayout::Bgr24, width_,
+                             height_};
+    if (frame == pictureFrame_ && shape == shape_) return DecodedPicture{shape_, picture_};
+    pictureFrame_ = -1;
+    const media::AviSample& chunk = ShownChunk(frame);
+    if (!LoadChunk(file, chunk)) return std::nullopt;
+    const media::ByteSpan data = media::ByteSpan(chunk_).first(chunk.size);
+    const auto pictures = media::LocateJpegPictures(data);
+    if (!pictures) return std::nullopt;
+
+    shape_ = shape;
+    picture_.resize(shape_.Bytes());
+    using enum media::JpegRows;
+    // A frame of two pictures holds its two fields.
+    const bool decoded =
+        pictures->second == 0
+            ? media::DecodeJpeg(data.subspan(pictures->first), shape_, picture_)
+            : media::DecodeJpeg(data.subspan(pictures->first, pictures->second - pictures->first), shape_,
+                                picture_, topFirst_ ? TopField : BottomField) &&
+                  media::DecodeJpeg(data.subspan(pictures->second), shape_, picture_,
+                                    topFirst_ ? BottomField : TopField);
+    if (!decoded) return std::nullopt;
+    pictureFrame_ = frame;
+    return DecodedPicture{shape_, picture_};
 }
 
 std::optional<DecodedPicture> FrameDecoder::ExpandPalette(size_t rowBytes) {

@@ -1,4 +1,5 @@
-// Turns the chunks of a video stream into pictures, through the stream's codec if it has one.
+// Turns the chunks of a video stream into pictures, through the stream's codec if it has one. Motion-JPEG
+// needs none.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ struct DecodedPicture {
 // Used under LockCodecs.
 class FrameDecoder : win::Pinned {
 public:
-    // Null when the stream's size is unsound or nothing installed decodes it. `chunks` is not empty.
+    // Null when the stream's size is unsound or nothing installed decodes it (Motion-JPEG aside). `chunks`
+    // is not empty.
     static std::unique_ptr<FrameDecoder> Open(const media::AviStream& stream,
                                               std::vector<media::AviSample> chunks);
     ~FrameDecoder() { CloseCodec(); }
@@ -30,6 +32,9 @@ public:
     // What it is best asked for, best first.
     std::span<const media::PixelLayout> Layouts() const { return layouts_; }
 
+    // Which of a Motion-JPEG frame's two pictures holds the top field, where we decode them ourselves.
+    void SetTopFieldFirst(bool topFirst) { topFirst_ = topFirst; }
+
     // The picture has the wanted layout and size only where the codec can make them.
     std::optional<DecodedPicture> Decode(const media::ByteSource& file, int frame,
                                          const media::PictureShape& wanted);
@@ -38,7 +43,10 @@ private:
     FrameDecoder() = default;
 
     bool Probe();
+    const media::AviSample& ShownChunk(int frame) const;
     std::optional<DecodedPicture> ReadUncompressed(const media::ByteSource& file, int frame);
+    std::optional<DecodedPicture> DecodeJpeg(const media::ByteSource& file, int frame,
+                                             media::PixelLayout wanted);
     std::optional<DecodedPicture> ExpandPalette(size_t rowBytes);
     bool Negotiate(const media::PictureShape& wanted);
     bool DecodeChunk(const media::ByteSource& file, const media::AviSample& chunk);
@@ -52,6 +60,8 @@ private:
     std::string description_;
     std::vector<media::PixelLayout> layouts_;
 
+    bool ownJpeg_ = false;  // Motion-JPEG without an installed codec
+    bool topFirst_ = false;
     Codec codec_;
     bool begun_ = false;
     media::PictureShape wanted_;  // what `shape_` was agreed for

@@ -1,5 +1,6 @@
 // Reads AVI files through the installed codecs, with their PCM sound.
 #include "callback/include/numbers.h"
+#include "libs/media/avi_video.h"
 #include "libs/win/file.h"
 #include "pluginhost/include/format_shape.h"
 #include "plugins/avi/aviio/frame_decoder.h"
@@ -136,6 +137,8 @@ private:
         if (index->samples.empty()) return true;
         decoder_ = FrameDecoder::Open(stream, std::move(index->samples));
         if (!decoder_) return false;
+        const auto fields = media::ReadAviFieldInfo(file_, chunks);
+        decoder_->SetTopFieldFirst(fields && fields->topFirst.value_or(false));
 
         const int width = decoder_->Width(), height = decoder_->Height();
         for (const media::PixelLayout layout : decoder_->Layouts()) {

@@ -146,6 +146,34 @@ TEST(Aviio, ReadsCompressedFilesTheSameInOrderAndBySeeking) {
     }
 }
 
+// No codec for Motion-JPEG is installed here, so the frames come from our own decoder.
+TEST(Aviio, ReadsMotionJpegWithItsSoundWithoutAnInstalledCodec) {
+    Ffmpeg("-f lavfi -i sine=r=8000:d=0.6 " + Texture(90, 50, 6) + " -c:v mjpeg -q:v 2 -c:a pcm_s16le clip.avi");
+    const ReadingFile file(kPlugin, "clip.avi");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 6);
+    ASSERT_EQ(file.info.ImageFormatCount, 3);
+    for (const RawLayout& layout : {kYuy2, kRgb24, kRgba}) {
+        SCOPED_TRACE(layout.guid);
+        const Frames expected = Decode("-i clip.avi", layout, 6);
+        for (const int i : {0, 1, 5, 5, 2}) EXPECT_GT(Psnr(Read(file, i, layout.guid), expected[i]), 42) << i;
+    }
+    const std::vector<int16_t> sound = DecodeSamples("clip.avi");
+    ASSERT_EQ(file.info.SampleCount, static_cast<int>(sound.size()));
+    const ByteSpan expected = BytesOf(sound);
+    EXPECT_EQ(file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]),
+              Bytes(expected.begin(), expected.end()));
+
+    Bytes bytes = ReadBytes("clip.avi");
+    const size_t firstFrame = Find(bytes, "00dc", Find(bytes, "movi"));
+    std::fill_n(bytes.begin() + firstFrame + 8, 64, 0);  // no longer a picture
+    WriteBytes("broken.avi", bytes);
+    const ReadingFile broken(kPlugin, "broken.avi");
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(Read(broken, 0, kYuy2.guid).empty());
+    EXPECT_GT(Psnr(Read(broken, 1, kYuy2.guid), Decode("-i clip.avi", kYuy2, 6)[1]), 42);
+}
+
 TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
     const auto make = [](const std::string& codec) {
         Ffmpeg(
