@@ -62,7 +62,8 @@ bool FrameDecoder::Probe() {
         }
     }
     if (layouts_.empty() && media::IsMotionJpeg(handler_)) {
-        // Such files are common, and Windows need not have a codec that can read them: we decode them ourselves.
+        // Such files are common, and Windows need not have a codec that can read them: we decode them
+        // ourselves.
         ownJpeg_ = true;
         description_ = kMotionJpegName;
         layouts_ = {PixelLayout::Yuy2, PixelLayout::Bgr24, PixelLayout::Bgra32};
@@ -176,8 +177,8 @@ std::optional<DecodedPicture> FrameDecoder::ReadUncompressed(const media::ByteSo
 
 std::optional<DecodedPicture> FrameDecoder::DecodeJpeg(const media::ByteSource& file, int frame,
                                                        PixelLayout wanted) {
-    const PictureShape shape{std::ranges::find(layouts_, wanted) != layouts_.end() ? wanted : PixelLayout::Bgr24, width_,
-                             height_};
+    const PictureShape shape{
+        std::ranges::find(layouts_, wanted) != layouts_.end() ? wanted : PixelLayout::Bgr24, width_, height_};
     if (frame == pictureFrame_ && shape == shape_) return DecodedPicture{shape_, picture_};
     pictureFrame_ = -1;
     const media::AviSample& chunk = ShownChunk(frame);

@@ -148,7 +148,8 @@ TEST(Aviio, ReadsCompressedFilesTheSameInOrderAndBySeeking) {
 
 // No codec for Motion-JPEG is installed here, so the frames come from our own decoder.
 TEST(Aviio, ReadsMotionJpegWithItsSoundWithoutAnInstalledCodec) {
-    Ffmpeg("-f lavfi -i sine=r=8000:d=0.6 " + Texture(90, 50, 6) + " -c:v mjpeg -q:v 2 -c:a pcm_s16le clip.avi");
+    Ffmpeg("-f lavfi -i sine=r=8000:d=0.6 " + Texture(90, 50, 6) +
+           " -c:v mjpeg -q:v 2 -c:a pcm_s16le clip.avi");
     const ReadingFile file(kPlugin, "clip.avi");
     ASSERT_TRUE(file);
     EXPECT_EQ(file.info.FrameCount, 6);

@@ -100,7 +100,8 @@ TEST(MotionJpeg, FieldsKeepTheirOrderAndTheirLines) {
         EXPECT_EQ(file.info.Flags, mode == 2 ? 0x2Cu : 0xCu);
         EXPECT_TRUE(Near(Read(file, 0, kYuy2.guid, ImageFlag::kInterleaved), picture, 1));
         EXPECT_TRUE(Near(Read(ReadingFile("aviio.vxf", "fields.avi"), 0, kYuy2.guid, ImageFlag::kInterleaved),
-                         picture, 1)) << mode;
+                         picture, 1))
+            << mode;
         EXPECT_NEAR(Read(file, 0, kYuy2.guid, ImageFlag::kSingleField).at(0), mode == 2 ? 200 : 40, 1);
         EXPECT_NEAR(Read(file, 0, kYuy2.guid, ImageFlag::kStacked).at(2 * kWidth * 160), mode == 2 ? 40 : 200,
                     1);
