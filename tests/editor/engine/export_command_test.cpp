@@ -75,6 +75,17 @@ protected:
         return end;
     }
 
+    // The frame that the Goto dialog offers: the position.
+    int Position() {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog("Goto");
+        const std::string text = Editor::Text(dialog, IDC_GOTO_POSITION);
+        editor.Close(dialog);
+        int seconds = 0, frames = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "0:00:%d.%d", &seconds, &frames), 2) << text;
+        return 30 * seconds + frames;
+    }
+
     using Editor = test::Editor;
     Editor editor;
 };
@@ -85,6 +96,7 @@ TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
     const int frames = EndOfItemAt(60);  // the drop may have left out the clip's first frames
     ASSERT_GT(frames, 80);
     Export();
+    EXPECT_EQ(Position(), frames - 1) << "the position is not at the last frame written";
 
     const double seconds = frames * 1001 / 30000.0;
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
