@@ -8,11 +8,13 @@
 #include "callback/texts/model.h"
 #include "editor/base/abort.h"
 #include "editor/engine/compositor.h"
+#include "editor/engine/hooks.h"
 #include "editor/engine/export_run.h"
 #include "editor/engine/playback.h"
 #include "editor/engine/playlists.h"
 #include "editor/engine/rendered.h"
 #include "editor/model/device_formats.h"
+#include "editor/model/edit_state.h"
 #include "editor/model/hooks.h"
 #include "editor/model/library.h"
 #include "editor/model/source_change.h"
@@ -74,21 +76,52 @@ private:
     std::vector<SourceStruct*> sources_;
 };
 
+// The position is a frame of the time base in force, so it is carried across in time both ways: the export
+// draws it at the frames it writes, and the user gets it back at the project's frame of that time.
+// Left alone by an export that does not move it, which may run on another thread.
+class KeptPosition : win::Pinned {
+public:
+    explicit KeptPosition(bool moves) : moves_(moves), ms_(moves ? FramesToMs(CursorFrame) : 0) {}
+
+    // Under the export's time base.
+    void Enter() {
+        if (moves_) exportFrame_ = CursorFrame = MsToFrames(ms_);
+    }
+    void Leave() {
+        if (moves_ && CursorFrame != exportFrame_) ms_ = FramesToMs(CursorFrame);
+    }
+
+    // Under the project's again.
+    ~KeptPosition() {
+        if (moves_) hooks::DrawPositionCursor(ms_);
+    }
+
+private:
+    const bool moves_;
+    int ms_;
+    int exportFrame_ = 0;
+};
+
 // The project counts in the file's frames and fields while it is exported.
 class ExportTimeBase : win::Pinned {
 public:
-    ExportTimeBase(const ImageFormatStruct& format, uint32_t writerFlags)
-        : rate_(VideoWritingFormats[CurrentQuality].Rate, format.Rate),
+    ExportTimeBase(const ImageFormatStruct& format, uint32_t writerFlags, bool movesPosition)
+        : position_(movesPosition),
+          rate_(VideoWritingFormats[CurrentQuality].Rate, format.Rate),
           scale_(VideoWritingFormats[CurrentQuality].Scale, format.Scale),
           fielded_(Fielded.exchange(writerFlags & FieldFlag::kFielded)),
-          fieldOrder_(FieldOrder.exchange(writerFlags & FieldFlag::kEvenFirst)) {}
+          fieldOrder_(FieldOrder.exchange(writerFlags & FieldFlag::kEvenFirst)) {
+        position_.Enter();
+    }
 
     ~ExportTimeBase() {
+        position_.Leave();
         Fielded = fielded_;
         FieldOrder = fieldOrder_;
     }
 
 private:
+    KeptPosition position_;  // first, so that it is back last
     const media::ScopedValue<int32_t> rate_;
     const media::ScopedValue<int32_t> scale_;
     const bool fielded_;
@@ -300,11 +333,11 @@ private:
     // False, after telling the user, when the composition cannot be had in any of the writer's formats or
     // needs a closed file.
     bool WritePasses(PassOutcome& total) {
-        const ExportTimeBase timeBase(plan_.videoFormat, info_.Flags);
+        plan_.moveCursor = !IsOfHiddenItem() && !request_.videoItems && !request_.audioItems;
+        const ExportTimeBase timeBase(plan_.videoFormat, info_.Flags, plan_.moveCursor);
         try {
             if ((request_.video && !PlanVideo()) || (request_.audio && !PlanAudio())) return false;
             if (!AllFilesOpen()) return false;
-            plan_.moveCursor = !IsOfHiddenItem() && !request_.videoItems && !request_.audioItems;
             for (int pass = 0; pass == 0 || (total.complete && pass < info_.PassCount); ++pass) {
                 const PassOutcome outcome = RunExportWriters(plan_, pass);
                 total = {total.framesWritten + outcome.framesWritten, outcome.complete, outcome.unrendered};

@@ -106,15 +106,20 @@ private:
         return slots_[(frame - plan_.frames.start) % slots_.size()];
     }
 
+    // The position follows the writing, and ends at the last frame written however fast the end came.
     void ServeUserUntilEndOf(HANDLE thread) const {
         int shown = plan_.frames.start;
-        while (MsgWaitForMultipleObjects(1, &thread, FALSE, kProgressStepMs, QS_SENDMESSAGE) !=
-               WAIT_OBJECT_0) {
-            CheckUserAbort();
+        const auto follow = [&] {
             const int frame = std::min<int>(nextWrite_, plan_.frames.end - 1);
             if (plan_.moveCursor && std::exchange(shown, frame) != frame)
                 hooks::DrawPositionCursor(FramesToMs(frame));
+        };
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, kProgressStepMs, QS_SENDMESSAGE) !=
+               WAIT_OBJECT_0) {
+            CheckUserAbort();
+            follow();
         }
+        follow();
     }
 
     void Work() {

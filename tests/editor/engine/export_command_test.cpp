@@ -1,11 +1,12 @@
-// The Export and Render All commands of the real program: the whole of an edited clip, and what they do
-// where they cannot be carried out.
+// The Export and Render All commands of the real program: the whole of an edited clip, what an export leaves
+// behind, and what they do where they cannot be carried out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
@@ -74,6 +75,17 @@ protected:
         return end;
     }
 
+    // The frame that the Goto dialog offers: the position.
+    int Position() {
+        editor.Command(IDM_GOTO);
+        const HWND dialog = editor.WaitForDialog("Goto");
+        const std::string text = Editor::Text(dialog, IDC_GOTO_POSITION);
+        editor.Close(dialog);
+        int seconds = 0, frames = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "0:00:%d.%d", &seconds, &frames), 2) << text;
+        return 30 * seconds + frames;
+    }
+
     using Editor = test::Editor;
     Editor editor;
 };
@@ -84,6 +96,7 @@ TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
     const int frames = EndOfItemAt(60);  // the drop may have left out the clip's first frames
     ASSERT_GT(frames, 80);
     Export();
+    EXPECT_EQ(Position(), frames - 1) << "the position is not at the last frame written";
 
     const double seconds = frames * 1001 / 30000.0;
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
@@ -138,6 +151,44 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
         editor.Check(dialog, IDC_EXPORT_VIDEO, false);
         editor.Check(dialog, IDC_EXPORT_AUDIO, false);
     });
+}
+
+// A file at another rate than the project's is written in its own frames; the position, drawn at each of them,
+// ends at the project's frame of the last one (the composition's last frame), not at a frame of the file
+// counted in the project's, nor wherever it was last drawn while the writing went on.
+TEST(ExportCommand, LeavesThePositionAtTheProjectsFrameOfTheLastWritten) {
+    test::Editor editor;
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.WriteSetting("COMPOSITION", "VideoInSMPTE", "0");
+    for (const char* writer : {"SOFTWARE_MJPEG_WRITER", "SOFTWARE_YUY2_WRITER"}) {
+        editor.WriteSetting(writer, "Width", "64");
+        editor.WriteSetting(writer, "Height", "48");
+    }
+    editor.WriteSetting("SOFTWARE_MJPEG_WRITER", "Rate", "25000000");
+    editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "30000000");
+    editor.Start();
+    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=25 -t 3 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+    editor.AddFile(test::Scratch("clip.avi"));
+    const HWND picture = editor.FindAll("ItemPicture").at(0);
+    editor.Drag(picture, test::Editor::Middle(picture), editor.Find("MediaMain"), {0, 10});
+    editor.Find("MediaWnd");
+
+    editor.Command(IDM_EXPORT_ALL);
+    const HWND dialog = editor.WaitForDialog("Export");
+    editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Uncompressed");
+    editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch("out.avi"));
+    editor.Press(dialog, IDOK);
+    editor.AnswerMessage("Rendering completed");
+    EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate "
+                          "-of csv=p=0 out.avi"),
+              "30000/1001,90\n");
+
+    editor.Command(IDM_GOTO);
+    const HWND position = editor.WaitForDialog("Goto");
+    EXPECT_EQ(test::Editor::Text(position, IDC_GOTO_POSITION), "74");  // 2.970 s at 25 frames a second
+    editor.Close(position);
+    EXPECT_EQ(editor.Exit(), 0u);
 }
 
 // A project whose video and audio tracks are both off has nothing to export either.

@@ -128,6 +128,24 @@ TEST_F(AviSettings, MotionJpegDialogAppliesPresetsAndKeepsTheRateInRange) {
     EXPECT_EQ(cancelled.image.Width, 352);
 }
 
+// The field mode is shown as stored, and a setting that was never made shows the writer's default.
+TEST_F(AviSettings, MotionJpegDialogShowsTheStoredFieldMode) {
+    constexpr int kButtons[] = {IDC_MJPEG_NO_FIELDS, IDC_MJPEG_ODD_FIRST, IDC_MJPEG_EVEN_FIRST};
+    const char* const kLabels[] = {"&No fielding", "&Odd field parity", "&Even field parity"};
+    for (const auto& [stored, shown] : {std::pair{"0", 0}, {"1", 1}, {"2", 2}, {"", 2}}) {
+        SCOPED_TRACE(stored);
+        if (*stored) OpenIni()->SetString("SOFTWARE_MJPEG_WRITER", "FieldDominance", stored);
+        WhenDialogOpens([&](const win::Controls& dialog) {
+            for (int mode = 0; mode < 3; ++mode)
+                EXPECT_EQ(dialog.IsChecked(kButtons[mode]), mode == shown) << mode;
+            EXPECT_EQ(dialog.GetText(kButtons[shown]), kLabels[shown]);
+            Press(dialog, IDCANCEL);
+        });
+        Negotiate("motionjpeg.vxf", kDialog);
+        DeleteFileA(OpenIni()->Path());
+    }
+}
+
 TEST_F(AviSettings, CodecDialogFollowsTheCompressorAndItsStateReachesTheFile) {
     InstallTinyCodec();
     const Negotiated defaults = Negotiate("aviio.vxf", kDefaults | SettingsFlag::kAudio);
