@@ -153,9 +153,9 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     });
 }
 
-// A file at another rate than the project's is written in its own frames; the position, drawn at each of them,
-// ends at the project's frame of the last one (the composition's last frame), not at a frame of the file
-// counted in the project's, nor wherever it was last drawn while the writing went on.
+// A file at another rate than the project's is written in its own frames; the position, drawn at each of
+// them, ends at the project's frame of the last one (the composition's last frame), not at a frame of the
+// file counted in the project's, nor wherever it was last drawn while the writing went on.
 TEST(ExportCommand, LeavesThePositionAtTheProjectsFrameOfTheLastWritten) {
     test::Editor editor;
     editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
