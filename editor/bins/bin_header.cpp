@@ -136,7 +136,7 @@ HWND MakeControl(HWND frame, const Control& control) {
         made = make(kODButtonClass, 0, MyLoadString(text));
         SetODButtonState(made, false, kODButtonSkinned | (heading ? kODButtonHeader : 0));
     }
-    // The frame is not shown yet: nothing needs drawing.
+    // Nothing of it has been drawn yet.
     SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
     return made;
 }
@@ -147,7 +147,8 @@ void BinHeader::Create(HWND frame, const BinLayout& layout) {
     frame_ = frame;
     size_t index = 0;
     LayOut(frame, layout, [&](const Control& control) {
-        MakeControl(frame, control);
+        // Only the headings are ever hidden, and they are made when the list view first shows them.
+        if (control.shown) MakeControl(frame, control);
         placed_[index++] = control.rect;
     });
 }
@@ -155,11 +156,18 @@ void BinHeader::Create(HWND frame, const BinLayout& layout) {
 int BinHeader::Arrange(const BinLayout& layout) {
     size_t index = 0;
     const int height = LayOut(frame_, layout, [&](const Control& control) {
-        const HWND window = GetDlgItem(frame_, control.id);
+        RECT& placed = placed_[index++];
+        HWND window = GetDlgItem(frame_, control.id);
+        if (!window) {
+            placed = control.rect;
+            if (!control.shown) return;
+            // Made hidden and shown below, a heading paints when it is asked to rather than at once over
+            // the list area, which then moves away with what it drew.
+            window = MakeControl(frame_, {control.id, control.rect, control.font, false});
+        }
         if (reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)) != control.font)
             win::SetFont(window, control.font);
         // Moving a window costs round trips to the window system even where it stays.
-        RECT& placed = placed_[index++];
         if (!EqualRect(&placed, &control.rect)) win::Place(window, placed = control.rect);
         const bool shown = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
         if (shown != control.shown) ShowWindow(window, control.shown ? SW_SHOWNA : SW_HIDE);

@@ -1,4 +1,5 @@
-// The top of a bin window: four buttons, the Show box and, in the list view, the column headings.
+// The top of a bin window: four buttons, the Show box and, in the list view, the column headings, which are
+// made when it first shows them.
 #pragma once
 
 #include <windows.h>
