@@ -108,7 +108,7 @@ LRESULT BinFrame::OnMessage(const win::Message& message) {
 
 bool BinFrame::OnCreate(const CREATESTRUCTA&) {
     window = Hwnd();
-    header_.Create(window);
+    header_.Create(window, layout_);
     list_ =
         From<BinList>(win::CreateChild(window, kBinListClass, kBinListArea, WS_VSCROLL | WS_CLIPCHILDREN));
     if (!list_) return false;

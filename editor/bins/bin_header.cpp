@@ -10,6 +10,7 @@
 #include "editor/ui/app_windows.h"
 #include "editor/ui/placement.h"
 #include "libs/win/gdi.h"
+#include "libs/win/module.h"
 #include "libs/win/window.h"
 
 namespace corvel {
@@ -72,31 +73,20 @@ SIZE ButtonSize() {
     return {text.cx, text.cy + 8};
 }
 
-void PlaceControl(HWND control, HFONT font, const RECT& rect) {
-    if (reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)) != font) win::SetFont(control, font);
-    win::Place(control, rect);
-}
+struct Control {
+    int id;
+    RECT rect;
+    HFONT font;
+    bool shown = true;
+};
 
-}  // namespace
-
-void BinHeader::Create(HWND frame) {
-    frame_ = frame;
-    const auto createButton = [&](int id, TextId text, unsigned style) {
-        SetODButtonState(win::CreateChild(frame, kODButtonClass, id, 0, {}, MyLoadString(text)), false,
-                         style);
-    };
-    for (const Button& button : kButtons) createButton(button.id, button.text, kODButtonSkinned);
-    win::CreateChild(frame, "COMBOBOX", kBinShowBox, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
-                     {0, 0, 100, 200});
-    SendDlgItemMessageA(frame, kBinShowBox, CB_LIMITTEXT, kMaxTypedMaskLength, 0);
-    for (const Heading& heading : kHeadings) {
-        createButton(heading.id, heading.text, kODButtonSkinned | kODButtonHeader);
-    }
-}
-
-int BinHeader::Arrange(const BinLayout& layout) const {
+// Lays the header out over the frame's width, handing each control to `place` in the order of
+// BinHeader::placed_: the buttons, the Show box, then the headings, which lie below the box as it has sized
+// itself. Returns the header's height.
+template <typename Place>
+int LayOut(HWND frame, const BinLayout& layout, Place&& place) {
     const SIZE button = ButtonSize();
-    const int width = win::ClientRect(frame_).right;
+    const int width = win::ClientRect(frame).right;
     POINT at{};
     const auto wrapUnlessRoomFor = [&](int needed) {
         if (at.x > 0 && at.x + needed > width) at = {0, at.y + button.cy + 1};
@@ -105,25 +95,85 @@ int BinHeader::Arrange(const BinLayout& layout) const {
     for (const Button& each : kButtons) {
         const int eachWidth = button.cx + each.extraWidth;
         wrapUnlessRoomFor(eachWidth);
-        PlaceControl(GetDlgItem(frame_, each.id), each.font, win::MakeRect(at.x, at.y, eachWidth, button.cy));
+        place(Control{each.id, win::MakeRect(at.x, at.y, eachWidth, button.cy), each.font});
         at.x += eachWidth;
     }
     wrapUnlessRoomFor(button.cx);
     const int boxWidth = std::min<int>(3 * button.cx, std::max<int>(width - at.x, 2 * LayoutBorder));
-    const HWND box = GetDlgItem(frame_, kBinShowBox);
-    PlaceControl(box, InterfaceFont, win::MakeRect(at.x, at.y + 1, boxWidth, 10 * button.cy));
-    // A combo box selects its text whenever it is sized.
-    if (!IsChild(box, GetFocus())) SendMessageA(box, CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
+    place(Control{kBinShowBox, win::MakeRect(at.x, at.y + 1, boxWidth, 10 * button.cy), InterfaceFont});
 
+    const HWND box = GetDlgItem(frame, kBinShowBox);
     const int headingsTop = at.y + std::max<int>(button.cy, win::Height(win::WindowRect(box))) + 1;
     const int rowWidth = width - GetSystemMetrics(SM_CXVSCROLL);
     for (int column = 0; column < kBinColumnCount; ++column) {
-        const HWND heading = GetDlgItem(frame_, kHeadings[column].id);
         const auto [left, right] = layout.ColumnSpan(column, rowWidth);
-        PlaceControl(heading, NotesFont, {left, headingsTop, right, headingsTop + button.cy});
-        ShowWindow(heading, layout.iconView ? SW_HIDE : SW_SHOWNA);
+        place(Control{kHeadings[column].id, {left, headingsTop, right, headingsTop + button.cy}, NotesFont,
+                      !layout.iconView});
     }
     return layout.iconView ? headingsTop : headingsTop + button.cy;
+}
+
+// Where a control is made at its place with its font, the Show box sizes itself once instead of three times.
+HWND MakeControl(HWND frame, const Control& control) {
+    const auto make = [&](const char* className, DWORD style, const char* text) {
+        return CreateWindowExA(0, className, text, WS_CHILD | (control.shown ? WS_VISIBLE : 0) | style,
+                               control.rect.left, control.rect.top, win::Width(control.rect),
+                               win::Height(control.rect), frame,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), win::ThisModule(),
+                               nullptr);
+    };
+    HWND made = nullptr;
+    if (control.id == kBinShowBox) {
+        made = make("COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, "");
+        SendMessageA(made, CB_LIMITTEXT, kMaxTypedMaskLength, 0);
+    } else {
+        const Button* button = std::ranges::find(kButtons, control.id, &Button::id);
+        const bool heading = button == std::end(kButtons);
+        const TextId text =
+            heading ? std::ranges::find(kHeadings, control.id, &Heading::id)->text : button->text;
+        made = make(kODButtonClass, 0, MyLoadString(text));
+        SetODButtonState(made, false, kODButtonSkinned | (heading ? kODButtonHeader : 0));
+    }
+    // Nothing of it has been drawn yet.
+    SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    return made;
+}
+
+}  // namespace
+
+void BinHeader::Create(HWND frame, const BinLayout& layout) {
+    frame_ = frame;
+    size_t index = 0;
+    LayOut(frame, layout, [&](const Control& control) {
+        // Only the headings are ever hidden, and they are made when the list view first shows them.
+        if (control.shown) MakeControl(frame, control);
+        placed_[index++] = control.rect;
+    });
+}
+
+int BinHeader::Arrange(const BinLayout& layout) {
+    size_t index = 0;
+    const int height = LayOut(frame_, layout, [&](const Control& control) {
+        RECT& placed = placed_[index++];
+        HWND window = GetDlgItem(frame_, control.id);
+        if (!window) {
+            placed = control.rect;
+            if (!control.shown) return;
+            // Made hidden and shown below, a heading paints when it is asked to rather than at once over
+            // the list area, which then moves away with what it drew.
+            window = MakeControl(frame_, {control.id, control.rect, control.font, false});
+        }
+        if (reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)) != control.font)
+            win::SetFont(window, control.font);
+        // Moving a window costs round trips to the window system even where it stays.
+        if (!EqualRect(&placed, &control.rect)) win::Place(window, placed = control.rect);
+        const bool shown = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != control.shown) ShowWindow(window, control.shown ? SW_SHOWNA : SW_HIDE);
+    });
+    // A combo box selects its text whenever it is sized or chosen from.
+    const HWND box = GetDlgItem(frame_, kBinShowBox);
+    if (!IsChild(box, GetFocus())) SendMessageA(box, CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
+    return height;
 }
 
 void BinHeader::OpenSortMenu(SortMode current) const {

@@ -1,4 +1,5 @@
-// The top of a bin window: four buttons, the Show box and, in the list view, the column headings.
+// The top of a bin window: four buttons, the Show box and, in the list view, the column headings, which are
+// made when it first shows them.
 #pragma once
 
 #include <windows.h>
@@ -22,9 +23,10 @@ inline constexpr int kMaxTypedMaskLength = 990;  // still fits the settings file
 
 class BinHeader {
 public:
-    void Create(HWND frame);
+    // Makes the controls at their places for the frame's size.
+    void Create(HWND frame, const BinLayout& layout);
     // Places the controls, on as many lines as they need. Returns the header's height.
-    int Arrange(const BinLayout& layout) const;
+    int Arrange(const BinLayout& layout);
     // Its commands go to the main window, which hands them to the frontmost bin.
     void OpenSortMenu(SortMode current) const;
 
@@ -36,6 +38,8 @@ public:
 
 private:
     HWND frame_ = nullptr;
+    // Where Arrange last put each control: the four buttons, the Show box, the headings.
+    std::array<RECT, 5 + kBinColumnCount> placed_{};
 };
 
 }  // namespace corvel

@@ -78,7 +78,10 @@ public:
 
     PassOutcome Run() {
         if ((!plan_.video.empty() && !writeVideo_) || (!plan_.audio.empty() && !writeAudio_)) return {};
-        {
+        // Threads for one frame, as the hidden items have, would cost more than the frame itself.
+        if (renderWhenTaken_) {
+            WriteAll();
+        } else {
             std::vector<win::Thread> threads;
             const media::ScopeExit stop([this] { Update([this] { stopped_ = true; }); });
             for (int i = 0; i < workerCount_; ++i)
@@ -194,6 +197,7 @@ private:
     }
 
     Rendered Take(int frame) {
+        if (renderWhenTaken_) return Render(frame, NeedsPicture(frame));
         const win::Guard guard(lock_);
         std::optional<Rendered>& slot = SlotOf(frame);
         writable_.Wait(guard, [&] { return slot.has_value(); });
@@ -230,6 +234,7 @@ private:
     const int number_;
     const int quality_ = RenderQuality;
     const int workerCount_;
+    const bool renderWhenTaken_ = plan_.frames.end - plan_.frames.start == 1;  // by the caller, no workers
     decltype(AVFILE_WriteNextVideoFrame)* const writeVideo_ =
         FIND_EXPORT(plan_.writerModule, AVFILE_WriteNextVideoFrame);
     decltype(AVFILE_WriteNextAudioSamples)* const writeAudio_ =

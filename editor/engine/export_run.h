@@ -1,5 +1,6 @@
 // One pass of an export. Workers render frames, each with its samples, a little ahead; one thread hands them
 // to the writer in time order, so the writer gets both media interleaved and is never called twice at once.
+// A pass of one frame runs on the caller's thread.
 #pragma once
 
 #include <vector>

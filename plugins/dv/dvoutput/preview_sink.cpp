@@ -72,7 +72,6 @@ std::unique_ptr<CDDrawSink> CDDrawSink::Open(OpenSinkStruct& request, const Disp
         SettingsOf(*request.OutputFormat).value_or(SinkSettings{.method = DisplayMethod::Gdi});
     sink->ChooseDisplay(request, settings, openDisplay);
     sink->Describe(request, settings);
-    sink->thread_ = win::Thread([self = sink.get()] { self->DisplayThread(); }, THREAD_PRIORITY_HIGHEST);
     request.ReadyEvent = sink->pool_.FreeBufferEvent();
     return sink;
 }
@@ -154,6 +153,14 @@ bool CDDrawSink::StartSink() {
     const win::Guard guard(displayLock_);
     startUs_ = win::NowUs();
     if (!IsWindowVisible(window_)) return true;
+    // A sink that is opened for its formats alone, as at the editor's start, never needs one.
+    if (!thread_) {
+        try {
+            thread_ = win::Thread([this] { DisplayThread(); }, THREAD_PRIORITY_HIGHEST);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     if (!Tallied([this] { return display_->Start(nextUs_); })) return false;
     state_ = State::Running;
     changed_.Set();

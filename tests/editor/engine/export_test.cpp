@@ -253,6 +253,26 @@ TEST_F(Export, TheWriterGetsInterleavedMediaPassesAndWholeSegments) {
     EXPECT_EQ(studio.writes, "SAAS" + Repeated("A", 10));
 }
 
+// One frame is rendered without the workers, which is how the hidden items are made.
+TEST_F(Export, OneFrameGoesOutLikeALongerRange) {
+    const Pictures clip = MakeClip("a.avi", 10);
+    Place("a.avi", 0, 0, 10);
+    ExportRequest picture = Request("one.avi");
+    picture.startMs = 200;
+    picture.endMs = 240;
+    ASSERT_EQ(ExportComposition(picture), ExportResult::Written);
+    EXPECT_TRUE(SamePictures(test::DecodeFrames("one.avi"), {clip[5]}));
+
+    ExportRequest both = Request("one.std");
+    both.startMs = 200;
+    both.endMs = 240;
+    ASSERT_EQ(ExportComposition(both), ExportResult::Written);
+    EXPECT_EQ(studio.writes, "VA");
+    studio = {.takesSegments = true};
+    ASSERT_EQ(ExportComposition(both), ExportResult::Written);
+    EXPECT_EQ(studio.writes, "SA");
+}
+
 TEST_F(Export, NoFailureIsReportedAsSuccess) {
     MakeClip("a.avi", 40);
     ItemStruct* const clip = Place("a.avi", 0, 0, 40);
