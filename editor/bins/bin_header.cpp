@@ -107,7 +107,9 @@ int LayOut(HWND frame, const BinLayout& layout, Place&& place) {
     const int rowWidth = width - GetSystemMetrics(SM_CXVSCROLL);
     for (int column = 0; column < kBinColumnCount; ++column) {
         const auto [left, right] = layout.ColumnSpan(column, rowWidth);
-        place(Control{kHeadings[column].id, {left, headingsTop, right, headingsTop + button.cy}, NotesFont,
+        place(Control{kHeadings[column].id,
+                      {left, headingsTop, right, headingsTop + button.cy},
+                      NotesFont,
                       !layout.iconView});
     }
     return layout.iconView ? headingsTop : headingsTop + button.cy;
@@ -116,11 +118,10 @@ int LayOut(HWND frame, const BinLayout& layout, Place&& place) {
 // Where a control is made at its place with its font, the Show box sizes itself once instead of three times.
 HWND MakeControl(HWND frame, const Control& control) {
     const auto make = [&](const char* className, DWORD style, const char* text) {
-        return CreateWindowExA(0, className, text, WS_CHILD | (control.shown ? WS_VISIBLE : 0) | style,
-                               control.rect.left, control.rect.top, win::Width(control.rect),
-                               win::Height(control.rect), frame,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), win::ThisModule(),
-                               nullptr);
+        return CreateWindowExA(
+            0, className, text, WS_CHILD | (control.shown ? WS_VISIBLE : 0) | style, control.rect.left,
+            control.rect.top, win::Width(control.rect), win::Height(control.rect), frame,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), win::ThisModule(), nullptr);
     };
     HWND made = nullptr;
     if (control.id == kBinShowBox) {

@@ -117,7 +117,7 @@ protected:
         SolidColorBackground = 1;
         frame_.Reset(CreateWindowA("HeaderFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, kFrameWidth, 200, nullptr,
                                    nullptr, nullptr, nullptr));
-        header_.Create(frame_.Get());
+        header_.Create(frame_.Get(), FreshListView());
     }
 
     // The columns of a bin that the state file knows nothing of.
@@ -136,7 +136,7 @@ protected:
         return nullptr;
     }
 
-    void ExpectEveryCaptionWhole(const BinLayout& layout) const {
+    void ExpectEveryCaptionWhole(const BinLayout& layout) {
         header_.Arrange(layout);
         for (int column = 0; column < kBinColumnCount; ++column) {
             const HWND heading = Heading(column);
