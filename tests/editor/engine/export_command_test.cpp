@@ -96,7 +96,6 @@ TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
     const int frames = EndOfItemAt(60);  // the drop may have left out the clip's first frames
     ASSERT_GT(frames, 80);
     Export();
-    EXPECT_EQ(Position(), frames - 1) << "the position is not at the last frame written";
 
     const double seconds = frames * 1001 / 30000.0;
     EXPECT_EQ(test::Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
@@ -111,6 +110,9 @@ TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
     editor.Key('S', {VK_CONTROL});
     Enter("Save project", test::Scratch("film.vxx"));
     EXPECT_TRUE(test::ReadBytes("film.avi") == exported) << "saving the project touched the export";
+    // Asked last: once the Goto dialog has closed, the activation may still be on its way back to the
+    // editor's windows when the next key is typed.
+    EXPECT_EQ(Position(), frames - 1) << "the position is not at the last frame written";
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
