@@ -166,12 +166,19 @@ TEST_F(DvCapture, RoomOnTheDriveCountsWholeDvFramesAndTheSound) {
     GetCurrentDirectoryA(MAX_PATH, folder);
     const int32_t imageSize = format.ImageSize;
     GetFreeTimeOnDriveStruct request{.Percent = 100, .Directory = folder, .ImageFormat = &format};
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetRecordFreeTimeOnDrive, &request));
-
     ImageFormatStruct framed = format;
     framed.ImageSize = 120000 + 6400;  // a frame and its thirtieth of a second of 48 kHz stereo
     GetFreeTimeOnDriveStruct judge{.Percent = 100, .Directory = folder, .ImageFormat = &framed};
-    GetNumSamplesLeftOnDrive(&judge);
+    // Other programs write to the drive meanwhile: the answer is judged by a count that held before and
+    // after.
+    int64_t before = -1;
+    for (int attempt = 0; attempt < 50 && before != judge.FrameCount; ++attempt) {
+        GetNumSamplesLeftOnDrive(&judge);
+        before = judge.FrameCount;
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetRecordFreeTimeOnDrive, &request));
+        GetNumSamplesLeftOnDrive(&judge);
+    }
+    ASSERT_EQ(before, judge.FrameCount) << "the drive's free room never held still";
     EXPECT_EQ(judge.FrameCount, request.FrameCount);
     EXPECT_EQ(imageSize, format.ImageSize) << "the caller's format is left as it was";
 
