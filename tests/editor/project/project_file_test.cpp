@@ -376,7 +376,7 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
         const test::Messages messages;
         ASSERT_TRUE(Load());
         ASSERT_EQ(messages.Texts().size(), 1u);
-        const std::string& said = messages.Texts()[0];
+        const std::string said = messages.Texts()[0];
         EXPECT_EQ(messages.Count(Text::ItemsLeftOut), 1);
         for (const std::string& line :
              {Scratch("precious.avi") + MyLoadString(Text::LeftOutRenderElsewhere),
