@@ -68,10 +68,11 @@ INT_PTR CALLBACK DummySkinDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPar
         case WM_INITDIALOG:
             win::Place(dialog, PlaceOnScreen());
             if (!SetTimer(dialog, kSplashTimer, static_cast<UINT>(lParam), nullptr)) EndDialog(dialog, 0);
-            // Posted, so that it comes once the dialog is shown.
             if (SplashWork) PostMessageA(dialog, kRunSplashWork, 0, 0);
             return TRUE;
         case kRunSplashWork:
+            // A modal dialog comes up only once its queue is empty, which the work would hold back.
+            ShowWindow(dialog, SW_SHOWNORMAL);
             UpdateWindow(dialog);
             if (const auto* work = std::exchange(SplashWork, nullptr)) (*work)();
             return TRUE;

@@ -26,9 +26,18 @@ const plugin::DeviceDescription& Device() {
 
 int token;
 
+// The device "held" answers its first question only once a file "go" lies beside it (or after a minute), so
+// that a test can look at the program while it loads its plug-ins.
+void WaitWhileHeld() {
+    if (std::string_view(Device().id) != "held") return;
+    const std::string go = media::JoinPath(media::FolderOf(win::ModulePath(win::ThisModule())), "go");
+    for (int tries = 0; tries < 6000 && !win::FileExists(go); ++tries) Sleep(10);
+}
+
 }  // namespace
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceReading(InterfaceInfoStruct* info) {
+    WaitWhileHeld();
     return Describe(Device(), info);
 }
 CORVEL_EXPORT int AVFILE_QueryInterfaceWriting(InterfaceInfoStruct* info) {

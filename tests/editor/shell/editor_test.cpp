@@ -155,6 +155,20 @@ TEST_F(EditorTest, FirstStartShowsTheSplashTheDevicesAndAWholeDesktop) {
     EXPECT_EQ(editor.WaitForExit(), 0u) << "and without a question";
 }
 
+// The splash is up, and painted, while start-up loads the plug-ins behind it.
+TEST_F(EditorTest, TheSplashShowsWhileThePlugInsLoad) {
+    test::WriteBytes(editor.Folder() + "held_50_1.vxf", test::ReadBytes(test::Fake("host_devices.vxf")));
+    editor.Launch();
+    HWND splash = nullptr;
+    editor.WaitUntil("the splash", [&] { return (splash = editor.FrontDialog()) != nullptr; });
+    editor.WaitUntil("the splash to be painted", [&] { return !GetUpdateRect(splash, nullptr, FALSE); });
+    const std::vector<HWND> shown = editor.TopLevelWindows();
+    EXPECT_EQ(shown, std::vector{splash}) << "the windows came before the plug-ins were loaded";
+    test::WriteBytes(editor.Folder() + "go", {});
+    editor.Composition();
+    EXPECT_FALSE(IsWindow(splash));
+}
+
 // A recorder and a writer of one format, which on a user's first start the plug-in host asks to confirm:
 // the question comes once the splash has gone, as everything that start-up shows.
 TEST_F(EditorTest, TheFirstStartsQuestionAboutTheWriterComesAfterTheSplash) {
