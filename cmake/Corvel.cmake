@@ -139,3 +139,53 @@ function(corvel_stage_runtime)
     file(MAKE_DIRECTORY ${CORVEL_DIST})
     add_custom_target(runtime DEPENDS ${staged})
 endfunction()
+
+# System libraries that start-up first calls while its splash shows. The programs and modules of a folder that
+# calls this, which the editor loads at launch, import them at their first call instead, so that loading and
+# starting them no longer holds back the splash. Each import library is made from the toolchain's own, in the
+# order of the usual ones; a name goes to the first library that has it, and none that the libraries loaded at
+# launch have.
+set(CORVEL_LATE_IMPORTS shell32 ole32 oleaut32 comdlg32 comctl32 winmm msvfw32 shlwapi bcrypt)
+set(CORVEL_LAUNCH_IMPORTS kernel32 user32 gdi32 winspool advapi32 msimg32 psapi ntdll msvcrt)
+find_program(CORVEL_DLLTOOL ${CORVEL_ARCH}-w64-mingw32-dlltool REQUIRED)
+
+function(corvel_imported_names library out)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${library}.a
+        OUTPUT_VARIABLE original OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_NM} ${original} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL " I __imp_[^\n]+" names "${symbols}")
+    list(TRANSFORM names REPLACE "^ I __imp_" "")
+    if(CORVEL_ARCH STREQUAL i686)
+        list(TRANSFORM names REPLACE "^_(.*)$" "\\1")  # the decoration of every 32-bit name
+    endif()
+    list(REMOVE_DUPLICATES names)
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+set(late_folder ${CMAKE_BINARY_DIR}/late)
+if(NOT EXISTS ${late_folder}/made)
+    set(taken "")
+    foreach(library IN LISTS CORVEL_LAUNCH_IMPORTS)
+        corvel_imported_names(${library} names)
+        list(APPEND taken ${names})
+    endforeach()
+    foreach(library IN LISTS CORVEL_LATE_IMPORTS)
+        corvel_imported_names(${library} names)
+        list(REMOVE_ITEM names ${taken})
+        list(APPEND taken ${names})
+        list(JOIN names "\n" exports)
+        file(WRITE ${late_folder}/${library}.def "LIBRARY ${library}.dll\nEXPORTS\n${exports}\n")
+        execute_process(COMMAND ${CORVEL_DLLTOOL} --kill-at -d ${library}.def -y lib${library}_late.a
+            WORKING_DIRECTORY ${late_folder} COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    file(TOUCH ${late_folder}/made)
+endif()
+
+function(corvel_import_late)
+    set(libraries "")
+    foreach(library IN LISTS CORVEL_LATE_IMPORTS)
+        string(APPEND libraries " ${late_folder}/lib${library}_late.a")
+    endforeach()
+    # Last of all that the folder's own targets name, and before the usual import libraries.
+    set(CMAKE_CXX_STANDARD_LIBRARIES "${libraries} ${CMAKE_CXX_STANDARD_LIBRARIES}" PARENT_SCOPE)
+endfunction()

@@ -72,7 +72,6 @@ void LogIn() {
 }
 
 bool RegisterWindowClasses() {
-    InitCommonControls();
     RegisterCallbackControls();
     return RegisterClasses({
                {.name = kMainWindowClass,
@@ -234,6 +233,8 @@ int RunEditor(const char* commandLine, int showCommand) {
     const bool firstRun = IsFirstRun();
     bool prepared = false;
     ShowSplash(kSplashMs, [&] {
+        // The common controls load here, at this first call, behind the splash.
+        InitCommonControls();
         tapelog = win::LoadModule(ProgramDirectory() + "tapelog.dll");
         TapelogModule = tapelog.Get();
         richEdit = win::Module(LoadLibraryA("RICHED32.DLL"));
