@@ -144,8 +144,12 @@ endfunction()
 # calls this, which the editor loads at launch, import them at their first call instead, so that loading and
 # starting them no longer holds back the splash. Each import library is made from the toolchain's own, in the
 # order of the usual ones; a name goes to the first library that has it, and none that the libraries loaded at
-# launch have.
+# launch have. The toolchain's 32-bit late imports jump to address zero at their first call, so that build
+# imports them all at launch.
 set(CORVEL_LATE_IMPORTS shell32 ole32 oleaut32 comdlg32 comctl32 winmm msvfw32 shlwapi bcrypt)
+if(CORVEL_ARCH STREQUAL i686)
+    set(CORVEL_LATE_IMPORTS "")
+endif()
 set(CORVEL_LAUNCH_IMPORTS kernel32 user32 gdi32 winspool advapi32 msimg32 psapi ntdll msvcrt)
 find_program(CORVEL_DLLTOOL ${CORVEL_ARCH}-w64-mingw32-dlltool REQUIRED)
 
@@ -155,15 +159,12 @@ function(corvel_imported_names library out)
     execute_process(COMMAND ${CMAKE_NM} ${original} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL " I __imp_[^\n]+" names "${symbols}")
     list(TRANSFORM names REPLACE "^ I __imp_" "")
-    if(CORVEL_ARCH STREQUAL i686)
-        list(TRANSFORM names REPLACE "^_(.*)$" "\\1")  # the decoration of every 32-bit name
-    endif()
     list(REMOVE_DUPLICATES names)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 set(late_folder ${CMAKE_BINARY_DIR}/late)
-if(NOT EXISTS ${late_folder}/made)
+if(CORVEL_LATE_IMPORTS AND NOT EXISTS ${late_folder}/made)
     set(taken "")
     foreach(library IN LISTS CORVEL_LAUNCH_IMPORTS)
         corvel_imported_names(${library} names)
