@@ -1,4 +1,4 @@
-#   corvel_add_test(<name> LABEL <label> [DEPENDS <library>...] [NEEDS <module>...] [SERIAL])
+#   corvel_add_test(<name> LABEL <label>... [DEPENDS <library>...] [NEEDS <module>...] [SERIAL])
 #       A GoogleTest program. NEEDS names what it loads at run time (`dist` for everything). SERIAL
 #       gives real-time tests the machine to themselves. Programs that neither need real time nor drive
 #       the editor are listed in untimed_tests.txt, which scripts/test32 runs.
@@ -17,7 +17,7 @@ add_custom_target(untimed_tests)
 file(GENERATE OUTPUT untimed_tests.txt CONTENT "$<JOIN:$<TARGET_PROPERTY:untimed_tests,PROGRAMS>,\n>\n")
 
 function(corvel_add_test name)
-    cmake_parse_arguments(ARG "SERIAL" "LABEL" "DEPENDS;NEEDS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "LABEL;DEPENDS;NEEDS;SOURCES" ${ARGN})
     add_executable(${name})
     corvel_add_sources(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE test_main ${ARG_DEPENDS})
@@ -25,7 +25,14 @@ function(corvel_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
     add_dependencies(${name} runtime ${ARG_NEEDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600 RUN_SERIAL ${ARG_SERIAL})
+        PROPERTIES TIMEOUT 600 RUN_SERIAL ${ARG_SERIAL})
+    # The discovery script flattens a list of labels into properties of their own, so the labels are set by a
+    # script that CTest runs after it, on the tests that it found.
+    set(labelScript ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labelScript} "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelScript})
     if(NOT ARG_SERIAL AND NOT editor_driver IN_LIST ARG_DEPENDS)
         add_dependencies(untimed_tests ${name})
         set_property(TARGET untimed_tests APPEND PROPERTY PROGRAMS ${name})
