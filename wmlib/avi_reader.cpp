@@ -296,6 +296,14 @@ bool AVIReaderState::ReadPcm(uint8_t* target, uint32_t first, uint32_t count) {
     for (; left > 0 && i < chunks.size(); ++i, skip = 0) {
         uint64_t position = chunks[i].position + skip;
         uint64_t available = chunks[i].size > skip ? chunks[i].size - skip : 0;
+        if (chunks[i].missing) {
+            // Named by the index but not in the file: silence keeps the later sound in step.
+            const auto n = static_cast<size_t>(std::min(available, left));
+            std::memset(target, parse->AudioFormat().bitsPerSample == 8 ? 0x80 : 0, n);
+            target += n;
+            left -= n;
+            continue;
+        }
         while (available > 0 && left > 0) {
             const auto n = static_cast<size_t>(std::min({available, left, uint64_t{piece}}));
             size_t got = 0;

@@ -8,6 +8,7 @@
 #include "libs/media/riff.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
+#include "tests/support/writers.h"
 #include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
@@ -233,6 +234,20 @@ TEST(AviReader, DecodesTheSoundInsideDvFrames) {
         ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), first, 500));
         EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + first * 2)) << first;
     }
+
+    // A frame whose chunk states 16 bytes too many costs no sound.
+    Bytes bytes = test::ReadBytes("type1.avi");
+    size_t chunk = test::Find(bytes, "movi");
+    for (int i = 0; i < 3; ++i) chunk = test::Find(bytes, "00__", chunk + 1);
+    test::SetWord(bytes, chunk + 4, test::WordAt(bytes, chunk + 4) + 16);
+    test::WriteBytes("damaged.avi", bytes);
+    WMLib_FileInfo damagedInfo;
+    AVIReader damaged("damaged.avi", &damagedInfo, true, false);
+    ASSERT_TRUE(damaged.GetIsValidAVIFile());
+    ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
+    std::fill(got.begin(), got.end(), 1);
+    ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
 }
 
 TEST(DvAudio, ExpandsTwelveBitCodes) {

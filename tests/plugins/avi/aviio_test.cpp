@@ -231,6 +231,61 @@ TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
     EXPECT_TRUE(std::ranges::equal(std::span(sound).first(heard.size()), heard));
 }
 
+// A damaged chunk header or index entry costs nothing that the index or the chunks still tell: the judge is
+// the file before the damage.
+TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
+    Ffmpeg(
+        "-f lavfi -i sine=r=8000:d=1 -f lavfi -i testsrc=s=16x8:r=10:d=1 -c:v rawvideo -pix_fmt bgr24 "
+        "-c:a pcm_s16le whole.avi");
+    const Frames frames = Decode("-i whole.avi", kRgb24, 10);
+    const std::vector<int16_t> sound = DecodeSamples("whole.avi");
+    const Bytes whole = ReadBytes("whole.avi");
+    const auto chunk = [&](const char* code, int n) {
+        size_t at = Find(whole, "movi");
+        for (int i = 0; i <= n; ++i) at = Find(whole, code, at + 1);
+        return at;
+    };
+    const auto entry = [&](size_t chunkAt) {
+        const size_t entries = Find(whole, "idx1") + 8;
+        for (size_t at = entries; at < whole.size(); at += 16) {
+            if (WordAt(whole, at + 8) == chunkAt - Find(whole, "movi")) return at;
+        }
+        return whole.size();
+    };
+    const auto changed = [&](size_t position, uint32_t word) {
+        Bytes bytes = whole;
+        SetWord(bytes, position, word);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"a sound chunk 16 bytes longer than it is",
+         changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)},
+        {"a picture chunk 16 bytes longer than it is",
+         changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16)},
+        {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb"))},
+        {"a picture entry whose code names no stream",
+         changed(entry(chunk("00dc", 2)), media::FourCc("?0dc"))},
+        {"a picture entry at another stream's chunk",
+         changed(entry(chunk("00dc", 6)) + 8, static_cast<uint32_t>(chunk("01wb", 6) - Find(whole, "movi")))},
+    };
+    const ByteSpan expected = BytesOf(sound);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteBytes("damaged.avi", test.bytes);
+        const ReadingFile file(kPlugin, "damaged.avi");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, 10);
+        for (int i = 0; i < std::min(file.info.FrameCount, 10); ++i)
+            EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i])) << i;
+        EXPECT_EQ(file.info.SampleCount, static_cast<int>(sound.size()));
+        EXPECT_EQ(file.ReadSamples(0, static_cast<int>(sound.size()), file.info.AudioFormats[0]),
+                  Bytes(expected.begin(), expected.end()));
+    }
+}
+
 TEST(Aviio, WritesAndReadsThroughAnInstalledCodec) {
     auto* const takeDecodedCount = win::FindExport<int()>(InstallTinyCodec(), "TakeDecodedChunkCount");
     const Frames frames = Decode(Texture(18, 6, 10), kRgb24, 10);

@@ -212,6 +212,8 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
         {"an old entry one byte off", changed(theirs, oldEntries + 16 + 8, 1), 5},
         {"an old entry inside the previous frame", changed(theirs, oldEntries + 2 * 16 + 8, -200), 5},
         {"an old entry one byte short", changed(theirs, oldEntries + 3 * 16 + 12, -1), 5},
+        {"a frame 16 bytes longer than it is", changed(theirs, frameChunk(1) + 4, 16), 5},
+        {"an old entry whose code names no stream", changed(theirs, oldEntries + 2 * 16, 0x0F00), 5},
         {"an OpenDML entry one byte off", changed(ours, newEntries + 8, 1), 5},
         {"an OpenDML entry beyond its chunk", changed(ours, newEntries + 4, 1), 5},
         {"an OpenDML index longer than its chunk", changed(ours, newEntries - 24 + 4, 1000), 5},
