@@ -225,6 +225,7 @@ TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
     EXPECT_TRUE(Read(file, 3, kRgb24.guid).empty());
     const std::vector<int16_t> heard = DecodeSamples("cut.avi");
     ASSERT_EQ(heard.size(), 3 * 1024u);
+    EXPECT_EQ(file.info.SampleCount, static_cast<int>(heard.size()));
     const ByteSpan expected = BytesOf(heard);
     EXPECT_EQ(file.ReadSamples(0, static_cast<int>(heard.size()), file.info.AudioFormats[0]),
               Bytes(expected.begin(), expected.end()));
