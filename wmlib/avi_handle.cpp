@@ -215,6 +215,15 @@ void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMa
         DebugOutput("avihandle::handleLISTstrl warning: unusable audio format, the audio is ignored");
         return;
     }
+    // Samples are read a block at a time into room that the channels and bits give.
+    if (wave.IsPcm() && uint32_t{wave.channels} * wave.bitsPerSample != 8u * wave.blockAlign) {
+        DebugOutput(
+            "avihandle::handleLISTstrl warning: block alignment %u does not agree with %u channels of %u "
+            "bits, "
+            "the audio is ignored",
+            wave.blockAlign, wave.channels, wave.bitsPerSample);
+        return;
+    }
     if (!wave.IsPcm() && format.Remaining() >= 2) {
         const uint16_t extraSize = format.U16();
         const media::ByteSpan extra = format.Take(std::min<size_t>(extraSize, format.Remaining()));

@@ -118,6 +118,7 @@ bool AVIReaderState::ChooseOutputFormat() {
         }
     }
     if (source->biCompression == BI_RGB) {
+        info->m_BottomUp = source->biHeight > 0;
         info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
                               : source->biBitCount == 32 ? WMLib_Rgb32
                                                          : 0;
@@ -427,7 +428,8 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         const auto bitmap = media::ParseBitmapFormat(s.parse->VideoFormat());
         if (!bitmap) return;
         info->m_Width = bitmap->width;
-        info->m_Height = bitmap->height;
+        // RGB stored top row first has a negative height, and is delivered so.
+        info->m_Height = std::abs(bitmap->height);
         info->m_NoFrames = s.parse->TotalFrames();
         info->m_Rate = static_cast<uint32_t>(s.parse->Rate());
         info->m_Scale = static_cast<uint32_t>(s.parse->Scale());
@@ -435,7 +437,7 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
             static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
         if (!s.ChooseOutputFormat()) return;
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
-        const int height = std::abs(info->m_Height);
+        const int height = info->m_Height;
         info->m_StandardHeight = height == 486 || height == 480 || height == 576;
         info->m_FieldOrder = !(s.parse->IsDv() || height == 486);
     }

@@ -144,6 +144,44 @@ TEST(AviReader, RefusesWhatItCannotDeliver) {
     reader.ReleaseVideoFrame(frame);
 }
 
+TEST(AviReader, ReportsTheRowOrderThatItDelivers) {
+    for (const auto& [flipped, bottomUp] : {std::pair{"0", false}, {"1", true}}) {
+        SCOPED_TRACE(flipped);
+        test::Ffmpeg(
+            std::string("-f lavfi -i testsrc=size=32x16:rate=25 -frames:v 2 -c:v rawvideo -pix_fmt bgr24 "
+                        "-flipped_raw_rgb ") +
+            flipped + " rgb.avi");
+        const Bytes frames = RawFrames("rgb.avi", std::string("bgr24") + (bottomUp ? " -vf vflip" : ""));
+        WMLib_FileInfo info;
+        AVIReader reader("rgb.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        EXPECT_EQ(info.m_Height, 16);
+        EXPECT_EQ(info.m_BottomUp, bottomUp);
+        unsigned char* data = reader.LoadVideoFrame(1, 25, 1, false);
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(std::equal(data, data + 32 * 16 * 3, frames.begin() + 32 * 16 * 3));
+        reader.ReleaseVideoFrame(data);
+    }
+}
+
+// The samples of such a stream would not fit the room that its channels and bits give.
+TEST(AviReader, RefusesSoundWhoseBlockAlignmentContradictsItsChannelsAndBits) {
+    MakeYuy2Clip("clip.avi", 2);
+    Bytes bytes = test::ReadBytes("clip.avi");
+    const size_t format = test::Find(bytes, "strf", test::Find(bytes, "auds")) + 8;
+    ASSERT_EQ(bytes[format + 12], 4);
+    bytes[format + 13] ^= 0x04;  // 1028
+    test::WriteBytes("clip.avi", bytes);
+    WMLib_FileInfo info;
+    AVIReader reader("clip.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    EXPECT_FALSE(info.m_Audio);
+    ASSERT_TRUE(info.m_Video);
+    unsigned char* frame = reader.LoadVideoFrame(1, 25, 1, false);
+    EXPECT_NE(frame, nullptr);
+    reader.ReleaseVideoFrame(frame);
+}
+
 TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
     test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 12 -c:v msvideo1 -g 4 coded.avi");
     WMLib_FileInfo info;
