@@ -424,6 +424,27 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
 }
 
+// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames.
+TEST(DirectShowReader, TakesTheFrameRateThatAnAviFileStates) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=rate=25 -f lavfi -i sine=sample_rate=48000 -t 0.4 -target pal-dv clip.dv");
+    test::WriteType1Avi("clip.dv", "type1.avi");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -frames:v 10 -target ntsc-dv "
+        "-f avi type2.avi");
+    for (const auto& [name, framesPerSecond] :
+         {std::pair{"type1.avi", 25.0}, {"type2.avi", 30000 / 1001.0}}) {
+        SCOPED_TRACE(name);
+        WMLibReader reader(name);
+        ASSERT_FALSE(reader.Error());
+        const WMLib_FileInfo& info = reader.GetInfo();
+        ASSERT_TRUE(info.m_Video);
+        ASSERT_TRUE(info.m_Audio);
+        ASSERT_NE(info.m_Scale, 0u);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, framesPerSecond, 1e-3);
+    }
+}
+
 TEST(DirectShowReader, FailsOnWhatNothingPlays) {
     test::WriteBytes("noise.avi", media::AsBytes("RIFF\x04\0\0\0AVI junk"));
     WMLibReader reader("noise.avi");
