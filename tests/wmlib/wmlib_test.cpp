@@ -242,6 +242,51 @@ TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
     EXPECT_TRUE(std::equal(jump.begin(), jump.end(), got.begin() + 3333));
 }
 
+// A sound chunk that is not where the index places it is silence, and the sound after it keeps its place.
+TEST(AviReader, KeepsTheSoundInStepWhereAChunkIsLost) {
+    for (const char* codec : {"pcm_s16le", "adpcm_ima_wav"}) {
+        SCOPED_TRACE(codec);
+        test::Ffmpeg(
+            std::string("-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate="
+                        "22050 -t 1 -c:v rawvideo -pix_fmt yuyv422 -c:a ") +
+            codec + " sound.avi");
+        const std::vector<int16_t> expected = test::DecodeSamples("sound.avi");
+        Bytes bytes = test::ReadBytes("sound.avi");
+        const size_t format = test::Find(bytes, "strf", test::Find(bytes, "auds")) + 8;
+        const uint32_t block = bytes[format + 12] | bytes[format + 13] << 8;
+        const uint32_t perBlock =
+            bytes[format + 1] == 0 && bytes[format] == 1 ? 1 : test::WordAt(bytes, format + 18) & 0xFFFF;
+        size_t chunk = test::Find(bytes, "movi"), lostFrom = 0;
+        for (int i = 0; i < 4; ++i) {
+            chunk = test::Find(bytes, "01wb", chunk + 1);
+            if (i < 3) lostFrom += test::WordAt(bytes, chunk + 4) / block * perBlock;
+        }
+        const size_t lostCount = test::WordAt(bytes, chunk + 4) / block * perBlock;
+        bytes[chunk + 1] = '?';
+        test::WriteBytes("lost.avi", bytes);
+
+        WMLib_FileInfo info;
+        AVIReader reader("lost.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        ASSERT_TRUE(info.m_Audio);
+        const unsigned count = std::min<unsigned>(info.m_NoSamples, expected.size());
+        ASSERT_GT(count, lostFrom + lostCount + 1000);
+        std::vector<int16_t> got(count, 1);
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, count));
+        EXPECT_TRUE(std::all_of(got.begin() + lostFrom, got.begin() + lostFrom + lostCount,
+                                [](int16_t sample) { return sample == 0; }));
+        // ACM's decoder rounds otherwise than ffmpeg's: outside the lost chunk they agree within a few per
+        // cent.
+        double error = 0, power = 0;
+        for (size_t i = 2; i + 2 < count; ++i) {
+            if (i >= lostFrom && i < lostFrom + lostCount) continue;
+            error += (got[i] - expected[i]) * double(got[i] - expected[i]);
+            power += double(expected[i]) * expected[i];
+        }
+        EXPECT_LT(std::sqrt(error / power), 0.05);
+    }
+}
+
 TEST(AviReader, DecodesTheSoundInsideDvFrames) {
     // More frames than one read of the file takes in.
     constexpr unsigned kFrames = 40, kSamples = kFrames * 1920;

@@ -258,21 +258,30 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         SetWord(bytes, position, word);
         return bytes;
     };
+    // The samples of a sound chunk that is lost: silence in their place keeps the rest in step.
+    size_t lostFrom = 0;
+    for (int i = 0; i < 3; ++i) lostFrom += WordAt(whole, chunk("01wb", i) + 4) / 2;
+    const size_t lostCount = WordAt(whole, chunk("01wb", 3) + 4) / 2;
+    std::vector<int16_t> lost = sound;
+    std::fill_n(lost.begin() + static_cast<ptrdiff_t>(lostFrom), lostCount, int16_t{0});
     const struct {
         const char* what;
         Bytes bytes;
+        const std::vector<int16_t>& sound;
     } cases[] = {
         {"a sound chunk 16 bytes longer than it is",
-         changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)},
+         changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16), sound},
         {"a picture chunk 16 bytes longer than it is",
-         changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16)},
-        {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb"))},
+         changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16), sound},
+        {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb")),
+         sound},
+        {"a sound chunk whose code names no stream", changed(chunk("01wb", 3), media::FourCc("0?wb")), lost},
         {"a picture entry whose code names no stream",
-         changed(entry(chunk("00dc", 2)), media::FourCc("?0dc"))},
+         changed(entry(chunk("00dc", 2)), media::FourCc("?0dc")), sound},
         {"a picture entry at another stream's chunk",
-         changed(entry(chunk("00dc", 6)) + 8, static_cast<uint32_t>(chunk("01wb", 6) - Find(whole, "movi")))},
+         changed(entry(chunk("00dc", 6)) + 8, static_cast<uint32_t>(chunk("01wb", 6) - Find(whole, "movi"))),
+         sound},
     };
-    const ByteSpan expected = BytesOf(sound);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         WriteBytes("damaged.avi", test.bytes);
@@ -282,6 +291,7 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         for (int i = 0; i < std::min(file.info.FrameCount, 10); ++i)
             EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i])) << i;
         EXPECT_EQ(file.info.SampleCount, static_cast<int>(sound.size()));
+        const ByteSpan expected = BytesOf(test.sound);
         EXPECT_EQ(file.ReadSamples(0, static_cast<int>(sound.size()), file.info.AudioFormats[0]),
                   Bytes(expected.begin(), expected.end()));
     }
