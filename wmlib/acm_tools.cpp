@@ -78,9 +78,9 @@ bool ACM_Tools::ConvertChunk(size_t chunk) {
     const media::AviSample& place = parse_->AudioChunks()[chunk];
     if (place.missing) {
         // Named by the index but not in the file: silence keeps the later sound in step.
-        converted_.assign(static_cast<size_t>(SamplesBefore(chunk + 1) - SamplesBefore(chunk)) *
-                              destination_.nBlockAlign,
-                          0);
+        converted_.assign(
+            static_cast<size_t>(SamplesBefore(chunk + 1) - SamplesBefore(chunk)) * destination_.nBlockAlign,
+            0);
         consumed_ = 0;
         return true;
     }

@@ -20,6 +20,19 @@ ByteSpan BytesOf(std::span<const int16_t> samples) {
     return media::AsBytes(samples.data(), samples.size_bytes());
 }
 
+// Pictures of 16 x 8 at 10 frames a second, sound of 8 kHz mono.
+void MakeClip(const std::string& name, const std::string& seconds, const std::string& codec = "pcm_s16le") {
+    Ffmpeg("-f lavfi -i sine=r=8000:d=" + seconds + " -f lavfi -i testsrc=s=16x8:r=10:d=" + seconds +
+           " -c:v rawvideo -pix_fmt bgr24 -c:a " + codec + " " + name);
+}
+
+// The place of the header of chunk `n` (from 0) with that code in the "movi" list.
+size_t NthChunk(ByteSpan file, const char* code, int n) {
+    size_t at = Find(file, "movi");
+    for (int i = 0; i <= n; ++i) at = Find(file, code, at + 1);
+    return at;
+}
+
 OpenFileForWriteStruct Request(const ImageFormatStruct& image, int frameCount,
                                const AudioFormatStruct& audio = {}) {
     return {
@@ -176,12 +189,7 @@ TEST(Aviio, ReadsMotionJpegWithItsSoundWithoutAnInstalledCodec) {
 }
 
 TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
-    const auto make = [](const std::string& codec) {
-        Ffmpeg(
-            "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt "
-            "bgr24 -c:a " +
-            codec + " sound.avi");
-    };
+    const auto make = [](const std::string& codec) { MakeClip("sound.avi", "0.5", codec); };
     for (const char* codec : {"pcm_s24le", "adpcm_ms"}) {
         make(codec);
         const ReadingFile file(kPlugin, "sound.avi");
@@ -207,15 +215,11 @@ TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
 }
 
 TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
-    Ffmpeg(
-        "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt bgr24 "
-        "-c:a pcm_s16le whole.avi");
+    MakeClip("whole.avi", "0.5");
     const Frames frames = Decode("-i whole.avi", kRgb24, 5);
     const std::vector<int16_t> sound = DecodeSamples("whole.avi");
     Bytes bytes = ReadBytes("whole.avi");
-    size_t fourthFrame = Find(bytes, "movi");
-    for (int i = 0; i < 4; ++i) fourthFrame = Find(bytes, "00dc", fourthFrame + 1);
-    bytes.resize(fourthFrame + 8 + 100);
+    bytes.resize(NthChunk(bytes, "00dc", 3) + 8 + 100);
     WriteBytes("cut.avi", bytes);
 
     const ReadingFile file(kPlugin, "cut.avi");
@@ -235,17 +239,11 @@ TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
 // A damaged chunk header or index entry costs nothing that the index or the chunks still tell: the judge is
 // the file before the damage.
 TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
-    Ffmpeg(
-        "-f lavfi -i sine=r=8000:d=1 -f lavfi -i testsrc=s=16x8:r=10:d=1 -c:v rawvideo -pix_fmt bgr24 "
-        "-c:a pcm_s16le whole.avi");
+    MakeClip("whole.avi", "1");
     const Frames frames = Decode("-i whole.avi", kRgb24, 10);
     const std::vector<int16_t> sound = DecodeSamples("whole.avi");
     const Bytes whole = ReadBytes("whole.avi");
-    const auto chunk = [&](const char* code, int n) {
-        size_t at = Find(whole, "movi");
-        for (int i = 0; i <= n; ++i) at = Find(whole, code, at + 1);
-        return at;
-    };
+    const auto chunk = [&](const char* code, int n) { return NthChunk(whole, code, n); };
     const auto entry = [&](size_t chunkAt) {
         const size_t entries = Find(whole, "idx1") + 8;
         for (size_t at = entries; at < whole.size(); at += 16) {
