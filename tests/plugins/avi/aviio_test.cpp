@@ -256,6 +256,11 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         SetWord(bytes, position, word);
         return bytes;
     };
+    // Without an index the walk through the chunks must find its place again.
+    const auto cut = [&](Bytes bytes) {
+        bytes.resize(Find(bytes, "idx1"));
+        return bytes;
+    };
     // The samples of a sound chunk that is lost: silence in their place keeps the rest in step.
     size_t lostFrom = 0;
     for (int i = 0; i < 3; ++i) lostFrom += WordAt(whole, chunk("01wb", i) + 4) / 2;
@@ -269,6 +274,10 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
     } cases[] = {
         {"a sound chunk 16 bytes longer than it is",
          changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16), sound},
+        {"a sound chunk 16 bytes longer than it is, without an index",
+         cut(changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)), sound},
+        {"a picture chunk 16 bytes shorter than it is, without an index",
+         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound},
         {"a picture chunk 16 bytes longer than it is",
          changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16), sound},
         {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb")),
