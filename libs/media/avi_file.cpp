@@ -190,11 +190,20 @@ bool IsMovieCode(uint32_t id) {
            id == avi::kJunk;
 }
 
+// Any code that a writer may have given a chunk.
+bool IsAnyCode(uint32_t id) {
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<uint8_t>(id >> 8 * i);
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 // Whether `head` could be the header of a chunk at `position` of a list that ends at `end`.
-bool IsChunkHeader(ByteSpan head, uint64_t position, uint64_t end) {
+bool IsChunkHeader(ByteSpan head, uint64_t position, uint64_t end, bool (*isCode)(uint32_t)) {
     ByteReader reader(head);
     const uint32_t id = reader.U32(), size = reader.U32();
-    return reader.Ok() && IsMovieCode(id) && position + kChunkHeaderSize + size <= end;
+    return reader.Ok() && isCode(id) && position + kChunkHeaderSize + size <= end;
 }
 
 // Whether a chunk that ends at `next` (behind its padding) is followed by another chunk or by the end of its
@@ -202,7 +211,7 @@ bool IsChunkHeader(ByteSpan head, uint64_t position, uint64_t end) {
 bool LeadsOn(const ByteSource& source, uint64_t next, uint64_t end) {
     if (next > end) return false;
     if (end - next < kChunkHeaderSize) return true;
-    return IsChunkHeader(source.ReadUpTo(next, kChunkHeaderSize), next, end);
+    return IsChunkHeader(source.ReadUpTo(next, kChunkHeaderSize), next, end, IsAnyCode);
 }
 
 uint64_t PaddedEnd(uint64_t body, uint64_t size) {
@@ -218,7 +227,7 @@ std::optional<uint64_t> FindNextChunk(const ByteSource& source, uint64_t from, u
             block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
         for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
             const ByteSpan head = ByteSpan(bytes).subspan(i, kChunkHeaderSize);
-            if (!IsChunkHeader(head, block + i, end)) continue;
+            if (!IsChunkHeader(head, block + i, end, IsMovieCode)) continue;
             const uint32_t size = ByteReader(head.subspan(4)).U32();
             if (LeadsOn(source, PaddedEnd(block + i + kChunkHeaderSize, size), end)) return block + i;
         }
