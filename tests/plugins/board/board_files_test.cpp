@@ -524,6 +524,33 @@ TEST(BoardReading, KeepsRgbFramesAsTheHostStoresThem) {
     EXPECT_TRUE(Near(ByteSpan(rgba).first(3), ByteSpan(pictures[0]).first(3)));
 }
 
+// A build of the module whose super index holds four entries, each standard index four frames, and whose
+// first part ends at 4 MiB: two indexes there (of four and of two frames), two in the part after it.
+TEST(BoardAvi, AFullSuperIndexRefusesMoreFramesAndTheFileStaysWhole) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    Frames frames;
+    {
+        WritingFile clip(Fake("ZarnFilerSmallIndexes.vxf"), "full.mov.avi", format);
+        ASSERT_TRUE(clip);
+        for (int i = 1; i < 20; ++i) {
+            const Bytes frame(720 * 486 * 2, static_cast<uint8_t>(i));
+            if (!clip.Write(format, frame)) break;
+            frames.push_back(frame);
+        }
+        EXPECT_EQ(frames.size(), 14u);
+        EXPECT_FALSE(clip.Write(format, frames[0]));
+    }
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets "
+                                "-of csv=p=0 full.mov.avi")),
+              "14");
+    Ffmpeg("-i full.mov.avi -map 0:v -c copy -f data copied.bin");
+    EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
+    const ReadingFile reader(kBoard, "full.mov.avi");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.info.FrameCount, 14);
+    for (const int i : {0, 5, 6, 13}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i])) << i;
+}
+
 TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
     Ffmpeg(Pattern(720, 486, 2) + " -c:v rawvideo -pix_fmt uyvy422 theirs.avi");
     EXPECT_FALSE(ReadingFile(kBoard, "theirs.avi"));
