@@ -371,6 +371,31 @@ TEST(BoardTga, FrameNumbersGrowWithoutEatingTheName) {
     EXPECT_EQ(Read(old, 2, FormatId::kRgb24)[0], 3);
 }
 
+// The name handed back is the clip's first frame, which the host opens.
+TEST(BoardStills, ANameWithoutANumberIsTheFirstFrame) {
+    struct Case {
+        const char* name;
+        const char* guid;
+        const char* second;
+    };
+    constexpr Case kCases[] = {{"plain.tga", FormatId::kRgb24, "plain1.tga"},
+                               {"plain.yuv", FormatId::kUyvy, "plain1.yuv"},
+                               {"plain.tga.bmp", FormatId::kRgb24, "plain.tga1.bmp"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ImageFormatStruct format = BoardFormat(c.guid, 720, 486);
+        const size_t bytes = std::string_view(c.guid) == FormatId::kUyvy ? 720 * 486 * 2 : 720 * 486 * 3;
+        const Frames frames = {Bytes(bytes, 10), Bytes(bytes, 20), Bytes(bytes, 30)};
+        const std::string name = WriteBoardClip(c.name, format, format, frames);
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(win::FileExists(c.second));
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, 3);
+        for (const int i : {0, 1, 2}) EXPECT_TRUE(Near(Read(file, i, c.guid), frames[i])) << i;
+    }
+}
+
 TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
     Shell("convert -size 720x486 xc:red -type truecolor -compress rle rle.tga");
     Shell("convert -size 720x486 xc:red -type truecolormatte deep.tga");
@@ -411,7 +436,7 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     WriteBoardClip("a.tga.bmp", format, format, pictures);
     WriteBoardClip("b.tga.dpx", format, format, pictures);
     for (int i = 0; i < 2; ++i) {
-        const std::string bmp = media::Format("a.tga%d.bmp", i);
+        const std::string bmp = i == 0 ? "a.tga.bmp" : "a.tga1.bmp";
         EXPECT_EQ(ReadBytes(bmp).size(), 54u + 720 * 486 * 3);
         Shell("convert " + bmp + " -depth 8 rgb:magick.rgb");
         EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << bmp;
@@ -422,7 +447,7 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     }
     // ImageMagick's own bitmaps read back exactly.
     Shell("convert a.tga1.bmp -type truecolor bmp3:theirs7.bmp");
-    Shell("convert a.tga0.bmp -type truecolor bmp3:theirs8.bmp");
+    Shell("convert a.tga.bmp -type truecolor bmp3:theirs8.bmp");
     const ReadingFile theirs(kBoard, "theirs7.bmp");
     ASSERT_TRUE(theirs);
     EXPECT_EQ(theirs.info.FrameCount, 2);
