@@ -642,14 +642,34 @@ TEST(BoardRates, MoviesAndFilesKeepTheBoardsTimeScales) {
     EXPECT_EQ(file.info.ImageFormats[0].Scale, 1001);
 }
 
+// Red, green, blue pixels of 32 bits, as the host's RGBA with its rows from the bottom.
+TEST(BoardStills, ReadThirtyTwoBitBitmaps) {
+    const Frames pictures = Decode(Pattern(1280, 720, 2), kRgba, 2);
+    for (int i = 0; i < 2; ++i) {
+        WriteBytes("picture.bgra", pictures[i]);
+        const std::string options = "-flip -define bmp3:alpha=true";
+        Shell(media::Format("convert -size 1280x720 -depth 8 bgra:picture.bgra %s bmp3:deep%d.bmp",
+                            options.c_str(), i));
+    }
+    ASSERT_EQ(WordAt(ReadBytes("deep0.bmp"), 28) & 0xFFFF, 32u);
+    const ReadingFile file(kBoard, "deep0.bmp");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 2);
+    ASSERT_EQ(file.info.ImageFormatCount, 1);
+    EXPECT_STREQ(file.info.ImageFormats[0].Guid, FormatId::kRgba);
+    for (int i = 0; i < 2; ++i) {
+        Shell(media::Format("convert deep%d.bmp -flip -depth 8 bgra:magick.bgra", i));
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kRgba), WithoutAlpha(ReadBytes("magick.bgra")))) << i;
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kRgba), WithoutAlpha(pictures[i]))) << i;
+    }
+}
+
 TEST(BoardStills, RefusesAtOnceWhatTheHostCannotTake) {
-    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
-    Bytes alpha = ReadBytes("plain.bmp");
-    alpha.resize(54);
-    SetWord(alpha, 28, 32);  // bits a pixel
-    alpha.resize(54 + 720 * 486 * 4);
-    WriteBytes("alpha.bmp", alpha);
-    EXPECT_EQ(ReadingFile(kBoard, "alpha.bmp").result, 0);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Bytes file = ReadBytes(WriteBoardClip("bgr", format, format, {Bytes(720 * 486 * 3)}));
+    SetWord(file, 116, 64);  // red, green, blue
+    WriteBytes("rgb.MOV", file);
+    EXPECT_EQ(ReadingFile(kBoard, "rgb.MOV").result, 0);
 }
 
 }  // namespace
