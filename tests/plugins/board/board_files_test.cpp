@@ -135,6 +135,7 @@ TEST(BoardFiles, RefuseDamagedFiles) {
         {"slot.MOV", mov, 96, 699'841},          // a slot of no whole sectors
         {"bytes.MOV", mov, 92, 800'000},         // larger than its slot
         {"width.MOV", mov, 72, 0},
+        {"wide.MOV", mov, 72, 1920},  // a picture larger than the frame's bytes, and than its slot
         {"magic.zarn", native, 0, 0x6E72617A},
         {"version.zarn", native, 8, 3},
         {"slot.zarn", native, 20, 1000},
