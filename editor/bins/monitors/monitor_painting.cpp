@@ -69,9 +69,14 @@ int NotifyTools(PreviewToolsNotifyStruct& notification) {
     return OpenEffectPage.tools.Notify(OpenEffectPage.instance, OpenEffectPage.effectNumber, &notification);
 }
 
-void DrawTools(MonitorRecord& record, const MonitorState& state, HDC dc, bool evenOutsideItem) {
-    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
-    if (!evenOutsideItem && !IsWithinItem(notification)) return;
+// Tools that draw the frame themselves draw the item's last frame on the monitors that show the item alone;
+// the playback monitor shows the item only while the cursor lies within it.
+bool HandsToTools(const MonitorState& state, const PreviewToolsNotifyStruct& notification) {
+    const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
+    return IsWithinItem(notification) || (toolsDrawFrame && state.kind != kMonitorPlayback);
+}
+
+void DrawTools(PreviewToolsNotifyStruct& notification) {
     VideoEffectStruct directories;
     InitVideoEffectRecord(directories);
     notification.Message = kPreviewToolsPaint;
@@ -193,9 +198,11 @@ void PaintMonitor(MonitorRecord& record) {
         lock.Unlock();
         return DrawPicture(record.window, dc, state);
     }
-    const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
-    if (!toolsDrawFrame) DrawPicture(record.window, dc, state);
-    DrawTools(record, state, dc, toolsDrawFrame);
+    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
+    const bool handed = HandsToTools(state, notification);
+    if (!handed || !(OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame))
+        DrawPicture(record.window, dc, state);
+    if (handed) DrawTools(notification);
 }
 
 void LeavePictureWithDevice(const MonitorRecord& record) {
