@@ -1,5 +1,7 @@
 #include "editor/bins/monitors/monitor_painting.h"
 
+#include <algorithm>
+
 #include "callback/include/effect_parameters.h"
 #include "editor/base/locks.h"
 #include "editor/base/program.h"
@@ -56,6 +58,11 @@ PreviewToolsNotifyStruct DescribeMonitor(MonitorRecord& record, const MonitorSta
     notification.StartFrame = MsToFrames(item.Start);
     notification.Frame = CursorFrame - notification.StartFrame;
     notification.FrameCount = MsToFrames(item.Length());
+    // The other monitors show the item alone and keep its last frame while the cursor lies beside it, so
+    // their tools work at the item's nearest frame, as its page does. The playback monitor shows the item
+    // only while the cursor lies within it.
+    if (state.kind != kMonitorPlayback && notification.FrameCount > 0)
+        notification.Frame = std::clamp(notification.Frame, 0, notification.FrameCount - 1);
     notification.CompositionLength = MsToFrames(CompositionEndMs());
     notification.RenderQuality = kPreviewQuality;
     return notification;
@@ -67,13 +74,6 @@ bool IsWithinItem(const PreviewToolsNotifyStruct& notification) {
 
 int NotifyTools(PreviewToolsNotifyStruct& notification) {
     return OpenEffectPage.tools.Notify(OpenEffectPage.instance, OpenEffectPage.effectNumber, &notification);
-}
-
-// Tools that draw the frame themselves draw the item's last frame on the monitors that show the item alone;
-// the playback monitor shows the item only while the cursor lies within it.
-bool HandsToTools(const MonitorState& state, const PreviewToolsNotifyStruct& notification) {
-    const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
-    return IsWithinItem(notification) || (toolsDrawFrame && state.kind != kMonitorPlayback);
 }
 
 void DrawTools(PreviewToolsNotifyStruct& notification) {
@@ -199,7 +199,7 @@ void PaintMonitor(MonitorRecord& record) {
         return DrawPicture(record.window, dc, state);
     }
     PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
-    const bool handed = HandsToTools(state, notification);
+    const bool handed = IsWithinItem(notification);
     if (!handed || !(OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame))
         DrawPicture(record.window, dc, state);
     if (handed) DrawTools(notification);

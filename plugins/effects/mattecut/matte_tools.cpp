@@ -332,8 +332,8 @@ private:
         if (!key) return 0;
         // A press beside every anchor leaves the selected nodes as they are.
         const auto hit = [&](const MatteNode& node) { return Near(node.anchor, Point()); };
-        if (!std::ranges::any_of(key->shapes,
-                                 [&](const MatteShape& shape) { return std::ranges::any_of(shape.nodes, hit); }))
+        if (!std::ranges::any_of(
+                key->shapes, [&](const MatteShape& shape) { return std::ranges::any_of(shape.nodes, hit); }))
             return 0;
         for (MatteShape& shape : key->shapes) {
             for (MatteNode& node : shape.nodes) {

@@ -86,7 +86,8 @@ protected:
                   kSetupPageOpen);
         EnumChildWindows(parent_.Get(), FindTool, reinterpret_cast<LPARAM>(&tool_));
         ASSERT_TRUE(tool_);
-        ASSERT_EQ(told.tools.Flags, MonitorFlag::kSource | MonitorFlag::kResult | MonitorFlag::kToolDrawsFrame);
+        ASSERT_EQ(told.tools.Flags,
+                  MonitorFlag::kSource | MonitorFlag::kResult | MonitorFlag::kToolDrawsFrame);
         memory_.Reset(CreateCompatibleDC(nullptr));
         surface_.Reset(CreateCompatibleBitmap(monitorDc_ = GetDC(monitor_.Get()), 400, 300));
         SelectObject(memory_.Get(), surface_.Get());
