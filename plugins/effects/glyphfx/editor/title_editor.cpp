@@ -175,6 +175,7 @@ void TitleEditor::SendUpdate(bool contentChanged) {
     }
     ParamChangeRecord record;
     record.Flags = 1;
+    record.Reserved[1] = 1;  // as every module fills it
     record.Params = block_.empty() ? nullptr : block_.data();
     record.ParamsSize = static_cast<int32_t>(block_.size());
     record.Frame = title_.GetFrame();
@@ -257,7 +258,10 @@ void TitleEditor::Hook(const PreviewToolsNotifyStruct& notification) {
     Hooked& hooked = program ? monitor_ : edit_;
     if (hooked.window) return;
     hooked.window = window;
-    if (!program) {
+    hooked.agent = program ? &monitorAgent_ : &title_.PreviewAgent();
+    if (program) {
+        monitorAgent_.SetWindow(window);
+    } else {
         editWindow_ = window;
         const TitleLock lock(title_);
         title_.PreviewAgent().SetWindow(window);
@@ -275,7 +279,10 @@ void TitleEditor::TakePicturePlace(Hooked& hooked, const PreviewToolsNotifyStruc
     hooked.origin = {notification.PictureLeft, notification.PictureTop};
     hooked.view = {notification.PictureRight - notification.PictureLeft,
                    notification.PictureBottom - notification.PictureTop};
-    if (&hooked == &edit_) title_.PreviewAgent().SetViewSize(hooked.view.cx, hooked.view.cy);
+    if (!hooked.agent) return;
+    if (hooked.agent == &monitorAgent_) monitorAgent_.SetSize(title_.GetWidth(), title_.GetHeight());
+    hooked.agent->SetViewSize(hooked.view.cx, hooked.view.cy);
+    hooked.agent->SetViewOrigin(hooked.origin);
 }
 
 void TitleEditor::Unhook(Hooked& hooked) {
@@ -285,6 +292,8 @@ void TitleEditor::Unhook(Hooked& hooked) {
         SetWindowLongPtrA(hooked.window, PreviewLong::kToolData, 0);
     }
     if (hooked.window == editWindow_) editWindow_ = nullptr;
+    if (hooked.agent == editingAgent_) editingAgent_ = nullptr;
+    if (hooked.agent == &monitorAgent_) monitorAgent_.SetWindow(nullptr);
     hooked = {};
 }
 
@@ -320,7 +329,7 @@ LRESULT TitleEditor::OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lPa
         }
         case kPlaceCaretMessage: {
             const TitleLock lock(title_);
-            if (CTextGlyph* text = EditedText(); text && editingAgent_ == &title_.PreviewAgent()) {
+            if (CTextGlyph* text = EditedText(); text && editingAgent_ == hooked.agent) {
                 text->UpdateCaret(*editingAgent_);
             }
             return 0;
@@ -476,10 +485,6 @@ void TitleEditor::PaintEdit(HWND window, HDC dc) {
     SetViewportOrgEx(buffer, 0, 0, nullptr);
     if (!showTrackers_) return;
     DrawTrackers(edit_, buffer);
-    if (CTextGlyph* text = EditedText(); text && text->IsPlaceholderSelected() && editingAgent_ == &agent) {
-        const RECT selected = ClientRectOf(edit_, *text);
-        InvertRect(buffer, &selected);
-    }
     if (title_.ShowSafeTitleArea()) {
         const int insetX = win::Width(picture) / 10;
         const int insetY = win::Height(picture) / 10;
@@ -521,7 +526,7 @@ bool TitleEditor::OnSetCursor(HWND window, UINT hitTest) {
         const CGlyph& glyph = *tree.At(index);
         if (!glyph.IsSelected()) continue;
         CSelectionTracker tracker(title_.ShowSelectionBorder());
-        PrepareTracker(tracker, *hooked, glyph, !primary || &glyph == primary);
+        PrepareTracker(tracker, *hooked, glyph, &glyph == primary);
         if (tracker.HitTest(point) != kit::RectTracker::kNothing) return tracker.SetCursor(window, hitTest);
     }
     return false;
@@ -547,7 +552,7 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
     Hooked* hookedWindow = HookOf(window);
     if (!hookedWindow) return;
     const Hooked& hooked = *hookedWindow;
-    CAlphaAgent& agent = title_.PreviewAgent();
+    CAlphaAgent& agent = *hooked.agent;
     const bool shift = keys & MK_SHIFT;
     const bool control = keys & MK_CONTROL;
     CSelectionTracker tracker(title_.ShowSelectionBorder());
@@ -621,9 +626,9 @@ void TitleEditor::Press(HWND window, POINT point, UINT keys) {
                 }
             } else if (hit != primary) {
                 title_.Select(hit);
-            } else if (auto* text = dynamic_cast<CTextGlyph*>(hit); groupMove && text && &hooked == &edit_) {
+            } else if (auto* text = dynamic_cast<CTextGlyph*>(hit); groupMove && text) {
                 if (editingAgent_ && editingAgent_ != &agent) text->SetEditing(false);
-                const POINT view{point.x - edit_.origin.x, point.y - edit_.origin.y};
+                const POINT view{point.x - hooked.origin.x, point.y - hooked.origin.y};
                 text->BeginEditAt(agent, view);
                 editingAgent_ = &agent;
                 text->UpdateCaret(agent);
@@ -679,9 +684,9 @@ bool TitleEditor::OnKeyDown(HWND window, int key) {
         const TitleLock lock(title_);
         CGlyph* primary = title_.GetPrimarySelection();
         if (!primary) return false;
-        if (auto* text = dynamic_cast<CTextGlyph*>(primary);
-            text && text->HandleKey(key, title_.PreviewAgent())) {
-            text->UpdateCaret(title_.PreviewAgent());
+        CAlphaAgent& view = editingAgent_ ? *editingAgent_ : *HookOf(window)->agent;
+        if (auto* text = dynamic_cast<CTextGlyph*>(primary); text && text->HandleKey(key, view)) {
+            text->UpdateCaret(view);
             InvalidateRect(window, nullptr, FALSE);
             return true;
         }
