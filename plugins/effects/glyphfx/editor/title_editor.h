@@ -77,6 +77,7 @@ private:
         CAlphaAgent* agent = nullptr;  // maps the picture to the image, and holds the caret's window
     };
 
+    static int Clamped(int frame, int count);
     static LRESULT CALLBACK HookedProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK NotifierProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
     LRESULT OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lParam);
