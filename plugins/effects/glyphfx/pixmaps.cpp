@@ -231,9 +231,11 @@ inline uint32_t* BlendOneColorQuads(uint32_t* target, uint32_t* end, const uint3
         const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sum, inverse), 40);
         const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(sum, 32), inverse), 40);
         const __m128i alpha = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+        // Where the letter leaves all four uncovered the output is not even read.
+        if (_mm_movemask_ps(_mm_castsi128_ps(keep)) == 0xF) continue;
         const __m128i before = load(target);
         const __m128i source = _mm_or_si128(color, _mm_slli_epi32(alpha, 24));
-        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
         const __m128i plain =
             _mm_or_si128(_mm_cmpeq_epi32(alpha, opaque), _mm_cmpeq_epi32(_mm_srli_epi32(before, 24), zero));
         const __m128i result = _mm_or_si128(_mm_and_si128(keep, before), _mm_andnot_si128(keep, source));
