@@ -517,8 +517,20 @@ TEST_F(TitleEditing, AClickIntoTheSelectedTextEditsItAtThatPointInEitherMonitor)
         EXPECT_LT(caret, 4);
         SendMessageA(row.window, WM_CHAR, 'x', 1);
         EXPECT_EQ(text->Text(), std::string("text").insert(static_cast<size_t>(caret), "x"));
+        RedrawWindow(Monitor(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         SendMessageA(row.window, WM_KEYDOWN, VK_LEFT, 1);
         EXPECT_EQ(text->CaretIndex(), caret);
+        // The caret shows in this window, inside the text's box there.
+        GUITHREADINFO shown{.cbSize = sizeof(GUITHREADINFO)};
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &shown));
+        EXPECT_EQ(shown.hwndCaret, row.window);
+        const RECT box{row.origin.x + RoundHalfAway(at.first), row.origin.y + RoundHalfAway(at.second),
+                       row.origin.x + RoundHalfAway(at.first + size.first),
+                       row.origin.y + RoundHalfAway(at.second + size.second)};
+        EXPECT_GT(shown.rcCaret.left, box.left);
+        EXPECT_LT(shown.rcCaret.left, box.right);
+        EXPECT_GE(shown.rcCaret.top, box.top);
+        EXPECT_LE(shown.rcCaret.bottom, box.bottom);
         SendMessageA(row.window, WM_CHAR, 26, 1);  // Ctrl+Z
         EXPECT_EQ(text->Text(), "text");
         AltKey('D');

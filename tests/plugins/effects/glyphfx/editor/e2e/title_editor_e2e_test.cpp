@@ -87,7 +87,7 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Key('T', {VK_MENU});
     editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
     editor.Sync();
-    editor.SaveScreenshot("title_editor_placeholder");
+    editor.SaveScreenshot("title_editor_editing");
     editor.Type("Corvel");
     editor.Key('G', {VK_MENU});
     editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
@@ -197,6 +197,8 @@ TEST_F(TitleEditorDefaultLayout, TypesInThePlaybackMonitorAndUndoesAPickedColour
     editor.Click(monitor, InMonitor(monitor, 4, 10));  // into the new text, before its first letter
     editor.Type("HI");
     for (int i = 0; i < 4; ++i) editor.Key(VK_DELETE);
+    editor.Sync();
+    editor.SaveScreenshot("title_default_caret", monitor);
     editor.Click(monitor, {client.right - 4, client.bottom - 4});
     editor.Sync();
     editor.SaveScreenshot("title_default_typed");
