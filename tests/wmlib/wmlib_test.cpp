@@ -267,6 +267,47 @@ TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
     EXPECT_EQ(got[1920 * 2], 0x1234);
 }
 
+// A 20-bit set holds, in its words in time order, two samples in every five bytes (the upper 16 bits of each
+// at bytes 0-1 and 3-4). ffmpeg writes no such frame: its 16-bit frame is marked 20-bit, and ffmpeg's own
+// decoding of the 16-bit words tells what those words are in time order.
+TEST(DvAudio, TwentyBitSetsGiveTheUpperSixteenBitsOfEachSample) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
+        "sine=frequency=1000:sample_rate=48000,aeval='val(0)|-val(0)/2' -t 0.2 -target pal-dv clip.dv");
+    const std::vector<int16_t> words = test::DecodeSamples("clip.dv");
+    Bytes frame = test::ReadBytes("clip.dv");
+    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
+    frame.resize(media::dv::kFrameSize625);
+    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
+        if (frame[block] >> 5 == 3 && frame[block + 3] == 0x50)
+            frame[block + 7] = (frame[block + 7] & ~7) | 2;
+    }
+    ASSERT_EQ(2, media::dv::AnalyzeFrame(frame).sets[0].quantization);
+    ASSERT_GE(words.size(), 1920u * 2);
+    // The bytes of one channel's words, big-endian as the frame holds them.
+    const auto wordBytes = [&](int channel) {
+        Bytes bytes;
+        for (size_t t = 0; t < 1920; ++t) {
+            const auto word = static_cast<uint16_t>(words[2 * t + channel]);
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+        }
+        return bytes;
+    };
+    std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
+    ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
+    for (const int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        const Bytes bytes = wordBytes(channel);
+        int differing = 0;
+        for (size_t k = 0; 5 * (k / 2) + 5 <= bytes.size(); ++k) {
+            const size_t at = 5 * (k / 2) + 3 * (k % 2);
+            const auto sample = static_cast<int16_t>(bytes[at] << 8 | bytes[at + 1]);
+            if (got[2 * k + channel] != (sample == INT16_MIN ? INT16_MIN + 1 : sample)) ++differing;
+        }
+        EXPECT_EQ(0, differing);
+    }
+}
+
 }  // namespace
 
 namespace {
