@@ -62,6 +62,17 @@ void ShowPlainMessage(const char* text) {
 
 }  // namespace
 
+bool PauseGraph(IMediaFilter& graph) {
+    const int64_t giveUp = win::NowMs() + kPauseGiveUpMs;
+    for (HRESULT paused = graph.Pause(); paused != S_OK; paused = graph.Pause()) {
+        FILTER_STATE state = State_Stopped;
+        graph.GetState(40, &state);
+        if (state == State_Stopped || win::NowMs() > giveUp) return false;
+        if (state == State_Paused) break;
+    }
+    return true;
+}
+
 bool CDVOutput::s_bDeviceErrDisplayed = false;
 
 CDVOutput::CDVOutput(OpenSinkStruct* open)
@@ -163,6 +174,8 @@ void CDVOutput::DestroyAllFilters() {
 HRESULT CDVOutput::AddDeviceFilter() {
     DVDeviceList devices;
     devices.Enumerate();
+    // A port stored while more devices were plugged in plays to the last one there is.
+    settings_.dvPort = devices.ClampPort(settings_.dvPort);
     const auto moniker = devices.At(settings_.dvPort);
     if (!moniker) return E_FAIL;
     win::ComPtr<IBaseFilter> device;
@@ -271,13 +284,7 @@ bool CDVOutput::StopSink() {
     positions(graphAt, muxAt);
     // What is queued plays out before the pause.
     if (muxAt > graphAt) Sleep(40 + static_cast<DWORD>((muxAt - graphAt) * 0.0001));
-    const int64_t giveUp = win::NowMs() + kPauseGiveUpMs;
-    for (HRESULT paused = mediaFilter_->Pause(); paused != S_OK; paused = mediaFilter_->Pause()) {
-        FILTER_STATE state = State_Stopped;
-        mediaFilter_->GetState(40, &state);
-        if (state == State_Stopped || win::NowMs() > giveUp) return false;
-        if (state == State_Paused) break;
-    }
+    if (!PauseGraph(*mediaFilter_.Get())) return false;
     positions(graphAt, muxAt);
     const LONGLONG gap = std::max<LONGLONG>(graphAt - muxAt, 0);
     deviceFeed_->SetTimes(muxAt, gap);
@@ -313,6 +320,11 @@ bool CDVOutput::SinkAddFullBuffer(SinkBufferStruct& frame) {
     if (frame.Flags & SinkBufferFlag::kSkip) {
         deviceFeed_->FreeBuffer(frame.Buffer);
         return true;
+    }
+    // The feeds refuse an empty frame without touching its buffer, which is the sink's all the same.
+    if (frame.Format.ImageSize == 0) {
+        deviceFeed_->FreeBuffer(frame.Buffer);
+        return false;
     }
     if (media::EqualNoCase(frame.Format.Guid, FormatId::kDv))
         return SUCCEEDED(deviceFeed_->DeliverBuffer(&frame));
