@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "libs/media/avi_headers.h"
@@ -244,20 +245,33 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
     for (const auto& c : cases) EXPECT_EQ(media::dv::Expand12Bit(c.code), c.sample) << std::hex << c.code;
 }
 
+// The first frame of a PAL DV clip of ffmpeg's, with the sound of `sound` (lavfi's), and what ffmpeg decodes
+// of the clip's sound. `change` may rewrite the AAUX source pack of each audio block, given its set.
+struct PalDvClip {
+    Bytes frame;
+    std::vector<int16_t> sound;
+};
+
+PalDvClip MakePalDvClip(const std::string& sound, const std::function<void(int set, uint8_t* pack)>& change) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i " + sound +
+                 " -t 0.2 -target pal-dv clip.dv");
+    PalDvClip clip{test::ReadBytes("clip.dv"), test::DecodeSamples("clip.dv")};
+    EXPECT_GE(clip.frame.size(), media::dv::kFrameSize625);
+    clip.frame.resize(media::dv::kFrameSize625);
+    for (size_t block = 0; block < clip.frame.size(); block += media::dv::kBlockSize) {
+        uint8_t* pack = &clip.frame[block + 3];
+        if (clip.frame[block] >> 5 == 3 && pack[0] == 0x50) change(clip.frame[block + 1] >> 4 >= 6, pack);
+    }
+    return clip;
+}
+
 // When the second set announces fewer samples than the first, the instants between are silence, not
 // whatever the buffer held from an earlier frame.
 TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-        "-t 0.2 -target pal-dv clip.dv");
-    const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
-    Bytes frame = test::ReadBytes("clip.dv");
-    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
-    frame.resize(media::dv::kFrameSize625);
-    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
-        const bool audio = frame[block] >> 5 == 3, secondSet = frame[block + 1] >> 4 >= 6;
-        if (audio && secondSet && frame[block + 3] == 0x50) frame[block + 4] -= 10;  // AF_SIZE
-    }
+    const auto [frame, expected] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000", [](int set, uint8_t* pack) {
+            if (set == 1) pack[1] -= 10;  // AF_SIZE
+        });
     std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
     ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
     ASSERT_GE(expected.size(), 1920u * 2);
@@ -271,17 +285,9 @@ TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
 // at bytes 0-1 and 3-4). ffmpeg writes no such frame: its 16-bit frame is marked 20-bit, and ffmpeg's own
 // decoding of the 16-bit words tells what those words are in time order.
 TEST(DvAudio, TwentyBitSetsGiveTheUpperSixteenBitsOfEachSample) {
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
-        "sine=frequency=1000:sample_rate=48000,aeval='val(0)|-val(0)/2' -t 0.2 -target pal-dv clip.dv");
-    const std::vector<int16_t> words = test::DecodeSamples("clip.dv");
-    Bytes frame = test::ReadBytes("clip.dv");
-    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
-    frame.resize(media::dv::kFrameSize625);
-    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
-        if (frame[block] >> 5 == 3 && frame[block + 3] == 0x50)
-            frame[block + 7] = (frame[block + 7] & ~7) | 2;
-    }
+    const auto [frame, words] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000,aeval='val(0)|-val(0)/2'",
+                      [](int, uint8_t* pack) { pack[4] = (pack[4] & ~7) | 2; });  // QU
     ASSERT_EQ(2, media::dv::AnalyzeFrame(frame).sets[0].quantization);
     ASSERT_GE(words.size(), 1920u * 2);
     // The bytes of one channel's words, big-endian as the frame holds them.

@@ -376,6 +376,18 @@ protected:
         return *reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(camera, name)));
     }
 
+    // Turned on in the dialog, since the setting is read when the dialog opens.
+    void NotifyOnDisconnect() {
+        OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
+        InterfaceInfoStruct info;
+        ASSERT_EQ(1, Query(info));
+        SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                                  .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+        test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+        CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    }
+
     void* Open() {
         InterfaceInfoStruct info;
         EXPECT_EQ(1, Query(info));
@@ -614,14 +626,7 @@ TEST_F(DvCameraCapture, TheDialogShowsAndStoresAPortBeyondTheDevicesAsTheLastOne
 // Plugging in some other device tells the recorder that the nodes changed: the capture goes on. When the
 // camera is gone from the system, the graph is built anew.
 TEST_F(DvCameraCapture, OnlyTheCamerasLeavingTheSystemRebuildsTheGraph) {
-    OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
-    InterfaceInfoStruct info;
-    ASSERT_EQ(1, Query(info));
-    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    NotifyOnDisconnect();
 
     void* recorder = Open();
     const HWND notify = FindWindowA("DV Notify", "Caption");
@@ -682,15 +687,7 @@ TEST_F(DvCameraCapture, AStoppedDeckIsPausedForThePauseDelayBeforeTheGraph) {
 
 // Unplugged, the camera is missed; plugged in again, the graph is built anew and captures as before.
 TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAgain) {
-    OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
-    InterfaceInfoStruct info;
-    ASSERT_EQ(1, Query(info));
-    // The setting is read when the dialog opens.
-    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    NotifyOnDisconnect();
 
     void* recorder = Open();
     EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "first", 1000), kParked), 10u);

@@ -39,17 +39,34 @@ public:
     }
 };
 
-class DvPrint : public BinsFixture {
+// The camera stand-in plugged in, over the stand-ins of the system's DV filters, and an NTSC DV project, as
+// the camera's tape is, played out to it.
+class DvCameraEditor : public BinsFixture {
 protected:
-    DvPrint() {
+    DvCameraEditor() {
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
-
-        // An NTSC DV project, as the camera's tape is.
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "720");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "480");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "29970026");
         editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
+    }
+
+    ~DvCameraEditor() override {
+        editor.Kill();
+        test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
+    }
+
+    InstalledFilters filters;
+
+    // In the editor's folder, where it runs.
+    static std::string Recording() { return test::Scratch("corvel\\camera.dv"); }
+};
+
+class DvPrint : public DvCameraEditor {
+protected:
+    DvPrint() {
         editor.WriteSetting("DDRAWSINK", "DV Port", "0");
         // The program lies ten seconds into the tape, so that it is inserted rather than crash recorded.
         editor.WriteSetting("OUTPUT_SETTINGS", "TimelineOffset", "10000");
@@ -68,14 +85,6 @@ protected:
                 colour));
     }
 
-    ~DvPrint() override {
-        editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
-    }
-
-    InstalledFilters filters;
-
     // A second of red pictures, then one of blue, with a 1 kHz tone all through.
     void AddProgram() {
         const double half = kProgramFrames / 2 * 1001.0 / 30000;
@@ -87,9 +96,6 @@ protected:
         editor.AddFile(test::Scratch("program.avi"));
         QuickAdd(0);
     }
-
-    // In the editor's folder, where it runs.
-    static std::string Recording() { return test::Scratch("corvel\\camera.dv"); }
 };
 
 TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
@@ -207,33 +213,19 @@ TEST_F(DvOutputWithoutDevice, EachStartAsksForItAndCancelPlaysOnTheDisplayUntilI
 
 // With one camera plugged in and a port beyond it stored, the output takes that camera at every start, and
 // its settings show it.
-class DvOutputPortBeyondTheCameras : public BinsFixture {
+class DvOutputPortBeyondTheCameras : public DvCameraEditor {
 protected:
     DvOutputPortBeyondTheCameras() {
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "720");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "480");
-        editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "29970026");
-        editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
         editor.WriteSetting("DDRAWSINK", "DV Port", "3");
         editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
     }
-    ~DvOutputPortBeyondTheCameras() override {
-        editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
-    }
-
-    InstalledFilters filters;
 };
 
 TEST_F(DvOutputPortBeyondTheCameras, EachStartPlaysToTheCameraAndTheSettingsShowIt) {
     Start();
     // The camera opens its recording when the output's graph takes it.
-    editor.WaitUntil("the output to take the camera", [] {
-        return GetFileAttributesA(test::Scratch("corvel\\camera.dv").c_str()) != INVALID_FILE_ATTRIBUTES;
-    });
+    editor.WaitUntil("the output to take the camera",
+                     [] { return GetFileAttributesA(Recording().c_str()) != INVALID_FILE_ATTRIBUTES; });
     editor.Sync();
     const HWND front = editor.FrontDialog();
     ASSERT_FALSE(test::Editor::IsMessageBox(front)) << test::Editor::MessageText(front);
