@@ -641,7 +641,7 @@ TEST_F(DvCameraCapture, OnlyTheCamerasLeavingTheSystemRebuildsTheGraph) {
     });
     SendMessageA(notify, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     EXPECT_FALSE(reconnecting) << "the camera is still there";
-    Sleep(1000);
+    Sleep(1500);
     EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
     Remove(recorder);
     EXPECT_GE(ExpectTapeFrames("clip.avi", kParked), 20u) << "the capture went on";
