@@ -105,6 +105,13 @@ CDVOutput::CDVOutput(OpenSinkStruct* open)
     info_.ImageFormatCount = 2;
     info_.DisplayCapabilities = 2;
 
+    // A port stored while more devices were plugged in plays to the last one there is. Rebuilds keep to the
+    // device taken here.
+    {
+        DVDeviceList devices;
+        devices.Enumerate();
+        settings_.dvPort = devices.ClampPort(settings_.dvPort);
+    }
     if (!CreateAllFilters()) return;
     valid_ = true;
     about_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT", IMAGE_BITMAP, 0, 0, 0)));
@@ -174,8 +181,6 @@ void CDVOutput::DestroyAllFilters() {
 HRESULT CDVOutput::AddDeviceFilter() {
     DVDeviceList devices;
     devices.Enumerate();
-    // A port stored while more devices were plugged in plays to the last one there is.
-    settings_.dvPort = devices.ClampPort(settings_.dvPort);
     const auto moniker = devices.At(settings_.dvPort);
     if (!moniker) return E_FAIL;
     win::ComPtr<IBaseFilter> device;
