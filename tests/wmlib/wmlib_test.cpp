@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "libs/media/avi_headers.h"
@@ -342,20 +343,33 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
     for (const auto& c : cases) EXPECT_EQ(media::dv::Expand12Bit(c.code), c.sample) << std::hex << c.code;
 }
 
+// The first frame of a PAL DV clip of ffmpeg's, with the sound of `sound` (lavfi's), and what ffmpeg decodes
+// of the clip's sound. `change` may rewrite the AAUX source pack of each audio block, given its set.
+struct PalDvClip {
+    Bytes frame;
+    std::vector<int16_t> sound;
+};
+
+PalDvClip MakePalDvClip(const std::string& sound, const std::function<void(int set, uint8_t* pack)>& change) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i " + sound +
+                 " -t 0.2 -target pal-dv clip.dv");
+    PalDvClip clip{test::ReadBytes("clip.dv"), test::DecodeSamples("clip.dv")};
+    EXPECT_GE(clip.frame.size(), media::dv::kFrameSize625);
+    clip.frame.resize(media::dv::kFrameSize625);
+    for (size_t block = 0; block < clip.frame.size(); block += media::dv::kBlockSize) {
+        uint8_t* pack = &clip.frame[block + 3];
+        if (clip.frame[block] >> 5 == 3 && pack[0] == 0x50) change(clip.frame[block + 1] >> 4 >= 6, pack);
+    }
+    return clip;
+}
+
 // When the second set announces fewer samples than the first, the instants between are silence, not
 // whatever the buffer held from an earlier frame.
 TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-        "-t 0.2 -target pal-dv clip.dv");
-    const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
-    Bytes frame = test::ReadBytes("clip.dv");
-    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
-    frame.resize(media::dv::kFrameSize625);
-    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
-        const bool audio = frame[block] >> 5 == 3, secondSet = frame[block + 1] >> 4 >= 6;
-        if (audio && secondSet && frame[block + 3] == 0x50) frame[block + 4] -= 10;  // AF_SIZE
-    }
+    const auto [frame, expected] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000", [](int set, uint8_t* pack) {
+            if (set == 1) pack[1] -= 10;  // AF_SIZE
+        });
     std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
     ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
     ASSERT_GE(expected.size(), 1920u * 2);
@@ -363,6 +377,39 @@ TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
     EXPECT_TRUE(
         std::all_of(got.begin() + 1910 * 2, got.begin() + 1920 * 2, [](int16_t s) { return s == 0; }));
     EXPECT_EQ(got[1920 * 2], 0x1234);
+}
+
+// A 20-bit set holds, in its words in time order, two samples in every five bytes (the upper 16 bits of each
+// at bytes 0-1 and 3-4). ffmpeg writes no such frame: its 16-bit frame is marked 20-bit, and ffmpeg's own
+// decoding of the 16-bit words tells what those words are in time order.
+TEST(DvAudio, TwentyBitSetsGiveTheUpperSixteenBitsOfEachSample) {
+    const auto [frame, words] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000,aeval='val(0)|-val(0)/2'",
+                      [](int, uint8_t* pack) { pack[4] = (pack[4] & ~7) | 2; });  // QU
+    ASSERT_EQ(2, media::dv::AnalyzeFrame(frame).sets[0].quantization);
+    ASSERT_GE(words.size(), 1920u * 2);
+    // The bytes of one channel's words, big-endian as the frame holds them.
+    const auto wordBytes = [&](int channel) {
+        Bytes bytes;
+        for (size_t t = 0; t < 1920; ++t) {
+            const auto word = static_cast<uint16_t>(words[2 * t + channel]);
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+        }
+        return bytes;
+    };
+    std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
+    ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
+    for (const int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        const Bytes bytes = wordBytes(channel);
+        int differing = 0;
+        for (size_t k = 0; 5 * (k / 2) + 5 <= bytes.size(); ++k) {
+            const size_t at = 5 * (k / 2) + 3 * (k % 2);
+            const auto sample = static_cast<int16_t>(bytes[at] << 8 | bytes[at + 1]);
+            if (got[2 * k + channel] != (sample == INT16_MIN ? INT16_MIN + 1 : sample)) ++differing;
+        }
+        EXPECT_EQ(0, differing);
+    }
 }
 
 }  // namespace
