@@ -308,7 +308,10 @@ win::Lock JobLock;
 
 void ShowTapeMessage(TextId id) {
     const TapeJob* job = Job;
-    const bool batch = !job || job->batch;
+    ShowTapeMessage(id, !job || job->batch);
+}
+
+void ShowTapeMessage(TextId id, bool batch) {
     MyMessageBox(id, MyLoadString(batch ? Text::TapeBatchCaption : Text::TapePrintCaption), "",
                  kTapeMessageBox);
 }

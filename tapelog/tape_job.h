@@ -155,8 +155,10 @@ extern win::Lock JobLock;
 // Frames a second of the job's timecode; a job that learns none keeps the last one's.
 inline std::atomic<int> FrameRate = 30;
 
-// Every numbered message of the tape window, captioned with the job's kind.
+// Every numbered message of the tape window, captioned with the job's kind, or with the kind given before
+// the job exists.
 void ShowTapeMessage(TextId id);
+void ShowTapeMessage(TextId id, bool batch);
 
 // End what runs, on the request of a stop; each leaves its idle flag to the caller.
 void StopRun();

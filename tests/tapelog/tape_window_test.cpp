@@ -422,6 +422,7 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
                         nullptr, 0, nullptr, 0, ""),
                   nullptr);
         EXPECT_EQ(messages.Count(Text::TapeNoPlaybackDevice), 1);
+        EXPECT_EQ(messages.Captions(), std::vector<std::string>{"Print To Tape"});
     }
     PrintedIn = -1;
     PrintCalls = 0;
