@@ -89,7 +89,7 @@ protected:
         const Ini ini = OpenIni();
         ini->SetString("DeckControl", "Model", "");
         for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut", "QueueDelayPTT",
-                                "BoardDelayPTT"}) {
+                                "BoardDelayPTT", "Stop Recording at the End"}) {
             ini->SetString("DeckControl", key, nullptr);
         }
     }
@@ -621,6 +621,45 @@ TEST_F(TapePrint, ACrashRecordStopsWhenTheProgramAndTheBoardDelayHavePlayed) {
     EXPECT_LE(recorded, 55 + 10);
     const std::string calls = DeckCalls();
     EXPECT_NE(calls.find("Stop", calls.find("Record 0")), std::string::npos) << calls;
+}
+
+TEST_F(TapePrint, ACrashRecordThatTheUserDeclinesOrStopsIsInterrupted) {
+    // No when asked to play; Stop while the program plays for its time; Stop before a deck that says nothing
+    // has reached the first event.
+    enum class End { DeclinePlaying, StopPlaying, StopSilentDeck };
+    const Player video(test::Fake("blank_player.vxf"));
+    Set("Stop Recording at the End", "1");
+    for (const End end : {End::DeclinePlaying, End::StopPlaying, End::StopSilentDeck}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Fake<void()>("FakeDeck_Reset")();
+        Fake<void(int64_t)>("FakeDeck_SetPosition")(3000);
+        if (end == End::StopSilentDeck)
+            Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kRecord, 3);
+        const test::Messages messages([&](const std::string& text) {
+            const bool asksToPlay = text.starts_with("Ready to start your video playing");
+            return end == End::DeclinePlaying && asksToPlay ? IDNO : IDYES;
+        });
+        // A minute of program from 00:00:04:00, which a crash record would record for a minute.
+        ASSERT_NE(Print(video, nullptr, 100, 1500), nullptr);
+        PostMessageA(window_, WM_COMMAND, 28, 0);
+        if (end == End::StopPlaying) {
+            ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeReadyToPlay) == 1; }, 10'000));
+        }
+        if (end != End::DeclinePlaying) {
+            ASSERT_TRUE(test::WaitUntil([&] { return Recorded(); }, 10'000));
+            PostMessageA(window_, WM_COMMAND, 6, 0);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintInterrupted) == 1; }, 10'000))
+            << testing::PrintToString(messages.Texts()) << DeckCalls();
+        EXPECT_EQ(messages.Count(Text::TapePrintCompleted), 0) << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(messages.Count(Text::TapeReadyToPlay), end == End::StopSilentDeck ? 0 : 1);
+        const std::string calls = DeckCalls();
+        EXPECT_NE(calls.find(end == End::DeclinePlaying ? "Stop" : "Kill", calls.find("Record 0")),
+                  std::string::npos)
+            << calls;
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    }
 }
 
 TEST_F(TapePrint, AnAudioPlayerThatDoesNotStartStopsTheDeckAndTheRun) {
