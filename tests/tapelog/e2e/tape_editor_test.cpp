@@ -254,4 +254,33 @@ TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     EXPECT_NE(calls.find("Stop ", calls.find("Record 0")), std::string::npos) << calls;
 }
 
+TEST_F(TapePrint, AStopDuringACrashRecordInterruptsThePrint) {
+    Start();
+    AddMovie("long.avi", 20, true);
+    QuickAdd(0);
+    // File > Print to Tape > Print to Tape RT (ALL): the thirteenth entry of the menu, and its first.
+    editor.Click(editor.Main(), {12, -10});
+    for (int entry = 0; entry < 13; ++entry) editor.Key(VK_DOWN);
+    editor.Key(VK_RIGHT);
+    editor.Key(VK_RETURN);
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+    editor.Click(GetDlgItem(tape, kPrint));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Do you want to crash record your project", IDYES);
+    editor.AnswerMessage("Ready to start your video playing", IDYES);
+    editor.AnswerMessage("Unable to finish batch capturing");
+    // Twenty seconds of program are being recorded.
+    editor.SaveScreenshot("tape_print_recording", tape);
+    editor.Click(GetDlgItem(tape, kStop));
+    editor.AnswerMessage("The print to tape process has been interrupted");
+    editor.SaveScreenshot("tape_print_stopped", tape);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tape, kExit)));
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Kill", calls.find("Record 0")), std::string::npos) << calls;
+}
+
 }  // namespace
