@@ -99,13 +99,17 @@ protected:
             << "[Deck]\nPlaySpeed=0.5\nLog=" << test::Scratch("deck.log") << "\n";
     }
 
-    // Into the first row; answers the row's window.
-    HWND LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name) {
-        const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    // The first row's window; a run's sort makes the rows' windows anew.
+    static HWND FirstRow(HWND tape) {
+        return GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    }
+
+    // Into the first row.
+    void LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name) {
+        const HWND row = FirstRow(tape);
         TypeInto(GetDlgItem(row, kInCell), in);
         TypeInto(GetDlgItem(row, kOutCell), out);
         TypeInto(GetDlgItem(row, kFileCell), name);
-        return row;
     }
 
     void TypeInto(HWND cell, const std::string& text) { test::TypeIntoCell(editor, cell, text); }
@@ -145,7 +149,7 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
 TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     Start();
     const HWND tape = OpenBatchCapture();
-    const HWND row = LogClip(tape, "00:00:10:00", "00:00:20:00", "cut");
+    LogClip(tape, "00:00:10:00", "00:00:20:00", "cut");
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     const HWND timecode = GetDlgItem(tape, kTimecode);
@@ -153,7 +157,7 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     editor.Click(GetDlgItem(tape, kStop));
     editor.AnswerMessage("The Batch Capture process has been interrupted.");
     // The row is checked still, and the file was closed: it reads.
-    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(FirstRow(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     const int frames =
         std::stoi(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
                               "csv=p=0 final/DEFAULT/cut.avi"));
@@ -167,12 +171,12 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
 TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
     Start();
     const HWND tape = OpenBatchCapture();
-    const HWND row = LogClip(tape, "00:00:05:00", "00:00:06:00", "early");
+    LogClip(tape, "00:00:05:00", "00:00:06:00", "early");
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Attempted to preroll to before beginning of tape.");
     editor.AnswerMessage("The capturing process has been interrupted");
-    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(FirstRow(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
@@ -191,7 +195,7 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
 
     // The clip comes back from the bin as captured before, to be checked again.
     tape = OpenBatchCapture();
-    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    const HWND row = FirstRow(tape);
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kFileCell)), "shore");
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kOutCell)), " 00:00:12:00");
     editor.Click(GetDlgItem(row, kCheckCell));
@@ -228,21 +232,33 @@ protected:
         std::ofstream(editor.Folder() + "tape_deck.ini")
             << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
     }
+
+    // A movie of that many seconds on the composition, printed from the File menu by a crash record, which
+    // plays; answers the tape window.
+    HWND CrashRecord(const std::string& movie, int seconds) {
+        AddMovie(movie, seconds, true);
+        QuickAdd(0);
+        // File > Print to Tape > Print to Tape RT (ALL): the thirteenth entry of the menu, and its first.
+        editor.Click(editor.Main(), {12, -10});
+        for (int entry = 0; entry < 13; ++entry) editor.Key(VK_DOWN);
+        editor.Key(VK_RIGHT);
+        editor.Key(VK_RETURN);
+        HWND tape = nullptr;
+        editor.WaitUntil("the tape window",
+                         [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+        editor.Click(GetDlgItem(tape, kPrint));
+        editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+        editor.AnswerMessage("Do you want to crash record your project", IDYES);
+        editor.AnswerMessage("Ready to start your video playing", IDYES);
+        // The blank player never says where it is.
+        editor.AnswerMessage("Unable to finish batch capturing");
+        return tape;
+    }
 };
 
 TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     Start();
-    AddMovie("clip.avi", 2, true);
-    QuickAdd(0);
-    editor.Command(IDM_PRINT_TO_TAPE_ALL);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
-    editor.Click(GetDlgItem(tape, kPrint));
-    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
-    editor.AnswerMessage("Do you want to crash record your project", IDYES);
-    editor.AnswerMessage("Ready to start your video playing", IDYES);
-    // The blank player never says where it is.
-    editor.AnswerMessage("Unable to finish batch capturing");
+    const HWND tape = CrashRecord("clip.avi", 2);
     editor.AnswerMessage("Print to tape completed");
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
@@ -256,20 +272,7 @@ TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
 
 TEST_F(TapePrint, AStopDuringACrashRecordInterruptsThePrint) {
     Start();
-    AddMovie("long.avi", 20, true);
-    QuickAdd(0);
-    // File > Print to Tape > Print to Tape RT (ALL): the thirteenth entry of the menu, and its first.
-    editor.Click(editor.Main(), {12, -10});
-    for (int entry = 0; entry < 13; ++entry) editor.Key(VK_DOWN);
-    editor.Key(VK_RIGHT);
-    editor.Key(VK_RETURN);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
-    editor.Click(GetDlgItem(tape, kPrint));
-    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
-    editor.AnswerMessage("Do you want to crash record your project", IDYES);
-    editor.AnswerMessage("Ready to start your video playing", IDYES);
-    editor.AnswerMessage("Unable to finish batch capturing");
+    const HWND tape = CrashRecord("long.avi", 20);
     // Twenty seconds of program are being recorded.
     editor.SaveScreenshot("tape_print_recording", tape);
     editor.Click(GetDlgItem(tape, kStop));
