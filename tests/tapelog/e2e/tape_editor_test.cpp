@@ -99,14 +99,15 @@ protected:
             << "[Deck]\nPlaySpeed=0.5\nLog=" << test::Scratch("deck.log") << "\n";
     }
 
-    // The first row's window; a run's sort makes the rows' windows anew.
-    static HWND FirstRow(HWND tape) {
-        return GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    // A row's window; a run's sort makes the rows' windows anew.
+    static HWND Row(HWND tape, int index = 0) {
+        return GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), index);
     }
 
-    // Into the first row.
-    void LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name) {
-        const HWND row = FirstRow(tape);
+    // Into a row of the list.
+    void LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name,
+                 int index = 0) {
+        const HWND row = Row(tape, index);
         TypeInto(GetDlgItem(row, kInCell), in);
         TypeInto(GetDlgItem(row, kOutCell), out);
         TypeInto(GetDlgItem(row, kFileCell), name);
@@ -157,12 +158,36 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     editor.Click(GetDlgItem(tape, kStop));
     editor.AnswerMessage("The Batch Capture process has been interrupted.");
     // The row is checked still, and the file was closed: it reads.
-    EXPECT_EQ(SendMessageA(GetDlgItem(FirstRow(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(Row(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     const int frames =
         std::stoi(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
                               "csv=p=0 final/DEFAULT/cut.avi"));
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 255);
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+}
+
+TEST_F(TapeCapture, ClipsLoggedOutOfOrderAreCapturedInTapeOrder) {
+    Start();
+    const HWND tape = OpenBatchCapture();
+    LogClip(tape, "00:00:20:00", "00:00:21:00", "later");
+    // Return in the last row gives the list a row more.
+    editor.Key(VK_RETURN);
+    editor.WaitUntil("a second row", [&] { return Row(tape, 1) != nullptr; });
+    LogClip(tape, "00:00:10:00", "00:00:11:00", "earlier", 1);
+    editor.SaveScreenshot("tape_out_of_order", tape);
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Batch Capture completed");
+    editor.SaveScreenshot("tape_in_order", tape);
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(Row(tape, 0), kFileCell)), "earlier");
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(Row(tape, 1), kFileCell)), "later");
+    const std::string calls = DeckCalls();
+    const size_t earlier = calls.find("Play 0 250 280");
+    ASSERT_NE(earlier, std::string::npos) << calls;
+    EXPECT_NE(calls.find("Play 0 500 530", earlier), std::string::npos) << calls;
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
@@ -176,7 +201,7 @@ TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Attempted to preroll to before beginning of tape.");
     editor.AnswerMessage("The capturing process has been interrupted");
-    EXPECT_EQ(SendMessageA(GetDlgItem(FirstRow(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(Row(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
@@ -195,7 +220,7 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
 
     // The clip comes back from the bin as captured before, to be checked again.
     tape = OpenBatchCapture();
-    const HWND row = FirstRow(tape);
+    const HWND row = Row(tape);
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kFileCell)), "shore");
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kOutCell)), " 00:00:12:00");
     editor.Click(GetDlgItem(row, kCheckCell));
