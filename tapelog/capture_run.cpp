@@ -359,7 +359,11 @@ private:
                                  MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
                 if (ready != IDYES) {
                     job_.printWaiting = false;
-                    if (ready == IDNO) PostMessageA(job_.window, WM_COMMAND, kStop, 0);
+                    if (ready == IDNO) {
+                        // The deck records already: declined, the print is the user's stop.
+                        stopped_ = true;
+                        PostMessageA(job_.window, WM_COMMAND, kStop, 0);
+                    }
                     return Next::End;
                 }
                 Playing(index);
@@ -724,14 +728,15 @@ private:
 void StartCaptureRun() {
     TapeJob& job = *Job;
     EndCaptureRun();
-    job.runIdle = false;
-    job.abortRun = false;
-    job.checkedTape.clear();
+    // The rows are sorted and merged while they may still change: then the run owns them.
     if (job.batch) {
         SaveLeadFields();
         SortRows();
         win::Invalidate(job.window);
     }
+    job.runIdle = false;
+    job.abortRun = false;
+    job.checkedTape.clear();
     if (job.batch && !CheckRows(job)) {
         job.runIdle = true;
         return;

@@ -144,6 +144,16 @@ void FillRow(int index) {
 class ClipPane;
 ClipPane* Pane();
 
+// What the job asks of the rows' windows.
+class PaneRows final : public RowsView {
+    void RepaintCell(tape::Cell cell) override { tape::RepaintCell(cell); }
+    void ReadPointCells(int row) override { tape::ReadPointCells(row); }
+    void RemoveMarkedRows() override { tape::RemoveMarkedRows(); }
+    void DestroyRows() override { tape::DestroyRows(); }
+};
+
+PaneRows ThePaneRows;
+
 void PlaceRowWindow(int index, int width);
 void PlaceRowWindow(int index);
 
@@ -478,6 +488,7 @@ public:
 private:
     bool OnCreate(const CREATESTRUCTA&) override {
         Job->pane = Hwnd();
+        Job->rowsView = &ThePaneRows;
         Job->batch ? LoadBatchRows() : LoadPrintRow();
         return true;
     }

@@ -93,7 +93,7 @@ CORVEL_EXPORT HWND ToTapedeck(HWND, int (*done)(int), HMODULE videoPlayer, void*
                               int startSample, int sampleCount, HWND monitor, int timelineOffsetFrames,
                               HINSTANCE, int, const char* programFile) {
     if ((!videoFormat && !audioFormat) || (videoFormat && videoFormat->Scale == 0)) {
-        tape::ShowTapeMessage(Text::TapeNoPlaybackDevice);
+        tape::ShowTapeMessage(Text::TapeNoPlaybackDevice, false);
         return nullptr;
     }
     auto job = std::make_unique<tape::TapeJob>();

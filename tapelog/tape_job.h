@@ -53,6 +53,22 @@ inline constexpr int kPrintVideo = 1;
 inline constexpr int kPrintAudio1 = 2;
 inline constexpr int kPrintAudio2 = 4;
 
+// What the job asks of the view of its clip rows, which the clip list pane gives while it exists. Cells
+// may be repainted from any thread; the rest runs on the tape window's thread.
+class RowsView {
+public:
+    virtual void RepaintCell(Cell cell) = 0;
+    // Reads what was typed into the row's in and out cells back into its points.
+    virtual void ReadPointCells(int row) = 0;
+    // Drops the rows that carry the removal mark, offering their captured files for deletion.
+    virtual void RemoveMarkedRows() = 0;
+    // Destroys the rows' windows and forgets the rows.
+    virtual void DestroyRows() = 0;
+
+protected:
+    ~RowsView() = default;
+};
+
 // Window handles are those of the tape window's thread, which alone touches the windows.
 struct TapeJob {
     bool batch = true;
@@ -85,6 +101,7 @@ struct TapeJob {
 
     std::vector<BatchCaptureRecord> given;  // the editor's clips, until the rows are made
     std::vector<ClipRow> rows;
+    RowsView* rowsView = nullptr;
     Cell cursor{0, kTapeColumn};
     int activeRow = 0;
     int anchor = -1;
@@ -155,8 +172,10 @@ extern win::Lock JobLock;
 // Frames a second of the job's timecode; a job that learns none keeps the last one's.
 inline std::atomic<int> FrameRate = 30;
 
-// Every numbered message of the tape window, captioned with the job's kind.
+// Every numbered message of the tape window, captioned with the job's kind, or with the kind given before
+// the job exists.
 void ShowTapeMessage(TextId id);
+void ShowTapeMessage(TextId id, bool batch);
 
 // End what runs, on the request of a stop; each leaves its idle flag to the caller.
 void StopRun();

@@ -413,14 +413,13 @@ class TapeWindow final : public win::Window {
 
     void Stop() {
         TapeJob& job = *Job;
-        if (job.printWaiting) {
-            job.recordStop.Set();
-            return;
-        }
         CentreShuttle();
         Deck().stop.Mode = 0;
+        // A crash record that runs ends on the stop, whether the deck has yet said anything or not; it
+        // counts as stopped before its wait for the user is over.
         Request(kDeckStop);
         job.commandReady = true;
+        if (job.printWaiting) job.recordStop.Set();
     }
 
     void ShowLeadFields() {

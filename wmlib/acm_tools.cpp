@@ -76,6 +76,14 @@ void ACM_Tools::ACM_Close() {
 
 bool ACM_Tools::ConvertChunk(size_t chunk) {
     const media::AviSample& place = parse_->AudioChunks()[chunk];
+    if (place.missing) {
+        // Named by the index but not in the file: silence keeps the later sound in step.
+        converted_.assign(
+            static_cast<size_t>(SamplesBefore(chunk + 1) - SamplesBefore(chunk)) * destination_.nBlockAlign,
+            0);
+        consumed_ = 0;
+        return true;
+    }
     size_t got = 0;
     const uint8_t* data = parse_->File().ReadInto(place.position, place.size, sourceBuffer_, got);
     converted_.clear();

@@ -33,19 +33,6 @@ uint32_t LargestOf(const std::vector<media::AviSample>& chunks) {
 
 }  // namespace
 
-media::Bytes WaveFormat::Stored() const {
-    media::ByteWriter out;
-    out.U16(formatTag);
-    out.U16(channels);
-    out.U32(samplesPerSecond);
-    out.U32(averageBytesPerSecond);
-    out.U16(blockAlign);
-    out.U16(bitsPerSample);
-    out.U16(static_cast<uint16_t>(extra.size()));
-    out.Write(extra);
-    return out.Take();
-}
-
 AviParse::AviParse(const std::string& path, bool noVideo, bool noAudio)
     : path_(path), noVideo_(noVideo), noAudio_(noAudio) {
     if (!Open()) {
@@ -203,22 +190,20 @@ void AviParse::TakeDvAudio() {
 }
 
 void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMap& map) {
-    media::ByteReader format(stream.format);
-    WaveFormat wave;
-    wave.formatTag = format.U16();
-    wave.channels = format.U16();
-    wave.samplesPerSecond = format.U32();
-    wave.averageBytesPerSecond = format.U32();
-    wave.blockAlign = format.U16();
-    wave.bitsPerSample = format.U16();
-    if (!format.Ok() || wave.blockAlign == 0 || wave.channels == 0 || wave.samplesPerSecond == 0) {
+    auto parsed = media::ParseWaveFormat(stream.format);
+    if (!parsed) {
         DebugOutput("avihandle::handleLISTstrl warning: unusable audio format, the audio is ignored");
         return;
     }
-    if (!wave.IsPcm() && format.Remaining() >= 2) {
-        const uint16_t extraSize = format.U16();
-        const media::ByteSpan extra = format.Take(std::min<size_t>(extraSize, format.Remaining()));
-        wave.extra.assign(extra.begin(), extra.end());
+    // Samples are read a block at a time into room that the channels and bits give.
+    WaveFormat& wave = *parsed;
+    if (!wave.BlockAlignmentAgrees()) {
+        DebugOutput(
+            "avihandle::handleLISTstrl warning: block alignment %u does not agree with %u channels of %u "
+            "bits, "
+            "the audio is ignored",
+            wave.blockAlign, wave.channels, wave.bitsPerSample);
+        return;
     }
     auto index = media::ReadAviIndex(file_, map, stream);
     if (!index) return;

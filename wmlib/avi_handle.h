@@ -17,20 +17,7 @@ struct AudioSampleInfo {
     uint32_t count = 0;
 };
 
-// The default audio format: 48 kHz 16-bit stereo PCM.
-struct WaveFormat {
-    uint16_t formatTag = 1;
-    uint16_t channels = 2;
-    uint32_t samplesPerSecond = 48000;
-    uint32_t averageBytesPerSecond = 192000;
-    uint16_t blockAlign = 4;
-    uint16_t bitsPerSample = 16;
-    media::Bytes extra;  // behind the cbSize word of a compressed format
-
-    bool IsPcm() const { return formatTag == 1; }
-    // The WAVEFORMATEX with its cbSize and extra bytes.
-    media::Bytes Stored() const;
-};
+using WaveFormat = media::WaveFormat;
 
 class AviParse {
 public:

@@ -118,6 +118,7 @@ bool AVIReaderState::ChooseOutputFormat() {
         }
     }
     if (source->biCompression == BI_RGB) {
+        info->m_BottomUp = source->biHeight > 0;
         info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
                               : source->biBitCount == 32 ? WMLib_Rgb32
                                                          : 0;
@@ -296,6 +297,14 @@ bool AVIReaderState::ReadPcm(uint8_t* target, uint32_t first, uint32_t count) {
     for (; left > 0 && i < chunks.size(); ++i, skip = 0) {
         uint64_t position = chunks[i].position + skip;
         uint64_t available = chunks[i].size > skip ? chunks[i].size - skip : 0;
+        if (chunks[i].missing) {
+            // Named by the index but not in the file: silence keeps the later sound in step.
+            const auto n = static_cast<size_t>(std::min(available, left));
+            std::memset(target, parse->AudioFormat().bitsPerSample == 8 ? 0x80 : 0, n);
+            target += n;
+            left -= n;
+            continue;
+        }
         while (available > 0 && left > 0) {
             const auto n = static_cast<size_t>(std::min({available, left, uint64_t{piece}}));
             size_t got = 0;
@@ -419,7 +428,8 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         const auto bitmap = media::ParseBitmapFormat(s.parse->VideoFormat());
         if (!bitmap) return;
         info->m_Width = bitmap->width;
-        info->m_Height = bitmap->height;
+        // RGB stored top row first has a negative height, and is delivered so.
+        info->m_Height = std::abs(bitmap->height);
         info->m_NoFrames = s.parse->TotalFrames();
         info->m_Rate = static_cast<uint32_t>(s.parse->Rate());
         info->m_Scale = static_cast<uint32_t>(s.parse->Scale());
@@ -427,7 +437,7 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
             static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
         if (!s.ChooseOutputFormat()) return;
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
-        const int height = std::abs(info->m_Height);
+        const int height = info->m_Height;
         info->m_StandardHeight = height == 486 || height == 480 || height == 576;
         info->m_FieldOrder = !(s.parse->IsDv() || height == 486);
     }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
+#include "libs/media/avi_file.h"
 #include "wmlib/graph_tools.h"
 #include "wmlib/sector_file.h"
 
@@ -32,6 +35,22 @@ bool IsWindowsMedia(const std::string& name) {
         if (_stricmp(extension.c_str(), known) == 0) return true;
     }
     return false;
+}
+
+// The frame rate that an AVI file's first video stream states, as rate and scale. A decoder may give its
+// field rate instead.
+std::optional<std::pair<uint32_t, uint32_t>> StatedFrameRate(const SectorFile& file) {
+    media::AviChunkMap map;
+    if (!file || !media::MapAviChunks(file, file.Size(), map)) return std::nullopt;
+    const auto avi = media::ReadAviFile(file, map);
+    if (!avi) return std::nullopt;
+    for (const media::AviStream& stream : avi->streams) {
+        const uint32_t type = stream.header.type;
+        if (type != media::avi::kVideoStream && type != media::FourCc("iavs")) continue;
+        if (stream.header.rate == 0 || stream.header.scale == 0) return std::nullopt;
+        return std::pair{stream.header.rate, stream.header.scale};
+    }
+    return std::nullopt;
 }
 
 IPin* PinOf(WMLib_RendererFilter* renderer) {
@@ -192,6 +211,7 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
     video_->SetReconnectAllowed(false);
     audio_->SetReconnectAllowed(false);
 
+    const SectorFile file = SectorFile::Open(name_);
     if (const VIDEOINFOHEADER* format = videoConnected_ ? video_->GetVideoInformation() : nullptr) {
         const BITMAPINFOHEADER& bitmap = format->bmiHeader;
         info_.m_Width = bitmap.biWidth;
@@ -202,6 +222,7 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
         info_.m_FieldOrder = info_.m_Height != 486 && !dvDecoder_;
         info_.m_Rate = static_cast<uint32_t>(kUnits);
         info_.m_Scale = static_cast<uint32_t>(format->AvgTimePerFrame);
+        if (const auto stated = StatedFrameRate(file)) std::tie(info_.m_Rate, info_.m_Scale) = *stated;
     }
     if (const WAVEFORMATEX* wave = audioConnected_ ? audio_->GetAudioInformation() : nullptr) {
         info_.m_SampleRate = wave->nSamplesPerSec;
@@ -211,7 +232,6 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
             static_cast<uint32_t>(int64_t{wave->nSamplesPerSec} * info_.m_AudioDuration / kUnits);
         frameBytes_ = std::max(1u, info_.m_BitsPerSample * info_.m_NoChannels / 8);
     }
-    const SectorFile file = SectorFile::Open(name_);
     if (!file) {
         info_.m_FileSize = 1;
         info_.m_DataRate = 1;

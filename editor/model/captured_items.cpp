@@ -30,6 +30,14 @@ std::string_view BeforeFirstDot(std::string_view path) {
     return name.substr(0, name.find('.'));
 }
 
+// An item of another source that is linked to one of this source's.
+ItemStruct* PartnerOf(const SourceStruct& source) {
+    for (const ItemStruct* item : source.Items) {
+        if (item->Partner && item->Partner->Source != &source) return item->Partner;
+    }
+    return nullptr;
+}
+
 // Connects the pictures or the sound of one clip to its file.
 class ClipHalf {
 public:
@@ -43,7 +51,9 @@ public:
     // The bin item, when the half had no source yet.
     ItemStruct* Connect(const std::string& binPath) {
         const std::string path = LocateFile();
-        const bool captured = clip_.Captured && !path.empty();
+        // A sound file that the writer did not find is not searched for: the search may end at the clip's
+        // pictures, which may have no sound.
+        const bool captured = clip_.Captured && !path.empty() && (video_ || found_);
         const int formerStart = source_ ? source_->TapeStart : 0;
         if (source_)
             source_->ReaderDeviceID[CurrentQuality] =
@@ -63,6 +73,8 @@ public:
         TakeTapeInfo(*source);
         const int shiftMs = source_ ? FramesToMs(formerStart - source->TapeStart) : 0;
         for (ItemStruct* item : source->Items) UpdateItem(item, shiftMs);
+        // The bin item that stands in for a dropped source is linked where that source's item was.
+        if (newItem && formerPartner_) LinkPartner(newItem, formerPartner_);
         return newItem;
     }
 
@@ -79,19 +91,27 @@ private:
     std::string LocateFile() {
         if (!media::IsPlainFileName(name_)) return {};
         if (source_ && media::EqualNoCase(BeforeFirstDot(source_->FileName[CurrentQuality]), name_)) {
-            if (const auto found = FindWithWriter(source_->FileName[CurrentQuality], video_)) return *found;
+            if (const auto found = FindWithWriter(source_->FileName[CurrentQuality], video_))
+                return Found(*found);
         }
         std::string path;
         for (const std::string& directory : (video_ ? VideoDirectories : AudioDirectories)[CurrentQuality]) {
             path = media::JoinPath(directory, name_);
-            if (const auto found = FindWithWriter(path, video_)) return *found;
+            if (const auto found = FindWithWriter(path, video_)) return Found(*found);
         }
 
         if (!source_) return FindSourceByNames(Library, {path, ""}) ? std::string() : path;
         const bool isExpectedThere =
             media::EqualNoCase(media::WithoutExtension(source_->GivenName[CurrentQuality]), path);
-        if (!isExpectedThere && !HasCompositionItem(source_->Items))
+        if (!isExpectedThere && !HasCompositionItem(source_->Items)) {
+            formerPartner_ = PartnerOf(*source_);
             DropSource(std::exchange(source_, nullptr));
+        }
+        return path;
+    }
+
+    std::string Found(std::string path) {
+        found_ = true;
         return path;
     }
 
@@ -129,6 +149,8 @@ private:
     std::string name_;
     std::string tapeName_;
     SourceStruct* source_;
+    bool found_ = false;
+    ItemStruct* formerPartner_ = nullptr;  // of the logged source that was dropped for want of its file
 };
 
 void ConnectClip(const BatchCaptureRecord& clip, const std::string& binPath) {

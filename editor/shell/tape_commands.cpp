@@ -48,6 +48,31 @@ using CapturedClips = std::span<const BatchCaptureRecord>;
 // The exported file of a DV print, while that runs.
 std::string TempPrintFile;
 
+// A tape job opens its deck and recorders on this thread before its window exists, and what they tell the
+// user must stay in front: so the editor's windows are disabled only once the tape window is open.
+bool TapeStarting = false;
+// The job called back within its start: there is no window to wait for.
+bool TapeEndedInStart = false;
+
+// Call with what the tape library's export answered. `finished` hands the editor back when no window came.
+void OpenTapeWindow(HWND window, UINT finished) {
+    TapeStarting = false;
+    if (std::exchange(TapeEndedInStart, false)) return;
+    DisableAppWindows();
+    BusyWindow = window;
+    if (!window) PostCommand(finished);
+}
+
+// The end of a tape job, or of a capture.
+void GiveEditorBack() {
+    BusyWindow = nullptr;
+    if (TapeStarting) {
+        TapeEndedInStart = true;
+    } else {
+        EnableAppWindows();
+    }
+}
+
 // Both callbacks come on the tape library's thread.
 int BatchClipCapturedCallback(BatchCaptureRecord* records, int count, int) {
     const CapturedClips clips(records, records ? count : 0);
@@ -99,8 +124,7 @@ bool ChooseCaptureBin(LPARAM binRecord) {
 
 void FinishCapture(CommandCall& call) {
     if (call.lParam) UpdateCapturedItems(*reinterpret_cast<const CapturedClips*>(call.lParam));
-    BusyWindow = nullptr;
-    EnableAppWindows();
+    GiveEditorBack();
     ShowChangedSources();
     if (!VideoPlaylist.IsOpen()) RefreshPlayback(kPreviewAreaStartMs, kPlaylistEndMs, true);
     if (!AudioPlaylist.IsOpen()) RefreshPlayback(kPreviewAreaStartMs, kPlaylistEndMs, false);
@@ -126,15 +150,15 @@ void StartBatchCapture(CommandCall& call) {
     const auto video = [withVideo](const std::string& id) { return withVideo ? id.c_str() : nullptr; };
     const auto audio = [withAudio](const std::string& id) { return withAudio ? id.c_str() : nullptr; };
 
-    DisableAppWindows();
-    BusyWindow = start(
+    TapeStarting = true;
+    const HWND window = start(
         MainWindow, records->data(), static_cast<int>(records->size()), BatchClipCapturedCallback,
         video(VideoWriterID[q]), VideoWriterIID[q].c_str(), &VideoWritingFormats[q], videoFolders->Get(),
         video(VideoRecorderID[q]), VideoRecorderIID[q].c_str(), &VideoRecordingFormats[q],
         audio(AudioWriterID[q]), AudioWriterIID[q].c_str(), &AudioWritingFormats[q], audioFolders->Get(),
         audio(AudioRecorderID[q]), AudioRecorderIID[q].c_str(), &AudioRecordingFormats[q], PlaybackMonitor(),
         PercentDrivesAllowedToBeFull, ProjectName.c_str(), AppInstance, static_cast<float>(TapeFrameRate()));
-    if (!BusyWindow) PostCommand(IDM_CAPTURE_FINISHED);
+    OpenTapeWindow(window, IDM_CAPTURE_FINISHED);
 }
 
 std::string DvWriter() {
@@ -196,20 +220,19 @@ void PrintToTape(UINT id) {
     const int q = CurrentQuality;
     const bool video = VideoOn[q];
     const bool audio = AudioOn[q];
-    DisableAppWindows();
-    BusyWindow =
+    TapeStarting = true;
+    const HWND window =
         start(MainWindow, PrintToTapeDoneCallback, video ? VideoPlaylist.module : nullptr,
               video ? VideoPlaylist.handle : nullptr, video ? &VideoWritingFormats[q] : nullptr,
               MsToFrames(startMs), MsToFrames(endMs - startMs), audio ? AudioPlaylist.module : nullptr,
               audio ? AudioPlaylist.handle : nullptr, audio ? &AudioWritingFormats[q] : nullptr,
               MsToSamples(startMs), MsToSamples(endMs - startMs), PlaybackMonitor(),
               MsToFrames(TimelineOffset), AppInstance, 0, TempPrintFile.c_str());
-    if (!BusyWindow) PostCommand(IDM_PRINT_TO_TAPE_FINISHED);
+    OpenTapeWindow(window, IDM_PRINT_TO_TAPE_FINISHED);
 }
 
 void FinishPrint() {
-    BusyWindow = nullptr;
-    EnableAppWindows();
+    GiveEditorBack();
     if (TempPrintFile.empty()) {
         ResetPlaylistsForTape(false);
     } else {

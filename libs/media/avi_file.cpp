@@ -1,5 +1,7 @@
 #include "libs/media/avi_file.h"
 
+#include <cctype>
+
 namespace media {
 namespace {
 
@@ -40,19 +42,28 @@ bool IsSampleOf(uint32_t id, int stream) {
 }
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
-// "movi" list, from behind it or from the start of the file; the chunk that an entry names tells which.
+// "movi" list, from behind it or from the start of the file; the chunks that the first entries name tell
+// which.
 uint64_t OldIndexBase(const ByteSource& source, const ChunkPlace& movie,
                       std::span<const AviIndexEntry> entries) {
-    const auto probe = std::ranges::find_if(
-        entries, [](const AviIndexEntry& entry) { return entry.id != avi::kGroupList && entry.size != 0; });
-    if (probe != entries.end()) {
+    constexpr size_t kProbes = 8;
+    size_t probes = 0;
+    for (const AviIndexEntry& probe : entries) {
+        if (probe.id == avi::kGroupList || probe.size == 0) continue;
         for (const uint64_t base : {movie.position - 4, uint64_t{0}, movie.position}) {
-            const Bytes head = source.ReadUpTo(base + probe->offset, kChunkHeaderSize);
+            const Bytes head = source.ReadUpTo(base + probe.offset, kChunkHeaderSize);
             ByteReader reader(head);
-            if (reader.U32() == probe->id && reader.U32() == probe->size) return base;
+            if (reader.U32() == probe.id && reader.U32() == probe.size) return base;
         }
+        if (++probes == kProbes) break;
     }
     return entries.empty() ? 0 : movie.position - entries.front().offset;
+}
+
+bool NamesAStream(uint32_t id, size_t streamCount) {
+    const auto digit = [id](int i) { return static_cast<int>((id >> 8 * i) & 0xFF) - '0'; };
+    return digit(0) >= 0 && digit(0) <= 9 && digit(1) >= 0 && digit(1) <= 9 &&
+           static_cast<size_t>(digit(0) * 10 + digit(1)) < streamCount;
 }
 
 std::optional<AviStreamIndex> ReadOldIndex(const ByteSource& source, const AviChunkMap& map, int stream) {
@@ -65,12 +76,19 @@ std::optional<AviStreamIndex> ReadOldIndex(const ByteSource& source, const AviCh
     ByteReader reader(bytes);
     for (AviIndexEntry& entry : entries) entry = {reader.U32(), reader.U32(), reader.U32(), reader.U32()};
 
-    const uint64_t base = OldIndexBase(source, *movie, entries) + kChunkHeaderSize;
+    const uint64_t base = OldIndexBase(source, *movie, entries);
+    const size_t streamCount = map.All(avi::kStreamHeader).size();
+    // An entry whose code no longer names a stream belongs to the one whose chunk stands at its place.
+    const auto isOfStream = [&](const AviIndexEntry& entry) {
+        if (NamesAStream(entry.id, streamCount)) return IsSampleOf(entry.id, stream);
+        const Bytes head = source.ReadUpTo(base + entry.offset, 4);
+        return head.size() == 4 && IsSampleOf(ByteReader(head).U32(), stream);
+    };
     AviStreamIndex index;
     for (const AviIndexEntry& entry : entries) {
-        if (!IsSampleOf(entry.id, stream)) continue;
-        index.samples.push_back({base + entry.offset, entry.size & ~avi::kNotKeyFrame, entry.id,
-                                 (entry.flags & avi::kKeyFrame) != 0});
+        if (!isOfStream(entry)) continue;
+        index.samples.push_back({base + kChunkHeaderSize + entry.offset, entry.size & ~avi::kNotKeyFrame,
+                                 entry.id, (entry.flags & avi::kKeyFrame) != 0});
     }
     return index;
 }
@@ -159,47 +177,123 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
     return lists;
 }
 
-// Whether a chunk of the stream, of that size, stands at `position` (its body) inside one of `lists`.
-bool IsChunkOf(const ByteSource& source, std::span<const ChunkPlace> lists, int stream, uint64_t position,
-               uint64_t size) {
-    if (position < kChunkHeaderSize) return false;
-    const uint64_t start = position - kChunkHeaderSize;
-    const bool inside = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
-        return start >= list.position && position <= list.position + list.size &&
-               size <= list.position + list.size - position;
-    });
-    if (!inside) return false;
-    uint8_t head[kChunkHeaderSize];
-    if (!source.ReadAt(start, head)) return false;
-    ByteReader reader(head);
-    return IsSampleOf(reader.U32(), stream) && reader.U32() == size;
+// The codes that chunks inside "movi" lists carry: a stream's number and two letters, a standard index, a
+// list or room left free.
+bool IsMovieCode(uint32_t id) {
+    const auto at = [id](int i) { return static_cast<char>(id >> 8 * i); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_';
+    };
+    return (isDigit(at(0)) && isDigit(at(1)) && isLetter(at(2)) && isLetter(at(3))) ||
+           (at(0) == 'i' && at(1) == 'x' && isDigit(at(2)) && isDigit(at(3))) || id == kListId ||
+           id == avi::kJunk;
 }
 
-// An index holds when each of its entries names a whole chunk of the stream. Empty entries mark dropped
-// frames and name nothing.
-bool IndexHolds(const ByteSource& source, std::span<const ChunkPlace> lists, const AviStreamIndex& index,
-                int stream) {
-    const size_t step = index.fieldIndex ? 2 : 1;
-    const std::span<const AviSample> samples = index.samples;
-    for (size_t i = 0; i + step <= samples.size(); i += step) {
-        const uint64_t size = samples[i].size + (index.fieldIndex ? samples[i + 1].size : 0);
-        if (size != 0 && !IsChunkOf(source, lists, stream, samples[i].position, size)) return false;
+// Any code that a writer may have given a chunk.
+bool IsAnyCode(uint32_t id) {
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<uint8_t>(id >> 8 * i);
+        if (c < 0x20 || c > 0x7E) return false;
     }
-    return samples.size() % step == 0;
+    return true;
 }
 
+// Whether `head` could be the header of a chunk at `position` of a list that ends at `end`.
+bool IsChunkHeader(ByteSpan head, uint64_t position, uint64_t end, bool (*isCode)(uint32_t)) {
+    ByteReader reader(head);
+    const uint32_t id = reader.U32(), size = reader.U32();
+    return reader.Ok() && isCode(id) && position + kChunkHeaderSize + size <= end;
+}
+
+// Whether a chunk that ends at `next` (behind its padding) is followed by another chunk or by the end of its
+// list.
+bool LeadsOn(const ByteSource& source, uint64_t next, uint64_t end) {
+    if (next > end) return false;
+    if (end - next < kChunkHeaderSize) return true;
+    return IsChunkHeader(source.ReadUpTo(next, kChunkHeaderSize), next, end, IsAnyCode);
+}
+
+uint64_t PaddedEnd(uint64_t body, uint64_t size) {
+    return body + size + size % 2;
+}
+
+// The first place from `from` on where a chunk starts that leads on in its turn, for when a damaged size has
+// lost the walk its place.
+std::optional<uint64_t> FindNextChunk(const ByteSource& source, uint64_t from, uint64_t end) {
+    constexpr size_t kBlock = 64 << 10;
+    for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
+        const Bytes bytes = source.ReadUpTo(
+            block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
+        for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
+            const ByteSpan head = ByteSpan(bytes).subspan(i, kChunkHeaderSize);
+            if (!IsChunkHeader(head, block + i, end, IsMovieCode)) continue;
+            const uint32_t size = ByteReader(head.subspan(4)).U32();
+            if (LeadsOn(source, PaddedEnd(block + i + kChunkHeaderSize, size), end)) return block + i;
+        }
+        if (bytes.size() < kBlock + kChunkHeaderSize) break;
+    }
+    return std::nullopt;
+}
+
+struct FoundChunk {
+    uint32_t id;
+    uint32_t size;
+};
+
+// The chunk of the stream whose body an index entry of `size` bytes places at `position`. When the chunk's
+// stated size disagrees, the one that leads on to the next chunk holds, the stated one first. Nothing when no
+// whole chunk of the stream stands there.
+std::optional<FoundChunk> ChunkAt(const ByteSource& source, std::span<const ChunkPlace> lists, int stream,
+                                  uint64_t position, uint32_t size) {
+    if (position < kChunkHeaderSize) return std::nullopt;
+    const uint64_t start = position - kChunkHeaderSize;
+    const auto list = std::ranges::find_if(lists, [&](const ChunkPlace& each) {
+        return start >= each.position && position <= each.position + each.size;
+    });
+    if (list == lists.end()) return std::nullopt;
+    const uint64_t end = list->position + list->size;
+    uint8_t head[kChunkHeaderSize];
+    if (!source.ReadAt(start, head)) return std::nullopt;
+    ByteReader reader(head);
+    const uint32_t id = reader.U32(), stated = reader.U32();
+    if (!IsSampleOf(id, stream)) return std::nullopt;
+    for (const uint32_t candidate : {stated, size}) {
+        if (position + candidate > end) continue;
+        if (candidate == stated && candidate == size) return FoundChunk{id, size};
+        if (LeadsOn(source, PaddedEnd(position, candidate), end)) return FoundChunk{id, candidate};
+    }
+    return std::nullopt;
+}
+
+// Walks a list chunk by chunk. Where a stated size does not lead on to the next chunk, the walk searches for
+// the next one from the chunk's body on, and the body ends there.
 void CollectChunks(const ByteSource& source, const ChunkPlace& list, int stream, int depth,
                    AviStreamIndex& index) {
-    ChunkWalker walker(source, list);
-    while (const auto chunk = walker.Next()) {
-        if (chunk->id == 0 || index.samples.size() >= kMaxSamples) return;
-        if (chunk->id == kListId && chunk->type == avi::kGroupList && depth < kMaxDepth) {
-            CollectChunks(source, *chunk, stream, depth + 1, index);
-        } else if (!chunk->truncated && IsSampleOf(chunk->id, stream)) {
-            // Without an index nothing says which pictures stand alone; decoding from the first is safe.
-            index.samples.push_back(
-                {chunk->position, static_cast<uint32_t>(chunk->size), chunk->id, index.samples.empty()});
+    const uint64_t end = list.position + list.size;
+    uint64_t position = list.position;
+    while (position + kChunkHeaderSize <= end && index.samples.size() < kMaxSamples) {
+        const Bytes head = source.ReadUpTo(position, kChunkHeaderSize + 4);
+        ByteReader reader(head);
+        const uint32_t id = reader.U32(), stated = reader.U32();
+        if (!reader.Ok() || id == 0) return;  // room that a capture reserved and never filled
+        const uint64_t body = position + kChunkHeaderSize;
+        uint64_t size = stated, next = PaddedEnd(body, stated);
+        if (!LeadsOn(source, next, end)) {
+            // Nothing further on can be trusted when no chunk is found there; a chunk that the end of the
+            // file cuts off is not whole.
+            const auto found = FindNextChunk(source, body, end);
+            if (!found && next > end) return;
+            if (found) size = *found - body;
+            next = found.value_or(end);
         }
+        if (id == kListId && size >= 4 && reader.U32() == avi::kGroupList && depth < kMaxDepth) {
+            CollectChunks(source, {.position = body + 4, .size = size - 4}, stream, depth + 1, index);
+        } else if (IsSampleOf(id, stream) && size <= UINT32_MAX) {
+            // Without an index nothing says which pictures stand alone; decoding from the first is safe.
+            index.samples.push_back({body, static_cast<uint32_t>(size), id, index.samples.empty()});
+        }
+        position = next;
     }
 }
 
@@ -207,6 +301,73 @@ void CollectChunks(const ByteSource& source, const ChunkPlace& list, int stream,
 AviStreamIndex IndexFromChunks(const ByteSource& source, std::span<const ChunkPlace> lists, int stream) {
     AviStreamIndex index;
     for (const ChunkPlace& list : lists) CollectChunks(source, list, stream, 0, index);
+    return index;
+}
+
+// An entry that names no chunk of the stream keeps its place: sound as silence of its length, a picture as
+// a dropped frame.
+AviSample Missing(const AviSample& entry, bool sound) {
+    return {.size = sound ? entry.size : 0, .id = entry.id, .keyFrame = entry.keyFrame, .missing = sound};
+}
+
+// Keeps the entries that name whole chunks of the stream. A run of entries that do not is replaced by the
+// chunks that the walk finds between the entries around it, and, where it finds fewer, by missing ones.
+AviStreamIndex MendIndex(const ByteSource& source, std::span<const ChunkPlace> lists, AviStreamIndex index,
+                         const AviStream& stream) {
+    const bool sound = stream.header.type == avi::kAudioStream;
+    std::vector<AviSample>& samples = index.samples;
+    std::vector<bool> whole(samples.size(), true);
+    bool allWhole = true;
+    if (index.fieldIndex) {
+        for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+            const uint64_t size = uint64_t{samples[i].size} + samples[i + 1].size;
+            if (size == 0 || size > UINT32_MAX) continue;
+            const auto chunk =
+                ChunkAt(source, lists, stream.number, samples[i].position, static_cast<uint32_t>(size));
+            if (chunk && chunk->size == size) continue;
+            samples[i] = Missing(samples[i], sound);
+            samples[i + 1] = Missing(samples[i + 1], sound);
+        }
+        return index;
+    }
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].size == 0) continue;
+        const auto chunk = ChunkAt(source, lists, stream.number, samples[i].position, samples[i].size);
+        if (chunk) {
+            samples[i].id = chunk->id;
+            samples[i].size = chunk->size;
+        }
+        whole[i] = chunk.has_value();
+        allWhole = allWhole && whole[i];
+    }
+    if (allWhole) return index;
+
+    const AviStreamIndex walked = IndexFromChunks(source, lists, stream.number);
+    std::vector<AviSample> mended;
+    uint64_t after = 0;
+    for (size_t i = 0; i < samples.size();) {
+        if (whole[i]) {
+            mended.push_back(samples[i]);
+            if (samples[i].size != 0) after = samples[i].position + samples[i].size;
+            ++i;
+            continue;
+        }
+        size_t next = i;
+        while (next < samples.size() && !whole[next]) ++next;
+        size_t following = next;
+        while (following < samples.size() && (samples[following].size == 0 || !whole[following])) ++following;
+        const uint64_t before = following < samples.size() ? samples[following].position : UINT64_MAX;
+        size_t placed = i;
+        for (const AviSample& chunk : walked.samples) {
+            if (chunk.position <= after || chunk.position >= before) continue;
+            AviSample found = chunk;
+            if (placed < next) found.keyFrame = samples[placed++].keyFrame;
+            mended.push_back(found);
+        }
+        for (; placed < next; ++placed) mended.push_back(Missing(samples[placed], sound));
+        i = next;
+    }
+    samples = std::move(mended);
     return index;
 }
 
@@ -258,13 +419,13 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
     const std::vector<ChunkPlace> lists = MovieLists(source, map);
+    if (lists.empty()) return std::nullopt;
     auto index =
         stream.index ? OdmlIndexReader(source).Read(*stream.index) : ReadOldIndex(source, map, stream.number);
-    if (index && IndexHolds(source, lists, *index, stream.number)) return index;
-    // A file cut short before its index, or an index that names the wrong bytes: take the chunks that are
-    // there.
-    if (lists.empty()) return std::nullopt;
-    return IndexFromChunks(source, lists, stream.number);
+    // A file cut short before its index, or an index that names the wrong bytes throughout: take the chunks
+    // that are there.
+    if (!index || index->samples.empty()) return IndexFromChunks(source, lists, stream.number);
+    return MendIndex(source, lists, std::move(*index), stream);
 }
 
 bool LiesInside(const AviSample& sample, uint64_t fileSize) {
@@ -282,8 +443,12 @@ bool AviByteTrack::Read(const ByteSource& source, uint64_t position, MutableByte
     for (; i < samples_.size() && !target.empty(); ++i) {
         const uint64_t left = ends_[i] - position;
         const auto count = static_cast<size_t>(std::min<uint64_t>(left, target.size()));
-        if (count && !source.ReadAt(samples_[i].position + samples_[i].size - left, target.first(count)))
+        if (samples_[i].missing) {
+            std::ranges::fill(target.first(count), filler);
+        } else if (count &&
+                   !source.ReadAt(samples_[i].position + samples_[i].size - left, target.first(count))) {
             return false;
+        }
         position += count;
         target = target.subspan(count);
     }

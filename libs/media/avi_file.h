@@ -45,6 +45,7 @@ struct AviSample {
     uint32_t size = 0;
     uint32_t id = 0;
     bool keyFrame = true;
+    bool missing = false;  // named by the index but not in the file: its bytes read as silence
 };
 
 struct AviStreamIndex {
@@ -52,8 +53,9 @@ struct AviStreamIndex {
     bool fieldIndex = false;  // each chunk gave two samples
 };
 
-// From the stream's OpenDML index if it has one, else from "idx1", when each entry names a whole chunk of the
-// stream inside "movi"; otherwise the whole chunks that the "movi" lists hold. Nothing without a "movi" list.
+// From the stream's OpenDML index if it has one, else from "idx1", keeping the entries that name whole chunks
+// of the stream inside "movi"; in place of the others, the chunks that a walk of the "movi" lists finds
+// between them. Without an index, those that the walk finds. Nothing without a "movi" list.
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream);
 

@@ -94,6 +94,40 @@ std::optional<PcmFormat> ParsePcmFormat(ByteReader bytes) {
     return IfWhole(bytes, format);
 }
 
+bool WaveFormat::BlockAlignmentAgrees() const {
+    return !IsPcm() || uint32_t{channels} * bitsPerSample == 8u * blockAlign;
+}
+
+Bytes WaveFormat::Stored() const {
+    ByteWriter out;
+    out.U16(formatTag);
+    out.U16(channels);
+    out.U32(samplesPerSecond);
+    out.U32(averageBytesPerSecond);
+    out.U16(blockAlign);
+    out.U16(bitsPerSample);
+    out.U16(static_cast<uint16_t>(extra.size()));
+    out.Write(extra);
+    return out.Take();
+}
+
+std::optional<WaveFormat> ParseWaveFormat(ByteReader bytes) {
+    WaveFormat format{.formatTag = bytes.U16(),
+                      .channels = bytes.U16(),
+                      .samplesPerSecond = bytes.U32(),
+                      .averageBytesPerSecond = bytes.U32(),
+                      .blockAlign = bytes.U16(),
+                      .bitsPerSample = bytes.U16()};
+    if (!bytes.Ok() || format.blockAlign == 0 || format.channels == 0 || format.samplesPerSecond == 0)
+        return std::nullopt;
+    if (!format.IsPcm() && bytes.Remaining() >= 2) {
+        const uint16_t extraSize = bytes.U16();
+        const ByteSpan extra = bytes.Take(std::min<size_t>(extraSize, bytes.Remaining()));
+        format.extra.assign(extra.begin(), extra.end());
+    }
+    return format;
+}
+
 std::optional<AviFieldInfo> ParseAviFieldInfo(ByteReader bytes) {
     bytes.Skip(4);  // format token
     const Standard& standard = bytes.U32() == kPal.code ? kPal : kNtsc;

@@ -94,6 +94,24 @@ struct PcmFormat {
     uint32_t FrameBytes() const { return channels * bitsPerSample / 8u; }
 };
 
+// A stream's WAVEFORMATEX, of any codec; by default 48 kHz 16-bit stereo PCM.
+struct WaveFormat {
+    uint16_t formatTag = 1;
+    uint16_t channels = 2;
+    uint32_t samplesPerSecond = 48000;
+    uint32_t averageBytesPerSecond = 192000;
+    uint16_t blockAlign = 4;
+    uint16_t bitsPerSample = 16;
+    Bytes extra;  // behind the cbSize word of a compressed format
+
+    bool IsPcm() const { return formatTag == 1; }
+    // Whether PCM samples of this format fill the room that its channels and bits give. Compressed blocks
+    // have an alignment of their own.
+    bool BlockAlignmentAgrees() const;
+    // The WAVEFORMATEX with its cbSize and extra bytes.
+    Bytes Stored() const;
+};
+
 struct AviIndexEntry {
     uint32_t id = 0;
     uint32_t flags = 0;
@@ -112,6 +130,8 @@ std::optional<AviStreamHeader> ParseAviStreamHeader(ByteReader bytes);
 std::optional<BitmapFormat> ParseBitmapFormat(ByteReader bytes);
 // Nothing unless the sound is 8- or 16-bit PCM.
 std::optional<PcmFormat> ParsePcmFormat(ByteReader bytes);
+// Nothing when it is short or names no channels, rate or block alignment.
+std::optional<WaveFormat> ParseWaveFormat(ByteReader bytes);
 // Nothing unless a frame has one field or two.
 std::optional<AviFieldInfo> ParseAviFieldInfo(ByteReader bytes);
 

@@ -1,6 +1,7 @@
 #include "libs/media/dv_audio.h"
 
 #include <array>
+#include <vector>
 
 namespace media::dv {
 namespace {
@@ -112,6 +113,24 @@ SetSamples Unshuffle(BlockSpan blocks, const AudioSet& set, const Geometry& geom
             for (size_t j = 0; j < 36; ++j) {
                 samples.first[first[i] + j * n] = Sample16(blocks[i] + 2 * j);
             }
+        }
+    } else if (set.quantization == 2 && set.channels == 0) {
+        // The set's words in time order hold two samples of its channel in every five bytes; of each sample
+        // the upper 16 bits are kept.
+        std::vector<uint8_t> words(n * 36 * 2, 0);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            for (size_t j = 0; j < 36; ++j) {
+                const size_t t = first[i] + j * n;
+                words[2 * t] = blocks[i][2 * j];
+                words[2 * t + 1] = blocks[i][2 * j + 1];
+            }
+        }
+        const size_t groups = words.size() / 5;
+        samples.first.assign(2 * groups, 0);
+        samples.second.assign(2 * groups, 0);
+        for (size_t g = 0; g < groups; ++g) {
+            samples.first[2 * g] = Sample16(&words[5 * g]);
+            samples.first[2 * g + 1] = Sample16(&words[5 * g + 3]);
         }
     } else if (set.quantization == 1 && set.channels <= 1) {
         // Each group holds two codes: the two channels of one instant, or two instants of one channel.

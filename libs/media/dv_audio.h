@@ -21,7 +21,7 @@ struct AudioSet {
     uint8_t channels = 0;               // CHN: 0 one channel in the set, 1 two
     uint8_t pairBit = 0, audioMode = 0, multiLanguage = 0, emphasis = 0, timeConstant = 0;
     uint8_t sampling = 0;      // SMP: 0 48 kHz, 1 44.1 kHz, 2 32 kHz
-    uint8_t quantization = 0;  // QU: 0 16-bit, 1 12-bit
+    uint8_t quantization = 0;  // QU: 0 16-bit, 1 12-bit, 2 20-bit
     uint32_t sampleCount = 0;
 };
 

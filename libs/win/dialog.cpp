@@ -33,12 +33,31 @@ HWND ModalOwner(HWND fallback) {
     return active && IsWindowEnabled(active) && IsWindowVisible(active) ? active : fallback;
 }
 
-ThreadWindowsDisabled::ThreadWindowsDisabled(HWND except) : except_(except) {
+ThreadWindowsDisabled::ThreadWindowsDisabled(HWND except)
+    : except_(except),
+      mouseHook_(SetWindowsHookExA(WH_MOUSE, KeepModalInFront, nullptr, GetCurrentThreadId())) {
     EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
 }
 
 ThreadWindowsDisabled::~ThreadWindowsDisabled() {
     for (const HWND window : disabled_) EnableWindow(window, TRUE);
+    if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
+}
+
+// A press on a disabled window is hit-tested as an error; the active window is then the modal one.
+LRESULT CALLBACK ThreadWindowsDisabled::KeepModalInFront(int code, WPARAM message, LPARAM parameter) {
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN ||
+                       message == WM_NCMBUTTONDOWN;
+    if (code == HC_ACTION && press) {
+        const auto& mouse = *reinterpret_cast<const MOUSEHOOKSTRUCT*>(parameter);
+        const HWND modal = GetActiveWindow();
+        if (static_cast<int>(mouse.wHitTestCode) == HTERROR && modal && IsWindowEnabled(modal)) {
+            SetWindowPos(modal, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetForegroundWindow(modal);
+        }
+    }
+    return CallNextHookEx(nullptr, code, message, parameter);
 }
 
 BOOL CALLBACK ThreadWindowsDisabled::Disable(HWND window, LPARAM parameter) {

@@ -48,7 +48,8 @@ private:
 HWND ModalOwner(HWND fallback);
 
 // Disables the calling thread's visible windows but one for a scope, as a task-modal box would; the owner
-// of a modal dialog is disabled by the dialog itself.
+// of a modal dialog is disabled by the dialog itself. A click on a window that the modal one blocks brings
+// that one to the front again: a window manager raises the window clicked, disabled or not.
 class ThreadWindowsDisabled : Pinned {
 public:
     explicit ThreadWindowsDisabled(HWND except);
@@ -56,9 +57,11 @@ public:
 
 private:
     static BOOL CALLBACK Disable(HWND window, LPARAM parameter);
+    static LRESULT CALLBACK KeepModalInFront(int code, WPARAM message, LPARAM parameter);
 
     HWND except_;
     std::vector<HWND> disabled_;
+    HHOOK mouseHook_;
 };
 
 // Base of every dialog type. The object belongs to its caller and must outlive the window.

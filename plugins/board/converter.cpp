@@ -76,11 +76,12 @@ void ToHostRgba(const uint8_t* frame, const ZarnFrameFileInfo& file, const Reduc
         }
         return;
     }
-    const size_t fileRowBytes = static_cast<size_t>(file.Width) * 3;
+    const size_t pixelBytes = file.PixelFamily == Family::kBgra ? 4 : 3;
+    const size_t fileRowBytes = static_cast<size_t>(file.Width) * pixelBytes;
     for (int y = 0; y < size.height; ++y) {
         const uint8_t* source = frame + StoredRow(y * size.step, file.Height, rowsFromTop) * fileRowBytes;
         uint8_t* target = rgba + StoredRow(y, size.height, false) * rowBytes;
-        for (int x = 0; x < size.width; ++x, target += 4, source += 3 * size.step) {
+        for (int x = 0; x < size.width; ++x, target += 4, source += pixelBytes * size.step) {
             target[0] = source[0];
             target[1] = source[1];
             target[2] = source[2];

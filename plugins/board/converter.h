@@ -24,7 +24,8 @@ struct Reduction {
 // file's. Y'CbCr keeps whole pairs.
 std::optional<Reduction> ReductionOf(const ZarnFrameFileInfo& file, int requestedWidth, int requestedHeight);
 
-// From a frame in the file's layout. Y'CbCr of 8 or 10 bits, or blue-green-red rows stored as the host's.
+// From a frame in the file's layout. Y'CbCr of 8 or 10 bits, or blue-green-red rows (with or without a fourth
+// byte, which is dropped) stored as the host's.
 void ToHostRgba(const uint8_t* frame, const ZarnFrameFileInfo& file, const Reduction& size, bool rowsFromTop,
                 uint8_t* rgba);
 void TenBitToUyvy(const uint8_t* frame, const ZarnFrameFileInfo& file, const Reduction& size, uint8_t* uyvy);

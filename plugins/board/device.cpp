@@ -53,7 +53,12 @@ bool plugin::GetFreeTime(GetFreeTimeOnDriveStruct& request) {
     ULARGE_INTEGER free{};
     if (!request.Directory || !GetDiskFreeSpaceExA(request.Directory, &free, nullptr, nullptr)) return false;
     int64_t frameBytes = request.ImageFormat ? request.ImageFormat->ImageSize : 0;
-    if (frameBytes < 1) frameBytes = std::max(WriterDefaults().FrameBytes, 1);
+    if (frameBytes < 1) {
+        frameBytes = std::max(WriterDefaults().FrameBytes, 1);
+        // The caller's format learns the size that the count assumes.
+        if (request.ImageFormat)
+            const_cast<ImageFormatStruct*>(request.ImageFormat)->ImageSize = static_cast<int32_t>(frameBytes);
+    }
     request.FrameCount = static_cast<int32_t>(std::min<uint64_t>(free.QuadPart / frameBytes, INT32_MAX));
     return true;
 }

@@ -25,6 +25,8 @@ public:
         } else if (info_.PixelFamily == Family::kBgr && info_.BitDepth == 8) {
             formats_ = {BoardFormat(FormatId::kRgb24, info_, pixels * 3),
                         BoardFormat(FormatId::kRgba, info_, pixels * 4)};
+        } else if (info_.PixelFamily == Family::kBgra && info_.BitDepth == 8) {
+            formats_ = {BoardFormat(FormatId::kRgba, info_, pixels * 4)};
         }
     }
 
@@ -46,7 +48,8 @@ public:
         delivered = BoardFormat(media::FieldText(wanted.Guid), info_, 0);
         if (wanted.Is(FormatId::kUyvy) && yuv && info_.BitDepth == 8)
             return Deliver(request, info_.Width, info_.Height, 2);
-        if (wanted.Is(FormatId::kRgb24) && !yuv) return Deliver(request, info_.Width, info_.Height, 3);
+        if (wanted.Is(FormatId::kRgb24) && info_.PixelFamily == Family::kBgr)
+            return Deliver(request, info_.Width, info_.Height, 3);
         if (!wanted.Is(FormatId::kRgba) && !(wanted.Is(FormatId::kUyvy) && yuv)) return false;
 
         const auto size = ReductionOf(info_, wanted.Width, wanted.Height);

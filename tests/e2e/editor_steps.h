@@ -20,6 +20,16 @@ inline POINT At(int frame, int row) {
     return {frame * kPixelsPerFrame + 1, row * kRowPitch + 8};
 }
 
+// Project > Editing Settings, through the main window's menu bar; the devices dialog that it opens.
+inline HWND OpenEditingSettings(Editor& editor) {
+    // The click opens File; Escape leaves the bar chosen, where P opens Project on its first entry.
+    editor.Click(editor.Main(), {12, -10});
+    editor.Key(VK_ESCAPE);
+    editor.Key('P');
+    editor.Key(VK_RETURN);
+    return editor.WaitForDialog("devices and settings");
+}
+
 class EditorSteps {
 protected:
     explicit EditorSteps(Editor& editor) : editor_(editor) {}

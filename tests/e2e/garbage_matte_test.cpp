@@ -1,10 +1,10 @@
-// A garbage matte drawn with the real mouse on the source monitor, over a movie of one colour:
+// Garbage mattes drawn with the real mouse on the monitors, over a movie of one colour:
 //
 //         0            50
 //     V1  [movie......]
 //     V2  [matte......]
 //
-// The exported film shows the movie inside the shape and black outside, before and after saving.
+// The exported film shows the movie inside the shapes and black outside, before and after saving.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "editor/dialogs/project_dialogs_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/window.h"
+#include "pluginhost/include/formats.h"
+#include "pluginhost/include/preview_tools.h"
 #include "plugins/avi/aviio/dialog_ids.h"
 #include "plugins/effects/mattecut/matte_ids.h"
 #include "tests/e2e/editor_steps.h"
@@ -26,6 +28,8 @@ using namespace test;
 
 constexpr int kWidth = 160, kHeight = 120;
 const media::Bytes kMovie = {40, 160, 220};  // blue, green, red
+// The numbers that the editor gives its monitors.
+constexpr LONG_PTR kPlayback = 1, kResult = 2, kSource1 = 3;
 
 bool IsMovie(const uint8_t* pixel, int slack = 12) {
     return test::Near({pixel, 3}, kMovie, slack);
@@ -53,13 +57,14 @@ protected:
         Drop("Garbage Matte", editor.Find("MediaMain"), 0, 1);
     }
 
-    // The source monitor and where it shows the picture: the box of the movie's colour.
-    std::pair<HWND, RECT> SourcePicture() {
+    // A monitor (1 playback, 2 result, 3 source 1) and where it shows the picture: the box of the movie's
+    // colour.
+    std::pair<HWND, RECT> MonitorPicture(LONG_PTR number) {
         HWND monitor = nullptr;
         RECT box{};
-        editor.WaitUntil("the movie on the source monitor", [&] {
+        editor.WaitUntil("the movie on monitor " + std::to_string(number), [&] {
             for (const HWND preview : editor.FindAll("Preview")) {
-                if (Editor::Text(preview).find("Source 1") == std::string::npos) continue;
+                if (GetWindowLongPtrA(preview, PreviewLong::kNumber) != number) continue;
                 const test::Picture shown = editor.Capture(preview);
                 box = {shown.width, shown.height, -1, -1};
                 for (int y = 0; y < shown.height; ++y) {
@@ -77,16 +82,19 @@ protected:
         return {monitor, box};
     }
 
+    // A point of the picture, in parts of its width and height.
+    static POINT InPicture(const RECT& box, double x, double y) {
+        return {box.left + static_cast<LONG>((box.right - box.left) * x),
+                box.top + static_cast<LONG>((box.bottom - box.top) * y)};
+    }
+
     void DrawMatte() {
         editor.DoubleClick(editor.Find("MediaMain"), At(10, 1));
         const HWND tools = editor.Find("MATTETOOL");
         editor.Click(editor.Control(tools, IDC_MATTE_POLYGON));
-        const auto [monitor, box] = SourcePicture();
+        const auto [monitor, box] = MonitorPicture(kSource1);
         editor.SaveScreenshot("matte_before");
-        const auto at = [&](double x, double y) {
-            return POINT{box.left + static_cast<LONG>((box.right - box.left) * x),
-                         box.top + static_cast<LONG>((box.bottom - box.top) * y)};
-        };
+        const auto at = [&](double x, double y) { return InPicture(box, x, y); };
         for (const auto& [x, y] :
              {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.25, 0.25}})
             editor.Click(monitor, at(x, y));
@@ -110,6 +118,28 @@ protected:
         editor.SaveScreenshot("matte_drawn");
     }
 
+    // The menu bar reached with the mouse, then the entries' underlined letters, such as "VNE" for View >
+    // Monitors > Show Effect Result.
+    void ChooseFromMenu(const std::string& letters) {
+        editor.Click(editor.Main(), {12, -10});
+        editor.Key(VK_ESCAPE);  // the File menu closes, and the bar keeps the keyboard
+        for (const char letter : letters.substr(0, letters.size() - 1)) editor.Key(letter);
+        editor.SaveScreenshot("matte_menu_" + letters);
+        editor.Key(letters.back());
+        editor.Sync();
+    }
+
+    // The corners of a square clicked one by one, and the first again, which closes it.
+    void ClickSquare(HWND monitor, const RECT& box, double left, double top, double size) {
+        for (const auto& [x, y] : {std::pair{left, top},
+                                   {left + size, top},
+                                   {left + size, top + size},
+                                   {left, top + size},
+                                   {left, top}})
+            editor.Click(monitor, InPicture(box, x, y));
+        editor.Sync();
+    }
+
     void Export(const std::string& name) {
         FileMenu(kExportEntry);
         const HWND dialog = editor.WaitForDialog("Export");
@@ -129,6 +159,67 @@ protected:
 
     Editor editor;
 };
+
+// A square clicked on each monitor that shows the matte's item keys the exported film there, also with the
+// cursor beyond the item. The matte's page is opened again from the Effects menu first.
+TEST_F(GarbageMatte, KeysWhereSquaresAreClickedOnEachMonitor) {
+    // The project has the movie's size, so every monitor shows the movie over the whole picture.
+    editor.WriteSetting("COMPOSITION", "VideoWritingDeviceID", "221A45C3-89EC-11d2-818D-00A0C96E62CA");
+    editor.WriteSetting("COMPOSITION", "VideoWritingImplementationId", "");
+    editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", std::to_string(kWidth));
+    editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", std::to_string(kHeight));
+    editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "25000000");
+    editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Format", FormatId::kRgb24);
+    editor.WriteSetting("PREVIEW", "ZoomToFit3", "1");  // the first source monitor shows the whole frame
+    MakeProject();
+    const HWND video = editor.Find("MediaMain");
+    const HWND ruler = editor.Find("TimeLineWnd");
+    editor.Click(video, At(10, 0));
+    editor.Click(video, At(10, 1));
+    ChooseFromMenu("SC");
+    editor.Click(editor.Control(editor.Find("MATTETOOL"), IDC_MATTE_POLYGON));
+    ChooseFromMenu("VNE");
+    editor.Click(ruler, {kPixelsPerFrame * 10, 8});
+
+    // Where each monitor shows the picture, before any shape keys it.
+    const auto [result, resultBox] = MonitorPicture(kResult);
+    const auto [playback, playbackBox] = MonitorPicture(kPlayback);
+    const auto [source, sourceBox] = MonitorPicture(kSource1);
+    editor.SaveScreenshot("matte_monitors_before");
+    ClickSquare(result, resultBox, 0.1, 0.1, 0.25);
+    ClickSquare(playback, playbackBox, 0.65, 0.1, 0.25);
+    ClickSquare(source, sourceBox, 0.1, 0.65, 0.25);
+    editor.SaveScreenshot("matte_monitors_three");
+    editor.Click(ruler, {kPixelsPerFrame * 70, 8});  // beyond the item's 50 frames
+    ClickSquare(source, sourceBox, 0.65, 0.65, 0.25);
+    editor.SaveScreenshot("matte_monitors_four");
+    // Beyond the item the playback monitor shows the programme alone, without the matte's outlines.
+    const test::Picture programme = editor.Capture(playback);
+    int outlined = 0;
+    for (int y = 0; y < programme.height; ++y) {
+        for (int x = 0; x < programme.width; ++x) {
+            const uint8_t* pixel = programme.At(x, y);
+            outlined += pixel[1] > 150 && pixel[0] < 100 && pixel[2] < 120;
+        }
+    }
+    EXPECT_EQ(outlined, 0);
+    Export("monitors.avi");
+
+    const std::vector<test::Picture> film = test::DecodeFrames("monitors.avi");
+    ASSERT_GE(film.size(), 40u);
+    for (const size_t frame : {size_t{0}, film.size() / 2, film.size() - 1}) {
+        SCOPED_TRACE(frame);
+        const test::Picture& picture = film[frame];
+        const auto at = [&](double x, double y) {
+            return media::ByteSpan(
+                picture.At(static_cast<int>(picture.width * x), static_cast<int>(picture.height * y)), 3);
+        };
+        for (const auto& [x, y] : {std::pair{0.22, 0.22}, {0.78, 0.22}, {0.22, 0.78}, {0.78, 0.78}})
+            EXPECT_TRUE(IsMovie(at(x, y).data())) << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{0.5, 0.5}, {0.5, 0.22}, {0.22, 0.5}, {0.05, 0.95}, {0.95, 0.05}})
+            EXPECT_TRUE(test::Near(at(x, y), media::Bytes{0, 0, 0}, 6)) << x << ", " << y;
+    }
+}
 
 TEST_F(GarbageMatte, ShowsTheClipInsideTheShapeOnly) {
     MakeProject();

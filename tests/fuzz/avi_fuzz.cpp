@@ -8,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const AviStream& stream : ReadAviFile(source, chunks).value_or(AviFile{}).streams) {
         ParsePcmFormat(stream.format);
+        if (const auto wave = ParseWaveFormat(stream.format); wave && wave->BlockAlignmentAgrees())
+            wave->Stored();
         uint8_t sound[300];
         if (const auto index = ReadAviIndex(source, chunks, stream))
             AviByteTrack(index->samples).Read(source, 7, sound, 0);

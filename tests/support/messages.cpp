@@ -76,6 +76,11 @@ std::vector<std::string> Messages::Texts() const {
     return texts_;
 }
 
+std::vector<std::string> Messages::Captions() const {
+    const win::Guard guard(lock);
+    return captions_;
+}
+
 int Messages::Count(TextId id) const {
     const std::string wanted = MyLoadString(id);
     return static_cast<int>(
@@ -94,6 +99,7 @@ int WINAPI Messages::Show(HWND owner, const char* text, const char* caption, UIN
         return (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
     }
     collector->texts_.emplace_back(text);
+    collector->captions_.emplace_back(caption ? caption : "");
     collector->owners_.push_back(owner);
     return collector->answer_(text);
 }

@@ -22,6 +22,7 @@ public:
     ~Messages();
 
     std::vector<std::string> Texts() const;
+    std::vector<std::string> Captions() const;
     int Count(TextId id) const;
     // The window that each box belonged to.
     std::vector<HWND> Owners() const;
@@ -33,6 +34,7 @@ private:
     std::function<int(const std::string& text)> answer_;
     Messages* outer_;
     std::vector<std::string> texts_;
+    std::vector<std::string> captions_;
     std::vector<HWND> owners_;
 };
 

@@ -35,7 +35,7 @@ HMODULE Load(const std::string& path) {
 }  // namespace
 
 HMODULE LoadPlugin(std::string_view name) {
-    return Load(Installed(name));
+    return Load(name.find(':') != std::string_view::npos ? std::string(name) : Installed(name));
 }
 
 void LoadHost() {

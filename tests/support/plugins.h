@@ -10,7 +10,8 @@
 
 namespace test {
 
-// A module of the staged install, such as "rawavi.vxf". It stays loaded; a failure fails the test.
+// A module of the staged install, such as "rawavi.vxf", or one at a whole path. It stays loaded; a failure
+// fails the test.
 HMODULE LoadPlugin(std::string_view name);
 
 // LoadAllFileDlls over the staged install, once.

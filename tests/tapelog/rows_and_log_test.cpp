@@ -83,6 +83,28 @@ TEST(ClipRows, EqualRowsMergeIntoTheCapturedOneWithTheUnionOfTheirTracks) {
     EXPECT_EQ(both.size(), 2u);
 }
 
+TEST(ClipRows, AMergeKeepsTheSoundWhicheverRowSurvives) {
+    // The picture's row survives: as the later of two uncaptured rows, or as the captured one before or
+    // after.
+    ClipRow picture = Row("T", 10, 20, "picture");
+    picture.video = 1;
+    ClipRow sound = Row("T", 10, 20, "sound");
+    sound.audio = 1;
+    sound.tracks = {1, 1, 0, 0};
+    ClipRow captured = picture;
+    captured.captured = 1;
+    for (const auto& rows :
+         {std::vector{sound, picture}, std::vector{sound, captured}, std::vector{captured, sound}}) {
+        std::vector<ClipRow> merged = rows;
+        SortClipRows(merged, {});
+        ASSERT_EQ(merged.size(), 1u) << rows[0].file << rows[0].captured;
+        EXPECT_EQ(merged[0].file, "picture");
+        EXPECT_EQ((std::array{merged[0].video, merged[0].audio}), (std::array{1, 1}))
+            << rows[0].file << rows[0].captured;
+        EXPECT_EQ(merged[0].tracks, (std::array{1, 1, 0, 0}));
+    }
+}
+
 TEST(ClipRows, HighestNumberOfTheSameStem) {
     const std::vector<ClipRow> rows{Row("", 0, 0, "clip3"), Row("", 0, 0, "C:\\v\\clip12.avi"),
                                     Row("", 0, 0, "other5")};

@@ -468,6 +468,22 @@ TEST_P(TapeCaptureWithCamcorder, AClipLoggedBackwardsIsCapturedWithItsLeadsOutsi
     EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kOutCell)), " 01:00:01:20");
 }
 
+TEST_P(TapeCaptureWithCamcorder, ClipsLoggedOutOfOrderAreCapturedInTapeOrder) {
+    ASSERT_NE(Open({Clip("later", 91000, 91045), Clip("earlier", 90000, 90045)}), nullptr);
+    const test::Messages messages(IDYES);
+    PostMessageA(window_, WM_COMMAND, kCapture, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    const std::string calls = DeckCalls();
+    const size_t earlier = calls.find("Play 0 90000 90050");
+    ASSERT_NE(earlier, std::string::npos) << calls;
+    EXPECT_NE(calls.find("Play 0 91000 91050", earlier), std::string::npos) << calls;
+    const Noted noted = NotedCalls();
+    ASSERT_EQ(noted.files.size(), 2u);
+    EXPECT_EQ(noted.files[0].path, folders_[0] + "earlier");
+    EXPECT_EQ(noted.files[1].path, folders_[0] + "later");
+}
+
 TEST_P(TapeCaptureWithCamcorder, TheSoundOfADropFrameClipIsCountedAtTheDecksOwnRate) {
     Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(30000, 1001, 1);
     // Ten minutes of drop-frame tape from 01:00:00;00, and the lead-out of 5.

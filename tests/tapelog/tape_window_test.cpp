@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <tuple>
 
 #include "callback/include/ini.h"
+#include "callback/include/texts.h"
 #include "callback/texts/tape.h"
 #include "libs/media/text.h"
 #include "libs/win/module.h"
@@ -89,7 +91,7 @@ protected:
         const Ini ini = OpenIni();
         ini->SetString("DeckControl", "Model", "");
         for (const char* key : {"WinX", "WinY", "WinWidth", "WinHeight", "LeadIn", "LeadOut", "QueueDelayPTT",
-                                "BoardDelayPTT"}) {
+                                "BoardDelayPTT", "Stop Recording at the End"}) {
             ini->SetString("DeckControl", key, nullptr);
         }
     }
@@ -137,6 +139,18 @@ protected:
     void Exit() {
         PostMessageA(window_, WM_COMMAND, 18, 0);
         ASSERT_TRUE(test::WaitUntil([&] { return Back.calls > 0 && !IsWindow(window_); }, 20'000));
+    }
+
+    // An empty batch capture, with the decks taken away while it opens.
+    HWND OpenWithoutDeck(float rate) {
+        const std::vector<std::string> decks{Installed().folder + "tape_deck.vxf",
+                                             Installed().folder + "tape_deck_second.vxf"};
+        for (const std::string& deck : decks) {
+            if (!MoveFileA(deck.c_str(), (deck + ".away").c_str())) return nullptr;
+        }
+        const HWND window = Open({}, "camera", "microphone", rate);
+        for (const std::string& deck : decks) MoveFileA((deck + ".away").c_str(), deck.c_str());
+        return window;
     }
 
     bool ShowsTimecode(const std::string& text, int timeoutMs = 2000) const {
@@ -260,6 +274,75 @@ TEST_F(TapeWindow, ShowsTheDeckPositionAndMarksInAndOutFromIt) {
     EXPECT_EQ(Back.records[0].ClipIn, 90000);
     EXPECT_EQ(Back.records[0].ClipOut, 90045);
     EXPECT_EQ(Back.records[0].DropFrame, 0u);  // at 25 frames a second
+}
+
+TEST_F(TapeWindow, PointsTypedIntoTheCursorsRowCountWhenTheWindowCloses) {
+    // The cursor stays in the out cell: the points are read back at the close. A job without a deck counts
+    // drop frames only at 30 frames a second.
+    struct Case {
+        bool deck;
+        float rate;
+        int in;
+        int out;
+        uint32_t dropFrame;
+    };
+    for (const Case& c :
+         {Case{true, 25, 250, 500, 0}, Case{false, 25, 250, 500, 0}, Case{false, 29.97f, 300, 600, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.deck << " " << c.rate);
+        Back = {};
+        const test::Messages messages;
+        ASSERT_NE(c.deck ? Open({}, "camera", "microphone", c.rate) : OpenWithoutDeck(c.rate), nullptr);
+        const HWND row = GetDlgItem(Pane(), 0);
+        SetWindowTextA(GetDlgItem(row, 53), "00:00:10:00");
+        SetWindowTextA(GetDlgItem(row, 54), "00:00:20:00");
+        Exit();
+        ASSERT_EQ(Back.records.size(), 1u);
+        EXPECT_EQ((std::array{Back.records[0].ClipIn, Back.records[0].ClipOut}), (std::array{c.in, c.out}));
+        EXPECT_EQ(Back.records[0].DropFrame, c.dropFrame);
+    }
+}
+
+TEST_F(TapeWindow, NoRowComesOrGoesWhileAPreviewReadsThem) {
+    Fake<void(double)>("FakeDeck_SetPlaySpeed")(5);
+    ASSERT_NE(Open({Clip("kept", 500, 600)}), nullptr);
+    // The empty row, logged here, gets points and is selected.
+    const HWND added = GetDlgItem(Pane(), 1);
+    for (const auto& [cell, text] : {std::pair{53, "00:00:28:00"}, std::pair{54, "00:00:30:00"}}) {
+        SetWindowTextA(GetDlgItem(added, cell), text);
+        SendMessageA(added, WM_COMMAND, MAKEWPARAM(cell, EN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(GetDlgItem(added, cell)));
+    }
+    SendMessageA(GetDlgItem(added, 50), BM_CLICK, 0, 0);
+    const auto rowCount = [&] {
+        int count = 0;
+        for (HWND row = GetWindow(Pane(), GW_CHILD); row; row = GetWindow(row, GW_HWNDNEXT)) ++count;
+        return count;
+    };
+    // While the preview asks for the tape: a new row, and Delete on the selected row that was logged here.
+    std::atomic<int> afterNewRow = -1;
+    std::atomic<int> afterDelete = -1;
+    const test::Messages messages([&](const std::string& text) {
+        if (!text.starts_with(MyLoadString(Text::TapeInDeckQuestion)) || afterNewRow >= 0) return IDYES;
+        SendMessageA(window_, WM_COMMAND, 51, 0);
+        afterNewRow = rowCount();
+        const HWND keptIn = GetDlgItem(GetDlgItem(Pane(), 0), 53);
+        PostMessageA(keptIn, WM_KEYDOWN, VK_DELETE, 0);
+        PostMessageA(keptIn, WM_KEYUP, VK_DELETE, 0xC0000001);
+        // The window shows the row's points again once it has handled the key.
+        SetWindowTextA(keptIn, "");
+        PostMessageA(window_, WM_APP + 4, 0, 0);
+        if (!test::WaitUntil([&] { return !win::WindowText(keptIn).empty(); }, 5000)) return IDCANCEL;
+        afterDelete = rowCount();
+        return IDYES;
+    });
+    PostMessageA(window_, WM_COMMAND, 27, 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return afterDelete >= 0; }, 10'000));
+    EXPECT_EQ((std::array{afterNewRow.load(), afterDelete.load()}), (std::array{2, 2}));
+    // The selected row plays.
+    ASSERT_TRUE(test::WaitUntil([&] { return DeckCalls().find("Play 0 700") != std::string::npos; }, 10'000))
+        << DeckCalls();
+    Exit();
+    EXPECT_EQ(Back.records.size(), 2u);
 }
 
 TEST_F(TapeWindow, ClosingDuringAGotoStopsItFirst) {
@@ -422,6 +505,7 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
                         nullptr, 0, nullptr, 0, ""),
                   nullptr);
         EXPECT_EQ(messages.Count(Text::TapeNoPlaybackDevice), 1);
+        EXPECT_EQ(messages.Captions(), std::vector<std::string>{"Print To Tape"});
     }
     PrintedIn = -1;
     PrintCalls = 0;
@@ -623,6 +707,45 @@ TEST_F(TapePrint, ACrashRecordStopsWhenTheProgramAndTheBoardDelayHavePlayed) {
     EXPECT_NE(calls.find("Stop", calls.find("Record 0")), std::string::npos) << calls;
 }
 
+TEST_F(TapePrint, ACrashRecordThatTheUserDeclinesOrStopsIsInterrupted) {
+    // No when asked to play; Stop while the program plays for its time; Stop before a deck that says nothing
+    // has reached the first event.
+    enum class End { DeclinePlaying, StopPlaying, StopSilentDeck };
+    const Player video(test::Fake("blank_player.vxf"));
+    Set("Stop Recording at the End", "1");
+    for (const End end : {End::DeclinePlaying, End::StopPlaying, End::StopSilentDeck}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Fake<void()>("FakeDeck_Reset")();
+        Fake<void(int64_t)>("FakeDeck_SetPosition")(3000);
+        if (end == End::StopSilentDeck)
+            Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kRecord, 3);
+        const test::Messages messages([&](const std::string& text) {
+            const bool asksToPlay = text.starts_with("Ready to start your video playing");
+            return end == End::DeclinePlaying && asksToPlay ? IDNO : IDYES;
+        });
+        // A minute of program from 00:00:04:00, which a crash record would record for a minute.
+        ASSERT_NE(Print(video, nullptr, 100, 1500), nullptr);
+        PostMessageA(window_, WM_COMMAND, 28, 0);
+        if (end == End::StopPlaying) {
+            ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeReadyToPlay) == 1; }, 10'000));
+        }
+        if (end != End::DeclinePlaying) {
+            ASSERT_TRUE(test::WaitUntil([&] { return Recorded(); }, 10'000));
+            PostMessageA(window_, WM_COMMAND, 6, 0);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapePrintInterrupted) == 1; }, 10'000))
+            << testing::PrintToString(messages.Texts()) << DeckCalls();
+        EXPECT_EQ(messages.Count(Text::TapePrintCompleted), 0) << testing::PrintToString(messages.Texts());
+        EXPECT_EQ(messages.Count(Text::TapeReadyToPlay), end == End::StopSilentDeck ? 0 : 1);
+        const std::string calls = DeckCalls();
+        EXPECT_NE(calls.find(end == End::DeclinePlaying ? "Stop" : "Kill", calls.find("Record 0")),
+                  std::string::npos)
+            << calls;
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    }
+}
+
 TEST_F(TapePrint, AnAudioPlayerThatDoesNotStartStopsTheDeckAndTheRun) {
     const std::string mute = install_->folder + "mute_player.vxf";
     test::WriteBytes(mute, test::ReadBytes(test::Fake("blank_player.vxf")));
@@ -711,12 +834,8 @@ TEST_F(TapeWindow, ADeckWithoutSpeedNamesReadsError) {
 }
 
 TEST_F(TapeWindow, WithoutADeckTheTransportIsOff) {
-    const std::vector<std::string> decks{Installed().folder + "tape_deck.vxf",
-                                         Installed().folder + "tape_deck_second.vxf"};
-    for (const std::string& deck : decks) ASSERT_TRUE(MoveFileA(deck.c_str(), (deck + ".away").c_str()));
     const test::Messages messages;
-    const HWND window = Open({});
-    for (const std::string& deck : decks) MoveFileA((deck + ".away").c_str(), deck.c_str());
+    const HWND window = OpenWithoutDeck(25);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(messages.Count(Text::TapeDeckSettingsMissing), 1);
     for (const int id : {4, 6, 9, 12, 15, 19, 20, 26}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;

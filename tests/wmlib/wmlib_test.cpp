@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "libs/media/avi_headers.h"
@@ -8,6 +9,7 @@
 #include "libs/media/riff.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
+#include "tests/support/writers.h"
 #include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
@@ -143,6 +145,44 @@ TEST(AviReader, RefusesWhatItCannotDeliver) {
     reader.ReleaseVideoFrame(frame);
 }
 
+TEST(AviReader, ReportsTheRowOrderThatItDelivers) {
+    for (const auto& [flipped, bottomUp] : {std::pair{"0", false}, {"1", true}}) {
+        SCOPED_TRACE(flipped);
+        test::Ffmpeg(
+            std::string("-f lavfi -i testsrc=size=32x16:rate=25 -frames:v 2 -c:v rawvideo -pix_fmt bgr24 "
+                        "-flipped_raw_rgb ") +
+            flipped + " rgb.avi");
+        const Bytes frames = RawFrames("rgb.avi", std::string("bgr24") + (bottomUp ? " -vf vflip" : ""));
+        WMLib_FileInfo info;
+        AVIReader reader("rgb.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        EXPECT_EQ(info.m_Height, 16);
+        EXPECT_EQ(info.m_BottomUp, bottomUp);
+        unsigned char* data = reader.LoadVideoFrame(1, 25, 1, false);
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(std::equal(data, data + 32 * 16 * 3, frames.begin() + 32 * 16 * 3));
+        reader.ReleaseVideoFrame(data);
+    }
+}
+
+// The samples of such a stream would not fit the room that its channels and bits give.
+TEST(AviReader, RefusesSoundWhoseBlockAlignmentContradictsItsChannelsAndBits) {
+    MakeYuy2Clip("clip.avi", 2);
+    Bytes bytes = test::ReadBytes("clip.avi");
+    const size_t format = test::Find(bytes, "strf", test::Find(bytes, "auds")) + 8;
+    ASSERT_EQ(bytes[format + 12], 4);
+    bytes[format + 13] ^= 0x04;  // 1028
+    test::WriteBytes("clip.avi", bytes);
+    WMLib_FileInfo info;
+    AVIReader reader("clip.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    EXPECT_FALSE(info.m_Audio);
+    ASSERT_TRUE(info.m_Video);
+    unsigned char* frame = reader.LoadVideoFrame(1, 25, 1, false);
+    EXPECT_NE(frame, nullptr);
+    reader.ReleaseVideoFrame(frame);
+}
+
 TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
     test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 12 -c:v msvideo1 -g 4 coded.avi");
     WMLib_FileInfo info;
@@ -203,6 +243,51 @@ TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
     EXPECT_TRUE(std::equal(jump.begin(), jump.end(), got.begin() + 3333));
 }
 
+// A sound chunk that is not where the index places it is silence, and the sound after it keeps its place.
+TEST(AviReader, KeepsTheSoundInStepWhereAChunkIsLost) {
+    for (const char* codec : {"pcm_s16le", "adpcm_ima_wav"}) {
+        SCOPED_TRACE(codec);
+        test::Ffmpeg(
+            std::string("-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate="
+                        "22050 -t 1 -c:v rawvideo -pix_fmt yuyv422 -c:a ") +
+            codec + " sound.avi");
+        const std::vector<int16_t> expected = test::DecodeSamples("sound.avi");
+        Bytes bytes = test::ReadBytes("sound.avi");
+        const size_t format = test::Find(bytes, "strf", test::Find(bytes, "auds")) + 8;
+        const uint32_t block = bytes[format + 12] | bytes[format + 13] << 8;
+        const uint32_t perBlock =
+            bytes[format + 1] == 0 && bytes[format] == 1 ? 1 : test::WordAt(bytes, format + 18) & 0xFFFF;
+        size_t chunk = test::Find(bytes, "movi"), lostFrom = 0;
+        for (int i = 0; i < 4; ++i) {
+            chunk = test::Find(bytes, "01wb", chunk + 1);
+            if (i < 3) lostFrom += test::WordAt(bytes, chunk + 4) / block * perBlock;
+        }
+        const size_t lostCount = test::WordAt(bytes, chunk + 4) / block * perBlock;
+        bytes[chunk + 1] = '?';
+        test::WriteBytes("lost.avi", bytes);
+
+        WMLib_FileInfo info;
+        AVIReader reader("lost.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        ASSERT_TRUE(info.m_Audio);
+        const unsigned count = std::min<unsigned>(info.m_NoSamples, expected.size());
+        ASSERT_GT(count, lostFrom + lostCount + 1000);
+        std::vector<int16_t> got(count, 1);
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, count));
+        EXPECT_TRUE(std::all_of(got.begin() + lostFrom, got.begin() + lostFrom + lostCount,
+                                [](int16_t sample) { return sample == 0; }));
+        // ACM's decoder rounds otherwise than ffmpeg's: outside the lost chunk they agree within a few per
+        // cent.
+        double error = 0, power = 0;
+        for (size_t i = 2; i + 2 < count; ++i) {
+            if (i >= lostFrom && i < lostFrom + lostCount) continue;
+            error += (got[i] - expected[i]) * double(got[i] - expected[i]);
+            power += double(expected[i]) * expected[i];
+        }
+        EXPECT_LT(std::sqrt(error / power), 0.05);
+    }
+}
+
 TEST(AviReader, DecodesTheSoundInsideDvFrames) {
     // More frames than one read of the file takes in.
     constexpr unsigned kFrames = 40, kSamples = kFrames * 1920;
@@ -233,6 +318,20 @@ TEST(AviReader, DecodesTheSoundInsideDvFrames) {
         ASSERT_TRUE(reader.LoadAudioSamples(jump.data(), first, 500));
         EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + first * 2)) << first;
     }
+
+    // A frame whose chunk states 16 bytes too many costs no sound.
+    Bytes bytes = test::ReadBytes("type1.avi");
+    size_t chunk = test::Find(bytes, "movi");
+    for (int i = 0; i < 3; ++i) chunk = test::Find(bytes, "00__", chunk + 1);
+    test::SetWord(bytes, chunk + 4, test::WordAt(bytes, chunk + 4) + 16);
+    test::WriteBytes("damaged.avi", bytes);
+    WMLib_FileInfo damagedInfo;
+    AVIReader damaged("damaged.avi", &damagedInfo, true, false);
+    ASSERT_TRUE(damaged.GetIsValidAVIFile());
+    ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
+    std::fill(got.begin(), got.end(), 1);
+    ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
 }
 
 TEST(DvAudio, ExpandsTwelveBitCodes) {
@@ -244,20 +343,33 @@ TEST(DvAudio, ExpandsTwelveBitCodes) {
     for (const auto& c : cases) EXPECT_EQ(media::dv::Expand12Bit(c.code), c.sample) << std::hex << c.code;
 }
 
+// The first frame of a PAL DV clip of ffmpeg's, with the sound of `sound` (lavfi's), and what ffmpeg decodes
+// of the clip's sound. `change` may rewrite the AAUX source pack of each audio block, given its set.
+struct PalDvClip {
+    Bytes frame;
+    std::vector<int16_t> sound;
+};
+
+PalDvClip MakePalDvClip(const std::string& sound, const std::function<void(int set, uint8_t* pack)>& change) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i " + sound +
+                 " -t 0.2 -target pal-dv clip.dv");
+    PalDvClip clip{test::ReadBytes("clip.dv"), test::DecodeSamples("clip.dv")};
+    EXPECT_GE(clip.frame.size(), media::dv::kFrameSize625);
+    clip.frame.resize(media::dv::kFrameSize625);
+    for (size_t block = 0; block < clip.frame.size(); block += media::dv::kBlockSize) {
+        uint8_t* pack = &clip.frame[block + 3];
+        if (clip.frame[block] >> 5 == 3 && pack[0] == 0x50) change(clip.frame[block + 1] >> 4 >= 6, pack);
+    }
+    return clip;
+}
+
 // When the second set announces fewer samples than the first, the instants between are silence, not
 // whatever the buffer held from an earlier frame.
 TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
-        "-t 0.2 -target pal-dv clip.dv");
-    const std::vector<int16_t> expected = test::DecodeSamples("clip.dv");
-    Bytes frame = test::ReadBytes("clip.dv");
-    ASSERT_GE(frame.size(), media::dv::kFrameSize625);
-    frame.resize(media::dv::kFrameSize625);
-    for (size_t block = 0; block < frame.size(); block += media::dv::kBlockSize) {
-        const bool audio = frame[block] >> 5 == 3, secondSet = frame[block + 1] >> 4 >= 6;
-        if (audio && secondSet && frame[block + 3] == 0x50) frame[block + 4] -= 10;  // AF_SIZE
-    }
+    const auto [frame, expected] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000", [](int set, uint8_t* pack) {
+            if (set == 1) pack[1] -= 10;  // AF_SIZE
+        });
     std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
     ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
     ASSERT_GE(expected.size(), 1920u * 2);
@@ -265,6 +377,39 @@ TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
     EXPECT_TRUE(
         std::all_of(got.begin() + 1910 * 2, got.begin() + 1920 * 2, [](int16_t s) { return s == 0; }));
     EXPECT_EQ(got[1920 * 2], 0x1234);
+}
+
+// A 20-bit set holds, in its words in time order, two samples in every five bytes (the upper 16 bits of each
+// at bytes 0-1 and 3-4). ffmpeg writes no such frame: its 16-bit frame is marked 20-bit, and ffmpeg's own
+// decoding of the 16-bit words tells what those words are in time order.
+TEST(DvAudio, TwentyBitSetsGiveTheUpperSixteenBitsOfEachSample) {
+    const auto [frame, words] =
+        MakePalDvClip("sine=frequency=1000:sample_rate=48000,aeval='val(0)|-val(0)/2'",
+                      [](int, uint8_t* pack) { pack[4] = (pack[4] & ~7) | 2; });  // QU
+    ASSERT_EQ(2, media::dv::AnalyzeFrame(frame).sets[0].quantization);
+    ASSERT_GE(words.size(), 1920u * 2);
+    // The bytes of one channel's words, big-endian as the frame holds them.
+    const auto wordBytes = [&](int channel) {
+        Bytes bytes;
+        for (size_t t = 0; t < 1920; ++t) {
+            const auto word = static_cast<uint16_t>(words[2 * t + channel]);
+            bytes.insert(bytes.end(), {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+        }
+        return bytes;
+    };
+    std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
+    ASSERT_EQ(media::dv::DecodeAudio(frame, got), 1920u);
+    for (const int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        const Bytes bytes = wordBytes(channel);
+        int differing = 0;
+        for (size_t k = 0; 5 * (k / 2) + 5 <= bytes.size(); ++k) {
+            const size_t at = 5 * (k / 2) + 3 * (k % 2);
+            const auto sample = static_cast<int16_t>(bytes[at] << 8 | bytes[at + 1]);
+            if (got[2 * k + channel] != (sample == INT16_MIN ? INT16_MIN + 1 : sample)) ++differing;
+        }
+        EXPECT_EQ(0, differing);
+    }
 }
 
 }  // namespace
@@ -369,6 +514,27 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     std::vector<int16_t> tail(2000, 1);
     ASSERT_TRUE(reader.LoadAudioSamples(tail.data(), info.m_NoSamples + 10'000, 2000));
     EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
+}
+
+// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames.
+TEST(DirectShowReader, TakesTheFrameRateThatAnAviFileStates) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=rate=25 -f lavfi -i sine=sample_rate=48000 -t 0.4 -target pal-dv clip.dv");
+    test::WriteType1Avi("clip.dv", "type1.avi");
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -frames:v 10 -target ntsc-dv "
+        "-f avi type2.avi");
+    for (const auto& [name, framesPerSecond] :
+         {std::pair{"type1.avi", 25.0}, {"type2.avi", 30000 / 1001.0}}) {
+        SCOPED_TRACE(name);
+        WMLibReader reader(name);
+        ASSERT_FALSE(reader.Error());
+        const WMLib_FileInfo& info = reader.GetInfo();
+        ASSERT_TRUE(info.m_Video);
+        ASSERT_TRUE(info.m_Audio);
+        ASSERT_NE(info.m_Scale, 0u);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, framesPerSecond, 1e-3);
+    }
 }
 
 TEST(DirectShowReader, FailsOnWhatNothingPlays) {

@@ -1,5 +1,7 @@
 #include "editor/bins/monitors/monitor_painting.h"
 
+#include <algorithm>
+
 #include "callback/include/effect_parameters.h"
 #include "editor/base/locks.h"
 #include "editor/base/program.h"
@@ -56,6 +58,11 @@ PreviewToolsNotifyStruct DescribeMonitor(MonitorRecord& record, const MonitorSta
     notification.StartFrame = MsToFrames(item.Start);
     notification.Frame = CursorFrame - notification.StartFrame;
     notification.FrameCount = MsToFrames(item.Length());
+    // The other monitors show the item alone and keep its last frame while the cursor lies beside it, so
+    // their tools work at the item's nearest frame, as its page does. The playback monitor shows the item
+    // only while the cursor lies within it.
+    if (state.kind != kMonitorPlayback && notification.FrameCount > 0)
+        notification.Frame = std::clamp(notification.Frame, 0, notification.FrameCount - 1);
     notification.CompositionLength = MsToFrames(CompositionEndMs());
     notification.RenderQuality = kPreviewQuality;
     return notification;
@@ -69,9 +76,7 @@ int NotifyTools(PreviewToolsNotifyStruct& notification) {
     return OpenEffectPage.tools.Notify(OpenEffectPage.instance, OpenEffectPage.effectNumber, &notification);
 }
 
-void DrawTools(MonitorRecord& record, const MonitorState& state, HDC dc, bool evenOutsideItem) {
-    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
-    if (!evenOutsideItem && !IsWithinItem(notification)) return;
+void DrawTools(PreviewToolsNotifyStruct& notification) {
     VideoEffectStruct directories;
     InitVideoEffectRecord(directories);
     notification.Message = kPreviewToolsPaint;
@@ -193,9 +198,11 @@ void PaintMonitor(MonitorRecord& record) {
         lock.Unlock();
         return DrawPicture(record.window, dc, state);
     }
-    const bool toolsDrawFrame = OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame;
-    if (!toolsDrawFrame) DrawPicture(record.window, dc, state);
-    DrawTools(record, state, dc, toolsDrawFrame);
+    PreviewToolsNotifyStruct notification = DescribeMonitor(record, state, dc);
+    const bool handed = IsWithinItem(notification);
+    if (!handed || !(OpenEffectPage.tools.Flags & MonitorFlag::kToolDrawsFrame))
+        DrawPicture(record.window, dc, state);
+    if (handed) DrawTools(notification);
 }
 
 void LeavePictureWithDevice(const MonitorRecord& record) {

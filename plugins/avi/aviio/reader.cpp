@@ -170,8 +170,13 @@ private:
         auto index = ReadAviIndex(file_, chunks, stream);
         const auto pcm = media::ParsePcmFormat(stream.format);
         if (!index || !pcm || stream.header.length == 0) return;
+        uint64_t bytes = 0;
+        for (const media::AviSample& chunk : index->samples) bytes += chunk.size;
         sound_ = media::AviByteTrack(std::move(index->samples));
-        sampleCount_ = ToCount(stream.header.length);
+        // A file cut short holds less than its header says: only what is there is offered.
+        sampleCount_ = ToCount(static_cast<uint32_t>(
+            std::min<uint64_t>(stream.header.length, bytes / std::max(pcm->FrameBytes(), 1u))));
+        if (sampleCount_ == 0) return;
         audioFormats_ =
             WithWidenedCopy(static_cast<int>(pcm->samplesPerSecond), pcm->channels, pcm->bitsPerSample);
     }

@@ -21,11 +21,20 @@ constexpr uint32_t kIndexId = FourCc("00ix");
 constexpr uint32_t kJunk = FourCc("JUNK");
 constexpr size_t kHeaderBytes = 16'896;
 constexpr uint64_t kFirstMovieSize = 16'888;
-constexpr size_t kSuperIndexEntries = 1022;
-constexpr size_t kIndexEntries = 2044;
+constexpr size_t kSuperIndexEntries = 1022;  // the room in the header
+constexpr size_t kIndexEntries = 2044;       // the room in a standard index chunk
 constexpr uint32_t kIndexChunkBytes = 16'384;
 constexpr size_t kPartHeaderBytes = 512;
+#ifdef BOARD_SMALL_INDEXES
+// A build for tests, whose indexes and first part fill within a few frames.
+constexpr size_t kSuperIndexLimit = 4;
+constexpr size_t kIndexLimit = 4;
+constexpr uint64_t kFirstPartLimit = uint64_t{4} << 20;
+#else
+constexpr size_t kSuperIndexLimit = kSuperIndexEntries;
+constexpr size_t kIndexLimit = kIndexEntries;
 constexpr uint64_t kFirstPartLimit = uint64_t{1} << 30;
+#endif
 constexpr uint64_t kPartLimit = uint64_t{1} << 31;
 constexpr uint32_t kWasCaptureFile = 0x10000;
 constexpr size_t kLargestHeaderList = 200'000;
@@ -119,6 +128,9 @@ private:
     bool CloseFirstPart(bool beforeNextFrame);
     bool CloseLaterPart();
     bool OpenPart();
+    // What must happen before the next frame, while the current standard index holds frames.
+    enum class IndexStep { Keep, WriteIndex, CloseFirstPart, CloseLaterPart };
+    IndexStep NextIndexStep() const;
     bool Append(media::ByteSpan bytes);
     static void Cover(SizeField& field, uint64_t end) { field.end = end; }
 
@@ -441,9 +453,8 @@ void ZarnAviFile::StartIndex() {
     indexOffsets_.clear();
 }
 
-// A super index with no room left fails the frame that needs another entry.
 bool ZarnAviFile::WriteIndex() {
-    if (superIndex_.size() >= kSuperIndexEntries) return false;
+    if (superIndex_.size() >= kSuperIndexLimit) return false;
     SectorBuffer chunk(kIndexChunkBytes);
     ByteWriter out;
     out.U32(kIndexId);
@@ -517,27 +528,34 @@ bool ZarnAviFile::CloseLaterPart() {
     return OpenPart();
 }
 
+ZarnAviFile::IndexStep ZarnAviFile::NextIndexStep() const {
+    if (firstPartOpen_ && legacySlots_.back() + slotBytes_ >= kFirstPartLimit)
+        return IndexStep::CloseFirstPart;
+    if (!firstPartOpen_ &&
+        uint64_t{indexOffsets_.back()} + slotBytes_ + indexBase_ % kPartLimit >= kPartLimit) {
+        return IndexStep::CloseLaterPart;
+    }
+    return indexOffsets_.size() >= kIndexLimit ? IndexStep::WriteIndex : IndexStep::Keep;
+}
+
 uint32_t ZarnAviFile::WriteFrame(const uint8_t* slot, int32_t) {
     if (!writing_) return Result::kNotOpen;
     if (failed_) return Result::kWriteFailed;
-    bool ready = true;
     if (indexOffsets_.empty()) {
         StartIndex();
-    } else if (firstPartOpen_ && legacySlots_.back() + slotBytes_ >= kFirstPartLimit) {
-        ready = CloseFirstPart(true);
+    } else if (const IndexStep step = NextIndexStep(); step != IndexStep::Keep) {
+        // The frames since the last index take the super index's last entry when the file is finished, so a
+        // frame that would need one more is refused and the file stays whole.
+        if (superIndex_.size() + 1 >= kSuperIndexLimit) return Result::kWriteFailed;
+        const bool ready = step == IndexStep::CloseFirstPart   ? CloseFirstPart(true)
+                           : step == IndexStep::CloseLaterPart ? CloseLaterPart()
+                                                               : WriteIndex();
         StartIndex();
-    } else if (!firstPartOpen_ &&
-               uint64_t{indexOffsets_.back()} + slotBytes_ + indexBase_ % kPartLimit >= kPartLimit) {
-        ready = CloseLaterPart();
-        StartIndex();
-    } else if (indexOffsets_.size() == kIndexEntries) {
-        ready = WriteIndex();
-        StartIndex();
-    }
-    // An index or part that could not be written leaves the file without a place for more frames.
-    if (!ready) {
-        failed_ = true;
-        return Result::kWriteFailed;
+        // An index or part that could not be written leaves the file without a place for more frames.
+        if (!ready) {
+            failed_ = true;
+            return Result::kWriteFailed;
+        }
     }
     auto* bytes = const_cast<uint8_t*>(slot);
     if (headerAligned_) {

@@ -22,7 +22,6 @@ std::string StillSequence::OldName(uint32_t number) const {
 }
 
 std::string StillSequence::ExistingFile(uint32_t index) const {
-    if (index == 0 && win::FileExists(path_)) return path_;
     if (std::string name = NewFile(index); win::FileExists(name)) return name;
     if (std::string old = OldName(first_ + index); !old.empty() && win::FileExists(old)) return old;
     return {};

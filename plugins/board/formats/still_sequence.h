@@ -10,12 +10,13 @@ namespace board {
 class StillSequence {
 public:
     StillSequence() = default;
-    // The named file is the first frame. A name without a number numbers its frames from 0.
+    // The named file is the first frame, also when the name holds no number: the frames behind it are then
+    // numbered from 1.
     explicit StillSequence(const std::string& path);
 
     // The file of frame `index`, also under the name that older versions gave it; empty when neither exists.
     std::string ExistingFile(uint32_t index) const;
-    std::string NewFile(uint32_t index) const { return name_.PathOf(first_ + index); }
+    std::string NewFile(uint32_t index) const { return index == 0 ? path_ : name_.PathOf(first_ + index); }
     // Writes `file` as frame `written`, and counts it only once it is whole on disk.
     bool Append(uint32_t& written, media::ByteSpan file) const;
     // Consecutive existing frames from the first.

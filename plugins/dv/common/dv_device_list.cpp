@@ -3,6 +3,8 @@
 #include <strmif.h>
 #include <uuids.h>
 
+#include <algorithm>
+
 #include "callback/include/texts.h"
 #include "callback/texts/dv_devices.h"
 #include "callback/texts/format_words.h"
@@ -39,6 +41,17 @@ std::string Line(TextId label, TextId value) {
     return std::string(MyLoadString(label)) + "    " + MyLoadString(value);
 }
 
+std::wstring DisplayName(IMoniker& moniker) {
+    win::ComPtr<IBindCtx> context;
+    LPOLESTR name = nullptr;
+    if (FAILED(CreateBindCtx(0, context.GetAddressOf())) ||
+        FAILED(moniker.GetDisplayName(context.Get(), nullptr, &name)) || !name)
+        return {};
+    std::wstring text(name);
+    CoTaskMemFree(name);
+    return text;
+}
+
 }  // namespace
 
 bool DVDeviceList::Enumerate() {
@@ -58,6 +71,17 @@ bool DVDeviceList::Enumerate() {
 
 win::ComPtr<IMoniker> DVDeviceList::At(int index) const {
     return index >= 0 && index < Count() ? devices_[index] : nullptr;
+}
+
+int DVDeviceList::ClampPort(int port) const {
+    return Count() > 0 && (port < 0 || port > LastIndex()) ? LastIndex() : port;
+}
+
+bool DVDeviceList::Lists(IMoniker& device) const {
+    const std::wstring name = DisplayName(device);
+    return !name.empty() && std::ranges::any_of(devices_, [&](const win::ComPtr<IMoniker>& listed) {
+        return DisplayName(*listed.Get()) == name;
+    });
 }
 
 std::optional<bool> DVDeviceList::IsDeviceNTSC(int index) const {

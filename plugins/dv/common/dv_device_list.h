@@ -21,6 +21,11 @@ public:
     int LastIndex() const { return Count() - 1; }
     // Null when there is no such device.
     win::ComPtr<IMoniker> At(int index) const;
+    // A port beyond the list, or below it, pulled back to the last device; while the list is empty, the port
+    // as it is.
+    int ClampPort(int port) const;
+    // Whether the device is among those listed: the same device, whatever index it has now.
+    bool Lists(IMoniker& device) const;
 
     // Nothing when the device does not answer, as when it has no tape.
     std::optional<bool> IsDeviceNTSC(int index) const;

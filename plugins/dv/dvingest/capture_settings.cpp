@@ -15,6 +15,8 @@ constexpr char kSection[] = "DV Capture";
 constexpr int kFullResolution = 1000;
 constexpr const char* kResolutions[] = {"Full size", "Half size", "Quarter size", "Eighth size"};
 constexpr unsigned kMostFramesToDrop = 10;
+// Of the system menu; the system handles it.
+constexpr UINT kLoadSkinCommand = 16;
 
 class SettingsDialog final : public win::Dialog {
 public:
@@ -23,6 +25,7 @@ public:
 
 private:
     void OnInit() override {
+        AppendMenuA(GetSystemMenu(Hwnd(), FALSE), MF_STRING, kLoadSkinCommand, "LoadSkin");
         AddChoice(IDC_CAPTURE_AVI_TYPE, OwnText(IDS_TYPE_1));
         AddChoice(IDC_CAPTURE_AVI_TYPE, OwnText(IDS_TYPE_2));
         Choose(IDC_CAPTURE_AVI_TYPE, static_cast<int>(settings_.aviType));
@@ -35,7 +38,9 @@ private:
         Choose(IDC_CAPTURE_RESOLUTION, settings_.previewResolution - kFullResolution);
         Enable(IDC_CAPTURE_RESOLUTION, settings_.showPreview);
         SetInt(IDC_CAPTURE_FRAMES_TO_DROP, static_cast<int>(settings_.framesToDrop));
+        // The refresh pulls a stored port beyond the devices back to the last of them.
         owner_.RefreshDevices();
+        settings_.port = owner_.Settings().port;
         for (int port = 0; port < owner_.Devices().Count(); ++port)
             AddChoice(IDC_CAPTURE_DEVICE, OwnText(IDS_DEVICE_PREFIX) + std::to_string(port));
         Choose(IDC_CAPTURE_DEVICE, owner_.Devices().Count() > 0 ? settings_.port : -1);
@@ -137,8 +142,7 @@ void CDVIngestSettingsDlg::Write() const {
 
 bool CDVIngestSettingsDlg::RefreshDevices() {
     const bool found = devices_.Enumerate();
-    if (settings_.port > devices_.LastIndex() || settings_.port < 0)
-        settings_.port = std::max(devices_.LastIndex(), 0);
+    settings_.port = found ? devices_.ClampPort(settings_.port) : 0;
     return found;
 }
 

@@ -69,8 +69,10 @@ LRESULT CALLBACK NotifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             if (lost) recorder->OnDeviceEvent(second == kDeviceBack);
         }
     }
+    // Any device plugged in or out changes the nodes: only the loss of the camera calls for a new graph.
     static bool nodesChangedSeen = false;
-    if (recorder && message == WM_DEVICECHANGE && wParam == kDevNodesChanged && !nodesChangedSeen) {
+    if (recorder && message == WM_DEVICECHANGE && wParam == kDevNodesChanged && !nodesChangedSeen &&
+        recorder->DeviceGone()) {
         nodesChangedSeen = true;
         recorder->OnDeviceEvent(true);
     }
@@ -89,6 +91,18 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 
 int64_t CountAt(double seconds, double rate) {
     return static_cast<int64_t>(std::floor(seconds * rate + 1e-9));
+}
+
+bool RunGraph(IMediaControl& graph) {
+    if (SUCCEEDED(graph.Run())) return true;
+    graph.Stop();
+    return false;
+}
+
+int64_t FramesAt(double seconds, const ImageFormatStruct& image) {
+    double rate = image.Scale > 0 ? static_cast<double>(image.Rate) / image.Scale : 0;
+    if (image.Rate == 30 && image.Scale == 1) rate = 30000.0 / 1001.0;
+    return CountAt(seconds, rate);
 }
 
 CDVRecorder::CDVRecorder(const OpenRecordingStruct& open, CDVIngestSettingsDlg& settings)
@@ -516,13 +530,7 @@ bool CDVRecorder::Queue() {
 
 bool CDVRecorder::Start() {
     const win::ComApartment apartment;
-    if (!control_ || !device_) return false;
-    if (FAILED(control_->Run())) {
-        // A graph that does not run records nothing: say so.
-        control_->Stop();
-        return false;
-    }
-    return true;
+    return control_ && device_ && RunGraph(*control_.Get());
 }
 
 bool CDVRecorder::Stop() {
@@ -540,16 +548,17 @@ int CDVRecorder::GetPosition(GetPositionStruct& position) {
     seeking_->GetCurrentPosition(&now);
     const double seconds = now / 1e7;
     const bool pictures = videoAdded_ || bothAdded_;
-    double rate = audio_.SamplesPerSecond;
-    if (pictures) {
-        rate = image_.Scale > 0 ? static_cast<double>(image_.Rate) / image_.Scale : 0;
-        // An NTSC tape runs at 30000/1001 whatever the negotiated 30/1 says.
-        if (image_.Rate == 30 && image_.Scale == 1) rate = 30000.0 / 1001.0;
-    }
-    const int64_t count = CountAt(seconds, rate);
+    const int64_t count = pictures ? FramesAt(seconds, image_) : CountAt(seconds, audio_.SamplesPerSecond);
     position.Position = static_cast<int32_t>(count);
     const int64_t limit = pictures ? frameLimit_ : sampleLimit_;
     return limit > 0 && count > limit ? kPositionPastEnd : 1;
+}
+
+bool CDVRecorder::DeviceGone() const {
+    const auto current = settings_.CurrentDevice();
+    DVDeviceList present;
+    present.Enumerate();
+    return !current || !present.Lists(*current.Get());
 }
 
 void CDVRecorder::OnDeviceEvent(bool back) {

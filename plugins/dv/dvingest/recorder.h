@@ -16,8 +16,14 @@ namespace dv {
 // Gives `name` the extension `extension` (with its dot): appended when the name has none after its last
 // backslash, else put in place of the one it has.
 std::string WithExtension(const std::string& name, const std::string& extension);
-// Frames or samples at a position of `seconds`, counting NTSC frames at 30000/1001.
+// Frames or samples at a position of `seconds`.
 int64_t CountAt(double seconds, double rate);
+// Frames of a picture of that format at a position of `seconds`. A tape of 30/1 is NTSC, which runs at
+// 30000/1001.
+int64_t FramesAt(double seconds, const ImageFormatStruct& image);
+
+// Runs the capture graph. One that does not run is stopped again, and records nothing: false.
+bool RunGraph(IMediaControl& graph);
 
 class CDVRecorder final : public plugin::Recording {
 public:
@@ -35,6 +41,8 @@ public:
 
     // The device went (false) or came back (true).
     void OnDeviceEvent(bool back);
+    // The device that the recorder took is no longer among the system's.
+    bool DeviceGone() const;
     IMediaEventEx* Events() const { return events_.Get(); }
 
 private:

@@ -62,6 +62,17 @@ void ShowPlainMessage(const char* text) {
 
 }  // namespace
 
+bool PauseGraph(IMediaFilter& graph) {
+    const int64_t giveUp = win::NowMs() + kPauseGiveUpMs;
+    for (HRESULT paused = graph.Pause(); paused != S_OK; paused = graph.Pause()) {
+        FILTER_STATE state = State_Stopped;
+        graph.GetState(40, &state);
+        if (state == State_Stopped || win::NowMs() > giveUp) return false;
+        if (state == State_Paused) break;
+    }
+    return true;
+}
+
 bool CDVOutput::s_bDeviceErrDisplayed = false;
 
 CDVOutput::CDVOutput(OpenSinkStruct* open)
@@ -94,6 +105,13 @@ CDVOutput::CDVOutput(OpenSinkStruct* open)
     info_.ImageFormatCount = 2;
     info_.DisplayCapabilities = 2;
 
+    // A port stored while more devices were plugged in plays to the last one there is. Rebuilds keep to the
+    // device taken here.
+    {
+        DVDeviceList devices;
+        devices.Enumerate();
+        settings_.dvPort = devices.ClampPort(settings_.dvPort);
+    }
     if (!CreateAllFilters()) return;
     valid_ = true;
     about_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT", IMAGE_BITMAP, 0, 0, 0)));
@@ -271,13 +289,7 @@ bool CDVOutput::StopSink() {
     positions(graphAt, muxAt);
     // What is queued plays out before the pause.
     if (muxAt > graphAt) Sleep(40 + static_cast<DWORD>((muxAt - graphAt) * 0.0001));
-    const int64_t giveUp = win::NowMs() + kPauseGiveUpMs;
-    for (HRESULT paused = mediaFilter_->Pause(); paused != S_OK; paused = mediaFilter_->Pause()) {
-        FILTER_STATE state = State_Stopped;
-        mediaFilter_->GetState(40, &state);
-        if (state == State_Stopped || win::NowMs() > giveUp) return false;
-        if (state == State_Paused) break;
-    }
+    if (!PauseGraph(*mediaFilter_.Get())) return false;
     positions(graphAt, muxAt);
     const LONGLONG gap = std::max<LONGLONG>(graphAt - muxAt, 0);
     deviceFeed_->SetTimes(muxAt, gap);
@@ -313,6 +325,11 @@ bool CDVOutput::SinkAddFullBuffer(SinkBufferStruct& frame) {
     if (frame.Flags & SinkBufferFlag::kSkip) {
         deviceFeed_->FreeBuffer(frame.Buffer);
         return true;
+    }
+    // The feeds refuse an empty frame without touching its buffer, which is the sink's all the same.
+    if (frame.Format.ImageSize == 0) {
+        deviceFeed_->FreeBuffer(frame.Buffer);
+        return false;
     }
     if (media::EqualNoCase(frame.Format.Guid, FormatId::kDv))
         return SUCCEEDED(deviceFeed_->DeliverBuffer(&frame));

@@ -16,6 +16,10 @@ namespace dv {
 // Posted to the producer's window: lParam is the sink once its device graph stands, 0 when it goes.
 inline constexpr UINT kDeviceGraphMessage = 10212;
 
+// Pauses the device graph, asking again while it is on its way. False when it stops instead, or when it has
+// not paused within two seconds.
+bool PauseGraph(IMediaFilter& graph);
+
 class __declspec(dllexport) CDVOutput final : public CSinkBase {
 public:
     // Check IsValid: a sink whose graphs could not be built must be destroyed.

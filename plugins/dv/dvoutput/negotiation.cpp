@@ -64,7 +64,7 @@ private:
     bool ListPorts() {
         for (int port = 0; port < devices_.Count(); ++port)
             AddChoice(IDC_OUTPUT_PORT, MyLoadString(Text::DvDevicePrefix) + std::to_string(port));
-        Choose(IDC_OUTPUT_PORT, devices_.At(settings_.dvPort) ? settings_.dvPort : devices_.LastIndex());
+        Choose(IDC_OUTPUT_PORT, devices_.ClampPort(settings_.dvPort));
         const bool usable = kHasDvSink && devices_.Count() > 0;
         for (const int id : {IDC_OUTPUT_DV, IDC_OUTPUT_PORT_LABEL, IDC_OUTPUT_PORT}) Enable(id, usable);
         return usable;
@@ -138,7 +138,9 @@ void SetSinkSettings(SetSettingsStruct& request) {
     // DV output stays on without a device: opening the sink asks for one, until the user gives up on it.
     ImageFormatStruct format = useDefaults ? DefaultFormat(settings) : request.InputImageFormat;
     request.Result = !proposed;
-    if (const std::optional<bool> ntsc = devices.IsDeviceNTSC(settings.dvPort)) SetDvStandard(format, *ntsc);
+    // The standard of the device that the sink will play to.
+    if (const std::optional<bool> ntsc = devices.IsDeviceNTSC(devices.ClampPort(settings.dvPort)))
+        SetDvStandard(format, *ntsc);
 
     if (request.Flags & SettingsFlag::kShowDialog) {
         CPlaybackSettingsDlg dialog(settings, devices);

@@ -24,6 +24,9 @@ public:
     void SetWindow(HWND window) { window_ = window; }
     HWND GetWindow() const { return window_; }
     void SetViewSize(int width, int height);
+    // Where the view lies in its window's client area; the caret is placed from there.
+    void SetViewOrigin(POINT origin) { viewOrigin_ = origin; }
+    POINT ViewOrigin() const { return viewOrigin_; }
     void SetSize(int width, int height);
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -51,6 +54,7 @@ private:
     double RatioY() const { return viewHeight_ > 0 ? double(height_) / viewHeight_ : 1.0; }
 
     Mode mode_;
+    POINT viewOrigin_{};
     CAlphaPixmap image_{mode_ == Mode::Output};
     bool created_ = false;
     HWND window_ = nullptr;

@@ -190,21 +190,13 @@ void CAddCharCommand::Remove() {
     text_->SetCaret(index_);
 }
 
-CPasteCommand::CPasteCommand(CTextGlyph* text, std::string bytes, int index, int replaced)
-    : CBaseCommand(text),
-      text_(text),
-      bytes_(std::move(bytes)),
-      index_(index),
-      replacedCount_(replaced),
-      wasPlaceholder_(text->IsPlaceholder()) {}
+CPasteCommand::CPasteCommand(CTextGlyph* text, std::string bytes, int index)
+    : CBaseCommand(text), text_(text), bytes_(std::move(bytes)), index_(index) {}
 
 CPasteCommand::~CPasteCommand() = default;
 
 void CPasteCommand::Do() {
     SelectGlyph();
-    for (int count = 0; count < replacedCount_; ++count) {
-        if (auto character = text_->RemoveCharAt(index_)) replaced_.push_back(std::move(character));
-    }
     text_->SetCaret(index_);
     if (kept_.empty()) {
         for (const char code : bytes_) text_->InsertChar(static_cast<signed char>(code));
@@ -221,11 +213,6 @@ void CPasteCommand::Undo() {
     for (size_t count = 0; count < bytes_.size(); ++count) {
         if (auto character = text_->RemoveCharAt(index_)) kept_.push_back(std::move(character));
     }
-    if (replacedCount_ == 0) return;
-    for (auto& character : replaced_) text_->InsertCharObject(std::move(character));
-    replaced_.clear();
-    text_->SetCaret(index_);
-    text_->SetPlaceholder(wasPlaceholder_);
 }
 
 CAddGlyphCommand::CAddGlyphCommand(std::unique_ptr<CGlyph> glyph, CGlyphTree& tree, int index)

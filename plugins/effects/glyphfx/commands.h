@@ -126,10 +126,9 @@ public:
     void Undo() override { Insert(); }
 };
 
-// Inserts the bytes at `index`, in place of the `replaced` characters from there (a new text's placeholder).
 class CPasteCommand : public CBaseCommand {
 public:
-    CPasteCommand(CTextGlyph* text, std::string bytes, int index, int replaced = 0);
+    CPasteCommand(CTextGlyph* text, std::string bytes, int index);
     ~CPasteCommand() override;
     void Do() override;
     void Undo() override;
@@ -138,10 +137,7 @@ private:
     CTextGlyph* text_;
     std::string bytes_;
     int index_;
-    int replacedCount_;
-    bool wasPlaceholder_;
     std::vector<std::unique_ptr<CMiniOneCharGlyph>> kept_;
-    std::vector<std::unique_ptr<CMiniOneCharGlyph>> replaced_;
 };
 
 class CAddGlyphCommand : public CBaseCommand {

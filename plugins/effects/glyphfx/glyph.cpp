@@ -278,37 +278,56 @@ void CGlyph::SetSelected(bool selected) {
     selected_ = primary_ = selected;
 }
 
+// A colour being tried: only the drawing colours change, so that the command that keeps the choice
+// still finds the colours from before in the stored record.
 void CGlyph::SetColors(const AllColorProps& colors) {
-    const AllColorProps current = GetColors();
-    if (colors_) colors_->colors = colors.colors;
+    const AllColorProps drawn = DrawnColors();
     for (int pair = 0; pair < 3; ++pair) {
         const size_t first = static_cast<size_t>(2 * pair);
-        if (colors.colors[first] == current.colors[first] &&
-            colors.colors[first + 1] == current.colors[first + 1]) {
+        if (colors.colors[first] == drawn.colors[first] &&
+            colors.colors[first + 1] == drawn.colors[first + 1]) {
             continue;
         }
-        ColorPair* target = pair == 0 ? FaceColor() : pair == 1 ? &Shadow()->Color() : &Outline()->Color();
-        if (target) target->Set(colors.colors[first], colors.colors[first + 1]);
+        if (ColorPair* target = DrawnPair(pair)) target->Set(colors.colors[first], colors.colors[first + 1]);
         Recolor(pair + 1);
         return;
     }
 }
 
 void CGlyph::ApplyAllColors(const AllColorProps& colors) {
-    const AllColorProps current = GetColors();
+    const AllColorProps drawn = DrawnColors();
     if (colors_) colors_->colors = colors.colors;
-    if (ColorPair* face = FaceColor()) face->Set(colors.colors[0], colors.colors[1]);
-    if (CShadowMaker* shadow = Shadow()) shadow->Color().Set(colors.colors[2], colors.colors[3]);
-    if (COutlineMaker* outline = Outline()) outline->Color().Set(colors.colors[4], colors.colors[5]);
+    for (int pair = 0; pair < 3; ++pair) {
+        if (ColorPair* target = DrawnPair(pair))
+            target->Set(colors.colors[2 * pair], colors.colors[2 * pair + 1]);
+    }
     for (int pair = 0; pair < 3; ++pair) {
         const size_t first = static_cast<size_t>(2 * pair);
-        if (colors.colors[first] != current.colors[first] ||
-            colors.colors[first + 1] != current.colors[first + 1]) {
+        if (colors.colors[first] != drawn.colors[first] ||
+            colors.colors[first + 1] != drawn.colors[first + 1]) {
             colorChangePending_ = true;
             colorChangeKind_ = pair + 1;
             break;
         }
     }
+}
+
+ColorPair* CGlyph::DrawnPair(int pair) const {
+    if (pair == 0) return FaceColor();
+    if (pair == 1) return Shadow() ? &Shadow()->Color() : nullptr;
+    return Outline() ? &Outline()->Color() : nullptr;
+}
+
+// What the raster shows; a pair without a drawing colour counts as stored.
+AllColorProps CGlyph::DrawnColors() const {
+    AllColorProps drawn = GetColors();
+    for (int pair = 0; pair < 3; ++pair) {
+        if (const ColorPair* color = DrawnPair(pair)) {
+            drawn.colors[static_cast<size_t>(2 * pair)] = color->RgbFirst();
+            drawn.colors[static_cast<size_t>(2 * pair + 1)] = color->RgbSecond();
+        }
+    }
+    return drawn;
 }
 
 void CGlyph::Recolor(int kind) {

@@ -91,6 +91,7 @@ public:
     virtual void Deselect();
     virtual void Invalidate() { needsRender_ = true; }
     void MarkNeedsRender() { needsRender_ = true; }
+    // Draws with these colours for a preview; the stored colours stay as they are.
     virtual void SetColors(const AllColorProps& colors);
     virtual void Recolor(int kind);
     virtual void SetSelected(bool selected);
@@ -133,6 +134,9 @@ public:
     COutlineMaker* Outline() const;
 
 protected:
+    // Face, shadow and outline colours as drawn, by pair index 0 to 2.
+    ColorPair* DrawnPair(int pair) const;
+    AllColorProps DrawnColors() const;
     IFrameCounter* Counter() const;
     // Face sampler at the factor of the anti-aliased state; outline sampler only with an outline.
     void PrepareSamplers();

@@ -5,7 +5,28 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace glyphfx {
+namespace {
+
+// A frame-sized fill goes around the caches: a whole output frame is larger than they are, and writing
+// it through them first reads every line of it in.
+constexpr size_t kStreamedFillBytes = size_t{1} << 20;
+
+void FillStreamed(uint32_t* pixels, size_t count, uint32_t color) {
+    while (count > 0 && reinterpret_cast<uintptr_t>(pixels) % 16 != 0) {
+        *pixels++ = color;
+        --count;
+    }
+    const __m128i value = _mm_set1_epi32(static_cast<int>(color));
+    auto* blocks = reinterpret_cast<__m128i*>(pixels);
+    for (size_t block = 0; block < count / 4; ++block) _mm_stream_si128(blocks + block, value);
+    _mm_sfence();
+    std::fill_n(pixels + count / 4 * 4, count % 4, color);
+}
+
+}  // namespace
 
 COneBitPixels::COneBitPixels(int width, int height, bool topDown)
     : width_(std::max(width, 0)),
@@ -56,7 +77,9 @@ void CAlphaPixmap::Attach(uint32_t* pixels, int width, int height, bool topDown)
 void CAlphaPixmap::Fill(uint32_t color) {
     oneColor_ = color == 0 ? 0 : -1;
     const size_t count = static_cast<size_t>(width_) * height_;
-    if (color == 0 || color == 0xFFFFFFFF) {
+    if (count * sizeof(uint32_t) >= kStreamedFillBytes) {
+        FillStreamed(Pixels(), count, color);
+    } else if (color == 0 || color == 0xFFFFFFFF) {
         std::memset(Pixels(), color ? 0xFF : 0, count * sizeof(uint32_t));
     } else {
         std::fill_n(Pixels(), count, color);
@@ -180,6 +203,57 @@ inline uint32_t Mix(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, cons
     return source;
 }
 
+// The one-colour mix over an output that keeps alpha, four target pixels at a time, with the same integer
+// steps as the pixel loop: a pixel over a transparent one, or an opaque one, is the colour with the mixed
+// alpha; other pixels take the full blend. Stops before the last incomplete four; `under` and `over`
+// advance with the target, and the column before each (`[-1]`) must be readable.
+inline uint32_t* BlendOneColorQuads(uint32_t* target, uint32_t* end, const uint32_t*& under,
+                                    const uint32_t*& over, uint32_t rgb, const Weights& w) {
+    if (w.inverse > UINT32_MAX) return target;
+    const __m128i weightsBelow = _mm_set1_epi32(static_cast<int>(w.here | w.left << 16));
+    const __m128i weightsAbove = _mm_set1_epi32(static_cast<int>(w.above | w.aboveLeft << 16));
+    const __m128i inverse = _mm_set1_epi32(static_cast<int>(w.inverse));
+    const __m128i leftMask = _mm_set1_epi32(0x00FF0000);
+    const __m128i color = _mm_set1_epi32(static_cast<int>(rgb));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(0xFF);
+    const auto load = [](const uint32_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    for (; end - target >= 4; target += 4, under += 4, over += 4) {
+        // Each lane holds a pixel's alpha in its low half and its left neighbour's in its high half.
+        const __m128i below = _mm_or_si128(_mm_srli_epi32(load(under), 24),
+                                           _mm_and_si128(_mm_srli_epi32(load(under - 1), 8), leftMask));
+        const __m128i above = _mm_or_si128(_mm_srli_epi32(load(over), 24),
+                                           _mm_and_si128(_mm_srli_epi32(load(over - 1), 8), leftMask));
+        const __m128i sum =
+            _mm_add_epi32(_mm_madd_epi16(below, weightsBelow), _mm_madd_epi16(above, weightsAbove));
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sum, inverse), 40);
+        const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(sum, 32), inverse), 40);
+        const __m128i alpha = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+        // Where the letter leaves all four uncovered the output is not even read.
+        if (_mm_movemask_ps(_mm_castsi128_ps(keep)) == 0xF) continue;
+        const __m128i before = load(target);
+        const __m128i source = _mm_or_si128(color, _mm_slli_epi32(alpha, 24));
+        const __m128i plain =
+            _mm_or_si128(_mm_cmpeq_epi32(alpha, opaque), _mm_cmpeq_epi32(_mm_srli_epi32(before, 24), zero));
+        const __m128i result = _mm_or_si128(_mm_and_si128(keep, before), _mm_andnot_si128(keep, source));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), result);
+        const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(keep, plain))) ^ 0xF;
+        if (full == 0) continue;
+        alignas(16) uint32_t alphas[4], sources[4], befores[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas), alpha);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sources), source);
+        _mm_store_si128(reinterpret_cast<__m128i*>(befores), before);
+        for (int lane = 0; lane < 4; ++lane) {
+            if (full & (1 << lane))
+                target[lane] = BlendKeepingAlpha(befores[lane], sources[lane], alphas[lane]);
+        }
+    }
+    return target;
+}
+
 template <bool kKeepsAlpha>
 void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const CAlphaPixmap& image,
                    const Clip& clip, Field field) {
@@ -210,8 +284,11 @@ void DrawAlphaRows(CAlphaPixmap& target, int ix, int iy, const Weights& w, const
             if (oneColor >= 0) {
                 // One colour: the weighted mean of the colours is that colour, and only alpha is mixed.
                 const uint32_t rgb = static_cast<uint32_t>(oneColor);
-                uint32_t leftAlpha = left >> 24, aboveLeftAlpha = aboveLeft >> 24;
-                for (uint32_t* target = pixels + column; target < pixels + interiorEnd; ++target) {
+                uint32_t* target = pixels + column;
+                if constexpr (kKeepsAlpha)
+                    target = BlendOneColorQuads(target, pixels + interiorEnd, under, over, rgb, w);
+                uint32_t leftAlpha = under[-1] >> 24, aboveLeftAlpha = over[-1] >> 24;
+                for (; target < pixels + interiorEnd; ++target) {
                     const uint32_t here = *under++ >> 24, up = *over++ >> 24;
                     const uint32_t sum =
                         here * w.here + leftAlpha * w.left + up * w.above + aboveLeftAlpha * w.aboveLeft;

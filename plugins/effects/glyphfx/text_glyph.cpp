@@ -115,7 +115,6 @@ void CTextGlyph::Initialize() {
     editing_ = true;
     for (const char code : std::string_view("text")) InsertChar(code);
     editing_ = false;
-    placeholder_ = true;
     anchor_ = ResizeAnchor::kTopLeft;
     aspect_ = MeasureAspect();
     ApplyAspect();
@@ -548,7 +547,6 @@ void CTextGlyph::SetEditing(bool editing) {
         caret_ = -1;
     }
     editing_ = editing;
-    placeholderSelected_ = false;
 }
 
 void CTextGlyph::CreatePropertyCommand(const IGlyphInfo& source, int kind) {
@@ -576,15 +574,11 @@ int CTextGlyph::GetKerning() const {
 
 std::unique_ptr<ICommand> CTextGlyph::CreateTypeCommand(int code) {
     if (!editing_ || !IsAcceptedCode(code)) return nullptr;
-    if (placeholderSelected_)
-        return std::make_unique<CPasteCommand>(this, std::string(1, static_cast<char>(code)), 0, CharCount());
     return std::make_unique<CAddCharCommand>(this, code, caret_);
 }
 
 std::unique_ptr<ICommand> CTextGlyph::CreateDeleteCommand(int key) {
     if (!editing_) return nullptr;
-    if (placeholderSelected_ && (key == kBackspace || key == kDeleteKey))
-        return std::make_unique<CPasteCommand>(this, std::string(), 0, CharCount());
     if (key == kBackspace && caret_ > 0) return std::make_unique<CRemoveCharCommand>(this, caret_ - 1);
     if (key == kDeleteKey && caret_ >= 0 && caret_ < CharCount())
         return std::make_unique<CRemoveCharCommand>(this, caret_);
@@ -606,8 +600,6 @@ std::unique_ptr<ICommand> CTextGlyph::Paste() {
 
 std::unique_ptr<ICommand> CTextGlyph::PasteText(std::string_view text) {
     if (!editing_) return nullptr;
-    if (placeholderSelected_)
-        return std::make_unique<CPasteCommand>(this, FilteredPaste(text), 0, CharCount());
     return std::make_unique<CPasteCommand>(this, FilteredPaste(text), caret_);
 }
 
@@ -658,7 +650,6 @@ void CTextGlyph::InsertCharObject(std::unique_ptr<CMiniOneCharGlyph> character) 
     const int index = std::clamp(caret_, 0, CharCount());
     chars_.insert(chars_.begin() + index, std::move(character));
     textChanged_ = true;
-    placeholder_ = placeholderSelected_ = false;
     caret_ = index + 1;
 }
 
@@ -667,7 +658,6 @@ std::unique_ptr<CMiniOneCharGlyph> CTextGlyph::RemoveCharAt(int index) {
     std::unique_ptr<CMiniOneCharGlyph> removed = std::move(chars_[static_cast<size_t>(index)]);
     chars_.erase(chars_.begin() + index);
     textChanged_ = true;
-    placeholder_ = placeholderSelected_ = false;
     return removed;
 }
 
@@ -737,18 +727,15 @@ bool CTextGlyph::HandleKey(int key, CAlphaAgent& view) {
         case kCaretRefresh: break;
         default: return false;
     }
-    if (key != kCaretRefresh) placeholderSelected_ = false;
     UpdateCaret(view);
     return true;
 }
 
 void CTextGlyph::BeginEditAt(CAlphaAgent& view, POINT point) {
     editing_ = true;
-    placeholderSelected_ = placeholder_;
     const POINT image = view.ViewToImagePoint(point);
     HitTest({static_cast<float>(image.x - RoundHalfAway(location_.first)),
              static_cast<float>(image.y - RoundHalfAway(location_.second))});
-    if (placeholderSelected_) caret_ = CharCount();
 }
 
 void CTextGlyph::UpdateCaret(CAlphaAgent& view) {
@@ -778,7 +765,7 @@ void CTextGlyph::UpdateCaret(CAlphaAgent& view) {
         }
     }
     const POINT at = view.ImageToViewPoint({static_cast<LONG>(x), static_cast<LONG>(y)});
-    SetCaretPos(at.x, at.y);
+    SetCaretPos(view.ViewOrigin().x + at.x, view.ViewOrigin().y + at.y);
     ShowCaret(window);
 }
 

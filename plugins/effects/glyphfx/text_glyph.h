@@ -100,12 +100,6 @@ public:
     TextProps GetTextProps() const override { return props_; }
     void SetTextProps(const TextProps& props);
 
-    // A new text's "text" stands in for what the user will type: a click into it selects it whole, and
-    // what is typed, pasted or deleted then replaces it. Any other change makes it ordinary text.
-    bool IsPlaceholder() const { return placeholder_; }
-    void SetPlaceholder(bool placeholder) { placeholder_ = placeholder; }
-    bool IsPlaceholderSelected() const { return editing_ && placeholderSelected_; }
-
     // What the commands change.
     int CaretIndex() const { return caret_; }
     void SetCaret(int index) { caret_ = index; }
@@ -149,8 +143,6 @@ private:
     float justificationAnchor_ = 0;
     FontDc square_, natural_, drawing_, superSampled_;
     bool editing_ = false;
-    bool placeholder_ = false;
-    bool placeholderSelected_ = false;
     int caret_ = -1;
     int caretHeight_ = 0;
     float fontWidth_ = 0;

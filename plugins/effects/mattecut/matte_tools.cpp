@@ -330,16 +330,16 @@ private:
         if (!lock) return 0;
         ShapeSet* key = matte_.FindKey(Frame());
         if (!key) return 0;
-        bool hit = false;
+        // A press beside every anchor leaves the selected nodes as they are.
+        const auto hit = [&](const MatteNode& node) { return Near(node.anchor, Point()); };
+        if (!std::ranges::any_of(
+                key->shapes, [&](const MatteShape& shape) { return std::ranges::any_of(shape.nodes, hit); }))
+            return 0;
         for (MatteShape& shape : key->shapes) {
             for (MatteNode& node : shape.nodes) {
-                if (Near(node.anchor, Point()) || (node.anchorMask & kMoving)) {
-                    hit = hit || Near(node.anchor, Point());
-                    node.handleA = node.handleB = node.anchor;
-                }
+                if (hit(node) || (node.anchorMask & kMoving)) node.handleA = node.handleB = node.anchor;
             }
         }
-        if (!hit) return 0;
         Repaint();
         HandOverUnlessDeferred(true);
         return 1;

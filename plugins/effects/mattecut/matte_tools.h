@@ -1,4 +1,4 @@
-// Drawing the matte on the source monitor: polygons and freehand shapes, selecting and moving shapes, nodes
+// Drawing the matte on the monitors: polygons and freehand shapes, selecting and moving shapes, nodes
 // and handles, inserting nodes, corners, copy, paste and delete. Every edit ends with the matte handed to the
 // host. User-interface thread only.
 #pragma once

@@ -21,8 +21,9 @@ constexpr float kEndValues[kParameterCount] = {0, 100};
 constexpr uint32_t kParameterFlags[kParameterCount] = {ParamFlags::kCustomControl, 0};
 constexpr float kPageLimits[kParameterCount] = {0, 0};
 
-// The monitor tools take the source monitor and paint its frame themselves.
-constexpr uint32_t kToolFlags = MonitorFlag::kSource | MonitorFlag::kToolDrawsFrame;
+// The monitor tools take every monitor that shows the item, the effect's input as its result, and paint
+// its frame themselves.
+constexpr uint32_t kToolFlags = MonitorFlag::kSource | MonitorFlag::kResult | MonitorFlag::kToolDrawsFrame;
 
 int RefreshPreview(ParamChangeRecord* change) {
     const MatteSetup& setup = Setup();

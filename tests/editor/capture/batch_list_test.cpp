@@ -1,7 +1,9 @@
 #include "callback/texts/capture.h"
 #include "editor/capture/capture.h"
+#include "editor/model/item.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/source_opening.h"
+#include "editor/model/tape_sources.h"
 #include "tests/editor/engine/test_project.h"
 
 namespace corvel {
@@ -73,6 +75,44 @@ TEST_F(BatchList, AClipInUseIsClosedAndLocked) {
     const BatchCaptureRecord record = BuildBatchCaptureList({"", "\\"}).value().at(0);
     EXPECT_TRUE(record.Captured && record.Flags == 0);
     EXPECT_FALSE(source->Open[kFinalFiles]);
+}
+
+TEST_F(BatchList, ClosingWithoutACaptureKeepsAClipsPairWhoseFileHasNoSound) {
+    // The pictures were captured into a file without sound; the sound, logged beside them, never was.
+    MakeClip("quiet.avi", 5);
+    SourceStruct* const pictures = ReopenMediaItem(Library, {.names = {test::Scratch("quiet.avi"), ""}});
+    ASSERT_TRUE(pictures && pictures->Open[kFinalFiles] && !pictures->HasAudio);
+    ItemStruct* const picture = AddItemFromSource(Library, pictures, {.inBin = true, .binPath = "\\"});
+    static_cast<TapeInfo&>(*pictures) = {.HasTapeTimecode = true,
+                                         .TapeFlag2 = true,
+                                         .TapeFlagB = true,
+                                         .TapeFlagA = true,
+                                         .TapeFlagC = true,
+                                         .TapeName = "Reel",
+                                         .TapeStart = 100,
+                                         .TapeLength = 200};
+    SourceStruct* const sound = Log("quiet.wav", "\\", 100, 200);
+    sound->TapeFlagB = sound->TapeFlagC = true;
+    LinkPartner(picture, sound->Items[0]);
+    ASSERT_EQ(picture->Partner, sound->Items[0]);
+
+    // Batch capture opened and closed twice: the tape window hands the clip back as it got it, with one
+    // switch for the sound.
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        std::vector<BatchCaptureRecord> records = BuildBatchCaptureList({"", "\\"}).value();
+        ASSERT_EQ(records.size(), 1u);
+        records[0].AudioTracks[0] = records[0].AudioTracks[1] = 1;
+        records[0].Flags = 0;
+        UpdateCapturedItems(records);
+
+        EXPECT_EQ(Library.size(), 2);
+        ASSERT_NE(picture->Partner, nullptr);
+        const SourceStruct& partner = *picture->Partner->Source;
+        EXPECT_TRUE(partner.HasAudio && !partner.HasVideo && !partner.Open[kFinalFiles]);
+        EXPECT_EQ(std::pair(partner.TapeStart, partner.TapeLength), std::pair(100, 200));
+        EXPECT_TRUE(pictures->Open[kFinalFiles] && pictures->HasTapeAudio());
+    }
 }
 
 TEST_F(BatchList, SixHundredClipsAreTooMany) {

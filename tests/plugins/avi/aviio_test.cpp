@@ -20,6 +20,19 @@ ByteSpan BytesOf(std::span<const int16_t> samples) {
     return media::AsBytes(samples.data(), samples.size_bytes());
 }
 
+// Pictures of 16 x 8 at 10 frames a second, sound of 8 kHz mono.
+void MakeClip(const std::string& name, const std::string& seconds, const std::string& codec = "pcm_s16le") {
+    Ffmpeg("-f lavfi -i sine=r=8000:d=" + seconds + " -f lavfi -i testsrc=s=16x8:r=10:d=" + seconds +
+           " -c:v rawvideo -pix_fmt bgr24 -c:a " + codec + " " + name);
+}
+
+// The place of the header of chunk `n` (from 0) with that code in the "movi" list.
+size_t NthChunk(ByteSpan file, const char* code, int n) {
+    size_t at = Find(file, "movi");
+    for (int i = 0; i <= n; ++i) at = Find(file, code, at + 1);
+    return at;
+}
+
 OpenFileForWriteStruct Request(const ImageFormatStruct& image, int frameCount,
                                const AudioFormatStruct& audio = {}) {
     return {
@@ -176,12 +189,7 @@ TEST(Aviio, ReadsMotionJpegWithItsSoundWithoutAnInstalledCodec) {
 }
 
 TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
-    const auto make = [](const std::string& codec) {
-        Ffmpeg(
-            "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt "
-            "bgr24 -c:a " +
-            codec + " sound.avi");
-    };
+    const auto make = [](const std::string& codec) { MakeClip("sound.avi", "0.5", codec); };
     for (const char* codec : {"pcm_s24le", "adpcm_ms"}) {
         make(codec);
         const ReadingFile file(kPlugin, "sound.avi");
@@ -207,15 +215,11 @@ TEST(Aviio, DeliversPcmSoundAndOffersNoOther) {
 }
 
 TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
-    Ffmpeg(
-        "-f lavfi -i sine=r=8000:d=0.5 -f lavfi -i testsrc=s=16x8:r=10:d=0.5 -c:v rawvideo -pix_fmt bgr24 "
-        "-c:a pcm_s16le whole.avi");
+    MakeClip("whole.avi", "0.5");
     const Frames frames = Decode("-i whole.avi", kRgb24, 5);
     const std::vector<int16_t> sound = DecodeSamples("whole.avi");
     Bytes bytes = ReadBytes("whole.avi");
-    size_t fourthFrame = Find(bytes, "movi");
-    for (int i = 0; i < 4; ++i) fourthFrame = Find(bytes, "00dc", fourthFrame + 1);
-    bytes.resize(fourthFrame + 8 + 100);
+    bytes.resize(NthChunk(bytes, "00dc", 3) + 8 + 100);
     WriteBytes("cut.avi", bytes);
 
     const ReadingFile file(kPlugin, "cut.avi");
@@ -225,10 +229,79 @@ TEST(Aviio, ReadsTheWholeFramesAndSoundOfAFileCutShort) {
     EXPECT_TRUE(Read(file, 3, kRgb24.guid).empty());
     const std::vector<int16_t> heard = DecodeSamples("cut.avi");
     ASSERT_EQ(heard.size(), 3 * 1024u);
+    EXPECT_EQ(file.info.SampleCount, static_cast<int>(heard.size()));
     const ByteSpan expected = BytesOf(heard);
     EXPECT_EQ(file.ReadSamples(0, static_cast<int>(heard.size()), file.info.AudioFormats[0]),
               Bytes(expected.begin(), expected.end()));
     EXPECT_TRUE(std::ranges::equal(std::span(sound).first(heard.size()), heard));
+}
+
+// A damaged chunk header or index entry costs nothing that the index or the chunks still tell: the judge is
+// the file before the damage.
+TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
+    MakeClip("whole.avi", "1");
+    const Frames frames = Decode("-i whole.avi", kRgb24, 10);
+    const std::vector<int16_t> sound = DecodeSamples("whole.avi");
+    const Bytes whole = ReadBytes("whole.avi");
+    const auto chunk = [&](const char* code, int n) { return NthChunk(whole, code, n); };
+    const auto entry = [&](size_t chunkAt) {
+        const size_t entries = Find(whole, "idx1") + 8;
+        for (size_t at = entries; at < whole.size(); at += 16) {
+            if (WordAt(whole, at + 8) == chunkAt - Find(whole, "movi")) return at;
+        }
+        return whole.size();
+    };
+    const auto changed = [&](size_t position, uint32_t word) {
+        Bytes bytes = whole;
+        SetWord(bytes, position, word);
+        return bytes;
+    };
+    // Without an index the walk through the chunks must find its place again.
+    const auto cut = [&](Bytes bytes) {
+        bytes.resize(Find(bytes, "idx1"));
+        return bytes;
+    };
+    // The samples of a sound chunk that is lost: silence in their place keeps the rest in step.
+    size_t lostFrom = 0;
+    for (int i = 0; i < 3; ++i) lostFrom += WordAt(whole, chunk("01wb", i) + 4) / 2;
+    const size_t lostCount = WordAt(whole, chunk("01wb", 3) + 4) / 2;
+    std::vector<int16_t> lost = sound;
+    std::fill_n(lost.begin() + static_cast<ptrdiff_t>(lostFrom), lostCount, int16_t{0});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const std::vector<int16_t>& sound;
+    } cases[] = {
+        {"a sound chunk 16 bytes longer than it is",
+         changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16), sound},
+        {"a sound chunk 16 bytes longer than it is, without an index",
+         cut(changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)), sound},
+        {"a picture chunk 16 bytes shorter than it is, without an index",
+         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound},
+        {"a picture chunk 16 bytes longer than it is",
+         changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16), sound},
+        {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb")),
+         sound},
+        {"a sound chunk whose code names no stream", changed(chunk("01wb", 3), media::FourCc("0?wb")), lost},
+        {"a picture entry whose code names no stream",
+         changed(entry(chunk("00dc", 2)), media::FourCc("?0dc")), sound},
+        {"a picture entry at another stream's chunk",
+         changed(entry(chunk("00dc", 6)) + 8, static_cast<uint32_t>(chunk("01wb", 6) - Find(whole, "movi"))),
+         sound},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteBytes("damaged.avi", test.bytes);
+        const ReadingFile file(kPlugin, "damaged.avi");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, 10);
+        for (int i = 0; i < std::min(file.info.FrameCount, 10); ++i)
+            EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i])) << i;
+        EXPECT_EQ(file.info.SampleCount, static_cast<int>(sound.size()));
+        const ByteSpan expected = BytesOf(test.sound);
+        EXPECT_EQ(file.ReadSamples(0, static_cast<int>(sound.size()), file.info.AudioFormats[0]),
+                  Bytes(expected.begin(), expected.end()));
+    }
 }
 
 TEST(Aviio, WritesAndReadsThroughAnInstalledCodec) {

@@ -192,9 +192,9 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
     WriteClip("ours", kYuy2, 16, 8, frames);
     const Bytes theirs = ReadBytes("theirs.avi"), ours = ReadBytes("ours.avi");
     const size_t oldEntries = Find(theirs, "idx1") + 8, newEntries = Find(ours, "ix00") + 8 + 24;
-    const auto frameChunk = [&](int frame) {
-        size_t at = Find(theirs, "movi");
-        for (int i = 0; i <= frame; ++i) at = Find(theirs, "00dc", at + 1);
+    const auto frameChunk = [](const Bytes& file, int frame) {
+        size_t at = Find(file, "movi");
+        for (int i = 0; i <= frame; ++i) at = Find(file, "00dc", at + 1);
         return at;
     };
     const auto changed = [](Bytes bytes, size_t position, int change) {
@@ -212,12 +212,15 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
         {"an old entry one byte off", changed(theirs, oldEntries + 16 + 8, 1), 5},
         {"an old entry inside the previous frame", changed(theirs, oldEntries + 2 * 16 + 8, -200), 5},
         {"an old entry one byte short", changed(theirs, oldEntries + 3 * 16 + 12, -1), 5},
+        {"a frame 16 bytes longer than it is", changed(theirs, frameChunk(theirs, 1) + 4, 16), 5},
+        {"an OpenDML frame 16 bytes longer than it is", changed(ours, frameChunk(ours, 3) + 4, 16), 5},
+        {"an old entry whose code names no stream", changed(theirs, oldEntries + 2 * 16, 0x0F00), 5},
         {"an OpenDML entry one byte off", changed(ours, newEntries + 8, 1), 5},
         {"an OpenDML entry beyond its chunk", changed(ours, newEntries + 4, 1), 5},
         {"an OpenDML index longer than its chunk", changed(ours, newEntries - 24 + 4, 1000), 5},
         {"cut before the index", cut(oldEntries - 8), 5, true},
-        {"cut inside the third frame", cut(frameChunk(2) + 8 + 100), 2, true},
-        {"cut inside the first frame", cut(frameChunk(0) + 8 + 100), 0, true},
+        {"cut inside the third frame", cut(frameChunk(theirs, 2) + 8 + 100), 2, true},
+        {"cut inside the first frame", cut(frameChunk(theirs, 0) + 8 + 100), 0, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

@@ -58,6 +58,7 @@ TEST(BoardDevice, CountsTheFramesThatFitTheDrive) {
     ULARGE_INTEGER free{};
     ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free, nullptr, nullptr));
     EXPECT_NEAR(request.FrameCount, static_cast<double>(free.QuadPart) / 4'147'200, 50);
+    EXPECT_EQ(unsized.ImageSize, 4'147'200);
 }
 
 TEST(BoardDevice, NamesItsOutput) {

@@ -135,6 +135,7 @@ TEST(BoardFiles, RefuseDamagedFiles) {
         {"slot.MOV", mov, 96, 699'841},          // a slot of no whole sectors
         {"bytes.MOV", mov, 92, 800'000},         // larger than its slot
         {"width.MOV", mov, 72, 0},
+        {"wide.MOV", mov, 72, 1920},  // a picture larger than the frame's bytes, and than its slot
         {"magic.zarn", native, 0, 0x6E72617A},
         {"version.zarn", native, 8, 3},
         {"slot.zarn", native, 20, 1000},
@@ -371,6 +372,31 @@ TEST(BoardTga, FrameNumbersGrowWithoutEatingTheName) {
     EXPECT_EQ(Read(old, 2, FormatId::kRgb24)[0], 3);
 }
 
+// The name handed back is the clip's first frame, which the host opens.
+TEST(BoardStills, ANameWithoutANumberIsTheFirstFrame) {
+    struct Case {
+        const char* name;
+        const char* guid;
+        const char* second;
+    };
+    constexpr Case kCases[] = {{"plain.tga", FormatId::kRgb24, "plain1.tga"},
+                               {"plain.yuv", FormatId::kUyvy, "plain1.yuv"},
+                               {"plain.tga.bmp", FormatId::kRgb24, "plain.tga1.bmp"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ImageFormatStruct format = BoardFormat(c.guid, 720, 486);
+        const size_t bytes = std::string_view(c.guid) == FormatId::kUyvy ? 720 * 486 * 2 : 720 * 486 * 3;
+        const Frames frames = {Bytes(bytes, 10), Bytes(bytes, 20), Bytes(bytes, 30)};
+        const std::string name = WriteBoardClip(c.name, format, format, frames);
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(win::FileExists(c.second));
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, 3);
+        for (const int i : {0, 1, 2}) EXPECT_TRUE(Near(Read(file, i, c.guid), frames[i])) << i;
+    }
+}
+
 TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
     Shell("convert -size 720x486 xc:red -type truecolor -compress rle rle.tga");
     Shell("convert -size 720x486 xc:red -type truecolormatte deep.tga");
@@ -411,7 +437,7 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     WriteBoardClip("a.tga.bmp", format, format, pictures);
     WriteBoardClip("b.tga.dpx", format, format, pictures);
     for (int i = 0; i < 2; ++i) {
-        const std::string bmp = media::Format("a.tga%d.bmp", i);
+        const std::string bmp = i == 0 ? "a.tga.bmp" : "a.tga1.bmp";
         EXPECT_EQ(ReadBytes(bmp).size(), 54u + 720 * 486 * 3);
         Shell("convert " + bmp + " -depth 8 rgb:magick.rgb");
         EXPECT_TRUE(Near(ReadBytes("magick.rgb"), upright[i])) << bmp;
@@ -422,7 +448,7 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     }
     // ImageMagick's own bitmaps read back exactly.
     Shell("convert a.tga1.bmp -type truecolor bmp3:theirs7.bmp");
-    Shell("convert a.tga0.bmp -type truecolor bmp3:theirs8.bmp");
+    Shell("convert a.tga.bmp -type truecolor bmp3:theirs8.bmp");
     const ReadingFile theirs(kBoard, "theirs7.bmp");
     ASSERT_TRUE(theirs);
     EXPECT_EQ(theirs.info.FrameCount, 2);
@@ -524,6 +550,33 @@ TEST(BoardReading, KeepsRgbFramesAsTheHostStoresThem) {
     EXPECT_TRUE(Near(ByteSpan(rgba).first(3), ByteSpan(pictures[0]).first(3)));
 }
 
+// A build of the module whose super index holds four entries, each standard index four frames, and whose
+// first part ends at 4 MiB: two indexes there (of four and of two frames), two in the part after it.
+TEST(BoardAvi, AFullSuperIndexRefusesMoreFramesAndTheFileStaysWhole) {
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    Frames frames;
+    {
+        WritingFile clip(Fake("ZarnFilerSmallIndexes.vxf"), "full.mov.avi", format);
+        ASSERT_TRUE(clip);
+        for (int i = 1; i < 20; ++i) {
+            const Bytes frame(720 * 486 * 2, static_cast<uint8_t>(i));
+            if (!clip.Write(format, frame)) break;
+            frames.push_back(frame);
+        }
+        EXPECT_EQ(frames.size(), 14u);
+        EXPECT_FALSE(clip.Write(format, frames[0]));
+    }
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries stream=nb_read_packets "
+                                "-of csv=p=0 full.mov.avi")),
+              "14");
+    Ffmpeg("-i full.mov.avi -map 0:v -c copy -f data copied.bin");
+    EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
+    const ReadingFile reader(kBoard, "full.mov.avi");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.info.FrameCount, 14);
+    for (const int i : {0, 5, 6, 13}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i])) << i;
+}
+
 TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
     Ffmpeg(Pattern(720, 486, 2) + " -c:v rawvideo -pix_fmt uyvy422 theirs.avi");
     EXPECT_FALSE(ReadingFile(kBoard, "theirs.avi"));
@@ -590,14 +643,34 @@ TEST(BoardRates, MoviesAndFilesKeepTheBoardsTimeScales) {
     EXPECT_EQ(file.info.ImageFormats[0].Scale, 1001);
 }
 
+// Red, green, blue pixels of 32 bits, as the host's RGBA with its rows from the bottom.
+TEST(BoardStills, ReadThirtyTwoBitBitmaps) {
+    const Frames pictures = Decode(Pattern(1280, 720, 2), kRgba, 2);
+    for (int i = 0; i < 2; ++i) {
+        WriteBytes("picture.bgra", pictures[i]);
+        const std::string options = "-flip -define bmp3:alpha=true";
+        Shell(media::Format("convert -size 1280x720 -depth 8 bgra:picture.bgra %s bmp3:deep%d.bmp",
+                            options.c_str(), i));
+    }
+    ASSERT_EQ(WordAt(ReadBytes("deep0.bmp"), 28) & 0xFFFF, 32u);
+    const ReadingFile file(kBoard, "deep0.bmp");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, 2);
+    ASSERT_EQ(file.info.ImageFormatCount, 1);
+    EXPECT_STREQ(file.info.ImageFormats[0].Guid, FormatId::kRgba);
+    for (int i = 0; i < 2; ++i) {
+        Shell(media::Format("convert deep%d.bmp -flip -depth 8 bgra:magick.bgra", i));
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kRgba), WithoutAlpha(ReadBytes("magick.bgra")))) << i;
+        EXPECT_TRUE(Near(Read(file, i, FormatId::kRgba), WithoutAlpha(pictures[i]))) << i;
+    }
+}
+
 TEST(BoardStills, RefusesAtOnceWhatTheHostCannotTake) {
-    Shell("convert -size 720x486 xc:red -type truecolor bmp3:plain.bmp");
-    Bytes alpha = ReadBytes("plain.bmp");
-    alpha.resize(54);
-    SetWord(alpha, 28, 32);  // bits a pixel
-    alpha.resize(54 + 720 * 486 * 4);
-    WriteBytes("alpha.bmp", alpha);
-    EXPECT_EQ(ReadingFile(kBoard, "alpha.bmp").result, 0);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    Bytes file = ReadBytes(WriteBoardClip("bgr", format, format, {Bytes(720 * 486 * 3)}));
+    SetWord(file, 116, 64);  // red, green, blue
+    WriteBytes("rgb.MOV", file);
+    EXPECT_EQ(ReadingFile(kBoard, "rgb.MOV").result, 0);
 }
 
 }  // namespace

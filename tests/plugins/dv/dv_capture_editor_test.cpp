@@ -2,6 +2,8 @@
 // drives the camera as its deck and captures the clip through the DV capture device, over the stand-ins of
 // the system's DV filters and AVI multiplexer.
 #include "libs/media/bytes.h"
+#include "plugins/dv/dvingest/resource.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/fakes/avi_mux/registration.h"
 #include "tests/filters/graph.h"
@@ -94,9 +96,8 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
     editor.AnswerMessage("Batch Capture completed");
     editor.Click(GetDlgItem(tape, kExit));
     // The clip's pictures and its sound come back as two items. Wine has no DV decompressor to read the
-    // pictures with, and the editor looks for the sound in a file of the sound writer's.
+    // pictures with, and the sound writer found no file of its own, so the sound stays offline unasked.
     EXPECT_NE(editor.AnswerMessage("Unable to open this file.").find("shore.AVI"), std::string::npos);
-    editor.AnswerMessage("Unable to open this file.");
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     EXPECT_EQ(Cells(root), (Texts{"shore", "shore"}));
@@ -119,6 +120,43 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
     EXPECT_NEAR(std::stod(test::Shell("sox shore.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
                                       "sort -gk2 | tail -1")),
                 1000, 15);
+}
+
+// With one camera plugged in and a port beyond it stored, the capture settings show and keep that camera.
+class DvCaptureSettings : public BinsFixture {
+protected:
+    DvCaptureSettings() {
+        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
+        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+        editor.WriteSetting("DV Capture", "Current DV Port", "7");
+    }
+    ~DvCaptureSettings() override {
+        editor.Kill();
+        test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
+    }
+};
+
+TEST_F(DvCaptureSettings, APortBeyondTheCamerasIsShownAndKeptAsTheLastCamera) {
+    Start();
+    const HWND devices = test::OpenEditingSettings(editor);
+    editor.SaveScreenshot("dv_capture_port_beyond_devices", devices);
+    editor.Click(editor.Control(devices, IDC_DEVICES_VIDEO_RECORDER_SETUP));
+    const HWND settings = editor.WaitForDialog("DV capture settings");
+    editor.SaveScreenshot("dv_capture_port_beyond_settings", settings);
+    EXPECT_EQ("DV device 0", test::Editor::Text(settings, IDC_CAPTURE_DEVICE));
+    EXPECT_TRUE(test::Editor::Text(settings, IDC_CAPTURE_DEVICE_INFO).starts_with("Tape standard"))
+        << test::Editor::Text(settings, IDC_CAPTURE_DEVICE_INFO);
+    // The system menu, which offers LoadSkin.
+    editor.Key(VK_SPACE, {VK_MENU});
+    editor.Sync();
+    editor.SaveScreenshot("dv_capture_system_menu");
+    editor.Key(VK_ESCAPE);
+    editor.Click(editor.Control(settings, IDOK));
+    editor.WaitUntil("the capture settings to close", [&] { return !IsWindow(settings); });
+    editor.Click(editor.Control(devices, IDOK));
+    editor.WaitUntil("the devices to close", [&] { return !IsWindow(devices); });
+    EXPECT_EQ("0", editor.ReadSetting("DV Capture", "Current DV Port"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // DV capture as far as it goes without a camera: its identity, settings, names, room and counting.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <dbt.h>
 #include <edevdefs.h>
 
 #include <optional>
@@ -44,10 +47,68 @@ TEST(DvCaptureRules, NamesTakeTheirKindsExtensionFromTheirLastDot) {
         EXPECT_EQ(c.named, WithExtension(c.name, c.extension)) << c.name;
 }
 
+// The negotiated 30/1 of an NTSC tape stands for its 30000/1001.
 TEST(DvCaptureRules, NtscFramesAreCountedAtTheirTrueRate) {
-    EXPECT_EQ(299, CountAt(10.0, 30000.0 / 1001.0));
-    EXPECT_EQ(250, CountAt(10.0, 25.0));
+    struct Case {
+        int32_t rate, scale;
+        int64_t frames;  // in ten seconds
+    };
+    for (const Case& c : {Case{30, 1, 299}, Case{30000, 1001, 299}, Case{25, 1, 250}, Case{24, 1, 240}}) {
+        ImageFormatStruct image = MakeImageFormat(FormatId::kDv, 720, 480);
+        image.Rate = c.rate;
+        image.Scale = c.scale;
+        EXPECT_EQ(c.frames, FramesAt(10.0, image)) << c.rate << "/" << c.scale;
+    }
     EXPECT_EQ(48000, CountAt(1.0, 48000.0));
+}
+
+// The system's filter graph as far as a start goes: it runs, or answers why not.
+class RunningGraph final : public IMediaControl {
+public:
+    explicit RunningGraph(HRESULT ran) : ran_(ran) {}
+    bool stopped = false;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Run() override { return ran_; }
+    HRESULT STDMETHODCALLTYPE Pause() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stop() override {
+        stopped = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetState(LONG, OAFilterState*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RenderFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE AddSourceFilter(BSTR, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FilterCollection(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RegFilterCollection(IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE StopWhenReady() override { return E_NOTIMPL; }
+
+private:
+    const HRESULT ran_;
+};
+
+// A graph that does not run records nothing: the start says so, and leaves the graph stopped.
+TEST(DvCaptureRules, AStartFailsWhenTheGraphDoesNotRun) {
+    for (const auto& [ran, started] : {std::pair{S_OK, true}, std::pair{S_FALSE, true},
+                                       std::pair{E_FAIL, false}, std::pair{VFW_E_NOT_CONNECTED, false}}) {
+        SCOPED_TRACE(ran);
+        RunningGraph graph(ran);
+        EXPECT_EQ(started, RunGraph(graph));
+        EXPECT_EQ(!started, graph.stopped);
+    }
 }
 
 class DvCapture : public testing::Test {
@@ -315,6 +376,18 @@ protected:
         return *reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(camera, name)));
     }
 
+    // Turned on in the dialog, since the setting is read when the dialog opens.
+    void NotifyOnDisconnect() {
+        OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
+        InterfaceInfoStruct info;
+        ASSERT_EQ(1, Query(info));
+        SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                                  .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+        test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+        CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    }
+
     void* Open() {
         InterfaceInfoStruct info;
         EXPECT_EQ(1, Query(info));
@@ -528,6 +601,58 @@ TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
     EXPECT_LE(frames, static_cast<size_t>(position.Position) + 8);
 }
 
+// A stored port beyond the devices is shown and kept as the last device.
+TEST_F(DvCameraCapture, TheDialogShowsAndStoresAPortBeyondTheDevicesAsTheLastOne) {
+    OpenIni()->SetInt(kSection, "Current DV Port", 7);
+    InterfaceInfoStruct info;
+    ASSERT_EQ(1, Query(info));
+    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+    test::WhenDialogOpens([](const win::Controls& dialog) {
+        EXPECT_EQ("DV device 0", dialog.GetText(IDC_CAPTURE_DEVICE));
+        EXPECT_TRUE(dialog.GetText(IDC_CAPTURE_DEVICE_INFO).starts_with("Tape standard    NTSC"))
+            << dialog.GetText(IDC_CAPTURE_DEVICE_INFO);
+        const HMENU system = GetSystemMenu(dialog.Hwnd(), FALSE);
+        char last[32] = {};
+        GetMenuStringA(system, GetMenuItemCount(system) - 1, last, sizeof last, MF_BYPOSITION);
+        EXPECT_STREQ("LoadSkin", last);
+        test::Press(dialog, IDOK);
+    });
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+    EXPECT_EQ(0, OpenIni()->GetInt(kSection, "Current DV Port", -1));
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+}
+
+// Plugging in some other device tells the recorder that the nodes changed: the capture goes on. When the
+// camera is gone from the system, the graph is built anew.
+TEST_F(DvCameraCapture, OnlyTheCamerasLeavingTheSystemRebuildsTheGraph) {
+    NotifyOnDisconnect();
+
+    void* recorder = Open();
+    const HWND notify = FindWindowA("DV Notify", "Caption");
+    ASSERT_TRUE(notify);
+    Add(recorder, RecordFlag::kVideoWithAudio, "clip");
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_QueueRecording, recorder));
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StartRecording, recorder));
+    bool reconnecting = false;
+    test::WhenDialogOpens([&](const win::Controls& dialog) {
+        reconnecting = dialog.GetText(IDC_RECONNECTING_TEXT) == "DV device reconnecting...";
+        test::Press(dialog, IDOK);
+    });
+    SendMessageA(notify, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_FALSE(reconnecting) << "the camera is still there";
+    Sleep(1500);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_StopRecording, recorder));
+    Remove(recorder);
+    EXPECT_GE(ExpectTapeFrames("clip.avi", kParked), 20u) << "the capture went on";
+
+    test::RegisterFakeServer("dv_camera.dll", false);
+    const test::Messages messages;
+    SendMessageA(notify, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_TRUE(reconnecting);
+    EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseRecording, recorder));
+}
+
 TEST_F(DvCameraCapture, QueueingAFileHeldOpenElsewhereSaysAccessIsDenied) {
     const win::Handle held(CreateFileA("clip.avi", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     void* recorder = Open();
@@ -562,15 +687,7 @@ TEST_F(DvCameraCapture, AStoppedDeckIsPausedForThePauseDelayBeforeTheGraph) {
 
 // Unplugged, the camera is missed; plugged in again, the graph is built anew and captures as before.
 TEST_F(DvCameraCapture, CapturesAgainAfterACaptureAndAfterTheCameraIsPluggedInAgain) {
-    OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
-    InterfaceInfoStruct info;
-    ASSERT_EQ(1, Query(info));
-    // The setting is read when the dialog opens.
-    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    NotifyOnDisconnect();
 
     void* recorder = Open();
     EXPECT_GE(ExpectTapeFrames(Record(recorder, RecordFlag::kVideoWithAudio, "first", 1000), kParked), 10u);

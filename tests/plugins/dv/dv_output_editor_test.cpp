@@ -7,6 +7,7 @@
 #include "editor/composition/resource.h"
 #include "libs/media/bytes.h"
 #include "plugins/dv/dvoutput/resource.h"
+#include "tests/e2e/editor_steps.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
 #include "tests/filters/graph.h"
 
@@ -38,17 +39,34 @@ public:
     }
 };
 
-class DvPrint : public BinsFixture {
+// The camera stand-in plugged in, over the stand-ins of the system's DV filters, and an NTSC DV project, as
+// the camera's tape is, played out to it.
+class DvCameraEditor : public BinsFixture {
 protected:
-    DvPrint() {
+    DvCameraEditor() {
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
         EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
-
-        // An NTSC DV project, as the camera's tape is.
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "720");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "480");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "29970026");
         editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
+    }
+
+    ~DvCameraEditor() override {
+        editor.Kill();
+        test::RegisterFakeServer("dv_camera.dll", false);
+        test::RegisterFakeServer("dv_filters.ax", false);
+    }
+
+    InstalledFilters filters;
+
+    // In the editor's folder, where it runs.
+    static std::string Recording() { return test::Scratch("corvel\\camera.dv"); }
+};
+
+class DvPrint : public DvCameraEditor {
+protected:
+    DvPrint() {
         editor.WriteSetting("DDRAWSINK", "DV Port", "0");
         // The program lies ten seconds into the tape, so that it is inserted rather than crash recorded.
         editor.WriteSetting("OUTPUT_SETTINGS", "TimelineOffset", "10000");
@@ -67,14 +85,6 @@ protected:
                 colour));
     }
 
-    ~DvPrint() override {
-        editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
-    }
-
-    InstalledFilters filters;
-
     // A second of red pictures, then one of blue, with a 1 kHz tone all through.
     void AddProgram() {
         const double half = kProgramFrames / 2 * 1001.0 / 30000;
@@ -86,9 +96,6 @@ protected:
         editor.AddFile(test::Scratch("program.avi"));
         QuickAdd(0);
     }
-
-    // In the editor's folder, where it runs.
-    static std::string Recording() { return test::Scratch("corvel\\camera.dv"); }
 };
 
 TEST_F(DvPrint, TheProgramReachesTheTapeFrameForFrameWithItsSound) {
@@ -202,6 +209,42 @@ TEST_F(DvOutputWithoutDevice, EachStartAsksForItAndCancelPlaysOnTheDisplayUntilI
     editor.Command(IDM_PLAY_PROJECT);
     editor.WaitUntil("the program to play", playing);
     editor.WaitUntil("the end", [&] { return !playing(); });
+}
+
+// With one camera plugged in and a port beyond it stored, the output takes that camera at every start, and
+// its settings show it.
+class DvOutputPortBeyondTheCameras : public DvCameraEditor {
+protected:
+    DvOutputPortBeyondTheCameras() {
+        editor.WriteSetting("DDRAWSINK", "DV Port", "3");
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    }
+};
+
+TEST_F(DvOutputPortBeyondTheCameras, EachStartPlaysToTheCameraAndTheSettingsShowIt) {
+    Start();
+    // The camera opens its recording when the output's graph takes it.
+    editor.WaitUntil("the output to take the camera",
+                     [] { return GetFileAttributesA(Recording().c_str()) != INVALID_FILE_ATTRIBUTES; });
+    editor.Sync();
+    const HWND front = editor.FrontDialog();
+    ASSERT_FALSE(test::Editor::IsMessageBox(front)) << test::Editor::MessageText(front);
+    editor.SaveScreenshot("dv_output_port_beyond_start");
+
+    const HWND devices = test::OpenEditingSettings(editor);
+    editor.SaveScreenshot("dv_output_port_beyond_devices", devices);
+    editor.Click(editor.Control(devices, IDC_DEVICES_VIDEO_PLAYER_SETUP));
+    const HWND output = editor.WaitForDialog("VGA / External");
+    editor.SaveScreenshot("dv_output_port_beyond_settings", output);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(output, IDC_OUTPUT_DV)));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(output, IDC_OUTPUT_DV));
+    EXPECT_EQ("DV device 0", test::Editor::Text(output, IDC_OUTPUT_PORT));
+    editor.Click(editor.Control(output, IDOK));
+    editor.WaitUntil("the output settings to close", [&] { return !IsWindow(output); });
+    editor.Click(editor.Control(devices, IDOK));
+    editor.WaitUntil("the devices to close", [&] { return !IsWindow(devices); });
+    EXPECT_EQ("0", editor.ReadSetting("DDRAWSINK", "DV Port"));
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "callback/include/ini.h"
 #include "callback/include/sound_tap.h"
@@ -236,6 +239,53 @@ int ThreadCount() {
     return count;
 }
 
+// The system's filter graph as far as a pause goes: it answers every pause as still on its way, and the
+// state that it is in.
+class PausingGraph final : public IMediaFilter {
+public:
+    explicit PausingGraph(FILTER_STATE state) : state_(state) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stop() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Pause() override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetState(DWORD timeoutMs, FILTER_STATE* state) override {
+        Sleep(timeoutMs);
+        *state = state_;
+        return VFW_S_STATE_INTERMEDIATE;
+    }
+    HRESULT STDMETHODCALLTYPE SetSyncSource(IReferenceClock*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSyncSource(IReferenceClock**) override { return E_NOTIMPL; }
+
+private:
+    const FILTER_STATE state_;
+};
+
+// A pause on its way ends when the graph is paused; one that stops, or never gets there, fails, and the stop
+// comes back.
+TEST(DvSinkStop, APauseThatNeverArrivesIsGivenUp) {
+    for (const auto& [state, paused] :
+         {std::pair{State_Paused, true}, std::pair{State_Stopped, false}, std::pair{State_Running, false}}) {
+        SCOPED_TRACE(state);
+        // Left to itself should it never come back.
+        auto graph = std::make_shared<PausingGraph>(state);
+        std::promise<bool> pause;
+        auto answer = pause.get_future();
+        std::thread([graph, pause = std::move(pause)]() mutable {
+            pause.set_value(PauseGraph(*graph));
+        }).detach();
+        ASSERT_EQ(std::future_status::ready, answer.wait_for(std::chrono::seconds(30)))
+            << "still waiting for the pause";
+        EXPECT_EQ(paused, answer.get());
+    }
+}
+
 // The DV output sink over the camera stand-in, as the converter opens it.
 class DvSinkWithCamera : public DvSink {
 protected:
@@ -344,6 +394,51 @@ TEST_F(DvSinkWithCamera, SendsDvFramesAsTheyAreAndEncodesTheRestOnTheWayToTheDev
     const media::Bytes blue = test::ReadBytes("0000FF.dv");
     expected.insert(expected.end(), blue.begin(), blue.end());
     EXPECT_EQ(expected, test::ReadBytes("camera.dv"));
+}
+
+// The feeds refuse an empty frame and leave its buffer alone: the sink frees it, DV or not.
+TEST_F(DvSinkWithCamera, AnEmptyFrameIsRefusedAndItsBufferFreed) {
+    CDVOutput sink(&request);
+    ASSERT_TRUE(sink.IsValid() && sink.StartSink());
+    for (const char* guid : {"64737664-0000-0010-8000-00AA00389B71", FormatId::kRgba}) {
+        SCOPED_TRACE(guid);
+        auto empty = DvFrame(sink, "FF0000", guid);
+        empty.Format.ImageSize = 0;
+        EXPECT_FALSE(sink.SinkAddFullBuffer(empty));
+        EXPECT_TRUE(IsFreed(empty.Buffer));
+    }
+}
+
+// Each start plays to the last device there is when the stored port lies beyond the devices plugged in.
+TEST_F(DvSinkWithCamera, APortBeyondThePluggedInDevicesPlaysToTheLastOfThem) {
+    const HMODULE module = test::LoadPlugin("dvoutput.vxf");
+    for (const int port : {3, -1}) {
+        SCOPED_TRACE(port);
+        StoreSettings(output, {.dvOutputOn = true, .dvPort = port});
+        const test::Messages messages(IDCANCEL);
+        void* handle = nullptr;
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_OpenSink, &handle, &request));
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+        SinkInfoStruct info;
+        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_GetSinkInfo, handle, &info));
+        EXPECT_EQ(SinkFlag::kDvOutput, info.Flags & (SinkFlag::kPreview | SinkFlag::kDvOutput));
+        EXPECT_TRUE(SettingsOf(output)->dvOutputOn);
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_CloseSink, handle));
+    }
+
+    // The format negotiated for it is of that device's standard.
+    reinterpret_cast<DvCameraResetFunction*>(
+        reinterpret_cast<void*>(GetProcAddress(camera, "DvCameraReset")))(25, 0);
+    const Ini ini = OpenIni();
+    ini->SetBool("DDRAWSINK", "DV Output On", true);
+    ini->SetInt("DDRAWSINK", "DV Port", 3);
+    SetSettingsStruct negotiated{.Flags = SettingsFlag::kUseDefaults};
+    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetSinkSettings, &negotiated));
+    EXPECT_EQ(576, negotiated.OutputImageFormat.Height);
+    EXPECT_EQ(25, negotiated.OutputImageFormat.Rate);
+    EXPECT_EQ(3, OpenIni()->GetInt("DDRAWSINK", "DV Port", 0)) << "the stored port is kept";
+    CALL_PLUGIN(module, AVFILE_ReleaseFormatFromSetSinkSettings, &negotiated);
+    for (const char* key : {"DV Output On", "DV Port"}) ini->SetString("DDRAWSINK", key, nullptr);
 }
 
 TEST_F(DvSinkWithCamera, StopLetsWhatTheMultiplexerHoldsPlayOut) {

@@ -99,13 +99,18 @@ protected:
             << "[Deck]\nPlaySpeed=0.5\nLog=" << test::Scratch("deck.log") << "\n";
     }
 
-    // Into the first row; answers the row's window.
-    HWND LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name) {
-        const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    // A row's window; a run's sort makes the rows' windows anew.
+    static HWND Row(HWND tape, int index = 0) {
+        return GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), index);
+    }
+
+    // Into a row of the list.
+    void LogClip(HWND tape, const std::string& in, const std::string& out, const std::string& name,
+                 int index = 0) {
+        const HWND row = Row(tape, index);
         TypeInto(GetDlgItem(row, kInCell), in);
         TypeInto(GetDlgItem(row, kOutCell), out);
         TypeInto(GetDlgItem(row, kFileCell), name);
-        return row;
     }
 
     void TypeInto(HWND cell, const std::string& text) { test::TypeIntoCell(editor, cell, text); }
@@ -145,7 +150,7 @@ TEST_F(TapeCapture, ACapturedClipHasItsFramesAndItsSound) {
 TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     Start();
     const HWND tape = OpenBatchCapture();
-    const HWND row = LogClip(tape, "00:00:10:00", "00:00:20:00", "cut");
+    LogClip(tape, "00:00:10:00", "00:00:20:00", "cut");
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     const HWND timecode = GetDlgItem(tape, kTimecode);
@@ -153,7 +158,7 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
     editor.Click(GetDlgItem(tape, kStop));
     editor.AnswerMessage("The Batch Capture process has been interrupted.");
     // The row is checked still, and the file was closed: it reads.
-    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(Row(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     const int frames =
         std::stoi(test::Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
                               "csv=p=0 final/DEFAULT/cut.avi"));
@@ -164,15 +169,39 @@ TEST_F(TapeCapture, AStopInsideAClipLeavesItToCaptureAgain) {
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
+TEST_F(TapeCapture, ClipsLoggedOutOfOrderAreCapturedInTapeOrder) {
+    Start();
+    const HWND tape = OpenBatchCapture();
+    LogClip(tape, "00:00:20:00", "00:00:21:00", "later");
+    // Return in the last row gives the list a row more.
+    editor.Key(VK_RETURN);
+    editor.WaitUntil("a second row", [&] { return Row(tape, 1) != nullptr; });
+    LogClip(tape, "00:00:10:00", "00:00:11:00", "earlier", 1);
+    editor.SaveScreenshot("tape_out_of_order", tape);
+    editor.Click(GetDlgItem(tape, kCapture));
+    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+    editor.AnswerMessage("Batch Capture completed");
+    editor.SaveScreenshot("tape_in_order", tape);
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(Row(tape, 0), kFileCell)), "earlier");
+    EXPECT_EQ(test::Editor::Text(GetDlgItem(Row(tape, 1), kFileCell)), "later");
+    const std::string calls = DeckCalls();
+    const size_t earlier = calls.find("Play 0 250 280");
+    ASSERT_NE(earlier, std::string::npos) << calls;
+    EXPECT_NE(calls.find("Play 0 500 530", earlier), std::string::npos) << calls;
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+}
+
 TEST_F(TapeCapture, AClipThatCannotPrerollStopsTheRun) {
     Start();
     const HWND tape = OpenBatchCapture();
-    const HWND row = LogClip(tape, "00:00:05:00", "00:00:06:00", "early");
+    LogClip(tape, "00:00:05:00", "00:00:06:00", "early");
     editor.Click(GetDlgItem(tape, kCapture));
     editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
     editor.AnswerMessage("Attempted to preroll to before beginning of tape.");
     editor.AnswerMessage("The capturing process has been interrupted");
-    EXPECT_EQ(SendMessageA(GetDlgItem(row, 51), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(GetDlgItem(Row(tape), kCheckCell), BM_GETCHECK, 0, 0), BST_CHECKED);
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
@@ -191,7 +220,7 @@ TEST_F(TapeCapture, ACapturedClipCapturedAgainOffersItsFilesForDeletionWithoutAR
 
     // The clip comes back from the bin as captured before, to be checked again.
     tape = OpenBatchCapture();
-    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    const HWND row = Row(tape);
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kFileCell)), "shore");
     EXPECT_EQ(test::Editor::Text(GetDlgItem(row, kOutCell)), " 00:00:12:00");
     editor.Click(GetDlgItem(row, kCheckCell));
@@ -228,21 +257,33 @@ protected:
         std::ofstream(editor.Folder() + "tape_deck.ini")
             << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
     }
+
+    // A movie of that many seconds on the composition, printed from the File menu by a crash record, which
+    // plays; answers the tape window.
+    HWND CrashRecord(const std::string& movie, int seconds) {
+        AddMovie(movie, seconds, true);
+        QuickAdd(0);
+        // File > Print to Tape > Print to Tape RT (ALL): the thirteenth entry of the menu, and its first.
+        editor.Click(editor.Main(), {12, -10});
+        for (int entry = 0; entry < 13; ++entry) editor.Key(VK_DOWN);
+        editor.Key(VK_RIGHT);
+        editor.Key(VK_RETURN);
+        HWND tape = nullptr;
+        editor.WaitUntil("the tape window",
+                         [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+        editor.Click(GetDlgItem(tape, kPrint));
+        editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
+        editor.AnswerMessage("Do you want to crash record your project", IDYES);
+        editor.AnswerMessage("Ready to start your video playing", IDYES);
+        // The blank player never says where it is.
+        editor.AnswerMessage("Unable to finish batch capturing");
+        return tape;
+    }
 };
 
 TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     Start();
-    AddMovie("clip.avi", 2, true);
-    QuickAdd(0);
-    editor.Command(IDM_PRINT_TO_TAPE_ALL);
-    HWND tape = nullptr;
-    editor.WaitUntil("the tape window", [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
-    editor.Click(GetDlgItem(tape, kPrint));
-    editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
-    editor.AnswerMessage("Do you want to crash record your project", IDYES);
-    editor.AnswerMessage("Ready to start your video playing", IDYES);
-    // The blank player never says where it is.
-    editor.AnswerMessage("Unable to finish batch capturing");
+    const HWND tape = CrashRecord("clip.avi", 2);
     editor.AnswerMessage("Print to tape completed");
     editor.Click(GetDlgItem(tape, kExit));
     editor.WaitUntil("the editor to be given back",
@@ -252,6 +293,22 @@ TEST_F(TapePrint, AProgramAtTheStartOfTheTapeIsCrashRecorded) {
     const std::string calls = DeckCalls();
     EXPECT_NE(calls.find("Record 0 0 2160000"), std::string::npos) << calls;
     EXPECT_NE(calls.find("Stop ", calls.find("Record 0")), std::string::npos) << calls;
+}
+
+TEST_F(TapePrint, AStopDuringACrashRecordInterruptsThePrint) {
+    Start();
+    const HWND tape = CrashRecord("long.avi", 20);
+    // Twenty seconds of program are being recorded.
+    editor.SaveScreenshot("tape_print_recording", tape);
+    editor.Click(GetDlgItem(tape, kStop));
+    editor.AnswerMessage("The print to tape process has been interrupted");
+    editor.SaveScreenshot("tape_print_stopped", tape);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tape, kExit)));
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Kill", calls.find("Record 0")), std::string::npos) << calls;
 }
 
 }  // namespace

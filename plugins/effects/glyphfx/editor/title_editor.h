@@ -72,10 +72,12 @@ private:
     struct Hooked {
         HWND window = nullptr;
         WNDPROC previous = nullptr;
-        POINT origin{};  // of the picture in the window
-        SIZE view{};     // the picture's size there
+        POINT origin{};                // of the picture in the window
+        SIZE view{};                   // the picture's size there
+        CAlphaAgent* agent = nullptr;  // maps the picture to the image, and holds the caret's window
     };
 
+    static int Clamped(int frame, int count);
     static LRESULT CALLBACK HookedProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK NotifierProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam);
     LRESULT OnHooked(Hooked& hooked, UINT id, WPARAM wParam, LPARAM lParam);
@@ -130,6 +132,8 @@ private:
     HWND lastInput_ = nullptr;
     Hooked monitor_;
     Hooked edit_;
+    // The program monitor shows the host's frame: its agent draws nothing and only maps the picture.
+    CAlphaAgent monitorAgent_{CAlphaAgent::Mode::Preview};
     const Hooked* tracking_ = nullptr;
     std::unique_ptr<CPropKeeper> keeper_;
     std::atomic<bool> inputEnabled_ = true;

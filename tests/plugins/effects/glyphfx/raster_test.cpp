@@ -76,8 +76,19 @@ TEST(TitleCompositing, MixesAnImageOfOneColourAsAnyOther) {
         for (int x = 0; x < 7; ++x)
             image.Row(y, kFromTop)[x] = (x + y) % 3 ? 0x00336699u | uint32_t(40 * x + 9 * y) << 24 : 0;
     }
-    for (const float x : {3.0f, 3.3f, 3.75f}) {
-        CAlphaPixmap general = Filled(16, 12, 0x80102030), known = Filled(16, 12, 0x80102030);
+    // Over an output partly covered, partly transparent and partly opaque, column by column.
+    const auto backdrop = [](int pattern) {
+        CAlphaPixmap target = Filled(16, 12, 0x80102030);
+        for (int y = 0; y < 12; ++y) {
+            for (int column = 0; column < 16; ++column) {
+                const uint32_t kinds[] = {0x80102030, 0, 0xFF405060};
+                target.Row(y, kFromTop)[column] = kinds[pattern == 0 ? 0 : (column + y * pattern) % 3];
+            }
+        }
+        return target;
+    };
+    for (const auto& [x, pattern] : {std::pair{3.0f, 0}, {3.3f, 0}, {3.75f, 0}, {3.3f, 1}, {2.6f, 2}}) {
+        CAlphaPixmap general = backdrop(pattern), known = backdrop(pattern);
         DrawAlphaImage(general, x, 2.6f, image, Field::Both);
         image.SetOneColor(0x336699);
         DrawAlphaImage(known, x, 2.6f, image, Field::Both);
@@ -88,7 +99,8 @@ TEST(TitleCompositing, MixesAnImageOfOneColourAsAnyOther) {
                     (column + y) % 3 ? 0x00336699u | uint32_t(40 * column + 9 * y) << 24 : 0;
             }
         }
-        EXPECT_TRUE(std::equal(general.Pixels(), general.Pixels() + 16 * 12, known.Pixels())) << x;
+        EXPECT_TRUE(std::equal(general.Pixels(), general.Pixels() + 16 * 12, known.Pixels()))
+            << x << " " << pattern;
     }
 }
 

@@ -86,7 +86,8 @@ protected:
                   kSetupPageOpen);
         EnumChildWindows(parent_.Get(), FindTool, reinterpret_cast<LPARAM>(&tool_));
         ASSERT_TRUE(tool_);
-        ASSERT_EQ(told.tools.Flags, MonitorFlag::kSource | MonitorFlag::kToolDrawsFrame);
+        ASSERT_EQ(told.tools.Flags,
+                  MonitorFlag::kSource | MonitorFlag::kResult | MonitorFlag::kToolDrawsFrame);
         memory_.Reset(CreateCompatibleDC(nullptr));
         surface_.Reset(CreateCompatibleBitmap(monitorDc_ = GetDC(monitor_.Get()), 400, 300));
         SelectObject(memory_.Get(), surface_.Get());
@@ -94,8 +95,8 @@ protected:
 
     void TearDown() override {
         if (effect_) CALL_PLUGIN(effect_->Module(), AVFILE_CloseSetupEffectParams, effect_->Handle(), 1);
-        if (monitorDc_) ReleaseDC(monitor_.Get(), monitorDc_);
-        std::free(told.held);
+        if (monitorDc_) ReleaseDC(monitor_.Get(), std::exchange(monitorDc_, nullptr));
+        std::free(std::exchange(told.held, nullptr));
         effect_.reset();
     }
 
@@ -301,18 +302,39 @@ TEST_F(MattePage, MovesANodeAtItsKeyFrameAlone) {
     EXPECT_EQ(pulled.handleA.x + pulled.handleB.x, 2 * 85.0);
 }
 
-TEST_F(MattePage, AltClickMakesACorner) {
-    MatteDocument matte = SquareAt({0});
-    matte.keys.at(0).shapes[0].nodes[1].handleA = {70, 20};
-    Open(std::move(matte));
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_MENU] = 0x80;
-    SetKeyboardState(keys);
-    EXPECT_EQ(Notify(WM_LBUTTONDOWN, 300, 75, 0, MK_LBUTTON), 1);
-    keys[VK_MENU] = 0;
-    SetKeyboardState(keys);
-    EXPECT_TRUE(LastHanded().keys.at(0).shapes[0].nodes[1].IsCorner());
+// With Alt a press on an anchor makes corners of that node and of the selected ones; beside every anchor it
+// leaves them all as they were.
+TEST_F(MattePage, AltClickMakesCornersOnlyOnAnAnchor) {
+    struct Case {
+        POINT press;
+        int result;
+        bool corners;
+    };
+    for (const Case& c : {Case{{300, 75}, 1, true}, Case{{200, 150}, 0, false}}) {
+        SCOPED_TRACE(c.press.x);
+        MatteDocument matte = SquareAt({0});
+        std::vector<MatteNode>& nodes = matte.keys.at(0).shapes[0].nodes;
+        nodes[1].handleA = {70, 20};
+        nodes[2].handleB = {80, 70};
+        nodes[2].anchorMask = NodeMask::kClicked;
+        Open(std::move(matte));
+        const size_t handed = told.blocks.size();
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_MENU] = 0x80;
+        SetKeyboardState(keys);
+        EXPECT_EQ(Notify(WM_LBUTTONDOWN, c.press.x, c.press.y, 0, MK_LBUTTON), c.result);
+        keys[VK_MENU] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(told.blocks.size(), handed + c.result);
+        HoldCtrl(true);
+        Notify(WM_KEYDOWN, 0, 0, 0, 'C');  // hands the matte over as it is
+        HoldCtrl(false);
+        const std::vector<MatteNode> after = LastHanded().keys.at(0).shapes[0].nodes;
+        EXPECT_EQ(after[1].IsCorner(), c.corners);
+        EXPECT_EQ(after[2].IsCorner(), c.corners);
+        TearDown();
+    }
 }
 
 // A render that cannot have the module's lock within 10 s gives up and leaves the frame.

@@ -26,6 +26,17 @@ TEST(NumberFields, ShowTwoDecimalsAtMostAndTakeBackWhatIsNoNumber) {
     EXPECT_FLOAT_EQ(field.GetValue(), 13.75f);
     EXPECT_EQ(win::WindowText(edit.Get()), "13.75");
 
+    // A value set after a longer one shows from its first digit in a field too narrow for the longer one.
+    const win::OwnedWindow narrow(CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 30, 20,
+                                                  nullptr, nullptr, win::ThisModule(), nullptr));
+    CEditFloat scrolled;
+    ASSERT_TRUE(scrolled.Attach(narrow.Get()));
+    scrolled.SetValue(123456.75f);
+    scrolled.SetValue(53.98f);
+    const LRESULT first = SendMessageA(narrow.Get(), EM_POSFROMCHAR, 0, 0);
+    EXPECT_GE(static_cast<short>(LOWORD(first)), 0) << "the first digit is scrolled out of sight";
+    scrolled.Detach();
+
     CEditInteger integer;
     field.Detach();
     ASSERT_TRUE(integer.Attach(edit.Get()));

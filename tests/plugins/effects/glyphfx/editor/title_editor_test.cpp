@@ -33,6 +33,7 @@ constexpr int kFrames = 50;
 std::vector<std::vector<uint8_t>> updates;
 PreviewToolsRegistration registration;
 std::vector<UINT> monitorMessages;
+ParamChangeRecord lastRecord;
 
 int RegisterTools(void*, int, PreviewToolsRegistration* tools) {
     registration = *tools;
@@ -44,6 +45,7 @@ int Notify(void*, int, PreviewToolsNotifyStruct*) {
 }
 
 int Refresh(void*, int, ParamChangeRecord* change) {
+    lastRecord = *change;
     const auto* bytes = static_cast<const uint8_t*>(change->Params);
     updates.emplace_back(bytes, bytes + change->ParamsSize);
     return 1;
@@ -143,6 +145,8 @@ TEST_F(TitleEditing, OpensTheSheetOnAThreadItKeepsAndClosesQuickly) {
     EXPECT_NE(thread, 0u);
     EXPECT_EQ(GetWindowThreadProcessId(sheet, nullptr), thread);
     EXPECT_EQ(updates.size(), 1u) << "opening hands the title to the host once";
+    EXPECT_EQ(lastRecord.Reserved[0], 0u);
+    EXPECT_EQ(lastRecord.Reserved[1], 1u);
 
     const auto started = std::chrono::steady_clock::now();
     title_.Editor().Close();
@@ -249,74 +253,6 @@ TEST_F(TitleEditing, DraggingMovesTheObjectAndAnUndoPutsItBack) {
     // A press on nothing selects nothing.
     SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kWidth - 2, kHeight - 2));
     EXPECT_EQ(title_.GetPrimarySelection(), nullptr);
-}
-
-// A new text's "text" is a placeholder: once a click edits it, what is typed, pasted or deleted replaces it
-// whole, in one step that undo takes back. An ordinary text takes what is typed at the click.
-TEST_F(TitleEditing, TypingIntoANewTextReplacesItsPlaceholder) {
-    Open();
-    const auto middleOf = [&](const CGlyph& glyph) {
-        const FloatPair at = glyph.GetLocation();
-        const FloatPair size = glyph.GetSize();
-        return MAKELPARAM(RoundHalfAway(at.first + size.first / 2),
-                          RoundHalfAway(at.second + size.second / 2));
-    };
-    const auto click = [&](LPARAM at) {
-        PostMessageA(Monitor(), WM_LBUTTONUP, 0, at);
-        SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    };
-    const auto type = [&](std::string_view characters) {
-        for (const char code : characters) Char(static_cast<uint8_t>(code));
-    };
-    struct Case {
-        const char* typed;
-        int key;  // pressed after typing, or 0
-        const char* reads;
-    };
-    for (const Case& row :
-         {Case{"Hi", 0, "Hi"}, Case{"", VK_BACK, ""}, Case{"", VK_DELETE, ""}, Case{"", VK_RIGHT, "text"}}) {
-        SCOPED_TRACE(std::string(row.typed) + " " + std::to_string(row.key));
-        AltKey('T');
-        auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
-        ASSERT_NE(text, nullptr);
-        type("x");  // not editing yet: the host's
-        EXPECT_EQ(text->Text(), "text");
-        click(middleOf(*text));  // the new text was selected: this click edits it
-        ASSERT_TRUE(text->IsEditing());
-        EXPECT_TRUE(text->IsPlaceholderSelected());
-        EXPECT_EQ(text->CaretIndex(), 4);
-        type(row.typed);
-        if (row.key) SendMessageA(Monitor(), WM_KEYDOWN, row.key, 1);
-        EXPECT_EQ(text->Text(), std::string(row.reads));
-        EXPECT_EQ(Count(), 1) << "the text stays";
-        if (row.key == VK_RIGHT) {
-            type("y");  // the caret moved: the selection is gone
-            EXPECT_EQ(text->Text(), "texty");
-        } else if (*row.typed) {
-            Char(26);
-            EXPECT_EQ(text->Text(), "H");
-            Char(26);  // the placeholder and the first character were one step
-            EXPECT_EQ(text->Text(), "text");
-        }
-        AltKey('D');
-        ASSERT_EQ(Count(), 0);
-    }
-
-    // Typed into once, it is ordinary text: a click puts the caret there, and typing inserts.
-    AltKey('T');
-    auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
-    click(middleOf(*text));
-    type("ab");
-    SendMessageA(Monitor(), WM_LBUTTONDOWN, MK_LBUTTON,
-                 MAKELPARAM(kWidth - 2, kHeight - 2));  // nothing there
-    EXPECT_FALSE(text->IsEditing());
-    click(middleOf(*text));
-    click(middleOf(*text));
-    EXPECT_FALSE(text->IsPlaceholderSelected());
-    EXPECT_TRUE(text->IsEditing());
-    type("c");
-    EXPECT_EQ(text->Text().size(), 3u);
-    EXPECT_NE(text->Text(), "c");
 }
 
 // Scripts the next file dialog of this thread: a path chosen, or Cancel.
@@ -482,6 +418,11 @@ TEST_F(TitleEditing, ThePagesReadOnlyObjectsThatTheTitleStillHolds) {
     EXPECT_TRUE(test::WaitUntil([&] { return !IsWindowEnabled(width); }, 5000));
 }
 
+// The face colour as the raster is drawn with it.
+uint32_t Drawn(const CGlyph& glyph) {
+    return glyph.FaceColor()->RgbFirst();
+}
+
 // The visible dialog boxes of a thread.
 std::vector<HWND> DialogsOf(DWORD thread) {
     std::vector<HWND> dialogs;
@@ -514,7 +455,7 @@ TEST_F(TitleEditing, ClosingWhileThePickerRunsEndsItAndIgnoresItsColour) {
     const HWND picker = DialogsOf(thread).front();
     SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDC_FIRST_BASIC + 2, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(picker, IDC_FIRST_BASIC + 2)));
-    ASSERT_TRUE(test::WaitUntil([&] { return Order().at(0)->GetColors().colors[0] != before; }, 5000));
+    ASSERT_TRUE(test::WaitUntil([&] { return Drawn(*Order().at(0)) != before; }, 5000));
 
     const HWND sheet = Keeper().SheetWindow();
     const auto started = std::chrono::steady_clock::now();
@@ -523,11 +464,146 @@ TEST_F(TitleEditing, ClosingWhileThePickerRunsEndsItAndIgnoresItsColour) {
     EXPECT_FALSE(IsWindow(picker));
     EXPECT_FALSE(IsWindow(sheet));
     EXPECT_EQ(Order().at(0)->GetColors().colors[0], before) << "the tried colour is not kept";
+    EXPECT_EQ(Drawn(*Order().at(0)), before);
 
     // The thread is free for the next opening.
     Open();
     EXPECT_EQ(CPropKeeper::SheetThreadId(), thread);
     EXPECT_TRUE(IsWindow(Keeper().SheetWindow()));
+}
+
+// A click into the selected text edits it where it was clicked, in the effect's own monitor and in the
+// program monitor alike, even where the picture does not start at the window's corner.
+TEST_F(TitleEditing, AClickIntoTheSelectedTextEditsItAtThatPointInEitherMonitor) {
+    Open();
+    constexpr POINT kProgramOrigin{20, 10};
+    const win::OwnedWindow program(CreateWindowExA(0, "TitleTestMonitor", "Playback", WS_POPUP | WS_VISIBLE,
+                                                   20, 300, kWidth + 40, kHeight + 20, nullptr, nullptr,
+                                                   win::ThisModule(), nullptr));
+    SetWindowLongPtrA(program.Get(), PreviewLong::kNumber, 1);
+    PreviewToolsNotifyStruct notification;
+    notification.Window = program.Get();
+    notification.Message = kPreviewToolsPaint;
+    notification.Format.Width = kWidth;
+    notification.Format.Height = kHeight;
+    notification.PictureLeft = kProgramOrigin.x;
+    notification.PictureTop = kProgramOrigin.y;
+    notification.PictureRight = kProgramOrigin.x + kWidth;
+    notification.PictureBottom = kProgramOrigin.y + kHeight;
+    notification.FrameCount = kFrames;
+    EXPECT_EQ(title_.Editor().Notify(notification), 1);
+
+    struct Case {
+        HWND window;
+        POINT origin;
+    };
+    for (const Case& row : {Case{Monitor(), {0, 0}}, Case{program.Get(), kProgramOrigin}}) {
+        SCOPED_TRACE(row.window == Monitor() ? "effect monitor" : "program monitor");
+        AltKey('T');
+        auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
+        ASSERT_NE(text, nullptr);
+        const FloatPair at = text->GetLocation();
+        const FloatPair size = text->GetSize();
+        const LPARAM middle = MAKELPARAM(row.origin.x + RoundHalfAway(at.first + size.first / 2),
+                                         row.origin.y + RoundHalfAway(at.second + size.second / 2));
+        SendMessageA(row.window, WM_CHAR, 'x', 1);  // not editing yet: the host's
+        EXPECT_EQ(text->Text(), "text");
+        RedrawWindow(Monitor(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // lays the text out
+        PostMessageA(row.window, WM_LBUTTONUP, 0, middle);
+        SendMessageA(row.window, WM_LBUTTONDOWN, MK_LBUTTON, middle);  // the new text was selected
+        ASSERT_TRUE(text->IsEditing());
+        const int caret = text->CaretIndex();
+        EXPECT_GT(caret, 0) << "the caret goes where the text was clicked";
+        EXPECT_LT(caret, 4);
+        SendMessageA(row.window, WM_CHAR, 'x', 1);
+        EXPECT_EQ(text->Text(), std::string("text").insert(static_cast<size_t>(caret), "x"));
+        RedrawWindow(Monitor(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        SendMessageA(row.window, WM_KEYDOWN, VK_LEFT, 1);
+        EXPECT_EQ(text->CaretIndex(), caret);
+        // The caret shows in this window, inside the text's box there.
+        GUITHREADINFO shown{.cbSize = sizeof(GUITHREADINFO)};
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &shown));
+        EXPECT_EQ(shown.hwndCaret, row.window);
+        const RECT box{row.origin.x + RoundHalfAway(at.first), row.origin.y + RoundHalfAway(at.second),
+                       row.origin.x + RoundHalfAway(at.first + size.first),
+                       row.origin.y + RoundHalfAway(at.second + size.second)};
+        EXPECT_GT(shown.rcCaret.left, box.left);
+        EXPECT_LT(shown.rcCaret.left, box.right);
+        EXPECT_GE(shown.rcCaret.top, box.top);
+        EXPECT_LE(shown.rcCaret.bottom, box.bottom);
+        SendMessageA(row.window, WM_CHAR, 26, 1);  // Ctrl+Z
+        EXPECT_EQ(text->Text(), "text");
+        AltKey('D');
+        ASSERT_EQ(Count(), 0);
+    }
+}
+
+// Without a primary selection every selected object is secondary: the pointer over it offers to move it,
+// never to size it.
+TEST_F(TitleEditing, SecondaryObjectsOfferNoSizingCursor) {
+    Open();
+    Command(IDM_CREATE_GRAPHIC);
+    CGlyph* graphic = Order().at(0);
+    const FloatPair at = graphic->GetLocation();
+    const FloatPair size = graphic->GetSize();
+    POINT side{RoundHalfAway(at.first + size.first) + 1, RoundHalfAway(at.second + size.second / 2)};
+    ClientToScreen(Monitor(), &side);
+    ASSERT_TRUE(SetCursorPos(side.x, side.y));
+    const auto cursor = [&] {
+        SendMessageA(Monitor(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Monitor()), MAKELPARAM(HTCLIENT, 0));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursor(), LoadCursorA(nullptr, IDC_SIZEWE)) << "the primary selection sizes";
+    {
+        const TitleLock lock(title_);
+        graphic->SetPrimary(false);
+        title_.SetPrimarySelection(nullptr);
+    }
+    EXPECT_EQ(cursor(), LoadCursorA(nullptr, IDC_SIZEALL));
+}
+
+// A colour tried in the picker is only drawn; OK keeps it in one step that undo takes back to the colour
+// from before the picker opened, and Cancel leaves everything as it was.
+TEST_F(TitleEditing, AColourChosenInThePickerIsOneStepThatUndoTakesBack) {
+    Open();
+    AltKey('G');
+    CGlyph& graphic = *Order().at(0);
+    const HWND page = Keeper().PropertiesPage().Hwnd();
+    const HWND swatch = GetDlgItem(page, IDC_FRONT_SWATCH);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(swatch); }, 5000));
+    const uint32_t before = graphic.GetColors().colors[0];
+    const DWORD thread = CPropKeeper::SheetThreadId();
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        const int steps = title_.GetCommandStack().Count();
+        PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRONT_SWATCH, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(swatch));
+        ASSERT_TRUE(test::WaitUntil([&] { return DialogsOf(thread).size() == 1; }, 5000));
+        const HWND picker = DialogsOf(thread).front();
+        SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDC_FIRST_BASIC + 2, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(picker, IDC_FIRST_BASIC + 2)));
+        ASSERT_TRUE(test::WaitUntil([&] { return Drawn(graphic) != before; }, 5000));
+        const uint32_t tried = Drawn(graphic);
+        EXPECT_EQ(graphic.GetColors().colors[0], before) << "a tried colour is only drawn";
+        SendMessageA(picker, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(picker, answer)));
+        ASSERT_TRUE(test::WaitUntil([&] { return DialogsOf(thread).empty(); }, 5000));
+        ASSERT_TRUE(test::WaitUntil([&] { return IsWindowEnabled(swatch); }, 5000));
+        if (answer == IDCANCEL) {
+            ASSERT_TRUE(test::WaitUntil([&] { return Drawn(graphic) == before; }, 5000));
+            EXPECT_EQ(graphic.GetColors().colors[0], before);
+            EXPECT_EQ(title_.GetCommandStack().Count(), steps);
+            continue;
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return title_.GetCommandStack().Count() == steps + 1; }, 5000));
+        EXPECT_EQ(graphic.GetColors().colors[0], tried);
+        Char(26);  // Ctrl+Z
+        EXPECT_EQ(graphic.GetColors().colors[0], before);
+        EXPECT_EQ(Drawn(graphic), before);
+        Char(25);  // Ctrl+Y
+        EXPECT_EQ(graphic.GetColors().colors[0], tried);
+        EXPECT_EQ(Drawn(graphic), tried);
+    }
 }
 
 // A spin's arrow as the up-down control reports it to its page.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "libs/win/gdi.h"
 #include "pluginhost/include/preview_tools.h"
@@ -86,7 +87,7 @@ TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     editor.Key('T', {VK_MENU});
     editor.Click(monitor, InMonitor(monitor, 6, 6));  // a second click on the new text edits it
     editor.Sync();
-    editor.SaveScreenshot("title_editor_placeholder");
+    editor.SaveScreenshot("title_editor_editing");
     editor.Type("Corvel");
     editor.Key('G', {VK_MENU});
     editor.Drag(monitor, InMonitor(monitor, 40, 30), monitor, InMonitor(monitor, 200, 150));
@@ -151,6 +152,86 @@ TEST_F(TitleEditorLateMonitor, TakesOverAResultMonitorOpenedLater) {
     editor.Key('T', {VK_MENU});
     editor.Sync();
     editor.SaveScreenshot("title_editor_late_monitor");
+}
+
+// In the layout a new user starts with, only the Playback monitor shows the title: it is typed there, and
+// shows there and in the export; a colour chosen in the picker goes again with Ctrl+Z.
+class TitleEditorDefaultLayout : public TitleEditor {
+protected:
+    TitleEditorDefaultLayout() { editor.WriteSetting("PREVIEW", "PreviewOn2", "0"); }
+
+    HWND PlaybackMonitor() {
+        HWND found = nullptr;
+        editor.WaitUntil("the editor in the Playback monitor", [&] {
+            for (const HWND window : editor.FindAll("Preview")) {
+                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 1 && IsWindowVisible(window) &&
+                    GetWindowLongPtrA(window, PreviewLong::kToolData) != 0) {
+                    found = window;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // Pixels near the colour in the part of a picture kept by `crop` (an ImageMagick geometry), judged by
+    // ImageMagick.
+    static int PixelsOf(const test::Picture& picture, const std::string& crop, const std::string& colour) {
+        test::SavePicture(picture, "judged.png");
+        const std::string count = test::Shell(
+            "convert judged.png -crop " + crop + " +repage -fuzz 25% -fill black +opaque '" + colour +
+            "' -fill white -opaque '" + colour + "' -format '%[fx:int(mean*w*h+0.5)]' info:");
+        return std::atoi(count.c_str());
+    }
+};
+
+TEST_F(TitleEditorDefaultLayout, TypesInThePlaybackMonitorAndUndoesAPickedColour) {
+    Place();
+    const HWND monitor = PlaybackMonitor();
+    const RECT client = win::ClientRect(monitor);
+    const std::string top =
+        std::to_string(client.right) + "x" + std::to_string(client.bottom * 2 / 5) + "+0+0";
+    editor.Click(monitor,
+                 {client.right - 4, client.bottom - 4});  // nothing there: the monitor takes the keys
+    editor.Key('T', {VK_MENU});
+    editor.Click(monitor, InMonitor(monitor, 4, 10));  // into the new text, before its first letter
+    editor.Type("HI");
+    for (int i = 0; i < 4; ++i) editor.Key(VK_DELETE);
+    editor.Sync();
+    editor.SaveScreenshot("title_default_caret", monitor);
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
+    editor.Sync();
+    editor.SaveScreenshot("title_default_typed");
+    editor.WaitUntil("the typed text in the Playback monitor",
+                     [&] { return PixelsOf(editor.Capture(monitor), top, "blue") > 20; });
+
+    editor.Click(monitor, InMonitor(monitor, 4, 10));  // selects the text again
+    editor.Click(InFloater(kFrontSwatch));
+    const HWND picker = editor.WaitForDialog("huepick");
+    editor.Click(editor.Control(picker, 2028));  // yellow
+    editor.SaveScreenshot("title_default_picker");
+    editor.Press(picker, IDOK);
+    editor.WaitUntil("the picker to close", [&] { return !IsWindow(picker); });
+    editor.WaitUntil("the yellow text in the Playback monitor",
+                     [&] { return PixelsOf(editor.Capture(monitor), top, "yellow") > 20; });
+    editor.SaveScreenshot("title_default_yellow");
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
+    editor.Key('Z', {VK_CONTROL});
+    editor.WaitUntil("the blue text again", [&] {
+        const test::Picture shown = editor.Capture(monitor);
+        return PixelsOf(shown, top, "yellow") == 0 && PixelsOf(shown, top, "blue") > 20;
+    });
+    editor.SaveScreenshot("title_default_undone");
+
+    editor.Click(editor.Composition(), {400, 10});
+    const std::vector<test::Picture> frames = ExportFrames("typed");
+    ASSERT_FALSE(frames.empty());
+    test::SavePicture(frames.back(), "typed.png");
+    CopyFileA("typed.png", (test::Installed("..\\screenshots\\") + "title_default_exported.png").c_str(),
+              FALSE);
+    // The title lies over black there, in blue letters. ffmpeg shows the first field on top.
+    EXPECT_GT(PixelsOf(frames.back(), "320x24+0+0", "blue"), 20);
+    EXPECT_EQ(PixelsOf(frames.back(), "320x24+0+0", "yellow"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// Exporting a clip through the board's writer in the real editor, with real mouse and keys.
+#include <gtest/gtest.h>
+
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "libs/win/file.h"
+#include "plugins/board/dialog_ids.h"
+#include "tests/e2e/editor_steps.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using namespace test;
+
+class BoardExport : public testing::Test, protected EditorSteps {
+protected:
+    BoardExport() : EditorSteps(editor) {
+        Ffmpeg(
+            "-f lavfi -i testsrc=s=320x240:r=30000/1001 -frames:v 6 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+    }
+
+    // Opens a drop-down list with the mouse and takes the entry that the key reaches.
+    void Pick(HWND dialog, int id, int key) {
+        const HWND box = editor.Control(dialog, id);
+        editor.Click(box);
+        editor.Key(key);
+        if (SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) editor.Key(VK_RETURN);
+    }
+
+    Editor editor;
+};
+
+// The name that the writer hands back is the clip's first frame, which the bin then holds.
+TEST_F(BoardExport, AClipNamedWithoutANumberComesIntoTheBin) {
+    editor.Start();
+    Add(kMedia, Scratch("clip.avi"));
+    const HWND video = editor.Find("MediaMain");
+    Drop("clip", video, 0, 0);
+
+    FileMenu(kExportEntry);
+    const HWND dialog = editor.WaitForDialog("Export");
+    Pick(dialog, IDC_EXPORT_VIDEO_WRITER, 'Z');
+    editor.WaitUntil("the board's writer", [&] {
+        return Editor::Text(editor.Control(dialog, IDC_EXPORT_VIDEO_WRITER)) == "ZARN File Output";
+    });
+    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    editor.Click(editor.Control(dialog, IDC_EXPORT_VIDEO_SETUP));
+    const HWND sheet = editor.WaitForDialog("Card Settings");
+    // Standard definition is 10-bit Y'CbCr only.
+    Pick(sheet, IDC_BOARD_FORMAT, '7');    // 720p
+    Pick(sheet, IDC_BOARD_COLOR, VK_END);  // 8-bit BGR
+    editor.SaveScreenshot("board_card_settings", sheet);
+    editor.Click(editor.Control(sheet, IDOK));
+    editor.WaitUntil("the sheet to close", [&] { return !IsWindow(sheet); });
+
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("plain.tga"));
+    editor.SaveScreenshot("board_export", dialog);
+    editor.Key(VK_RETURN);
+    editor.AnswerMessage("Rendering completed");
+    BinItem("plain");
+    editor.SaveScreenshot("board_exported");
+
+    EXPECT_TRUE(win::FileExists("plain1.tga"));
+    EXPECT_FALSE(win::FileExists("plain0.tga"));
+    EXPECT_EQ(Shell("identify -format '%w %h' plain.tga"), "1280 720");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Opening the tape window from the editor's File menu, with and without a deck, as a user does.
+#include "tests/e2e/editor_steps.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+#include "tests/support/messages.h"
+
+namespace {
+
+constexpr int kPlay = 4;
+constexpr int kExit = 18;
+constexpr int kTimecode = 24;
+constexpr int kBatchCaptureEntry = 7, kPrintToTapeEntry = 12;
+constexpr int kPatienceMs = 10'000;
+
+class TapeStart : public BinsFixture, protected test::EditorSteps {
+protected:
+    TapeStart() : EditorSteps(editor) {
+        editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
+        // The DV modules have nothing to do with tape here, and ask for DV devices at the start.
+        for (const char* module : {"dvoutput.vxf", "dvingest.vxf"})
+            DeleteFileA((editor.Folder() + module).c_str());
+        EXPECT_TRUE(CopyFileA(test::Fake("blank_player.vxf").c_str(), (editor.Folder() + "blank.vxf").c_str(),
+                              FALSE));
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
+        editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+    }
+
+    // A clip on the timeline, for Print to Tape to have a program.
+    void StartWithAProgram() {
+        Start();
+        AddMovie("clip.avi", 2);
+        QuickAdd(0);
+    }
+
+    // File > Batch Capture, accepting the bin selector with Return.
+    void ChooseBatchCapture(const std::string& shot) {
+        FileMenu(kBatchCaptureEntry);
+        const HWND selector = editor.WaitForDialog("Batch capture bin selector");
+        editor.SaveScreenshot(shot + "_bins");
+        Accept(selector);
+    }
+
+    void ChoosePrintToTape() {
+        FileMenu(kPrintToTapeEntry, VK_RIGHT);
+        editor.Key(VK_RETURN);
+    }
+
+    // The box's face is light, the editor's windows dark.
+    bool InSight(HWND box) {
+        const test::Picture seen = editor.Capture(box);
+        const uint8_t* face = seen.At(4, 4);
+        return face[0] > 200 && face[1] > 200 && face[2] > 200;
+    }
+
+    // The message that the tape window's start shows: in front of the editor's windows, it takes the key
+    // that the user presses.
+    void AnswerStartMessage(const std::string& text, const std::string& shot, int key = VK_RETURN) {
+        HWND box = nullptr;
+        editor.WaitUntil("the message \"" + text + "\"",
+                         [&] { return test::Editor::IsMessageBox(box = editor.FrontDialog()); });
+        EXPECT_NE(test::Editor::MessageText(box).find(text), std::string::npos)
+            << test::Editor::MessageText(box);
+        editor.SaveScreenshot(shot);
+        EXPECT_EQ(GetForegroundWindow(), box);
+        // A click on a window that it blocks leaves the box in sight.
+        POINT inBin{100, 300};
+        ClientToScreen(root, &inBin);
+        test::Shell(media::Format("xdotool mousemove %ld %ld", inBin.x, inBin.y));
+        editor.MouseDown();
+        editor.MouseUp();
+        EXPECT_TRUE(test::WaitUntil([&] { return InSight(box); }, kPatienceMs));
+        editor.SaveScreenshot(shot + "_after_click");
+        // It belongs to the main window that it blocks, which the window manager keeps it above.
+        EXPECT_EQ(GetWindow(box, GW_OWNER), editor.Main());
+        editor.HoldKey(key, true);
+        editor.HoldKey(key, false);
+        editor.WaitUntil("the message to be answered", [&] { return !IsWindow(box); });
+    }
+
+    HWND TapeWindow(const char* title, const std::string& shot) {
+        HWND tape = nullptr;
+        editor.WaitUntil(std::string("the window ") + title,
+                         [&] { return (tape = FindWindowA("TOPCLASS", title)) && IsWindowVisible(tape); });
+        editor.WaitUntil("the tape window in front", [&] { return GetForegroundWindow() == tape; });
+        editor.SaveScreenshot(shot);
+        return tape;
+    }
+
+    // By the window's Exit button.
+    void CloseTapeWindow(HWND tape) {
+        editor.Click(GetDlgItem(tape, kExit));
+        editor.WaitUntil("the editor to be given back",
+                         [&] { return !IsWindow(tape) && IsWindowEnabled(editor.Main()); });
+    }
+};
+
+class TapeStartWithoutADeck : public TapeStart {
+protected:
+    TapeStartWithoutADeck() {
+        for (const char* deck : {"dvtransport.vxf", "serialdeck.vxf", "StudioDeck.vxf"})
+            DeleteFileA((editor.Folder() + deck).c_str());
+    }
+};
+
+constexpr char kNoDeck[] = "The settings for the VTR you have selected can not be found.";
+
+TEST_F(TapeStartWithoutADeck, TheDeckMessageComesToTheFrontAndBothCommandsWorkAfter) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_start_no_deck");
+    AnswerStartMessage(kNoDeck, "tape_start_no_deck_message");
+    HWND tape = TapeWindow("Batch Capture", "tape_start_no_deck_window");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tape, kPlay)));
+    CloseTapeWindow(tape);
+
+    ChoosePrintToTape();
+    AnswerStartMessage(kNoDeck, "tape_start_no_deck_print_message");
+    tape = TapeWindow("Print to Tape", "tape_start_no_deck_print_window");
+    CloseTapeWindow(tape);
+
+    // Escape answers the message as well: the window opens all the same.
+    ChooseBatchCapture("tape_start_no_deck_again");
+    AnswerStartMessage(kNoDeck, "tape_start_no_deck_again_message", VK_ESCAPE);
+    CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_deck_again_window"));
+}
+
+class TapeStartWithTheDeck : public TapeStart {
+protected:
+    TapeStartWithTheDeck() {
+        test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
+        editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
+    }
+};
+
+TEST_F(TapeStartWithTheDeck, TheTapeWindowDrivesTheDeckAndACancelledStartLeavesBothCommands) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_start_deck");
+    HWND tape = TapeWindow("Batch Capture", "tape_start_deck_window");
+    const HWND timecode = GetDlgItem(tape, kTimecode);
+    editor.Click(GetDlgItem(tape, kPlay));
+    editor.WaitUntil("the tape to move", [&] { return test::Editor::Text(timecode) >= " 00:00:01:00"; });
+    editor.SaveScreenshot("tape_start_deck_playing");
+    CloseTapeWindow(tape);
+
+    // Cancelled in the bin selector: nothing opens, and both commands work as before.
+    FileMenu(kBatchCaptureEntry);
+    const HWND selector = editor.WaitForDialog("Batch capture bin selector");
+    editor.Key(VK_ESCAPE);
+    editor.WaitUntil("the selector to close", [&] { return !IsWindow(selector); });
+    editor.Sync();
+    EXPECT_EQ(FindWindowA("TOPCLASS", nullptr), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(editor.Main()));
+
+    ChoosePrintToTape();
+    CloseTapeWindow(TapeWindow("Print to Tape", "tape_start_deck_print_window"));
+    ChooseBatchCapture("tape_start_deck_again");
+    CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_deck_again_window"));
+}
+
+}  // namespace
