@@ -124,9 +124,9 @@ bool TextCell::PaintShortened() {
     // The colours that the parent gives an edit control, which a read-only or disabled one asks as a static.
     const UINT colorQuery =
         (style & ES_READONLY) || !IsWindowEnabled(Hwnd()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    const auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(GetParent(Hwnd()), colorQuery, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)),
-                     reinterpret_cast<LPARAM>(Hwnd())));
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(Hwnd()), colorQuery,
+                                                             reinterpret_cast<WPARAM>(static_cast<HDC>(dc)),
+                                                             reinterpret_cast<LPARAM>(Hwnd())));
     const RECT client = win::ClientRect(Hwnd());
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
     const win::Selection selected(dc, font);

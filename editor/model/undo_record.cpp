@@ -79,7 +79,8 @@ void ChangedSpans::Refresh(int startMs, int endMs, bool video) {
 
 void ChangedSpans::Rebuild() const {
     if (video_.start < video_.end && !video_.fresh) hooks::RebuildChangedSpan(video_.start, video_.end, true);
-    if (audio_.start < audio_.end && !audio_.fresh) hooks::RebuildChangedSpan(audio_.start, audio_.end, false);
+    if (audio_.start < audio_.end && !audio_.fresh)
+        hooks::RebuildChangedSpan(audio_.start, audio_.end, false);
 }
 
 std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead) {

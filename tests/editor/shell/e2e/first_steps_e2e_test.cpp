@@ -20,8 +20,9 @@ namespace {
 using test::Editor;
 using test::Scratch;
 
-constexpr char kClip[] = "-f lavfi -i color=s=160x120:r=25:c=0xC02020 -f lavfi -i sine=r=48000 -t 4 -ac 2 "
-                         "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le ";
+constexpr char kClip[] =
+    "-f lavfi -i color=s=160x120:r=25:c=0xC02020 -f lavfi -i sine=r=48000 -t 4 -ac 2 "
+    "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le ";
 
 class FirstSteps : public testing::Test, protected test::EditorSteps {
 protected:
@@ -77,7 +78,8 @@ TEST_F(FirstSteps, TheSecondSourceMonitorOpensAsLargeAsTheFirst) {
     editor.Key('N');
     editor.Key('S');
     HWND second = nullptr;
-    editor.WaitUntil("the second source monitor", [&] { return second = FindWindowA("Preview", "Source 2"); });
+    editor.WaitUntil("the second source monitor",
+                     [&] { return second = FindWindowA("Preview", "Source 2"); });
     editor.Sync();
     editor.SaveScreenshot("source_2");
     RECT shown{}, first{}, playback{}, composition{}, overlap{};
@@ -118,7 +120,8 @@ TEST_F(FirstSteps, TheLabelsOfATransitionsClipsLeaveTheirNamesInView) {
     const auto letterPixels = [](const test::Picture& shown) {
         int count = 0;
         for (int y = 0; y < shown.height; ++y) {
-            for (int x = 0; x < shown.width; ++x) count += *std::min_element(shown.At(x, y), shown.At(x, y) + 3) >= 200;
+            for (int x = 0; x < shown.width; ++x)
+                count += *std::min_element(shown.At(x, y), shown.At(x, y) + 3) >= 200;
         }
         return count;
     };
@@ -170,8 +173,8 @@ TEST_F(FirstSteps, TheSampleStartsWithTheDevicesAndAddsMediaFromItsFolder) {
     }
     test::Ffmpeg("-f lavfi -i sine=r=48000 -t 8 -ac 2 Music.wav");
     ASSERT_TRUE(MoveFileA(Scratch("Music.wav").c_str(), (folder + "Music.wav").c_str()));
-    ASSERT_TRUE(CopyFileA(test::InSourceTree("docs\\sample\\Sample.vxx").c_str(), (folder + "Sample.vxx").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileA(test::InSourceTree("docs\\sample\\Sample.vxx").c_str(),
+                          (folder + "Sample.vxx").c_str(), FALSE));
     const std::string settings = test::InSourceTree("docs\\sample\\settings.ini");
     for (const std::string& copy : {editor.Folder() + "corvel.ini", editor.SettingsPath()})
         ASSERT_TRUE(CopyFileA(settings.c_str(), copy.c_str(), FALSE));
