@@ -178,7 +178,7 @@ bool AVIReaderState::AllocateVideoBuffers() {
         raw = AlignedBlock(
             wmlib::ReadRoom(std::max<size_t>(parse->LargestVideoChunk(), compressed ? 0 : frame)));
     if (compressed && !output)
-        output = AlignedBlock(std::max<size_t>(HeaderOf(outputFormat)->biSizeImage, 1));
+        output = AlignedBlock(std::max<size_t>({HeaderOf(outputFormat)->biSizeImage, frame, 1}));
     rawFrame = lastDecoded = -1;
     return raw && (!compressed || output);
 }

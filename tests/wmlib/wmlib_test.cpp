@@ -237,6 +237,35 @@ TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
     }
 }
 
+// The room for a decompressed frame follows from its width, height and pixel format, whatever count of planes
+// the stream's format states.
+TEST(AviReader, DecompressesIntoAFrameOfTheStatedSizeWhateverPlanesTheFormatStates) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3 -c:v msvideo1 coded.avi");
+    Bytes bytes = test::ReadBytes("coded.avi");
+    const size_t planes = test::Find(bytes, "strf") + 8 + 12;
+    ASSERT_EQ(bytes[planes], 1);
+    bytes[planes] = 0;
+    test::WriteBytes("damaged.avi", bytes);
+    WMLib_FileInfo info, damagedInfo;
+    AVIReader reader("coded.avi", &info);
+    AVIReader damaged("damaged.avi", &damagedInfo);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_TRUE(damaged.GetIsValidAVIFile());
+    ASSERT_EQ(damagedInfo.m_PixelFormat, info.m_PixelFormat);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    for (const int frame : {0, 2}) {
+        unsigned char* expected = reader.LoadVideoFrame(frame, 25, 1, false);
+        unsigned char* data = damaged.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(ReadableFrom(data), frameBytes);
+        EXPECT_TRUE(std::equal(data, data + frameBytes, expected)) << frame;
+        reader.ReleaseVideoFrame(expected);
+        damaged.ReleaseVideoFrame(data);
+    }
+}
+
 // The samples of such a stream would not fit the room that its channels and bits give.
 TEST(AviReader, RefusesSoundWhoseBlockAlignmentContradictsItsChannelsAndBits) {
     MakeYuy2Clip("clip.avi", 2);
