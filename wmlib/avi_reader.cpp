@@ -42,9 +42,16 @@ constexpr uint32_t kDvFramesPerRead = 25;
 // Chunks further apart than this are not read in one go.
 constexpr uint64_t kMostDvGap = 64 << 10;
 
-uint32_t ImageSize(int width, int height, int bits) {
-    return static_cast<uint32_t>((width * bits + 31) & ~31) / 8 * static_cast<uint32_t>(std::abs(height));
+// Rows of whole 32-bit words. A damaged format's size saturates rather than wrapping round to a small one.
+uint64_t ImageSize(int width, int height, int bits) {
+    const uint64_t row =
+        (static_cast<uint64_t>(std::abs(int64_t{width})) * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+    const auto rows = static_cast<uint64_t>(std::abs(int64_t{height}));
+    return rows != 0 && row > UINT64_MAX / rows ? UINT64_MAX : row * rows;
 }
+
+// Larger frames come only from a damaged format, and would not fit a 32-bit process anyway.
+constexpr uint64_t kMostFrameBytes = 1 << 30;
 
 BITMAPINFOHEADER* HeaderOf(media::Bytes& format) {
     return reinterpret_cast<BITMAPINFOHEADER*>(format.data());
@@ -66,6 +73,8 @@ struct AVIReaderState {
 
     // Video.
     bool compressed = false;
+    // What a client takes a delivered frame to hold, from its width, height and pixel format.
+    uint64_t frameBytes = 0;
     media::Bytes sourceFormat, outputFormat;  // BITMAPINFOHEADERs with room behind them
     uint32_t handler = 0;
     Decompressor decompressor;
@@ -92,6 +101,7 @@ struct AVIReaderState {
     void Stop();
     bool AllocateVideoBuffers();
     const uint8_t* ReadFrame(uint32_t frame);
+    void FillBlack(uint8_t* from, size_t count, size_t offset) const;
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
@@ -114,6 +124,7 @@ bool AVIReaderState::ChooseOutputFormat() {
             source->biCompression = BI_RGB;
             info->m_BottomUp = false;
             info->m_PixelFormat = yuv.pixelFormat;
+            frameBytes = ImageSize(source->biWidth, source->biHeight, 16);
             return true;
         }
     }
@@ -122,6 +133,7 @@ bool AVIReaderState::ChooseOutputFormat() {
         info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
                               : source->biBitCount == 32 ? WMLib_Rgb32
                                                          : 0;
+        frameBytes = ImageSize(source->biWidth, source->biHeight, source->biBitCount);
         return info->m_PixelFormat != 0;
     }
     compressed = true;
@@ -135,7 +147,8 @@ bool AVIReaderState::ChooseOutputFormat() {
         out->biCompression = compression;
         out->biBitCount = static_cast<WORD>(bits);
         out->biClrUsed = 0;
-        out->biSizeImage = ImageSize(source->biWidth, source->biHeight, bits) * out->biPlanes;
+        frameBytes = ImageSize(source->biWidth, source->biHeight, bits);
+        out->biSizeImage = static_cast<DWORD>(frameBytes * out->biPlanes);
         return ICDecompressQuery(decompressor.Get(), source, out) == ICERR_OK;
     };
     bool found = false;
@@ -158,8 +171,14 @@ bool AVIReaderState::ChooseOutputFormat() {
 }
 
 bool AVIReaderState::AllocateVideoBuffers() {
-    if (!raw) raw = AlignedBlock(wmlib::ReadRoom(parse->LargestVideoChunk()));
-    if (compressed && !output) output = AlignedBlock(std::max<DWORD>(HeaderOf(outputFormat)->biSizeImage, 1));
+    if (frameBytes > kMostFrameBytes) return false;
+    // Raw frames are delivered in place, so their room holds a whole frame however short the chunk.
+    const size_t frame = static_cast<size_t>(frameBytes);
+    if (!raw)
+        raw = AlignedBlock(
+            wmlib::ReadRoom(std::max<size_t>(parse->LargestVideoChunk(), compressed ? 0 : frame)));
+    if (compressed && !output)
+        output = AlignedBlock(std::max<size_t>({HeaderOf(outputFormat)->biSizeImage, frame, 1}));
     rawFrame = lastDecoded = -1;
     return raw && (!compressed || output);
 }
@@ -229,7 +248,23 @@ const uint8_t* AVIReaderState::ReadFrame(uint32_t frame) {
     size_t got = 0;
     rawData = parse->File().ReadInto(chunk->position, chunk->size, raw, got);
     rawFrame = rawData ? frame : -1;
+    if (rawData && !compressed && got < frameBytes) {
+        DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes, the rest is black",
+                    frame, static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
+        uint8_t* const held = raw.Data() + (rawData - raw.Data());
+        FillBlack(held + got, static_cast<size_t>(frameBytes) - got, got);
+    }
     return rawData;
+}
+
+// `offset` is where `from` lies in the frame, which places the luma bytes of Y'CbCr.
+void AVIReaderState::FillBlack(uint8_t* from, size_t count, size_t offset) const {
+    if (info->m_PixelFormat != WMLib_Uyvy && info->m_PixelFormat != WMLib_Yuy2) {
+        std::memset(from, 0, count);
+        return;
+    }
+    const size_t luma = info->m_PixelFormat == WMLib_Yuy2 ? 0 : 1;
+    for (size_t i = 0; i < count; ++i) from[i] = (offset + i) % 2 == luma ? 16 : 128;
 }
 
 bool AVIReaderState::Decode(const uint8_t* data, uint32_t size, DWORD flags) {

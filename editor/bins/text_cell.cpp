@@ -94,10 +94,47 @@ TextCell::TextCell(const CREATESTRUCTA& creation)
 
 LRESULT TextCell::OnMessage(const win::Message& message) {
     switch (message.id) {
-        case WM_KILLFOCUS: HandTextToItem(); break;
+        case WM_PAINT:
+            if (GetFocus() != Hwnd() && PaintShortened()) return 0;
+            break;
+        case WM_SETFOCUS: InvalidateRect(Hwnd(), nullptr, TRUE); break;
+        case WM_KILLFOCUS:
+            HandTextToItem();
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+            break;
         case WM_DROPFILES: return SendMessageA(place_.picture, message.id, message.wParam, message.lParam);
     }
     return Default(message);
+}
+
+// The edit control would cut a text that is too long without a word; away from the caret, the cell shows
+// where it does. Being edited, it shows the whole text to scroll through.
+bool TextCell::PaintShortened() {
+    const std::string text = win::WindowText(Hwnd());
+    RECT format{};
+    SendMessageA(Hwnd(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(Hwnd(), WM_GETFONT, 0, 0));
+    {
+        const win::MeasuringDc measuring;
+        const win::Selection measured(measuring, font);
+        if (win::TextSize(measuring, text).cx <= win::Width(format)) return false;
+    }
+    const win::PaintDc dc(Hwnd());
+    const LONG style = GetWindowLongA(Hwnd(), GWL_STYLE);
+    // The colours that the parent gives an edit control, which a read-only or disabled one asks as a static.
+    const UINT colorQuery =
+        (style & ES_READONLY) || !IsWindowEnabled(Hwnd()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(Hwnd()), colorQuery,
+                                                             reinterpret_cast<WPARAM>(static_cast<HDC>(dc)),
+                                                             reinterpret_cast<LPARAM>(Hwnd())));
+    const RECT client = win::ClientRect(Hwnd());
+    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
+    const win::Selection selected(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    if (!IsWindowEnabled(Hwnd())) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &format,
+              DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | (style & ES_CENTER ? DT_CENTER : DT_LEFT));
+    return true;
 }
 
 LRESULT TextCell::Default(const win::Message& message) {

@@ -26,6 +26,8 @@ private:
     LRESULT OnMessage(const win::Message& message) override;
     LRESULT Default(const win::Message& message) override;
     void HandTextToItem();
+    // False when the text fits, and the edit control paints it.
+    bool PaintShortened();
 
     Place place_;
 };

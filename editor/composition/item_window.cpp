@@ -151,14 +151,16 @@ void ItemWindow::PaintEdges(HDC dc) const {
     PaintItemEdges(dc, item, state, FaceColor(), {0, 0});
 }
 
-void ItemWindow::PaintName(HDC dc, int top, bool boxed) const {
+void ItemWindow::PaintName(HDC dc, int top, bool boxed, int left) const {
     constexpr int kNarrowest = 16;
     const RECT client = Client();
-    if (client.right < kNarrowest) return;
+    left = std::max(left, kFrameWidth);
+    const int room = client.right - kFrameWidth - left;
+    if (room < kNarrowest - 2 * kFrameWidth) return;
     const SIZE text = win::TextSize(dc, item->Name);
-    const int width = std::min<int>(text.cx + 6, client.right - 2 * kFrameWidth);
+    const int width = std::min<int>(text.cx + 6, room);
     top = std::min<int>(top, (client.bottom - text.cy - 4) / 2);
-    RECT box = win::MakeRect((client.right - width) / 2, top, width, text.cy + 4);
+    RECT box = win::MakeRect(left + (room - width) / 2, top, width, text.cy + 4);
     if (boxed) win::FillSolid(dc, box, FaceColor());
     InflateRect(&box, -2, 0);
     win::DrawLabel(dc, item->Name, box, TextColorOn(FaceColor()),

@@ -53,8 +53,9 @@ protected:
     virtual void ShowHoverHelp(ItemZone zone) const = 0;
 
     RECT Client() const { return {0, 0, win::Width(state.rect), win::Height(state.rect)}; }
-    // The item's name, centred on the part of the window that is in view; `boxed` puts the face behind it.
-    void PaintName(HDC dc, int top, bool boxed) const;
+    // The item's name, centred on the part of the window that is in view right of `left`; `boxed` puts the
+    // face behind it.
+    void PaintName(HDC dc, int top, bool boxed, int left = 0) const;
     void PaintGraph(HDC dc, int slot, int top, int height) const;
 
 private:

@@ -24,6 +24,7 @@ namespace {
 constexpr SIZE kButtonSize = {16, 14};
 constexpr int kButtonPitch = 22;
 constexpr SIZE kInputLabelSize = {40, 20};
+constexpr int kInputLabelMargin = 4;
 constexpr int kSmallestGlyph = 6;
 
 void FillGlyph(HDC dc, std::span<const POINT> corners, COLORREF color, COLORREF face) {
@@ -130,17 +131,20 @@ private:
 
     void PaintBody(HDC dc, const RECT& dirty) override {
         win::FillSolid(dc, dirty, FaceColor());
+        const char* const label = InputLabelOf(item);
+        const RECT labelBox = InputLabelBox();
+        const int nameLeft = label ? labelBox.right : 0;
         if (!item->Source->IsMedia()) {
-            PaintEffect(dc);
+            PaintEffect(dc, nameLeft);
         } else if (ShowByTitle || !PaintPictures(dc)) {
-            PaintName(dc, 5, false);
+            PaintName(dc, 5, false, nameLeft);
         } else if (ShowByEndPictures) {
-            PaintName(dc, 2, true);
+            PaintName(dc, 2, true, nameLeft);
         }
-        if (const char* label = InputLabelOf(item)) PaintInputLabel(dc, label);
+        if (label) PaintInputLabel(dc, label, labelBox);
     }
 
-    void PaintEffect(HDC dc) const {
+    void PaintEffect(HDC dc, int nameLeft) const {
         const RECT client = Client();
         const int textHeight = win::TextSize(dc, "X").cy;
         if (const int size = client.bottom - textHeight - 30; size >= kSmallestGlyph) {
@@ -148,7 +152,7 @@ private:
             (transition ? DrawTransitionGlyph : DrawEffectGlyph)(dc, client.right / 2, 8, size);
         }
         const int roomAboveButtons = client.bottom - kButtonSize.cy - textHeight - 5;
-        PaintName(dc, hasButtons_ ? std::min(5, roomAboveButtons) : 5, false);
+        PaintName(dc, hasButtons_ ? std::min(5, roomAboveButtons) : 5, false, nameLeft);
     }
 
     // False when there is no picture to show.
@@ -182,11 +186,16 @@ private:
         return true;
     }
 
-    void PaintInputLabel(HDC dc, const char* label) const {
+    // At the left end, where it leaves the name in view; centred on an item too short for both.
+    RECT InputLabelBox() const {
         const RECT client = Client();
-        const RECT box =
-            win::MakeRect((client.right - kInputLabelSize.cx) / 2, (client.bottom - kInputLabelSize.cy) / 2,
-                          kInputLabelSize.cx, kInputLabelSize.cy);
+        const int left = client.right < 2 * kInputLabelSize.cx ? (client.right - kInputLabelSize.cx) / 2
+                                                               : kInputLabelMargin;
+        return win::MakeRect(left, (client.bottom - kInputLabelSize.cy) / 2, kInputLabelSize.cx,
+                             kInputLabelSize.cy);
+    }
+
+    void PaintInputLabel(HDC dc, const char* label, const RECT& box) const {
         win::FillSolid(dc, box, MarkerBackRGB);
         win::DrawLabel(dc, label, box, TextColorOn(MarkerBackRGB), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }

@@ -20,8 +20,8 @@ public:
         end_ = std::max(end_, item.End());
     }
 
-    void Refresh(bool video) const {
-        if (start_ < end_) hooks::RefreshPlayback(start_, end_, video);
+    void Refresh(bool video, ChangedSpans& spans) const {
+        if (start_ < end_) spans.Refresh(start_, end_, video);
     }
 
 private:
@@ -52,8 +52,8 @@ void RestorePositions(std::vector<ItemSnapshot>& positions, ChangedSpans& spans)
 
     // What was rendered of these stretches since the edit shows the items in the wrong places now.
     if (rendersFollowed) return;
-    if (!RenderedVideo.empty()) video.Refresh(true);
-    if (!RenderedAudio.empty()) audio.Refresh(false);
+    if (!RenderedVideo.empty()) video.Refresh(true, spans);
+    if (!RenderedAudio.empty()) audio.Refresh(false, spans);
 }
 
 void SwapGraphs(ItemStruct* item, std::vector<Graph>& graphs) {
@@ -68,11 +68,19 @@ void ChangedSpans::Include(const ItemStruct& item) {
     Span& span = item.IsVideo() ? video_ : audio_;
     span.start = std::min(span.start, item.Start);
     span.end = std::max(span.end, item.End());
+    span.fresh = false;
+}
+
+void ChangedSpans::Refresh(int startMs, int endMs, bool video) {
+    hooks::RefreshPlayback(startMs, endMs, video);
+    Span& span = video ? video_ : audio_;
+    span.fresh = startMs <= span.start && span.end <= endMs;
 }
 
 void ChangedSpans::Rebuild() const {
-    if (video_.start < video_.end) hooks::RebuildChangedSpan(video_.start, video_.end, true);
-    if (audio_.start < audio_.end) hooks::RebuildChangedSpan(audio_.start, audio_.end, false);
+    if (video_.start < video_.end && !video_.fresh) hooks::RebuildChangedSpan(video_.start, video_.end, true);
+    if (audio_.start < audio_.end && !audio_.fresh)
+        hooks::RebuildChangedSpan(audio_.start, audio_.end, false);
 }
 
 std::vector<ItemSnapshot> SnapshotPositions(ItemStruct* lead) {

@@ -24,6 +24,9 @@ struct ItemSnapshot {
 class ChangedSpans {
 public:
     void Include(const ItemStruct& item);
+    // Drops what was rendered over a stretch and brings the playlist up to date there, which spares Rebuild
+    // that medium while nothing changes after it.
+    void Refresh(int startMs, int endMs, bool video);
     // Brings the open playlists up to date over them.
     void Rebuild() const;
 
@@ -31,6 +34,7 @@ private:
     struct Span {
         int start = INT_MAX;
         int end = INT_MIN;
+        bool fresh = false;
     };
     Span video_;
     Span audio_;

@@ -264,6 +264,7 @@ private:
     void Link(ItemStruct* item, const StoredItem& stored) {
         LinkPartner(item, At(stored.inBin ? binItems_ : videoItems_, stored.partner));
         if (stored.inBin || !item->Source->IsEffectOrTransition()) return;
+        if (stored.cutLinks) sources_.LeaveOut(stored, Text::LeftOutCutLinks);
         LinkInputs(item, InputSlot::A, stored.inputsA);
         LinkInputs(item, InputSlot::B, stored.inputsB);
         LinkInputs(item, InputSlot::A, stored.singleInputs);

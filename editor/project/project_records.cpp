@@ -263,7 +263,10 @@ public:
     void Positions(uint32_t id, std::vector<int>& positions) {
         ByteReader reader(Take(id).value_or(ByteSpan()));
         while (reader.Remaining() >= sizeof(int32_t)) positions.push_back(reader.I32());
+        cutPositions_ |= reader.Remaining() != 0;
     }
+    // Whether a list of positions ended inside a position, which is then lost.
+    bool CutPositions() const { return cutPositions_; }
 
 private:
     static uint32_t NameOf(const media::Chunk& chunk) {
@@ -272,6 +275,7 @@ private:
 
     std::vector<media::Chunk> chunks_;
     bool ok_;
+    bool cutPositions_ = false;
 };
 
 void Limit(int& value, int lowest, int highest) {
@@ -362,6 +366,7 @@ std::optional<StoredItem> ParseItem(ByteSpan list) {
     FieldReader field(*header);
     ItemFields(field, item);
     ItemChunks(chunks, item);
+    item.cutLinks = chunks.CutPositions();
     if (!item.params) chunks.Block(FourCc("SCAL"), item.params);
     for (const ByteSpan graphList : chunks.All(FourCc("VOLM"))) {
         auto graph = ParseGraph(graphList);

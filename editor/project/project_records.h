@@ -99,6 +99,7 @@ struct StoredItem {
     // Positions among the composition's video items or, for a bin item's partner, among the bin items.
     int partner = kNoPartner;
     std::vector<int> inputsA, inputsB, singleInputs;
+    bool cutLinks = false;  // read only: a list of inputs in the file ended inside a position
 
     int effectNumber = 0;
     std::optional<media::Bytes> filterParams, params, privateData;

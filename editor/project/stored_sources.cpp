@@ -57,11 +57,14 @@ std::string IdentityOf(const StoredItem& item) {
 
 }  // namespace
 
+void StoredSources::LeaveOut(const StoredItem& item, TextId why) {
+    const std::string& named = item.fileNames[kFinalFiles].empty() ? item.name : item.fileNames[kFinalFiles];
+    leftOut_ += "\n" + named + MyLoadString(why);
+}
+
 SourceStruct* StoredSources::OpenSource(const StoredItem& item, LibraryList& list) {
     const auto leaveOut = [&](TextId why) -> SourceStruct* {
-        const std::string& named =
-            item.fileNames[kFinalFiles].empty() ? item.name : item.fileNames[kFinalFiles];
-        leftOut_ += "\n" + named + MyLoadString(why);
+        LeaveOut(item, why);
         return nullptr;
     };
     const auto kind = static_cast<SourceKind>(item.kind);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "callback/include/texts.h"
 #include "editor/model/library.h"
 #include "editor/project/project_records.h"
 
@@ -18,6 +19,8 @@ public:
 
     // What was left out without a word from the source's own opening: a line for each, with the reason.
     const std::string& LeftOut() const { return leftOut_; }
+    // Adds a line for a part of the item that was left out.
+    void LeaveOut(const StoredItem& item, TextId why);
 
 private:
     SourceStruct* OpenSource(const StoredItem& item, LibraryList& list);

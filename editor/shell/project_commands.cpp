@@ -65,6 +65,12 @@ void ReopenBins(bool withSubBins) {
     OpenRootBin(withSubBins);
 }
 
+// The playback monitor holds nothing of a new or loaded project, nor of the one that a failed load emptied,
+// until its picture at the cursor is asked for.
+void ShowNewCursorPicture() {
+    PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
+}
+
 void NewProject() {
     const bool mayClose = AskToSaveProject();
     if (mayClose && RunMainDialog("GETNEWPROJECTNAME", NewProjectNameDlgProc) == IDOK) {
@@ -82,6 +88,7 @@ void NewProject() {
     RetimeSourceItems();
     RebuildTimeline();
     ReopenBins(false);
+    ShowNewCursorPicture();
 }
 
 // The autosave file goes at exit, so a project from there has yet to be saved under a name of its own.
@@ -102,9 +109,7 @@ bool ReplaceProject(const std::string& path) {
     RebuildTimeline();
     RefreshBinWindows(true);
     RedrawSections();
-    // The playback monitor holds nothing of the new project, nor of the one that a failed load emptied, until
-    // its picture at the cursor is asked for.
-    PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
+    ShowNewCursorPicture();
     return loaded;
 }
 

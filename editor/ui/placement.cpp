@@ -1,5 +1,6 @@
 // The default layout: the item floater down the right side, the source and playback monitors along the top,
-// the root bin and the VU meter under them, and the Composition window across the bottom third.
+// the root bin and the VU meter under them, and the Composition window across the bottom third. The second
+// source and the effect result monitors, closed at first, open over the bin.
 #include "editor/ui/placement.h"
 
 #include <algorithm>
@@ -188,13 +189,17 @@ void LoadVuMeterPlacement() {
     WriteDefault(*ini, "VUMETER", VuMeterDefault, Stored::Edges, "WindowDefault - ");
 }
 
+// A second row of monitors the size of the first source monitor, from its left edge, under the playback
+// monitor and above the Composition window where there is room for that.
 void LoadSourcePreviewPlacement() {
     const Ini ini = OpenUserIni();
-    const int height = CompositionRect.top - MonitorRects[kSource1Slot].top;
-    int left = MonitorRects[kSource1Slot].right;
+    const RECT& first = MonitorRects[kSource1Slot];
+    const int top = MonitorRects[kPlaybackSlot].bottom;
+    const int room = CompositionRect.top - top;
+    const int height = room > LayoutFrameHeight ? std::min<int>(Height(first), room) : Height(first);
+    int left = first.left;
     for (const int slot : {kSource2Slot, kResultSlot}) {
-        const RECT fallback = MakeRect(left, MonitorRects[kPlaybackSlot].bottom, FullScreen().cx / 7, height);
-        left = ReadMonitorRect(*ini, slot, fallback).right;
+        left = ReadMonitorRect(*ini, slot, MakeRect(left, top, Width(first), height)).right;
     }
 }
 

@@ -165,6 +165,107 @@ TEST(AviReader, ReportsTheRowOrderThatItDelivers) {
     }
 }
 
+// The bytes that can be read from `data` on, to the end of the memory that holds it.
+size_t ReadableFrom(const void* data) {
+    MEMORY_BASIC_INFORMATION memory{};
+    if (VirtualQuery(data, &memory, sizeof memory) == 0 || memory.State != MEM_COMMIT) return 0;
+    return static_cast<size_t>(static_cast<const uint8_t*>(memory.BaseAddress) + memory.RegionSize -
+                               static_cast<const uint8_t*>(data));
+}
+
+// A client takes a frame's size from the format: a chunk that holds less is delivered whole, black behind it.
+TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
+    enum Damage { kTaller, kDeeper, kShortChunk };
+    const struct {
+        const char* pixelFormat;
+        Damage damage;
+        int height, bits;
+        Bytes black;
+    } cases[] = {
+        {"bgr24", kTaller, 96, 24, {0}},
+        {"bgr24", kDeeper, 48, 32, {0}},
+        {"bgr24", kShortChunk, 48, 24, {0}},
+        {"yuyv422", kTaller, 96, 16, {16, 128}},
+        {"uyvy422", kShortChunk, 48, 16, {128, 16}},
+    };
+    for (const auto& c : cases) {
+        const char* const damages[] = {"taller", "deeper", "short chunk"};
+        SCOPED_TRACE(std::string(c.pixelFormat) + ", " + damages[c.damage]);
+        test::Ffmpeg(
+            std::string("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt ") +
+            c.pixelFormat + " clip.avi");
+        const Bytes frames = RawFrames("clip.avi", c.pixelFormat);
+        const size_t stored = frames.size() / 3;
+        Bytes bytes = test::ReadBytes("clip.avi");
+        // As from a writer that suggests no buffer size, so that room is not found there.
+        test::SetWord(bytes, test::Find(bytes, "avih") + 8 + 28, 0);
+        const size_t format = test::Find(bytes, "strf") + 8;
+        size_t held[] = {stored, stored, stored};
+        if (c.damage == kTaller) {
+            test::SetWord(bytes, format + 8, test::WordAt(bytes, format + 8) * 2);
+        } else if (c.damage == kDeeper) {
+            bytes[format + 14] = 32;
+        } else {
+            // Frame 1's chunk and its index entry both state half its size.
+            held[1] = stored / 2;
+            const size_t chunk =
+                test::Find(bytes, "00dc", test::Find(bytes, "00dc", test::Find(bytes, "movi")) + 1);
+            const size_t entry = test::Find(bytes, "00dc", test::Find(bytes, "idx1")) + 16;
+            ASSERT_EQ(test::WordAt(bytes, chunk + 4), stored);
+            ASSERT_EQ(test::WordAt(bytes, entry + 12), stored);
+            test::SetWord(bytes, chunk + 4, static_cast<uint32_t>(held[1]));
+            test::SetWord(bytes, entry + 12, static_cast<uint32_t>(held[1]));
+        }
+        test::WriteBytes("damaged.avi", bytes);
+
+        WMLib_FileInfo info;
+        AVIReader reader("damaged.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        ASSERT_EQ(info.m_Width, 64);
+        ASSERT_EQ(info.m_Height, c.height);
+        const size_t frameBytes = size_t(64 * c.bits / 8) * c.height;
+        for (const int frame : {1, 0, 2}) {
+            unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+            ASSERT_NE(data, nullptr) << frame;
+            ASSERT_GE(ReadableFrom(data), frameBytes) << frame;
+            EXPECT_TRUE(std::equal(data, data + held[frame], frames.begin() + frame * stored)) << frame;
+            for (size_t i = held[frame]; i < frameBytes; ++i) {
+                ASSERT_EQ(data[i], c.black[i % c.black.size()]) << frame << " at " << i;
+            }
+            reader.ReleaseVideoFrame(data);
+        }
+    }
+}
+
+// The room for a decompressed frame follows from its width, height and pixel format, whatever count of planes
+// the stream's format states.
+TEST(AviReader, DecompressesIntoAFrameOfTheStatedSizeWhateverPlanesTheFormatStates) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3 -c:v msvideo1 coded.avi");
+    Bytes bytes = test::ReadBytes("coded.avi");
+    const size_t planes = test::Find(bytes, "strf") + 8 + 12;
+    ASSERT_EQ(bytes[planes], 1);
+    bytes[planes] = 0;
+    test::WriteBytes("damaged.avi", bytes);
+    WMLib_FileInfo info, damagedInfo;
+    AVIReader reader("coded.avi", &info);
+    AVIReader damaged("damaged.avi", &damagedInfo);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_TRUE(damaged.GetIsValidAVIFile());
+    ASSERT_EQ(damagedInfo.m_PixelFormat, info.m_PixelFormat);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    for (const int frame : {0, 2}) {
+        unsigned char* expected = reader.LoadVideoFrame(frame, 25, 1, false);
+        unsigned char* data = damaged.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(ReadableFrom(data), frameBytes);
+        EXPECT_TRUE(std::equal(data, data + frameBytes, expected)) << frame;
+        reader.ReleaseVideoFrame(expected);
+        damaged.ReleaseVideoFrame(data);
+    }
+}
+
 // The samples of such a stream would not fit the room that its channels and bits give.
 TEST(AviReader, RefusesSoundWhoseBlockAlignmentContradictsItsChannelsAndBits) {
     MakeYuy2Clip("clip.avi", 2);

@@ -158,6 +158,31 @@ TEST_F(ProjectFileTest, LinksStayRightAroundAnItemThatIsLeftOut) {
     EXPECT_EQ(AudioItems[0]->Partner, VideoItems[2]);
 }
 
+TEST_F(ProjectFileTest, AnInputLinkCutShortIsSaidToBeLeftOut) {
+    BuildFilm();
+    ASSERT_TRUE(SaveProject(Scratch("film.vxx")));
+    Bytes body = Body("film.vxx");
+    const uint32_t achd = FourCc("Achd");
+    const auto at = std::search(body.begin(), body.end(), reinterpret_cast<const uint8_t*>(&achd),
+                                reinterpret_cast<const uint8_t*>(&achd) + 4);
+    ASSERT_NE(at, body.end());
+    ASSERT_EQ(at[4], 4);
+    at[4] = 3;  // the chunk keeps its padded length
+    test::WriteBytes(Scratch("film.vxx"), WriteProjectHeader());
+    ASSERT_TRUE(EncodeProjectBody(Scratch("film.vxx"), body));
+    {
+        const test::Messages messages;
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::ItemsLeftOut), 1);
+        const std::string line = test::Installed("TRANS\\clock.tra") + MyLoadString(Text::LeftOutCutLinks);
+        EXPECT_NE(messages.Texts()[0].find(line), std::string::npos) << messages.Texts()[0];
+    }
+    ASSERT_EQ(VideoItems.size(), 5);
+    EXPECT_TRUE(VideoItems[4]->InputsA.empty());
+    ASSERT_EQ(VideoItems[4]->InputsB.size(), 1);
+}
+
 TEST_F(ProjectFileTest, AModuleGoneFromDiskIsAskedForAndTheOtherLinksStayRight) {
     CreateDirectoryA("modules", nullptr);
     CreateDirectoryA("moved", nullptr);

@@ -96,9 +96,8 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
     editor.AnswerMessage("Batch Capture completed");
     editor.Click(GetDlgItem(tape, kExit));
     // The clip's pictures and its sound come back as two items. Wine has no DV decompressor to read the
-    // pictures with, and the editor looks for the sound in a file of the sound writer's.
+    // pictures with, and the sound writer found no file of its own, so the sound stays offline unasked.
     EXPECT_NE(editor.AnswerMessage("Unable to open this file.").find("shore.AVI"), std::string::npos);
-    editor.AnswerMessage("Unable to open this file.");
     editor.WaitUntil("the editor to be given back",
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     EXPECT_EQ(Cells(root), (Texts{"shore", "shore"}));

@@ -593,10 +593,10 @@ TEST_F(Timeline, PicksTheSourcesOfAnEffectWithItsButton) {
     const std::vector<HWND> items = editor.FindAll("MediaWnd", video);
     ASSERT_EQ(items.size(), 3u);
     const HWND first = items[0], second = items[1], effect = items[2];
-    // An input shows a label in the middle, over the grey of the pictures.
+    // An input shows a label at its left end, over the grey of the pictures.
     const auto labelled = [&](HWND window) {
         const test::Picture picture = editor.Capture(window);
-        const uint8_t* pixel = picture.At(picture.width / 2 - 15, picture.height / 2 - 6);
+        const uint8_t* pixel = picture.At(10, picture.height / 2 - 6);
         return pixel[0] != pixel[2];
     };
     editor.Click(effect, {100, 5});

@@ -1,0 +1,224 @@
+// A new user's first steps through the editor's own windows, with real mouse and keys.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// dlgs.h needs the types of windows.h.
+#include <dlgs.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "libs/media/scope_exit.h"
+#include "libs/win/window.h"
+#include "tests/e2e/editor_steps.h"
+#include "tests/support/editor/editor_driver.h"
+#include "tests/support/folders.h"
+
+namespace {
+
+using test::Editor;
+using test::Scratch;
+
+constexpr char kClip[] =
+    "-f lavfi -i color=s=160x120:r=25:c=0xC02020 -f lavfi -i sine=r=48000 -t 4 -ac 2 "
+    "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le ";
+
+class FirstSteps : public testing::Test, protected test::EditorSteps {
+protected:
+    FirstSteps() : EditorSteps(editor) {}
+
+    void StartWithClip(const std::string& name = "clip.avi") {
+        test::Ffmpeg(kClip + name);
+        editor.Start();
+        video = editor.Find("MediaMain");
+        editor.AddFile(Scratch(name));
+        // Three pixels a frame.
+        editor.Click(video, test::At(200, 0));
+        editor.Key('5', {VK_CONTROL});
+    }
+
+    HWND ClipOn(int row) {
+        HWND found = nullptr;
+        editor.WaitUntil("a clip on the row", [&] {
+            for (const HWND item : editor.FindAll("MediaWnd", video)) {
+                if (win::RectInParent(item).top / test::kRowPitch == row) found = item;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    Editor editor;
+    HWND video = nullptr;
+};
+
+TEST_F(FirstSteps, ANewProjectLeavesNothingOfTheOldOneInPlayback) {
+    StartWithClip();
+    Drop("clip", video, 0, 0);
+    editor.WaitForPlaybackColour(0xC0, 0x20, 0x20, 8);
+    editor.SaveScreenshot("new_project_before");
+
+    editor.Key(VK_F2);
+    editor.AnswerMessage("Save changes to project?", IDNO);
+    Enter("New project", "Tour");
+    Enter("Editing devices");
+    editor.WaitForPlaybackColour(0, 0, 0, 8);
+    editor.SaveScreenshot("new_project_after");
+}
+
+// Opened after the first, it takes the first's size, under the playback monitor and clear of the timeline.
+TEST_F(FirstSteps, TheSecondSourceMonitorOpensAsLargeAsTheFirst) {
+    editor.Start();
+    // The click gives the editor the keyboard, which the devices dialog may have taken along.
+    editor.Click(editor.Main(), {12, -10});
+    editor.Key(VK_ESCAPE);
+    editor.Key(VK_ESCAPE);
+    editor.Key('V', {VK_MENU});
+    editor.Key('N');
+    editor.Key('S');
+    HWND second = nullptr;
+    editor.WaitUntil("the second source monitor",
+                     [&] { return second = FindWindowA("Preview", "Source 2"); });
+    editor.Sync();
+    editor.SaveScreenshot("source_2");
+    RECT shown{}, first{}, playback{}, composition{}, overlap{};
+    GetWindowRect(second, &shown);
+    GetWindowRect(FindWindowA("Preview", "Source 1"), &first);
+    GetWindowRect(FindWindowA("Preview", "Playback"), &playback);
+    GetWindowRect(editor.Composition(), &composition);
+    EXPECT_EQ(win::Width(shown), win::Width(first));
+    EXPECT_EQ(win::Height(shown), win::Height(first));
+    EXPECT_EQ(shown.left, first.left);
+    EXPECT_GE(shown.top, playback.bottom);
+    EXPECT_FALSE(IntersectRect(&overlap, &shown, &composition));
+}
+
+// Picking a transition marks its clips; each keeps its name in view.
+TEST_F(FirstSteps, TheLabelsOfATransitionsClipsLeaveTheirNamesInView) {
+    // A name long enough to reach across the middle of its clip.
+    StartWithClip("sunset_over_the_hills.avi");
+    test::Ffmpeg(kClip + std::string("b.avi"));
+    editor.AddFile(Scratch("b.avi"));
+    editor.AddFile(editor.Folder() + "TRANS\\wipe.tra", IDM_ADD_TRANSITIONS);
+    Drop("sunset", video, 0, 0);
+    Drop("b.avi", video, 60, 2);
+    Drop("Wipe", video, 70, 1);
+    const HWND a = ClipOn(0);
+
+    editor.Click(ClipOn(2));
+    editor.Sync();
+    const test::Picture before = editor.Capture(a);
+    editor.Click(ClipOn(1));
+    editor.Sync();
+    editor.SaveScreenshot("transition_labels");
+    const test::Picture after = editor.Capture(a);
+
+    ASSERT_EQ(after.width, before.width);
+    // The name is drawn in white on the clip's face, and may move aside for the label, but no letter of it
+    // may be covered.
+    const auto letterPixels = [](const test::Picture& shown) {
+        int count = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x)
+                count += *std::min_element(shown.At(x, y), shown.At(x, y) + 3) >= 200;
+        }
+        return count;
+    };
+    EXPECT_GT(letterPixels(before), 100);
+    EXPECT_EQ(letterPixels(after), letterPixels(before));
+}
+
+// The title's last letter that shows is followed by the dots of an ellipsis, not by half a letter.
+TEST_F(FirstSteps, ABinNameTooLongForItsCellEndsInAnEllipsis) {
+    StartWithClip("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM.avi");
+    const HWND title = editor.FindAll("ItemTitle").at(1);
+    editor.SaveScreenshot("bin_names", GetAncestor(title, GA_ROOT));
+    const test::Picture shown = editor.Capture(title);
+    const uint8_t* const background = shown.At(0, shown.height - 1);
+    const auto isText = [&](int x, int y) {
+        const uint8_t* pixel = shown.At(x, y);
+        return std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
+                   std::abs(pixel[2] - background[2]) >
+               120;
+    };
+    int top = shown.height, bottom = -1, right = -1;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            if (!isText(x, y)) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            right = std::max(right, x);
+        }
+    }
+    ASSERT_GT(bottom - top, 4) << "no text in the cell";
+    for (int y = top; y < bottom - (bottom - top) / 3; ++y)
+        EXPECT_FALSE(isText(right, y)) << "the letters run to the cell's end, at row " << y;
+}
+
+// The settings that the sample is installed with: the first start asks for the devices, and Add Media looks
+// in the sample's folder.
+TEST_F(FirstSteps, TheSampleStartsWithTheDevicesAndAddsMediaFromItsFolder) {
+    const std::string folder = "C:\\Sample\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const media::ScopeExit removeFolder([&] {
+        editor.Kill();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    for (const char* name : {"Sunset.avi", "Night.avi", "Extra.avi"}) {
+        test::Ffmpeg("-f lavfi -i testsrc2=s=720x480:r=30000/1001 -t 5 -c:v mjpeg -pix_fmt yuvj422p " +
+                     std::string(name));
+        ASSERT_TRUE(MoveFileA(Scratch(name).c_str(), (folder + name).c_str()));
+    }
+    test::Ffmpeg("-f lavfi -i sine=r=48000 -t 8 -ac 2 Music.wav");
+    ASSERT_TRUE(MoveFileA(Scratch("Music.wav").c_str(), (folder + "Music.wav").c_str()));
+    ASSERT_TRUE(CopyFileA(test::InSourceTree("docs\\sample\\Sample.vxx").c_str(),
+                          (folder + "Sample.vxx").c_str(), FALSE));
+    const std::string settings = test::InSourceTree("docs\\sample\\settings.ini");
+    for (const std::string& copy : {editor.Folder() + "corvel.ini", editor.SettingsPath()})
+        ASSERT_TRUE(CopyFileA(settings.c_str(), copy.c_str(), FALSE));
+
+    editor.Launch();
+    editor.Composition();
+    editor.SaveScreenshot("sample_first_start");
+    Enter("Editing devices");
+    editor.WaitUntil("the sample", [&] { return Editor::Text(editor.Main()).ends_with("Sample.vxx"); });
+    FileMenu(test::kAddEntry, VK_RIGHT);
+    ChooseEntry(test::kMedia);
+    const HWND dialog = editor.WaitForDialog("Add");
+    editor.SaveScreenshot("sample_add_media");
+    EXPECT_EQ(Editor::Text(dialog, cmb2), "Sample");
+    editor.Type("Extra.avi");
+    Accept(dialog);
+    BinItem("Extra");
+    editor.SaveScreenshot("sample_added");
+}
+
+// Exporting changes the project only when the exported files join the bin, as the preference has it.
+class ExportThenOpen : public FirstSteps, public testing::WithParamInterface<bool> {};
+
+TEST_P(ExportThenOpen, AsksToSaveOnlyForTheExportedFilesInTheBin) {
+    const bool addToBin = GetParam();
+    editor.WriteSetting("COMPOSITION", "AddRenderBack_to_LIB", addToBin ? "1" : "0");
+    StartWithClip();
+    Drop("clip", video, 0, 0);
+    editor.Key('S', {VK_CONTROL});
+    Enter("Save project", Scratch("film.vxx"));
+
+    FileMenu(test::kExportEntry);
+    const HWND dialog = editor.WaitForDialog("Export");
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("film.avi"));
+    Fill(dialog, IDC_EXPORT_AUDIO_NAME, Scratch("film.wav"));
+    editor.Key(VK_RETURN);
+    editor.AnswerMessage("Rendering completed");
+    editor.SaveScreenshot(addToBin ? "exported_into_bin" : "exported");
+
+    FileMenu(test::kOpenEntry);
+    if (addToBin) editor.AnswerMessage("Save changes to project?", IDNO);
+    editor.Close(editor.WaitForDialog("Open project"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bin, ExportThenOpen, testing::Bool());
+
+}  // namespace
