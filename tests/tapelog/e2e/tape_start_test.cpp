@@ -129,7 +129,7 @@ protected:
         DeleteFileA((editor.Folder() + "dvtransport.vxf").c_str());
         editor.WriteSetting("DeckControl", "Model", "StudioDeck");
         test::Shell(
-            "mkdir \"$WINEPREFIX/ports\" && mv \"$WINEPREFIX\"/dosdevices/com* \"$WINEPREFIX/ports/\"");
+            "mkdir -p \"$WINEPREFIX/ports\" && mv \"$WINEPREFIX\"/dosdevices/com* \"$WINEPREFIX/ports/\"");
     }
     ~TapeStartWithoutSerialPorts() override {
         test::Shell("mv \"$WINEPREFIX\"/ports/* \"$WINEPREFIX/dosdevices/\" && rmdir \"$WINEPREFIX/ports\"");
