@@ -114,9 +114,10 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
     for (size_t i = 1; i < numbers.size(); ++i)
         EXPECT_EQ(numbers[i - 1] + 1, numbers[i]) << "frame " << i << " follows its forerunner on the tape";
     // The tape's tone, as long as the pictures within a frame: a capture stopped between a frame's picture
-    // and its sound keeps the picture alone. A frame holds 1601.6 samples, so such a frame is 1602 at most.
+    // and its sound keeps the picture alone. NTSC frames hold 1,600 or 1,602 samples in a run of five, 1601.6
+    // on average: such a frame is 1,602 at most, and the frames before it lie up to 1.6 off their average.
     test::Ffmpeg("-i " + file + " -map 0:a shore.wav");
-    EXPECT_NEAR(std::stod(test::Shell("soxi -s shore.wav")), numbers.size() * 48000.0 * 1001 / 30000, 1602);
+    EXPECT_NEAR(std::stod(test::Shell("soxi -s shore.wav")), numbers.size() * 48000.0 * 1001 / 30000, 1603.6);
     EXPECT_NEAR(std::stod(test::Shell("sox shore.wav -n remix 1 stat -freq 2>&1 | grep '^[0-9]' | "
                                       "sort -gk2 | tail -1")),
                 1000, 15);

@@ -122,6 +122,37 @@ TEST_F(TapeStartWithoutADeck, TheDeckMessageComesToTheFrontAndBothCommandsWorkAf
     CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_deck_again_window"));
 }
 
+// As on a computer without serial ports, where the 9-pin deck is the only one there is.
+class TapeStartWithoutSerialPorts : public TapeStart {
+protected:
+    TapeStartWithoutSerialPorts() {
+        DeleteFileA((editor.Folder() + "dvtransport.vxf").c_str());
+        editor.WriteSetting("DeckControl", "Model", "StudioDeck");
+        test::Shell(
+            "mkdir -p \"$WINEPREFIX/ports\" && mv \"$WINEPREFIX\"/dosdevices/com* \"$WINEPREFIX/ports/\"");
+    }
+    ~TapeStartWithoutSerialPorts() override {
+        test::Shell("mv \"$WINEPREFIX\"/ports/* \"$WINEPREFIX/dosdevices/\" && rmdir \"$WINEPREFIX/ports\"");
+    }
+};
+
+constexpr char kNoSerialPort[] = "Unable to open a Serial Port.";
+
+TEST_F(TapeStartWithoutSerialPorts, EitherAnswerToTheDeckMessageOpensTheWindowAndBothCommandsWorkAfter) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_start_no_port");
+    AnswerStartMessage(kNoSerialPort, "tape_start_no_port_message", VK_ESCAPE);
+    CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_port_window"));
+
+    ChoosePrintToTape();
+    AnswerStartMessage(kNoSerialPort, "tape_start_no_port_print_message", VK_ESCAPE);
+    CloseTapeWindow(TapeWindow("Print to Tape", "tape_start_no_port_print_window"));
+
+    ChooseBatchCapture("tape_start_no_port_again");
+    AnswerStartMessage(kNoSerialPort, "tape_start_no_port_again_message");
+    CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_port_again_window"));
+}
+
 class TapeStartWithTheDeck : public TapeStart {
 protected:
     TapeStartWithTheDeck() {
