@@ -11,6 +11,7 @@
 #include "editor/engine/playlists.h"
 #include "editor/engine/tree_node.h"
 #include "editor/model/device_formats.h"
+#include "editor/model/edit_state.h"
 #include "editor/model/item_creation.h"
 #include "editor/model/item_lifecycle.h"
 #include "editor/model/project.h"
@@ -147,11 +148,21 @@ bool IsOpenPage(const void* instance, int number) {
            number == OpenEffectPage.effectNumber;
 }
 
+void TakeChangedParams(const ParamChangeRecord& change) {
+    if (change.Flags & ParamChangeFlag::kParamsChanged)
+        UpdatePlayingItem(OpenEffectPage.item, change.Params, change.ParamsSize, change.DataFile);
+}
+
+// A block handed over without a refresh leaves the cursor where it is, but the picture there must follow it
+// as it follows any other edit; a device that took the block in place shows nothing new until it plays.
 int HostParamsChanged(void* instance, int number, ParamChangeRecord* change) {
     if (!IsOpenPage(instance, number)) return 0;
-    if (change->Flags & ParamChangeFlag::kParamsChanged) {
-        UpdatePlayingItem(OpenEffectPage.item, change->Params, change->ParamsSize, change->DataFile);
-    }
+    TakeChangedParams(*change);
+    const ItemStruct* const item = OpenEffectPage.item;
+    const int cursorMs = FramesToMs(CursorFrame);
+    if ((change->Flags & ParamChangeFlag::kParamsChanged) && item->OnComposition && item->IsVideo() &&
+        item->Start <= cursorMs && cursorMs < item->End())
+        hooks::ShowCursorPictureSoon();
     return 1;
 }
 
@@ -160,7 +171,7 @@ int HostRefreshPreview(void* instance, int number, ParamChangeRecord* change) {
     const ItemStruct* const item = OpenEffectPage.item;
     const int timeMs = item->Start + FramesToMs(change->Frame);
     hooks::DrawPositionCursor(timeMs);
-    HostParamsChanged(instance, number, change);
+    TakeChangedParams(*change);
     if (change->Flags & ParamChangeFlag::kNoRefresh) return 1;
     if (item->OnComposition) {
         hooks::PreviewAtPosition(item->IsVideo() ? timeMs : item->Start + SamplesToMs(change->Frame));

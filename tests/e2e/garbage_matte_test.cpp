@@ -82,6 +82,24 @@ protected:
         return {monitor, box};
     }
 
+    // Waits until the monitor shows the movie inside the square and none of it well outside: black in the
+    // programme, and the effect's own transparent result on the result monitor.
+    void WaitForKeyed(HWND monitor, const RECT& box, double left, double top, double size) {
+        const LONG_PTR number = GetWindowLongPtrA(monitor, PreviewLong::kNumber);
+        editor.WaitUntil("the keyed picture on monitor " + std::to_string(number), [&] {
+            const test::Picture shown = editor.Capture(monitor);
+            const auto at = [&](double x, double y) {
+                const POINT point = InPicture(box, x, y);
+                return shown.At(point.x, point.y);
+            };
+            const auto outside = [&](double x, double y) {
+                return number == kPlayback ? test::Near({at(x, y), 3}, media::Bytes{0, 0, 0}, 6)
+                                           : !IsMovie(at(x, y), 40);
+            };
+            return IsMovie(at(left + size / 2, top + size / 2)) && outside(0.5, 0.5) && outside(0.95, 0.95);
+        });
+    }
+
     // A point of the picture, in parts of its width and height.
     static POINT InPicture(const RECT& box, double x, double y) {
         return {box.left + static_cast<LONG>((box.right - box.left) * x),
@@ -187,6 +205,10 @@ TEST_F(GarbageMatte, KeysWhereSquaresAreClickedOnEachMonitor) {
     const auto [source, sourceBox] = MonitorPicture(kSource1);
     editor.SaveScreenshot("matte_monitors_before");
     ClickSquare(result, resultBox, 0.1, 0.1, 0.25);
+    // The monitors follow the closed shape where the cursor stands.
+    WaitForKeyed(playback, playbackBox, 0.1, 0.1, 0.25);
+    WaitForKeyed(result, resultBox, 0.1, 0.1, 0.25);
+    editor.SaveScreenshot("matte_monitors_one");
     ClickSquare(playback, playbackBox, 0.65, 0.1, 0.25);
     ClickSquare(source, sourceBox, 0.1, 0.65, 0.25);
     editor.SaveScreenshot("matte_monitors_three");
