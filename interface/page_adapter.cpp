@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,8 +108,15 @@ int PageChanges(ParamChangeRecord* change) {
     return FromPage(change, openPage.request.ParamsChanged);
 }
 
+// As on the page itself, a frame beyond the item's end is its last one, so that the control's key frames
+// stay on frames the item has.
+int FrameWithin(int frame, int frameCount) {
+    return std::clamp(frame, 0, std::max(frameCount, 1) - 1);
+}
+
 LRESULT CALLBACK WatchFrames(HWND window, UINT id, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (id == kParameterPageShowFrame) openPage.frame = static_cast<int>(wParam);
+    if (id == kParameterPageShowFrame)
+        openPage.frame = FrameWithin(static_cast<int>(wParam), static_cast<int>(lParam));
     return DefSubclassProc(window, id, wParam, lParam);
 }
 
@@ -224,7 +232,7 @@ int InterFace_SetupParamsTAB(InterfaceSetupParamsTABStruct* request) {
     openPage.request = *request;
     openPage.hostBlock = request->Params;
     openPage.hostSize = request->Params ? request->ParamsSize : 0;
-    openPage.frame = request->Frame;
+    openPage.frame = FrameWithin(request->Frame, request->FrameCount);
     media::ParameterBlock block;
     block.records.push_back(*ParameterRecord::FromBytes(RecordOf(HostBlock())));
     for (int more = 1; more < request->Count; ++more) block.records.emplace_back();

@@ -243,6 +243,39 @@ TEST_F(GarbageMatte, KeysWhereSquaresAreClickedOnEachMonitor) {
     }
 }
 
+// With the cursor beyond the item the source monitor shows its last frame, and the page's delete-key button
+// takes away the key frame drawn there.
+TEST_F(GarbageMatte, DeletesTheKeyFrameDrawnBeyondTheItem) {
+    editor.WriteSetting("PREVIEW", "ZoomToFit3", "1");
+    MakeProject();
+    const HWND ruler = editor.Find("TimeLineWnd");
+    editor.Click(editor.Find("MediaMain"), At(10, 1));
+    ChooseFromMenu("SC");
+    const HWND tools = editor.Find("MATTETOOL");
+    editor.Click(editor.Control(tools, IDC_MATTE_POLYGON));
+    editor.Click(ruler, {kPixelsPerFrame * 70, 8});  // beyond the item's 50 frames
+    const auto [source, sourceBox] = MonitorPicture(kSource1);
+    ClickSquare(source, sourceBox, 0.3, 0.3, 0.4);
+    // A key frame's anchors are drawn in a green of their own.
+    const auto anchors = [&] {
+        const test::Picture shown = editor.Capture(source);
+        int count = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x)
+                count += test::Near({shown.At(x, y), 3}, media::Bytes{0x12, 0xF0, 0x07}, 8);
+        }
+        return count;
+    };
+    editor.WaitUntil("the key frame's anchors", [&] { return anchors() > 20; });
+    editor.SaveScreenshot("matte_beyond_key");
+
+    editor.Click(editor.Control(tools, IDC_MATTE_DELETE_KEY));
+    editor.Click(ruler, {kPixelsPerFrame * 60, 8});  // still beyond, and the monitor is drawn afresh
+    editor.Sync();
+    editor.SaveScreenshot("matte_beyond_deleted");
+    EXPECT_EQ(anchors(), 0);
+}
+
 TEST_F(GarbageMatte, ShowsTheClipInsideTheShapeOnly) {
     MakeProject();
     DrawMatte();

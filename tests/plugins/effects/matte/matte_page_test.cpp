@@ -374,5 +374,24 @@ TEST_F(MattePage, FollowsTheHostsFrameAndMovesItBetweenKeyFrames) {
     EXPECT_FALSE(matte.FindKey(4));
 }
 
+// The buttons act on the frame that the monitors show: beyond the item's end, its last one.
+TEST_F(MattePage, KeyFrameButtonsBeyondTheItemActOnItsLastFrame) {
+    const struct {
+        int opened, shown;  // shown -1: the host moves to no other frame
+        int deleted;
+    } cases[] = {{10, -1, 9}, {25, -1, 9}, {0, 10, 9}, {0, 25, 9}, {0, 4, 4}};
+    for (const auto& [opened, shown, deleted] : cases) {
+        SCOPED_TRACE(testing::Message() << opened << ", " << shown);
+        Open(SquareAt({0, 4, 9}), opened);
+        if (shown != -1)
+            SendMessageA(GetDlgItem(parent_.Get(), kParameterPageId), kParameterPageShowFrame, shown, 10);
+        Command(IDC_MATTE_DELETE_KEY);
+        const MatteDocument matte = LastHanded();
+        EXPECT_EQ(matte.keys.size(), 2u);
+        EXPECT_FALSE(matte.FindKey(deleted));
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace plugin::matte
