@@ -66,7 +66,7 @@ public:
             request.Percent = job.percentOfDrive;
             request.Directory = group_.folders[folder_].c_str();
             if (video_) {
-                request.ImageFormat = static_cast<const ImageFormatStruct*>(group_.writerFormat);
+                request.ImageFormat = static_cast<ImageFormatStruct*>(group_.writerFormat);
             } else {
                 request.AudioFormat = static_cast<const AudioFormatStruct*>(group_.writerFormat);
             }

@@ -11,6 +11,7 @@
 
 #include "libs/media/avi_headers.h"
 #include "libs/media/dv_audio.h"
+#include "libs/media/wave_file.h"
 #include "libs/win/sync.h"
 #include "wmlib/acm_tools.h"
 #include "wmlib/avi_handle.h"
@@ -335,7 +336,7 @@ bool AVIReaderState::ReadPcm(uint8_t* target, uint32_t first, uint32_t count) {
         if (chunks[i].missing) {
             // Named by the index but not in the file: silence keeps the later sound in step.
             const auto n = static_cast<size_t>(std::min(available, left));
-            std::memset(target, parse->AudioFormat().bitsPerSample == 8 ? 0x80 : 0, n);
+            std::memset(target, media::PcmSilenceByte(parse->AudioFormat().bitsPerSample), n);
             target += n;
             left -= n;
             continue;

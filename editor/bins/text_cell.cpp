@@ -130,10 +130,8 @@ bool TextCell::PaintShortened() {
     const RECT client = win::ClientRect(Hwnd());
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
     const win::Selection selected(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    if (!IsWindowEnabled(Hwnd())) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &format,
-              DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | (style & ES_CENTER ? DT_CENTER : DT_LEFT));
+    win::DrawLabel(dc, text, format, IsWindowEnabled(Hwnd()) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT),
+                   DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | (style & ES_CENTER ? DT_CENTER : DT_LEFT));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/engine/export.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "callback/include/texts.h"
 #include "callback/texts/common.h"
@@ -360,9 +361,12 @@ private:
 
 int FreeTimeMs(const std::string& writerId, const std::string& writerIid, const std::string& path,
                const ImageFormatStruct* video, const AudioFormatStruct* audio) {
+    // The writer may fill in the frame size that it counts with: a copy of the export's format takes it.
+    std::optional<ImageFormatStruct> counted;
+    if (video) counted = *video;
     GetFreeTimeOnDriveStruct room{.Percent = PercentDrivesAllowedToBeFull,
                                   .Directory = path.c_str(),
-                                  .ImageFormat = video,
+                                  .ImageFormat = counted ? &*counted : nullptr,
                                   .AudioFormat = audio};
     // A writer that cannot tell gets its chance; a full drive then fails its writes.
     double ms = kOpenEnd;

@@ -22,6 +22,11 @@ struct PcmLayout {
     bool operator==(const PcmLayout&) const = default;
 };
 
+// The byte that silence is made of in PCM of this depth: 8-bit samples are unsigned.
+constexpr uint8_t PcmSilenceByte(int bitsPerSample) {
+    return bitsPerSample == 8 ? 0x80 : 0;
+}
+
 struct WaveFile {
     PcmLayout layout;
     uint64_t dataPosition = 0;

@@ -63,8 +63,8 @@ struct GetFreeTimeOnDriveStruct {
     uint32_t Size = sizeof(*this);
     int32_t Percent = 0;  // of the drive that may be filled
     const char* Directory = nullptr;
-    const ImageFormatStruct* ImageFormat = nullptr;
-    int32_t FrameCount = 0;  // out
+    ImageFormatStruct* ImageFormat = nullptr;  // a writer may fill in the frame size that the count assumes
+    int32_t FrameCount = 0;                    // out
     const AudioFormatStruct* AudioFormat = nullptr;
     int32_t SampleCount = 0;  // out
 };

@@ -56,8 +56,7 @@ bool plugin::GetFreeTime(GetFreeTimeOnDriveStruct& request) {
     if (frameBytes < 1) {
         frameBytes = std::max(WriterDefaults().FrameBytes, 1);
         // The caller's format learns the size that the count assumes.
-        if (request.ImageFormat)
-            const_cast<ImageFormatStruct*>(request.ImageFormat)->ImageSize = static_cast<int32_t>(frameBytes);
+        if (request.ImageFormat) request.ImageFormat->ImageSize = static_cast<int32_t>(frameBytes);
     }
     request.FrameCount = static_cast<int32_t>(std::min<uint64_t>(free.QuadPart / frameBytes, INT32_MAX));
     return true;

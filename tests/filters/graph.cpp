@@ -78,6 +78,15 @@ HRESULT RegisterFakeServer(const std::string& file, bool registering) {
     return RegisterModule(Fake(file), registering);
 }
 
+PluggedDvCamera::PluggedDvCamera()
+    : plugged(SUCCEEDED(RegisterFakeServer("dv_filters.ax")) &&
+              SUCCEEDED(RegisterFakeServer("dv_camera.dll"))) {}
+
+PluggedDvCamera::~PluggedDvCamera() {
+    RegisterFakeServer("dv_camera.dll", false);
+    RegisterFakeServer("dv_filters.ax", false);
+}
+
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid) {
     ComPtr<IBaseFilter> filter;
     CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,

@@ -20,6 +20,17 @@ using win::ComPtr;
 HRESULT RegisterFilterServer(const std::string& file, bool registering = true);
 // The same for a stand-in of tests/fakes.
 HRESULT RegisterFakeServer(const std::string& file, bool registering = true);
+// The DV camera stand-in plugged in, over the stand-ins of the system's DV filters, for as long as it lives.
+class PluggedDvCamera {
+public:
+    PluggedDvCamera();
+    ~PluggedDvCamera();
+    PluggedDvCamera(const PluggedDvCamera&) = delete;
+    PluggedDvCamera& operator=(const PluggedDvCamera&) = delete;
+
+    // Whether both registered.
+    bool plugged = false;
+};
 ComPtr<IBaseFilter> CreateFilter(REFCLSID clsid);
 ComPtr<IPin> Pin(IBaseFilter* filter, PIN_DIRECTION direction, int index = 0);
 

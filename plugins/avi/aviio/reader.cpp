@@ -1,6 +1,7 @@
 // Reads AVI files through the installed codecs, with their PCM sound.
 #include "callback/include/numbers.h"
 #include "libs/media/avi_video.h"
+#include "libs/media/wave_file.h"
 #include "libs/win/file.h"
 #include "pluginhost/include/format_shape.h"
 #include "plugins/avi/aviio/frame_decoder.h"
@@ -125,7 +126,7 @@ public:
 private:
     static size_t ToSize(int count) { return static_cast<size_t>(count); }
     static uint8_t SilenceOf(const AudioFormatStruct& format) {
-        return BitsPerSample(format) == 8 ? 0x80 : 0;
+        return media::PcmSilenceByte(BitsPerSample(format));
     }
 
     bool IsDv() const { return decoder_ && decoder_->Handler() == media::FourCc("dvsd"); }

@@ -8,6 +8,7 @@
 #include "callback/include/texts.h"
 #include "callback/texts/dv_devices.h"
 #include "callback/texts/format_words.h"
+#include "libs/win/handle.h"
 
 namespace dv {
 namespace {
@@ -45,11 +46,10 @@ std::wstring DisplayName(IMoniker& moniker) {
     win::ComPtr<IBindCtx> context;
     LPOLESTR name = nullptr;
     if (FAILED(CreateBindCtx(0, context.GetAddressOf())) ||
-        FAILED(moniker.GetDisplayName(context.Get(), nullptr, &name)) || !name)
+        FAILED(moniker.GetDisplayName(context.Get(), nullptr, &name)))
         return {};
-    std::wstring text(name);
-    CoTaskMemFree(name);
-    return text;
+    const win::Unique<LPOLESTR, CoTaskMemFree> owned(name);
+    return owned ? std::wstring(owned.Get()) : std::wstring();
 }
 
 }  // namespace

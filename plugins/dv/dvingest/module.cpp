@@ -139,7 +139,7 @@ CORVEL_EXPORT int AVFILE_GetRecordFreeTimeOnDrive(GetFreeTimeOnDriveStruct* requ
     if (Settings().Settings().aviType == dv::AviType::Type2)
         bytes += static_cast<int>(std::ceil(kSoundBytesPerSecond / framesPerSecond));
     format.ImageSize = bytes;
-    const ImageFormatStruct* callers = request->ImageFormat;
+    ImageFormatStruct* callers = request->ImageFormat;
     request->ImageFormat = &format;
     GetNumSamplesLeftOnDrive(request);
     request->ImageFormat = callers;

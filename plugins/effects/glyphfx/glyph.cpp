@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <optional>
 
 #include "libs/win/gdi.h"
 #include "plugins/effects/glyphfx/agent.h"
@@ -17,6 +18,17 @@ constexpr int kSmallestGraphic = 3;
 constexpr int kLargestRaster = 2048;
 constexpr int kAntiAliasFactor = 4;
 constexpr int kRoundCorner = 60;
+// Face, shadow and outline, each a first and a second colour.
+constexpr int kColorPairs = 3;
+
+// The first pair whose colours differ, or none.
+std::optional<int> FirstChangedPair(const AllColorProps& a, const AllColorProps& b) {
+    for (int pair = 0; pair < kColorPairs; ++pair) {
+        const auto first = static_cast<size_t>(2 * pair);
+        if (a.colors[first] != b.colors[first] || a.colors[first + 1] != b.colors[first + 1]) return pair;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -281,34 +293,23 @@ void CGlyph::SetSelected(bool selected) {
 // A colour being tried: only the drawing colours change, so that the command that keeps the choice
 // still finds the colours from before in the stored record.
 void CGlyph::SetColors(const AllColorProps& colors) {
-    const AllColorProps drawn = DrawnColors();
-    for (int pair = 0; pair < 3; ++pair) {
-        const size_t first = static_cast<size_t>(2 * pair);
-        if (colors.colors[first] == drawn.colors[first] &&
-            colors.colors[first + 1] == drawn.colors[first + 1]) {
-            continue;
-        }
-        if (ColorPair* target = DrawnPair(pair)) target->Set(colors.colors[first], colors.colors[first + 1]);
-        Recolor(pair + 1);
-        return;
-    }
+    const std::optional<int> pair = FirstChangedPair(colors, DrawnColors());
+    if (!pair) return;
+    if (ColorPair* target = DrawnPair(*pair))
+        target->Set(colors.colors[2 * *pair], colors.colors[2 * *pair + 1]);
+    Recolor(*pair + 1);
 }
 
 void CGlyph::ApplyAllColors(const AllColorProps& colors) {
-    const AllColorProps drawn = DrawnColors();
+    const std::optional<int> changed = FirstChangedPair(colors, DrawnColors());
     if (colors_) colors_->colors = colors.colors;
-    for (int pair = 0; pair < 3; ++pair) {
+    for (int pair = 0; pair < kColorPairs; ++pair) {
         if (ColorPair* target = DrawnPair(pair))
             target->Set(colors.colors[2 * pair], colors.colors[2 * pair + 1]);
     }
-    for (int pair = 0; pair < 3; ++pair) {
-        const size_t first = static_cast<size_t>(2 * pair);
-        if (colors.colors[first] != drawn.colors[first] ||
-            colors.colors[first + 1] != drawn.colors[first + 1]) {
-            colorChangePending_ = true;
-            colorChangeKind_ = pair + 1;
-            break;
-        }
+    if (changed) {
+        colorChangePending_ = true;
+        colorChangeKind_ = *changed + 1;
     }
 }
 
@@ -321,7 +322,7 @@ ColorPair* CGlyph::DrawnPair(int pair) const {
 // What the raster shows; a pair without a drawing colour counts as stored.
 AllColorProps CGlyph::DrawnColors() const {
     AllColorProps drawn = GetColors();
-    for (int pair = 0; pair < 3; ++pair) {
+    for (int pair = 0; pair < kColorPairs; ++pair) {
         if (const ColorPair* color = DrawnPair(pair)) {
             drawn.colors[static_cast<size_t>(2 * pair)] = color->RgbFirst();
             drawn.colors[static_cast<size_t>(2 * pair + 1)] = color->RgbSecond();

@@ -31,7 +31,7 @@ std::string Summary(const ImageFormatStruct& format) {
 }
 
 // The seconds that a writer expects to fit, against those that the free space and a data rate give.
-void ExpectFreeTime(const char* plugin, const ImageFormatStruct& format, double bytesPerFrame) {
+void ExpectFreeTime(const char* plugin, ImageFormatStruct format, double bytesPerFrame) {
     GetFreeTimeOnDriveStruct request{.Percent = 1, .Directory = "T:\\", .ImageFormat = &format};
     ASSERT_EQ(CALL_PLUGIN(LoadPlugin(plugin), AVFILE_GetFreeTimeOnDrive, &request), 1) << plugin;
     const double expected = static_cast<double>(GetBytesOnDrive(&request)) / bytesPerFrame;
@@ -63,7 +63,7 @@ TEST_F(AviSettings, FreeTimeFollowsEachWritersFrameSize) {
     ExpectFreeTime("motionjpeg.vxf", WithWords(format, {2000, 0, 0, 0}), 80'000);
     ExpectFreeTime("aviio.vxf", WithCompression(format, {.dataRate = 8000}), 320'000);
 
-    const OwnedImageFormat noRate = WithWords({}, {2000, 0, 0, 0});
+    OwnedImageFormat noRate = WithWords({}, {2000, 0, 0, 0});
     GetFreeTimeOnDriveStruct request{.ImageFormat = &noRate};
     EXPECT_EQ(CALL_PLUGIN(LoadPlugin("motionjpeg.vxf"), AVFILE_GetFreeTimeOnDrive, &request), 0);
 }

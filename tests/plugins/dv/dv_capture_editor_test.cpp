@@ -27,8 +27,7 @@ constexpr int kBits = 20, kBitWidth = 36;
 class DvBatchCapture : public BinsFixture {
 protected:
     DvBatchCapture() {
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+        EXPECT_TRUE(camera.plugged);
         EXPECT_EQ(S_OK, test::RegisterFilterServer("sampledrop.ax"));
         EXPECT_TRUE(aviMux.registered);
 
@@ -59,8 +58,6 @@ protected:
 
     ~DvBatchCapture() override {
         editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
         test::RegisterFilterServer("sampledrop.ax", false);
     }
 
@@ -79,6 +76,7 @@ protected:
         return numbers;
     }
 
+    const test::PluggedDvCamera camera;
     const fakes::AviMuxRegistration aviMux;
 };
 
@@ -127,15 +125,12 @@ TEST_F(DvBatchCapture, ALoggedClipFiftyMinutesInIsCapturedIntoOneType2FileAndRet
 class DvCaptureSettings : public BinsFixture {
 protected:
     DvCaptureSettings() {
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+        EXPECT_TRUE(camera.plugged);
         editor.WriteSetting("DV Capture", "Current DV Port", "7");
     }
-    ~DvCaptureSettings() override {
-        editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
-    }
+    ~DvCaptureSettings() override { editor.Kill(); }
+
+    const test::PluggedDvCamera camera;
 };
 
 TEST_F(DvCaptureSettings, APortBeyondTheCamerasIsShownAndKeptAsTheLastCamera) {

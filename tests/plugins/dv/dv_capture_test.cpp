@@ -6,6 +6,7 @@
 #include <dbt.h>
 #include <edevdefs.h>
 
+#include <functional>
 #include <optional>
 
 #include "callback/include/file_names.h"
@@ -126,6 +127,16 @@ protected:
     int Query(InterfaceInfoStruct& info) {
         return CALL_PLUGIN(module, AVFILE_QueryInterfaceRecording, &info);
     }
+    // Opens the settings dialog for NTSC DV pictures, which `act` works and closes.
+    void SetInDialog(std::function<void(const win::Controls& dialog)> act) {
+        InterfaceInfoStruct info;
+        EXPECT_EQ(1, Query(info));
+        SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
+                                  .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
+        test::WhenDialogOpens(std::move(act));
+        EXPECT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
+        CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+    }
     void TearDown() override { CALL_PLUGIN(module, AVFILE_CloseInterfaceRecording); }
 
     const HMODULE module = test::LoadPlugin("dvingest.vxf");
@@ -176,11 +187,7 @@ TEST_F(DvCapture, DefaultsAreNtscDvWithStereoSoundWithoutATape) {
 }
 
 TEST_F(DvCapture, TheDialogShowsFreshDefaultsKeepsType1InterleavedAndCapsTheDelay) {
-    InterfaceInfoStruct info;
-    ASSERT_EQ(1, Query(info));
-    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-    test::WhenDialogOpens([](const win::Controls& dialog) {
+    SetInDialog([](const win::Controls& dialog) {
         EXPECT_EQ("Type 2", dialog.GetText(IDC_CAPTURE_AVI_TYPE));
         EXPECT_TRUE(dialog.IsChecked(IDC_CAPTURE_SHOW_PREVIEW));
         EXPECT_EQ("Half size", dialog.GetText(IDC_CAPTURE_RESOLUTION));
@@ -201,20 +208,16 @@ TEST_F(DvCapture, TheDialogShowsFreshDefaultsKeepsType1InterleavedAndCapsTheDela
         EXPECT_EQ(10, dialog.GetInt(IDC_CAPTURE_FRAMES_TO_DROP));
         test::Press(dialog, IDCANCEL);
     });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
     EXPECT_EQ(1, OpenIni()->GetInt(kSection, "AviFileType", 1)) << "nothing was written";
     EXPECT_EQ(-1, OpenIni()->GetInt(kSection, "Video Frames To Drop", -1));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
 
-    test::WhenDialogOpens([](const win::Controls& dialog) {
+    SetInDialog([](const win::Controls& dialog) {
         dialog.Choose(IDC_CAPTURE_AVI_TYPE, 0);
         dialog.SetInt(IDC_CAPTURE_FRAMES_TO_DROP, 3);
         test::Press(dialog, IDOK);
     });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
     EXPECT_EQ(0, OpenIni()->GetInt(kSection, "AviFileType", 1));
     EXPECT_EQ(3, OpenIni()->GetInt(kSection, "Video Frames To Drop", -1));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
 }
 
 TEST_F(DvCapture, RoomOnTheDriveCountsWholeDvFramesAndTheSound) {
@@ -379,13 +382,7 @@ protected:
     // Turned on in the dialog, since the setting is read when the dialog opens.
     void NotifyOnDisconnect() {
         OpenIni()->SetInt(kSection, "Notify On Disconnect", 1);
-        InterfaceInfoStruct info;
-        ASSERT_EQ(1, Query(info));
-        SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                                  .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-        test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
-        ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
-        CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
+        SetInDialog([](const win::Controls& dialog) { test::Press(dialog, IDOK); });
     }
 
     void* Open() {
@@ -604,11 +601,7 @@ TEST_F(DvCameraCapture, ThePositionCountsCapturedFramesAndPassesTheLimit) {
 // A stored port beyond the devices is shown and kept as the last device.
 TEST_F(DvCameraCapture, TheDialogShowsAndStoresAPortBeyondTheDevicesAsTheLastOne) {
     OpenIni()->SetInt(kSection, "Current DV Port", 7);
-    InterfaceInfoStruct info;
-    ASSERT_EQ(1, Query(info));
-    SetSettingsStruct request{.Flags = SettingsFlag::kShowDialog | SettingsFlag::kVideo,
-                              .InputImageFormat = MakeImageFormat(FormatId::kDv, 720, 480)};
-    test::WhenDialogOpens([](const win::Controls& dialog) {
+    SetInDialog([](const win::Controls& dialog) {
         EXPECT_EQ("DV device 0", dialog.GetText(IDC_CAPTURE_DEVICE));
         EXPECT_TRUE(dialog.GetText(IDC_CAPTURE_DEVICE_INFO).starts_with("Tape standard    NTSC"))
             << dialog.GetText(IDC_CAPTURE_DEVICE_INFO);
@@ -618,9 +611,7 @@ TEST_F(DvCameraCapture, TheDialogShowsAndStoresAPortBeyondTheDevicesAsTheLastOne
         EXPECT_STREQ("LoadSkin", last);
         test::Press(dialog, IDOK);
     });
-    ASSERT_EQ(1, CALL_PLUGIN(module, AVFILE_SetRecordingSettings, &request));
     EXPECT_EQ(0, OpenIni()->GetInt(kSection, "Current DV Port", -1));
-    CALL_PLUGIN(module, AVFILE_ReleaseFormatsFromSetRecordingSettings, &request);
 }
 
 // Plugging in some other device tells the recorder that the nodes changed: the capture goes on. When the

@@ -44,20 +44,16 @@ public:
 class DvCameraEditor : public BinsFixture {
 protected:
     DvCameraEditor() {
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_filters.ax"));
-        EXPECT_EQ(S_OK, test::RegisterFakeServer("dv_camera.dll"));
+        EXPECT_TRUE(camera.plugged);
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Width", "720");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "Height", "480");
         editor.WriteSetting("SOFTWARE_YUY2_WRITER", "FrameRate", "29970026");
         editor.WriteSetting("DDRAWSINK", "DV Output On", "1");
     }
 
-    ~DvCameraEditor() override {
-        editor.Kill();
-        test::RegisterFakeServer("dv_camera.dll", false);
-        test::RegisterFakeServer("dv_filters.ax", false);
-    }
+    ~DvCameraEditor() override { editor.Kill(); }
 
+    const test::PluggedDvCamera camera;
     InstalledFilters filters;
 
     // In the editor's folder, where it runs.

@@ -123,6 +123,12 @@ protected:
         const TitleLock lock(title_);
         title_.Select(glyph);
     }
+    // The point of the object's box at these shares of its width and height, in the monitor's pixels.
+    static POINT PointIn(const CGlyph& glyph, float across, float down) {
+        const FloatPair at = glyph.GetLocation();
+        const FloatPair size = glyph.GetSize();
+        return {RoundHalfAway(at.first + size.first * across), RoundHalfAway(at.second + size.second * down)};
+    }
     bool CanUndo() {
         const TitleLock lock(title_);
         return title_.GetCommandStack().CanUndo();
@@ -236,9 +242,7 @@ TEST_F(TitleEditing, DraggingMovesTheObjectAndAnUndoPutsItBack) {
     Command(IDM_CREATE_GRAPHIC);
     CGlyph* graphic = Order().at(0);
     const FloatPair before = graphic->GetLocation();
-    const FloatPair size = graphic->GetSize();
-    const POINT middle{RoundHalfAway(before.first + size.first / 2),
-                       RoundHalfAway(before.second + size.second / 2)};
+    const POINT middle = PointIn(*graphic, 0.5f, 0.5f);
     // The tracker reads the drag from the queue, as it would from the mouse.
     PostMessageA(Monitor(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle.x + 10, middle.y + 5));
     PostMessageA(Monitor(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle.x + 30, middle.y + 20));
@@ -502,10 +506,8 @@ TEST_F(TitleEditing, AClickIntoTheSelectedTextEditsItAtThatPointInEitherMonitor)
         AltKey('T');
         auto* text = dynamic_cast<CTextGlyph*>(title_.GetPrimarySelection());
         ASSERT_NE(text, nullptr);
-        const FloatPair at = text->GetLocation();
-        const FloatPair size = text->GetSize();
-        const LPARAM middle = MAKELPARAM(row.origin.x + RoundHalfAway(at.first + size.first / 2),
-                                         row.origin.y + RoundHalfAway(at.second + size.second / 2));
+        const POINT inText = PointIn(*text, 0.5f, 0.5f);
+        const LPARAM middle = MAKELPARAM(row.origin.x + inText.x, row.origin.y + inText.y);
         SendMessageA(row.window, WM_CHAR, 'x', 1);  // not editing yet: the host's
         EXPECT_EQ(text->Text(), "text");
         RedrawWindow(Monitor(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // lays the text out
@@ -524,9 +526,9 @@ TEST_F(TitleEditing, AClickIntoTheSelectedTextEditsItAtThatPointInEitherMonitor)
         GUITHREADINFO shown{.cbSize = sizeof(GUITHREADINFO)};
         ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &shown));
         EXPECT_EQ(shown.hwndCaret, row.window);
-        const RECT box{row.origin.x + RoundHalfAway(at.first), row.origin.y + RoundHalfAway(at.second),
-                       row.origin.x + RoundHalfAway(at.first + size.first),
-                       row.origin.y + RoundHalfAway(at.second + size.second)};
+        const POINT topLeft = PointIn(*text, 0, 0), bottomRight = PointIn(*text, 1, 1);
+        const RECT box{row.origin.x + topLeft.x, row.origin.y + topLeft.y, row.origin.x + bottomRight.x,
+                       row.origin.y + bottomRight.y};
         EXPECT_GT(shown.rcCaret.left, box.left);
         EXPECT_LT(shown.rcCaret.left, box.right);
         EXPECT_GE(shown.rcCaret.top, box.top);
@@ -544,9 +546,8 @@ TEST_F(TitleEditing, SecondaryObjectsOfferNoSizingCursor) {
     Open();
     Command(IDM_CREATE_GRAPHIC);
     CGlyph* graphic = Order().at(0);
-    const FloatPair at = graphic->GetLocation();
-    const FloatPair size = graphic->GetSize();
-    POINT side{RoundHalfAway(at.first + size.first) + 1, RoundHalfAway(at.second + size.second / 2)};
+    POINT side = PointIn(*graphic, 1, 0.5f);
+    ++side.x;
     ClientToScreen(Monitor(), &side);
     ASSERT_TRUE(SetCursorPos(side.x, side.y));
     const auto cursor = [&] {
