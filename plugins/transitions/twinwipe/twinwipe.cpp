@@ -22,7 +22,8 @@ public:
           centre_{FromMiddle(frame.Width(), values[kCentreX]), FromMiddle(frame.Height(), values[kCentreY])},
           band_(DiagonalOf(frame) * values[kBlend] * 0.002),
           slope_(std::tan(values[kAngle] * kWipeRadiansPerDegree)),
-          sine1024_(static_cast<int>(std::sin(values[kAngle] * kWipeRadiansPerDegree) * 1024)) {
+          sine_(std::sin(values[kAngle] * kWipeRadiansPerDegree)),
+          sine1024_(static_cast<int>(sine_ * 1024)) {
         const double toCorner = std::hypot(frame.Width() - centre_.x, frame.Height() - centre_.y);
         halfWidth_ = (std::max(toCorner, DiagonalOf(frame) - toCorner) + band_) * values[kPercent] * 0.01;
     }
@@ -44,15 +45,15 @@ private:
     }
 
     void DrawSlantedRow(int y) const {
-        const auto alongRow = [&](double across) {
-            return static_cast<int>(std::abs(across * 1024 / sine1024_));
-        };
+        const auto alongRow = [&](double across) { return static_cast<int>(std::abs(across / sine_)); };
         const int middle = static_cast<int>((y - (centre_.y - centre_.x * slope_)) / slope_);
         const int left = middle - alongRow(halfWidth_);
         const int right = middle + alongRow(halfWidth_);
         const int bandColumns = alongRow(band_);
         const int64_t step =
-            bandColumns > 0 ? static_cast<int64_t>(colorspace::kMaxValue * 256 / band_) * sine1024_ : 0;
+            bandColumns > 0 ? static_cast<int64_t>(static_cast<int64_t>(colorspace::kMaxValue * 256 / band_) *
+                                                   sine_ * 1024)
+                            : 0;
         const auto rampFrom = [step](int edge) {
             return [=](int x) { return std::abs((edge - x) * step >> 18); };
         };
@@ -69,6 +70,9 @@ private:
     double band_;  // this and halfWidth_ are measured across the edges
     double halfWidth_;
     double slope_;
+    // Distances along a row divide by the sine itself: cut to 1024ths it would open the wipe many times too
+    // wide near level angles.
+    double sine_;
     int sine1024_;
 };
 

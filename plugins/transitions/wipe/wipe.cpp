@@ -21,7 +21,8 @@ public:
     Edge(const EffectFrame& frame, const ParameterValues& values)
         : frame_(frame),
           band_(DiagonalOf(frame) * values[kBlend] * 0.01),
-          sine1024_(static_cast<int>(std::sin(values[kAngle] * kWipeRadiansPerDegree) * 1024)) {
+          sine_(std::sin(values[kAngle] * kWipeRadiansPerDegree)),
+          sine1024_(static_cast<int>(sine_ * 1024)) {
         const Vec2 centre{FromMiddle(frame.Width(), values[kCentreX]),
                           FromMiddle(frame.Height(), values[kCentreY])};
         sine1024_ == 0 ? PlaceLevel(values[kAngle], centre.y) : PlaceSlanted(values[kAngle], centre);
@@ -44,10 +45,10 @@ private:
         const double travelled = (angle >= 90 && angle <= 180) || angle >= 270
                                      ? -atLeft / (slope_ - height / width) / width
                                      : (height - atLeft) / (slope_ + height / width) / width;
-        const double bandAlongRow = std::abs(band_ / std::sin(angle * kWipeRadiansPerDegree));
+        const double bandAlongRow = std::abs(band_ / sine_);
         intercept_ =
             centre.y - slope_ * (centre.x + bandAlongRow * (angle <= 180 ? travelled : travelled - 1));
-        bandColumns_ = std::trunc(std::abs(band_ * 1024 / sine1024_));
+        bandColumns_ = std::trunc(bandAlongRow);
         if (bandColumns_ > 0) rampStep_ = static_cast<int64_t>(colorspace::kMaxValue * 256 / band_);
     }
 
@@ -64,7 +65,7 @@ private:
         const double crossing = static_cast<float>((y - intercept_) / slope_);
         const double column = std::ceil(crossing);
         const auto ramp = [&](int x) {
-            return rampStep_ * static_cast<int64_t>(sine1024_ * (crossing - x)) >> 18;
+            return rampStep_ * static_cast<int64_t>(sine_ * 1024 * (crossing - x)) >> 18;
         };
         if (sine1024_ > 0) {
             row.Incoming(column - bandColumns_);
@@ -79,6 +80,9 @@ private:
 
     const EffectFrame& frame_;
     double band_;
+    // The sine itself sets the band's width along a row: cut to 1024ths it would widen the band many times
+    // over near level angles.
+    double sine_;
     int sine1024_;  // 0 for an edge that counts as level
     // The band's outgoing side is the line y = intercept_ + slope_ * x.
     double intercept_ = 0;

@@ -1,6 +1,8 @@
 // What the transitions draw. Rows count from the bottom.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "libs/media/text.h"
 #include "tests/plugins/effects/support/effect_host.h"
 #include "tests/support/compare.h"
@@ -172,6 +174,58 @@ TEST(DoubleWipe, OpensFromItsCentreLine) {
          {"twinwipe", 1, {{0, 45}, {1, 10}, {2, 0}, {3, -25}}},
          {{160, 240, 255}, {360, 440, 255}, {230, 240, 255}, {240, 240, 0}, {80, 240, 0}}},
     });
+}
+
+// A share of the incoming picture that grows evenly across the frame, cut to 0 and 1.
+struct Ramp {
+    double atOrigin, perColumn, perRow;  // perRow is not 0
+
+    // Three points of the plane in ImageMagick's terms, where rows count as the bytes do.
+    std::string Points() const {
+        std::string points;
+        for (const auto& [x, share] : {std::pair{0, 0.5}, {kWidth - 1, 0.5}, {0, 0.25}}) {
+            const double y = (share - atOrigin - perColumn * x) / perRow;
+            points += media::Format("%d,%.6f gray(%.4f%%) ", x, y, share * 100);
+        }
+        return points;
+    }
+};
+
+// The picture of the smaller of the ramps, as ImageMagick draws it.
+media::Bytes DrawnRamps(const Ramp& first, const Ramp& second) {
+    const std::string plane =
+        media::Format("-size %dx%d xc:black -sparse-color Barycentric", kWidth, kHeight);
+    Shell("convert " + plane + " '" + first.Points() + "' '(' " + plane + " '" + second.Points() +
+          "' ')' -compose darken -composite -depth 8 expected.bgra");
+    return ReadBytes("expected.bgra");
+}
+
+// Edges close to level are slanted by a fraction of a pixel across the frame, and lie where a level edge
+// would. The wipe's band is 80 pixels wide and starts at row 200 of the centre column when the incoming
+// picture is above it (at 280 when below); the double wipe at 40 per cent opens 166.4 pixels to both sides of
+// its centre line, the last 16 of them band. Within a tenth of a degree of level the opening is drawn level,
+// in whole rows, which at the frame's sides moves its edges by about a row: 16 levels of its band.
+TEST(Wipes, KeepTheirBandAtAnglesNearLevel) {
+    for (const float angle : {0.f, 0.05f, 0.1f, 0.3f, 179.7f, 179.9f, 180.f, 180.05f, 180.1f, 180.3f, 359.7f,
+                              359.9f, 359.95f, 360.f}) {
+        SCOPED_TRACE(angle);
+        const double radians = angle * std::numbers::pi / 180;
+        const double sine = std::sin(radians), cosine = std::cos(radians);
+
+        const double bandStart = cosine > 0 ? 200 : 280, band = 80;
+        const Ramp acrossEdge = {(320 * sine - bandStart * cosine) / band, -sine / band, cosine / band};
+        const Take wipe{"wipe", 1, {{0, angle}}};
+        EXPECT_TRUE(Near(BytesOf(wipe.Render(Grey(0), Grey(255))), DrawnRamps(acrossEdge, acrossEdge), 3))
+            << "wipe";
+
+        const double opening = 166.4, edgeBand = 16;
+        const double fromCentre = 240 * cosine - 320 * sine;  // the centre line's distance from the origin
+        const Ramp below = {(opening + fromCentre) / edgeBand, sine / edgeBand, -cosine / edgeBand};
+        const Ramp above = {(opening - fromCentre) / edgeBand, -sine / edgeBand, cosine / edgeBand};
+        const Take twin{"twinwipe", 1, {{0, angle}, {1, 40}}};
+        EXPECT_TRUE(Near(BytesOf(twin.Render(Grey(0), Grey(255))), DrawnRamps(below, above), 20))
+            << "double wipe";
+    }
 }
 
 TEST(Clock, SweepsCounterClockwise) {
