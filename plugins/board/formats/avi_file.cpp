@@ -128,6 +128,7 @@ private:
     bool CloseFirstPart(bool beforeNextFrame);
     bool CloseLaterPart();
     bool OpenPart();
+    void KeepIndexedFrames();
     // What must happen before the next frame, while the current standard index holds frames.
     enum class IndexStep { Keep, WriteIndex, CloseFirstPart, CloseLaterPart };
     IndexStep NextIndexStep() const;
@@ -490,14 +491,16 @@ bool ZarnAviFile::OpenPart() {
     out.U32(0);
     out.U32(media::avi::kMovieList);
     std::ranges::copy(out.View(), header.data());
-    riffSizes_.push_back({end_ + 4});
-    movieSizes_.push_back({end_ + 504});
-    return Append(header.Span());
+    const uint64_t start = end_;
+    if (!Append(header.Span())) return false;
+    riffSizes_.push_back({start + 4});
+    movieSizes_.push_back({start + 504});
+    return true;
 }
 
 bool ZarnAviFile::CloseFirstPart(bool beforeNextFrame) {
-    firstPartFrames_ = written_;
     if (!WriteIndex()) return false;
+    firstPartFrames_ = written_;
     Cover(movieSizes_.front(), end_);
     const size_t entries = legacySlots_.size();
     SectorBuffer index(RoundUpToSector(entries * 16 + 1));
@@ -576,6 +579,17 @@ uint32_t ZarnAviFile::WriteFrame(const uint8_t* slot, int32_t) {
     return Result::kOk;
 }
 
+// After a failed write the file ends with the frames of the standard indexes already in the super index;
+// those since are left out, and a first part that could not be closed ends without its legacy index.
+void ZarnAviFile::KeepIndexedFrames() {
+    written_ = 0;
+    for (const SuperEntry& entry : superIndex_) written_ += entry.frames;
+    if (firstPartOpen_) {
+        firstPartFrames_ = written_;
+        Cover(movieSizes_.front(), end_);
+    }
+}
+
 uint32_t ZarnAviFile::Close() {
     if (!writing_) {
         const bool open = static_cast<bool>(frames_);
@@ -590,25 +604,25 @@ uint32_t ZarnAviFile::Close() {
     } else if (ok && !indexOffsets_.empty()) {
         ok = WriteIndex();
     }
-    if (ok) {
-        Cover(riffSizes_.back(), end_);
-        if (movieSizes_.size() > 1) Cover(movieSizes_.back(), end_);
-        SectorBuffer header(kHeaderBytes);
-        std::ranges::copy(BuildHeader(true), header.data());
-        ok = out_.WriteAt(0, header.Span());
-    }
-    ok = out_.Close() && ok;
-    if (!ok) return Result::kWriteFailed;
+    if (!ok) KeepIndexedFrames();
+    Cover(riffSizes_.back(), end_);
+    if (movieSizes_.size() > 1) Cover(movieSizes_.back(), end_);
+    SectorBuffer header(kHeaderBytes);
+    std::ranges::copy(BuildHeader(true), header.data());
+    bool finished = out_.WriteAt(0, header.Span());
+    finished = out_.Close() && finished;
     SectorFile sizes = SectorFile::OpenForUpdate(path_);
     for (const auto* fields : {&movieSizes_, &riffSizes_}) {
         for (const SizeField& field : *fields) {
             ByteWriter word;
             word.U32(static_cast<uint32_t>(field.end - field.position - 4));
-            ok = ok && sizes && field.end > field.position && sizes.WriteAt(field.position, word.View());
+            finished =
+                finished && sizes && field.end > field.position && sizes.WriteAt(field.position, word.View());
         }
     }
-    ok = sizes.Close() && ok;
-    return ok ? Result::kOk : Result::kWriteFailed;
+    finished = sizes.Close() && finished;
+    // A file finished without the frames that a failure cut off is still a failed write.
+    return ok && finished ? Result::kOk : Result::kWriteFailed;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "libs/media/mov_atoms.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "tests/fakes/full_disk.h"
 #include "tests/plugins/board/board_fixtures.h"
 
 namespace test {
@@ -575,6 +576,61 @@ TEST(BoardAvi, AFullSuperIndexRefusesMoreFramesAndTheFileStaysWhole) {
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader.info.FrameCount, 14);
     for (const int i : {0, 5, 6, 13}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i])) << i;
+}
+
+// The same build on a disk that fills while an index or part header is written: the file ends with the frames
+// whose standard index went out, and the failure is reported. At 720 x 486, frames of 699,904 bytes after the
+// 16,896-byte header; standard indexes of 16,384 bytes; a legacy index and a part header of 512 each. Frames
+// of 1280 x 720 fill whole sectors and so go without chunk headers: only the index finds them.
+TEST(BoardAvi, ADiskThatFillsAtAnIndexLeavesAFileOfTheFramesIndexedBefore) {
+    constexpr uint64_t kSlot = 699'904, kIndex = 16'384, kSector = 512;
+    constexpr uint64_t kFirstIndexEnd = 16'896 + 4 * kSlot + kIndex;
+    constexpr uint64_t kSecondIndex = kFirstIndexEnd + 2 * kSlot;
+    constexpr uint64_t kLaterPart = kSecondIndex + kIndex + kSector;
+    constexpr uint64_t kThirdIndex = kLaterPart + kSector + 4 * kSlot;
+    constexpr uint64_t kWideSlot = 1280 * 720 * 2;
+    constexpr uint64_t kWideLaterPart = 16'896 + 3 * kWideSlot + kIndex + 2 * kSector;
+    const struct {
+        const char* what;
+        int width, height;
+        uint64_t capacity;
+        size_t accepted, kept;
+    } cases[] = {
+        {"the first part's last index", 720, 486, kSecondIndex + kSector, 6, 4},
+        {"the legacy index", 720, 486, kSecondIndex + kIndex, 6, 6},
+        {"the next part's header", 720, 486, kLaterPart, 6, 6},
+        {"a later part's index", 720, 486, kThirdIndex, 10, 6},
+        {"the last index, at close", 720, 486, kThirdIndex + kIndex + 4 * kSlot, 14, 10},
+        {"whole sectors, the last index at close", 1280, 720, kWideLaterPart + kWideSlot, 4, 3},
+    };
+    for (const auto& [what, width, height, capacity, accepted, kept] : cases) {
+        SCOPED_TRACE(what);
+        const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, width, height);
+        Frames frames;
+        {
+            WritingFile clip(Fake("ZarnFilerSmallIndexes.vxf"), "filled.mov.avi", format);
+            ASSERT_TRUE(clip);
+            const FullDisk disk(clip.module, capacity);
+            for (int i = 1; i <= 14; ++i) {
+                const Bytes frame(size_t{2} * width * height, static_cast<uint8_t>(i));
+                if (!clip.Write(format, frame)) break;
+                frames.push_back(frame);
+            }
+            EXPECT_EQ(frames.size(), accepted);
+            EXPECT_FALSE(clip.Close());
+        }
+        frames.resize(kept);
+        // ffmpeg also finds the frames after the last index where they have chunk headers.
+        Ffmpeg("-y -i filled.mov.avi -map 0:v -c copy -f data copied.bin");
+        const Bytes copied = ReadBytes("copied.bin");
+        EXPECT_TRUE(
+            Near(ByteSpan(copied).first(std::min(copied.size(), kept * frames[0].size())), Joined(frames)));
+        const ReadingFile reader(kBoard, "filled.mov.avi");
+        EXPECT_TRUE(reader);
+        if (!reader) continue;
+        EXPECT_EQ(reader.info.FrameCount, static_cast<int>(kept));
+        EXPECT_TRUE(Near(Read(reader, static_cast<int>(kept) - 1, FormatId::kUyvy), frames.back()));
+    }
 }
 
 TEST(BoardAvi, RefusesFilesOfOtherMakersAndDamagedOnes) {
