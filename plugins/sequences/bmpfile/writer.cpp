@@ -94,8 +94,7 @@ Sequence OutputSequence(const OpenFileForWriteStruct& request) {
     return {name, name.Number(), request.FrameCount};
 }
 
-bool ClearWay(const OpenFileForWriteStruct& request, const Sequence& files) {
-    const std::vector<std::string> existing = ExistingFiles(files);
+bool ClearWay(const OpenFileForWriteStruct& request, const std::vector<std::string>& existing) {
     if (!existing.empty() && (request.Flags & OpenWriteFlag::kAskBeforeOverwrite) &&
         MyMessageBox(ThisFormat().overwriteQuestion, kSequenceCaption, ("\n\n" + existing[0]).c_str(),
                      ThisFormat().overwriteFlags) != IDYES) {
@@ -126,9 +125,12 @@ std::unique_ptr<Writer> OpenWriter(OpenFileForWriteStruct& request) {
         Complain(Text::UnrecognizedFormat);
         return nullptr;
     }
-    if (!ClearWay(request, files)) return nullptr;
+    const std::vector<std::string> existing = ExistingFiles(files);
+    if (!ClearWay(request, existing)) return nullptr;
     request.Path->Assign(firstPath);
-    return std::make_unique<BmpWriter>(std::move(files), request.ImageFormat);
+    auto writer = std::make_unique<BmpWriter>(std::move(files), request.ImageFormat);
+    writer->WriteOver(existing);
+    return writer;
 }
 
 bool SetWritingSettings(SetSettingsStruct& settings) {

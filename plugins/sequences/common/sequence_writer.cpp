@@ -1,5 +1,7 @@
 #include "plugins/sequences/common/sequence_writer.h"
 
+#include <algorithm>
+
 #include "callback/include/media_files.h"
 #include "libs/media/path.h"
 #include "libs/media/text.h"
@@ -58,9 +60,8 @@ private:
     Encoding encoding_;
 };
 
-bool MayOverwrite(const OpenFileForWriteStruct& request, const Sequence& files) {
+bool MayOverwrite(const OpenFileForWriteStruct& request, const std::vector<std::string>& existing) {
     if (!(request.Flags & OpenWriteFlag::kAskBeforeOverwrite)) return true;
-    const std::vector<std::string> existing = ExistingFiles(files);
     const FileFormat& format = ThisFormat();
     return existing.empty() ||
            MyMessageBox(format.overwriteQuestion, existing[0].c_str(), "", format.overwriteFlags) == IDYES;
@@ -72,6 +73,30 @@ bool SequenceWriter::GetInfo(WritingFileInfoStruct& info) {
     info.ImageFormats = accepted_.data();
     info.ImageFormatCount = static_cast<int>(accepted_.size());
     info.Flags = FieldFlagsOf(fields_);
+    return true;
+}
+
+void SequenceWriter::WriteOver(const std::vector<std::string>& existing) {
+    for (const std::string& path : existing) {
+        if (const auto number = files_.name.NumberIn(media::FileNameOf(path))) earlierRun_.push_back(*number);
+    }
+    if (earlierRun_.empty()) return;
+    const Sequence around = SequenceAround(existing.back());
+    for (uint64_t number = uint64_t{earlierRun_.back()} + 1; number < uint64_t{around.first} + around.count;
+         ++number) {
+        earlierRun_.push_back(static_cast<uint32_t>(number));
+    }
+}
+
+// Only files that the earlier run had, that follow the frames written without a gap and so would be read
+// back as part of them. Where nothing was written there is nothing to read back.
+bool SequenceWriter::Finish() {
+    if (written_ == 0) return true;
+    for (uint64_t number = uint64_t{files_.first} + written_; std::ranges::binary_search(earlierRun_, number);
+         ++number) {
+        const std::string path = files_.name.PathOf(static_cast<uint32_t>(number));
+        if (win::FileExists(path) && !DeleteFileA(path.c_str())) return false;
+    }
     return true;
 }
 
@@ -90,10 +115,13 @@ std::unique_ptr<Writer> OpenConvertingWriter(OpenFileForWriteStruct& request, co
     }
     const media::SequenceName name(firstPath);
     Sequence files{name, name.Number(), std::max(request.FrameCount, 1)};
-    if (!MayOverwrite(request, files)) return nullptr;
+    const std::vector<std::string> existing = ExistingFiles(files);
+    if (!MayOverwrite(request, existing)) return nullptr;
     if (win::FileExists(firstPath) && !DeleteFileA(firstPath.c_str())) return nullptr;
     request.Path->Assign(firstPath);
-    return std::make_unique<ConvertingWriter>(std::move(files), std::move(encoding));
+    auto writer = std::make_unique<ConvertingWriter>(std::move(files), std::move(encoding));
+    writer->WriteOver(existing);
+    return writer;
 }
 
 }  // namespace plugin::sequence

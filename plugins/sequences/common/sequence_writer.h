@@ -17,7 +17,13 @@ public:
         : files_(std::move(files)), accepted_(std::move(accepted)), fields_(fields) {}
 
     bool GetInfo(WritingFileInfoStruct& info) override;
-    bool Finish() override { return true; }
+    // Removes what is left of an earlier run being written over.
+    bool Finish() override;
+
+    // The user agreed to write over these files of the sequence's range, in order: the files of their run
+    // that continue the frames written go when the writing ends, so that the run reads back as it was
+    // written.
+    void WriteOver(const std::vector<std::string>& existing);
 
 protected:
     bool IsComplete() const { return written_ >= files_.count; }
@@ -29,6 +35,7 @@ private:
     ImageFormats accepted_;
     FieldMode fields_;
     int written_ = 0;
+    std::vector<uint32_t> earlierRun_;  // the numbers of the files written over and of their run after them
 };
 
 struct Encoding {

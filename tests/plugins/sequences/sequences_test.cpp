@@ -129,6 +129,50 @@ TEST(Sequences, AnyExistingFileOfTheRangeIsAskedAboutOnce) {
     }
 }
 
+// Written over, a longer run keeps none of its files after the frames written, but only those that would be
+// read back as part of them: a file after a gap and one of another width stay.
+TEST(Sequences, ARunWrittenOverReadsBackAsWritten) {
+    const struct { int asked, written; } cases[] = {{3, 3}, {3, 2}, {5, 1}};
+    for (const Module& module : {kBmp, kTga, kSgi, kCineon, kDpx, kRaw}) {
+        for (const auto& [asked, written] : cases) {
+            SCOPED_TRACE(media::Format("%s, %d of %d", module.file, written, asked));
+            const auto name = [&](const char* stem) { return stem + std::string(".") + module.extension; };
+            WriteFrames(module, "r0001", 5);
+            for (const char* stem : {"r0007", "r004"}) WriteBytes(name(stem), Bytes{1});
+            const OwnedImageFormat format = FormatFor(module, kRgb24, 4, 2);
+            {
+                const Messages messages(IDYES);
+                WritingFile writer(module.file, Scratch("r0001"),
+                                   {.Flags = OpenWriteFlag::kAskBeforeOverwrite,
+                                    .FrameCount = asked,
+                                    .ImageFormat = format});
+                ASSERT_TRUE(writer);
+                EXPECT_EQ(messages.Texts().size(), 1u);
+                for (int i = 0; i < written; ++i) ASSERT_TRUE(writer.Write(format, Noise(24, 10 + i)));
+                EXPECT_TRUE(writer.Close());
+            }
+            for (int number = 1; number <= 7; ++number) {
+                EXPECT_EQ(win::FileExists(name(media::Format("r%04d", number).c_str())),
+                          number <= written || number == 7)
+                    << number;
+            }
+            EXPECT_EQ(ReadBytes(name("r004")), Bytes{1});
+
+            ExpectRawQuestion(module);
+            const ReadingFile file(module.file, Scratch(name("r0001")));
+            EXPECT_EQ(file.info.FrameCount, written);
+            EXPECT_EQ(file.ReadFrame(written - 1, file.Offered(kRgb24)), Noise(24, 10 + written - 1));
+            for (const std::string& left : win::ListFiles(name("r*"))) DeleteFileA(left.c_str());
+        }
+    }
+    // ffmpeg reads the run as it was written.
+    WriteFrames(kTga, "s0001", 5);
+    WriteFrames(kTga, "s0001", 2);
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -f image2 -start_number 1 -i s%04d.tga -count_frames "
+                                "-show_entries stream=nb_read_frames -of csv=p=0")),
+              "2");
+}
+
 TEST(Sequences, RefusedFramesLeaveNoFileAndKeepTheNumber) {
     for (const Module& module : kNumbering) {
         SCOPED_TRACE(module.file);
