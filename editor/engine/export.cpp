@@ -25,8 +25,10 @@
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
 #include "editor/ui/app_windows.h"
+#include "libs/media/path.h"
 #include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "libs/win/wait_cursor.h"
 #include "pluginhost/include/vxfile.h"
 
@@ -143,6 +145,9 @@ public:
         if (IsFileInUse(request_.path)) return Refuse(Text::OutputFileInUse);
         if (plan_.frames.start >= plan_.frames.end) return Refuse(Text::NothingToMake);
         if (!request_.video && !request_.audio) return Refuse(Text::NoOutputSettings);
+        if (const std::string folder(media::FolderOf(request_.path));
+            !folder.empty() && !win::FolderExists(folder))
+            return Refuse(Text::OutputFolderMissing, folder);
         if (request_.video && !HasRoom(&plan_.videoFormat, nullptr, Text::VideoWord)) return false;
         if (request_.audio && !HasRoom(nullptr, &plan_.audioFormat, Text::AudioWord)) return false;
         return !FindSourceByName(request_.path, Library) ||
@@ -174,8 +179,8 @@ public:
     }
 
 private:
-    static bool Refuse(TextId reason) {
-        ShowMessage(reason);
+    static bool Refuse(TextId reason, const std::string& subject = {}) {
+        ShowMessage(reason, subject);
         return false;
     }
 

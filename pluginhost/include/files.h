@@ -6,7 +6,8 @@
 
 struct PlaylistNode;
 
-// A reader's result when the user cancelled a question about the file.
+// An opening call's result when the user cancelled a question about the file, or has been told why it
+// cannot be opened.
 inline constexpr int kOpenCancelled = -7;
 
 struct OpenFileForRead2Struct {

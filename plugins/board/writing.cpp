@@ -1,6 +1,9 @@
 // Writing the host's frames into the board's files.
 #include <cstring>
 
+#include "callback/include/texts.h"
+#include "callback/texts/board.h"
+#include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "plugins/board/board_formats.h"
 #include "plugins/board/converter.h"
@@ -17,6 +20,17 @@ constexpr std::string_view kFormatMarks[] = {".mov", ".MOV", ".tga", ".TGA", ".y
 constexpr char kDefaultExtension[] = ".MOV";
 // Of the board's format flags, one that the formats of a 10-bit file go without.
 constexpr uint32_t kTenBitFileFlag = 0x40;
+
+// TGA sequences hold 8-bit BGR frames only: another colour mode is refused with its cause.
+bool TakesColorMode(std::string_view path, const ZarnFrameFileInfo& info) {
+    if (!media::EqualNoCase(media::ExtensionOf(path), "tga") ||
+        (info.PixelFamily == Family::kBgr && info.BitDepth == 8)) {
+        return true;
+    }
+    MyMessageBox(Text::TgaOnlyEightBitColor, std::string(path).c_str(), "", kWarningBox);
+    plugin::ToldUserWhyNotOpened();
+    return false;
+}
 
 std::string OutputName(std::string_view path) {
     for (const std::string_view mark : kFormatMarks)
@@ -131,7 +145,8 @@ using namespace board;
 
 std::unique_ptr<plugin::Writer> plugin::OpenWriter(OpenFileForWriteStruct& request) {
     auto info = DescriptionOf(request.ImageFormat);
-    if (!info || !request.Path->Assign(OutputName(request.Path->Text())) || !ClaimOutputPath(request, "")) {
+    if (!info || !request.Path->Assign(OutputName(request.Path->Text())) ||
+        !TakesColorMode(request.Path->Text(), *info) || !ClaimOutputPath(request, "")) {
         return nullptr;
     }
     ZarnMediaFile file;

@@ -30,4 +30,8 @@ bool GetFreeTime(GetFreeTimeOnDriveStruct& request);
 // Null on failure. The request has a path.
 std::unique_ptr<Writer> OpenWriter(OpenFileForWriteStruct& request);
 
+// For OpenWriter, before it answers null, once it has told the user why: the opening call then answers
+// kOpenCancelled, and the caller adds no message of its own.
+void ToldUserWhyNotOpened();
+
 }  // namespace plugin

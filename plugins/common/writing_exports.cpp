@@ -9,7 +9,13 @@ bool IsUsable(const Request* request) {
     return IsWhole(request) && IsWhole(&request->Format) && request->Buffer;
 }
 
+thread_local bool toldUser = false;  // during an opening call
+
 }  // namespace
+
+void plugin::ToldUserWhyNotOpened() {
+    toldUser = true;
+}
 
 CORVEL_EXPORT int AVFILE_QueryInterfaceWriting(InterfaceInfoStruct* info) {
     return Guarded([=] { return Describe(WritingDevice(), info); });
@@ -36,8 +42,10 @@ CORVEL_EXPORT int AVFILE_GetFreeTimeOnDrive(GetFreeTimeOnDriveStruct* request) {
 }
 
 CORVEL_EXPORT int AVFILE_OpenFileForWrite(void** handle, OpenFileForWriteStruct* request) {
-    return Writer::HandOut(
+    toldUser = false;
+    const int opened = Writer::HandOut(
         handle, [=] { return IsWhole(request) && request->Path ? OpenWriter(*request) : nullptr; });
+    return opened == 0 && toldUser ? kOpenCancelled : opened;
 }
 
 CORVEL_EXPORT int AVFILE_GetWritingFileInfo(void* handle, WritingFileInfoStruct* info) {

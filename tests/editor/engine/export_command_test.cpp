@@ -193,6 +193,35 @@ TEST(ExportCommand, LeavesThePositionAtTheProjectsFrameOfTheLastWritten) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
+class ExportInto : public testing::Test, protected test::EditorSteps {
+protected:
+    ExportInto() : EditorSteps(editor) {}
+
+    test::Editor editor;
+};
+
+// An export into a folder that does not exist says so, naming the folder, and writes nothing.
+TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.Start();
+    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+    Add(test::kMedia, test::Scratch("clip.avi"));
+    Drop("clip", editor.Find("MediaMain"), 0, 0);
+
+    FileMenu(test::kExportEntry);
+    const HWND dialog = editor.WaitForDialog("Export");
+    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    const std::string folder = test::Scratch("gone");
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, folder + "\\film.avi");
+    editor.Key(VK_RETURN);
+    const std::string shown = editor.AnswerMessage("does not exist");
+    EXPECT_NE(shown.find(folder), std::string::npos) << shown;
+    editor.AnswerMessage("Did NOT complete");
+    EXPECT_FALSE(win::FolderExists(folder));
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
 // A project whose video and audio tracks are both off has nothing to export either.
 TEST(ExportCommand, SaysThatAProjectWithoutTracksHasNothingToExport) {
     test::Editor editor;

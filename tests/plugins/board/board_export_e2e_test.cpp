@@ -27,6 +27,28 @@ protected:
         if (SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) editor.Key(VK_RETURN);
     }
 
+    // Has the board's writer chosen in the Export dialog, and its Card Settings set to 720p and the colour
+    // mode that the key reaches.
+    HWND ChooseBoardWriter(int colorKey) {
+        FileMenu(kExportEntry);
+        const HWND dialog = editor.WaitForDialog("Export");
+        Pick(dialog, IDC_EXPORT_VIDEO_WRITER, 'Z');
+        editor.WaitUntil("the board's writer", [&] {
+            return Editor::Text(editor.Control(dialog, IDC_EXPORT_VIDEO_WRITER)) == "ZARN File Output";
+        });
+        if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+        editor.Click(editor.Control(dialog, IDC_EXPORT_VIDEO_SETUP));
+        const HWND sheet = editor.WaitForDialog("Card Settings");
+        // Standard definition is 10-bit Y'CbCr only.
+        Pick(sheet, IDC_BOARD_FORMAT, '7');  // 720p
+        Pick(sheet, IDC_BOARD_COLOR, colorKey);
+        editor.SaveScreenshot("board_card_settings", sheet);
+        editor.Click(editor.Control(sheet, IDOK));
+        editor.WaitUntil("the sheet to close", [&] { return !IsWindow(sheet); });
+        return dialog;
+    }
+
     Editor editor;
 };
 
@@ -37,23 +59,7 @@ TEST_F(BoardExport, AClipNamedWithoutANumberComesIntoTheBin) {
     const HWND video = editor.Find("MediaMain");
     Drop("clip", video, 0, 0);
 
-    FileMenu(kExportEntry);
-    const HWND dialog = editor.WaitForDialog("Export");
-    Pick(dialog, IDC_EXPORT_VIDEO_WRITER, 'Z');
-    editor.WaitUntil("the board's writer", [&] {
-        return Editor::Text(editor.Control(dialog, IDC_EXPORT_VIDEO_WRITER)) == "ZARN File Output";
-    });
-    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
-        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
-    editor.Click(editor.Control(dialog, IDC_EXPORT_VIDEO_SETUP));
-    const HWND sheet = editor.WaitForDialog("Card Settings");
-    // Standard definition is 10-bit Y'CbCr only.
-    Pick(sheet, IDC_BOARD_FORMAT, '7');    // 720p
-    Pick(sheet, IDC_BOARD_COLOR, VK_END);  // 8-bit BGR
-    editor.SaveScreenshot("board_card_settings", sheet);
-    editor.Click(editor.Control(sheet, IDOK));
-    editor.WaitUntil("the sheet to close", [&] { return !IsWindow(sheet); });
-
+    const HWND dialog = ChooseBoardWriter(VK_END);  // 8-bit BGR
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("plain.tga"));
     editor.SaveScreenshot("board_export", dialog);
     editor.Key(VK_RETURN);
@@ -64,6 +70,21 @@ TEST_F(BoardExport, AClipNamedWithoutANumberComesIntoTheBin) {
     EXPECT_TRUE(win::FileExists("plain1.tga"));
     EXPECT_FALSE(win::FileExists("plain0.tga"));
     EXPECT_EQ(Shell("identify -format '%w %h' plain.tga"), "1280 720");
+}
+
+// TGA takes 8-bit BGR alone: in 10-bit colour the export says so, and writes nothing.
+TEST_F(BoardExport, ATgaExportInTenBitColorSaysWhyItIsNotWritten) {
+    editor.Start();
+    Add(kMedia, Scratch("clip.avi"));
+    Drop("clip", editor.Find("MediaMain"), 0, 0);
+
+    const HWND dialog = ChooseBoardWriter('1');  // 10-bit YUV422
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("deep.tga"));
+    editor.Key(VK_RETURN);
+    const std::string shown = editor.AnswerMessage("TGA files are written only in 8-bit color");
+    EXPECT_NE(shown.find("8-bit BGR"), std::string::npos) << shown;
+    editor.AnswerMessage("Did NOT complete");
+    EXPECT_TRUE(win::ListFiles("deep*").empty());
 }
 
 }  // namespace
