@@ -311,7 +311,8 @@ TEST_F(Export, NoFailureIsReportedAsSuccess) {
     EXPECT_NE(messages.Texts().back().find(test::Scratch("b.avi")), std::string::npos);
 
     EXPECT_EQ(ExportComposition(Request("no folder\\a.std")), ExportResult::Nothing);
-    EXPECT_EQ(messages.Count(Text::CannotWriteFile), 1);
+    EXPECT_EQ(messages.Count(Text::OutputFolderMissing), 1) << "the cause, not a file name in use";
+    EXPECT_EQ(messages.Count(Text::CannotWriteFile), 0);
 }
 
 TEST_F(Export, RefusalsLeaveEverythingAsItWas) {
