@@ -110,21 +110,25 @@ class ExportTimeBase : win::Pinned {
 public:
     ExportTimeBase(const ImageFormatStruct& format, uint32_t writerFlags, bool movesPosition)
         : position_(movesPosition),
+          placedRate_(ProjectFrameRate()),
           rate_(VideoWritingFormats[CurrentQuality].Rate, format.Rate),
           scale_(VideoWritingFormats[CurrentQuality].Scale, format.Scale),
           fielded_(Fielded.exchange(writerFlags & FieldFlag::kFielded)),
           fieldOrder_(FieldOrder.exchange(writerFlags & FieldFlag::kEvenFirst)) {
+        if (ProjectFrameRate() != placedRate_) PlacementFrameRate = placedRate_;
         position_.Enter();
     }
 
     ~ExportTimeBase() {
+        PlacementFrameRate = 0;
         position_.Leave();
         Fielded = fielded_;
         FieldOrder = fieldOrder_;
     }
 
 private:
-    KeptPosition position_;  // first, so that it is back last
+    KeptPosition position_;    // first, so that it is back last
+    const double placedRate_;  // the project's, which its items keep
     const media::ScopedValue<int32_t> rate_;
     const media::ScopedValue<int32_t> scale_;
     const bool fielded_;

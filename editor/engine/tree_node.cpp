@@ -114,10 +114,15 @@ DeviceReader ReaderForDevices(const SourceStruct& source) {
     return {source.ReaderModule[q], source.Reader[q], source.ReaderDeviceID[q], source.ReaderDeviceIID[q]};
 }
 
-ItemList::Items LayersAt(const ItemList& candidates, const ItemList& list, int firstMs, int lastMs) {
+ItemList::Items LayersAt(const ItemList& candidates, const ItemList& list, int firstMs, int lastMs,
+                         const std::function<bool(const ItemStruct&)>& shows) {
     ItemList present;
     ItemsInRange(candidates, present, firstMs, lastMs);
     if (&candidates != &list) ItemListKeepCommon(list, present);
+    if (shows) {
+        for (ItemStruct* item : ItemsByStart(present))
+            if (!shows(*item)) ItemListRemove(present, item);
+    }
     ItemList tops;
     TopmostItems(present, tops);
     return ItemsByRow(tops);

@@ -1,6 +1,8 @@
 // The editor's side of a node tree, and the steps that its video and its audio builder share.
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +92,9 @@ struct DeviceReader {
 DeviceReader ReaderForDevices(const SourceStruct& source);
 
 // The items of `candidates` between the two times that `list` holds and that feed no other, lowest row first.
-ItemList::Items LayersAt(const ItemList& candidates, const ItemList& list, int firstMs, int lastMs);
+// With `shows`, only those of them that it takes.
+ItemList::Items LayersAt(const ItemList& candidates, const ItemList& list, int firstMs, int lastMs,
+                         const std::function<bool(const ItemStruct&)>& shows = nullptr);
 
 // The pre-rendered file's item that may stand in for the list's items between the two times, or null.
 ItemStruct* RenderedStandIn(const ItemList& list, int firstMs, int lastMs, Medium medium, unsigned flags);

@@ -64,7 +64,14 @@ public:
     }
 
     ItemList::Items Layers(const ItemList& candidates) const {
-        return LayersAt(candidates, list_, FramesToMs(start_), FramesToMs(end_ - 1));
+        if (PlacementFrameRate == 0)
+            return LayersAt(candidates, list_, FramesToMs(start_), FramesToMs(end_ - 1));
+        // At another rate than the items were placed at, the nearest frame to a cut may lie on either side of
+        // it: an item shows from the first frame that is not before its start, as the segments are cut.
+        const auto shows = [this](const ItemStruct& item) {
+            return FirstFrameOfEdge(item.Start) < end_ && FirstFrameOfEdge(item.End()) > start_;
+        };
+        return LayersAt(candidates, list_, FramesToMs(start_ - 1), FramesToMs(end_), shows);
     }
 
     // The layers over one another, without those that an opaque one hides.

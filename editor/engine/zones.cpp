@@ -38,8 +38,8 @@ std::vector<FrameRange> CutAtItemEdges(const ItemList& items, FrameRange range) 
     ItemsInRange(items, nearby, FramesToMs(range.start), FramesToMs(range.end));
     std::vector<int> ends{range.end};
     for (const ItemStruct* item : nearby) {
-        ends.push_back(MsToFrames(item->Start));
-        ends.push_back(MsToFrames(item->End()));
+        ends.push_back(FirstFrameOfEdge(item->Start));
+        ends.push_back(FirstFrameOfEdge(item->End()));
     }
     std::sort(ends.begin(), ends.end());
 

@@ -66,6 +66,13 @@ int MsToFrames(int ms) {
     return media::MsToFramesAtRate(ms, ProjectFrameRate());
 }
 
+int FirstFrameOfEdge(int ms) {
+    const double placed = PlacementFrameRate > 0 ? PlacementFrameRate.load() : ProjectFrameRate();
+    const int boundaryMs = media::FramesToMsAtRate(media::MsToFramesAtRate(ms, placed), placed);
+    const int nearest = MsToFrames(boundaryMs);
+    return FramesToMs(nearest) < boundaryMs ? nearest + 1 : nearest;
+}
+
 int FramesToMsAt(const ImageFormatStruct& format, int frames) {
     return media::FramesToMsAtRate(frames, FrameRateOf(format));
 }

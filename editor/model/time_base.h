@@ -2,6 +2,7 @@
 // Everything rounds halves away from zero unless it says otherwise, and is safe on any thread.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ double ProjectFrameRate();
 
 int FramesToMs(int frames);
 int MsToFrames(int ms);
+// While an export counts in its file's frames, the rate that the project's items were placed and trimmed at;
+// 0 otherwise.
+inline std::atomic<double> PlacementFrameRate = 0;
+
+// The first frame of an item that starts at `ms`, or the one after an item that ends there: the first frame
+// whose time is not before the placement frame boundary that the time stands for (a stored out point lies a
+// quarter frame before one). At the placement rate itself, the nearest frame.
+int FirstFrameOfEdge(int ms);
 int FramesToMsAt(const ImageFormatStruct& format, int frames);
 int MsToFramesAt(const ImageFormatStruct& format, int ms);
 

@@ -187,6 +187,38 @@ TEST_F(Export, AnotherSizeAndRateThanTheProjects) {
     EXPECT_EQ(MsToFrames(1000), 25);
 }
 
+// A 24 fps project written at 29.97: every frame shows the item under its time, whatever frame of its own the
+// engine picks for that time. The nearest frame to the first cut lies before it, to the second after it, and
+// the nearest to the end lies before that.
+TEST_F(Export, AtAnotherRateEveryFrameShowsTheItemUnderItsTime) {
+    SetProjectFormat(kWidth, kHeight, 24);
+    constexpr int kCuts[] = {0, 29, 31, 59};  // in the project's frames
+    std::vector<Pictures> clips;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = media::Format("%c.avi", 'a' + i);
+        clips.push_back(MakeClip(name, kCuts[i + 1] - kCuts[i], "-pix_fmt bgr24", 24));
+        Place(name, 0, kCuts[i], kCuts[i + 1] - kCuts[i]);
+    }
+    ExportRequest request = Request("ntsc.avi");
+    request.videoFormat.Rate = 30000;
+    request.videoFormat.Scale = 1001;
+    request.endMs = FramesToMs(59);
+    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
+
+    const Pictures out = test::DecodeFrames("ntsc.avi");
+    EXPECT_EQ(out.size(), 74u);  // 2.458 s
+    for (size_t frame = 0; frame < out.size(); ++frame) {
+        const double inProject = frame * 1001 / 30000.0 * 24;  // the project's frames
+        const int item = inProject < kCuts[1] ? 0 : inProject < kCuts[2] ? 1 : 2;
+        const Pictures& clip = clips[item];
+        const double at = inProject - kCuts[item];
+        const auto shows = [&](double source) {
+            return SamePicture(out[frame], clip[std::min(static_cast<size_t>(source), clip.size() - 1)]);
+        };
+        EXPECT_TRUE(shows(at) || shows(at + 0.5)) << "frame " << frame << " of clip " << item;
+    }
+}
+
 TEST_F(Export, MonoAndStereoOfTwoRatesMixWithoutAClick) {
     MakeTone("mono.wav", 440, 44100, 1);
     MakeTone("stereo.wav", 1000, 48000, 2);
