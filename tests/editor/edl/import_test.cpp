@@ -90,5 +90,27 @@ TEST_F(EdlImport, PicturesAndSoundOfAClipStayLinkedAlsoWhenThePicturesGoOnIntoAD
     }
 }
 
+// Two adjacent events of a 24 fps list, written at 29.97: each frame shows the event under its time. The
+// nearest frame to the cut lies before it, and the nearest to the end before that.
+TEST_F(EdlImport, AListExportedAtAnotherRateShowsEachEventUnderItsTime) {
+    SetProjectFormat(kWidth, kHeight, 24);
+    std::vector<Pictures> clips;
+    for (const char* name : {"a.avi", "b.avi"}) clips.push_back(MakeClip(name, 30, "-pix_fmt bgr24", 24));
+    ASSERT_TRUE(Import(
+        "FCM: NON-DROP FRAME\n"
+        "001 AX V C 00:00:00:00 00:00:01:05 01:00:00:00 01:00:01:05\n* FROM FILE: " +
+        Scratch("a.avi") + "\n002 AX V C 00:00:00:00 00:00:01:06 01:00:01:05 01:00:02:11\n* FROM FILE: " +
+        Scratch("b.avi") + "\n"));
+    ASSERT_EQ(VideoItems.size(), 2);
+    ExportRequest request = Request("ntsc.avi");
+    request.videoFormat.Rate = 30000;
+    request.videoFormat.Scale = 1001;
+    request.endMs = FramesToMs(59);
+    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
+    const Pictures out = test::DecodeFrames("ntsc.avi");
+    EXPECT_EQ(out.size(), 74u);
+    EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {0, 29, 59}, clips));
+}
+
 }  // namespace
 }  // namespace corvel

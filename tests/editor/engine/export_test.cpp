@@ -207,16 +207,7 @@ TEST_F(Export, AtAnotherRateEveryFrameShowsTheItemUnderItsTime) {
 
     const Pictures out = test::DecodeFrames("ntsc.avi");
     EXPECT_EQ(out.size(), 74u);  // 2.458 s
-    for (size_t frame = 0; frame < out.size(); ++frame) {
-        const double inProject = frame * 1001 / 30000.0 * 24;  // the project's frames
-        const int item = inProject < kCuts[1] ? 0 : inProject < kCuts[2] ? 1 : 2;
-        const Pictures& clip = clips[item];
-        const double at = inProject - kCuts[item];
-        const auto shows = [&](double source) {
-            return SamePicture(out[frame], clip[std::min(static_cast<size_t>(source), clip.size() - 1)]);
-        };
-        EXPECT_TRUE(shows(at) || shows(at + 0.5)) << "frame " << frame << " of clip " << item;
-    }
+    EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {std::begin(kCuts), std::end(kCuts)}, clips));
 }
 
 TEST_F(Export, MonoAndStereoOfTwoRatesMixWithoutAClick) {

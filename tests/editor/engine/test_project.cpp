@@ -181,4 +181,23 @@ testing::AssertionResult SamePictures(const Pictures& actual, const Pictures& ex
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ShowClipsUnderTheirTimes(const Pictures& written, double fps,
+                                                  const std::vector<int>& cuts,
+                                                  const std::vector<Pictures>& clips) {
+    for (size_t frame = 0; frame < written.size(); ++frame) {
+        const double inProject = frame / fps * ProjectFrameRate();
+        size_t item = 0;
+        while (item + 1 < clips.size() && inProject >= cuts[item + 1]) ++item;
+        const Pictures& clip = clips[item];
+        const double at = inProject - cuts[item];
+        const auto shows = [&](double source) {
+            return SamePicture(written[frame], clip[std::min(static_cast<size_t>(source), clip.size() - 1)]);
+        };
+        if (!shows(at) && !shows(at + 0.5)) {
+            return testing::AssertionFailure() << "frame " << frame << " does not show clip " << item;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 }  // namespace corvel

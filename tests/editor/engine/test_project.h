@@ -56,4 +56,10 @@ testing::AssertionResult SamePicture(const test::Picture& actual, const test::Pi
                                      int tolerance = 0);
 testing::AssertionResult SamePictures(const Pictures& actual, const Pictures& expected, int tolerance = 0);
 
+// Whether each frame written at `fps` shows the clip under its time, either the clip's frame under that time
+// or the nearest one: clip i runs from the project's frame cuts[i] to cuts[i + 1], from its own first frame.
+testing::AssertionResult ShowClipsUnderTheirTimes(const Pictures& written, double fps,
+                                                  const std::vector<int>& cuts,
+                                                  const std::vector<Pictures>& clips);
+
 }  // namespace corvel
