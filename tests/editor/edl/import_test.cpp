@@ -102,13 +102,8 @@ TEST_F(EdlImport, AListExportedAtAnotherRateShowsEachEventUnderItsTime) {
         Scratch("a.avi") + "\n002 AX V C 00:00:00:00 00:00:01:06 01:00:01:05 01:00:02:11\n* FROM FILE: " +
         Scratch("b.avi") + "\n"));
     ASSERT_EQ(VideoItems.size(), 2);
-    ExportRequest request = Request("ntsc.avi");
-    request.videoFormat.Rate = 30000;
-    request.videoFormat.Scale = 1001;
-    request.endMs = FramesToMs(59);
-    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
-    const Pictures out = test::DecodeFrames("ntsc.avi");
-    EXPECT_EQ(out.size(), 74u);
+    const Pictures out = ExportPicturesAt(30000, 1001, FramesToMs(59));
+    EXPECT_EQ(out.size(), 74u);  // 2.458 s
     EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {0, 29, 59}, clips));
 }
 

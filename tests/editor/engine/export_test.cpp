@@ -199,13 +199,7 @@ TEST_F(Export, AtAnotherRateEveryFrameShowsTheItemUnderItsTime) {
         clips.push_back(MakeClip(name, kCuts[i + 1] - kCuts[i], "-pix_fmt bgr24", 24));
         Place(name, 0, kCuts[i], kCuts[i + 1] - kCuts[i]);
     }
-    ExportRequest request = Request("ntsc.avi");
-    request.videoFormat.Rate = 30000;
-    request.videoFormat.Scale = 1001;
-    request.endMs = FramesToMs(59);
-    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
-
-    const Pictures out = test::DecodeFrames("ntsc.avi");
+    const Pictures out = ExportPicturesAt(30000, 1001, FramesToMs(59));
     EXPECT_EQ(out.size(), 74u);  // 2.458 s
     EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {std::begin(kCuts), std::end(kCuts)}, clips));
 }

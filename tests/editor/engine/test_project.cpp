@@ -133,6 +133,15 @@ ExportRequest ProjectTest::Request(const std::string& name) {
             .forUser = true};
 }
 
+Pictures ProjectTest::ExportPicturesAt(int rate, int scale, int endMs) {
+    ExportRequest request = Request("rate.avi");
+    request.videoFormat.Rate = rate;
+    request.videoFormat.Scale = scale;
+    request.endMs = endMs;
+    EXPECT_EQ(ExportComposition(request), ExportResult::Written);
+    return test::DecodeFrames("rate.avi");
+}
+
 Pictures ProjectTest::ExportPictures() {
     DeleteFileA("out.avi");
     EXPECT_EQ(ExportComposition(Request("out.avi")), ExportResult::Written);

@@ -41,6 +41,8 @@ protected:
     // and both through the studio's writer for any other.
     static ExportRequest Request(const std::string& name);
     static Pictures ExportPictures();
+    // Up to `endMs`, at another frame rate.
+    static Pictures ExportPicturesAt(int rate, int scale, int endMs);
     static std::vector<int16_t> ExportSound();
 
     // What the playback device shows at a frame.
