@@ -215,6 +215,8 @@ TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
     const std::string folder = test::Scratch("gone");
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, folder + "\\film.avi");
     editor.Key(VK_RETURN);
+    editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
+    editor.SaveScreenshot("export_folder_missing", editor.FrontDialog());
     const std::string shown = editor.AnswerMessage("does not exist");
     EXPECT_NE(shown.find(folder), std::string::npos) << shown;
     editor.AnswerMessage("Did NOT complete");

@@ -81,6 +81,8 @@ TEST_F(BoardExport, ATgaExportInTenBitColorSaysWhyItIsNotWritten) {
     const HWND dialog = ChooseBoardWriter('1');  // 10-bit YUV422
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("deep.tga"));
     editor.Key(VK_RETURN);
+    editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
+    editor.SaveScreenshot("board_tga_color_message", editor.FrontDialog());
     const std::string shown = editor.AnswerMessage("TGA files are written only in 8-bit color");
     EXPECT_NE(shown.find("8-bit BGR"), std::string::npos) << shown;
     editor.AnswerMessage("Did NOT complete");
