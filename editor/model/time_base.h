@@ -25,6 +25,9 @@ double ProjectFrameRate();
 
 int FramesToMs(int frames);
 int MsToFrames(int ms);
+int FramesToMsAt(const ImageFormatStruct& format, int frames);
+int MsToFramesAt(const ImageFormatStruct& format, int ms);
+
 // While an export counts in its file's frames, the rate that the project's items were placed and trimmed at;
 // 0 otherwise.
 inline std::atomic<double> PlacementFrameRate = 0;
@@ -33,8 +36,6 @@ inline std::atomic<double> PlacementFrameRate = 0;
 // whose time is not before the placement frame boundary that the time stands for (a stored out point lies a
 // quarter frame before one). At the placement rate itself, the nearest frame.
 int FirstFrameOfEdge(int ms);
-int FramesToMsAt(const ImageFormatStruct& format, int frames);
-int MsToFramesAt(const ImageFormatStruct& format, int ms);
 
 // The time of the nearest frame.
 int SnapToFrame(int ms);

@@ -1,3 +1,4 @@
+#include "callback/texts/board.h"
 #include "libs/media/mov_atoms.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
@@ -408,7 +409,10 @@ TEST(BoardTga, RefusesWhatTheBoardDoesNotWrite) {
         EXPECT_FALSE(ReadingFile(kBoard, name)) << name;
     EXPECT_TRUE(ReadingFile(kBoard, "whole.tga"));
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kRgb24, 1920, 720)));
+    // Of another colour mode the user learns the cause.
+    const Messages messages;
     EXPECT_FALSE(WritingFile(kBoard, "wrong.tga", BoardFormat(FormatId::kUyvy, 720, 486)));
+    EXPECT_EQ(messages.Count(Text::TgaOnlyEightBitColor), 1);
 }
 
 TEST(BoardYuv, OneRawFrameAFileNamedByItsSize) {
