@@ -96,6 +96,27 @@ TEST_F(Export, AnImageSequenceGoesOutAndComesBackAsAClip) {
     EXPECT_TRUE(SamePictures(ExportPictures(), expected));
 }
 
+// Written over a longer run of the same name, once the user agrees, the run comes back as it was written.
+TEST_F(Export, AnImageSequenceWrittenOverALongerOneComesBackAsWritten) {
+    const Pictures clip = MakeClip("a.avi", 6);
+    Place("a.avi", 0, 0, 6);
+    for (int number = 0; number < 9; ++number)
+        test::WriteBytes(media::Format("shot%d.tga", number), media::Bytes{1});
+    ExportRequest request = Request("shot0.avi");
+    request.writerId = "68F82791-1588-11d1-8AE9-00A0C91D299F";
+    request.path = test::Scratch("shot0.tga");
+    request.videoFormat = MakeImageFormat(FormatId::kRgba, clip[0].width, clip[0].height);
+    request.endMs = FramesToMs(6);
+    {
+        const test::Messages messages(IDYES);
+        ASSERT_EQ(ExportComposition(request), ExportResult::Written);
+        EXPECT_EQ(messages.Count(Text::OverwriteFile), 1);
+    }
+    EXPECT_EQ(win::ListFiles("shot*.tga").size(), 6u);
+    EXPECT_TRUE(SamePictures(test::DecodeFrames("shot%d.tga"), clip));
+    EXPECT_EQ(Place("shot0.tga", 0, 6, 6)->MaterialLength, FramesToMs(6));
+}
+
 TEST_F(Export, SpeedAndFrameRateChooseTheSourceFrames) {
     const Pictures clip = MakeClip("a.avi", 30);
     const Pictures fifty = MakeClip("fifty.avi", 20, "-pix_fmt bgr24", 50);
