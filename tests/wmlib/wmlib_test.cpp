@@ -617,24 +617,50 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
 }
 
-// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames.
-TEST(DirectShowReader, TakesTheFrameRateThatAnAviFileStates) {
+int FfmpegFrameCount(const std::string& name) {
+    return std::stoi(test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                 "stream=nb_read_frames -of default=nw=1:nk=1 " +
+                                 name));
+}
+
+// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames. Each
+// stream has a length of its own, which the counts of frames and samples follow to their last.
+TEST(DirectShowReader, TakesTheFrameRateAndLengthsThatAnAviFileStates) {
     test::Ffmpeg(
         "-f lavfi -i testsrc=rate=25 -f lavfi -i sine=sample_rate=48000 -t 0.4 -target pal-dv clip.dv");
     test::WriteType1Avi("clip.dv", "type1.avi");
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -frames:v 10 -target ntsc-dv "
-        "-f avi type2.avi");
-    for (const auto& [name, framesPerSecond] :
-         {std::pair{"type1.avi", 25.0}, {"type2.avi", 30000 / 1001.0}}) {
-        SCOPED_TRACE(name);
-        WMLibReader reader(name);
+    const std::string ntsc = "-f lavfi -i testsrc=size=720x480:rate=30000/1001";
+    const std::string dv = " -c:v dvvideo -pix_fmt yuv411p -c:a pcm_s16le -ac 2 ";
+    test::Ffmpeg(ntsc + ":duration=0.6 -f lavfi -i sine=sample_rate=48000:duration=1" + dv + "sound.avi");
+    test::Ffmpeg(ntsc + " -frames:v 59" + dv + "silent.avi");
+    const struct {
+        const char* name;
+        double framesPerSecond;
+        bool sound;
+    } cases[] = {
+        {"type1.avi", 25.0, true},
+        // 18 frames and a second of sound.
+        {"sound.avi", 30000 / 1001.0, true},
+        // 59 frames of 1001 / 30000 s last 1.96863333 s.
+        {"silent.avi", 30000 / 1001.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WMLibReader reader(c.name);
         ASSERT_FALSE(reader.Error());
         const WMLib_FileInfo& info = reader.GetInfo();
         ASSERT_TRUE(info.m_Video);
-        ASSERT_TRUE(info.m_Audio);
+        ASSERT_EQ(info.m_Audio, c.sound);
         ASSERT_NE(info.m_Scale, 0u);
-        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, framesPerSecond, 1e-3);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, c.framesPerSecond, 1e-3);
+        const int frames = FfmpegFrameCount(c.name);
+        EXPECT_EQ(info.GetNoFrames(info.m_Rate, info.m_Scale), unsigned(frames));
+        unsigned char* last = reader.LoadVideoFrame(frames - 1, info.m_Rate, info.m_Scale);
+        EXPECT_NE(last, nullptr);
+        reader.ReleaseVideoFrame(last);
+        if (c.sound) {
+            EXPECT_EQ(info.m_NoSamples, test::DecodeSamples(c.name).size() / 2);
+        }
     }
 }
 
