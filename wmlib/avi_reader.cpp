@@ -102,7 +102,6 @@ struct AVIReaderState {
     void Stop();
     bool AllocateVideoBuffers();
     const uint8_t* ReadFrame(uint32_t frame);
-    void FillBlack(uint8_t* from, size_t count, size_t offset) const;
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
@@ -173,7 +172,7 @@ bool AVIReaderState::ChooseOutputFormat() {
 
 bool AVIReaderState::AllocateVideoBuffers() {
     if (frameBytes > kMostFrameBytes) return false;
-    // Raw frames are delivered in place, so their room holds a whole frame however short the chunk.
+    // Raw frames are delivered in place, so their room holds a whole frame.
     const size_t frame = static_cast<size_t>(frameBytes);
     if (!raw)
         raw = AlignedBlock(
@@ -248,24 +247,15 @@ const uint8_t* AVIReaderState::ReadFrame(uint32_t frame) {
     if (!chunk) return nullptr;
     size_t got = 0;
     rawData = parse->File().ReadInto(chunk->position, chunk->size, raw, got);
-    rawFrame = rawData ? frame : -1;
+    // Chunks of less than a whole frame are dropped when the file is opened; one that the file no longer
+    // holds whole is no frame either.
     if (rawData && !compressed && got < frameBytes) {
-        DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes, the rest is black",
-                    frame, static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
-        uint8_t* const held = raw.Data() + (rawData - raw.Data());
-        FillBlack(held + got, static_cast<size_t>(frameBytes) - got, got);
+        DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes", frame,
+                    static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
+        rawData = nullptr;
     }
+    rawFrame = rawData ? frame : -1;
     return rawData;
-}
-
-// `offset` is where `from` lies in the frame, which places the luma bytes of Y'CbCr.
-void AVIReaderState::FillBlack(uint8_t* from, size_t count, size_t offset) const {
-    if (info->m_PixelFormat != WMLib_Uyvy && info->m_PixelFormat != WMLib_Yuy2) {
-        std::memset(from, 0, count);
-        return;
-    }
-    const size_t luma = info->m_PixelFormat == WMLib_Yuy2 ? 0 : 1;
-    for (size_t i = 0; i < count; ++i) from[i] = (offset + i) % 2 == luma ? 16 : 128;
 }
 
 bool AVIReaderState::Decode(const uint8_t* data, uint32_t size, DWORD flags) {
@@ -392,17 +382,27 @@ media::ByteSpan AVIReaderState::ReadDvFrame(uint32_t frame, uint32_t framesWante
 bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
     const double rate = parse->AudioFormat().samplesPerSecond;
     const double fps = parse->FramesPerSecond();
+    // Where a frame's sound starts when sample numbers are taken to run evenly through the frames.
+    const auto frameStart = [&](uint32_t frame) { return static_cast<uint32_t>(rate / fps * frame); };
     uint32_t frame = 0, position = 0;
     if (haveContinuation && first != 0 && first == previousFirst + previousCount) {
         frame = dvFrame;
         position = dvPosition;
     } else {
         frame = static_cast<uint32_t>(first / rate * fps);
-        position = first - static_cast<uint32_t>(rate / fps * frame);
+        position = first - frameStart(frame);
     }
     const double framesPerSample = fps / rate;
     uint32_t done = 0;
     while (done < count && frame < parse->TotalFrames()) {
+        if (dvDecodedFrame != frame && parse->IsEmptyVideoChunk(frame)) {
+            // A lost frame's sound is silence of a frame's length, so that the sound after it keeps its
+            // place.
+            dvDecodedCount = std::min<uint32_t>(frameStart(frame + 1) - frameStart(frame),
+                                                static_cast<uint32_t>(dvDecoded.size() / 2));
+            std::fill_n(dvDecoded.begin(), size_t{dvDecodedCount} * 2, int16_t{0});
+            dvDecodedFrame = frame;
+        }
         if (dvDecodedFrame != frame) {
             const double framesLeft = (double(position) + (count - done)) * framesPerSample + 1;
             const uint32_t framesWanted =
@@ -472,6 +472,7 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         info->m_VideoDuration =
             static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
         if (!s.ChooseOutputFormat()) return;
+        if (!s.compressed) s.parse->DropShortVideoChunks(s.frameBytes);
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
         const int height = info->m_Height;
         info->m_StandardHeight = height == 486 || height == 480 || height == 576;

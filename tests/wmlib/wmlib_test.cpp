@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -173,48 +174,65 @@ size_t ReadableFrom(const void* data) {
                                static_cast<const uint8_t*>(data));
 }
 
-// A client takes a frame's size from the format: a chunk that holds less is delivered whole, black behind it.
-TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
-    enum Damage { kTaller, kDeeper, kShortChunk };
+// A client takes a frame's size from the format. A chunk that holds less is a dropped frame, which shows the
+// frame before it; none of its bytes are delivered as a picture.
+TEST(AviReader, DropsAFrameWhoseChunkHoldsLessThanTheFormatStates) {
+    enum Damage { kTaller, kDeeper, kShortChunk, kSoundChunk };
+    constexpr int kNone = -1;
     const struct {
         const char* pixelFormat;
         Damage damage;
         int height, bits;
-        Bytes black;
+        std::vector<int> shown;  // for each frame, the stored frame that it shows
     } cases[] = {
-        {"bgr24", kTaller, 96, 24, {0}},
-        {"bgr24", kDeeper, 48, 32, {0}},
-        {"bgr24", kShortChunk, 48, 24, {0}},
-        {"yuyv422", kTaller, 96, 16, {16, 128}},
-        {"uyvy422", kShortChunk, 48, 16, {128, 16}},
+        {"bgr24", kTaller, 96, 24, {kNone, kNone, kNone}},
+        {"bgr24", kDeeper, 48, 32, {kNone, kNone, kNone}},
+        {"bgr24", kShortChunk, 48, 24, {0, 0, 2}},
+        {"yuyv422", kTaller, 96, 16, {kNone, kNone, kNone}},
+        {"uyvy422", kShortChunk, 48, 16, {0, 0, 2}},
+        // Both the chunk and its entry name the picture stream.
+        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 1, 2}},
     };
     for (const auto& c : cases) {
-        const char* const damages[] = {"taller", "deeper", "short chunk"};
+        const char* const damages[] = {"taller", "deeper", "short chunk", "sound chunk as a picture"};
         SCOPED_TRACE(std::string(c.pixelFormat) + ", " + damages[c.damage]);
-        test::Ffmpeg(
-            std::string("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt ") +
-            c.pixelFormat + " clip.avi");
+        const char* const sound = "-f lavfi -i sine=sample_rate=48000:duration=0.12 -ac 2 -c:a pcm_s16le ";
+        test::Ffmpeg(std::string("-f lavfi -i testsrc=size=64x48:rate=25:duration=0.12 ") +
+                     (c.damage == kSoundChunk ? sound : "") + "-c:v rawvideo -pix_fmt " + c.pixelFormat +
+                     " clip.avi");
         const Bytes frames = RawFrames("clip.avi", c.pixelFormat);
         const size_t stored = frames.size() / 3;
         Bytes bytes = test::ReadBytes("clip.avi");
         // As from a writer that suggests no buffer size, so that room is not found there.
         test::SetWord(bytes, test::Find(bytes, "avih") + 8 + 28, 0);
         const size_t format = test::Find(bytes, "strf") + 8;
-        size_t held[] = {stored, stored, stored};
+        const size_t movie = test::Find(bytes, "movi");
+        const auto entryOf = [&](size_t chunk) {
+            for (size_t at = test::Find(bytes, "idx1") + 8; at + 16 <= bytes.size(); at += 16) {
+                if (test::WordAt(bytes, at + 8) == chunk - movie) return at;
+            }
+            return bytes.size();
+        };
+        const size_t frame1 = test::Find(bytes, "00dc", test::Find(bytes, "00dc", movie) + 1);
         if (c.damage == kTaller) {
             test::SetWord(bytes, format + 8, test::WordAt(bytes, format + 8) * 2);
         } else if (c.damage == kDeeper) {
             bytes[format + 14] = 32;
-        } else {
+        } else if (c.damage == kShortChunk) {
             // Frame 1's chunk and its index entry both state half its size.
-            held[1] = stored / 2;
-            const size_t chunk =
-                test::Find(bytes, "00dc", test::Find(bytes, "00dc", test::Find(bytes, "movi")) + 1);
-            const size_t entry = test::Find(bytes, "00dc", test::Find(bytes, "idx1")) + 16;
-            ASSERT_EQ(test::WordAt(bytes, chunk + 4), stored);
+            const size_t entry = entryOf(frame1);
+            ASSERT_EQ(test::WordAt(bytes, frame1 + 4), stored);
             ASSERT_EQ(test::WordAt(bytes, entry + 12), stored);
-            test::SetWord(bytes, chunk + 4, static_cast<uint32_t>(held[1]));
-            test::SetWord(bytes, entry + 12, static_cast<uint32_t>(held[1]));
+            test::SetWord(bytes, frame1 + 4, static_cast<uint32_t>(stored / 2));
+            test::SetWord(bytes, entry + 12, static_cast<uint32_t>(stored / 2));
+        } else {
+            const size_t sound = test::Find(bytes, "01wb", frame1);
+            ASSERT_LT(sound, test::Find(bytes, "00dc", frame1 + 1));
+            ASSERT_LT(test::WordAt(bytes, sound + 4), stored);
+            const size_t entry = entryOf(sound);
+            ASSERT_LT(entry, bytes.size());
+            std::memcpy(&bytes[sound], "00dc", 4);
+            std::memcpy(&bytes[entry], "00dc", 4);
         }
         test::WriteBytes("damaged.avi", bytes);
 
@@ -223,15 +241,20 @@ TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
         ASSERT_TRUE(reader.GetIsValidAVIFile());
         ASSERT_EQ(info.m_Width, 64);
         ASSERT_EQ(info.m_Height, c.height);
+        ASSERT_EQ(info.m_NoFrames, c.shown.size());
         const size_t frameBytes = size_t(64 * c.bits / 8) * c.height;
-        for (const int frame : {1, 0, 2}) {
+        for (const int frame : {1, 0, 2, 3}) {
+            if (frame >= int(c.shown.size())) continue;
             unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+            const int shown = c.shown[frame];
+            if (shown == kNone) {
+                EXPECT_EQ(data, nullptr) << frame;
+                reader.ReleaseVideoFrame(data);
+                continue;
+            }
             ASSERT_NE(data, nullptr) << frame;
             ASSERT_GE(ReadableFrom(data), frameBytes) << frame;
-            EXPECT_TRUE(std::equal(data, data + held[frame], frames.begin() + frame * stored)) << frame;
-            for (size_t i = held[frame]; i < frameBytes; ++i) {
-                ASSERT_EQ(data[i], c.black[i % c.black.size()]) << frame << " at " << i;
-            }
+            EXPECT_TRUE(std::equal(data, data + stored, frames.begin() + shown * stored)) << frame;
             reader.ReleaseVideoFrame(data);
         }
     }
@@ -420,19 +443,48 @@ TEST(AviReader, DecodesTheSoundInsideDvFrames) {
         EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + first * 2)) << first;
     }
 
-    // A frame whose chunk states 16 bytes too many costs no sound.
-    Bytes bytes = test::ReadBytes("type1.avi");
-    size_t chunk = test::Find(bytes, "movi");
-    for (int i = 0; i < 3; ++i) chunk = test::Find(bytes, "00__", chunk + 1);
-    test::SetWord(bytes, chunk + 4, test::WordAt(bytes, chunk + 4) + 16);
-    test::WriteBytes("damaged.avi", bytes);
-    WMLib_FileInfo damagedInfo;
-    AVIReader damaged("damaged.avi", &damagedInfo, true, false);
-    ASSERT_TRUE(damaged.GetIsValidAVIFile());
-    ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
-    std::fill(got.begin(), got.end(), 1);
-    ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
+    // A frame whose chunk states 16 bytes too many costs no sound; a frame that is lost costs its own sound,
+    // which is silence, and no other.
+    const Bytes whole = test::ReadBytes("type1.avi");
+    const size_t movie = test::Find(whole, "movi");
+    size_t chunk = movie;
+    for (int i = 0; i < 3; ++i) chunk = test::Find(whole, "00__", chunk + 1);
+    size_t entry = test::Find(whole, "idx1") + 8;
+    while (test::WordAt(whole, entry + 8) != chunk - movie) entry += 16;
+    const auto sized = [&](uint32_t chunkSize, uint32_t entrySize) {
+        Bytes bytes = whole;
+        test::SetWord(bytes, chunk + 4, chunkSize);
+        test::SetWord(bytes, entry + 12, entrySize);
+        return bytes;
+    };
+    const uint32_t frameSize = test::WordAt(whole, chunk + 4);
+    const std::vector<int16_t> kept(expected.begin(), expected.begin() + kSamples * 2);
+    std::vector<int16_t> lost = kept;
+    std::fill_n(lost.begin() + 2 * 1920 * 2, 2 * 1920, int16_t{0});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const std::vector<int16_t>& sound;
+    } cases[] = {
+        {"a chunk 16 bytes too long", sized(frameSize + 16, frameSize), kept},
+        {"a chunk of 1,000 bytes", sized(1000, 1000), lost},
+        {"a frame that its writer dropped", sized(0, 0), lost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes("damaged.avi", c.bytes);
+        WMLib_FileInfo damagedInfo;
+        AVIReader damaged("damaged.avi", &damagedInfo, true, false);
+        ASSERT_TRUE(damaged.GetIsValidAVIFile());
+        ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
+        std::fill(got.begin(), got.end(), 1);
+        ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
+        EXPECT_EQ(got, c.sound);
+        // Into the frame and out of it again.
+        std::vector<int16_t> jump(2 * 2000, 1);
+        ASSERT_TRUE(damaged.LoadAudioSamples(jump.data(), 1920 * 2 + 7, 2000));
+        EXPECT_TRUE(std::equal(jump.begin(), jump.end(), c.sound.begin() + (1920 * 2 + 7) * 2));
+    }
 }
 
 TEST(DvAudio, ExpandsTwelveBitCodes) {
@@ -618,9 +670,10 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
 }
 
 int FfmpegFrameCount(const std::string& name) {
-    return std::stoi(test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                 "stream=nb_read_frames -of default=nw=1:nk=1 " +
-                                 name));
+    return std::stoi(
+        test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                    "stream=nb_read_frames -of default=nw=1:nk=1 " +
+                    name));
 }
 
 // Where DV carries sound, the decoder states its field rate; the file's own header gives the frames. Each
