@@ -43,12 +43,20 @@ constexpr uint32_t kDvFramesPerRead = 25;
 // Chunks further apart than this are not read in one go.
 constexpr uint64_t kMostDvGap = 64 << 10;
 
-// Rows of whole 32-bit words. A damaged format's size saturates rather than wrapping round to a small one.
-uint64_t ImageSize(int width, int height, int bits) {
-    const uint64_t row =
-        (static_cast<uint64_t>(std::abs(int64_t{width})) * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+// A row of whole words of `alignBits`: 32 in a bitmap, 8 where a writer leaves out the padding.
+uint64_t RowBytes(int width, int bits, unsigned alignBits = 32) {
+    return (static_cast<uint64_t>(std::abs(int64_t{width})) * static_cast<uint32_t>(bits) + alignBits - 1) /
+           alignBits * (alignBits / 8);
+}
+
+// A damaged format's size saturates rather than wrapping round to a small one.
+uint64_t ImageSize(int height, uint64_t rowBytes) {
     const auto rows = static_cast<uint64_t>(std::abs(int64_t{height}));
-    return rows != 0 && row > UINT64_MAX / rows ? UINT64_MAX : row * rows;
+    return rows != 0 && rowBytes > UINT64_MAX / rows ? UINT64_MAX : rowBytes * rows;
+}
+
+uint64_t ImageSize(int width, int height, int bits) {
+    return ImageSize(height, RowBytes(width, bits));
 }
 
 // Larger frames come only from a damaged format, and would not fit a 32-bit process anyway.
@@ -76,6 +84,9 @@ struct AVIReaderState {
     bool compressed = false;
     // What a client takes a delivered frame to hold, from its width, height and pixel format.
     uint64_t frameBytes = 0;
+    // Uncompressed: the frame with its rows stored without their padding, as some writers store them.
+    uint64_t tightFrameBytes = 0;
+    size_t rowBytes = 0, tightRowBytes = 0;
     media::Bytes sourceFormat, outputFormat;  // BITMAPINFOHEADERs with room behind them
     uint32_t handler = 0;
     Decompressor decompressor;
@@ -96,12 +107,14 @@ struct AVIReaderState {
     bool haveContinuation = false;
 
     bool ChooseOutputFormat();
+    void SetRawFrame(const BITMAPINFOHEADER& format, int bits);
     bool OpenDecompressor();
     void CloseVideo();
     bool Start();
     void Stop();
     bool AllocateVideoBuffers();
     const uint8_t* ReadFrame(uint32_t frame);
+    void PadRows(uint8_t* frame) const;
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
@@ -124,7 +137,7 @@ bool AVIReaderState::ChooseOutputFormat() {
             source->biCompression = BI_RGB;
             info->m_BottomUp = false;
             info->m_PixelFormat = yuv.pixelFormat;
-            frameBytes = ImageSize(source->biWidth, source->biHeight, 16);
+            SetRawFrame(*source, 16);
             return true;
         }
     }
@@ -133,7 +146,7 @@ bool AVIReaderState::ChooseOutputFormat() {
         info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
                               : source->biBitCount == 32 ? WMLib_Rgb32
                                                          : 0;
-        frameBytes = ImageSize(source->biWidth, source->biHeight, source->biBitCount);
+        SetRawFrame(*source, source->biBitCount);
         return info->m_PixelFormat != 0;
     }
     compressed = true;
@@ -168,6 +181,17 @@ bool AVIReaderState::ChooseOutputFormat() {
     }
     decompressor.Reset();
     return found;
+}
+
+void AVIReaderState::SetRawFrame(const BITMAPINFOHEADER& format, int bits) {
+    const uint64_t row = RowBytes(format.biWidth, bits), tightRow = RowBytes(format.biWidth, bits, 8);
+    frameBytes = ImageSize(format.biHeight, row);
+    tightFrameBytes = ImageSize(format.biHeight, tightRow);
+    // Frames beyond that are not read.
+    if (frameBytes <= kMostFrameBytes) {
+        rowBytes = static_cast<size_t>(row);
+        tightRowBytes = static_cast<size_t>(tightRow);
+    }
 }
 
 bool AVIReaderState::AllocateVideoBuffers() {
@@ -249,13 +273,24 @@ const uint8_t* AVIReaderState::ReadFrame(uint32_t frame) {
     rawData = parse->File().ReadInto(chunk->position, chunk->size, raw, got);
     // Chunks of less than a whole frame are dropped when the file is opened; one that the file no longer
     // holds whole is no frame either.
-    if (rawData && !compressed && got < frameBytes) {
+    if (rawData && !compressed && got < tightFrameBytes) {
         DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes", frame,
                     static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
         rawData = nullptr;
+    } else if (rawData && !compressed && got < frameBytes) {
+        PadRows(raw.Data() + (rawData - raw.Data()));
     }
     rawFrame = rawData ? frame : -1;
     return rawData;
+}
+
+// Moves rows stored without their padding to their places in the bitmap, the last row first, since each
+// moves up.
+void AVIReaderState::PadRows(uint8_t* frame) const {
+    for (size_t row = static_cast<size_t>(frameBytes / rowBytes); row-- > 0;) {
+        std::memmove(frame + row * rowBytes, frame + row * tightRowBytes, tightRowBytes);
+        std::memset(frame + row * rowBytes + tightRowBytes, 0, rowBytes - tightRowBytes);
+    }
 }
 
 bool AVIReaderState::Decode(const uint8_t* data, uint32_t size, DWORD flags) {
@@ -472,7 +507,7 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         info->m_VideoDuration =
             static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
         if (!s.ChooseOutputFormat()) return;
-        if (!s.compressed) s.parse->DropShortVideoChunks(s.frameBytes);
+        if (!s.compressed) s.parse->DropShortVideoChunks(s.tightFrameBytes);
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
         const int height = info->m_Height;
         info->m_StandardHeight = height == 486 || height == 480 || height == 576;

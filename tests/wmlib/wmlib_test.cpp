@@ -11,6 +11,7 @@
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
 #include "tests/support/writers.h"
+#include "tests/wmlib/avi_clip.h"
 #include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
@@ -257,6 +258,47 @@ TEST(AviReader, DropsAFrameWhoseChunkHoldsLessThanTheFormatStates) {
             EXPECT_TRUE(std::equal(data, data + stored, frames.begin() + shown * stored)) << frame;
             reader.ReleaseVideoFrame(data);
         }
+    }
+}
+
+// Some writers leave out the padding of each row to whole 32-bit words; only the chunk's size tells.
+TEST(AviReader, ReadsRowsStoredWithoutTheirPadding) {
+    constexpr int kWidth = 18, kHeight = 6;
+    constexpr size_t kRow = kWidth * 3, kPaddedRow = 56;
+    std::vector<Bytes> pictures;  // each frame's pixels, row after row
+    for (int frame = 0; frame < 3; ++frame) {
+        Bytes& pixels = pictures.emplace_back(kRow * kHeight);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + frame * 50);
+    }
+    const auto padded = [&](const Bytes& pixels) {
+        Bytes rows;
+        for (int y = 0; y < kHeight; ++y) {
+            rows.insert(rows.end(), pixels.begin() + y * kRow, pixels.begin() + (y + 1) * kRow);
+            rows.resize(rows.size() + kPaddedRow - kRow, 0);
+        }
+        return rows;
+    };
+    test::VideoAvi movie{
+        .stream = {.type = media::avi::kVideoStream, .scale = 1, .rate = 25},
+        .format = media::StoreBitmapFormat({.width = kWidth, .height = kHeight, .bitCount = 24}),
+        .width = kWidth,
+        .height = kHeight,
+        .chunkCode = media::FourCc("00db"),
+        // Padded, tight, and short of a whole frame.
+        .chunks = {padded(pictures[0]), pictures[1], Bytes(pictures[2].begin(), pictures[2].end() - 1)},
+    };
+    test::WriteVideoAvi("tight.avi", std::move(movie));
+
+    WMLib_FileInfo info;
+    AVIReader reader("tight.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_EQ(info.m_PixelFormat, WMLib_Rgb24);
+    ASSERT_EQ(info.m_NoFrames, 3u);
+    for (const auto& [frame, shown] : {std::pair{1, 1}, {0, 0}, {2, 1}}) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(data, nullptr) << frame;
+        EXPECT_EQ(padded(pictures[shown]), Bytes(data, data + kPaddedRow * kHeight)) << frame;
+        reader.ReleaseVideoFrame(data);
     }
 }
 
