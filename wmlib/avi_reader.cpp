@@ -15,6 +15,7 @@
 #include "libs/win/sync.h"
 #include "wmlib/acm_tools.h"
 #include "wmlib/avi_handle.h"
+#include "wmlib/duration.h"
 #include "wmlib/include/wmlib.h"
 #include "wmlib/path_lock.h"
 
@@ -504,8 +505,9 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         info->m_NoFrames = s.parse->TotalFrames();
         info->m_Rate = static_cast<uint32_t>(s.parse->Rate());
         info->m_Scale = static_cast<uint32_t>(s.parse->Scale());
-        info->m_VideoDuration =
-            static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
+        info->m_VideoDuration = wmlib::ToWholeFrames(
+            static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7), info->m_Rate,
+            info->m_Scale);
         if (!s.ChooseOutputFormat()) return;
         if (!s.compressed) s.parse->DropShortVideoChunks(s.tightFrameBytes);
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;

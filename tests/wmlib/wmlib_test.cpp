@@ -24,6 +24,13 @@ Bytes RawFrames(const std::string& input, const std::string& pixelFormat) {
     return test::ReadBytes("frames.raw");
 }
 
+int FfmpegFrameCount(const std::string& name) {
+    return std::stoi(
+        test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                    "stream=nb_read_frames -of default=nw=1:nk=1 " +
+                    name));
+}
+
 // A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo.
 void MakeYuy2Clip(const std::string& name, int frames) {
     test::Ffmpeg(
@@ -99,6 +106,21 @@ TEST(AviReader, DeliversYuy2FramesAndPcmAsFfmpegDecodesThem) {
     reader.ReleaseVideoFrame(data);
     std::vector<int16_t> few(200);
     EXPECT_FALSE(reader.LoadAudioSamples(few.data(), info.m_NoSamples - 50, 100));
+}
+
+// A frame count taken from the duration at the file's own rate is the file's.
+TEST(AviReader, StatesADurationOfAllItsFrames) {
+    for (const char* rate : {"25", "30000/1001", "24000/1001"}) {
+        SCOPED_TRACE(rate);
+        test::Ffmpeg(std::string("-f lavfi -i testsrc=size=64x48:rate=") + rate +
+                     " -frames:v 59 -c:v rawvideo -pix_fmt yuyv422 clip.avi");
+        WMLib_FileInfo info;
+        AVIReader reader("clip.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        const int frames = FfmpegFrameCount("clip.avi");
+        EXPECT_EQ(info.m_NoFrames, unsigned(frames));
+        EXPECT_EQ(info.GetNoFrames(info.m_Rate, info.m_Scale), unsigned(frames));
+    }
 }
 
 TEST(AviReader, ReadsAWaveFileByteForByte) {
@@ -709,13 +731,6 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     std::vector<int16_t> tail(2000, 1);
     ASSERT_TRUE(reader.LoadAudioSamples(tail.data(), info.m_NoSamples + 10'000, 2000));
     EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
-}
-
-int FfmpegFrameCount(const std::string& name) {
-    return std::stoi(
-        test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                    "stream=nb_read_frames -of default=nw=1:nk=1 " +
-                    name));
 }
 
 // Where DV carries sound, the decoder states its field rate; the file's own header gives the frames. Each
