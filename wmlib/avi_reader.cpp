@@ -316,7 +316,11 @@ unsigned char* AVIReaderState::LoadFrame(int64_t wanted, bool singleFrame) {
         while (key > 0 && !parse->IsKeyFrame(static_cast<uint32_t>(key))) --key;
         int64_t from = lastDecoded >= key && lastDecoded < frame ? lastDecoded + 1 : key;
         for (int64_t n = from; n < frame; ++n) {
-            if (parse->IsEmptyVideoChunk(static_cast<uint32_t>(n))) continue;
+            if (parse->IsEmptyVideoChunk(static_cast<uint32_t>(n))) {
+                // A dropped frame shows the one before it, and so does the next dropped frame.
+                if (lastDecoded == n - 1) lastDecoded = n;
+                continue;
+            }
             const auto chunk = parse->VideoChunk(static_cast<uint32_t>(n));
             const uint8_t* data = ReadFrame(static_cast<uint32_t>(n));
             if (!data || !Decode(data, chunk->size, n == key ? 0 : ICDECOMPRESS_NOTKEYFRAME)) {

@@ -395,6 +395,47 @@ TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
     EXPECT_NE(sequential[0], sequential[5]);
 }
 
+// Frames that a writer dropped (chunks of size 0) show the last frame that it kept, in any order of reading.
+TEST(AviReader, ShowsTheFrameBeforeARunOfDroppedFrames) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 8 -c:v msvideo1 -g 4 coded.avi");
+    Bytes bytes = test::ReadBytes("coded.avi");
+    const size_t movie = test::Find(bytes, "movi");
+    size_t chunk = movie;
+    for (int frame = 0; frame < 7; ++frame) {
+        chunk = test::Find(bytes, "00dc", chunk + 1);
+        if (frame < 5) continue;
+        // The chunk is emptied, and what it held becomes a chunk to skip.
+        const uint32_t size = (test::WordAt(bytes, chunk + 4) + 1) & ~1u;
+        ASSERT_GE(size, 8u);
+        size_t entry = test::Find(bytes, "idx1") + 8;
+        while (test::WordAt(bytes, entry + 8) != chunk - movie) entry += 16;
+        test::SetWord(bytes, entry + 12, 0);
+        test::SetWord(bytes, chunk + 4, 0);
+        std::memcpy(&bytes[chunk + 8], "JUNK", 4);
+        test::SetWord(bytes, chunk + 12, size - 8);
+    }
+    test::WriteBytes("dropped.avi", bytes);
+
+    WMLib_FileInfo info, droppedInfo;
+    AVIReader reader("coded.avi", &info);
+    AVIReader dropped("dropped.avi", &droppedInfo);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_TRUE(dropped.GetIsValidAVIFile());
+    ASSERT_EQ(droppedInfo.m_NoFrames, 8u);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    unsigned char* kept = reader.LoadVideoFrame(4, 25, 1, true);
+    ASSERT_NE(kept, nullptr);
+    const Bytes four(kept, kept + frameBytes);
+    reader.ReleaseVideoFrame(kept);
+    for (const int frame : {6, 5, 6, 4, 6}) {
+        unsigned char* data = dropped.LoadVideoFrame(frame, 25, 1, true);
+        ASSERT_NE(data, nullptr) << frame;
+        EXPECT_TRUE(std::equal(data, data + frameBytes, four.begin())) << frame;
+        dropped.ReleaseVideoFrame(data);
+    }
+}
+
 TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
     test::Ffmpeg(
         "-f lavfi -i testsrc=size=32x16:rate=25 -f lavfi -i sine=frequency=300:sample_rate=22050 "
