@@ -300,6 +300,8 @@ bool GetSelectedEditPair(const ItemStruct* item, ItemStruct** earlier, ItemStruc
                          [&](const ItemStruct* selected) { return selected->Track == item->Track; });
     if (pair.size() != 2 || std::ranges::count(pair, item) == 0) return false;
     if (pair[1]->Start < pair[0]->Start) std::swap(pair[0], pair[1]);
+    // Two items apart have no edit point between them.
+    if (SnapToFrame(pair[0]->End()) != SnapToFrame(pair[1]->Start)) return false;
     *earlier = pair[0];
     *later = pair[1];
     return true;
