@@ -162,6 +162,21 @@ TEST_F(Edits, RowsAreAddedAndCompactedWhereThereIsRoom) {
     CompactRow(top);
     CompactRow(top);
     EXPECT_EQ(rows(), (std::vector{0, 1, 1}));
+    CompactRow(top);
+    EXPECT_EQ(rows(), (std::vector{0, 1, 0}));
+
+    // Once nothing can move, the command adds no step that an undo would spend on nothing.
+    const auto history = [] {
+        std::vector<std::string> texts;
+        for (const UndoMenuEntry& entry : UndoMenuEntries()) texts.push_back(entry.text);
+        return texts;
+    };
+    const auto before = history();
+    ProjectModified = false;
+    CompactRow(top);
+    EXPECT_EQ(rows(), (std::vector{0, 1, 0}));
+    EXPECT_EQ(history(), before);
+    EXPECT_FALSE(ProjectModified);
 }
 
 TEST_F(Edits, SplittingGivesTwoLinkedPairs) {
