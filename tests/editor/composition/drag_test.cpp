@@ -72,7 +72,8 @@ TEST_F(Drags, TwoSelectedItemsApartAreNoEdit) {
     EXPECT_EQ(Times(distant->Partner), Times(distant));
 
     SelectItem(VideoItems, earlier);
-    EXPECT_EQ(std::tuple(earlier->Selected, distant->Selected, SelectedItems.size()), std::tuple(true, false, 2));
+    EXPECT_EQ(std::tuple(earlier->Selected, distant->Selected, SelectedItems.size()),
+              std::tuple(true, false, 2));
 }
 
 TEST_F(Drags, MovesSnapAndAvoid) {
