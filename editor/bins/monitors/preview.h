@@ -25,7 +25,8 @@ bool PreviewItemAlone(ItemStruct* item, int sourceMs, unsigned flags);
 bool GetSelectedEditPair(const ItemStruct* item, ItemStruct** earlier, ItemStruct** later);
 
 // Shows the first frame of one clip, the last frame of another and, in the playback monitor, a third at
-// a time within its source (-1 for none). Items that are no clips are skipped.
+// a time within its source (-1 for none). Items that are no clips are skipped; a clip without pictures
+// empties its source monitor, which still names it.
 void RequestTrimFrames(ItemStruct* trimInItem, unsigned trimInMonitor, ItemStruct* trimOutItem,
                        unsigned trimOutMonitor, ItemStruct* playbackItem, int playbackMs);
 
