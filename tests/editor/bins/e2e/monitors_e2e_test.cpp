@@ -135,6 +135,38 @@ TEST_F(MonitorPictures, ASoundClipEmptiesTheSourceMonitorsAndIsNamedThere) {
     editor.SaveScreenshot("sound_clip_in_source_monitors");
 }
 
+// An effect without inputs leaves nothing in the source monitors of the effect opened before it.
+TEST_F(MonitorPictures, AnEffectWithoutInputsEmptiesTheSourceMonitors) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    editor.AddFile(editor.Folder() + "EFFECTS\\gradient.vfx", IDM_ADD_EFFECTS);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    // Each effect goes on the row under the current item, and becomes the current item.
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    ExpectFrame("clip.avi - Trim in", 0);
+    const auto empty = EmptyColour("clip.avi - Result");
+    QuickAdd(RowNamed("Lens flare"));
+    // A row takes its height and a line.
+    const auto onRow = [&](int row) {
+        for (const HWND item : editor.FindAll("MediaWnd")) {
+            const RECT place = win::RectInParent(item);
+            if (place.top / (place.bottom - place.top + 1) == row) return item;
+        }
+        ADD_FAILURE() << "no item on row " << row;
+        return HWND{};
+    };
+    editor.DoubleClick(onRow(1), {10, 10});
+    editor.Click(ruler, OnRuler(10));
+    ExpectFrame("Lens flare - Source 1", 10);
+
+    QuickAdd(RowNamed("Gradients designer"));
+    editor.DoubleClick(onRow(2), {10, 10});
+    Titled("Preview", "Gradients designer - Result");
+    editor.Click(ruler, OnRuler(12));
+    ExpectEmpty("Source 1", empty);
+    ExpectEmpty("Source 2", empty);
+    editor.SaveScreenshot("effect_without_inputs");
+}
+
 // The light of a sun flare has a marker in the monitor, which the mouse drags along.
 TEST_F(MonitorPictures, HandTheMouseToAnEffectsTools) {
     editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
