@@ -115,6 +115,16 @@ void ShowInMonitors(ItemStruct* item) {
         return;
     }
     EmptyMonitor(kMonitorResult, item->Name + " - " + MyLoadString(Text::ResultTitle));
+    // Until the effect renders, its source monitors show nothing of the item before it, and those of the
+    // inputs that it does not take keep their plain names.
+    if (item->Source->IsEffectOrTransition()) {
+        const std::pair<unsigned, TextId> sources[] = {{kMonitorSource1, Text::Source1Title},
+                                                       {kMonitorSource2, Text::Source2Title}};
+        for (int input = 0; const auto& [kind, title] : sources) {
+            const std::string plain = MyLoadString(title);
+            EmptyMonitor(kind, input++ < item->InputCount ? item->Name + " - " + plain : plain);
+        }
+    }
     if (IsPlaying) return;
     if (item->Source->IsMedia() && PreviewWhileTrim) PreviewItemAlone(item, -1, ScrubA_V);
     if (item->Source->IsEffectOrTransition()) RequestMonitorRepaint(kMonitorAny);
