@@ -207,6 +207,28 @@ TEST_F(Floater, TheKeyFrameDialogPreviewsTheFrameThatIsTyped) {
     EXPECT_TRUE(IsWindowEnabled(editor.Composition()));
 }
 
+// Escape does what Cancel does, wherever the keyboard is in the dialog: the value typed there is dropped.
+TEST_F(Floater, EscapeCancelsTheKeyFrameDialog) {
+    PlaceMovie(2);
+    const HWND rows = PlaceEffect("EFFECTS\\scale.vfx");
+    const std::string before = Editor::Text(rows, kField);
+    for (const int focused : {int{kField}, int{IDC_KEYS_FRAME}, int{IDC_KEYS_PRESET}}) {
+        SCOPED_TRACE(focused);
+        editor.Click(editor.Control(rows, kKeys));
+        const HWND dialog = editor.Find("EffectParamsDia");
+        const HWND value = editor.Control(editor.Control(dialog, IDC_KEYS_PANE), kField);
+        editor.Click(value);
+        editor.Key(VK_END);
+        for (int i = 0; i < 12; ++i) editor.Key(VK_BACK);
+        editor.Type("7");
+        if (focused != kField) editor.Click(editor.Control(dialog, focused));
+        editor.Key(VK_ESCAPE);
+        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+        EXPECT_TRUE(IsWindowEnabled(editor.Composition()));
+        EXPECT_EQ(Editor::Text(rows, kField), before);
+    }
+}
+
 TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {
     UseBlankPlayer();
     PlaceMovie(2);
