@@ -231,6 +231,18 @@ TEST_F(Floater, EscapeCancelsTheKeyFrameDialog) {
     }
 }
 
+// A double-click on Titles opens its page with the keyboard in the text: "g" is typed there, and opens no Goto.
+TEST_F(Floater, TheTitlesTextTakesTheKeysOnceADoubleClickOpensItsPage) {
+    PlaceMovie(2);
+    PlaceEffect("EFFECTS\\titles.vfx");
+    const HWND text = editor.Control(editor.Find("TEXTEDIT"), 101);
+    editor.Type("go");
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr) << Editor::Text(editor.FrontDialog());
+    EXPECT_EQ(Editor::Text(text), "go");
+    editor.SaveScreenshot("titles_typed");
+}
+
 // Strobing2 over a red clip (its Source 1, two rows up) and a green one (Source 2, the row above): each count
 // typed on its page sets the runs of the source that its label names, as the export shows.
 TEST_F(Floater, TheStrobeCountsAreLabelledWithTheSourceThatTheyRun) {
