@@ -235,6 +235,24 @@ TEST_F(TitleEditorDefaultLayout, TypesInThePlaybackMonitorAndUndoesAPickedColour
     EXPECT_EQ(PixelsOf(frames.back(), "320x24+0+0", "yellow"), 0);
 }
 
+// A click on the timeline closes the title editor, and takes its dotted box and handles off the Playback
+// monitor at once. Nothing else there is white.
+TEST_F(TitleEditorDefaultLayout, ClosingTakesTheHandlesOffThePlaybackMonitor) {
+    Place();
+    const HWND monitor = PlaybackMonitor();
+    const RECT client = win::ClientRect(monitor);
+    const std::string whole = std::to_string(client.right) + "x" + std::to_string(client.bottom) + "+0+0";
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
+    editor.Key('T', {VK_MENU});
+    editor.WaitUntil("the new text's box", [&] { return PixelsOf(editor.Capture(monitor), whole, "white") > 20; });
+    editor.Click(video, {600, 10});
+    editor.WaitUntil("the editor to leave the monitor",
+                     [&] { return GetWindowLongPtrA(monitor, PreviewLong::kToolData) == 0; });
+    editor.Sync();
+    editor.SaveScreenshot("title_closed", monitor);
+    EXPECT_EQ(PixelsOf(editor.Capture(monitor), whole, "white"), 0);
+}
+
 // The picker's number fields are narrow: whether typed or set by a swatch, a value shows from its first
 // character, so that "-127" does not look like 127, nor 127 like 27.
 TEST_F(TitleEditorDefaultLayout, ThePickersNumbersShowFromTheirFirstCharacter) {
