@@ -56,10 +56,10 @@ void ColorControlsGroup::CopyColor(const ColorHolder& other) {
     for (int k = 0; k < 3; ++k) Rewrite(k);
 }
 
-// The fields are narrow, and in some fonts the widest numbers with the caret after them are wider: the field
-// would scroll "-128" to "128". Then the fields take the largest smaller size of their font that fits.
+// The fields are narrow. In some fonts the widest numbers and the caret after them do not fit, and the field
+// would scroll "-128" to "128": then the fields take the largest smaller size of their font that fits.
 void ColorControlsGroup::FitValueFont() {
-    // The fields are narrow: the default margins take room that "-128" needs. A font sets them again.
+    // The default margins take room that "-128" needs. A new font sets them again.
     const auto setMargins = [this] {
         for (const kit::Relay& value : values_)
             SendMessageA(value.Hwnd(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
@@ -68,15 +68,18 @@ void ColorControlsGroup::FitValueFont() {
     const HWND field = values_[0].Hwnd();
     RECT room{};
     SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
-    const int roomWidth = room.right - room.left - 3 * GetSystemMetrics(SM_CXBORDER);  // the caret, and a pixel each side
+    // Room for the caret, and a pixel each side.
+    const int roomWidth = room.right - room.left - 3 * GetSystemMetrics(SM_CXBORDER);
+    auto shown = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
+    if (!shown) shown = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     LOGFONTA font{};
-    const auto shown = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
-    if (roomWidth <= 0 || !GetObjectA(shown ? shown : GetStockObject(SYSTEM_FONT), sizeof font, &font)) return;
+    if (roomWidth <= 0 || !GetObjectA(shown, sizeof font, &font)) return;
     const auto widest = [](HFONT candidate) {
         const win::MeasuringDc dc;
         const win::Selection selection(dc, candidate);
         int width = 0;
-        for (const char* text : {"-128", "360", "255"}) width = std::max<int>(width, win::TextSize(dc, text).cx);
+        for (const char* text : {"-128", "360", "255"})
+            width = std::max<int>(width, win::TextSize(dc, text).cx);
         return width;
     };
     if (widest(shown) <= roomWidth) return;

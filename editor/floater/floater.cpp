@@ -46,9 +46,9 @@ HWND FirstTextField(HWND parent) {
     return nullptr;
 }
 
-// Opening an effect's parameters on purpose is for typing into them: the text field of the module's own control
-// on the page, such as a title's text, takes the keyboard. A page of rows leaves it where it was, as a
-// selection does. Pages on other threads are left alone.
+// Opening an effect's parameters on purpose is for typing into them: the text field of the module's own
+// control on the page, such as a title's text, takes the keyboard. A page of rows leaves it where it was, as
+// a selection does. Pages on other threads are left alone.
 bool FocusOwnControlText(HWND parent) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(child, nullptr) != GetCurrentThreadId()) continue;

@@ -231,7 +231,7 @@ TEST_F(Floater, EscapeCancelsTheKeyFrameDialog) {
     }
 }
 
-// A double-click on Titles opens its page with the keyboard in the text: "g" is typed there, and opens no Goto.
+// A double-click on Titles opens its page with the keyboard in the text: "g" goes there, not to Goto.
 TEST_F(Floater, TheTitlesTextTakesTheKeysOnceADoubleClickOpensItsPage) {
     PlaceMovie(2);
     PlaceEffect("EFFECTS\\titles.vfx");
@@ -248,8 +248,8 @@ TEST_F(Floater, TheTitlesTextTakesTheKeysOnceADoubleClickOpensItsPage) {
 TEST_F(Floater, TheStrobeCountsAreLabelledWithTheSourceThatTheyRun) {
     Open();
     for (const char* colour : {"red", "lime"}) {
-        test::Ffmpeg(media::Format("-f lavfi -i color=%s:s=64x48:r=25 -t 2 -c:v rawvideo -pix_fmt bgr24 %s.avi",
-                                   colour, colour));
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i color=%s:s=64x48:r=25 -t 2 -c:v rawvideo -pix_fmt bgr24 %s.avi", colour, colour));
         editor.AddFile(test::Scratch(std::string(colour) + ".avi"));
     }
     editor.AddFile(editor.Folder() + "EFFECTS\\strobe.vfx", IDM_ADD_EFFECTS);

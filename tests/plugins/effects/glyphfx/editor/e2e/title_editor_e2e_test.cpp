@@ -244,7 +244,8 @@ TEST_F(TitleEditorDefaultLayout, ClosingTakesTheHandlesOffThePlaybackMonitor) {
     const std::string whole = std::to_string(client.right) + "x" + std::to_string(client.bottom) + "+0+0";
     editor.Click(monitor, {client.right - 4, client.bottom - 4});
     editor.Key('T', {VK_MENU});
-    editor.WaitUntil("the new text's box", [&] { return PixelsOf(editor.Capture(monitor), whole, "white") > 20; });
+    editor.WaitUntil("the new text's box",
+                     [&] { return PixelsOf(editor.Capture(monitor), whole, "white") > 20; });
     editor.Click(video, {600, 10});
     editor.WaitUntil("the editor to leave the monitor",
                      [&] { return GetWindowLongPtrA(monitor, PreviewLong::kToolData) == 0; });
@@ -270,7 +271,9 @@ TEST_F(TitleEditorDefaultLayout, ThePickersNumbersShowFromTheirFirstCharacter) {
     // The last character ends inside the field, taking it as wide as the one before.
     const auto endsInside = [&](int id) {
         const HWND field = editor.Control(picker, id);
-        const auto x = [&](size_t at) { return static_cast<short>(LOWORD(SendMessageA(field, EM_POSFROMCHAR, at, 0))); };
+        const auto x = [&](size_t at) {
+            return static_cast<short>(LOWORD(SendMessageA(field, EM_POSFROMCHAR, at, 0)));
+        };
         const size_t last = Editor::Text(field).size() - 1;
         return x(last) + (x(last) - x(last - 1)) <= win::ClientRect(field).right;
     };
