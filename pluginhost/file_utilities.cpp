@@ -117,7 +117,8 @@ int AskForFile(const char* id, GetFileNameStruct& request) {
     std::string filter(kFilesFilterLength, '\0');
     FILE_MakeFilesFilter(0, Capability::kAudio | Capability::kVideo, filter.data());
     const win::FileDialogStart begin = win::FitFileDialogStart(
-        std::string(win::FolderExists(start) ? std::string_view(start) : media::FolderOf(start)), "*." + extension);
+        std::string(win::FolderExists(start) ? std::string_view(start) : media::FolderOf(start)),
+        "*." + extension);
     char chosen[kPathLength] = {};
     media::CopyText(chosen, begin.name);
     const bool save = request.Flags & FileNameFlag::kSave;

@@ -82,9 +82,9 @@ std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& p
                                            const std::string& statedPath) {
     const size_t entry = FILE_GetFileUtilitiesDeviceNum(0, 0, "ALL") + (kind == SourceKind::Effect ? 2 : 1);
     const std::string filter = ModuleFilter(kind);
-    const win::FileDialogStart start = win::FitFileDialogStart(
-        entry < ImportDirectories.size() ? ImportDirectories[entry] : std::string(),
-        statedPath.empty() ? std::string(media::FileNameOf(path)) : statedPath);
+    const win::FileDialogStart start =
+        win::FitFileDialogStart(entry < ImportDirectories.size() ? ImportDirectories[entry] : std::string(),
+                                statedPath.empty() ? std::string(media::FileNameOf(path)) : statedPath);
     char chosen[kPathLength] = {};
     media::CopyText(chosen, start.name);
     OPENFILENAMEA dialog{

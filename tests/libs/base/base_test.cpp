@@ -129,7 +129,8 @@ TEST(FileDialogStart, FolderAndNameFitTheDialogsBuffers) {
              {folder200, "*.vxx", folder200, "*.vxx"},
              // A folder that leaves no room for a short name is left out.
              {"C:\\" + std::string(250, 'f'), "*.vxx", "", "*.vxx"},
-             {"C:\\" + std::string(250, 'f'), std::string(300, 'x') + ".vxx", "", std::string(255, 'x') + ".vxx"},
+             {"C:\\" + std::string(250, 'f'), std::string(300, 'x') + ".vxx", "",
+              std::string(255, 'x') + ".vxx"},
              // A name with a folder of its own counts alone.
              {folder200, "D:\\" + name100, folder200, "D:\\" + name100},
              {"", std::string(300, 'x'), "", std::string(259, 'x')},
