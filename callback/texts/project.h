@@ -34,3 +34,5 @@ CORVEL_TEXT(LeftOutRenderElsewhere, 9318, " (a rendered file outside the folders
 CORVEL_TEXT(LeftOutOfUnknownKind, 9319, " (an item of a kind that this editor does not know)")
 CORVEL_TEXT(LeftOutNoModule, 9320, " (no effect or transition module)")
 CORVEL_TEXT(LeftOutCutLinks, 9520, " (its link to an input, cut short in the file)")
+CORVEL_TEXT(LeftOutStrayLinks, 9521, " (its link to an input that names no item)")
+CORVEL_TEXT(LeftOutStrayPartner, 9522, " (its partner number, which names no item)")
