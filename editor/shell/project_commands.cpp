@@ -32,6 +32,7 @@
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 
 namespace corvel {
 namespace {
@@ -156,7 +157,8 @@ std::string NextVersionName() {
 void SaveVersion() {
     StopPlaybackFirst();
     FileDialog dialog = ProjectDialog(Text::SaveProjectTitle);
-    dialog.name = NextVersionName();
+    // A name from a project file may be too long to save in its own folder; its proposal is cut to fit.
+    dialog.name = win::FitFileDialogStart(dialog.folder, NextVersionName(), win::kLongestReplacedPath).name;
     const std::string chosen = dialog.SaveWithoutAsking(MainWindow);
     if (chosen.empty()) return;
     const std::string path = media::WithExtension(chosen, kProjectExtension);

@@ -7,7 +7,8 @@
 namespace win {
 namespace {
 
-constexpr size_t kLongestPath = MAX_PATH - 1;
+static_assert(kLongestDialogPath == MAX_PATH - 1);
+
 // An eight-letter stem, a dot and an extension of three.
 constexpr size_t kShortName = 12;
 
@@ -21,15 +22,15 @@ std::string CutToLength(const std::string& name, size_t length) {
 
 }  // namespace
 
-FileDialogStart FitFileDialogStart(std::string folder, std::string name) {
+FileDialogStart FitFileDialogStart(std::string folder, std::string name, size_t longestPath) {
     // A name with a folder of its own starts the dialog there.
     const bool joined = name.find_first_of("\\:") == std::string::npos;
     size_t taken = joined ? media::WithBackslash(folder).size() : 0;
-    if (taken + kShortName > kLongestPath) {
+    if (taken + kShortName > longestPath) {
         folder.clear();
         taken = 0;
     }
-    return {std::move(folder), CutToLength(name, kLongestPath - taken)};
+    return {std::move(folder), CutToLength(name, longestPath - taken)};
 }
 
 }  // namespace win

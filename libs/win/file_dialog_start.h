@@ -11,9 +11,12 @@ struct FileDialogStart {
     std::string name;
 };
 
-// The folder and name as a dialog can take them: together at most MAX_PATH - 1 characters. A name that runs
+inline constexpr size_t kLongestDialogPath = 259;  // MAX_PATH without the end mark
+
+// The folder and name as a dialog can take them: together at most `longestPath` characters. A name that runs
 // over loses the end of its stem and keeps its extension; a folder that leaves no room for a short name is
 // not handed over at all. A name that holds a folder of its own counts alone.
-FileDialogStart FitFileDialogStart(std::string folder, std::string name);
+FileDialogStart FitFileDialogStart(std::string folder, std::string name,
+                                   size_t longestPath = kLongestDialogPath);
 
 }  // namespace win

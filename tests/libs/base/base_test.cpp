@@ -115,8 +115,9 @@ TEST(FileDialogStart, FolderAndNameFitTheDialogsBuffers) {
     const std::string name100 = std::string(96, 'n') + ".vxx";
     struct Case {
         std::string folder, name, fittedFolder, fittedName;
+        size_t longest = win::kLongestDialogPath;
     };
-    for (const auto& [folder, name, fittedFolder, fittedName] : std::initializer_list<Case>{
+    for (const auto& [folder, name, fittedFolder, fittedName, longest] : std::initializer_list<Case>{
              {"C:\\Projects", "Tour_v000.vxx", "C:\\Projects", "Tour_v000.vxx"},
              // 200 + 59 characters, the most that fits.
              {folder200, name100.substr(41), folder200, name100.substr(41)},
@@ -134,8 +135,10 @@ TEST(FileDialogStart, FolderAndNameFitTheDialogsBuffers) {
              // A name with a folder of its own counts alone.
              {folder200, "D:\\" + name100, folder200, "D:\\" + name100},
              {"", std::string(300, 'x'), "", std::string(259, 'x')},
+             // For a file that is written beside itself first.
+             {folder200, name100, folder200, std::string(50, 'n') + ".vxx", win::kLongestReplacedPath},
          }) {
-        const win::FileDialogStart fitted = win::FitFileDialogStart(folder, name);
+        const win::FileDialogStart fitted = win::FitFileDialogStart(folder, name, longest);
         EXPECT_EQ(fitted.folder, fittedFolder) << folder.size() << " + " << name.size();
         EXPECT_EQ(fitted.name, fittedName) << folder.size() << " + " << name.size();
     }
