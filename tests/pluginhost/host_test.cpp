@@ -172,6 +172,14 @@ TEST_F(Host, FindsAndDeletesAFileByTheDevicesExtensions) {
     ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_GetTempFileName, "a", "", &name));
     EXPECT_TRUE(std::string_view(name.Name).starts_with("VXL") &&
                 std::string_view(name.Name).ends_with("take1.one"));
+    // The name after the one just given is taken too: the next is tried in its turn.
+    const unsigned given = std::stoul(std::string(name.Name).substr(3));
+    const std::string taken = media::Format("VXL%utake1.one", given + 1);
+    test::WriteBytes(taken, {});
+    GetTempFileNameStruct again{.Directories = folders, .Name = "clip", .SourceName = "C:\\take1.avi"};
+    ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_GetTempFileName, "a", "", &again));
+    EXPECT_NE(again.Name, taken);
+    EXPECT_FALSE(win::FileExists(test::Scratch(again.Name))) << again.Name;
 
     path.Assign(test::Scratch("clip"));
     EXPECT_TRUE(CALL_PLUGIN(host, EXAVFILE_DeleteFile, "a", "", &path));
