@@ -63,8 +63,13 @@ CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
     return win::WriteWholeFile("dialog", media::AsBytes(std::to_string(settings->InputImageFormat.Width)));
 }
 
+// Each question leaves a mark in "<DeviceID>.asked" of the working folder.
 CORVEL_EXPORT int AVFILE_OpenFileForRead(void** handle, PluginPath* path) {
     *handle = &token;
+    const std::string asked = std::string(Device().id) + ".asked";
+    media::Bytes marks = win::ReadWholeFile(asked).value_or(media::Bytes{});
+    marks.push_back('?');
+    (void)win::WriteWholeFile(asked, marks);
     const auto bytes = win::ReadWholeFile(path->Text());
     return path->HasValidKey() && bytes && media::AsText(*bytes).starts_with(Device().id) ? 1 : -1;
 }

@@ -93,7 +93,9 @@ TEST_F(Host, FallsBackFromTheDeviceIdToTheExtension) {
     for (const char* name : {"clip.TWO", "clip.other"}) test::WriteBytes(name, media::AsBytes("b"));
 
     EXPECT_EQ(Open("unknown", "clip.TWO"), "b");
+    DeleteFileA("a.asked");
     EXPECT_EQ(Open("a", "clip.TWO"), "b") << "a reader's -1 is a refusal";
+    EXPECT_EQ(test::ReadBytes("a.asked").size(), 1u) << "a reader that refused is not asked again";
     EXPECT_EQ(Open("B", "clip.other"), "b");
     EXPECT_EQ(Open("a", "clip.other"), "");
     EXPECT_TRUE(!module && !handle);
