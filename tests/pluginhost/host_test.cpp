@@ -117,6 +117,17 @@ TEST_F(Host, PassesAWritersAnswerOn) {
     EXPECT_EQ(settings.OutputImageFormat.Scale, 1);
 }
 
+// Two implementations of one device: the one that is named is used, whatever their priorities.
+TEST_F(Host, AnImplementationIdPicksItsOwnDevice) {
+    Start({"a_3_2_x.vxf", "a_1_2_y.vxf"});
+    for (const char* iid : {"x", "Y"}) {
+        OpenFileForWriteStruct request;
+        CALL_PLUGIN(host, EXAVFILE_OpenFileForWrite, "a", iid, &module, &handle, &request);
+        const std::string own = InModules(media::Format("a_%d_2_%s.vxf", *iid == 'x' ? 3 : 1, iid));
+        EXPECT_TRUE(media::EqualNoCase(win::ModulePath(module), own)) << win::ModulePath(module);
+    }
+}
+
 TEST_F(Host, BuildsTheFileDialogsFilter) {
     Start({"a_1_2.vxf", "b_1_1.vxf"});
     std::string filter(kFilesFilterLength, '?');
