@@ -464,6 +464,7 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
         fade.singleInputs = {1, 4, -7, 99};
         project.items[4].inputsA = {1};
         project.items[5].graphs[0][0].value = 4000;
+        project.items[5].graphs[0].push_back({.position = 60000, .value = 50});  // a minute into a second
         project.items[0].speed = 0;
         for (const char* name : {"precious.avi", "renders\\..\\precious.avi"}) {
             StoredItem render = project.items[0];
@@ -500,6 +501,11 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
     EXPECT_TRUE(VideoItems[1]->PrivateDataFile.starts_with(Scratch("renders\\")));
     EXPECT_EQ(test::ReadBytes(VideoItems[1]->PrivateDataFile), (Bytes{1, 2, 3}));
     EXPECT_EQ(AudioItems[0]->Graphs[0].front().Value, kGraphMax);
+    for (const Graph& graph : AudioItems[0]->Graphs) {
+        if (!graph.empty()) {
+            EXPECT_EQ(graph.back().Position, AudioItems[0]->MaterialLength);
+        }
+    }
     CloseProject();
     EXPECT_TRUE(win::FileExists(Scratch("precious.avi")));
 }

@@ -130,6 +130,19 @@ TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
     }
     editor.SaveScreenshot("floater_trim", floater);
 
+    // Tab goes through the time fields, and from the last to the first.
+    const DWORD thread = GetWindowThreadProcessId(trim, nullptr);
+    const auto focus = [&] {
+        GUITHREADINFO info{.cbSize = sizeof info};
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    editor.Click(editor.Control(trim, IDC_TRIM_SOURCE_IN));
+    for (const int next : {IDC_TRIM_SOURCE_OUT, IDC_TRIM_SOURCE_LENGTH, IDC_TRIM_RESULT_IN, IDC_TRIM_RESULT_OUT,
+                           IDC_TRIM_SOURCE_IN}) {
+        editor.Key(VK_TAB);
+        editor.WaitUntil("Tab to reach the next field", [&] { return focus() == editor.Control(trim, next); });
+    }
+
     editor.Click(editor.Control(trim, IDC_FLOATER_TO_IN));
     for (int step = 0; step < 20; ++step) editor.Command(IDM_STEP_FORWARD);
     editor.Click(editor.Control(trim, IDM_SPLIT));
