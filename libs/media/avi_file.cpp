@@ -25,7 +25,9 @@ public:
         if (tens < 0 || ones < 0 || static_cast<size_t>(tens * 10 + ones) >= streamCount_) return -1;
         return tens * 10 + ones;
     }
-    bool IsStreamCode(uint32_t id) const { return StreamOf(id) >= 0 && IsLetter(id >> 16) && IsLetter(id >> 24); }
+    bool IsStreamCode(uint32_t id) const {
+        return StreamOf(id) >= 0 && IsLetter(id >> 16) && IsLetter(id >> 24);
+    }
     bool IsCode(uint32_t id) const {
         const bool standardIndex = (id & 0xFFFF) == ('i' | 'x' << 8) && StreamOf(id >> 16) >= 0;
         return IsStreamCode(id) || standardIndex || id == kListId || id == avi::kJunk;
@@ -137,9 +139,9 @@ public:
 
     // What may follow a chunk whose size is believed.
     enum class Follower {
-        kCode,         // a chunk code, or the end of the list
-        kCodeOrRoom,   // also reserved room
-        kAnyChunk,     // also a chunk with a damaged code whose size leads on to a code in its turn
+        kCode,        // a chunk code, or the end of the list
+        kCodeOrRoom,  // also reserved room
+        kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
     };
     bool LeadsOn(uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk) {
         if (next > end) return false;
@@ -169,7 +171,8 @@ private:
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
             const ByteSpan type = reader_.At(body, 4);
-            if (size >= 4 && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList && depth < kMaxDepth)
+            if (size >= 4 && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList &&
+                depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size});
@@ -187,7 +190,8 @@ private:
                 const uint32_t id = head.U32(), size = head.U32();
                 if (!codes_.IsCode(id)) continue;
                 const uint64_t body = block + i + kChunkHeaderSize;
-                if (body + size <= end && SizeLeadsOn(body, size, end, Follower::kCodeOrRoom)) return block + i;
+                if (body + size <= end && SizeLeadsOn(body, size, end, Follower::kCodeOrRoom))
+                    return block + i;
             }
             if (bytes.size() < kBlock + kChunkHeaderSize) break;
         }
@@ -229,8 +233,8 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
-        if (const auto movie =
-                AsMovieList(source, *chunk, parent.position + parent.size, map.All(avi::kStreamHeader).size())) {
+        if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
+                                           map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
             if (movie->position != chunk->position || movie->size != chunk->size)
                 walker.SkipTo(movie->position + movie->size);
@@ -345,9 +349,10 @@ private:
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             entries.Skip(8);  // size and duration
-            const auto chunk = position < source_.Size()
-                                   ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
-                                   : std::nullopt;
+            const auto chunk =
+                position < source_.Size()
+                    ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
+                    : std::nullopt;
             if (!chunk || !ReadIndex(*chunk, false)) gaps_.push_back(index_.samples.size());
         }
         return true;
@@ -399,8 +404,8 @@ struct MovieMap {
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map)};
     for (const ChunkPlace& list : movies.lists) {
-        MovieWalker(source, codes, false).Walk(list.position, list.position + list.size, list.truncated,
-                                               movies.chunks);
+        MovieWalker(source, codes, false)
+            .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
     }
     return movies;
 }
@@ -421,8 +426,8 @@ public:
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
-    AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream, bool sound,
-                         bool fieldIndex, bool anyStream) {
+    AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
+                         bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, sound);
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
@@ -492,7 +497,9 @@ private:
     bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
-            if (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(end, listEnd, MovieWalker::Follower::kCodeOrRoom)) return true;
+            if (end + kChunkHeaderSize <= listEnd &&
+                walker_.LeadsOn(end, listEnd, MovieWalker::Follower::kCodeOrRoom))
+                return true;
         }
         return false;
     }
@@ -557,10 +564,12 @@ private:
             bool whole = size == 0;
             if (!whole && ListOf(first.position, size)) {
                 const size_t found = ChunkAt(first.position);
-                const auto header = found == SIZE_MAX ? walker_.Reader().HeaderAt(first.position - kChunkHeaderSize)
-                                                      : std::nullopt;
-                whole = found != SIZE_MAX ? movies_.chunks[found].size == size
-                                          : header && codes_.StreamOf(header->id) >= 0 && header->size == size;
+                const auto header = found == SIZE_MAX
+                                        ? walker_.Reader().HeaderAt(first.position - kChunkHeaderSize)
+                                        : std::nullopt;
+                whole = found != SIZE_MAX
+                            ? movies_.chunks[found].size == size
+                            : header && codes_.StreamOf(header->id) >= 0 && header->size == size;
             }
             index.samples.push_back(whole ? first : Missing(first, sound));
             index.samples.push_back(whole ? second : Missing(second, sound));
@@ -583,8 +592,8 @@ private:
     size_t ChunkAt(uint64_t position) {
         const std::vector<MovieChunk>& chunks = movies_.chunks;
         constexpr size_t kSteps = 8;
-        for (size_t steps = 0; steps < kSteps && cursor_ < chunks.size() && chunks[cursor_].position < position;
-             ++steps)
+        for (size_t steps = 0;
+             steps < kSteps && cursor_ < chunks.size() && chunks[cursor_].position < position; ++steps)
             ++cursor_;
         const bool placed = (cursor_ == chunks.size() || chunks[cursor_].position >= position) &&
                             (cursor_ == 0 || chunks[cursor_ - 1].position < position);
@@ -662,7 +671,8 @@ std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviCh
         // An index that the end of the file cut short names none of the chunks after its last entry.
         const size_t cut[] = {entries->size()};
         const bool whole = !map.First(avi::kOldIndex)->truncated;
-        return merge.Merge(*entries, whole ? std::span<const size_t>() : cut, stream.number, sound, false, true);
+        return merge.Merge(*entries, whole ? std::span<const size_t>() : cut, stream.number, sound, false,
+                           true);
     }
     // A file cut short before its index, or one without: the chunks that are there.
     const size_t all[] = {0};

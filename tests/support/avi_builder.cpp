@@ -86,13 +86,15 @@ void AviBuilder::EndGroup() {
 void AviBuilder::WriteStreams(ByteWriter& out, std::vector<size_t>& superIndexes) const {
     const bool hasSound = options_.sampleRate > 0;
     const auto count = [&](int stream) {
-        return std::ranges::count_if(pending_, [&](const Pending& each) { return StreamOf(each.id) == stream; });
+        return std::ranges::count_if(pending_,
+                                     [&](const Pending& each) { return StreamOf(each.id) == stream; });
     };
     const auto frameCount = static_cast<uint32_t>(count(kVideo));
     const auto blockAlign = static_cast<uint32_t>(SampleBytes());
     const auto indexesOf = [&](int stream) {
         const auto chunksOf = static_cast<size_t>(count(stream));
-        const auto per = static_cast<size_t>(options_.entriesPerIndex > 0 ? options_.entriesPerIndex : 1 << 30);
+        const auto per =
+            static_cast<size_t>(options_.entriesPerIndex > 0 ? options_.entriesPerIndex : 1 << 30);
         return std::max<size_t>((chunksOf + per - 1) / per, 1);
     };
     const auto superIndex = [&](int stream, const char* letters) {
@@ -133,12 +135,13 @@ void AviBuilder::WriteStreams(ByteWriter& out, std::vector<size_t>& superIndexes
         }
         {
             const Scope strf(out, "strf");
-            for (const uint32_t word : {40u, static_cast<uint32_t>(options_.width),
-                                        static_cast<uint32_t>(options_.height)})
+            for (const uint32_t word :
+                 {40u, static_cast<uint32_t>(options_.width), static_cast<uint32_t>(options_.height)})
                 out.U32(word);
             out.U16(1);
             out.U16(24);
-            for (const uint32_t word : {0u, static_cast<uint32_t>(FrameBytes()), 0u, 0u, 0u, 0u}) out.U32(word);
+            for (const uint32_t word : {0u, static_cast<uint32_t>(FrameBytes()), 0u, 0u, 0u, 0u})
+                out.U32(word);
         }
         superIndex(kVideo, "dc");
     }
@@ -177,7 +180,8 @@ Bytes AviBuilder::Build() {
     chunks.assign(pending_.size(), {});
     std::vector<bool> keys(pending_.size(), true);
     for (size_t i = 0, picture = 0; i < pending_.size(); ++i) {
-        if (StreamOf(pending_[i].id) == kVideo) keys[i] = picture++ % static_cast<size_t>(options_.keyFrameEvery) == 0;
+        if (StreamOf(pending_[i].id) == kVideo)
+            keys[i] = picture++ % static_cast<size_t>(options_.keyFrameEvery) == 0;
     }
     ByteWriter out;
     std::vector<size_t> superIndexes;
@@ -217,8 +221,9 @@ Bytes AviBuilder::Build() {
                         if (StreamOf(pending_[i].id) == stream) own.push_back(i);
                     }
                     if (stream == kSound && options_.sampleRate == 0) break;
-                    const size_t per = options_.entriesPerIndex > 0 ? static_cast<size_t>(options_.entriesPerIndex)
-                                                                    : std::max<size_t>(own.size(), 1);
+                    const size_t per = options_.entriesPerIndex > 0
+                                           ? static_cast<size_t>(options_.entriesPerIndex)
+                                           : std::max<size_t>(own.size(), 1);
                     for (size_t first = 0; first < std::max<size_t>(own.size(), 1); first += per) {
                         const size_t last = std::min(own.size(), first + per);
                         const size_t header = out.Size();
@@ -256,8 +261,7 @@ Bytes AviBuilder::Build() {
                 chunks[i].entry = out.Size();
                 out.U32(pending_[i].id);
                 out.U32(keys[i] ? 0x10 : 0);
-                out.U32(static_cast<uint32_t>(chunks[i].header -
-                                              (options_.index == Index::kOld ? movi : 0)));
+                out.U32(static_cast<uint32_t>(chunks[i].header - (options_.index == Index::kOld ? movi : 0)));
                 out.U32(static_cast<uint32_t>(pending_[i].body.size()));
             }
         }

@@ -1,6 +1,6 @@
 // Damaged AVI files laid out byte by byte, read through rawavi, aviio and the AVI library. Every frame and
-// sample that the damage spares comes back at its own place, judged against the bytes that were stored; a lost
-// picture is a dropped frame (the one before it again), lost sound is silence of its own length.
+// sample that the damage spares comes back at its own place, judged against the bytes that were stored; a
+// lost picture is a dropped frame (the one before it again), lost sound is silence of its own length.
 #include <gtest/gtest.h>
 
 #include "libs/media/avi_file.h"
@@ -71,10 +71,12 @@ Reading Dropped(Reading reading, std::initializer_list<size_t> lost) {
 
 void ExpectSame(const Reading& got, const Reading& want) {
     ASSERT_EQ(got.frames.size(), want.frames.size());
-    for (size_t i = 0; i < want.frames.size(); ++i) EXPECT_TRUE(got.frames[i] == want.frames[i]) << "frame " << i;
+    for (size_t i = 0; i < want.frames.size(); ++i)
+        EXPECT_TRUE(got.frames[i] == want.frames[i]) << "frame " << i;
     ASSERT_EQ(got.sound.size(), want.sound.size());
     const auto differ = std::ranges::mismatch(got.sound, want.sound);
-    EXPECT_TRUE(differ.in1 == got.sound.end()) << "sound differs from byte " << differ.in1 - got.sound.begin();
+    EXPECT_TRUE(differ.in1 == got.sound.end())
+        << "sound differs from byte " << differ.in1 - got.sound.begin();
 }
 
 // Reads the file through every reader that takes it: rawavi takes no sound.
@@ -189,7 +191,9 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
         {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF)},
         {"three damaged sizes", plain, sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF)},
         {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
-         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF); }},
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF);
+         }},
     };
     for (const Case& test : cases) Check(test);
 }
@@ -223,7 +227,8 @@ TEST(DamagedAvi, PadBytesAreNotData) {
 }
 
 TEST(DamagedAvi, ReservedRoomEndsTheList) {
-    Check({"room at the end of the list", [] {
+    Check({"room at the end of the list",
+           [] {
                AviBuilder avi = Interleaved(WithIndex(Index::kNone));
                avi.Room(300'000);
                return avi;
@@ -254,12 +259,59 @@ TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
     const Bytes frames = ReadBytes("frames.raw");
     ASSERT_EQ(frames.size(), kFrames * avi.FrameBytes());
     for (int i = 0; i < kFrames; ++i) {
-        EXPECT_TRUE(std::equal(avi.frames[i].begin(), avi.frames[i].end(), frames.begin() + i * avi.FrameBytes()));
+        EXPECT_TRUE(
+            std::equal(avi.frames[i].begin(), avi.frames[i].end(), frames.begin() + i * avi.FrameBytes()));
     }
     const std::vector<int16_t> samples = DecodeSamples("whole.avi");
     ASSERT_EQ(samples.size() * 2, avi.sound.size());
-    EXPECT_TRUE(std::equal(avi.sound.begin(), avi.sound.end(), reinterpret_cast<const uint8_t*>(samples.data())));
+    EXPECT_TRUE(
+        std::equal(avi.sound.begin(), avi.sound.end(), reinterpret_cast<const uint8_t*>(samples.data())));
     ExpectEveryReaderGives(ReadBytes("whole.avi"), avi, Stored(avi));
+}
+
+// One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
+// found in the movie list, and the key frames that the other indexes mark stay marked.
+TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
+    for (const int sampleRate : {0, 8000}) {
+        const auto clip = [=] {
+            return Interleaved({.sampleRate = sampleRate,
+                                .index = Index::kOpenDml,
+                                .entriesPerIndex = 3,
+                                .keyFrameEvery = 2});
+        };
+        const auto pictureIndex = [](const Bytes& bytes, int n) {
+            size_t at = Find(bytes, "movi");
+            for (int i = 0; i <= n; ++i) at = Find(bytes, "ix00", at + 1);
+            return at;
+        };
+        const Case cases[] = {
+            {"a super index entry beyond the file", clip,
+             [](Bytes& bytes, const AviBuilder&) {
+                 SetWord(bytes, Find(bytes, "indx") + 8 + 24 + 16, 0xFFFFFFF0);
+             }},
+            {"a standard index of another type", clip,
+             [&](Bytes& bytes, const AviBuilder&) { bytes[pictureIndex(bytes, 1) + 8 + 3] = 7; }},
+            {"a standard index longer than its chunk", clip,
+             [&](Bytes& bytes, const AviBuilder&) { SetWord(bytes, pictureIndex(bytes, 1) + 8 + 4, 1000); }},
+        };
+        for (const Case& test : cases) {
+            Check(test);
+            AviBuilder avi = test.make();
+            Bytes bytes = avi.Build();
+            test.damage(bytes, avi);
+            const media::MemorySource source(bytes);
+            media::AviChunkMap map;
+            ASSERT_TRUE(media::MapAviChunks(source, bytes.size(), map));
+            const auto file = media::ReadAviFile(source, map);
+            ASSERT_TRUE(file);
+            const auto index = media::ReadAviIndex(source, map, file->streams[0]);
+            ASSERT_TRUE(index);
+            ASSERT_EQ(index->samples.size(), size_t{kFrames});
+            for (const size_t frame : {0, 1, 2, 6, 7, 8, 9}) {
+                EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << test.what << ", frame " << frame;
+            }
+        }
+    }
 }
 
 }  // namespace
