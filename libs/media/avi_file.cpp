@@ -434,14 +434,23 @@ public:
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
+        std::vector<size_t> dropped;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             const uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
             const int named = anyStream ? codes_.StreamOf(entries[i].id) : stream;
             const Verdict verdict = Judge(entries[i], next, named);
-            if (verdict.kept && verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
+            if (verdict.kept && verdict.chunk != SIZE_MAX) {
+                if (verdict.sample.size == 0) {
+                    dropped.push_back(verdict.chunk);
+                } else {
+                    covered_[verdict.chunk] = true;
+                }
+            }
             if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) verdicts.push_back(verdict);
         }
+        // A dropped frame's chunk is not shown, unless an entry of its size names it.
+        for (const size_t chunk : dropped) covered_[chunk] = true;
         gapsBefore(SIZE_MAX);
         return Fill(verdicts, stream, sound);
     }
@@ -580,11 +589,11 @@ private:
     // The list that holds a body of `size` bytes at `position`.
     const ChunkPlace* ListOf(uint64_t position, uint64_t size) const {
         if (position < kChunkHeaderSize) return nullptr;
-        for (const ChunkPlace& list : movies_.lists) {
-            if (position - kChunkHeaderSize >= list.position && position + size <= list.position + list.size)
-                return &list;
-        }
-        return nullptr;
+        const auto after =
+            std::ranges::upper_bound(movies_.lists, position - kChunkHeaderSize, {}, &ChunkPlace::position);
+        if (after == movies_.lists.begin()) return nullptr;
+        const ChunkPlace& list = *(after - 1);
+        return position + size <= list.position + list.size ? &list : nullptr;
     }
 
     // The map's chunk whose body begins at `position`, or SIZE_MAX. Entries mostly come in file order, so the
