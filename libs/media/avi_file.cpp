@@ -38,9 +38,11 @@ private:
         const int c = static_cast<int>(id >> 8 * i & 0xFF);
         return c >= '0' && c <= '9' ? c - '0' : -1;
     }
+    // Letters, digits, and the space and underscore of codes such as "00__" of DV with its sound inside.
     static bool IsLetter(uint32_t c) {
         c &= 0xFF;
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+               c == '_';
     }
 
     size_t streamCount_;

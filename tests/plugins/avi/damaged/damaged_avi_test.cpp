@@ -269,6 +269,16 @@ TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
     ExpectEveryReaderGives(ReadBytes("whole.avi"), avi, Stored(avi));
 }
 
+// The index of the first stream, as the readers see it.
+std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
+    const media::MemorySource source(bytes);
+    media::AviChunkMap map;
+    if (!media::MapAviChunks(source, bytes.size(), map)) return std::nullopt;
+    const auto file = media::ReadAviFile(source, map);
+    if (!file || file->streams.empty()) return std::nullopt;
+    return media::ReadAviIndex(source, map, file->streams[0]);
+}
+
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
 // found in the movie list, and the key frames that the other indexes mark stay marked.
 TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
@@ -299,12 +309,7 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
             AviBuilder avi = test.make();
             Bytes bytes = avi.Build();
             test.damage(bytes, avi);
-            const media::MemorySource source(bytes);
-            media::AviChunkMap map;
-            ASSERT_TRUE(media::MapAviChunks(source, bytes.size(), map));
-            const auto file = media::ReadAviFile(source, map);
-            ASSERT_TRUE(file);
-            const auto index = media::ReadAviIndex(source, map, file->streams[0]);
+            const auto index = PictureIndex(bytes);
             ASSERT_TRUE(index);
             ASSERT_EQ(index->samples.size(), size_t{kFrames});
             for (const size_t frame : {0, 1, 2, 6, 7, 8, 9}) {
@@ -312,6 +317,17 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
             }
         }
     }
+}
+
+// DV with its sound inside names its chunks "00__".
+TEST(DamagedAvi, WalksChunksWhoseCodesEndInUnderscores) {
+    AviBuilder avi = Interleaved({.sampleRate = 0, .index = Index::kNone});
+    Bytes bytes = avi.Build();
+    for (const AviBuilder::Placed& chunk : avi.chunks) SetWord(bytes, chunk.header, FourCc("00__"));
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t i = 0; i < kFrames; ++i) EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
 }
 
 }  // namespace
