@@ -539,6 +539,12 @@ private:
             lost.clear();
             gap = false;
         };
+        // A dropped frame has no place of its own: the gap before it reaches to the next entry that has.
+        std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
+        for (size_t i = verdicts.size(); i-- > 1;) {
+            const bool placed = verdicts[i].kept && verdicts[i].sample.size != 0;
+            nextPlace[i - 1] = placed ? verdicts[i].sample.position : nextPlace[i];
+        }
         for (size_t i = 0; i < verdicts.size(); ++i) {
             const Verdict& verdict = verdicts[i];
             if (verdict.gap) {
@@ -550,11 +556,7 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
-                size_t following = i + 1;
-                while (following < verdicts.size() &&
-                       (!verdicts[following].kept || verdicts[following].sample.size == 0))
-                    ++following;
-                fill(following < verdicts.size() ? verdicts[following].sample.position : UINT64_MAX);
+                fill(nextPlace[i]);
                 samples.push_back(verdict.sample);
                 continue;
             }
