@@ -424,7 +424,11 @@ AviSample Missing(const AviSample& entry, bool sound) {
 class IndexMerge {
 public:
     IndexMerge(const ByteSource& source, const MovieMap& movies, const MovieCodes& codes)
-        : movies_(movies), codes_(codes), walker_(source, codes, false), covered_(movies.chunks.size()) {}
+        : movies_(movies),
+          codes_(codes),
+          walker_(source, codes, false),
+          covered_(movies.chunks.size()),
+          heldSize_(movies.chunks.size(), UINT32_MAX) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -447,6 +451,7 @@ public:
                     dropped.push_back(verdict.chunk);
                 } else {
                     covered_[verdict.chunk] = true;
+                    heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
             if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) verdicts.push_back(verdict);
@@ -492,7 +497,7 @@ private:
             kept.sample.size = entryHolds ? entry.size : chunk.size;
             return kept;
         }
-        if (found != SIZE_MAX) return lost;
+        if (found != SIZE_MAX || !MayHideChunk(entry.position - kChunkHeaderSize)) return lost;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         const int owner = header ? codes_.StreamOf(header->id) : -1;
@@ -502,6 +507,18 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return lost;
+    }
+
+    // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
+    // the map, or beyond the end that an entry gave a chunk whose stated size was too large.
+    bool MayHideChunk(uint64_t header) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after =
+            std::ranges::upper_bound(chunks, header + kChunkHeaderSize, {}, &MovieChunk::position);
+        if (after == chunks.begin()) return true;
+        const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
+        if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
+        return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 
     // Whether an entry's size ends its chunk where the list, the next entry's chunk or another chunk begins.
@@ -621,6 +638,7 @@ private:
     const MovieCodes& codes_;
     MovieWalker walker_;
     std::vector<bool> covered_;
+    std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
     size_t cursor_ = 0;
 };
 
