@@ -434,7 +434,7 @@ public:
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
-        if (fieldIndex) return MergeFields(entries, sound);
+        if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
@@ -585,10 +585,28 @@ private:
         return index;
     }
 
-    // Each pair of fields must name one whole chunk.
-    AviStreamIndex MergeFields(std::span<const AviSample> entries, bool sound) {
+    // Each pair of fields must name one whole chunk. Where the chunks of an index that could not be read lie,
+    // nothing says where their second fields begin: each is a dropped frame, so that the frames after it keep
+    // their places.
+    AviStreamIndex MergeFields(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
+                               bool sound) {
         AviStreamIndex index{.fieldIndex = true};
-        for (size_t i = 0; i + 1 < entries.size(); i += 2) {
+        uint64_t after = 0;
+        size_t next = 0;
+        auto gap = gaps.begin();
+        for (size_t i = 0; i <= entries.size(); i += 2) {
+            if (gap != gaps.end() && *gap <= i) {
+                while (gap != gaps.end() && *gap <= i) ++gap;
+                const uint64_t before = i < entries.size() ? entries[i].position : UINT64_MAX;
+                for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
+                    const MovieChunk& chunk = movies_.chunks[next];
+                    if (chunk.position < after || codes_.StreamOf(chunk.id) != stream) continue;
+                    const AviSample lost{
+                        .position = chunk.position, .id = chunk.id, .keyFrame = index.samples.empty()};
+                    index.samples.insert(index.samples.end(), 2, Missing(lost, sound));
+                }
+            }
+            if (i + 1 >= entries.size()) break;
             const AviSample &first = entries[i], &second = entries[i + 1];
             const uint64_t size = uint64_t{first.size} + second.size;
             bool whole = size == 0;
@@ -603,6 +621,7 @@ private:
             }
             index.samples.push_back(whole ? first : Missing(first, sound));
             index.samples.push_back(whole ? second : Missing(second, sound));
+            if (whole && size != 0) after = first.position + size;
         }
         return index;
     }

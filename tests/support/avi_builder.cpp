@@ -229,8 +229,9 @@ Bytes AviBuilder::Build() {
                         const size_t header = out.Size();
                         {
                             const Scope ix(out, stream == kVideo ? "ix00" : "ix01");
-                            out.U16(2);
-                            out.U8(0);
+                            const bool fields = options_.fieldIndex && stream == kVideo;
+                            out.U16(fields ? 3 : 2);
+                            out.U8(fields ? 1 : 0);
                             out.U8(1);  // an index of chunks
                             out.U32(static_cast<uint32_t>(last - first));
                             out.U32(StreamCode(stream, stream == kVideo ? "dc" : "wb"));
@@ -239,9 +240,11 @@ Bytes AviBuilder::Build() {
                             out.U32(0);
                             for (size_t k = first; k < last; ++k) {
                                 chunks[own[k]].entry = out.Size();
-                                out.U32(static_cast<uint32_t>(chunks[own[k]].header + 8 - movi));
-                                out.U32(static_cast<uint32_t>(pending_[own[k]].body.size()) |
-                                        (keys[own[k]] ? 0 : 1u << 31));
+                                const auto offset = static_cast<uint32_t>(chunks[own[k]].header + 8 - movi);
+                                out.U32(offset);
+                                const auto size = static_cast<uint32_t>(pending_[own[k]].body.size());
+                                out.U32(size | (keys[own[k]] ? 0 : 1u << 31));
+                                if (fields) out.U32(offset + size / 2);
                             }
                         }
                         const size_t entry = superIndexes[static_cast<size_t>(stream)] + (first / per) * 16;

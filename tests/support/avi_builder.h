@@ -23,6 +23,7 @@ public:
         int entriesPerIndex = 0;  // OpenDML: entries in each standard index, 0 for one index a stream
         bool padOmitted = false;  // odd chunks without their pad byte
         int keyFrameEvery = 1;    // pictures between key frames, as the index marks them
+        bool fieldIndex = false;  // OpenDML: two entries a picture, the second field at its middle
     };
     static constexpr int kVideo = 0, kSound = 1;
 

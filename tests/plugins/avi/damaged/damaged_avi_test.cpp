@@ -319,6 +319,35 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
     }
 }
 
+// With two fields to an entry, nothing says where the second field of a chunk begins that only the movie
+// list names: such a chunk is a dropped frame, and the frames after it keep their places.
+TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
+    AviBuilder avi =
+        Interleaved({.sampleRate = 0, .index = Index::kOpenDml, .entriesPerIndex = 3, .fieldIndex = true});
+    Bytes bytes = avi.Build();
+    size_t second = Find(bytes, "ix00", Find(bytes, "ix00", avi.movi) + 1);
+    bytes[second + 8 + 3] = 7;
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->fieldIndex);
+    ASSERT_EQ(index->samples.size(), 2u * kFrames);
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        const media::AviSample &first = index->samples[2 * frame], &other = index->samples[2 * frame + 1];
+        if (frame >= 3 && frame < 6) {
+            EXPECT_EQ(first.size + other.size, 0u) << frame;
+            continue;
+        }
+        const uint32_t half = static_cast<uint32_t>(avi.FrameBytes() / 2);
+        EXPECT_EQ(first.position, avi.chunks[frame].header + 8) << frame;
+        EXPECT_EQ(first.size, half) << frame;
+        EXPECT_EQ(other.position, first.position + half) << frame;
+    }
+    WriteBytes("fields.avi", bytes);
+    const ReadingFile file("rawavi.vxf", "fields.avi");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, kFrames);
+}
+
 // DV with its sound inside names its chunks "00__".
 TEST(DamagedAvi, WalksChunksWhoseCodesEndInUnderscores) {
     AviBuilder avi = Interleaved({.sampleRate = 0, .index = Index::kNone});
