@@ -128,6 +128,12 @@ long ImportEDL(void* parentWindow, long* count, _EDLItem** items, double framesP
     const media::EditList list =
         media::ParseCmx3600({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, framesPerSecond);
     if (list.badLine != 0) return Refuse(Text::BadEdlLine, path, media::Format(" %d.", list.badLine));
+    if (!list.frozenEvents.empty()) {
+        std::string events;
+        for (const int event : list.frozenEvents)
+            events += media::Format("%s %03d", events.empty() ? "" : ",", event);
+        MyMessageBox(Text::EdlFreezesLeftOut, path.c_str(), (events + ".").c_str(), kWarningBox);
+    }
     if (list.edits.empty()) return Refuse(Text::EdlWithoutEdits, path);
 
     *items = new _EDLItem[list.edits.size()];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "huepick/picker_listener.h"
+#include "libs/win/handle.h"
 #include "libs/win/kit/control.h"
 
 namespace huepick {
@@ -14,6 +15,7 @@ public:
     void CopyColor(const ColorHolder& other);
 
 private:
+    void FitValueFont();
     void SetModel(bool tellListener);
     void Rewrite(int channel);
     void OnScroll(int channel, int code, int position);
@@ -24,6 +26,7 @@ private:
     kit::Relay modelList_;
     kit::Relay scrollBars_[3];
     kit::Relay values_[3];
+    win::Font valueFont_;  // when the dialog's is too wide for them
     ColorHolder holder_;
     int model_ = kRgbModel;
     bool updating_ = false;

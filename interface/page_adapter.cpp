@@ -206,11 +206,10 @@ void ClosePage() {
 
 int InterFace_InitDefaultParams(InterfaceInitParamsStruct* request) {
     if (!IsWhole(request)) return 0;
+    // A stored block stays as it was saved, also one that the effect cannot read, until the user changes it.
     media::ByteSpan stored;
     if (request->StoredParams && request->StoredSize > 0)
         stored = media::AsBytes(request->StoredParams, static_cast<size_t>(request->StoredSize));
-    media::ByteReader prefix(stored);
-    if (const uint32_t length = prefix.U32(); !prefix.Ok() || length > prefix.Remaining()) stored = {};
     const media::Bytes empty(kBlockPrefixBytes);
     const media::ByteSpan block = stored.empty() ? media::ByteSpan(empty) : stored;
     request->Params = Allocated(block);

@@ -11,6 +11,7 @@
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 #include "pluginhost/device_table.h"
 
 using namespace host;
@@ -115,11 +116,13 @@ int AskForFile(const char* id, GetFileNameStruct& request) {
 
     std::string filter(kFilesFilterLength, '\0');
     FILE_MakeFilesFilter(0, Capability::kAudio | Capability::kVideo, filter.data());
+    const win::FileDialogStart begin = win::FitFileDialogStart(
+        std::string(win::FolderExists(start) ? std::string_view(start) : media::FolderOf(start)),
+        "*." + extension);
     char chosen[kPathLength] = {};
-    media::CopyText(chosen, "*." + extension);
+    media::CopyText(chosen, begin.name);
     const bool save = request.Flags & FileNameFlag::kSave;
     const std::string title(save ? MyLoadString(Text::SaveFileTitle) : media::FileNameOf(start));
-    const std::string folder(win::FolderExists(start) ? std::string_view(start) : media::FolderOf(start));
 
     OPENFILENAMEA dialog{.lStructSize = sizeof dialog,
                          .hwndOwner = request.Owner,
@@ -127,7 +130,7 @@ int AskForFile(const char* id, GetFileNameStruct& request) {
                          .nFilterIndex = 1,
                          .lpstrFile = chosen,
                          .nMaxFile = sizeof chosen,
-                         .lpstrInitialDir = folder.c_str(),
+                         .lpstrInitialDir = begin.folder.c_str(),
                          .lpstrTitle = title.empty() ? nullptr : title.c_str(),
                          .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY};
     if (request.Flags & FileNameFlag::kMultiple) dialog.Flags |= OFN_ALLOWMULTISELECT;

@@ -101,6 +101,7 @@ bool AviParse::ParseWave() {
 }
 
 bool AviParse::ParseAvi() {
+    fileSize_ = file_.Size();
     media::AviChunkMap map;
     if (!media::MapAviChunks(file_, file_.Size(), map)) {
         DebugOutput("avihandle::avihandle Error:unable to walk the RIFF chunks");
@@ -169,6 +170,8 @@ void AviParse::TakeVideo(const media::AviStream& stream, const media::AviChunkMa
         size_t got = 0;
         const uint8_t* data = file_.ReadInto(videoChunks_[0].position, videoChunks_[0].size, block, got);
         const media::dv::FrameInfo info = media::dv::AnalyzeFrame({data, data ? got : 0});
+        const bool system625 = info.valid ? info.system625 : FramesPerSecond() < 27.5;
+        DropShortVideoChunks(system625 ? media::dv::kFrameSize625 : media::dv::kFrameSize525);
         if (info.valid) {
             media::ByteWriter size;
             size.I32(info.width);
@@ -233,6 +236,14 @@ std::optional<media::AviSample> AviParse::VideoChunk(uint32_t frame) const {
         if (videoChunks_[static_cast<size_t>(n)].size != 0) return videoChunks_[static_cast<size_t>(n)];
     }
     return std::nullopt;
+}
+
+void AviParse::DropShortVideoChunks(uint64_t wholeFrame) {
+    for (media::AviSample& chunk : videoChunks_) {
+        const uint64_t held =
+            chunk.position < fileSize_ ? std::min<uint64_t>(chunk.size, fileSize_ - chunk.position) : 0;
+        if (held < wholeFrame) chunk.size = 0;
+    }
 }
 
 bool AviParse::IsEmptyVideoChunk(uint32_t frame) const {

@@ -54,6 +54,9 @@ public:
     // Frame n of the video stream; an empty (dropped) entry stands for the last one with data before it.
     std::optional<media::AviSample> VideoChunk(uint32_t frame) const;
     bool IsEmptyVideoChunk(uint32_t frame) const;
+    // Chunks that hold fewer than `wholeFrame` bytes of the file are dropped frames: no decoder can make a
+    // picture of them, and their bytes may be another stream's.
+    void DropShortVideoChunks(uint64_t wholeFrame);
     bool IsKeyFrame(uint32_t frame) const;
     const std::vector<media::AviSample>& AudioChunks() const { return audioChunks_; }
     const std::vector<AudioSampleInfo>& SampleTable() const { return sampleTable_; }
@@ -78,6 +81,7 @@ private:
     WaveFormat audioFormat_;
     uint32_t largestVideoChunk_ = 0, audioBufferSize_ = 0;
     uint32_t totalAudioSamples_ = 0, totalAudioUnits_ = 0;
+    uint64_t fileSize_ = 0;
     std::vector<media::AviSample> videoChunks_, audioChunks_;
     std::vector<AudioSampleInfo> sampleTable_;
 };

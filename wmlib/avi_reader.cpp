@@ -15,6 +15,7 @@
 #include "libs/win/sync.h"
 #include "wmlib/acm_tools.h"
 #include "wmlib/avi_handle.h"
+#include "wmlib/duration.h"
 #include "wmlib/include/wmlib.h"
 #include "wmlib/path_lock.h"
 
@@ -43,12 +44,20 @@ constexpr uint32_t kDvFramesPerRead = 25;
 // Chunks further apart than this are not read in one go.
 constexpr uint64_t kMostDvGap = 64 << 10;
 
-// Rows of whole 32-bit words. A damaged format's size saturates rather than wrapping round to a small one.
-uint64_t ImageSize(int width, int height, int bits) {
-    const uint64_t row =
-        (static_cast<uint64_t>(std::abs(int64_t{width})) * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+// A row of whole words of `alignBits`: 32 in a bitmap, 8 where a writer leaves out the padding.
+uint64_t RowBytes(int width, int bits, unsigned alignBits = 32) {
+    return (static_cast<uint64_t>(std::abs(int64_t{width})) * static_cast<uint32_t>(bits) + alignBits - 1) /
+           alignBits * (alignBits / 8);
+}
+
+// A damaged format's size saturates rather than wrapping round to a small one.
+uint64_t ImageSize(int height, uint64_t rowBytes) {
     const auto rows = static_cast<uint64_t>(std::abs(int64_t{height}));
-    return rows != 0 && row > UINT64_MAX / rows ? UINT64_MAX : row * rows;
+    return rows != 0 && rowBytes > UINT64_MAX / rows ? UINT64_MAX : rowBytes * rows;
+}
+
+uint64_t ImageSize(int width, int height, int bits) {
+    return ImageSize(height, RowBytes(width, bits));
 }
 
 // Larger frames come only from a damaged format, and would not fit a 32-bit process anyway.
@@ -76,6 +85,9 @@ struct AVIReaderState {
     bool compressed = false;
     // What a client takes a delivered frame to hold, from its width, height and pixel format.
     uint64_t frameBytes = 0;
+    // Uncompressed: the frame with its rows stored without their padding, as some writers store them.
+    uint64_t tightFrameBytes = 0;
+    size_t rowBytes = 0, tightRowBytes = 0;
     media::Bytes sourceFormat, outputFormat;  // BITMAPINFOHEADERs with room behind them
     uint32_t handler = 0;
     Decompressor decompressor;
@@ -96,13 +108,14 @@ struct AVIReaderState {
     bool haveContinuation = false;
 
     bool ChooseOutputFormat();
+    void SetRawFrame(const BITMAPINFOHEADER& format, int bits);
     bool OpenDecompressor();
     void CloseVideo();
     bool Start();
     void Stop();
     bool AllocateVideoBuffers();
     const uint8_t* ReadFrame(uint32_t frame);
-    void FillBlack(uint8_t* from, size_t count, size_t offset) const;
+    void PadRows(uint8_t* frame) const;
     bool Decode(const uint8_t* data, uint32_t size, DWORD flags);
     unsigned char* LoadFrame(int64_t frame, bool singleFrame);
     bool ReadPcm(uint8_t* target, uint32_t first, uint32_t count);
@@ -125,7 +138,7 @@ bool AVIReaderState::ChooseOutputFormat() {
             source->biCompression = BI_RGB;
             info->m_BottomUp = false;
             info->m_PixelFormat = yuv.pixelFormat;
-            frameBytes = ImageSize(source->biWidth, source->biHeight, 16);
+            SetRawFrame(*source, 16);
             return true;
         }
     }
@@ -134,7 +147,7 @@ bool AVIReaderState::ChooseOutputFormat() {
         info->m_PixelFormat = source->biBitCount == 24   ? WMLib_Rgb24
                               : source->biBitCount == 32 ? WMLib_Rgb32
                                                          : 0;
-        frameBytes = ImageSize(source->biWidth, source->biHeight, source->biBitCount);
+        SetRawFrame(*source, source->biBitCount);
         return info->m_PixelFormat != 0;
     }
     compressed = true;
@@ -171,9 +184,20 @@ bool AVIReaderState::ChooseOutputFormat() {
     return found;
 }
 
+void AVIReaderState::SetRawFrame(const BITMAPINFOHEADER& format, int bits) {
+    const uint64_t row = RowBytes(format.biWidth, bits), tightRow = RowBytes(format.biWidth, bits, 8);
+    frameBytes = ImageSize(format.biHeight, row);
+    tightFrameBytes = ImageSize(format.biHeight, tightRow);
+    // Frames beyond that are not read.
+    if (frameBytes <= kMostFrameBytes) {
+        rowBytes = static_cast<size_t>(row);
+        tightRowBytes = static_cast<size_t>(tightRow);
+    }
+}
+
 bool AVIReaderState::AllocateVideoBuffers() {
     if (frameBytes > kMostFrameBytes) return false;
-    // Raw frames are delivered in place, so their room holds a whole frame however short the chunk.
+    // Raw frames are delivered in place, so their room holds a whole frame.
     const size_t frame = static_cast<size_t>(frameBytes);
     if (!raw)
         raw = AlignedBlock(
@@ -248,24 +272,26 @@ const uint8_t* AVIReaderState::ReadFrame(uint32_t frame) {
     if (!chunk) return nullptr;
     size_t got = 0;
     rawData = parse->File().ReadInto(chunk->position, chunk->size, raw, got);
-    rawFrame = rawData ? frame : -1;
-    if (rawData && !compressed && got < frameBytes) {
-        DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes, the rest is black",
-                    frame, static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
-        uint8_t* const held = raw.Data() + (rawData - raw.Data());
-        FillBlack(held + got, static_cast<size_t>(frameBytes) - got, got);
+    // Chunks of less than a whole frame are dropped when the file is opened; one that the file no longer
+    // holds whole is no frame either.
+    if (rawData && !compressed && got < tightFrameBytes) {
+        DebugOutput("AVIReader::LoadVideoFrame warning: frame %u holds %u of %u bytes", frame,
+                    static_cast<unsigned>(got), static_cast<unsigned>(frameBytes));
+        rawData = nullptr;
+    } else if (rawData && !compressed && got < frameBytes) {
+        PadRows(raw.Data() + (rawData - raw.Data()));
     }
+    rawFrame = rawData ? frame : -1;
     return rawData;
 }
 
-// `offset` is where `from` lies in the frame, which places the luma bytes of Y'CbCr.
-void AVIReaderState::FillBlack(uint8_t* from, size_t count, size_t offset) const {
-    if (info->m_PixelFormat != WMLib_Uyvy && info->m_PixelFormat != WMLib_Yuy2) {
-        std::memset(from, 0, count);
-        return;
+// Moves rows stored without their padding to their places in the bitmap, the last row first, since each
+// moves up.
+void AVIReaderState::PadRows(uint8_t* frame) const {
+    for (size_t row = static_cast<size_t>(frameBytes / rowBytes); row-- > 0;) {
+        std::memmove(frame + row * rowBytes, frame + row * tightRowBytes, tightRowBytes);
+        std::memset(frame + row * rowBytes + tightRowBytes, 0, rowBytes - tightRowBytes);
     }
-    const size_t luma = info->m_PixelFormat == WMLib_Yuy2 ? 0 : 1;
-    for (size_t i = 0; i < count; ++i) from[i] = (offset + i) % 2 == luma ? 16 : 128;
 }
 
 bool AVIReaderState::Decode(const uint8_t* data, uint32_t size, DWORD flags) {
@@ -290,7 +316,11 @@ unsigned char* AVIReaderState::LoadFrame(int64_t wanted, bool singleFrame) {
         while (key > 0 && !parse->IsKeyFrame(static_cast<uint32_t>(key))) --key;
         int64_t from = lastDecoded >= key && lastDecoded < frame ? lastDecoded + 1 : key;
         for (int64_t n = from; n < frame; ++n) {
-            if (parse->IsEmptyVideoChunk(static_cast<uint32_t>(n))) continue;
+            if (parse->IsEmptyVideoChunk(static_cast<uint32_t>(n))) {
+                // A dropped frame shows the one before it, and so does the next dropped frame.
+                if (lastDecoded == n - 1) lastDecoded = n;
+                continue;
+            }
             const auto chunk = parse->VideoChunk(static_cast<uint32_t>(n));
             const uint8_t* data = ReadFrame(static_cast<uint32_t>(n));
             if (!data || !Decode(data, chunk->size, n == key ? 0 : ICDECOMPRESS_NOTKEYFRAME)) {
@@ -392,17 +422,27 @@ media::ByteSpan AVIReaderState::ReadDvFrame(uint32_t frame, uint32_t framesWante
 bool AVIReaderState::ReadDv(int16_t* target, uint32_t first, uint32_t count) {
     const double rate = parse->AudioFormat().samplesPerSecond;
     const double fps = parse->FramesPerSecond();
+    // Where a frame's sound starts when sample numbers are taken to run evenly through the frames.
+    const auto frameStart = [&](uint32_t frame) { return static_cast<uint32_t>(rate / fps * frame); };
     uint32_t frame = 0, position = 0;
     if (haveContinuation && first != 0 && first == previousFirst + previousCount) {
         frame = dvFrame;
         position = dvPosition;
     } else {
         frame = static_cast<uint32_t>(first / rate * fps);
-        position = first - static_cast<uint32_t>(rate / fps * frame);
+        position = first - frameStart(frame);
     }
     const double framesPerSample = fps / rate;
     uint32_t done = 0;
     while (done < count && frame < parse->TotalFrames()) {
+        if (dvDecodedFrame != frame && parse->IsEmptyVideoChunk(frame)) {
+            // A lost frame's sound is silence of a frame's length, so that the sound after it keeps its
+            // place.
+            dvDecodedCount = std::min<uint32_t>(frameStart(frame + 1) - frameStart(frame),
+                                                static_cast<uint32_t>(dvDecoded.size() / 2));
+            std::fill_n(dvDecoded.begin(), size_t{dvDecodedCount} * 2, int16_t{0});
+            dvDecodedFrame = frame;
+        }
         if (dvDecodedFrame != frame) {
             const double framesLeft = (double(position) + (count - done)) * framesPerSample + 1;
             const uint32_t framesWanted =
@@ -469,9 +509,11 @@ AVIReader::AVIReader(const char* fileName, WMLib_FileInfo* info, bool noVideo, b
         info->m_NoFrames = s.parse->TotalFrames();
         info->m_Rate = static_cast<uint32_t>(s.parse->Rate());
         info->m_Scale = static_cast<uint32_t>(s.parse->Scale());
-        info->m_VideoDuration =
-            static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7);
+        info->m_VideoDuration = wmlib::ToWholeFrames(
+            static_cast<int64_t>(s.parse->Scale() / s.parse->Rate() * info->m_NoFrames * 1e7), info->m_Rate,
+            info->m_Scale);
         if (!s.ChooseOutputFormat()) return;
+        if (!s.compressed) s.parse->DropShortVideoChunks(s.tightFrameBytes);
         info->m_Rgb32 = info->m_PixelFormat == WMLib_Rgb32;
         const int height = info->m_Height;
         info->m_StandardHeight = height == 486 || height == 480 || height == 576;

@@ -57,6 +57,18 @@ IPin* PinOf(WMLib_RendererFilter* renderer) {
     return renderer ? renderer->GetPin(0) : nullptr;
 }
 
+// The length of the stream that reaches `renderer`, or the graph's where the stream's pin tells none: the
+// graph's is that of its longest stream.
+LONGLONG StreamDuration(WMLib_RendererFilter* renderer, LONGLONG graphDuration) {
+    win::ComPtr<IPin> source;
+    LONGLONG duration = 0;
+    if (IPin* pin = PinOf(renderer); pin && pin->ConnectedTo(&source) == S_OK) {
+        const auto seeking = win::Query<IMediaSeeking>(source, IID_IMediaSeeking);
+        if (seeking && SUCCEEDED(seeking->GetDuration(&duration)) && duration > 0) return duration;
+    }
+    return graphDuration;
+}
+
 }  // namespace
 
 WindowsMediaAVFile::WindowsMediaAVFile(const char* fileName, bool noVideo, bool noAudio,
@@ -205,8 +217,8 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
     mediaFilter_->SetSyncSource(nullptr);
     LONGLONG duration = 0;
     seeking_->GetDuration(&duration);
-    info_.m_VideoDuration = info_.m_Video ? duration : 0;
-    info_.m_AudioDuration = info_.m_Audio ? duration : 0;
+    info_.m_VideoDuration = info_.m_Video ? StreamDuration(video_, duration) : 0;
+    info_.m_AudioDuration = info_.m_Audio ? StreamDuration(audio_, duration) : 0;
     if (!Run()) return false;
     video_->SetReconnectAllowed(false);
     audio_->SetReconnectAllowed(false);
@@ -223,6 +235,7 @@ bool WindowsMediaAVFile::BuildFilterGraph() {
         info_.m_Rate = static_cast<uint32_t>(kUnits);
         info_.m_Scale = static_cast<uint32_t>(format->AvgTimePerFrame);
         if (const auto stated = StatedFrameRate(file)) std::tie(info_.m_Rate, info_.m_Scale) = *stated;
+        info_.m_VideoDuration = ToWholeFrames(info_.m_VideoDuration, info_.m_Rate, info_.m_Scale);
     }
     if (const WAVEFORMATEX* wave = audioConnected_ ? audio_->GetAudioInformation() : nullptr) {
         info_.m_SampleRate = wave->nSamplesPerSec;
@@ -308,11 +321,11 @@ bool WindowsMediaAVFile::SeekToPosition(int64_t time, int64_t sample) {
     if (time < 0) {
         time = 0;
         sample = 0;
-    } else if (info_.m_Audio && time >= info_.m_AudioDuration) {
-        time = info_.m_AudioDuration;
-        clamped = true;
-    } else if (info_.m_Video && time >= info_.m_VideoDuration) {
-        time = info_.m_VideoDuration;
+    } else if (const int64_t end = std::max(info_.m_Audio ? info_.m_AudioDuration : 0,
+                                            info_.m_Video ? info_.m_VideoDuration : 0);
+               time >= end) {
+        // The streams may differ in length: the longer one's end is the end.
+        time = end;
         clamped = true;
     }
     const int64_t origin = !clamped && sample >= 0 ? sample : int64_t{info_.m_SampleRate} * time / kUnits;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "libs/win/com.h"
+#include "wmlib/duration.h"
 #include "wmlib/filters/push_source.h"
 #include "wmlib/include/wmlib.h"
 
 namespace wmlib {
 
 inline constexpr int kMostFilters = 256, kMostPins = 256;
-inline constexpr int64_t kUnits = 10'000'000;  // 100 ns a unit
 
 std::vector<win::ComPtr<IBaseFilter>> FiltersOf(IGraphBuilder* graph);
 std::vector<win::ComPtr<IPin>> PinsOf(IBaseFilter* filter);

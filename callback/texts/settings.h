@@ -37,3 +37,4 @@ CORVEL_TEXT(ProjectNameIsAFile, 1860, "Unable to create the current project dire
 CORVEL_TEXT(TooManyDirectories, 6900, "This list cannot hold more than 100 directories.")
 CORVEL_TEXT(PathTooLong, 6901, "The folder and file name are too long together. Choose a shorter name or another folder.")
 CORVEL_TEXT(LoginNameInvalid, 6902, "The user name must not contain a slash, a backslash, a colon or any other character that a file name cannot hold.")
+CORVEL_TEXT(ProjectNameTooLong, 6904, "The project name is too long: the path of its project file would be longer than Windows allows. Please choose a shorter name.")

@@ -80,7 +80,8 @@ DateAndTime LocalTimeTexts(const SYSTEMTIME& parts, unsigned dateFlags) {
 
 std::string CellText(const ItemStruct& item, int column) {
     const SourceStruct& source = *item.Source;
-    // The file name of a bin is a marker, not a file.
+    // A bin holds no material: its file name is a marker, its times are those it was made with.
+    if (source.IsBin() && column != kTitleColumn && column != kNotesColumn) return "";
     const std::string fileName = source.IsBin() ? "" : source.FileName[CurrentQuality];
     switch (column) {
         case kTitleColumn:

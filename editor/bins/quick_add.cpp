@@ -1,5 +1,7 @@
 // Putting a bin item on the composition without dragging it.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "editor/bins/bin_contents.h"
 #include "editor/bins/monitors/preview.h"
@@ -20,8 +22,8 @@
 namespace corvel {
 namespace {
 
-ItemStruct* PlaceClip(const ItemStruct* clip, const Spot& spot) {
-    ItemStruct* item = PlaceCopy(clip, spot, clip->In, clip->Out);
+ItemStruct* PlaceClip(const ItemStruct* clip, const Spot& spot, std::function<Spot()> makeRoom = {}) {
+    ItemStruct* item = PlaceCopy(clip, spot, clip->In, clip->Out, std::move(makeRoom));
     const ItemStruct* partner = clip->Partner;
     if (!item || !partner) return item;
     if (ItemStruct* other = PlaceCopy(partner, {.start = spot.start}, partner->In, partner->Out))
@@ -44,10 +46,13 @@ ItemStruct* AddClipAfter(const ItemStruct* clip, const ItemStruct* current) {
         if (half) (half->IsAudio() ? spot.audioRow : spot.videoRow) = half->Row;
     }
     if (clip->Length() <= 0) return nullptr;
-    if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
-    if (RippleNow())
-        RippleShiftAfter(spot.start - FramesToMs(1), SnapToFrame(clip->Length()), {.stays = current});
-    return PlaceClip(clip, spot);
+    // Nothing moves for a clip that cannot be opened.
+    return PlaceClip(clip, spot, [&] {
+        if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
+        if (RippleNow())
+            RippleShiftAfter(spot.start - FramesToMs(1), SnapToFrame(clip->Length()), {.stays = current});
+        return spot;
+    });
 }
 
 void LengthenTail(ItemStruct* item, int byMs) {
@@ -84,19 +89,21 @@ ItemStruct* AddTransition(const ItemStruct* transition, ItemStruct* current) {
     ItemStruct* later = AddTansAtEnd ? UniqueItemAtTime(VideoItems, current->End() + FramesToMs(1)) : current;
     if (!earlier || !later || earlier == later) return nullptr;
 
-    if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
     const int lengthMs = FramesToMs(DefaultTransLength);
-    const int shiftMs =
-        AddTransFilmStyle ? OverlapByLengthening(earlier, later, DefaultTransLength) : lengthMs;
-    RippleShiftAfter(later->Start, -shiftMs, {.stays = earlier});
-
-    const Spot spot{.start = later->Start, .videoRow = (earlier->Row + later->Row + 1) / 2};
-    ItemStruct* item = PlaceCopy(transition, spot, 0, lengthMs);
+    // The clips make their overlap only once the transition's module has opened.
+    ItemStruct* item = PlaceCopy(transition, {}, 0, lengthMs, [&] {
+        if (UndoLevel > 0) PushMoveUndo(nullptr, nullptr);
+        const int shiftMs =
+            AddTransFilmStyle ? OverlapByLengthening(earlier, later, DefaultTransLength) : lengthMs;
+        RippleShiftAfter(later->Start, -shiftMs, {.stays = earlier});
+        return Spot{.start = later->Start, .videoRow = (earlier->Row + later->Row + 1) / 2};
+    });
+    if (!item) return nullptr;
     if (AddTransFilmStyle) {
         RefreshItemSpan(earlier);
         RefreshItemSpan(later);
     }
-    if (item && AddAudioTransWithVideo && earlier->Partner && later->Partner) {
+    if (AddAudioTransWithVideo && earlier->Partner && later->Partner) {
         AudioCrossfade(earlier->Partner, later->Partner);
     }
     return item;

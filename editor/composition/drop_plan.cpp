@@ -54,7 +54,8 @@ ItemStruct* CreateFrom(const ItemStruct* original, const DropPlace& place, int l
 
 }  // namespace
 
-ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs) {
+ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs,
+                      std::function<Spot()> makeRoom) {
     ItemStruct* item = AddItemFromSource(Library, binItem->Source,
                                          {.place = true,
                                           .videoRow = spot.videoRow,
@@ -67,7 +68,8 @@ ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int
                                           .name = binItem->Name,
                                           .params = binItem->ParamBlock,
                                           .paramsSize = binItem->ParamBlockSize,
-                                          .privateFile = binItem->PrivateDataFile});
+                                          .privateFile = binItem->PrivateDataFile,
+                                          .makeRoom = std::move(makeRoom)});
     if (item) CopyItemAttributes(item, binItem);
     return item;
 }

@@ -1,20 +1,20 @@
 // Where items dragged out of a bin would land, and putting them there. No windows.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "editor/composition/item_drag.h"
+#include "editor/model/item_creation.h"
 
 namespace corvel {
 
-struct Spot {
-    int start = 0;
-    int videoRow = 0;
-    int audioRow = 0;
-};
+using Spot = ItemPlace;
 
-// Puts a stretch of a bin item on the composition, with all its attributes. Null on failure.
-ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs);
+// Puts a stretch of a bin item on the composition, with all its attributes. Null on failure. `makeRoom`
+// runs only once the item is made, and answers the spot in place of `spot`.
+ItemStruct* PlaceCopy(const ItemStruct* binItem, const Spot& spot, int inMs, int outMs,
+                      std::function<Spot()> makeRoom = {});
 
 // The dragged bin items in the order in which they are laid down; of two partners only the first.
 struct DropLoad {

@@ -1,6 +1,7 @@
 #include "editor/composition/rows.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "editor/composition/item_windows.h"
@@ -18,17 +19,22 @@ bool Overlaps(const ItemStruct* item, int startMs, int endMs) {
 }
 
 // Moves the range's items on the rows firstRow to lastRow, those nearest the destination first.
-void ShiftRows(ItemList& list, int firstRow, int lastRow, int rangeStartMs, int rangeEndMs, int delta) {
+// `beforeFirstMove` runs once, before an item moves, and not at all when none can.
+void ShiftRows(ItemList& list, int firstRow, int lastRow, int rangeStartMs, int rangeEndMs, int delta,
+               const std::function<void()>& beforeFirstMove = {}) {
     if (delta == 0) return;
     ItemList inRange;
     ItemsInRange(list, inRange, rangeStartMs, rangeEndMs);
     ItemList::Items items = ItemsByRow(inRange);
     if (delta > 0) std::reverse(items.begin(), items.end());
 
+    bool moved = false;
     for (ItemStruct* item : items) {
         const int row = item->Row + delta;
         if (item->Row < firstRow || item->Row > lastRow || row < 0) continue;
         if (FindCollidingItem(item, row, item->Start, item->End(), list)) continue;
+        if (!moved && beforeFirstMove) beforeFirstMove();
+        moved = true;
         item->Row = row;
         InvalidateItemIndexes(item, true, false);
     }
@@ -37,9 +43,10 @@ void ShiftRows(ItemList& list, int firstRow, int lastRow, int rangeStartMs, int 
 
 void ShiftWholeRows(ItemStruct* item, int fromRow, int delta) {
     StopPlayback();
-    PushMoveUndo(nullptr, item);
     ItemList& list = CompositionListOf(item);
-    PushRows(list, fromRow, 0, SnapToFrame(ItemListEnd(list)), delta);
+    // A command that moves nothing leaves the history alone.
+    ShiftRows(list, fromRow, kNoRow, 0, SnapToFrame(ItemListEnd(list)), delta,
+              [item] { PushMoveUndo(nullptr, item); });
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ class NewProjectDialog final : public AppDialog {
         if (!IsValidProjectName(name) || name.find_first_of(" ;") != std::string::npos) {
             return ShowMessage(Text::ProjectNameInvalid);
         }
+        if (!ProjectPathFits(name)) return ShowMessage(Text::ProjectNameTooLong);
         if (ProjectExistsInDirectories(name)) return ShowMessage(Text::ProjectNameIsAFile, name);
         ProjectName = name;
         End(IDOK);

@@ -5,6 +5,7 @@
 
 #include "callback/include/controls.h"
 #include "callback/include/effect_parameters.h"
+#include "callback/include/parameter_form.h"
 #include "callback/include/texts.h"
 #include "callback/texts/commands.h"
 #include "callback/texts/engine.h"
@@ -27,6 +28,7 @@
 #include "editor/ui/skin.h"
 #include "editor/ui/window_class.h"
 #include "libs/media/scope_exit.h"
+#include "libs/media/text.h"
 #include "libs/win/gdi.h"
 
 namespace corvel {
@@ -34,6 +36,34 @@ namespace corvel {
 int CurrentFloaterPage = IDM_FLOATER_TRIM_PAGE;
 
 namespace {
+
+HWND FirstTextField(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+        if (media::EqualNoCase(win::ClassName(child), "Edit")) return child;
+        if (const HWND inner = FirstTextField(child)) return inner;
+    }
+    return nullptr;
+}
+
+// Opening an effect's parameters on purpose is for typing into them: the text field of the module's own
+// control on the page, such as a title's text, takes the keyboard. A page of rows leaves it where it was, as
+// a selection does. Pages on other threads are left alone.
+bool FocusOwnControlText(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(child, nullptr) != GetCurrentThreadId()) continue;
+        const int id = GetDlgCtrlID(child);
+        if (id >= RowControl::kCustom && id < RowControl::kCustom + RowControl::kMostRows) {
+            if (const HWND field = FirstTextField(child)) {
+                SetFocus(field);
+                return true;
+            }
+        } else if (FocusOwnControlText(child)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr char kFloaterClass[] = "ItemFloater";
 constexpr int kPageControlId = 1;
@@ -115,6 +145,16 @@ void ShowInMonitors(ItemStruct* item) {
         return;
     }
     EmptyMonitor(kMonitorResult, item->Name + " - " + MyLoadString(Text::ResultTitle));
+    // Until the effect renders, its source monitors show nothing of the item before it, and those of the
+    // inputs that it does not take keep their plain names.
+    if (item->Source->IsEffectOrTransition()) {
+        const std::pair<unsigned, TextId> sources[] = {{kMonitorSource1, Text::Source1Title},
+                                                       {kMonitorSource2, Text::Source2Title}};
+        for (int input = 0; const auto& [kind, title] : sources) {
+            const std::string plain = MyLoadString(title);
+            EmptyMonitor(kind, input++ < item->InputCount ? item->Name + " - " + plain : plain);
+        }
+    }
     if (IsPlaying) return;
     if (item->Source->IsMedia() && PreviewWhileTrim) PreviewItemAlone(item, -1, ScrubA_V);
     if (item->Source->IsEffectOrTransition()) RequestMonitorRepaint(kMonitorAny);
@@ -328,6 +368,7 @@ void ShowEffectParameters(ItemStruct* item) {
     if (!FloaterWindow && HasEmbeddedPage(*item->Source)) CreateItemFloater(MainWindow);
     if (FloaterWindow) win::SendCommand(FloaterWindow, IDM_FLOATER_VIDEO_PAGE);
     if (ShowEffectSetup(item)) ProjectModified = true;
+    if (OpenEffectPage.item == item) FocusOwnControlText(OpenEffectPage.window);
 }
 
 void hooks::FloaterShowPosition(int sourceMs) {

@@ -13,6 +13,7 @@
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 #include "pluginhost/include/vxfile.h"
 
 namespace corvel {
@@ -81,8 +82,11 @@ std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& p
                                            const std::string& statedPath) {
     const size_t entry = FILE_GetFileUtilitiesDeviceNum(0, 0, "ALL") + (kind == SourceKind::Effect ? 2 : 1);
     const std::string filter = ModuleFilter(kind);
+    const win::FileDialogStart start =
+        win::FitFileDialogStart(entry < ImportDirectories.size() ? ImportDirectories[entry] : std::string(),
+                                statedPath.empty() ? std::string(media::FileNameOf(path)) : statedPath);
     char chosen[kPathLength] = {};
-    media::CopyText(chosen, statedPath.empty() ? media::FileNameOf(path) : std::string_view(statedPath));
+    media::CopyText(chosen, start.name);
     OPENFILENAMEA dialog{
         .lStructSize = sizeof dialog,
         .hwndOwner = MainWindow,
@@ -90,7 +94,7 @@ std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& p
         .nFilterIndex = 1,
         .lpstrFile = chosen,
         .nMaxFile = sizeof chosen,
-        .lpstrInitialDir = entry < ImportDirectories.size() ? ImportDirectories[entry].c_str() : nullptr,
+        .lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str(),
         .lpstrTitle = MyLoadString(Text::FindMovedModule),
         .Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
     };

@@ -196,6 +196,7 @@ public:
     ItemStruct* Run() {
         if (!wantsVideo_ && !wantsAudio_) return nullptr;
         if (!MakeItems()) return Fail();
+        if (request_.makeRoom) MoveTo(request_.makeRoom());
 
         if (!request_.place || (wantsVideo_ && wantsAudio_)) {
             if (video_) NarrowTo(*video_->Source, TrackKind::Video);
@@ -226,6 +227,15 @@ private:
             if (!source || !(audio_ = MakeAudioItem(source, request_))) return false;
         }
         return true;
+    }
+
+    void MoveTo(const ItemPlace& place) {
+        for (ItemStruct* item : {video_.get(), audio_.get()}) {
+            if (!item) continue;
+            item->Start = place.start;
+            item->Row = item->IsAudio() ? place.audioRow : place.videoRow;
+            SnapItemTimes(item);
+        }
     }
 
     SourceStruct* OtherHalf(TrackKind track) {

@@ -1,12 +1,20 @@
 // Making items: from a source, or as copies. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/model/item.h"
 #include "editor/model/library.h"
 
 namespace corvel {
+
+// Where new items go on the composition.
+struct ItemPlace {
+    int start = 0;
+    int videoRow = 0;
+    int audioRow = 0;
+};
 
 struct ItemRequest {
     bool place = false;  // put down by the user: make room on the row and wire an effect's inputs
@@ -26,6 +34,9 @@ struct ItemRequest {
     int thumbnailMode = 0;
     std::string privateFile{};  // a private data file to copy
     std::string binPath = kRootBinPath;
+    // Runs once the items are made, before they join the composition, and answers where they go: what has
+    // to move to make room for them moves only when they can be made.
+    std::function<ItemPlace()> makeRoom{};
 };
 
 // Gives the video item, or the audio item when there is no other. A file with pictures and sound gives

@@ -257,24 +257,41 @@ private:
         return incoming_.Add(item.Source, request) != nullptr;
     }
 
-    static ItemStruct* At(const ItemList::Items& items, int position) {
-        return position >= 0 && position < std::ssize(items) ? items[position] : nullptr;
+    // Whether a stored position names another item of the list. One whose item was left out does: that
+    // item is named already.
+    static bool NamesOther(const ItemList::Items& items, int position, const ItemStruct* own) {
+        return position >= 0 && position < std::ssize(items) && items[position] != own;
     }
 
     void Link(ItemStruct* item, const StoredItem& stored) {
-        LinkPartner(item, At(stored.inBin ? binItems_ : videoItems_, stored.partner));
+        const ItemList::Items& partners = stored.inBin ? binItems_ : videoItems_;
+        if (stored.partner != StoredItem::kNoPartner) {
+            if (NamesOther(partners, stored.partner, item)) {
+                LinkPartner(item, partners[stored.partner]);
+            } else {
+                sources_.LeaveOut(stored, Text::LeftOutStrayPartner);
+            }
+        }
         if (stored.inBin || !item->Source->IsEffectOrTransition()) return;
         if (stored.cutLinks) sources_.LeaveOut(stored, Text::LeftOutCutLinks);
-        LinkInputs(item, InputSlot::A, stored.inputsA);
-        LinkInputs(item, InputSlot::B, stored.inputsB);
-        LinkInputs(item, InputSlot::A, stored.singleInputs);
+        const bool linked = LinkInputs(item, InputSlot::A, stored.inputsA) &
+                            LinkInputs(item, InputSlot::B, stored.inputsB) &
+                            LinkInputs(item, InputSlot::A, stored.singleInputs);
+        if (!linked) sources_.LeaveOut(stored, Text::LeftOutStrayLinks);
     }
 
-    void LinkInputs(ItemStruct* effect, InputSlot slot, const std::vector<int>& positions) {
+    // False when a position names no item.
+    bool LinkInputs(ItemStruct* effect, InputSlot slot, const std::vector<int>& positions) {
+        bool named = true;
         for (const int position : positions) {
-            ItemStruct* const input = At(videoItems_, position);
-            if (input && input != effect && !ItemHasDescendant(input, effect)) LinkInput(effect, slot, input);
+            if (!NamesOther(videoItems_, position, effect)) {
+                named = false;
+                continue;
+            }
+            ItemStruct* const input = videoItems_[position];
+            if (input && !ItemHasDescendant(input, effect)) LinkInput(effect, slot, input);
         }
+        return named;
     }
 
     const StoredProject& project_;

@@ -175,7 +175,7 @@ std::optional<media::Bytes> BuildProjectBody() {
 }
 
 bool WriteProjectFile(const std::string& path, media::ByteSpan body) {
-    const std::string beside = path + ".~new";
+    const std::string beside = path + win::kWrittenBesideSuffix;
     if (win::WriteWholeFile(beside, WriteProjectHeader()) && EncodeProjectBody(beside, body) &&
         MoveFileExA(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;

@@ -254,10 +254,6 @@
 #define IDM_SHUTTLE_BAR 409
 #define IDM_POSITION_DISPLAY 1014
 
-// Listed in the command table, without a handler
-#define IDM_RESERVED_99 99
-#define IDM_RESERVED_377 377
-
 // The item floater's pages, and the controls of them that other windows address
 #define IDM_FLOATER_TRIM_PAGE 2500
 #define IDM_FLOATER_VIDEO_PAGE 2501

@@ -219,6 +219,20 @@ bool IsValidProjectName(const std::string& name) {
     return media::IsPlainFileName(name);
 }
 
+std::string ProjectVersionName(const std::string& projectName, int version) {
+    return media::Format("%s_v%.3i.%s", projectName.c_str(), version, kProjectExtension);
+}
+
+bool ProjectPathFits(const std::string& projectName) {
+    const std::string file = media::JoinPath(projectName, ProjectVersionName(projectName, 0));
+    const auto fits = [&](std::string entry) {
+        ToParentDirectory(entry);
+        return entry.size() + file.size() <= win::kLongestReplacedPath;
+    };
+    return VersionDirectories.empty() ? file.size() <= win::kLongestReplacedPath
+                                      : std::ranges::all_of(VersionDirectories, fits);
+}
+
 bool ProjectExistsInList(const DirectoryList& list, const std::string& name) {
     return std::ranges::any_of(list, [&](std::string entry) {
         ToParentDirectory(entry);

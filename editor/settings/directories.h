@@ -73,6 +73,15 @@ void CheckProjectDevices();
 // Whether the name can only ever be a folder directly inside a listed directory.
 bool IsValidProjectName(const std::string& name);
 
+inline constexpr char kProjectExtension[] = "vxx";
+
+// The file that Save proposes for a version of the project: Tour and 0 give Tour_v000.vxx.
+std::string ProjectVersionName(const std::string& projectName, int version);
+
+// Whether the first version file of a project of that name, in the project's folder of each version
+// directory, has a path that the system's file functions and dialogs take.
+bool ProjectPathFits(const std::string& projectName);
+
 // Whether a file stands where the folder of a project of that name would go.
 bool ProjectExistsInList(const DirectoryList& list, const std::string& name);
 bool ProjectExistsInDirectories(const std::string& name);

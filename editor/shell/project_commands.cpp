@@ -3,6 +3,7 @@
 
 #include "callback/texts/common.h"
 #include "callback/texts/project.h"
+#include "callback/texts/settings.h"
 #include "editor/base/program.h"
 #include "editor/bins/bin_window.h"
 #include "editor/bins/monitors/preview.h"
@@ -31,11 +32,11 @@
 #include "libs/media/path.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 
 namespace corvel {
 namespace {
 
-constexpr char kProjectExtension[] = "vxx";
 constexpr char kProjectPattern[] = "*.vxx";
 
 FileDialog ProjectDialog(TextId title) {
@@ -148,8 +149,7 @@ void NoteSavedAs(const std::string& path) {
 
 std::string NextVersionName() {
     for (int version = 0;; ++version) {
-        const std::string name =
-            media::Format("%s_v%.3i.%s", ProjectName.c_str(), version, kProjectExtension);
+        const std::string name = ProjectVersionName(ProjectName, version);
         if (!win::FileExists(FirstDirectory(VersionDirectories) + name)) return name;
     }
 }
@@ -157,10 +157,12 @@ std::string NextVersionName() {
 void SaveVersion() {
     StopPlaybackFirst();
     FileDialog dialog = ProjectDialog(Text::SaveProjectTitle);
-    dialog.name = NextVersionName();
+    // A name from a project file may be too long to save in its own folder; its proposal is cut to fit.
+    dialog.name = win::FitFileDialogStart(dialog.folder, NextVersionName(), win::kLongestReplacedPath).name;
     const std::string chosen = dialog.SaveWithoutAsking(MainWindow);
     if (chosen.empty()) return;
     const std::string path = media::WithExtension(chosen, kProjectExtension);
+    if (path.size() > win::kLongestReplacedPath) return ShowMessage(Text::PathTooLong);
     if (win::FileExists(path) &&
         AppMessageBox(Text::OverwriteFile, {}, path, kTaskBox | MB_YESNO | MB_ICONSTOP) != IDYES)
         return;

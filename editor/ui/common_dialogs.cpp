@@ -6,14 +6,16 @@
 #include "editor/settings/preferences.h"
 #include "libs/media/path.h"
 #include "libs/media/text.h"
+#include "libs/win/file_dialog_start.h"
 
 namespace corvel {
 namespace {
 
 // The texts that the dialog leaves in its buffer: one path, or a folder and then names.
 std::vector<std::string> Run(FileDialog& dialog, decltype(GetOpenFileNameA) ask, HWND owner, DWORD flags) {
+    const win::FileDialogStart start = win::FitFileDialogStart(dialog.folder, dialog.name);
     std::string buffer(flags & OFN_ALLOWMULTISELECT ? 65536 : 1000, '\0');
-    media::CopyText(buffer, dialog.name);
+    media::CopyText(buffer, start.name);
     OPENFILENAMEA request{
         .lStructSize = sizeof request,
         .hwndOwner = owner,
@@ -21,7 +23,7 @@ std::vector<std::string> Run(FileDialog& dialog, decltype(GetOpenFileNameA) ask,
         .nFilterIndex = static_cast<DWORD>(dialog.filterIndex),
         .lpstrFile = buffer.data(),
         .nMaxFile = static_cast<DWORD>(buffer.size()),
-        .lpstrInitialDir = dialog.folder.c_str(),
+        .lpstrInitialDir = start.folder.c_str(),
         .lpstrTitle = dialog.title.c_str(),
         .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags,
         .lpstrDefExt = dialog.defaultExtension};

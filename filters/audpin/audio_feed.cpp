@@ -4,6 +4,8 @@
 
 #include "filters/common/feed_queue.h"
 #include "filters/common/feeds.h"
+#include "filters/common/filter_server.h"
+#include "filters/common/queued_pin.h"
 #include "libs/dshow/server.h"
 #include "libs/dshow/source.h"
 
@@ -15,7 +17,7 @@ constexpr ULONG kSampleSize = 192000;
 
 class KFAudioFilter;
 
-class KFAudioPin final : public dshow::CSourceStream {
+class KFAudioPin final : public filters::QueuedSourcePin {
 public:
     KFAudioPin(HRESULT* result, KFAudioFilter* filter);
     ~KFAudioPin() override;
@@ -23,7 +25,6 @@ public:
     HRESULT CheckMediaType(const dshow::CMediaType* type) override;
     HRESULT GetMediaType(int position, dshow::CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-    HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return S_OK; }
 
     HRESULT Queue(IMediaSample* sample);
 
@@ -33,8 +34,7 @@ public:
     LONGLONG nextMediaTime = 0;
 
 protected:
-    HRESULT FillBuffer(IMediaSample*) override { return E_FAIL; }
-    HRESULT DoBufferProcessingLoop() override;
+    filters::SampleQueue& Samples() override { return queue; }
 
 private:
     win::ComPtr<IMemAllocator> chosen_;
@@ -72,7 +72,7 @@ private:
 };
 
 KFAudioPin::KFAudioPin(HRESULT* result, KFAudioFilter* filter)
-    : CSourceStream(nullptr, result, filter, L"KF Audio Stream") {
+    : QueuedSourcePin(result, filter, L"KF Audio Stream", true) {
     allocator = new (std::nothrow) filters::FeedAllocator(L"Our Private Allocator for KF's", result);
     if (!allocator) {
         *result = E_OUTOFMEMORY;
@@ -132,36 +132,6 @@ HRESULT KFAudioPin::Queue(IMediaSample* sample) {
     return queue.Put(sample);
 }
 
-HRESULT KFAudioPin::DoBufferProcessingLoop() {
-    OnThreadStartPlay();
-    win::ComPtr<IMediaSample> queued, delivery;
-    for (;;) {
-        DWORD command;
-        if (CheckRequest(&command)) {
-            if (command == CMD_RUN || command == CMD_PAUSE) {
-                Reply(S_OK);
-            } else if (command != CMD_STOP) {
-                Reply(static_cast<DWORD>(E_UNEXPECTED));
-            }
-            if (command == CMD_STOP) return S_FALSE;
-            continue;
-        }
-        if (!queued && FAILED(queue.Get(queued.GetAddressOf()))) {
-            Sleep(1);
-            continue;
-        }
-        if (!delivery && FAILED(GetDeliveryBuffer(delivery.GetAddressOf(), nullptr, nullptr, 0))) {
-            Sleep(1);
-            continue;
-        }
-        filters::CopySample(queued.Get(), delivery.Get(), true);
-        const HRESULT result = Deliver(delivery.Get());
-        queued.Reset();
-        delivery.Reset();
-        if (FAILED(result)) return result;
-    }
-}
-
 KFAudioFilter::KFAudioFilter(IUnknown* outer, HRESULT* result)
     : CSource(L"KF Audio Filter", outer, CLSID_KFAudioFilter, result) {
     pin_ = new (std::nothrow) KFAudioPin(result, this);
@@ -214,19 +184,10 @@ HRESULT KFAudioFilter::DeliverSamples(AudioFormatStruct* format, int bytes, void
     return S_OK;
 }
 
-dshow::CUnknown* CreateAudioFeed(IUnknown* outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) KFAudioFilter(outer, result);
-    if (!filter) *result = E_OUTOFMEMORY;
-    return filter;
-}
-
-const REGPINTYPES kPinTypes[] = {{&MEDIATYPE_Audio, &GUID_NULL}};
-const REGFILTERPINS kPins[] = {
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kPinTypes},
-};
-const dshow::FilterSetup kSetup = {&CLSID_KFAudioFilter, L"Ondrel KF Audio Filter", 0x00200000, 1, kPins};
+const dshow::FilterSetup kSetup = {&CLSID_KFAudioFilter, L"Ondrel KF Audio Filter", kFilterMerit, 1,
+                                   kOutputPin<MEDIATYPE_Audio>};
 const dshow::FactoryEntry kServer[] = {
-    {L"KF Audio Filter", &CLSID_KFAudioFilter, CreateAudioFeed, nullptr, &kSetup},
+    {L"KF Audio Filter", &CLSID_KFAudioFilter, CreateFilter<KFAudioFilter>, nullptr, &kSetup},
 };
 
 }  // namespace

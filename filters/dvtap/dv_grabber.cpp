@@ -5,6 +5,7 @@
 #include <new>
 
 #include "filters/common/feeds.h"
+#include "filters/common/filter_server.h"
 #include "libs/dshow/server.h"
 #include "libs/dshow/transform.h"
 
@@ -219,12 +220,6 @@ HRESULT DVGrabber::Receive(IMediaSample* sample) {
     return S_OK;
 }
 
-dshow::CUnknown* CreateGrabber(IUnknown* outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) DVGrabber(outer, result);
-    if (!filter) *result = E_OUTOFMEMORY;
-    return filter;
-}
-
 const REGPINTYPES kPinTypes[] = {{&GUID_NULL, &GUID_NULL}};
 const REGFILTERPINS kPins[] = {
     {const_cast<LPWSTR>(L"Input"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1,
@@ -232,9 +227,9 @@ const REGFILTERPINS kPins[] = {
     {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, const_cast<LPWSTR>(L""), 1,
      kPinTypes},
 };
-const dshow::FilterSetup kSetup = {&CLSID_DVGrabber, L"Ondrel DV Grabber", 0x00200000, 2, kPins};
+const dshow::FilterSetup kSetup = {&CLSID_DVGrabber, L"Ondrel DV Grabber", kFilterMerit, 2, kPins};
 const dshow::FactoryEntry kServer[] = {
-    {L"Ondrel DV Grabber", &CLSID_DVGrabber, CreateGrabber, nullptr, &kSetup},
+    {L"Ondrel DV Grabber", &CLSID_DVGrabber, CreateFilter<DVGrabber>, nullptr, &kSetup},
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // FrameDropperFilter: treats the first N samples of a run specially, dropping them or keeping them at time
 // zero and moving every later sample back by their length, so that a capture starts with its first frame.
-#include <new>
 
 #include "filters/common/feeds.h"
+#include "filters/common/filter_server.h"
 #include "libs/dshow/server.h"
 #include "libs/dshow/transform.h"
 
@@ -82,20 +82,10 @@ private:
     REFERENCE_TIME shift_ = 0;
 };
 
-dshow::CUnknown* CreateFrameDropper(IUnknown* outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) FrameDropperFilter(outer, result);
-    if (!filter) *result = E_OUTOFMEMORY;
-    return filter;
-}
-
-const REGPINTYPES kPinTypes[] = {{&MEDIATYPE_Video, &GUID_NULL}};
-const REGFILTERPINS kPins[] = {
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kPinTypes},
-};
-const dshow::FilterSetup kSetup = {&CLSID_FrameDropperFilter, L"Ondrel Frame Dropper Filter", 0x00200000, 1,
-                                   kPins};
+const dshow::FilterSetup kSetup = {&CLSID_FrameDropperFilter, L"Ondrel Frame Dropper Filter", kFilterMerit, 1,
+                                   kOutputPin<MEDIATYPE_Video>};
 const dshow::FactoryEntry kServer[] = {
-    {L"Frame Dropper Filter", &CLSID_FrameDropperFilter, CreateFrameDropper, nullptr, &kSetup},
+    {L"Frame Dropper Filter", &CLSID_FrameDropperFilter, CreateFilter<FrameDropperFilter>, nullptr, &kSetup},
 };
 
 }  // namespace

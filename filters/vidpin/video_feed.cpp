@@ -5,6 +5,8 @@
 
 #include "filters/common/feed_queue.h"
 #include "filters/common/feeds.h"
+#include "filters/common/filter_server.h"
+#include "filters/common/queued_pin.h"
 #include "libs/dshow/server.h"
 #include "libs/dshow/source.h"
 
@@ -19,7 +21,7 @@ constexpr LONG kDvNtscBytes = 120000, kDvPalBytes = 144000;
 
 class KFVideoFilter;
 
-class KFVideoPin final : public dshow::CSourceStream {
+class KFVideoPin final : public filters::QueuedSourcePin {
 public:
     KFVideoPin(HRESULT* result, KFVideoFilter* filter);
 
@@ -27,7 +29,6 @@ public:
     HRESULT SetMediaType(const dshow::CMediaType* type) override;
     HRESULT GetMediaType(int position, dshow::CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-    HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return S_OK; }
 
     bool IsDv() const { return type_.subtype == MEDIASUBTYPE_dvsd; }
     bool IsFrameRecord() const {
@@ -44,8 +45,9 @@ public:
     std::atomic<int> delivered = 0;
 
 protected:
-    HRESULT FillBuffer(IMediaSample*) override { return E_FAIL; }
-    HRESULT DoBufferProcessingLoop() override;
+    filters::SampleQueue& Samples() override;
+    // A frame that the graph refused ends the worker quietly.
+    HRESULT Delivered(IMediaSample* sample, HRESULT result) override;
 
 private:
     KFVideoFilter* const feed_;
@@ -90,7 +92,7 @@ private:
 };
 
 KFVideoPin::KFVideoPin(HRESULT* result, KFVideoFilter* filter)
-    : CSourceStream(nullptr, result, filter, L"KF Video Stream"), feed_(filter) {}
+    : QueuedSourcePin(result, filter, L"KF Video Stream", false), feed_(filter) {}
 
 REFERENCE_TIME KFVideoPin::FrameDuration(const SinkBufferStruct& frame) const {
     if (frame.Format.Rate != 0)
@@ -154,39 +156,17 @@ HRESULT KFVideoPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERT
     return S_OK;
 }
 
-HRESULT KFVideoPin::DoBufferProcessingLoop() {
-    OnThreadStartPlay();
-    win::ComPtr<IMediaSample> queued, delivery;
-    for (;;) {
-        DWORD command;
-        if (CheckRequest(&command)) {
-            if (command == CMD_RUN || command == CMD_PAUSE) {
-                Reply(S_OK);
-            } else if (command != CMD_STOP) {
-                Reply(static_cast<DWORD>(E_UNEXPECTED));
-            }
-            if (command == CMD_STOP) return S_FALSE;
-            continue;
-        }
-        if (!queued && FAILED(feed_->queue.Get(queued.GetAddressOf()))) {
-            Sleep(1);
-            continue;
-        }
-        if (!delivery && FAILED(GetDeliveryBuffer(delivery.GetAddressOf(), nullptr, nullptr, 0))) {
-            Sleep(1);
-            continue;
-        }
-        filters::CopySample(queued.Get(), delivery.Get(), false);
-        const HRESULT result = Deliver(delivery.Get());
-        if (SUCCEEDED(result)) {
-            REFERENCE_TIME from = 0, to = 0;
-            if (SUCCEEDED(delivery->GetTime(&from, &to))) lastDeliveredEnd = to;
-            ++delivered;
-        }
-        queued.Reset();
-        delivery.Reset();
-        if (FAILED(result)) return S_OK;
+filters::SampleQueue& KFVideoPin::Samples() {
+    return feed_->queue;
+}
+
+HRESULT KFVideoPin::Delivered(IMediaSample* sample, HRESULT result) {
+    if (SUCCEEDED(result)) {
+        REFERENCE_TIME from = 0, to = 0;
+        if (SUCCEEDED(sample->GetTime(&from, &to))) lastDeliveredEnd = to;
+        ++delivered;
     }
+    return S_OK;
 }
 
 KFVideoFilter::KFVideoFilter(IUnknown* outer, HRESULT* result)
@@ -375,19 +355,10 @@ HRESULT KFVideoFilter::DeliverBuffer(SinkBufferStruct* frame) {
     return S_OK;
 }
 
-dshow::CUnknown* CreateVideoFeed(IUnknown* outer, HRESULT* result) {
-    auto* filter = new (std::nothrow) KFVideoFilter(outer, result);
-    if (!filter) *result = E_OUTOFMEMORY;
-    return filter;
-}
-
-const REGPINTYPES kPinTypes[] = {{&MEDIATYPE_Video, &GUID_NULL}};
-const REGFILTERPINS kPins[] = {
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kPinTypes},
-};
-const dshow::FilterSetup kSetup = {&CLSID_KFVideoFilter, L"Ondrel KF Video Filter", 0x00200000, 1, kPins};
+const dshow::FilterSetup kSetup = {&CLSID_KFVideoFilter, L"Ondrel KF Video Filter", kFilterMerit, 1,
+                                   kOutputPin<MEDIATYPE_Video>};
 const dshow::FactoryEntry kServer[] = {
-    {L"KF Video Filter", &CLSID_KFVideoFilter, CreateVideoFeed, nullptr, &kSetup},
+    {L"KF Video Filter", &CLSID_KFVideoFilter, CreateFilter<KFVideoFilter>, nullptr, &kSetup},
 };
 
 }  // namespace

@@ -53,9 +53,10 @@ struct AviStreamIndex {
     bool fieldIndex = false;  // each chunk gave two samples
 };
 
-// From the stream's OpenDML index if it has one, else from "idx1", keeping the entries that name whole chunks
-// of the stream inside "movi"; in place of the others, the chunks that a walk of the "movi" lists finds
-// between them. Without an index, those that the walk finds. Nothing without a "movi" list.
+// From the stream's OpenDML index if it has one, else from "idx1", held against a map of the chunks that the
+// "movi" lists hold: an entry is kept where a chunk of the stream stands at its place, whatever stream the
+// entry names; in place of the others, and of standard indexes that cannot be read, the chunks of the stream
+// that no entry names. Without an index, the chunks of the map. Nothing without a "movi" list.
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream);
 

@@ -47,6 +47,9 @@ struct EditList {
     std::vector<Edit> edits;
     bool dropFrame = false;  // how the record times are counted
     int badLine = 0;         // after parsing: the first line that could not be read, counted from 1
+    // After parsing: the numbers of the events whose clip is a freeze frame (M2 at speed 0). Such a clip is
+    // not read: the event goes on as if its clip were black.
+    std::vector<int> frozenEvents{};
 };
 
 // A list with a bad line has no edits.

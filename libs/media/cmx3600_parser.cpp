@@ -58,6 +58,7 @@ bool ReadChannels(std::string_view word, Edit& edit) {
 
 // One numbered line, with what the notes behind it add.
 struct EditLine {
+    int number = 0;  // the event's
     Edit clip;
     std::string reel;
     std::string clipName;
@@ -73,6 +74,9 @@ struct EditLine {
     bool IsBlack() const {
         return EqualNoCase(reel, "BL") || EqualNoCase(reel, "BLK") || EqualNoCase(reel, "BLACK");
     }
+    bool IsFrozen() const { return speed == 0.0; }
+    // Brings no clip of its own.
+    bool IsLeftOut() const { return IsBlack() || IsFrozen(); }
 };
 
 // Turns events into overlapping clips and the effects between them.
@@ -142,7 +146,7 @@ private:
     int AddClip(const EditLine& line, int usualRow) {
         // A line without length may still be continued by a dissolve, which then brings the clip itself.
         const bool isEmpty = line.clip.Length() == 0 && !line.row;
-        if (line.IsBlack() || isEmpty || (!line.clip.video && !line.clip.HasAudio())) return -1;
+        if (line.IsLeftOut() || isEmpty || (!line.clip.video && !line.clip.HasAudio())) return -1;
         const int index = Append(line.clip, line);
         edits_[index].row = line.row.value_or(line.clip.video ? usualRow : 0);
         return index;
@@ -172,7 +176,7 @@ private:
     // The clip that an event's first line names, made to last from `in` to `out`: an earlier one where the
     // line merely goes on with it. -1 for black.
     int Continue(const EditLine& line, int in, int out) {
-        if (line.IsBlack()) return -1;
+        if (line.IsLeftOut()) return -1;
         const int count = static_cast<int>(edits_.size());
         int index = count - 1;
         while (index >= 0 && !Continues(line, index)) index = count - index < kLookBack ? index - 1 : -1;
@@ -227,7 +231,8 @@ public:
 
     EditList Finish() {
         EndEvent();
-        return {assembler_.Finish(), recordDrops_.value_or(false)};
+        return {
+            .edits = assembler_.Finish(), .dropFrame = recordDrops_.value_or(false), .frozenEvents = frozen_};
     }
 
 private:
@@ -265,7 +270,7 @@ private:
     bool ReadEditLine(const Words& words) {
         if (words.size() < 8 || !IsNumber(words[0])) return false;
         const auto times = words.end() - 4;
-        EditLine line;
+        EditLine line{.number = NumberAt(words, 0, 0, kMaxFrames)};
         Edit& clip = line.clip;
         line.reel = words[1];
         clip.dropFrame = sourceDrops_ || MarksDropFrame(times[0]);
@@ -298,7 +303,10 @@ private:
             named = &line;
             if (start == line.clip.sourceIn) break;
         }
-        if (named) named->speed = *rate / rate_;
+        if (!named) return true;
+        named->speed = *rate / rate_;
+        if (named->IsFrozen() && !std::ranges::count(frozen_, named->number))
+            frozen_.push_back(named->number);
         return true;
     }
 
@@ -347,6 +355,7 @@ private:
     std::optional<bool> recordDrops_;  // settled by the first FCM line or event
     std::vector<EditLine> event_;
     Assembler assembler_;
+    std::vector<int> frozen_;  // event numbers
 };
 
 }  // namespace

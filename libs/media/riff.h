@@ -43,6 +43,8 @@ public:
         : source_(source), position_(parent.position), end_(parent.position + parent.size) {}
 
     std::optional<ChunkPlace> Next();
+    // Goes on from there, for a chunk whose stated size was found to be wrong.
+    void SkipTo(uint64_t position) { position_ = position; }
 
 private:
     const ByteSource& source_;

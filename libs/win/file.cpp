@@ -146,7 +146,7 @@ bool WriteWholeFile(const std::string& path, media::ByteSpan bytes) {
 }
 
 bool ReplaceFileContents(const std::string& path, media::ByteSpan bytes, Durability durability) {
-    const std::string temporary = path + ".~new";
+    const std::string temporary = path + kWrittenBesideSuffix;
     const bool flush = durability == Durability::Flushed;
     const auto writeBeside = [&] {
         File file = File::Create(temporary);

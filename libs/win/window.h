@@ -118,6 +118,9 @@ void Place(HWND window, const RECT& rect);
 void CenterOnScreen(HWND window);
 void Invalidate(HWND window);
 std::string WindowText(HWND window);
+// Replaces an edit field's whole text as typing would, so that its parent hears of it, and shows the new text
+// from its first character, however far a longer one had scrolled the field. The caret is left at the start.
+void ReplaceEditText(HWND edit, const std::string& text);
 std::string ClassName(HWND window);
 void SetFont(HWND window, HFONT font);
 bool IsKeyDown(int virtualKey);

@@ -6,11 +6,14 @@
 #include "callback/include/color_space.h"
 #include "libs/media/jpeg.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "pluginhost/include/formats.h"
+#include "tests/support/avi_builder.h"
 #include "tests/support/bench.h"
 #include "tests/support/folders.h"
 #include "tests/support/plugins.h"
 #include "tests/support/tools.h"
+#include "tests/support/writers.h"
 
 namespace test {
 namespace {
@@ -127,6 +130,53 @@ TEST(AviBench, Jpeg) {
     const double decodeMs =
         OurMs([&](size_t frame) { ASSERT_TRUE(DecodeJpeg(pictures[frame], kYuy2, target)); });
     Report("JPEG decode, 720 x 480, against ffmpeg", decodeMs, FfmpegWorkMs("-i clip.avi", ""), 1.5);
+}
+
+double OpeningMs(const std::string& name, int frameCount) {
+    return BestMs(
+        [&] { EXPECT_EQ(ReadingFile("rawavi.vxf", Scratch(name)).info.FrameCount, frameCount) << name; }, 3);
+}
+
+// Small pictures, so that the index and the chunk headers are the whole work.
+AviBuilder ManyPictures(int count, AviBuilder::Index index) {
+    AviBuilder avi({.width = 4, .height = 2, .sampleRate = 0, .index = index});
+    for (int i = 0; i < count; ++i) avi.Picture();
+    return avi;
+}
+
+// Damaged entries cost what whole ones cost: each is held against the chunks that are there, never searched
+// for again.
+TEST(AviBench, OpensAFileWhoseIndexIsHalfDamaged) {
+    constexpr int kEntries = 400'000;
+    AviBuilder avi = ManyPictures(kEntries, AviBuilder::Index::kOld);
+    Bytes bytes = avi.Build();
+    WriteBytes("whole.avi", bytes);
+    for (size_t i = 0; i < avi.chunks.size(); i += 2) {
+        const size_t offset = avi.chunks[i].entry + 8;
+        SetWord(bytes, offset, WordAt(bytes, offset) + 1);
+    }
+    WriteBytes("damaged.avi", bytes);
+    Report("opening an AVI of 400,000 index entries, every other offset damaged, against undamaged",
+           OpeningMs("damaged.avi", kEntries), OpeningMs("whole.avi", kEntries), 2.0);
+}
+
+// Room that a capture reserved ends the walk through the chunks: it is not searched.
+TEST(AviBench, OpensAFileWithoutAnIndexThatEndsInReservedRoom) {
+    constexpr uint64_t kRoom = uint64_t{1} << 30;
+    constexpr int kPictures = 2'000;
+    AviBuilder avi = ManyPictures(kPictures, AviBuilder::Index::kNone);
+    Bytes bytes = avi.Build();
+    WriteBytes("plain.avi", bytes);
+    SetWord(bytes, avi.riffSize, static_cast<uint32_t>(WordAt(bytes, avi.riffSize) + kRoom));
+    SetWord(bytes, avi.movi - 4, static_cast<uint32_t>(WordAt(bytes, avi.movi - 4) + kRoom));
+    WriteBytes("room.avi", bytes);
+    {
+        // Sparse: the room takes no disk.
+        win::File file = win::File::OpenForUpdate(Scratch("room.avi"));
+        ASSERT_TRUE(file && file.Truncate(bytes.size() + kRoom) && file.Close());
+    }
+    Report("opening an AVI without an index whose movie list ends in 1 GiB of reserved room, against none",
+           OpeningMs("room.avi", kPictures), OpeningMs("plain.avi", kPictures), 2.0);
 }
 
 }  // namespace

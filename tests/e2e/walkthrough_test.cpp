@@ -123,8 +123,9 @@ protected:
             return std::ranges::any_of(editor.FindAll("MediaWnd", video), lies);
         });
         editor.DoubleClick(video, At(50, 2));
-        editor.Click(editor.Find("Edit", editor.Find("TEXTEDIT")));
+        const HWND text = editor.Find("Edit", editor.Find("TEXTEDIT"));
         editor.Type("Film");
+        EXPECT_EQ(Editor::Text(text), "Film");
     }
 
     // The film's last frames are the only ones that are blue from side to side.

@@ -1,4 +1,5 @@
-// Another maker's plug-in, whose file name says what it offers: "<DeviceID>_<priority>_<capabilities>.vxf".
+// Another maker's plug-in, whose file name says what it offers: "<DeviceID>_<priority>_<capabilities>.vxf",
+// or with "_<DeviceIID>" before the extension for another implementation than "family".
 // It reads files that begin with its DeviceID, writes and records nothing, and is a sink.
 #include "libs/media/path.h"
 #include "libs/media/text.h"
@@ -14,8 +15,9 @@ const plugin::DeviceDescription& Device() {
     static const std::string name(media::StemOf(win::ModulePath(win::ThisModule())));
     static const auto words = media::Split(name, '_');
     static const std::string id(words[0]);
+    static const std::string iid(words.size() > 3 ? words[3] : "family");
     static const plugin::DeviceDescription device{id.c_str(),
-                                                  "family",
+                                                  iid.c_str(),
                                                   name.c_str(),
                                                   static_cast<int>(*media::ParseInteger(words[1])),
                                                   static_cast<uint32_t>(*media::ParseInteger(words[2])),
@@ -63,8 +65,13 @@ CORVEL_EXPORT int AVFILE_SetWritingSettings(SetSettingsStruct* settings) {
     return win::WriteWholeFile("dialog", media::AsBytes(std::to_string(settings->InputImageFormat.Width)));
 }
 
+// Each question leaves a mark in "<DeviceID>.asked" of the working folder.
 CORVEL_EXPORT int AVFILE_OpenFileForRead(void** handle, PluginPath* path) {
     *handle = &token;
+    const std::string asked = std::string(Device().id) + ".asked";
+    media::Bytes marks = win::ReadWholeFile(asked).value_or(media::Bytes{});
+    marks.push_back('?');
+    (void)win::WriteWholeFile(asked, marks);
     const auto bytes = win::ReadWholeFile(path->Text());
     return path->HasValidKey() && bytes && media::AsText(*bytes).starts_with(Device().id) ? 1 : -1;
 }

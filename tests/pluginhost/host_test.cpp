@@ -93,7 +93,9 @@ TEST_F(Host, FallsBackFromTheDeviceIdToTheExtension) {
     for (const char* name : {"clip.TWO", "clip.other"}) test::WriteBytes(name, media::AsBytes("b"));
 
     EXPECT_EQ(Open("unknown", "clip.TWO"), "b");
+    DeleteFileA("a.asked");
     EXPECT_EQ(Open("a", "clip.TWO"), "b") << "a reader's -1 is a refusal";
+    EXPECT_EQ(test::ReadBytes("a.asked").size(), 1u) << "a reader that refused is not asked again";
     EXPECT_EQ(Open("B", "clip.other"), "b");
     EXPECT_EQ(Open("a", "clip.other"), "");
     EXPECT_TRUE(!module && !handle);
@@ -113,6 +115,17 @@ TEST_F(Host, PassesAWritersAnswerOn) {
     EXPECT_EQ(CALL_PLUGIN(host, EXAVFILE_SetWritingSettings, "a", iid, &settings), 1);
     EXPECT_STREQ(iid, "family");
     EXPECT_EQ(settings.OutputImageFormat.Scale, 1);
+}
+
+// Two implementations of one device: the one that is named is used, whatever their priorities.
+TEST_F(Host, AnImplementationIdPicksItsOwnDevice) {
+    Start({"a_3_2_x.vxf", "a_1_2_y.vxf"});
+    for (const char* iid : {"x", "Y"}) {
+        OpenFileForWriteStruct request;
+        CALL_PLUGIN(host, EXAVFILE_OpenFileForWrite, "a", iid, &module, &handle, &request);
+        const std::string own = InModules(media::Format("a_%d_2_%s.vxf", *iid == 'x' ? 3 : 1, iid));
+        EXPECT_TRUE(media::EqualNoCase(win::ModulePath(module), own)) << win::ModulePath(module);
+    }
 }
 
 TEST_F(Host, BuildsTheFileDialogsFilter) {
@@ -172,6 +185,14 @@ TEST_F(Host, FindsAndDeletesAFileByTheDevicesExtensions) {
     ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_GetTempFileName, "a", "", &name));
     EXPECT_TRUE(std::string_view(name.Name).starts_with("VXL") &&
                 std::string_view(name.Name).ends_with("take1.one"));
+    // The name after the one just given is taken too: the next is tried in its turn.
+    const unsigned given = std::stoul(std::string(name.Name).substr(3));
+    const std::string taken = media::Format("VXL%utake1.one", given + 1);
+    test::WriteBytes(taken, {});
+    GetTempFileNameStruct again{.Directories = folders, .Name = "clip", .SourceName = "C:\\take1.avi"};
+    ASSERT_TRUE(CALL_PLUGIN(host, EXAVFILE_GetTempFileName, "a", "", &again));
+    EXPECT_NE(again.Name, taken);
+    EXPECT_FALSE(win::FileExists(test::Scratch(again.Name))) << again.Name;
 
     path.Assign(test::Scratch("clip"));
     EXPECT_TRUE(CALL_PLUGIN(host, EXAVFILE_DeleteFile, "a", "", &path));

@@ -104,10 +104,13 @@ TEST_F(DirectoriesTest, AFailedCloseShowsTheListAndExtendsNothingTwice) {
 
 TEST_F(DirectoriesTest, NewProjectRefusesNamesThatAreNoPlainFolder) {
     const auto name = [](const char* text) { return Submit(IDC_NEW_PROJECT_NAME, text); };
+    // Its project file, <name>\<name>_v000.vxx in the version directory, would pass MAX_PATH.
+    const std::string tooLong(150, 'a');
     EXPECT_EQ(RunDialog("GETNEWPROJECTNAME", NewProjectNameDlgProc,
                         {name(""), Dismiss(Text::ProjectNameMissing), name("My Film"),
                          Dismiss(Text::ProjectNameInvalid), name(".."), Dismiss(Text::ProjectNameInvalid),
-                         name("Taken"), Dismiss(Text::ProjectNameIsAFile), name("MyFilm")}),
+                         name("Taken"), Dismiss(Text::ProjectNameIsAFile), name(tooLong.c_str()),
+                         Dismiss(Text::ProjectNameTooLong), name("MyFilm")}),
               IDOK);
     EXPECT_EQ(ProjectName, "MyFilm");
 }

@@ -4,9 +4,9 @@
 
 #include "libs/media/avi_headers.h"
 #include "libs/media/dv_audio.h"
-#include "libs/media/riff.h"
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
+#include "tests/wmlib/avi_clip.h"
 
 namespace test {
 
@@ -27,47 +27,15 @@ Bytes BlockMeans(const std::string& input, int height) {
 void WriteType1Avi(const std::string& dvName, const std::string& aviName) {
     const Bytes dv = test::ReadBytes(dvName);
     const size_t frameSize = media::dv::kFrameSize625;
-    const auto frames = static_cast<uint32_t>(dv.size() / frameSize);
-    media::ByteWriter out;
-    std::vector<media::AviIndexEntry> index;
-    {
-        const media::ChunkScope riff(out, media::kRiffId, media::avi::kForm);
-        {
-            const media::ChunkScope header(out, media::kListId, media::avi::kHeaderList);
-            media::WriteAviMainHeader(out, {.microsecondsPerFrame = 40000,
-                                            .frameCount = frames,
-                                            .bufferSize = 144000,
-                                            .width = 720,
-                                            .height = 576});
-            const media::ChunkScope list(out, media::kListId, media::avi::kStreamList);
-            Bytes dvInfo(32, 0);
-            media::WriteAviStream(out,
-                                  {.type = media::FourCc("iavs"),
-                                   .handler = media::FourCc("dvsd"),
-                                   .scale = 1,
-                                   .rate = 25,
-                                   .length = frames,
-                                   .bufferSize = 144000},
-                                  dvInfo);
-        }
-        const media::ChunkScope movie(out, media::kListId, media::avi::kMovieList);
-        const size_t movieType = out.Size() - 4;
-        for (uint32_t f = 0; f < frames; ++f) {
-            index.push_back({media::FourCc("00__"), media::avi::kKeyFrame,
-                             static_cast<uint32_t>(out.Size() - movieType),
-                             static_cast<uint32_t>(frameSize)});
-            media::WriteChunk(out, media::FourCc("00__"),
-                              media::ByteSpan(dv).subspan(f * frameSize, frameSize));
-        }
-    }
-    Bytes bytes = out.Take();
-    media::ByteWriter tail;
-    media::WriteAviIndex(tail, index);
-    bytes.insert(bytes.end(), tail.View().begin(), tail.View().end());
-    media::ByteWriter size;
-    size.U32(static_cast<uint32_t>(bytes.size() - 8));
-    std::copy(size.View().begin(), size.View().end(), bytes.begin() + 4);
-    test::WriteBytes(aviName, bytes);
+    VideoAvi movie{
+        .stream = {.type = media::FourCc("iavs"), .handler = media::FourCc("dvsd"), .scale = 1, .rate = 25},
+        .format = Bytes(32, 0),
+        .width = 720,
+        .height = 576,
+        .chunkCode = media::FourCc("00__")};
+    for (size_t at = 0; at + frameSize <= dv.size(); at += frameSize)
+        movie.chunks.emplace_back(dv.begin() + at, dv.begin() + at + frameSize);
+    WriteVideoAvi(aviName, std::move(movie));
 }
 
 }  // namespace test

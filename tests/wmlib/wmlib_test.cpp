@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "tests/support/folders.h"
 #include "tests/support/tools.h"
 #include "tests/support/writers.h"
+#include "tests/wmlib/avi_clip.h"
 #include "tests/wmlib/dv_clip.h"
 #include "wmlib/include/wmlib.h"
 
@@ -20,6 +22,13 @@ using media::Bytes;
 Bytes RawFrames(const std::string& input, const std::string& pixelFormat) {
     test::Ffmpeg("-i " + input + " -f rawvideo -pix_fmt " + pixelFormat + " frames.raw");
     return test::ReadBytes("frames.raw");
+}
+
+int FfmpegFrameCount(const std::string& name) {
+    return std::stoi(
+        test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                    "stream=nb_read_frames -of default=nw=1:nk=1 " +
+                    name));
 }
 
 // A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo.
@@ -99,6 +108,21 @@ TEST(AviReader, DeliversYuy2FramesAndPcmAsFfmpegDecodesThem) {
     EXPECT_FALSE(reader.LoadAudioSamples(few.data(), info.m_NoSamples - 50, 100));
 }
 
+// A frame count taken from the duration at the file's own rate is the file's.
+TEST(AviReader, StatesADurationOfAllItsFrames) {
+    for (const char* rate : {"25", "30000/1001", "24000/1001"}) {
+        SCOPED_TRACE(rate);
+        test::Ffmpeg(std::string("-f lavfi -i testsrc=size=64x48:rate=") + rate +
+                     " -frames:v 59 -c:v rawvideo -pix_fmt yuyv422 clip.avi");
+        WMLib_FileInfo info;
+        AVIReader reader("clip.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        const int frames = FfmpegFrameCount("clip.avi");
+        EXPECT_EQ(info.m_NoFrames, unsigned(frames));
+        EXPECT_EQ(info.GetNoFrames(info.m_Rate, info.m_Scale), unsigned(frames));
+    }
+}
+
 TEST(AviReader, ReadsAWaveFileByteForByte) {
     test::Shell("sox -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 300 sine 500");
     const std::vector<int16_t> samples = test::DecodeSamples("tone.wav");
@@ -173,48 +197,65 @@ size_t ReadableFrom(const void* data) {
                                static_cast<const uint8_t*>(data));
 }
 
-// A client takes a frame's size from the format: a chunk that holds less is delivered whole, black behind it.
-TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
-    enum Damage { kTaller, kDeeper, kShortChunk };
+// A client takes a frame's size from the format. A chunk that holds less is a dropped frame, which shows the
+// frame before it; none of its bytes are delivered as a picture.
+TEST(AviReader, DropsAFrameWhoseChunkHoldsLessThanTheFormatStates) {
+    enum Damage { kTaller, kDeeper, kShortChunk, kSoundChunk };
+    constexpr int kNone = -1;
     const struct {
         const char* pixelFormat;
         Damage damage;
         int height, bits;
-        Bytes black;
+        std::vector<int> shown;  // for each frame, the stored frame that it shows
     } cases[] = {
-        {"bgr24", kTaller, 96, 24, {0}},
-        {"bgr24", kDeeper, 48, 32, {0}},
-        {"bgr24", kShortChunk, 48, 24, {0}},
-        {"yuyv422", kTaller, 96, 16, {16, 128}},
-        {"uyvy422", kShortChunk, 48, 16, {128, 16}},
+        {"bgr24", kTaller, 96, 24, {kNone, kNone, kNone}},
+        {"bgr24", kDeeper, 48, 32, {kNone, kNone, kNone}},
+        {"bgr24", kShortChunk, 48, 24, {0, 0, 2}},
+        {"yuyv422", kTaller, 96, 16, {kNone, kNone, kNone}},
+        {"uyvy422", kShortChunk, 48, 16, {0, 0, 2}},
+        // Both the chunk and its entry name the picture stream.
+        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 1, 2}},
     };
     for (const auto& c : cases) {
-        const char* const damages[] = {"taller", "deeper", "short chunk"};
+        const char* const damages[] = {"taller", "deeper", "short chunk", "sound chunk as a picture"};
         SCOPED_TRACE(std::string(c.pixelFormat) + ", " + damages[c.damage]);
-        test::Ffmpeg(
-            std::string("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt ") +
-            c.pixelFormat + " clip.avi");
+        const char* const sound = "-f lavfi -i sine=sample_rate=48000:duration=0.12 -ac 2 -c:a pcm_s16le ";
+        test::Ffmpeg(std::string("-f lavfi -i testsrc=size=64x48:rate=25:duration=0.12 ") +
+                     (c.damage == kSoundChunk ? sound : "") + "-c:v rawvideo -pix_fmt " + c.pixelFormat +
+                     " clip.avi");
         const Bytes frames = RawFrames("clip.avi", c.pixelFormat);
         const size_t stored = frames.size() / 3;
         Bytes bytes = test::ReadBytes("clip.avi");
         // As from a writer that suggests no buffer size, so that room is not found there.
         test::SetWord(bytes, test::Find(bytes, "avih") + 8 + 28, 0);
         const size_t format = test::Find(bytes, "strf") + 8;
-        size_t held[] = {stored, stored, stored};
+        const size_t movie = test::Find(bytes, "movi");
+        const auto entryOf = [&](size_t chunk) {
+            for (size_t at = test::Find(bytes, "idx1") + 8; at + 16 <= bytes.size(); at += 16) {
+                if (test::WordAt(bytes, at + 8) == chunk - movie) return at;
+            }
+            return bytes.size();
+        };
+        const size_t frame1 = test::Find(bytes, "00dc", test::Find(bytes, "00dc", movie) + 1);
         if (c.damage == kTaller) {
             test::SetWord(bytes, format + 8, test::WordAt(bytes, format + 8) * 2);
         } else if (c.damage == kDeeper) {
             bytes[format + 14] = 32;
-        } else {
+        } else if (c.damage == kShortChunk) {
             // Frame 1's chunk and its index entry both state half its size.
-            held[1] = stored / 2;
-            const size_t chunk =
-                test::Find(bytes, "00dc", test::Find(bytes, "00dc", test::Find(bytes, "movi")) + 1);
-            const size_t entry = test::Find(bytes, "00dc", test::Find(bytes, "idx1")) + 16;
-            ASSERT_EQ(test::WordAt(bytes, chunk + 4), stored);
+            const size_t entry = entryOf(frame1);
+            ASSERT_EQ(test::WordAt(bytes, frame1 + 4), stored);
             ASSERT_EQ(test::WordAt(bytes, entry + 12), stored);
-            test::SetWord(bytes, chunk + 4, static_cast<uint32_t>(held[1]));
-            test::SetWord(bytes, entry + 12, static_cast<uint32_t>(held[1]));
+            test::SetWord(bytes, frame1 + 4, static_cast<uint32_t>(stored / 2));
+            test::SetWord(bytes, entry + 12, static_cast<uint32_t>(stored / 2));
+        } else {
+            const size_t sound = test::Find(bytes, "01wb", frame1);
+            ASSERT_LT(sound, test::Find(bytes, "00dc", frame1 + 1));
+            ASSERT_LT(test::WordAt(bytes, sound + 4), stored);
+            const size_t entry = entryOf(sound);
+            ASSERT_LT(entry, bytes.size());
+            std::memcpy(&bytes[sound], "00dc", 4);
+            std::memcpy(&bytes[entry], "00dc", 4);
         }
         test::WriteBytes("damaged.avi", bytes);
 
@@ -223,17 +264,63 @@ TEST(AviReader, DeliversAFrameOfTheStatedSizeWhereItsChunkHoldsLess) {
         ASSERT_TRUE(reader.GetIsValidAVIFile());
         ASSERT_EQ(info.m_Width, 64);
         ASSERT_EQ(info.m_Height, c.height);
+        ASSERT_EQ(info.m_NoFrames, c.shown.size());
         const size_t frameBytes = size_t(64 * c.bits / 8) * c.height;
-        for (const int frame : {1, 0, 2}) {
+        for (const int frame : {1, 0, 2, 3}) {
+            if (frame >= int(c.shown.size())) continue;
             unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+            const int shown = c.shown[frame];
+            if (shown == kNone) {
+                EXPECT_EQ(data, nullptr) << frame;
+                reader.ReleaseVideoFrame(data);
+                continue;
+            }
             ASSERT_NE(data, nullptr) << frame;
             ASSERT_GE(ReadableFrom(data), frameBytes) << frame;
-            EXPECT_TRUE(std::equal(data, data + held[frame], frames.begin() + frame * stored)) << frame;
-            for (size_t i = held[frame]; i < frameBytes; ++i) {
-                ASSERT_EQ(data[i], c.black[i % c.black.size()]) << frame << " at " << i;
-            }
+            EXPECT_TRUE(std::equal(data, data + stored, frames.begin() + shown * stored)) << frame;
             reader.ReleaseVideoFrame(data);
         }
+    }
+}
+
+// Some writers leave out the padding of each row to whole 32-bit words; only the chunk's size tells.
+TEST(AviReader, ReadsRowsStoredWithoutTheirPadding) {
+    constexpr int kWidth = 18, kHeight = 6;
+    constexpr size_t kRow = kWidth * 3, kPaddedRow = 56;
+    std::vector<Bytes> pictures;  // each frame's pixels, row after row
+    for (int frame = 0; frame < 3; ++frame) {
+        Bytes& pixels = pictures.emplace_back(kRow * kHeight);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + frame * 50);
+    }
+    const auto padded = [&](const Bytes& pixels) {
+        Bytes rows;
+        for (int y = 0; y < kHeight; ++y) {
+            rows.insert(rows.end(), pixels.begin() + y * kRow, pixels.begin() + (y + 1) * kRow);
+            rows.resize(rows.size() + kPaddedRow - kRow, 0);
+        }
+        return rows;
+    };
+    test::VideoAvi movie{
+        .stream = {.type = media::avi::kVideoStream, .scale = 1, .rate = 25},
+        .format = media::StoreBitmapFormat({.width = kWidth, .height = kHeight, .bitCount = 24}),
+        .width = kWidth,
+        .height = kHeight,
+        .chunkCode = media::FourCc("00db"),
+        // Padded, tight, and short of a whole frame.
+        .chunks = {padded(pictures[0]), pictures[1], Bytes(pictures[2].begin(), pictures[2].end() - 1)},
+    };
+    test::WriteVideoAvi("tight.avi", std::move(movie));
+
+    WMLib_FileInfo info;
+    AVIReader reader("tight.avi", &info);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_EQ(info.m_PixelFormat, WMLib_Rgb24);
+    ASSERT_EQ(info.m_NoFrames, 3u);
+    for (const auto& [frame, shown] : {std::pair{1, 1}, {0, 0}, {2, 1}}) {
+        unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
+        ASSERT_NE(data, nullptr) << frame;
+        EXPECT_EQ(padded(pictures[shown]), Bytes(data, data + kPaddedRow * kHeight)) << frame;
+        reader.ReleaseVideoFrame(data);
     }
 }
 
@@ -306,6 +393,47 @@ TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
         reader.ReleaseVideoFrame(data);
     }
     EXPECT_NE(sequential[0], sequential[5]);
+}
+
+// Frames that a writer dropped (chunks of size 0) show the last frame that it kept, in any order of reading.
+TEST(AviReader, ShowsTheFrameBeforeARunOfDroppedFrames) {
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25 -frames:v 8 -c:v msvideo1 -g 4 coded.avi");
+    Bytes bytes = test::ReadBytes("coded.avi");
+    const size_t movie = test::Find(bytes, "movi");
+    size_t chunk = movie;
+    for (int frame = 0; frame < 7; ++frame) {
+        chunk = test::Find(bytes, "00dc", chunk + 1);
+        if (frame < 5) continue;
+        // The chunk is emptied, and what it held becomes a chunk to skip.
+        const uint32_t size = (test::WordAt(bytes, chunk + 4) + 1) & ~1u;
+        ASSERT_GE(size, 8u);
+        size_t entry = test::Find(bytes, "idx1") + 8;
+        while (test::WordAt(bytes, entry + 8) != chunk - movie) entry += 16;
+        test::SetWord(bytes, entry + 12, 0);
+        test::SetWord(bytes, chunk + 4, 0);
+        std::memcpy(&bytes[chunk + 8], "JUNK", 4);
+        test::SetWord(bytes, chunk + 12, size - 8);
+    }
+    test::WriteBytes("dropped.avi", bytes);
+
+    WMLib_FileInfo info, droppedInfo;
+    AVIReader reader("coded.avi", &info);
+    AVIReader dropped("dropped.avi", &droppedInfo);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_TRUE(dropped.GetIsValidAVIFile());
+    ASSERT_EQ(droppedInfo.m_NoFrames, 8u);
+    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    unsigned char* kept = reader.LoadVideoFrame(4, 25, 1, true);
+    ASSERT_NE(kept, nullptr);
+    const Bytes four(kept, kept + frameBytes);
+    reader.ReleaseVideoFrame(kept);
+    for (const int frame : {6, 5, 6, 4, 6}) {
+        unsigned char* data = dropped.LoadVideoFrame(frame, 25, 1, true);
+        ASSERT_NE(data, nullptr) << frame;
+        EXPECT_TRUE(std::equal(data, data + frameBytes, four.begin())) << frame;
+        dropped.ReleaseVideoFrame(data);
+    }
 }
 
 TEST(AviReader, ConvertsImaAdpcmTo16BitPcm) {
@@ -420,19 +548,48 @@ TEST(AviReader, DecodesTheSoundInsideDvFrames) {
         EXPECT_TRUE(std::equal(jump.begin(), jump.end(), expected.begin() + first * 2)) << first;
     }
 
-    // A frame whose chunk states 16 bytes too many costs no sound.
-    Bytes bytes = test::ReadBytes("type1.avi");
-    size_t chunk = test::Find(bytes, "movi");
-    for (int i = 0; i < 3; ++i) chunk = test::Find(bytes, "00__", chunk + 1);
-    test::SetWord(bytes, chunk + 4, test::WordAt(bytes, chunk + 4) + 16);
-    test::WriteBytes("damaged.avi", bytes);
-    WMLib_FileInfo damagedInfo;
-    AVIReader damaged("damaged.avi", &damagedInfo, true, false);
-    ASSERT_TRUE(damaged.GetIsValidAVIFile());
-    ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
-    std::fill(got.begin(), got.end(), 1);
-    ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin()));
+    // A frame whose chunk states 16 bytes too many costs no sound; a frame that is lost costs its own sound,
+    // which is silence, and no other.
+    const Bytes whole = test::ReadBytes("type1.avi");
+    const size_t movie = test::Find(whole, "movi");
+    size_t chunk = movie;
+    for (int i = 0; i < 3; ++i) chunk = test::Find(whole, "00__", chunk + 1);
+    size_t entry = test::Find(whole, "idx1") + 8;
+    while (test::WordAt(whole, entry + 8) != chunk - movie) entry += 16;
+    const auto sized = [&](uint32_t chunkSize, uint32_t entrySize) {
+        Bytes bytes = whole;
+        test::SetWord(bytes, chunk + 4, chunkSize);
+        test::SetWord(bytes, entry + 12, entrySize);
+        return bytes;
+    };
+    const uint32_t frameSize = test::WordAt(whole, chunk + 4);
+    const std::vector<int16_t> kept(expected.begin(), expected.begin() + kSamples * 2);
+    std::vector<int16_t> lost = kept;
+    std::fill_n(lost.begin() + 2 * 1920 * 2, 2 * 1920, int16_t{0});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const std::vector<int16_t>& sound;
+    } cases[] = {
+        {"a chunk 16 bytes too long", sized(frameSize + 16, frameSize), kept},
+        {"a chunk of 1,000 bytes", sized(1000, 1000), lost},
+        {"a frame that its writer dropped", sized(0, 0), lost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes("damaged.avi", c.bytes);
+        WMLib_FileInfo damagedInfo;
+        AVIReader damaged("damaged.avi", &damagedInfo, true, false);
+        ASSERT_TRUE(damaged.GetIsValidAVIFile());
+        ASSERT_EQ(damagedInfo.m_NoSamples, kSamples);
+        std::fill(got.begin(), got.end(), 1);
+        ASSERT_TRUE(damaged.LoadAudioSamples(got.data(), 0, kSamples));
+        EXPECT_EQ(got, c.sound);
+        // Into the frame and out of it again.
+        std::vector<int16_t> jump(2 * 2000, 1);
+        ASSERT_TRUE(damaged.LoadAudioSamples(jump.data(), 1920 * 2 + 7, 2000));
+        EXPECT_TRUE(std::equal(jump.begin(), jump.end(), c.sound.begin() + (1920 * 2 + 7) * 2));
+    }
 }
 
 TEST(DvAudio, ExpandsTwelveBitCodes) {
@@ -617,24 +774,44 @@ TEST(DirectShowReader, ReadsWindowsMediaThroughTheAsfReader) {
     EXPECT_EQ(std::count(tail.begin(), tail.end(), 0), 2000);
 }
 
-// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames.
-TEST(DirectShowReader, TakesTheFrameRateThatAnAviFileStates) {
+// Where DV carries sound, the decoder states its field rate; the file's own header gives the frames. Each
+// stream has a length of its own, which the counts of frames and samples follow to their last.
+TEST(DirectShowReader, TakesTheFrameRateAndLengthsThatAnAviFileStates) {
     test::Ffmpeg(
         "-f lavfi -i testsrc=rate=25 -f lavfi -i sine=sample_rate=48000 -t 0.4 -target pal-dv clip.dv");
     test::WriteType1Avi("clip.dv", "type1.avi");
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -frames:v 10 -target ntsc-dv "
-        "-f avi type2.avi");
-    for (const auto& [name, framesPerSecond] :
-         {std::pair{"type1.avi", 25.0}, {"type2.avi", 30000 / 1001.0}}) {
-        SCOPED_TRACE(name);
-        WMLibReader reader(name);
+    const std::string ntsc = "-f lavfi -i testsrc=size=720x480:rate=30000/1001";
+    const std::string dv = " -c:v dvvideo -pix_fmt yuv411p -c:a pcm_s16le -ac 2 ";
+    test::Ffmpeg(ntsc + ":duration=0.6 -f lavfi -i sine=sample_rate=48000:duration=1" + dv + "sound.avi");
+    test::Ffmpeg(ntsc + " -frames:v 59" + dv + "silent.avi");
+    const struct {
+        const char* name;
+        double framesPerSecond;
+        bool sound;
+    } cases[] = {
+        {"type1.avi", 25.0, true},
+        // 18 frames and a second of sound.
+        {"sound.avi", 30000 / 1001.0, true},
+        // 59 frames of 1001 / 30000 s last 1.96863333 s.
+        {"silent.avi", 30000 / 1001.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WMLibReader reader(c.name);
         ASSERT_FALSE(reader.Error());
         const WMLib_FileInfo& info = reader.GetInfo();
         ASSERT_TRUE(info.m_Video);
-        ASSERT_TRUE(info.m_Audio);
+        ASSERT_EQ(info.m_Audio, c.sound);
         ASSERT_NE(info.m_Scale, 0u);
-        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, framesPerSecond, 1e-3);
+        EXPECT_NEAR(double(info.m_Rate) / info.m_Scale, c.framesPerSecond, 1e-3);
+        const int frames = FfmpegFrameCount(c.name);
+        EXPECT_EQ(info.GetNoFrames(info.m_Rate, info.m_Scale), unsigned(frames));
+        unsigned char* last = reader.LoadVideoFrame(frames - 1, info.m_Rate, info.m_Scale);
+        EXPECT_NE(last, nullptr);
+        reader.ReleaseVideoFrame(last);
+        if (c.sound) {
+            EXPECT_EQ(info.m_NoSamples, test::DecodeSamples(c.name).size() / 2);
+        }
     }
 }
 

@@ -152,9 +152,11 @@ void PlayScrub(const AudioScrubRequest& request) {
     EXAVFILE_PlayAudioFromBuffer(AudioPlaylist.module, AudioPlaylist.handle, &record);
 }
 
+constexpr int kNoPicture = -1;
+
 struct TrimFrame {
     const ItemStruct* item;
-    int frame;
+    int frame;  // or kNoPicture
     unsigned monitor;
     std::string title;
 };
@@ -163,6 +165,10 @@ void ShowTrimFrames(const std::vector<TrimFrame>& frames, const ImageFormatStruc
     for (const auto& [item, frame, kind, title] : frames) {
         const HWND monitor = FindMonitorByKind(kind);
         if (!monitor || !StillWanted()) continue;
+        if (frame == kNoPicture) {
+            StoreNoFrameInMonitor(monitor, title);
+            continue;
+        }
         const VideoFrame picture = ReadSourceFrame(item, frame, format, kReadDraft);
         if (picture && StillWanted()) StoreFrameInMonitors(monitor, picture.format, picture.Pixels(), title);
     }
@@ -254,9 +260,14 @@ void RequestTrimFrames(ItemStruct* trimInItem, unsigned trimInMonitor, ItemStruc
     std::vector<TrimFrame> frames;
     const auto add = [&](const ItemStruct& item, int frame, unsigned monitor, const char* caption) {
         const SourceStruct& source = *item.Source;
-        if (!source.IsMedia() || !source.HasVideo) return;
-        frames.push_back({&item, source.IsStill ? 0 : std::max(frame, 0), monitor,
-                          caption ? item.Name + " - " + caption : ""});
+        if (!source.IsMedia()) return;
+        std::string title = caption ? item.Name + " - " + caption : "";
+        // A clip of sound alone empties a source monitor, which still names it.
+        if (!source.HasVideo) {
+            if (caption) frames.push_back({&item, kNoPicture, monitor, std::move(title)});
+            return;
+        }
+        frames.push_back({&item, source.IsStill ? 0 : std::max(frame, 0), monitor, std::move(title)});
     };
     if (trimInItem)
         add(*trimInItem, MsToFrames(trimInItem->In), trimInMonitor, MyLoadString(Text::TrimInCaption));

@@ -99,6 +99,26 @@ void StoreOpenMonitorsInSlots() {
     for (const auto& record : openMonitors) StoreMonitorInSlot(*record);
 }
 
+namespace {
+
+// `frame` may be null, for none.
+void ReplaceFrame(MonitorRecord& record, std::shared_ptr<const MonitorFrame> frame, std::string_view title) {
+    bool resized = false;
+    const unsigned kind = record.Update([&](MonitorState& state) {
+        resized =
+            state.view.SetFrameSize(frame ? Extent{frame->format.Width, frame->format.Height} : Extent{});
+        state.frame.swap(frame);
+        state.devicePictureIsNewer = false;
+        if (!title.empty()) state.pendingTitle = title;
+        return state.kind;
+    });
+    // Caption and scroll bars are left to the window's thread, which may be waiting for this one.
+    if (resized || !title.empty()) win::PostCommand(record.window, kMonitorFrameNews);
+    RequestMonitorRepaint(kind);
+}
+
+}  // namespace
+
 bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels,
                           std::string_view title) {
     const auto record = MonitorRecordOfWindow(monitor);
@@ -106,18 +126,14 @@ bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const v
     if (!pixels || !IsMonitorFormat(format)) return true;
     auto frame = MakeMonitorFrame(format, pixels);
     if (!frame) return false;
+    ReplaceFrame(*record, std::move(frame), title);
+    return true;
+}
 
-    bool resized = false;
-    const unsigned kind = record->Update([&](MonitorState& state) {
-        resized = state.view.SetFrameSize({format.Width, format.Height});
-        state.frame.swap(frame);
-        state.devicePictureIsNewer = false;
-        if (!title.empty()) state.pendingTitle = title;
-        return state.kind;
-    });
-    // Caption and scroll bars are left to the window's thread, which may be waiting for this one.
-    if (resized || !title.empty()) win::PostCommand(monitor, kMonitorFrameNews);
-    RequestMonitorRepaint(kind);
+bool StoreNoFrameInMonitor(HWND monitor, std::string_view title) {
+    const auto record = MonitorRecordOfWindow(monitor);
+    if (!record) return false;
+    ReplaceFrame(*record, nullptr, title);
     return true;
 }
 

@@ -62,6 +62,8 @@ bool IsMonitorFormat(const ImageFormatStruct& format);
 // show a checkerboard. A frame of another format is ignored. False when the monitor is not open.
 bool StoreFrameInMonitors(HWND monitor, const ImageFormatStruct& format, const void* pixels,
                           std::string_view title = {});
+// The same for a picture that there is not: the monitor is emptied.
+bool StoreNoFrameInMonitor(HWND monitor, std::string_view title);
 // Forgets the monitor's frame.
 void ResetMonitorBuffer(HWND monitor);
 // The playback device has drawn into the playback monitor, so its picture is newer than the stored frame.

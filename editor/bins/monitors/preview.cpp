@@ -145,6 +145,9 @@ struct AloneHalf {
         if (!item) item = FindRenderedItemAt(ZoneMs(Zone::Background), video);
     }
 
+    // The hidden blank, which the user does not know as a clip.
+    bool IsStandIn() const { return item && item != lead && item != lead->Partner; }
+
     bool IsReadable() const {
         return item && item->Source->Open[CurrentQuality] &&
                (medium == Medium::Video ? item->Source->HasVideo : item->Source->HasAudio);
@@ -152,7 +155,8 @@ struct AloneHalf {
 
     // The time in this half's source that goes with a time in the previewed item's.
     int SourceTime(int leadMs) const {
-        return item == lead->Partner && !lead->Source->IsStill ? leadMs + item->In - lead->In : leadMs;
+        return item && item == lead->Partner && !lead->Source->IsStill ? leadMs + item->In - lead->In
+                                                                       : leadMs;
     }
 
     // A clip lies in the preview area with its whole source, and in step with its partner.
@@ -216,13 +220,14 @@ bool PlaceAlone(const AloneHalf& half) {
     return true;
 }
 
-// True when the device was asked for the picture.
+// True when the device was asked for the picture. The half may have no item.
 bool ShowAlone(const AloneHalf& video, int leadMs, unsigned flags) {
     ItemStruct* item = video.item;
     const int sourceMs = video.SourceTime(leadMs);
     const bool inWindow = VideoDeviceCan(DisplayCapability::kDrawsInWindow);
-    const bool onDevice = (PreviewWhileTrim & kPreviewOnMonitor) && !(inWindow && OpenEffectPage.item) &&
-                          sourceMs >= 0 && sourceMs < item->MaterialLength;
+    const bool onDevice = item && (PreviewWhileTrim & kPreviewOnMonitor) &&
+                          !(inWindow && OpenEffectPage.item) && sourceMs >= 0 &&
+                          sourceMs < item->MaterialLength;
     if (onDevice) {
         const int placedMs = item->Source->IsStill ? 0 : std::max(sourceMs - video.PlacedTimes(0).in, 0);
         RequestPlaylistFrame(MsToFrames(kPreviewAreaStartMs) + MsToFrames(placedMs), flags);
@@ -230,14 +235,16 @@ bool ShowAlone(const AloneHalf& video, int leadMs, unsigned flags) {
 
     const bool onScreen = (PreviewWhileTrim & kPreviewOnScreen) || (PreviewWhileTrim != 0 && inWindow);
     if (!onScreen || MonitorCount == 0) return onDevice;
-    const int lastMs = std::max(item->MaterialLength - FramesToMs(1), 0);
-    const int playbackMs = sourceMs == -1 ? -1 : std::clamp(sourceMs, 0, lastMs);
+    const int lastMs = item ? std::max(item->MaterialLength - FramesToMs(1), 0) : 0;
+    const int playbackMs = !item || sourceMs == -1 ? -1 : std::clamp(sourceMs, 0, lastMs);
+    // The source monitors show the clip itself, by its name, also one of sound alone.
+    ItemStruct* trimmed = item && !video.IsStandIn() ? item : video.lead;
     ItemStruct* earlier = nullptr;
     ItemStruct* later = nullptr;
-    if (GetSelectedEditPair(item, &earlier, &later)) {
+    if (GetSelectedEditPair(trimmed, &earlier, &later)) {
         RequestTrimFrames(later, kMonitorSource2, earlier, kMonitorSource1, item, playbackMs);
     } else {
-        RequestTrimFrames(item, kMonitorSource1, item, kMonitorSource2, item, playbackMs);
+        RequestTrimFrames(trimmed, kMonitorSource1, trimmed, kMonitorSource2, item, playbackMs);
     }
     return onDevice;
 }
@@ -278,7 +285,7 @@ bool PreviewItemAlone(ItemStruct* item, int sourceMs, unsigned flags) {
     const AloneHalf audio(item, Medium::Audio);
 
     if (!PlaceAlone(video)) return false;
-    const bool onDevice = (flags & kScrubVideo) && video.item && ShowAlone(video, sourceMs, flags);
+    const bool onDevice = (flags & kScrubVideo) && ShowAlone(video, sourceMs, flags);
     if (!PlaceAlone(audio)) return false;
     if (!(flags & kScrubAudio) || !audio.IsReadable() || !HasFormats(Medium::Audio)) return true;
 
@@ -300,6 +307,8 @@ bool GetSelectedEditPair(const ItemStruct* item, ItemStruct** earlier, ItemStruc
                          [&](const ItemStruct* selected) { return selected->Track == item->Track; });
     if (pair.size() != 2 || std::ranges::count(pair, item) == 0) return false;
     if (pair[1]->Start < pair[0]->Start) std::swap(pair[0], pair[1]);
+    // Two items apart have no edit point between them.
+    if (SnapToFrame(pair[0]->End()) != SnapToFrame(pair[1]->Start)) return false;
     *earlier = pair[0];
     *later = pair[1];
     return true;

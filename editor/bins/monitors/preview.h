@@ -21,11 +21,12 @@ bool PreviewAtPosition(int timeMs, unsigned flags, bool controlHeld);
 bool PreviewItemAlone(ItemStruct* item, int sourceMs, unsigned flags);
 
 // The two selected items around an edit point, when `item` is a clip and one of exactly two selected
-// items of its section.
+// items of its section, and the earlier one ends where the later one starts.
 bool GetSelectedEditPair(const ItemStruct* item, ItemStruct** earlier, ItemStruct** later);
 
 // Shows the first frame of one clip, the last frame of another and, in the playback monitor, a third at
-// a time within its source (-1 for none). Items that are no clips are skipped.
+// a time within its source (-1 for none). Items that are no clips are skipped; a clip without pictures
+// empties its source monitor, which still names it.
 void RequestTrimFrames(ItemStruct* trimInItem, unsigned trimInMonitor, ItemStruct* trimOutItem,
                        unsigned trimOutMonitor, ItemStruct* playbackItem, int playbackMs);
 

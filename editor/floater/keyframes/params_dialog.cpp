@@ -111,6 +111,9 @@ void RunMessageLoop(Workbench& bench) {
             waiting.push_back(message);
         } else if (message.message == WM_CHAR && (message.wParam == '\t' || message.wParam == '\r')) {
             win::SendCommand(bench.dialog, message.wParam == '\t' ? int{IDC_KEYS_NEXT_FIELD} : IDOK);
+        } else if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && !GetCapture()) {
+            // As Cancel; a drag or an open list that holds the mouse ends first.
+            win::SendCommand(bench.dialog, IDCANCEL);
         } else {
             TranslateMessage(&message);
             DispatchMessageA(&message);

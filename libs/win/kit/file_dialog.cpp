@@ -3,21 +3,23 @@
 #include <commdlg.h>
 
 #include "libs/media/text.h"
+#include "libs/win/file_dialog_start.h"
 
 namespace kit {
 namespace {
 
 std::optional<std::string> Ask(const FileDialog& dialog, decltype(GetOpenFileNameA) ask, HWND owner,
                                DWORD flags) {
+    const win::FileDialogStart start = win::FitFileDialogStart(dialog.folder, dialog.name);
     std::string buffer(MAX_PATH * 4, '\0');
-    media::CopyText(buffer, dialog.name);
+    media::CopyText(buffer, start.name);
     OPENFILENAMEA request{
         .lStructSize = sizeof request,
         .hwndOwner = owner,
         .lpstrFilter = dialog.filter.empty() ? nullptr : dialog.filter.c_str(),
         .lpstrFile = buffer.data(),
         .nMaxFile = static_cast<DWORD>(buffer.size()),
-        .lpstrInitialDir = dialog.folder.empty() ? nullptr : dialog.folder.c_str(),
+        .lpstrInitialDir = start.folder.empty() ? nullptr : start.folder.c_str(),
         .lpstrTitle = dialog.title.empty() ? nullptr : dialog.title.c_str(),
         .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags,
         .lpstrDefExt = dialog.defaultExtension};

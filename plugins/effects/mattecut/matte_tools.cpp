@@ -265,7 +265,8 @@ private:
 
     int OnPress() {
         editing_.lastPress = mouse_;
-        if (GetKeyState(VK_MENU) < 0) return OnAltPress();
+        editing_.cornerPress = GetKeyState(VK_MENU) < 0;
+        if (editing_.cornerPress) return OnAltPress();
         if (matte_.header.pending & Pending::kInsertPoint) {
             matte_.header.pending = 0;
             InsertNode();
@@ -455,6 +456,7 @@ private:
                 if (lock) changed = Drag(Ctrl() ? kHandlesFollow | kNoMirror : kHandlesFollow);
             }
             if (!changed) return 0;
+            editing_.cornerPress = false;
             Repaint();
             HandOverUnlessDeferred();
             return 1;
@@ -521,6 +523,8 @@ private:
     int OnRelease() {
         ShowSystemCursor(IDC_ARROW);
         if (GetCapture() == n_.Window) ReleaseCapture();
+        // The press has handed over whatever it changed.
+        if (std::exchange(editing_.cornerPress, false)) return 0;
         if (matte_.header.tool == Tool::kSelect) {
             {
                 const win::ScopedLock lock(MatteLock(), kMatteWaitMs);

@@ -19,6 +19,8 @@ struct MatteEditing {
     bool banding = false;
     RECT band = {-1, -1, -1, -1};
     POINT lastPress = {};
+    // The button went down with Alt, and nothing has been dragged since: its release finishes nothing.
+    bool cornerPress = false;
     bool painted = false;
     int lastFrame = -1;
 };

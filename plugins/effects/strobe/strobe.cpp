@@ -72,7 +72,8 @@ constexpr EffectDescription kEffects[] = {
                                                                 .description = Text::StrobeHoldDescription,
                                                                 .infoFlags = EffectInfoFlag::kFetchesSource,
                                                                 .render = Hold}),
-    CountsRow<Text::StrobeSource1, Text::StrobeSource2>::AddTo({.title = Text::StrobeFlipTitle,
+    // The first count is the run of the second input, so its label names Source 2.
+    CountsRow<Text::StrobeSource2, Text::StrobeSource1>::AddTo({.title = Text::StrobeFlipTitle,
                                                                 .name = Text::StrobeFlipName,
                                                                 .description = Text::StrobeFlipDescription,
                                                                 .maxInputs = 2,

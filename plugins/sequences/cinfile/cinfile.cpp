@@ -39,14 +39,6 @@ const FilmFormat& sequence::ThisFilmFormat() {
     return kFormat;
 }
 
-std::unique_ptr<Reader> OpenReader(const PluginPath& path, int&) {
-    return OpenFilmReader(path);
-}
-
-bool SetWritingSettings(SetSettingsStruct& settings) {
-    return NegotiateFilmFormat(settings);
-}
-
 std::unique_ptr<Writer> OpenWriter(OpenFileForWriteStruct& request) {
     return OpenFilmWriter(request, "cin");
 }

@@ -84,3 +84,16 @@ std::unique_ptr<Writer> OpenFilmWriter(OpenFileForWriteStruct& request, std::str
 }
 
 }  // namespace plugin::sequence
+
+// Both modules read their files and settle a writing format alike.
+namespace plugin {
+
+std::unique_ptr<Reader> OpenReader(const PluginPath& path, int&) {
+    return sequence::OpenFilmReader(path);
+}
+
+bool SetWritingSettings(SetSettingsStruct& settings) {
+    return sequence::NegotiateFilmFormat(settings);
+}
+
+}  // namespace plugin

@@ -17,7 +17,8 @@ struct FilmFormat {
     media::Bytes (*buildHeader)(const StillShape& file, const media::FilmOrigin& origin);
 };
 
-// Each module defines it.
+// Each module defines it, with ThisFormat and OpenWriter; the module's OpenReader and SetWritingSettings
+// are these.
 const FilmFormat& ThisFilmFormat();
 
 std::vector<Depth> FilmDepths();

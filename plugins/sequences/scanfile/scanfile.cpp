@@ -61,14 +61,6 @@ const FilmFormat& sequence::ThisFilmFormat() {
     return kFormat;
 }
 
-std::unique_ptr<Reader> OpenReader(const PluginPath& path, int&) {
-    return OpenFilmReader(path);
-}
-
-bool SetWritingSettings(SetSettingsStruct& settings) {
-    return NegotiateFilmFormat(settings);
-}
-
 std::unique_ptr<Writer> OpenWriter(OpenFileForWriteStruct& request) {
     if (!media::IsSanePictureSize(request.ImageFormat.Width, request.ImageFormat.Height)) {
         Report(DpxError::BadResolution);

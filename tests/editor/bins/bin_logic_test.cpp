@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "editor/bins/bin_scroll.h"
+#include "editor/bins/bin_state.h"
+#include "editor/bins/cell_texts.h"
 #include "editor/bins/mask_text.h"
 #include "editor/bins/snap_edges.h"
 #include "editor/model/bins.h"
+#include "editor/model/item.h"
+#include "editor/model/time_base.h"
+#include "editor/settings/preferences.h"
 
 namespace corvel {
 namespace {
@@ -85,6 +90,25 @@ TEST(BinIds, NeverRepeatALoadedOne) {
     UpdateBinIdCounter(std::string(5000, 'x') + " 5");
     EXPECT_EQ(NewBinId(), "LibName 701");
     EXPECT_EQ(NewBinId(), "LibName 702");
+}
+
+// A bin holds no material: of a list view's row it shows its title and its notes. Its source is made as a
+// new bin's is, with pictures and a length.
+TEST(BinRow, ABinShowsNoMediaColumns) {
+    SourceStruct source;
+    source.Kind = SourceKind::Bin;
+    source.FileName[0] = kBinMarkerName;
+    source.HasVideo = true;
+    ItemStruct item;
+    item.Source = &source;
+    item.Out = FramesToMs(DefaultTransLength);
+    item.MaterialLength = item.Out;
+    item.Name = "New Bin";
+    item.Notes = "rushes";
+    for (int column = kTitleColumn; column < kBinColumnCount; ++column) {
+        const char* expected = column == kTitleColumn ? "New Bin" : column == kNotesColumn ? "rushes" : "";
+        EXPECT_EQ(CellText(item, column), expected) << "column " << column;
+    }
 }
 
 }  // namespace

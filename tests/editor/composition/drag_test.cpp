@@ -57,6 +57,25 @@ TEST_F(Drags, TrimmingOneSideOfASelectedEditRollsIt) {
     EXPECT_EQ(VideoItems.size() + AudioItems.size(), 4);
 }
 
+// Only two items that meet are the sides of an edit: a trim of one leaves the other be, and a click on one
+// selects it alone.
+TEST_F(Drags, TwoSelectedItemsApartAreNoEdit) {
+    ItemStruct* earlier = Movie(0, 0, 1990);
+    const ItemStruct* distant = Movie(10'000, 0, 1990);
+    SelectItem(VideoItems, earlier);
+    SelectItem(AudioItems, distant->Partner, MK_CONTROL);
+    TrimDrag drag(earlier, Edge::Out);
+    drag.Step(2400, kAvoid);
+    drag.Finish();
+    EXPECT_EQ(Times(earlier->Partner), (ItemTimes{0, 0, 2390}));
+    EXPECT_EQ(Times(distant), (ItemTimes{10'000, 0, 1990}));
+    EXPECT_EQ(Times(distant->Partner), Times(distant));
+
+    SelectItem(VideoItems, earlier);
+    EXPECT_EQ(std::tuple(earlier->Selected, distant->Selected, SelectedItems.size()),
+              std::tuple(true, false, 2));
+}
+
 TEST_F(Drags, MovesSnapAndAvoid) {
     const struct {
         const char* what;

@@ -1,4 +1,6 @@
+#include "callback/texts/common.h"
 #include "callback/texts/timeline.h"
+#include "editor/bins/bin_contents.h"
 #include "editor/composition/edit_operations.h"
 #include "editor/composition/fades.h"
 #include "editor/composition/item_selection.h"
@@ -15,6 +17,12 @@ namespace corvel {
 namespace {
 
 using Edits = Scene;
+
+std::vector<std::string> UndoTexts() {
+    std::vector<std::string> texts;
+    for (const UndoMenuEntry& entry : UndoMenuEntries()) texts.push_back(entry.text);
+    return texts;
+}
 
 TEST_F(Edits, TrimsAreLimitedBeforeTheyAreApplied) {
     const struct {
@@ -162,6 +170,54 @@ TEST_F(Edits, RowsAreAddedAndCompactedWhereThereIsRoom) {
     CompactRow(top);
     CompactRow(top);
     EXPECT_EQ(rows(), (std::vector{0, 1, 1}));
+    CompactRow(top);
+    EXPECT_EQ(rows(), (std::vector{0, 1, 0}));
+
+    // Once nothing can move, the command adds no step that an undo would spend on nothing.
+    const auto history = UndoTexts();
+    ProjectModified = false;
+    CompactRow(top);
+    EXPECT_EQ(rows(), (std::vector{0, 1, 0}));
+    EXPECT_EQ(UndoTexts(), history);
+    EXPECT_FALSE(ProjectModified);
+}
+
+// Alt and the right button on a bin item that cannot be made: the scene's transition has no module, and
+// a clip whose file gives no pictures has none either.
+TEST_F(Edits, AQuickAddThatCannotBeMadeMovesNothing) {
+    const struct {
+        const char* what;
+        bool transition;
+        bool filmStyle;
+    } cases[] = {
+        {"a transition that pulls the later clip back", true, false},
+        {"a transition that lengthens both clips", true, true},
+        {"a clip inserted in ripple mode", false, false},
+    };
+    const media::ScopedValue atEnd(AddTansAtEnd, 1);
+    const media::ScopedValue ripple(RippleMode, true);
+    for (const auto& each : cases) {
+        Reset();
+        ItemStruct* earlier = Movie(0, 2000, 5990);
+        ItemStruct* later = Movie(4000, 2000, 5990);
+        ItemStruct* binItem = IntoBin(each.transition ? Transition(0, 990, 0) : Clip(0, 0, 990));
+        SelectItem(VideoItems, earlier);
+        const media::ScopedValue filmStyle(AddTransFilmStyle, each.filmStyle);
+        const media::ScopedValue noPictures(binItem->Source->Open[CurrentQuality], !each.transition);
+        const auto history = UndoTexts();
+        const test::Messages messages;
+        QuickAddFromBin(binItem);
+
+        EXPECT_EQ(messages.Count(Text::TroubleReadingFile), 1) << each.what;
+        EXPECT_EQ(VideoItems.size() + AudioItems.size(), 4) << each.what;
+        EXPECT_EQ(UndoTexts(), history) << each.what;
+        for (const ItemStruct* clip : {earlier, later}) {
+            for (const ItemStruct* half : {clip, static_cast<const ItemStruct*>(clip->Partner)}) {
+                EXPECT_EQ(Times(half), (ItemTimes{clip == earlier ? 0 : 4000, 2000, 5990})) << each.what;
+                EXPECT_EQ(half->Row, 0) << each.what;
+            }
+        }
+    }
 }
 
 TEST_F(Edits, SplittingGivesTwoLinkedPairs) {

@@ -57,6 +57,13 @@ protected:
 
     static ItemTimes Times(const ItemStruct* item) { return ItemTimes::Of(item); }
 
+    // Takes a new item off the composition, so that it stands for one in a bin.
+    static ItemStruct* IntoBin(ItemStruct* item) {
+        ItemListRemove(CompositionListOf(item), item);
+        item->OnComposition = false;
+        return item;
+    }
+
 private:
     enum Material { kPictures, kSound, kEffect, kTransition, kMaterialCount };
 

@@ -147,5 +147,16 @@ TEST_F(View, ANewSpeedKeepsTheSourceFramesAndStopsAtTheNextItem) {
     }
 }
 
+// So fast that its one frame lasts less than a frame of the project: the clip keeps a frame.
+TEST_F(View, ANewSpeedLeavesAClipAFrameAtLeast) {
+    ItemStruct* clip = Clip(0, FramesToMs(10), FramesToMs(11));
+    clip->Source->ImageFormats[CurrentQuality] = {VideoWritingFormats[CurrentQuality]};
+    clip->Source->VideoLength[CurrentQuality] = 250;
+    const media::ScopedValue open(clip->Source->Open[CurrentQuality], true);
+    SetItemFrameRate(clip, 1000);
+    EXPECT_GE(clip->In, 0);
+    EXPECT_EQ(clip->Length(), FramesToMs(1)) << clip->In << " to " << clip->Out;
+}
+
 }  // namespace
 }  // namespace corvel

@@ -1,4 +1,5 @@
 // Edit decision lists brought into a project without windows.
+#include "callback/texts/project.h"
 #include "editor/base/program.h"
 #include "editor/model/project.h"
 #include "editor/model/time_base.h"
@@ -88,6 +89,21 @@ TEST_F(EdlImport, PicturesAndSoundOfAClipStayLinkedAlsoWhenThePicturesGoOnIntoAD
         EXPECT_EQ(sound->Partner->Source->GivenName[0], sound->Source->GivenName[0]);
         EXPECT_EQ(sound->Partner->Start, sound->Start);
     }
+}
+
+TEST_F(EdlImport, AFreezeFrameIsNamedAsNotRead) {
+    test::Ffmpeg(
+        media::Format("-f lavfi -i testsrc2=s=%dx%d:r=25 -frames:v 50 -c:v rawvideo -pix_fmt bgr24 clip.avi",
+                      kWidth, kHeight));
+    const std::string clip = "* FROM FILE: " + Scratch("clip.avi") + "\n";
+    const test::Messages messages;
+    ASSERT_TRUE(
+        Import("001 AX V C 00:00:00:10 00:00:01:10 01:00:00:00 01:00:01:00\nM2 AX 000.0 00:00:00:10\n" +
+               clip + "002 AX V C 00:00:01:00 00:00:01:10 01:00:01:00 01:00:01:10\n" + clip));
+    ASSERT_EQ(messages.Count(Text::EdlFreezesLeftOut), 1);
+    EXPECT_NE(messages.Texts().at(0).find(" 001."), std::string::npos) << messages.Texts()[0];
+    ASSERT_EQ(VideoItems.size(), 1);
+    EXPECT_DOUBLE_EQ(VideoItems[0]->Speed, 1.0);
 }
 
 // Two adjacent events of a 24 fps list, written at 29.97: each frame shows the event under its time. The

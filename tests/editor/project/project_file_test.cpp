@@ -183,6 +183,88 @@ TEST_F(ProjectFileTest, AnInputLinkCutShortIsSaidToBeLeftOut) {
     ASSERT_EQ(VideoItems[4]->InputsB.size(), 1);
 }
 
+// The numbers name positions among the composition's video items, or among the bin items for a bin
+// item's partner.
+TEST_F(ProjectFileTest, LinksAndPartnersThatNameNoItemAreSaidToBeLeftOut) {
+    constexpr size_t kClock = 4, kSound = 5;  // the transition, and b.wav on the composition
+    const auto binPartner = [](StoredProject& project) -> StoredItem& {
+        return *std::ranges::find_if(project.items, [](const StoredItem& item) {
+            return item.inBin && item.partner != StoredItem::kNoPartner;
+        });
+    };
+    const auto binPosition = [](const StoredProject& project, const StoredItem& item) {
+        return static_cast<int>(std::count_if(&project.items[0], &item, [](const StoredItem& each) {
+            return each.inBin && !each.IsRendered();
+        }));
+    };
+    struct Case {
+        const char* what;
+        std::function<StoredItem&(StoredProject&)> alter;  // answers the item that loses its link
+        TextId why;
+        std::function<bool()> unlinked;
+    };
+    const auto partnerIs = [](size_t item, int partner) {
+        return [=](StoredProject& project) -> StoredItem& {
+            project.items[item].partner = partner;
+            return project.items[item];
+        };
+    };
+    const auto inputsAre = [](std::vector<int> StoredItem::*list, std::vector<int> positions) {
+        return [=](StoredProject& project) -> StoredItem& {
+            project.items[kClock].*list = positions;
+            return project.items[kClock];
+        };
+    };
+    const auto soundUnlinked = [] { return !AudioItems[0]->Partner; };
+    const auto clockInputs = [](int a, int b) {
+        return [=] { return VideoItems[4]->InputsA.size() == a && VideoItems[4]->InputsB.size() == b; };
+    };
+    for (const Case& each : std::initializer_list<Case>{
+             {"a partner far past the last item", partnerIs(kSound, 9999), Text::LeftOutStrayPartner,
+              soundUnlinked},
+             {"a negative partner", partnerIs(kSound, -7), Text::LeftOutStrayPartner, soundUnlinked},
+             {"a bin item partnered with itself",
+              [&](StoredProject& project) -> StoredItem& {
+                  // Both of an adjacent pair store the other's position.
+                  StoredItem& item = binPartner(project);
+                  for (StoredItem& other : project.items) {
+                      if (other.inBin && binPosition(project, other) == item.partner)
+                          other.partner = StoredItem::kNoPartner;
+                  }
+                  item.partner = binPosition(project, item);
+                  return item;
+              },
+              Text::LeftOutStrayPartner,
+              [] { return std::ranges::none_of(BuildLibraryView(Library, {}), &ItemStruct::Partner); }},
+             {"an input far past the last item", inputsAre(&StoredItem::inputsA, {9999}),
+              Text::LeftOutStrayLinks, clockInputs(0, 1)},
+             {"a negative input", inputsAre(&StoredItem::inputsB, {-7}), Text::LeftOutStrayLinks,
+              clockInputs(1, 0)},
+             {"the transition as its own input", inputsAre(&StoredItem::inputsA, {2, int{kClock}}),
+              Text::LeftOutStrayLinks, clockInputs(1, 1)},
+         }) {
+        SCOPED_TRACE(each.what);
+        CloseProject();
+        BuildFilm();
+        std::string line;
+        SaveAltered([&](StoredProject& project) {
+            ASSERT_TRUE(project.items[kClock].fileNames[0].ends_with("clock.tra"));
+            ASSERT_TRUE(project.items[kSound].fileNames[0].ends_with("b.wav"));
+            const StoredItem& item = each.alter(project);
+            line =
+                "\n" + (item.fileNames[0].empty() ? item.name : item.fileNames[0]) + MyLoadString(each.why);
+        });
+        const test::Messages messages;
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Count(Text::ItemsLeftOut), 1);
+        const std::string shown = messages.Texts().empty() ? "" : messages.Texts()[0];
+        EXPECT_NE(shown.find(line), std::string::npos) << shown;
+        ASSERT_EQ(VideoItems.size(), 5);
+        EXPECT_TRUE(each.unlinked());
+    }
+}
+
 TEST_F(ProjectFileTest, AModuleGoneFromDiskIsAskedForAndTheOtherLinksStayRight) {
     CreateDirectoryA("modules", nullptr);
     CreateDirectoryA("moved", nullptr);
@@ -382,6 +464,7 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
         fade.singleInputs = {1, 4, -7, 99};
         project.items[4].inputsA = {1};
         project.items[5].graphs[0][0].value = 4000;
+        project.items[5].graphs[0].push_back({.position = 60000, .value = 50});  // a minute into a second
         project.items[0].speed = 0;
         for (const char* name : {"precious.avi", "renders\\..\\precious.avi"}) {
             StoredItem render = project.items[0];
@@ -418,6 +501,11 @@ TEST_F(ProjectFileTest, AHostileFileIsKeptWithinBounds) {
     EXPECT_TRUE(VideoItems[1]->PrivateDataFile.starts_with(Scratch("renders\\")));
     EXPECT_EQ(test::ReadBytes(VideoItems[1]->PrivateDataFile), (Bytes{1, 2, 3}));
     EXPECT_EQ(AudioItems[0]->Graphs[0].front().Value, kGraphMax);
+    for (const Graph& graph : AudioItems[0]->Graphs) {
+        if (!graph.empty()) {
+            EXPECT_EQ(graph.back().Position, AudioItems[0]->MaterialLength);
+        }
+    }
     CloseProject();
     EXPECT_TRUE(win::FileExists(Scratch("precious.avi")));
 }

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(CommandTableTest, WithoutAFileEveryCommandHasItsMenuNameAndBuiltInKey) {
     BuildCommandTable(path_);
-    EXPECT_EQ(CommandTable.size(), 179u);
+    EXPECT_EQ(CommandTable.size(), 176u);
     EXPECT_EQ(Accelerators().size(), 109u);
     EXPECT_TRUE(std::ranges::is_sorted(CommandTable, {}, &CommandRecord::name));
     EXPECT_EQ(Record(IDM_SEPARATE_AUDIO_VIDEO).name, "Separate Audio & Video");
@@ -113,7 +113,7 @@ TEST_F(CommandTableTest, EveryCommandGetsItsOwnSettingsBack) {
     RippleMode = false;
     BuildCommandTable(path_);
 
-    EXPECT_GT(Accelerators().size(), 179u);
+    EXPECT_GT(Accelerators().size(), CommandTable.size());
     for (const CommandRecord& record : CommandTable) {
         EXPECT_EQ(record.iconFileOffset, static_cast<int>(record.id)) << record.name;
         EXPECT_EQ(record.key, 1 + record.id % 250) << record.name;
@@ -181,6 +181,29 @@ TEST_F(CommandTableTest, TheQualityInUseIsTicked) {
         EXPECT_EQ(IsCommandChecked(IDM_USE_THUMBNAIL_FILES), quality == kThumbnailFiles);
     }
     CurrentQuality = kFinalFiles;
+}
+
+// The toolbar preferences list every command by its name, and a user who reads it there finds the command
+// without them too: on a menu, under a key or as a shipped button. The undo list is the Edit menu's first
+// submenu, which its button opens elsewhere.
+TEST_F(CommandTableTest, EveryCommandHasItsOwnNameAndAWayToGiveIt) {
+    BuildCommandTable(shipped_);
+    const std::vector<ACCEL> keys = Accelerators();
+    const HMENU undoList = GetSubMenu(GetSubMenu(MainMenu, 1), 0);
+    for (const CommandRecord& record : CommandTable) {
+        const std::string name = GetCommandName(record.id);
+        EXPECT_NE(name, MyLoadString(Text::UnknownCommand)) << "command " << record.id;
+        EXPECT_FALSE(name.empty()) << "command " << record.id;
+
+        const bool place = record.id == IDM_SHUTTLE_BAR || record.id == IDM_POSITION_DISPLAY;
+        EXPECT_TRUE(place || FindCommand(record.id)) << name << " (" << record.id << ") does nothing";
+        const bool onMenu = GetMenuState(MainMenu, record.id, MF_BYCOMMAND) != UINT(-1) ||
+                            (record.id == IDM_UNDO_LIST && undoList);
+        const bool hasKey = std::ranges::count(keys, record.id, [](const ACCEL& key) { return UINT{key.cmd}; });
+        const bool shippedButton =
+            record.parentWindows == kCompositionToolbar && record.textOrIcon != ButtonKind::None;
+        EXPECT_TRUE(onMenu || hasKey || shippedButton) << name << " (" << record.id << ") cannot be given";
+    }
 }
 
 TEST_F(CommandTableTest, NoMenuItemIsWithoutAHandler) {

@@ -129,6 +129,18 @@ TEST_F(EditCommandsTest, AttachingUnequalItemsAsksAndTrimsThemToWhatTheyShare) {
     EXPECT_FALSE(audio->Partner);
     Run(IDM_ATTACH_AUDIO_VIDEO);  // equal now, so without a question
     EXPECT_EQ(audio->Partner, video);
+
+    // A pair is made only of two that have no partner: the one attached already keeps its own and its
+    // times, and nothing is asked.
+    ItemStruct* other = Add({30, 90}, true);
+    Select({video, other});
+    const test::Messages accept(IDOK);
+    Run(IDM_ATTACH_AUDIO_VIDEO);
+    EXPECT_EQ(accept.Count(Text::NotTheSameTrimLength), 0);
+    EXPECT_EQ(video->Partner, audio);
+    EXPECT_EQ(Span(video), Frames(20, 60));
+    EXPECT_EQ(Span(other), Frames(30, 90));
+    EXPECT_FALSE(other->Partner);
 }
 
 TEST_F(EditCommandsTest, TimeRangesAreSelectedAroundThePosition) {

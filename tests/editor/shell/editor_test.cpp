@@ -262,6 +262,8 @@ TEST_F(EditorTest, EveryCommandIsHarmlessOnAnEmptyProject) {
                           IDM_CHANGE_SELECTION,
                           IDM_EDIT_MARKERS,
                           IDM_ADD_PERIODIC_MARKERS,
+                          IDM_PERIODIC_MARKERS,
+                          IDM_CREATE_THUMBNAILS,
                           IDM_EDITING_SETTINGS,
                           IDM_BACKGROUND_COLOR,
                           IDM_MASTER_GAIN,
@@ -398,6 +400,19 @@ TEST_F(EditorTest, ToolbarButtonsAndKeysGiveTheirCommands) {
     editor.WaitUntil("ripple mode", [&] { return Editor::Text(ripple) == "Ripple Mode"; });
     editor.Key('R', {VK_MENU});
     editor.WaitUntil("ripple mode to end", [&] { return Editor::Text(ripple) == "NON-Ripple Mode"; });
+}
+
+// Thumbnail files are made from the Project menu, beside the commands that open and use them.
+TEST_F(EditorTest, TheProjectMenuMakesThumbnailFiles) {
+    editor.Start();
+    editor.Click(editor.Main(), {12, -10});
+    editor.Key(VK_ESCAPE);  // the File menu closes, and the bar keeps the keyboard
+    editor.Key('P');
+    editor.Key('H');
+    const HWND dialog = editor.WaitForDialog("Create thumbnails");
+    editor.SaveScreenshot("create_thumbnails", dialog);
+    editor.Close(dialog, IDCANCEL);
+    EXPECT_EQ(editor.Exit(), 0u);
 }
 
 TEST_F(EditorTest, PreferencesPlacesAndShortcutsSurviveARestart) {

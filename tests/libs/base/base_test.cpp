@@ -4,6 +4,7 @@
 
 #include "libs/media/riff.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 #include "libs/win/mnemonics.h"
 #include "libs/win/sync.h"
 #include "libs/win/window.h"
@@ -106,6 +107,41 @@ TEST(File, AFailedReplaceLeavesTheOldBytes) {
     test::Shell("ln -s /dev/full work.~new");
     EXPECT_FALSE(win::ReplaceFileContents("work", media::AsBytes("new")));
     EXPECT_EQ(media::AsText(test::ReadBytes("work")), "old");
+}
+
+// The system's dialogs join the folder and the name in buffers of MAX_PATH characters.
+TEST(FileDialogStart, FolderAndNameFitTheDialogsBuffers) {
+    const std::string folder200 = "C:\\" + std::string(196, 'f') + "\\";
+    const std::string name100 = std::string(96, 'n') + ".vxx";
+    struct Case {
+        std::string folder, name, fittedFolder, fittedName;
+        size_t longest = win::kLongestDialogPath;
+    };
+    for (const auto& [folder, name, fittedFolder, fittedName, longest] : std::initializer_list<Case>{
+             {"C:\\Projects", "Tour_v000.vxx", "C:\\Projects", "Tour_v000.vxx"},
+             // 200 + 59 characters, the most that fits.
+             {folder200, name100.substr(41), folder200, name100.substr(41)},
+             {folder200, name100, folder200, std::string(55, 'n') + ".vxx"},
+             // A folder without its last backslash still has the dialog add one.
+             {folder200.substr(0, 199), name100, folder200.substr(0, 199), std::string(55, 'n') + ".vxx"},
+             {folder200.substr(0, 198) + "\\", name100, folder200.substr(0, 198) + "\\",
+              std::string(56, 'n') + ".vxx"},
+             {folder200, std::string(100, 'x'), folder200, std::string(59, 'x')},
+             {folder200, "*.vxx", folder200, "*.vxx"},
+             // A folder that leaves no room for a short name is left out.
+             {"C:\\" + std::string(250, 'f'), "*.vxx", "", "*.vxx"},
+             {"C:\\" + std::string(250, 'f'), std::string(300, 'x') + ".vxx", "",
+              std::string(255, 'x') + ".vxx"},
+             // A name with a folder of its own counts alone.
+             {folder200, "D:\\" + name100, folder200, "D:\\" + name100},
+             {"", std::string(300, 'x'), "", std::string(259, 'x')},
+             // For a file that is written beside itself first.
+             {folder200, name100, folder200, std::string(50, 'n') + ".vxx", win::kLongestReplacedPath},
+         }) {
+        const win::FileDialogStart fitted = win::FitFileDialogStart(folder, name, longest);
+        EXPECT_EQ(fitted.folder, fittedFolder) << folder.size() << " + " << name.size();
+        EXPECT_EQ(fitted.name, fittedName) << folder.size() << " + " << name.size();
+    }
 }
 
 TEST(Mutex, IsReentrantTimedAndExclusive) {

@@ -339,8 +339,8 @@ std::vector<UINT> Editor::AllCommands() const {
     for (const ACCEL& key : keys) {
         if (!std::ranges::count(ids, key.cmd)) ids.push_back(key.cmd);
     }
-    ids.insert(ids.end(), {IDM_PICTURE_FLAG, IDM_NARROW_IMAGE, IDM_CREATE_THUMBNAILS, IDM_PLAY_SELECTED_ITEMS,
-                           IDM_OPEN_THUMBNAIL_FILES, IDM_IMPORT_FIRST, IDM_CHANGE_SOURCE_FIRST});
+    ids.insert(ids.end(), {IDM_ADD_PERIODIC_MARKERS, IDM_PLAY_SELECTED_ITEMS, IDM_IMPORT_FIRST,
+                           IDM_CHANGE_SOURCE_FIRST});
     std::erase(ids, IDM_EXIT);
     return ids;
 }

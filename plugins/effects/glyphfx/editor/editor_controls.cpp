@@ -6,19 +6,6 @@
 #include "libs/win/gdi.h"
 
 namespace glyphfx {
-namespace {
-
-// Selects the whole text and replaces it, so that the field tells its page as typing would.
-void Replace(HWND edit, const std::string& text) {
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    // Shown from its first digit, though a longer text before had scrolled the field.
-    SendMessageA(edit, EM_SETSEL, 0, 0);
-    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
-}
-
-}  // namespace
 
 std::string CEditFloat::Format(float value) {
     char text[64];
@@ -48,7 +35,7 @@ float CEditFloat::GetValue() {
 void CEditFloat::SetValue(float value) {
     value_ = value;
     lastValid_ = Format(value);
-    Replace(Hwnd(), lastValid_);
+    win::ReplaceEditText(Hwnd(), lastValid_);
 }
 
 int CEditInteger::GetValue() {
@@ -68,7 +55,7 @@ int CEditInteger::GetValue() {
 void CEditInteger::SetValue(int value) {
     value_ = value;
     lastValid_ = std::to_string(value);
-    Replace(Hwnd(), lastValid_);
+    win::ReplaceEditText(Hwnd(), lastValid_);
 }
 
 void CKeyFrameMarker::SetRange(int low, int high) {

@@ -93,7 +93,11 @@ void TitleEditor::Close() {
         title_.DeselectAll();
         title_.GetCommandStack().Clear();
     }
-    Unhook(monitor_);
+    // The monitor keeps the handles drawn over its picture until it paints again.
+    if (const HWND monitor = monitor_.window) {
+        Unhook(monitor_);
+        if (IsWindow(monitor)) InvalidateRect(monitor, nullptr, FALSE);
+    }
     if (edit_.window) {
         const HWND window = edit_.window;
         {

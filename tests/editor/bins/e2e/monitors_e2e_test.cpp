@@ -28,15 +28,46 @@ protected:
         const test::Picture expected = test::DecodeFrames("clip.avi").at(frame);
         editor.WaitUntil(media::Format("frame %d in the monitor", frame), [&] {
             const test::Picture shown = editor.Capture(monitor);
+            // Beside the middle, where an effect's tools draw their marks.
             const auto agrees = [&](int quarter) {
-                const uint8_t* pixel = expected.At(expected.width / 2, expected.height * quarter / 4);
-                return std::equal(pixel, pixel + 3, shown.At(shown.width / 2, shown.height * quarter / 4));
+                const uint8_t* pixel = expected.At(expected.width / 4, expected.height * quarter / 4);
+                return std::equal(pixel, pixel + 3, shown.At(shown.width / 4, shown.height * quarter / 4));
             };
             return agrees(1) && agrees(3);
         });
     }
 
     static POINT OnRuler(int frame) { return {3 * frame, 8}; }
+
+    int RowNamed(const std::string& name) {
+        const Texts cells = Cells(root);
+        const auto found = std::ranges::find(cells, name);
+        if (found == cells.end()) ADD_FAILURE() << name << " is not in the bin";
+        return static_cast<int>(found - cells.begin());
+    }
+
+    // The colour of a monitor that has shown nothing for a while.
+    std::array<uint8_t, 3> EmptyColour(const std::string& monitorTitle) {
+        const test::Picture shown = editor.Capture(Titled("Preview", monitorTitle));
+        const uint8_t* pixel = shown.At(0, 0);
+        EXPECT_TRUE(IsPlain(shown, {pixel[0], pixel[1], pixel[2]})) << monitorTitle;
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    void ExpectEmpty(const std::string& monitorTitle, const std::array<uint8_t, 3>& colour) {
+        const HWND monitor = Titled("Preview", monitorTitle);
+        editor.WaitUntil("no picture in the monitor " + monitorTitle,
+                         [&] { return IsPlain(editor.Capture(monitor), colour); });
+    }
+
+    static bool IsPlain(const test::Picture& shown, const std::array<uint8_t, 3>& colour) {
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                if (!std::equal(colour.begin(), colour.end(), shown.At(x, y))) return false;
+            }
+        }
+        return shown.width > 0;
+    }
 
     HWND ruler = nullptr;
 };
@@ -72,6 +103,68 @@ TEST_F(MonitorPictures, MayCloseAndLoseTheirSourceDuringAScrub) {
     EXPECT_EQ(Cells(root), Texts{});
     EXPECT_TRUE(editor.FindAll("MediaWnd").empty());
     EXPECT_EQ(editor.Exit(), 0u);
+}
+
+// A clip of sound alone has no pictures for the source monitors, which are emptied and name it, whether it
+// is chosen on the timeline or in the bin.
+TEST_F(MonitorPictures, ASoundClipEmptiesTheSourceMonitorsAndIsNamedThere) {
+    test::Ffmpeg("-f lavfi -i sine=440:r=44100 -t 2 tone.wav");
+    editor.AddFile(test::Scratch("tone.wav"));
+    const int toneRow = RowNamed("tone.wav");
+    QuickAdd(toneRow);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND clipPictures = editor.FindAll("MediaWnd").at(0);
+    const HWND toneSound = editor.FindAll("SoundsWnd").back();
+
+    const std::pair<const char*, std::function<void()>> choices[] = {
+        {"on the timeline",
+         [&] {
+             editor.Click(toneSound, {10, 10});
+         }},
+        {"in the bin", [&] { ClickRow(root, toneRow); }},
+    };
+    for (const auto& [where, choose] : choices) {
+        SCOPED_TRACE(where);
+        editor.Click(clipPictures, {10, 10});
+        ExpectFrame("clip.avi - Trim in", 0);
+        const auto empty = EmptyColour("clip.avi - Result");
+        choose();
+        ExpectEmpty("tone.wav - Trim in", empty);
+        ExpectEmpty("tone.wav - Trim out", empty);
+    }
+    editor.SaveScreenshot("sound_clip_in_source_monitors");
+}
+
+// An effect without inputs leaves nothing in the source monitors of the effect opened before it.
+TEST_F(MonitorPictures, AnEffectWithoutInputsEmptiesTheSourceMonitors) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    editor.AddFile(editor.Folder() + "EFFECTS\\gradient.vfx", IDM_ADD_EFFECTS);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    // Each effect goes on the row under the current item, and becomes the current item.
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    ExpectFrame("clip.avi - Trim in", 0);
+    const auto empty = EmptyColour("clip.avi - Result");
+    QuickAdd(RowNamed("Lens flare"));
+    // A row takes its height and a line.
+    const auto onRow = [&](int row) {
+        for (const HWND item : editor.FindAll("MediaWnd")) {
+            const RECT place = win::RectInParent(item);
+            if (place.top / (place.bottom - place.top + 1) == row) return item;
+        }
+        ADD_FAILURE() << "no item on row " << row;
+        return HWND{};
+    };
+    editor.DoubleClick(onRow(1), {10, 10});
+    editor.Click(ruler, OnRuler(10));
+    ExpectFrame("Lens flare - Source 1", 10);
+
+    QuickAdd(RowNamed("Gradients designer"));
+    editor.DoubleClick(onRow(2), {10, 10});
+    Titled("Preview", "Gradients designer - Result");
+    editor.Click(ruler, OnRuler(12));
+    ExpectEmpty("Source 1", empty);
+    ExpectEmpty("Source 2", empty);
+    editor.SaveScreenshot("effect_without_inputs");
 }
 
 // The light of a sun flare has a marker in the monitor, which the mouse drags along.

@@ -361,10 +361,16 @@ TEST_F(Timeline, AnEffectTakesTheSpanOfTheClipAboveIt) {
     editor.MouseUp();
 
     editor.Command(IDM_CHANGE_SELECTION);
-    const HWND dialog = editor.WaitForDialog("Change selection");
+    HWND dialog = editor.WaitForDialog("Change selection");
+    const std::string selected = test::Editor::Text(dialog, IDC_SELECTION_START);
     editor.SetText(dialog, IDC_SELECTION_START, "0:00:03:00");
     EXPECT_EQ(test::Editor::Text(dialog, IDC_SELECTION_LENGTH), "0:00:02:00 ");
     editor.SaveScreenshot("change_selection", dialog);
+    editor.Close(dialog);
+    // The selection follows the fields as they are typed, and Cancel gives the one before them back.
+    editor.Command(IDM_CHANGE_SELECTION);
+    dialog = editor.WaitForDialog("Change selection");
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_SELECTION_START), selected);
     editor.Close(dialog);
 }
 

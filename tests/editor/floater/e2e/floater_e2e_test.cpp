@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <map>
+
 #include "callback/include/parameter_form.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/floater/control_ids.h"
@@ -128,6 +130,19 @@ TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
     }
     editor.SaveScreenshot("floater_trim", floater);
 
+    // Tab goes through the time fields, and from the last to the first.
+    const DWORD thread = GetWindowThreadProcessId(trim, nullptr);
+    const auto focus = [&] {
+        GUITHREADINFO info{.cbSize = sizeof info};
+        return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+    };
+    editor.Click(editor.Control(trim, IDC_TRIM_SOURCE_IN));
+    for (const int next : {IDC_TRIM_SOURCE_OUT, IDC_TRIM_SOURCE_LENGTH, IDC_TRIM_RESULT_IN, IDC_TRIM_RESULT_OUT,
+                           IDC_TRIM_SOURCE_IN}) {
+        editor.Key(VK_TAB);
+        editor.WaitUntil("Tab to reach the next field", [&] { return focus() == editor.Control(trim, next); });
+    }
+
     editor.Click(editor.Control(trim, IDC_FLOATER_TO_IN));
     for (int step = 0; step < 20; ++step) editor.Command(IDM_STEP_FORWARD);
     editor.Click(editor.Control(trim, IDM_SPLIT));
@@ -205,6 +220,91 @@ TEST_F(Floater, TheKeyFrameDialogPreviewsTheFrameThatIsTyped) {
     editor.Key(VK_RETURN);
     editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog) && !IsWindow(result); });
     EXPECT_TRUE(IsWindowEnabled(editor.Composition()));
+}
+
+// Escape does what Cancel does, wherever the keyboard is in the dialog: the value typed there is dropped.
+TEST_F(Floater, EscapeCancelsTheKeyFrameDialog) {
+    PlaceMovie(2);
+    const HWND rows = PlaceEffect("EFFECTS\\scale.vfx");
+    const std::string before = Editor::Text(rows, kField);
+    for (const int focused : {int{kField}, int{IDC_KEYS_FRAME}, int{IDC_KEYS_PRESET}}) {
+        SCOPED_TRACE(focused);
+        editor.Click(editor.Control(rows, kKeys));
+        const HWND dialog = editor.Find("EffectParamsDia");
+        const HWND value = editor.Control(editor.Control(dialog, IDC_KEYS_PANE), kField);
+        editor.Click(value);
+        editor.Key(VK_END);
+        for (int i = 0; i < 12; ++i) editor.Key(VK_BACK);
+        editor.Type("7");
+        if (focused != kField) editor.Click(editor.Control(dialog, focused));
+        editor.Key(VK_ESCAPE);
+        editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+        EXPECT_TRUE(IsWindowEnabled(editor.Composition()));
+        EXPECT_EQ(Editor::Text(rows, kField), before);
+    }
+}
+
+// A double-click on Titles opens its page with the keyboard in the text: "g" goes there, not to Goto.
+TEST_F(Floater, TheTitlesTextTakesTheKeysOnceADoubleClickOpensItsPage) {
+    PlaceMovie(2);
+    PlaceEffect("EFFECTS\\titles.vfx");
+    const HWND text = editor.Control(editor.Find("TEXTEDIT"), 101);
+    editor.Type("go");
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr) << Editor::Text(editor.FrontDialog());
+    EXPECT_EQ(Editor::Text(text), "go");
+    editor.SaveScreenshot("titles_typed");
+}
+
+// Strobing2 over a red clip (its Source 1, two rows up) and a green one (Source 2, the row above): each count
+// typed on its page sets the runs of the source that its label names, as the export shows.
+TEST_F(Floater, TheStrobeCountsAreLabelledWithTheSourceThatTheyRun) {
+    Open();
+    for (const char* colour : {"red", "lime"}) {
+        test::Ffmpeg(media::Format(
+            "-f lavfi -i color=%s:s=64x48:r=25 -t 2 -c:v rawvideo -pix_fmt bgr24 %s.avi", colour, colour));
+        editor.AddFile(test::Scratch(std::string(colour) + ".avi"));
+    }
+    editor.AddFile(editor.Folder() + "EFFECTS\\strobe.vfx", IDM_ADD_EFFECTS);
+    const auto rowIndex = [&](const std::string& name) {
+        const Texts names = Cells(root);
+        return static_cast<int>(std::ranges::find(names, name) - names.begin());
+    };
+    editor.Drag(Row(root, rowIndex("red.avi")), kGrip, video, {3, 10});
+    const int rowStep = win::Height(win::RectInParent(editor.Find("MediaWnd", video))) + 1;
+    editor.Drag(Row(root, rowIndex("lime.avi")), kGrip, video, {3, rowStep + 10});
+    editor.Drag(Row(root, rowIndex("Strobing2")), kGrip, video, {3, 2 * rowStep + 10});
+    editor.DoubleClick(video, {60, 2 * rowStep + 10});
+    const HWND counts = editor.Find("MYEDIT");
+
+    constexpr struct { int label, edit, typed; } kRows[] = {{103, 102, 4}, {105, 104, 5}};
+    std::map<std::string, int> typedFor;  // by the source that the label names
+    for (const auto& [label, edit, typed] : kRows) {
+        const std::string text = Editor::Text(counts, label);
+        const size_t source = text.find("Source ");
+        ASSERT_NE(source, std::string::npos) << text;
+        typedFor[text.substr(source)] = typed;
+        editor.Click(editor.Control(counts, edit));
+        editor.Key(VK_END);
+        for (int i = 0; i < 4; ++i) editor.Key(VK_BACK);
+        editor.Type(std::to_string(typed));
+    }
+    editor.Click(editor.Find("TimeLineWnd"), {400, 8});
+    editor.SaveScreenshot("strobe_counts", floater);
+
+    // The runs of each colour; those at the ends may be cut by the effect's ends.
+    std::vector<std::pair<std::string, int>> runs;
+    for (const test::Picture& frame : ExportFrames("strobed")) {
+        const uint8_t* pixel = frame.At(32, 24);
+        const std::string source = pixel[2] > 128 && pixel[1] < 128   ? "Source 1"
+                                   : pixel[1] > 128 && pixel[2] < 128 ? "Source 2"
+                                                                      : "neither";
+        if (runs.empty() || runs.back().first != source) runs.emplace_back(source, 0);
+        ++runs.back().second;
+    }
+    ASSERT_GE(runs.size(), 6u);
+    for (size_t at = 1; at + 1 < runs.size(); ++at)
+        EXPECT_EQ(runs[at].second, typedFor[runs[at].first]) << runs[at].first << ", run " << at;
 }
 
 TEST_F(Floater, AnEffectIsSetUpKeyFramedAndKeptAsAPreset) {

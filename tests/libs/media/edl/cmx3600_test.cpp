@@ -82,6 +82,20 @@ TEST(Cmx3600, ListsOfOtherSystemsGiveTheFramesTheyState) {
         EXPECT_EQ(Describe(ParseCmx3600(text, 25)), expected) << what;
 }
 
+// The editor cannot hold a clip at one frame: such an event goes on as over black, and says so.
+TEST(Cmx3600, AFreezeFrameIsNamedAndNotRead) {
+    const EditList list = ParseCmx3600(
+        "001 ONE V C 00:00:04:00 00:00:05:00 00:00:00:00 00:00:01:00\nM2 ONE 000.0 00:00:04:00\n"
+        "002 TWO V C 00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00\n"
+        "003 TWO V C 00:00:01:00 00:00:01:00 00:00:02:00 00:00:02:00\n"
+        "003 ONE V D 010 00:00:06:00 00:00:07:00 00:00:02:00 00:00:03:00\nM2 ONE -000.0 00:00:06:00\n"
+        "004 ONE V C 00:00:08:00 00:00:09:00 00:00:03:00 00:00:04:00\nM2 ONE 012.5 00:00:08:00\n",
+        25);
+    EXPECT_EQ(Describe(list), (Lines{"ONE V row 0 75-100 from 200-213", "TWO V row 0 25-60 from 0-35",
+                                     "dissolve V row 1 50-60 A=TWO"}));
+    EXPECT_EQ(list.frozenEvents, (std::vector<int>{1, 3}));
+}
+
 TEST(Cmx3600, RecordTimesCountAsTheFirstModeLineSaysAndSourceTimesAsTheLast) {
     const EditList list = ParseCmx3600(
         "FCM: DROP FRAME\nFCM: NON-DROP FRAME\n001 ONE V C 01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n",

@@ -116,9 +116,21 @@ TEST(MatteKey, LeavesTheFrameWithoutKeyFramesOrWithADamagedBlock) {
     media::Bytes prefixTooLong = BlockOf(matte);
     prefixTooLong[1] = 0xFF;
 
-    const media::Bytes blocks[] = {BlockOf(MatteDocument()), {0, 0, 0, 0}, cut, infinite, prefixTooLong};
+    // Cut inside the count of the prefix.
+    const media::Bytes cutCount[] = {{7}, {7, 0}, {7, 0, 0}};
+
+    const media::Bytes blocks[] = {BlockOf(MatteDocument()),
+                                   {0, 0, 0, 0},
+                                   cut,
+                                   infinite,
+                                   prefixTooLong,
+                                   cutCount[0],
+                                   cutCount[1],
+                                   cutCount[2]};
     for (const media::Bytes& block : blocks) {
         test::OpenedEffect effect(kModule, 1, 0, block);
+        // The instance keeps the block as the project stored it.
+        EXPECT_EQ(effect.data, block) << block.size() << " bytes";
         const test::EffectPicture input = test::EffectPicture::Noise(64, 64, 7);
         EXPECT_EQ(effect.Execute({input}, {.position = 3}), input);
     }

@@ -303,7 +303,7 @@ TEST_F(MattePage, MovesANodeAtItsKeyFrameAlone) {
 }
 
 // With Alt a press on an anchor makes corners of that node and of the selected ones; beside every anchor it
-// leaves them all as they were.
+// leaves them all as they were, and the click hands nothing over.
 TEST_F(MattePage, AltClickMakesCornersOnlyOnAnAnchor) {
     struct Case {
         POINT press;
@@ -324,6 +324,7 @@ TEST_F(MattePage, AltClickMakesCornersOnlyOnAnAnchor) {
         keys[VK_MENU] = 0x80;
         SetKeyboardState(keys);
         EXPECT_EQ(Notify(WM_LBUTTONDOWN, c.press.x, c.press.y, 0, MK_LBUTTON), c.result);
+        Notify(WM_LBUTTONUP, c.press.x, c.press.y);
         keys[VK_MENU] = 0;
         SetKeyboardState(keys);
         EXPECT_EQ(told.blocks.size(), handed + c.result);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "huepick/huepick_ids.h"
 #include "libs/win/gdi.h"
 #include "pluginhost/include/preview_tools.h"
 #include "tests/editor/bins/e2e/bins_fixture.h"
@@ -232,6 +233,77 @@ TEST_F(TitleEditorDefaultLayout, TypesInThePlaybackMonitorAndUndoesAPickedColour
     // The title lies over black there, in blue letters. ffmpeg shows the first field on top.
     EXPECT_GT(PixelsOf(frames.back(), "320x24+0+0", "blue"), 20);
     EXPECT_EQ(PixelsOf(frames.back(), "320x24+0+0", "yellow"), 0);
+}
+
+// A click on the timeline closes the title editor, and takes its dotted box and handles off the Playback
+// monitor at once. Nothing else there is white.
+TEST_F(TitleEditorDefaultLayout, ClosingTakesTheHandlesOffThePlaybackMonitor) {
+    Place();
+    const HWND monitor = PlaybackMonitor();
+    const RECT client = win::ClientRect(monitor);
+    const std::string whole = std::to_string(client.right) + "x" + std::to_string(client.bottom) + "+0+0";
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
+    editor.Key('T', {VK_MENU});
+    editor.WaitUntil("the new text's box",
+                     [&] { return PixelsOf(editor.Capture(monitor), whole, "white") > 20; });
+    editor.Click(video, {600, 10});
+    editor.WaitUntil("the editor to leave the monitor",
+                     [&] { return GetWindowLongPtrA(monitor, PreviewLong::kToolData) == 0; });
+    editor.Sync();
+    editor.SaveScreenshot("title_closed", monitor);
+    EXPECT_EQ(PixelsOf(editor.Capture(monitor), whole, "white"), 0);
+}
+
+// The picker's number fields are narrow: whether typed or set by a swatch, a value shows from its first
+// character, so that "-127" does not look like 127, nor 127 like 27.
+TEST_F(TitleEditorDefaultLayout, ThePickersNumbersShowFromTheirFirstCharacter) {
+    Place();
+    const HWND monitor = PlaybackMonitor();
+    const RECT client = win::ClientRect(monitor);
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
+    editor.Key('T', {VK_MENU});
+    editor.Click(InFloater(kFrontSwatch));
+    const HWND picker = editor.WaitForDialog("huepick");
+    editor.Choose(picker, IDC_CONTROLS_MODEL, "YUV");
+    const auto firstShown = [&](int id) {
+        return SendMessageA(editor.Control(picker, id), EM_GETFIRSTVISIBLELINE, 0, 0);
+    };
+    // The last character ends inside the field, taking it as wide as the one before.
+    const auto endsInside = [&](int id) {
+        const HWND field = editor.Control(picker, id);
+        const auto x = [&](size_t at) {
+            return static_cast<short>(LOWORD(SendMessageA(field, EM_POSFROMCHAR, at, 0)));
+        };
+        const size_t last = Editor::Text(field).size() - 1;
+        return x(last) + (x(last) - x(last - 1)) <= win::ClientRect(field).right;
+    };
+    constexpr int kY = IDC_CONTROL_FIRST_VALUE, kU = kY + 1, kV = kY + 2;
+    const struct {
+        int field;
+        const char* typed;
+        const char* shown;
+    } kTyped[] = {{kU, "-127", "-127"}, {kV, "127", "127"}, {kY, "255", "255"}, {kV, "-300", "-128"}};
+    for (const auto& [field, typed, shown] : kTyped) {
+        editor.Click(editor.Control(picker, field));
+        editor.Key(VK_END);
+        for (int i = 0; i < 5; ++i) editor.Key(VK_BACK);
+        editor.Type(typed);
+        editor.Sync();
+        EXPECT_EQ(Editor::Text(picker, field), shown) << typed;
+        EXPECT_EQ(firstShown(field), 0) << typed;
+        EXPECT_TRUE(endsInside(field)) << typed;
+    }
+    editor.SaveScreenshot("picker_typed_numbers", picker);
+
+    // Blue: U high, V low.
+    editor.Click(editor.Control(picker, IDC_FIRST_BASIC + 4));
+    editor.Sync();
+    for (const int field : {kY, kU, kV}) {
+        EXPECT_EQ(firstShown(field), 0) << Editor::Text(picker, field);
+        EXPECT_EQ(Editor::Text(picker, field).front() == '-', field == kV) << Editor::Text(picker, field);
+    }
+    editor.SaveScreenshot("picker_swatch_numbers", picker);
+    editor.Close(picker, IDCANCEL);
 }
 
 }  // namespace

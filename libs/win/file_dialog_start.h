@@ -1,0 +1,22 @@
+// Where the system's Open and Save dialogs start. They join the starting folder and the name in buffers of
+// MAX_PATH characters, and one that runs over breaks the dialog (under Wine it writes past its stack).
+#pragma once
+
+#include <string>
+
+namespace win {
+
+struct FileDialogStart {
+    std::string folder;  // empty: the dialog's own choice
+    std::string name;
+};
+
+inline constexpr size_t kLongestDialogPath = 259;  // MAX_PATH without the end mark
+
+// The folder and name as a dialog can take them: together at most `longestPath` characters. A name that runs
+// over loses the end of its stem and keeps its extension; a folder that leaves no room for a short name is
+// not handed over at all. A name that holds a folder of its own counts alone.
+FileDialogStart FitFileDialogStart(std::string folder, std::string name,
+                                   size_t longestPath = kLongestDialogPath);
+
+}  // namespace win

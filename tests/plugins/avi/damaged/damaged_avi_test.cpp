@@ -1,0 +1,363 @@
+// Damaged AVI files laid out byte by byte, read through rawavi, aviio and the AVI library. Every frame and
+// sample that the damage spares comes back at its own place, judged against the bytes that were stored; a
+// lost picture is a dropped frame (the one before it again), lost sound is silence of its own length.
+#include <gtest/gtest.h>
+
+#include "libs/media/avi_file.h"
+#include "pluginhost/include/formats.h"
+#include "tests/support/avi_builder.h"
+#include "tests/support/folders.h"
+#include "tests/support/plugins.h"
+#include "tests/support/tools.h"
+#include "tests/support/writers.h"
+#include "wmlib/include/wmlib.h"
+
+namespace test {
+namespace {
+
+using Index = AviBuilder::Index;
+using media::FourCc;
+
+constexpr int kFrames = 10;
+
+// What a reader gave back, or what it should.
+struct Reading {
+    std::vector<Bytes> frames;
+    Bytes sound;
+};
+
+Reading ThroughPlugin(const char* plugin, const std::string& name) {
+    Reading reading;
+    const ReadingFile file(plugin, name);
+    if (!file) return reading;
+    const ImageFormatStruct format = file.Offered(FormatId::kRgb24);
+    for (int i = 0; i < file.info.FrameCount; ++i) {
+        ImageFormatStruct delivered;
+        Bytes pixels = file.ReadFrame(i, format, &delivered);
+        pixels.resize(std::min(pixels.size(), static_cast<size_t>(std::max(delivered.ImageSize, 0))));
+        reading.frames.push_back(std::move(pixels));
+    }
+    if (file.info.AudioFormatCount > 0 && file.info.SampleCount > 0)
+        reading.sound = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
+    return reading;
+}
+
+Reading ThroughLibrary(const std::string& name, const AviBuilder& avi) {
+    Reading reading;
+    WMLib_FileInfo info;
+    AVIReader reader(name.c_str(), &info);
+    if (!reader.GetIsValidAVIFile()) return reading;
+    for (unsigned i = 0; info.m_Video && i < info.m_NoFrames; ++i) {
+        unsigned char* data = reader.LoadVideoFrame(i, kFrames, 1, false);
+        reading.frames.emplace_back(data, data ? data + avi.FrameBytes() : data);
+        if (data) reader.ReleaseVideoFrame(data);
+    }
+    if (info.m_Audio) {
+        reading.sound.resize(size_t{info.m_NoSamples} * avi.SampleBytes());
+        EXPECT_TRUE(reader.LoadAudioSamples(reading.sound.data(), 0, info.m_NoSamples));
+    }
+    return reading;
+}
+
+Reading Stored(const AviBuilder& avi) {
+    return {avi.frames, avi.sound};
+}
+
+// A lost picture shows the one before it, or the first one after it.
+Reading Dropped(Reading reading, std::initializer_list<size_t> lost) {
+    for (const size_t frame : lost) reading.frames[frame] = reading.frames[frame > 0 ? frame - 1 : frame + 1];
+    return reading;
+}
+
+void ExpectSame(const Reading& got, const Reading& want) {
+    ASSERT_EQ(got.frames.size(), want.frames.size());
+    for (size_t i = 0; i < want.frames.size(); ++i)
+        EXPECT_TRUE(got.frames[i] == want.frames[i]) << "frame " << i;
+    ASSERT_EQ(got.sound.size(), want.sound.size());
+    const auto differ = std::ranges::mismatch(got.sound, want.sound);
+    EXPECT_TRUE(differ.in1 == got.sound.end())
+        << "sound differs from byte " << differ.in1 - got.sound.begin();
+}
+
+// Reads the file through every reader that takes it: rawavi takes no sound.
+void ExpectEveryReaderGives(const Bytes& bytes, const AviBuilder& avi, const Reading& want) {
+    WriteBytes("damaged.avi", bytes);
+    if (want.sound.empty()) {
+        SCOPED_TRACE("rawavi");
+        ExpectSame(ThroughPlugin("rawavi.vxf", "damaged.avi"), want);
+    }
+    {
+        SCOPED_TRACE("aviio");
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), want);
+    }
+    SCOPED_TRACE("AVI library");
+    ExpectSame(ThroughLibrary("damaged.avi", avi), want);
+}
+
+// Pictures with sound chunks of `samples` each between them, in step.
+AviBuilder Interleaved(AviBuilder::Options options, size_t samples = 400, bool groups = false) {
+    AviBuilder avi(options);
+    for (int i = 0; i < kFrames; ++i) {
+        if (groups) avi.BeginGroup();
+        avi.Picture();
+        if (options.sampleRate) avi.Sound(samples + static_cast<size_t>(i % 3));
+        if (groups) avi.EndGroup();
+    }
+    return avi;
+}
+
+// The place of a chunk's size word, and of the code or size in its index entry.
+size_t SizeAt(const AviBuilder& avi, size_t chunk) {
+    return avi.chunks[chunk].header + 4;
+}
+size_t EntryAt(const AviBuilder& avi, size_t chunk) {
+    return avi.chunks[chunk].entry;
+}
+
+uint32_t Size(const Bytes& bytes, const AviBuilder& avi, size_t chunk) {
+    return WordAt(bytes, SizeAt(avi, chunk));
+}
+
+// Interleaved pictures and sound: chunk 2k is picture k, 2k + 1 its sound.
+constexpr size_t Picture(size_t k) {
+    return 2 * k;
+}
+constexpr size_t SoundOf(size_t k) {
+    return 2 * k + 1;
+}
+
+struct Case {
+    const char* what;
+    std::function<AviBuilder()> make;
+    std::function<void(Bytes&, const AviBuilder&)> damage;
+    std::initializer_list<size_t> lostFrames = {};
+};
+
+void Check(const Case& test) {
+    SCOPED_TRACE(test.what);
+    AviBuilder avi = test.make();
+    Bytes bytes = avi.Build();
+    test.damage(bytes, avi);
+    ExpectEveryReaderGives(bytes, avi, Dropped(Stored(avi), test.lostFrames));
+}
+
+AviBuilder::Options WithIndex(Index index) {
+    return {.index = index};
+}
+
+// A picture whose bytes 8 to 15 look like the header of a chunk of 16 bytes, though its code is none that a
+// writer puts in a "movi" list.
+AviBuilder WithHeaderLikePicture(Index index) {
+    AviBuilder avi(WithIndex(index));
+    for (int i = 0; i < kFrames; ++i) {
+        Bytes pixels(avi.FrameBytes(), 0x40);
+        if (i == 4) {
+            const uint8_t header[] = {'w', 'x', 'y', 'z', 16, 0, 0, 0};
+            std::ranges::copy(header, pixels.begin() + 8);
+        }
+        avi.Picture(pixels);
+        avi.Sound(400);
+    }
+    return avi;
+}
+
+TEST(DamagedAvi, AChunkCodeIsOneThatAWriterPutsInAMovieList) {
+    const auto longer = [](Bytes& bytes, const AviBuilder& avi) {
+        SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
+    };
+    for (const Index index : {Index::kOld, Index::kNone}) {
+        Check({"a sound chunk 16 bytes longer than it is before a picture that looks like a chunk",
+               [=] { return WithHeaderLikePicture(index); }, longer});
+    }
+}
+
+TEST(DamagedAvi, AWholeIndexEntryBeatsADamagedHeader) {
+    Check({"a sound chunk whose size takes in the whole picture after it", [] { return Interleaved({}); },
+           [](Bytes& bytes, const AviBuilder& avi) {
+               SetWord(bytes, SizeAt(avi, SoundOf(4)),
+                       Size(bytes, avi, SoundOf(4)) + 8 + Size(bytes, avi, Picture(5)));
+           }});
+}
+
+TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
+    const auto sized = [](std::initializer_list<size_t> chunks, uint32_t size) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            for (const size_t chunk : chunks) SetWord(bytes, SizeAt(avi, chunk), size);
+        };
+    };
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    const Case cases[] = {
+        {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF)},
+        {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF)},
+        {"three damaged sizes", plain, sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF)},
+        {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+TEST(DamagedAvi, AnEntrysStreamIsThatOfTheChunkAtItsPlace) {
+    Check({"a sound entry flipped to name the pictures", [] { return Interleaved({}); },
+           [](Bytes& bytes, const AviBuilder& avi) { bytes[EntryAt(avi, SoundOf(6)) + 1] = '0'; }});
+    const auto pictures = [] { return Interleaved({.sampleRate = 0}); };
+    Check({"a picture whose chunk letters are damaged", pictures,
+           [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[3].header + 2] = '`'; }});
+}
+
+TEST(DamagedAvi, PadBytesAreNotData) {
+    // 8-bit sound in chunks of odd sizes.
+    const auto odd = [](bool padOmitted) {
+        return [=] {
+            return Interleaved({.bitsPerSample = 8, .index = Index::kNone, .padOmitted = padOmitted}, 401);
+        };
+    };
+    const auto none = [](Bytes&, const AviBuilder&) {};
+    const Case cases[] = {
+        {"a writer that leaves out pad bytes", odd(true), none},
+        {"a writer that leaves out pad bytes, and a damaged first picture", odd(true),
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, Picture(0)), Size(bytes, avi, Picture(0)) + 16);
+         }},
+        {"a damaged picture before an odd sound chunk", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+TEST(DamagedAvi, ReservedRoomEndsTheList) {
+    Check({"room at the end of the list",
+           [] {
+               AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+               avi.Room(300'000);
+               return avi;
+           },
+           [](Bytes&, const AviBuilder&) {}});
+}
+
+TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
+    const auto moviSized = [](uint32_t size) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, avi.movi - 4, size); };
+    };
+    const auto overrun = [](Bytes& bytes, const AviBuilder& avi) {
+        SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
+    };
+    const Case cases[] = {
+        {"a movie list of size 0", [] { return Interleaved({}); }, moviSized(0)},
+        {"a movie list beyond its part", [] { return Interleaved({}); }, overrun},
+        {"a movie list of size 0 without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
+         moviSized(0)},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
+    AviBuilder avi = Interleaved({});
+    WriteBytes("whole.avi", avi.Build());
+    Ffmpeg("-i whole.avi -f rawvideo -vf vflip -pix_fmt bgr24 frames.raw");
+    const Bytes frames = ReadBytes("frames.raw");
+    ASSERT_EQ(frames.size(), kFrames * avi.FrameBytes());
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_TRUE(
+            std::equal(avi.frames[i].begin(), avi.frames[i].end(), frames.begin() + i * avi.FrameBytes()));
+    }
+    const std::vector<int16_t> samples = DecodeSamples("whole.avi");
+    ASSERT_EQ(samples.size() * 2, avi.sound.size());
+    EXPECT_TRUE(
+        std::equal(avi.sound.begin(), avi.sound.end(), reinterpret_cast<const uint8_t*>(samples.data())));
+    ExpectEveryReaderGives(ReadBytes("whole.avi"), avi, Stored(avi));
+}
+
+// The index of the first stream, as the readers see it.
+std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
+    const media::MemorySource source(bytes);
+    media::AviChunkMap map;
+    if (!media::MapAviChunks(source, bytes.size(), map)) return std::nullopt;
+    const auto file = media::ReadAviFile(source, map);
+    if (!file || file->streams.empty()) return std::nullopt;
+    return media::ReadAviIndex(source, map, file->streams[0]);
+}
+
+// One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
+// found in the movie list, and the key frames that the other indexes mark stay marked.
+TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
+    for (const int sampleRate : {0, 8000}) {
+        const auto clip = [=] {
+            return Interleaved({.sampleRate = sampleRate,
+                                .index = Index::kOpenDml,
+                                .entriesPerIndex = 3,
+                                .keyFrameEvery = 2});
+        };
+        const auto pictureIndex = [](const Bytes& bytes, int n) {
+            size_t at = Find(bytes, "movi");
+            for (int i = 0; i <= n; ++i) at = Find(bytes, "ix00", at + 1);
+            return at;
+        };
+        const Case cases[] = {
+            {"a super index entry beyond the file", clip,
+             [](Bytes& bytes, const AviBuilder&) {
+                 SetWord(bytes, Find(bytes, "indx") + 8 + 24 + 16, 0xFFFFFFF0);
+             }},
+            {"a standard index of another type", clip,
+             [&](Bytes& bytes, const AviBuilder&) { bytes[pictureIndex(bytes, 1) + 8 + 3] = 7; }},
+            {"a standard index longer than its chunk", clip,
+             [&](Bytes& bytes, const AviBuilder&) { SetWord(bytes, pictureIndex(bytes, 1) + 8 + 4, 1000); }},
+        };
+        for (const Case& test : cases) {
+            Check(test);
+            AviBuilder avi = test.make();
+            Bytes bytes = avi.Build();
+            test.damage(bytes, avi);
+            const auto index = PictureIndex(bytes);
+            ASSERT_TRUE(index);
+            ASSERT_EQ(index->samples.size(), size_t{kFrames});
+            for (const size_t frame : {0, 1, 2, 6, 7, 8, 9}) {
+                EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << test.what << ", frame " << frame;
+            }
+        }
+    }
+}
+
+// With two fields to an entry, nothing says where the second field of a chunk begins that only the movie
+// list names: such a chunk is a dropped frame, and the frames after it keep their places.
+TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
+    AviBuilder avi =
+        Interleaved({.sampleRate = 0, .index = Index::kOpenDml, .entriesPerIndex = 3, .fieldIndex = true});
+    Bytes bytes = avi.Build();
+    size_t second = Find(bytes, "ix00", Find(bytes, "ix00", avi.movi) + 1);
+    bytes[second + 8 + 3] = 7;
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->fieldIndex);
+    ASSERT_EQ(index->samples.size(), 2u * kFrames);
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        const media::AviSample &first = index->samples[2 * frame], &other = index->samples[2 * frame + 1];
+        if (frame >= 3 && frame < 6) {
+            EXPECT_EQ(first.size + other.size, 0u) << frame;
+            continue;
+        }
+        const uint32_t half = static_cast<uint32_t>(avi.FrameBytes() / 2);
+        EXPECT_EQ(first.position, avi.chunks[frame].header + 8) << frame;
+        EXPECT_EQ(first.size, half) << frame;
+        EXPECT_EQ(other.position, first.position + half) << frame;
+    }
+    WriteBytes("fields.avi", bytes);
+    const ReadingFile file("rawavi.vxf", "fields.avi");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.info.FrameCount, kFrames);
+}
+
+// DV with its sound inside names its chunks "00__".
+TEST(DamagedAvi, WalksChunksWhoseCodesEndInUnderscores) {
+    AviBuilder avi = Interleaved({.sampleRate = 0, .index = Index::kNone});
+    Bytes bytes = avi.Build();
+    for (const AviBuilder::Placed& chunk : avi.chunks) SetWord(bytes, chunk.header, FourCc("00__"));
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t i = 0; i < kFrames; ++i) EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
+}
+
+}  // namespace
+}  // namespace test
