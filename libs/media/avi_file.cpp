@@ -198,8 +198,8 @@ private:
     }
 
     // A chunk of a damaged size at `body`, whose search found the next chunk at `next`. A chunk of a damaged
-    // code may stand between them, found by a size that ends where the next chunk begins; the first such
-    // place holds it, and each is lost.
+    // code may stand between them, found by digits that name a stream and a size that ends where the next
+    // chunk begins; the first such place holds it, and each is lost.
     void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next, std::vector<MovieChunk>& chunks) {
         constexpr size_t kBlock = 64 << 10;
         for (uint64_t block = body; block + kChunkHeaderSize <= next; block += kBlock) {
@@ -209,6 +209,8 @@ private:
                 ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                 const HeaderReader::Header inner{head.U32(), head.U32()};
                 const uint64_t innerBody = block + i + kChunkHeaderSize;
+                // Its digits name a stream, as in no run of silence.
+                if (codes_.StreamOf(inner.id) < 0 || inner.size == 0) continue;
                 if (innerBody + inner.size != next && PaddedEnd(innerBody, inner.size) != next) continue;
                 Lose(header, body, block + i - body, chunks);
                 Lose(inner, innerBody, inner.size, chunks);

@@ -225,6 +225,12 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
          both(sized({SoundOf(3)}, 0xFFFFFFFF), lettersOf(Picture(4))), {4}, {SoundOf(3)}},
         {"a picture's damaged size before a sound chunk's damaged code", plain,
          both(sized({Picture(3)}, 0x7FFFFFFF), lettersOf(SoundOf(3))), {3}, {SoundOf(3)}},
+        {"a sound chunk's damaged size, the chunk ending in silence", plain,
+         both(sized({SoundOf(3)}, 0xFFFFFFFF),
+              [](Bytes& bytes, const AviBuilder& avi) {
+                  std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(avi.chunks[Picture(4)].header - 16), 16, 0);
+              }),
+         {}, {SoundOf(3)}},
         {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF);
@@ -265,6 +271,11 @@ TEST(DamagedAvi, PadBytesAreNotData) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
          },
          {}, {SoundOf(3)}},
+        {"a damaged odd sound chunk before its pad byte, its index entry whole",
+         [] { return Interleaved({.bitsPerSample = 8}, 401); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture", odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
@@ -273,6 +284,15 @@ TEST(DamagedAvi, PadBytesAreNotData) {
          {4}, {SoundOf(3)}},
     };
     for (const Case& test : cases) Check(test);
+
+    // 24-bit sound, which the host's readers do not take: sound chunk 3 holds 401 sample frames of three
+    // bytes, and its size is damaged to an even one.
+    AviBuilder avi = Interleaved({.bitsPerSample = 24, .index = Index::kNone}, 401);
+    Bytes bytes = avi.Build();
+    const Reading want = Silenced(Stored(avi), bytes, avi, {SoundOf(3)});
+    SetWord(bytes, SizeAt(avi, SoundOf(3)), 0xFFFFFFF0);
+    WriteBytes("damaged.avi", bytes);
+    ExpectSame(ThroughLibrary("damaged.avi", avi), want);
 }
 
 TEST(DamagedAvi, ReservedRoomEndsTheList) {
