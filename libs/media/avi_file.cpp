@@ -201,39 +201,37 @@ private:
     // code may stand between them, found by digits that name a stream and a size that ends where the next
     // chunk begins; the first such place holds it, and each is lost.
     void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next, std::vector<MovieChunk>& chunks) {
-        constexpr size_t kBlock = 64 << 10;
-        for (uint64_t block = body; block + kChunkHeaderSize <= next; block += kBlock) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, next - block)));
-            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
-                ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                const HeaderReader::Header inner{head.U32(), head.U32()};
-                const uint64_t innerBody = block + i + kChunkHeaderSize;
-                // Its digits name a stream, as in no run of silence.
-                if (codes_.StreamOf(inner.id) < 0 || inner.size == 0) continue;
-                if (innerBody + inner.size != next && PaddedEnd(innerBody, inner.size) != next) continue;
-                Lose(header, body, block + i - body, chunks);
-                Lose(inner, innerBody, inner.size, chunks);
-                return;
-            }
-            if (bytes.size() < kBlock + kChunkHeaderSize) break;
-        }
-        Lose(header, body, next - body, chunks);
+        const auto inner = FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header inner) {
+            // Its digits name a stream, as in no run of silence.
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return codes_.StreamOf(inner.id) >= 0 && inner.size != 0 &&
+                   (innerBody + inner.size == next || PaddedEnd(innerBody, inner.size) == next);
+        });
+        Lose(header, body, (inner ? *inner : next) - body, chunks);
+        if (const auto found = inner ? reader_.HeaderAt(*inner) : std::nullopt)
+            Lose(*found, *inner + kChunkHeaderSize, found->size, chunks);
     }
 
     // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
+        return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t body = at + kChunkHeaderSize;
+            return codes_.IsCode(header.id) && body + header.size <= end &&
+                   SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
+        });
+    }
+
+    // The first place in [from, end) where the eight bytes read as a header that `fits`, byte by byte.
+    template <typename Fits>
+    std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         constexpr size_t kBlock = 64 << 10;
         for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
             const Bytes bytes = reader_.Source().ReadUpTo(
                 block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
             for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
                 ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                const uint32_t id = head.U32(), size = head.U32();
-                if (!codes_.IsCode(id)) continue;
-                const uint64_t body = block + i + kChunkHeaderSize;
-                if (body + size <= end && SizeLeadsOn(body, size, end, Follower::kCodeOrRoom))
-                    return block + i;
+                const HeaderReader::Header header{head.U32(), head.U32()};
+                if (fits(block + i, header)) return block + i;
             }
             if (bytes.size() < kBlock + kChunkHeaderSize) break;
         }
