@@ -200,7 +200,8 @@ private:
     // A chunk of a damaged size at `body`, whose search found the next chunk at `next`. A chunk of a damaged
     // code may stand between them, found by digits that name a stream and a size that ends where the next
     // chunk begins; the first such place holds it, and each is lost.
-    void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next, std::vector<MovieChunk>& chunks) {
+    void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next,
+                  std::vector<MovieChunk>& chunks) {
         const auto inner = FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header inner) {
             // Its digits name a stream, as in no run of silence.
             const uint64_t innerBody = at + kChunkHeaderSize;
@@ -605,7 +606,8 @@ private:
                     continue;
                 }
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
-                const bool keyFrame = taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
+                const bool keyFrame =
+                    taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
                 samples.push_back({chunk.position, chunk.size, chunk.id, keyFrame});
                 shown = true;
             }
@@ -642,9 +644,9 @@ private:
         return index;
     }
 
-    // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad byte.
-    // A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size mostly
-    // keeps its low bit, which tells whether one was written.
+    // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
+    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size
+    // mostly keeps its low bit, which tells whether one was written.
     AviSample Lost(const MovieChunk& chunk) const {
         uint32_t size = chunk.size;
         if (chunk.statedSize != chunk.size) {

@@ -135,7 +135,8 @@ struct Case {
 };
 
 // Lost sound chunks of `bytes`, before the damage, as silence in their places.
-Reading Silenced(Reading reading, const Bytes& bytes, const AviBuilder& avi, std::initializer_list<size_t> lost) {
+Reading Silenced(Reading reading, const Bytes& bytes, const AviBuilder& avi,
+                 std::initializer_list<size_t> lost) {
     const uint8_t silence = avi.SampleBytes() == 1 ? 0x80 : 0;
     size_t at = 0;
     for (size_t chunk = 0; chunk < avi.chunks.size(); ++chunk) {
@@ -228,7 +229,8 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
         {"a sound chunk's damaged size, the chunk ending in silence", plain,
          both(sized({SoundOf(3)}, 0xFFFFFFFF),
               [](Bytes& bytes, const AviBuilder& avi) {
-                  std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(avi.chunks[Picture(4)].header - 16), 16, 0);
+                  const size_t end = avi.chunks[Picture(4)].header;
+                  std::fill(bytes.begin() + static_cast<ptrdiff_t>(end - 16), bytes.begin() + end, 0);
               }),
          {}, {SoundOf(3)}},
         {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
@@ -346,6 +348,20 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     const auto file = media::ReadAviFile(source, map);
     if (!file || file->streams.empty()) return std::nullopt;
     return media::ReadAviIndex(source, map, file->streams[0]);
+}
+
+// Without an index only the first picture shown is known to stand alone: after a lost first picture, the
+// next one, or no seek in a compressed file finds a picture to decode from.
+TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
+    AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+    Bytes bytes = avi.Build();
+    SetWord(bytes, SizeAt(avi, Picture(0)), 0xFFFFFFFF);
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    EXPECT_EQ(index->samples[0].size, 0u);
+    for (size_t frame = 1; frame < kFrames; ++frame)
+        EXPECT_EQ(index->samples[frame].keyFrame, frame == 1) << frame;
 }
 
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
