@@ -235,6 +235,10 @@ std::optional<media::AviSample> AviParse::VideoChunk(uint32_t frame) const {
     for (auto n = static_cast<int64_t>(std::min<size_t>(frame, videoChunks_.size() - 1)); n >= 0; --n) {
         if (videoChunks_[static_cast<size_t>(n)].size != 0) return videoChunks_[static_cast<size_t>(n)];
     }
+    // Dropped frames at the start show the first picture after them.
+    for (size_t n = frame; n < videoChunks_.size(); ++n) {
+        if (videoChunks_[n].size != 0) return videoChunks_[n];
+    }
     return std::nullopt;
 }
 

@@ -92,10 +92,14 @@ struct MovieChunk {
     uint32_t id = 0;
     uint32_t size = 0;
     uint32_t statedSize = 0;  // differs where the stated size did not lead on
+    // Its code or its size is damaged: it is lost unless an index entry settles it. One of a damaged size
+    // reaches to where the next chunk was found.
+    bool damaged = false;
 };
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
-// chunk before it keeps its size, and the next chunk is searched for from behind the damaged header on.
+// chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
+// damaged chunk is lost.
 class MovieWalker {
 public:
     // An open list is one whose own size cannot be trusted: what follows it in its parent ends it.
@@ -115,6 +119,7 @@ public:
                 const auto next = SizeLeadsOn(body, header->size, end);
                 const auto found = next ? next : Search(body, end);
                 if (!found) return end;
+                if (next) Lose(*header, body, header->size, chunks);
                 position = *found;
                 continue;
             }
@@ -122,8 +127,13 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             if (!next) {
                 next = Search(body, end);
+                if (next && header->id != kListId) {
+                    LoseUpTo(*header, body, *next, chunks);
+                    position = *next;
+                    continue;
+                }
                 if (next) {
-                    size = *next - body;
+                    size = *next - body;  // the chunks of a "rec " list stand on their own
                 } else if (body + size <= end) {
                     next = end;  // nothing whole follows it
                 } else if (cutOff) {
@@ -181,19 +191,48 @@ private:
         }
     }
 
+    // A chunk of a stream whose code or size is damaged, `size` bytes at `body`, kept in its place as lost.
+    void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
+        if (codes_.StreamOf(header.id) >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
+            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size, true});
+    }
+
+    // A chunk of a damaged size at `body`, whose search found the next chunk at `next`. A chunk of a damaged
+    // code may stand between them, found by digits that name a stream and a size that ends where the next
+    // chunk begins; the first such place holds it, and each is lost.
+    void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next,
+                  std::vector<MovieChunk>& chunks) {
+        const auto inner = FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header inner) {
+            // Its digits name a stream, as in no run of silence.
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return codes_.StreamOf(inner.id) >= 0 && inner.size != 0 &&
+                   (innerBody + inner.size == next || PaddedEnd(innerBody, inner.size) == next);
+        });
+        Lose(header, body, (inner ? *inner : next) - body, chunks);
+        if (const auto found = inner ? reader_.HeaderAt(*inner) : std::nullopt)
+            Lose(*found, *inner + kChunkHeaderSize, found->size, chunks);
+    }
+
     // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
+        return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t body = at + kChunkHeaderSize;
+            return codes_.IsCode(header.id) && body + header.size <= end &&
+                   SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
+        });
+    }
+
+    // The first place in [from, end) where the eight bytes read as a header that `fits`, byte by byte.
+    template <typename Fits>
+    std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         constexpr size_t kBlock = 64 << 10;
         for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
             const Bytes bytes = reader_.Source().ReadUpTo(
                 block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
             for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
                 ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                const uint32_t id = head.U32(), size = head.U32();
-                if (!codes_.IsCode(id)) continue;
-                const uint64_t body = block + i + kChunkHeaderSize;
-                if (body + size <= end && SizeLeadsOn(body, size, end, Follower::kCodeOrRoom))
-                    return block + i;
+                const HeaderReader::Header header{head.U32(), head.U32()};
+                if (fits(block + i, header)) return block + i;
             }
             if (bytes.size() < kBlock + kChunkHeaderSize) break;
         }
@@ -423,9 +462,11 @@ AviSample Missing(const AviSample& entry, bool sound) {
 // gaps between kept entries, in place of the entries that name nothing.
 class IndexMerge {
 public:
-    IndexMerge(const ByteSource& source, const MovieMap& movies, const MovieCodes& codes)
+    // `soundBlock` is the size of a sound stream's sample frame, or 0.
+    IndexMerge(const ByteSource& source, const MovieMap& movies, const MovieCodes& codes, uint32_t soundBlock)
         : movies_(movies),
           codes_(codes),
+          soundBlock_(soundBlock),
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX) {}
@@ -488,6 +529,14 @@ private:
             const int owner = codes_.StreamOf(chunk.id);
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = chunk.id;
+            if (chunk.damaged) {
+                if (!codes_.IsStreamCode(chunk.id) && owner == named) kept.sample.id = entry.id;
+                // Only an entry of the stream whose size leads on settles a damaged chunk.
+                const bool settles =
+                    chunk.size == entry.size ||
+                    (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size));
+                return settles ? kept : lost;
+            }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
@@ -518,6 +567,7 @@ private:
         if (after == chunks.begin()) return true;
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return true;
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 
@@ -537,6 +587,7 @@ private:
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
         bool gap = false;
+        bool shown = false;  // a chunk that no entry names has been shown
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -548,9 +599,17 @@ private:
                 if ((lost.empty() && !gap) || covered_[next] || chunk.position < after ||
                     codes_.StreamOf(chunk.id) != stream || IsPaletteChange(chunk.id))
                     continue;
+                if (chunk.damaged) {
+                    // Lost in its place: as long as the entry that it stands for says, or as it reaches.
+                    samples.push_back(taken < lost.size() ? Missing(*lost[taken++], sound)
+                                                          : Missing(Lost(chunk), sound));
+                    continue;
+                }
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
-                const bool keyFrame = taken < lost.size() ? lost[taken++]->keyFrame : samples.empty();
+                const bool keyFrame =
+                    taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
                 samples.push_back({chunk.position, chunk.size, chunk.id, keyFrame});
+                shown = true;
             }
             for (; taken < lost.size(); ++taken) samples.push_back(Missing(*lost[taken], sound));
             lost.clear();
@@ -583,6 +642,21 @@ private:
         }
         fill(UINT64_MAX);
         return index;
+    }
+
+    // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
+    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size
+    // mostly keeps its low bit, which tells whether one was written.
+    AviSample Lost(const MovieChunk& chunk) const {
+        uint32_t size = chunk.size;
+        if (chunk.statedSize != chunk.size) {
+            if (soundBlock_ > 1) {
+                size -= size % soundBlock_;
+            } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
+                --size;
+            }
+        }
+        return {.position = chunk.position, .size = size, .id = chunk.id, .keyFrame = false};
     }
 
     // Each pair of fields must name one whole chunk. Where the chunks of an index that could not be read lie,
@@ -655,6 +729,7 @@ private:
 
     const MovieMap& movies_;
     const MovieCodes& codes_;
+    uint32_t soundBlock_;
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
@@ -712,7 +787,8 @@ std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviCh
     const MovieMap movies = MapMovieLists(source, map, codes);
     if (movies.lists.empty()) return std::nullopt;
     const bool sound = stream.header.type == avi::kAudioStream;
-    IndexMerge merge(source, movies, codes);
+    const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
+    IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
         OdmlIndexReader reader(source);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())

@@ -271,13 +271,15 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         const char* what;
         Bytes bytes;
         const std::vector<int16_t>& sound;
+        int droppedFrame = -1;  // shows the frame before it
     } cases[] = {
         {"a sound chunk 16 bytes longer than it is",
          changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16), sound},
+        // Without an index nothing tells how long a chunk of a damaged size is: it is lost.
         {"a sound chunk 16 bytes longer than it is, without an index",
-         cut(changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)), sound},
+         cut(changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)), lost},
         {"a picture chunk 16 bytes shorter than it is, without an index",
-         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound},
+         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound, 4},
         {"a picture chunk 16 bytes longer than it is",
          changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16), sound},
         {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb")),
@@ -295,8 +297,9 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         const ReadingFile file(kPlugin, "damaged.avi");
         ASSERT_TRUE(file);
         EXPECT_EQ(file.info.FrameCount, 10);
-        for (int i = 0; i < std::min(file.info.FrameCount, 10); ++i)
-            EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i])) << i;
+        for (int i = 0; i < std::min(file.info.FrameCount, 10); ++i) {
+            EXPECT_TRUE(Near(Read(file, i, kRgb24.guid), frames[i == test.droppedFrame ? i - 1 : i])) << i;
+        }
         EXPECT_EQ(file.info.SampleCount, static_cast<int>(sound.size()));
         const ByteSpan expected = BytesOf(test.sound);
         EXPECT_EQ(file.ReadSamples(0, static_cast<int>(sound.size()), file.info.AudioFormats[0]),

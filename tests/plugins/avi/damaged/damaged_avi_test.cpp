@@ -131,14 +131,31 @@ struct Case {
     std::function<AviBuilder()> make;
     std::function<void(Bytes&, const AviBuilder&)> damage;
     std::initializer_list<size_t> lostFrames = {};
+    std::initializer_list<size_t> lostSound = {};  // chunks, as silence of their own length
 };
+
+// Lost sound chunks of `bytes`, before the damage, as silence in their places.
+Reading Silenced(Reading reading, const Bytes& bytes, const AviBuilder& avi,
+                 std::initializer_list<size_t> lost) {
+    const uint8_t silence = avi.SampleBytes() == 1 ? 0x80 : 0;
+    size_t at = 0;
+    for (size_t chunk = 0; chunk < avi.chunks.size(); ++chunk) {
+        if (avi.chunks[chunk].id != FourCc("01wb")) continue;
+        const size_t size = Size(bytes, avi, chunk);
+        if (std::ranges::find(lost, chunk) != lost.end())
+            std::fill_n(reading.sound.begin() + static_cast<ptrdiff_t>(at), size, silence);
+        at += size;
+    }
+    return reading;
+}
 
 void Check(const Case& test) {
     SCOPED_TRACE(test.what);
     AviBuilder avi = test.make();
     Bytes bytes = avi.Build();
+    const Reading want = Silenced(Dropped(Stored(avi), test.lostFrames), bytes, avi, test.lostSound);
     test.damage(bytes, avi);
-    ExpectEveryReaderGives(bytes, avi, Dropped(Stored(avi), test.lostFrames));
+    ExpectEveryReaderGives(bytes, avi, want);
 }
 
 AviBuilder::Options WithIndex(Index index) {
@@ -167,7 +184,10 @@ TEST(DamagedAvi, AChunkCodeIsOneThatAWriterPutsInAMovieList) {
     };
     for (const Index index : {Index::kOld, Index::kNone}) {
         Check({"a sound chunk 16 bytes longer than it is before a picture that looks like a chunk",
-               [=] { return WithHeaderLikePicture(index); }, longer});
+               [=] { return WithHeaderLikePicture(index); }, longer, {},
+               // Without an index nothing tells the sound chunk's length.
+               index == Index::kNone ? std::initializer_list<size_t>{SoundOf(3)}
+                                     : std::initializer_list<size_t>{}});
     }
 }
 
@@ -185,11 +205,34 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
             for (const size_t chunk : chunks) SetWord(bytes, SizeAt(avi, chunk), size);
         };
     };
+    // Letters that no writer uses, the digits left whole.
+    const auto lettersOf = [](size_t chunk) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[chunk].header + 2] = '\x01'; };
+    };
+    const auto both = [](auto first, auto second) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            first(bytes, avi);
+            second(bytes, avi);
+        };
+    };
     const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    // Without an index nothing tells how long a chunk of a damaged size is: it is lost.
     const Case cases[] = {
-        {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF)},
-        {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF)},
-        {"three damaged sizes", plain, sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF)},
+        {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF), {3}},
+        {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF), {3}},
+        {"three damaged sizes", plain, sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF), {2, 7},
+         {SoundOf(5)}},
+        {"a sound chunk's damaged size before a picture's damaged code", plain,
+         both(sized({SoundOf(3)}, 0xFFFFFFFF), lettersOf(Picture(4))), {4}, {SoundOf(3)}},
+        {"a picture's damaged size before a sound chunk's damaged code", plain,
+         both(sized({Picture(3)}, 0x7FFFFFFF), lettersOf(SoundOf(3))), {3}, {SoundOf(3)}},
+        {"a sound chunk's damaged size, the chunk ending in silence", plain,
+         both(sized({SoundOf(3)}, 0xFFFFFFFF),
+              [](Bytes& bytes, const AviBuilder& avi) {
+                  const size_t end = avi.chunks[Picture(4)].header;
+                  std::fill(bytes.begin() + static_cast<ptrdiff_t>(end - 16), bytes.begin() + end, 0);
+              }),
+         {}, {SoundOf(3)}},
         {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF);
@@ -219,11 +262,39 @@ TEST(DamagedAvi, PadBytesAreNotData) {
         {"a writer that leaves out pad bytes, and a damaged first picture", odd(true),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, Picture(0)), Size(bytes, avi, Picture(0)) + 16);
-         }},
+         },
+         {0}},
         {"a damaged picture before an odd sound chunk", odd(false),
-         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); }},
+         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); },
+         {3}},
+        // Sound chunk 3 holds 401 samples.
+        {"a damaged odd sound chunk before its pad byte", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
+         },
+         {}, {SoundOf(3)}},
+        {"a damaged odd sound chunk before its pad byte, its index entry whole",
+         [] { return Interleaved({.bitsPerSample = 8}, 401); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
+         }},
+        {"a damaged odd sound chunk before its pad byte and a damaged picture", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
+             bytes[avi.chunks[Picture(4)].header + 3] = '\x01';
+         },
+         {4}, {SoundOf(3)}},
     };
     for (const Case& test : cases) Check(test);
+
+    // 24-bit sound, which the host's readers do not take: sound chunk 3 holds 401 sample frames of three
+    // bytes, and its size is damaged to an even one.
+    AviBuilder avi = Interleaved({.bitsPerSample = 24, .index = Index::kNone}, 401);
+    Bytes bytes = avi.Build();
+    const Reading want = Silenced(Stored(avi), bytes, avi, {SoundOf(3)});
+    SetWord(bytes, SizeAt(avi, SoundOf(3)), 0xFFFFFFF0);
+    WriteBytes("damaged.avi", bytes);
+    ExpectSame(ThroughLibrary("damaged.avi", avi), want);
 }
 
 TEST(DamagedAvi, ReservedRoomEndsTheList) {
@@ -277,6 +348,20 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     const auto file = media::ReadAviFile(source, map);
     if (!file || file->streams.empty()) return std::nullopt;
     return media::ReadAviIndex(source, map, file->streams[0]);
+}
+
+// Without an index only the first picture shown is known to stand alone: after a lost first picture, the
+// next one, or no seek in a compressed file finds a picture to decode from.
+TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
+    AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+    Bytes bytes = avi.Build();
+    SetWord(bytes, SizeAt(avi, Picture(0)), 0xFFFFFFFF);
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    EXPECT_EQ(index->samples[0].size, 0u);
+    for (size_t frame = 1; frame < kFrames; ++frame)
+        EXPECT_EQ(index->samples[frame].keyFrame, frame == 1) << frame;
 }
 
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
