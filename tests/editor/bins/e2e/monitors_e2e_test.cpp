@@ -60,6 +60,16 @@ protected:
                          [&] { return IsPlain(editor.Capture(monitor), colour); });
     }
 
+    // A row takes its height and a line.
+    HWND ItemOnRow(int row) {
+        for (const HWND item : editor.FindAll("MediaWnd")) {
+            const RECT place = win::RectInParent(item);
+            if (place.top / (place.bottom - place.top + 1) == row) return item;
+        }
+        ADD_FAILURE() << "no item on row " << row;
+        return HWND{};
+    }
+
     static bool IsPlain(const test::Picture& shown, const std::array<uint8_t, 3>& colour) {
         for (int y = 0; y < shown.height; ++y) {
             for (int x = 0; x < shown.width; ++x) {
@@ -145,26 +155,33 @@ TEST_F(MonitorPictures, AnEffectWithoutInputsEmptiesTheSourceMonitors) {
     ExpectFrame("clip.avi - Trim in", 0);
     const auto empty = EmptyColour("clip.avi - Result");
     QuickAdd(RowNamed("Lens flare"));
-    // A row takes its height and a line.
-    const auto onRow = [&](int row) {
-        for (const HWND item : editor.FindAll("MediaWnd")) {
-            const RECT place = win::RectInParent(item);
-            if (place.top / (place.bottom - place.top + 1) == row) return item;
-        }
-        ADD_FAILURE() << "no item on row " << row;
-        return HWND{};
-    };
-    editor.DoubleClick(onRow(1), {10, 10});
+    editor.DoubleClick(ItemOnRow(1), {10, 10});
     editor.Click(ruler, OnRuler(10));
     ExpectFrame("Lens flare - Source 1", 10);
 
     QuickAdd(RowNamed("Gradients designer"));
-    editor.DoubleClick(onRow(2), {10, 10});
+    editor.DoubleClick(ItemOnRow(2), {10, 10});
     Titled("Preview", "Gradients designer - Result");
     editor.Click(ruler, OnRuler(12));
     ExpectEmpty("Source 1", empty);
     ExpectEmpty("Source 2", empty);
     editor.SaveScreenshot("effect_without_inputs");
+}
+
+// An effect opened under the time cursor shows its input there at once, without a move of the cursor.
+TEST_F(MonitorPictures, AnEffectOpenedUnderTheCursorShowsItsInputThere) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND clip = editor.Find("MediaWnd");
+    editor.Click(clip, {10, 10});
+    QuickAdd(RowNamed("Lens flare"));
+    editor.Click(clip, {10, 10});
+    editor.Click(ruler, OnRuler(10));
+    ExpectFrame("clip.avi - Trim in", 0);
+
+    editor.DoubleClick(ItemOnRow(1), {10, 10});
+    ExpectFrame("Lens flare - Source 1", 10);
+    editor.SaveScreenshot("effect_opened_under_cursor");
 }
 
 // The light of a sun flare has a marker in the monitor, which the mouse drags along.
