@@ -184,6 +184,36 @@ TEST_F(MonitorPictures, AnEffectOpenedUnderTheCursorShowsItsInputThere) {
     editor.SaveScreenshot("effect_opened_under_cursor");
 }
 
+// A clip's Video page marks the middle of its picture on the Playback monitor. Choosing a sound, which
+// shows nothing there, takes the marks off at once.
+TEST_F(MonitorPictures, ChoosingAnotherItemTakesAPagesMarksOffThePlaybackMonitor) {
+    test::Ffmpeg("-f lavfi -i sine=440:r=44100 -t 2 tone.wav");
+    editor.AddFile(test::Scratch("tone.wav"));
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    // The monitors lie over the floater's tabs here.
+    editor.Command(editor.Find("ItemFloater"), IDM_FLOATER_VIDEO_PAGE);
+    editor.Click(ruler, OnRuler(12));
+    ExpectFrame("Playback", 12);
+    const HWND monitor = Titled("Preview", "Playback");
+    const test::Picture frame = test::DecodeFrames("clip.avi").at(12);
+    // Along the marks' upright line, above the middle where the clip's two colours meet.
+    const auto unmarked = [&] {
+        const test::Picture shown = editor.Capture(monitor);
+        for (int twentieths = 1; twentieths <= 2; ++twentieths) {
+            const uint8_t* expected = frame.At(frame.width / 2, frame.height * (10 - twentieths) / 20);
+            if (!std::equal(expected, expected + 3,
+                            shown.At(shown.width / 2, shown.height * (10 - twentieths) / 20)))
+                return false;
+        }
+        return true;
+    };
+    editor.WaitUntil("the page's marks on the Playback monitor", [&] { return !unmarked(); });
+
+    ClickRow(root, RowNamed("tone.wav"));
+    Titled("Preview", "tone.wav - Trim in");
+    editor.WaitUntil("the Playback monitor without the marks", unmarked);
+}
+
 // The light of a sun flare has a marker in the monitor, which the mouse drags along.
 TEST_F(MonitorPictures, HandTheMouseToAnEffectsTools) {
     editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
