@@ -112,7 +112,12 @@ void CloseEffectPage() {
     if (const auto close = FIND_EXPORT(OpenEffectPage.module, AVFILE_CloseSetupEffectParams)) {
         close(OpenEffectPage.instance, OpenEffectPage.effectNumber);
     }
+    const bool marked = OpenEffectPage.tools.Notify != nullptr;
     OpenEffectPage = {};
+    // The monitors keep the marks of the page's tools over their pictures until they paint again.
+    if (!marked) return;
+    hooks::RepaintEffectMonitors();
+    if (const HWND playback = hooks::PlaybackMonitor()) InvalidateRect(playback, nullptr, FALSE);
 }
 
 bool ShowEffectSetup(ItemStruct* item) {

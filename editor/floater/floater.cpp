@@ -157,7 +157,12 @@ void ShowInMonitors(ItemStruct* item) {
     }
     if (IsPlaying) return;
     if (item->Source->IsMedia() && PreviewWhileTrim) PreviewItemAlone(item, -1, ScrubA_V);
-    if (item->Source->IsEffectOrTransition()) RequestMonitorRepaint(kMonitorAny);
+    if (!item->Source->IsEffectOrTransition()) return;
+    RequestMonitorRepaint(kMonitorAny);
+    // Under the time cursor the emptied monitors get the effect's own inputs at once.
+    const int cursorMs = FramesToMs(CursorFrame);
+    if (item->OnComposition && item->Start <= cursorMs && cursorMs < item->End())
+        hooks::ShowCursorPictureSoon();
 }
 
 void FollowWithEffectPage() {

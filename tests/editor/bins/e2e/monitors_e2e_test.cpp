@@ -60,6 +60,16 @@ protected:
                          [&] { return IsPlain(editor.Capture(monitor), colour); });
     }
 
+    // A row takes its height and a line.
+    HWND ItemOnRow(int row) {
+        for (const HWND item : editor.FindAll("MediaWnd")) {
+            const RECT place = win::RectInParent(item);
+            if (place.top / (place.bottom - place.top + 1) == row) return item;
+        }
+        ADD_FAILURE() << "no item on row " << row;
+        return HWND{};
+    }
+
     static bool IsPlain(const test::Picture& shown, const std::array<uint8_t, 3>& colour) {
         for (int y = 0; y < shown.height; ++y) {
             for (int x = 0; x < shown.width; ++x) {
@@ -145,26 +155,63 @@ TEST_F(MonitorPictures, AnEffectWithoutInputsEmptiesTheSourceMonitors) {
     ExpectFrame("clip.avi - Trim in", 0);
     const auto empty = EmptyColour("clip.avi - Result");
     QuickAdd(RowNamed("Lens flare"));
-    // A row takes its height and a line.
-    const auto onRow = [&](int row) {
-        for (const HWND item : editor.FindAll("MediaWnd")) {
-            const RECT place = win::RectInParent(item);
-            if (place.top / (place.bottom - place.top + 1) == row) return item;
-        }
-        ADD_FAILURE() << "no item on row " << row;
-        return HWND{};
-    };
-    editor.DoubleClick(onRow(1), {10, 10});
+    editor.DoubleClick(ItemOnRow(1), {10, 10});
     editor.Click(ruler, OnRuler(10));
     ExpectFrame("Lens flare - Source 1", 10);
 
     QuickAdd(RowNamed("Gradients designer"));
-    editor.DoubleClick(onRow(2), {10, 10});
+    editor.DoubleClick(ItemOnRow(2), {10, 10});
     Titled("Preview", "Gradients designer - Result");
     editor.Click(ruler, OnRuler(12));
     ExpectEmpty("Source 1", empty);
     ExpectEmpty("Source 2", empty);
     editor.SaveScreenshot("effect_without_inputs");
+}
+
+// An effect opened under the time cursor shows its input there at once, without a move of the cursor.
+TEST_F(MonitorPictures, AnEffectOpenedUnderTheCursorShowsItsInputThere) {
+    editor.AddFile(editor.Folder() + "EFFECTS\\sunflare.vfx", IDM_ADD_EFFECTS);
+    editor.Command(IDM_SHOW_ALL_MONITORS);
+    const HWND clip = editor.Find("MediaWnd");
+    editor.Click(clip, {10, 10});
+    QuickAdd(RowNamed("Lens flare"));
+    editor.Click(clip, {10, 10});
+    editor.Click(ruler, OnRuler(10));
+    ExpectFrame("clip.avi - Trim in", 0);
+
+    editor.DoubleClick(ItemOnRow(1), {10, 10});
+    ExpectFrame("Lens flare - Source 1", 10);
+    editor.SaveScreenshot("effect_opened_under_cursor");
+}
+
+// A clip's Video page marks the middle of its picture on the Playback monitor. Choosing a sound, which
+// shows nothing there, takes the marks off at once.
+TEST_F(MonitorPictures, ChoosingAnotherItemTakesAPagesMarksOffThePlaybackMonitor) {
+    test::Ffmpeg("-f lavfi -i sine=440:r=44100 -t 2 tone.wav");
+    editor.AddFile(test::Scratch("tone.wav"));
+    editor.Click(editor.Find("MediaWnd"), {10, 10});
+    // The monitors lie over the floater's tabs here.
+    editor.Command(editor.Find("ItemFloater"), IDM_FLOATER_VIDEO_PAGE);
+    editor.Click(ruler, OnRuler(12));
+    ExpectFrame("Playback", 12);
+    const HWND monitor = Titled("Preview", "Playback");
+    const test::Picture frame = test::DecodeFrames("clip.avi").at(12);
+    // Along the marks' upright line, above the middle where the clip's two colours meet.
+    const auto unmarked = [&] {
+        const test::Picture shown = editor.Capture(monitor);
+        for (int twentieths = 1; twentieths <= 2; ++twentieths) {
+            const uint8_t* expected = frame.At(frame.width / 2, frame.height * (10 - twentieths) / 20);
+            if (!std::equal(expected, expected + 3,
+                            shown.At(shown.width / 2, shown.height * (10 - twentieths) / 20)))
+                return false;
+        }
+        return true;
+    };
+    editor.WaitUntil("the page's marks on the Playback monitor", [&] { return !unmarked(); });
+
+    ClickRow(root, RowNamed("tone.wav"));
+    Titled("Preview", "tone.wav - Trim in");
+    editor.WaitUntil("the Playback monitor without the marks", unmarked);
 }
 
 // The light of a sun flare has a marker in the monitor, which the mouse drags along.
