@@ -24,5 +24,6 @@ inline const REGPINTYPES kOutputPinTypes[] = {{&majorType, &GUID_NULL}};
 // The pins of a filter that has only an output, of one major type.
 template <const GUID& majorType>
 inline const REGFILTERPINS kOutputPin[] = {
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kOutputPinTypes<majorType>},
+    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1,
+     kOutputPinTypes<majorType>},
 };

@@ -199,7 +199,8 @@ TEST_F(CommandTableTest, EveryCommandHasItsOwnNameAndAWayToGiveIt) {
         EXPECT_TRUE(place || FindCommand(record.id)) << name << " (" << record.id << ") does nothing";
         const bool onMenu = GetMenuState(MainMenu, record.id, MF_BYCOMMAND) != UINT(-1) ||
                             (record.id == IDM_UNDO_LIST && undoList);
-        const bool hasKey = std::ranges::count(keys, record.id, [](const ACCEL& key) { return UINT{key.cmd}; });
+        const bool hasKey =
+            std::ranges::count(keys, record.id, [](const ACCEL& key) { return UINT{key.cmd}; });
         const bool shippedButton =
             record.parentWindows == kCompositionToolbar && record.textOrIcon != ButtonKind::None;
         EXPECT_TRUE(onMenu || hasKey || shippedButton) << name << " (" << record.id << ") cannot be given";

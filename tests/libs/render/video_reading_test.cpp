@@ -16,7 +16,8 @@ constexpr int kWidth = 64, kHeight = 48;
 // Delivers the size that it was asked for, as long as the buffer holds it.
 int ReadGrey(void*, ReadImageFrameStruct* request) {
     request->Delivered = request->Requested;
-    const int bytes = FormatImageSize(request->Requested.Guid, request->Requested.Width, request->Requested.Height);
+    const int bytes =
+        FormatImageSize(request->Requested.Guid, request->Requested.Width, request->Requested.Height);
     if (bytes > request->BufferSize) return 0;
     std::memset(request->Buffer, 0x80, static_cast<size_t>(bytes));
     return 1;
@@ -38,7 +39,8 @@ TEST(ReadItemFrame, AFrameHoldsTheWantedSizeWhereTheFileListsLess) {
     EXPECT_EQ(frame.format.Width, kWidth);
     EXPECT_GE(frame.buffer.Size(), static_cast<size_t>(wanted.ImageSize));
     // As a display device takes it.
-    const std::span<const uint8_t> shown = std::span(frame.Pixels(), frame.buffer.Size()).first(wanted.ImageSize);
+    const std::span<const uint8_t> shown =
+        std::span(frame.Pixels(), frame.buffer.Size()).first(wanted.ImageSize);
     EXPECT_EQ(shown[own.ImageSize - 1], 0x80);
 }
 

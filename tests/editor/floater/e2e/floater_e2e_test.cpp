@@ -137,10 +137,11 @@ TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
         return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
     };
     editor.Click(editor.Control(trim, IDC_TRIM_SOURCE_IN));
-    for (const int next : {IDC_TRIM_SOURCE_OUT, IDC_TRIM_SOURCE_LENGTH, IDC_TRIM_RESULT_IN, IDC_TRIM_RESULT_OUT,
-                           IDC_TRIM_SOURCE_IN}) {
+    for (const int next : {IDC_TRIM_SOURCE_OUT, IDC_TRIM_SOURCE_LENGTH, IDC_TRIM_RESULT_IN,
+                           IDC_TRIM_RESULT_OUT, IDC_TRIM_SOURCE_IN}) {
         editor.Key(VK_TAB);
-        editor.WaitUntil("Tab to reach the next field", [&] { return focus() == editor.Control(trim, next); });
+        editor.WaitUntil("Tab to reach the next field",
+                         [&] { return focus() == editor.Control(trim, next); });
     }
 
     editor.Click(editor.Control(trim, IDC_FLOATER_TO_IN));

@@ -184,7 +184,9 @@ TEST(DamagedAvi, AChunkCodeIsOneThatAWriterPutsInAMovieList) {
     };
     for (const Index index : {Index::kOld, Index::kNone}) {
         Check({"a sound chunk 16 bytes longer than it is before a picture that looks like a chunk",
-               [=] { return WithHeaderLikePicture(index); }, longer, {},
+               [=] { return WithHeaderLikePicture(index); },
+               longer,
+               {},
                // Without an index nothing tells the sound chunk's length.
                index == Index::kNone ? std::initializer_list<size_t>{SoundOf(3)}
                                      : std::initializer_list<size_t>{}});
@@ -220,19 +222,30 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
     const Case cases[] = {
         {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF), {3}},
         {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF), {3}},
-        {"three damaged sizes", plain, sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF), {2, 7},
+        {"three damaged sizes",
+         plain,
+         sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF),
+         {2, 7},
          {SoundOf(5)}},
-        {"a sound chunk's damaged size before a picture's damaged code", plain,
-         both(sized({SoundOf(3)}, 0xFFFFFFFF), lettersOf(Picture(4))), {4}, {SoundOf(3)}},
-        {"a picture's damaged size before a sound chunk's damaged code", plain,
-         both(sized({Picture(3)}, 0x7FFFFFFF), lettersOf(SoundOf(3))), {3}, {SoundOf(3)}},
-        {"a sound chunk's damaged size, the chunk ending in silence", plain,
+        {"a sound chunk's damaged size before a picture's damaged code",
+         plain,
+         both(sized({SoundOf(3)}, 0xFFFFFFFF), lettersOf(Picture(4))),
+         {4},
+         {SoundOf(3)}},
+        {"a picture's damaged size before a sound chunk's damaged code",
+         plain,
+         both(sized({Picture(3)}, 0x7FFFFFFF), lettersOf(SoundOf(3))),
+         {3},
+         {SoundOf(3)}},
+        {"a sound chunk's damaged size, the chunk ending in silence",
+         plain,
          both(sized({SoundOf(3)}, 0xFFFFFFFF),
               [](Bytes& bytes, const AviBuilder& avi) {
                   const size_t end = avi.chunks[Picture(4)].header;
                   std::fill(bytes.begin() + static_cast<ptrdiff_t>(end - 16), bytes.begin() + end, 0);
               }),
-         {}, {SoundOf(3)}},
+         {},
+         {SoundOf(3)}},
         {"a damaged size of a rec list", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, avi.chunks[Picture(4)].header - 8, 0xFFFFFFFF);
@@ -259,31 +272,37 @@ TEST(DamagedAvi, PadBytesAreNotData) {
     const auto none = [](Bytes&, const AviBuilder&) {};
     const Case cases[] = {
         {"a writer that leaves out pad bytes", odd(true), none},
-        {"a writer that leaves out pad bytes, and a damaged first picture", odd(true),
+        {"a writer that leaves out pad bytes, and a damaged first picture",
+         odd(true),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, Picture(0)), Size(bytes, avi, Picture(0)) + 16);
          },
          {0}},
-        {"a damaged picture before an odd sound chunk", odd(false),
+        {"a damaged picture before an odd sound chunk",
+         odd(false),
          [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); },
          {3}},
         // Sound chunk 3 holds 401 samples.
-        {"a damaged odd sound chunk before its pad byte", odd(false),
+        {"a damaged odd sound chunk before its pad byte",
+         odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
          },
-         {}, {SoundOf(3)}},
+         {},
+         {SoundOf(3)}},
         {"a damaged odd sound chunk before its pad byte, its index entry whole",
          [] { return Interleaved({.bitsPerSample = 8}, 401); },
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
          }},
-        {"a damaged odd sound chunk before its pad byte and a damaged picture", odd(false),
+        {"a damaged odd sound chunk before its pad byte and a damaged picture",
+         odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
              bytes[avi.chunks[Picture(4)].header + 3] = '\x01';
          },
-         {4}, {SoundOf(3)}},
+         {4},
+         {SoundOf(3)}},
     };
     for (const Case& test : cases) Check(test);
 
