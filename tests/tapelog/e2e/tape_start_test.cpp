@@ -12,6 +12,7 @@ namespace {
 constexpr int kPlay = 4;
 constexpr int kEject = 8;
 constexpr int kExit = 18;
+constexpr int kRewind = 19;
 constexpr int kTimecode = 24;
 constexpr int kBatchCaptureEntry = 7, kPrintToTapeEntry = 12;
 constexpr int kPatienceMs = 10'000;
@@ -151,6 +152,29 @@ protected:
                 {"monitor", playback, BesideTape(playback, tape)}};
     }
 
+    // Presses the tape window's button and waits for the message that the tape window shows for it.
+    HWND PressForMessage(HWND tape, int button, const std::string& text) {
+        const HWND pressed = GetDlgItem(tape, button);
+        ClickOnScreen(pressed, test::Editor::Middle(pressed));
+        HWND box = nullptr;
+        // Polled without the driver's own wait, which takes a box that has not made all its buttons yet
+        // for one that nobody asked for.
+        EXPECT_TRUE(test::WaitUntil([&] { return test::Editor::IsMessageBox(box = editor.FrontDialog()); },
+                                    kPatienceMs))
+            << "the message \"" << text << "\"";
+        editor.Sync();
+        EXPECT_NE(test::Editor::MessageText(box).find(text), std::string::npos)
+            << test::Editor::MessageText(box);
+        EXPECT_EQ(GetForegroundWindow(), box);
+        return box;
+    }
+
+    void AnswerWithReturn(HWND box) {
+        editor.HoldKey(VK_RETURN, true);
+        editor.HoldKey(VK_RETURN, false);
+        editor.WaitUntil("the message to be answered", [&] { return !IsWindow(box); });
+    }
+
     HWND TapeWindow(const char* title, const std::string& shot) {
         HWND tape = nullptr;
         editor.WaitUntil(std::string("the window ") + title,
@@ -228,6 +252,22 @@ TEST_F(TapeStartWithoutSerialPorts, EitherAnswerToTheDeckMessageOpensTheWindowAn
     CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_port_again_window"));
 }
 
+// A transport button tells at once that the deck cannot be reached, as the line to it never opened.
+TEST_F(TapeStartWithoutSerialPorts, PlayAndRewindSayAtOnceThatTheDeckFailed) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_start_no_port_play");
+    AnswerStartMessage(kNoSerialPort, "tape_start_no_port_play_message");
+    const HWND tape = TapeWindow("Batch Capture", "tape_start_no_port_play_window");
+    for (const auto& [button, name] : {std::pair{kPlay, "Play"}, {kRewind, "FF/Rew"}}) {
+        const HWND box = PressForMessage(tape, button, "VTR Device Error");
+        EXPECT_NE(test::Editor::MessageText(box).find(name), std::string::npos)
+            << test::Editor::MessageText(box);
+        editor.SaveScreenshot(std::string("tape_start_no_port_") + std::to_string(button));
+        AnswerWithReturn(box);
+    }
+    CloseTapeWindow(tape);
+}
+
 class TapeStartWithTheDeck : public TapeStart {
 protected:
     TapeStartWithTheDeck() {
@@ -262,17 +302,7 @@ TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindo
     ChooseBatchCapture("tape_box_front");
     const HWND tape = TapeWindow("Batch Capture", "tape_box_front_window");
     const auto spots = EditorSpots(tape);
-    const HWND eject = GetDlgItem(tape, kEject);
-    ClickOnScreen(eject, test::Editor::Middle(eject));
-    HWND box = nullptr;
-    // Polled without the driver's own wait, which takes a box that has not made all its buttons yet
-    // for one that nobody asked for.
-    ASSERT_TRUE(test::WaitUntil([&] { return test::Editor::IsMessageBox(box = editor.FrontDialog()); }))
-        << "the tape window's message";
-    editor.Sync();
-    EXPECT_NE(test::Editor::MessageText(box).find("can not connect with your VTR or camera"),
-              std::string::npos)
-        << test::Editor::MessageText(box);
+    const HWND box = PressForMessage(tape, kEject, "can not connect with your VTR or camera");
     editor.SaveScreenshot("tape_box_front_message");
 
     for (const auto& [name, window, point] : spots) {
@@ -290,9 +320,7 @@ TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindo
     ClickOnScreen(tape, {20, 100});
     EXPECT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == box && LightOver(ScreenRect(box)); },
                                 kPatienceMs));
-    editor.HoldKey(VK_RETURN, true);
-    editor.HoldKey(VK_RETURN, false);
-    editor.WaitUntil("the message to be answered", [&] { return !IsWindow(box); });
+    AnswerWithReturn(box);
     editor.WaitUntil("the tape window in front",
                      [&] { return GetForegroundWindow() == tape && TapeOver(tape, editor.Main()); });
     CloseTapeWindow(tape);
