@@ -109,6 +109,16 @@ protected:
         ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
     }
 
+    // Query, open and information, without the settings, as over whatever the line has at its far end.
+    void OpenAsIs() {
+        InterfaceInfoStruct query;
+        query.Size = kDeckInterfaceInfoSize;
+        ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
+        OpenDecStruct open;
+        ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
+        ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
+    }
+
     void TearDown() override {
         if (handle_) {
             DECK(AVFILE_ReleaseGetDecInfo, handle_, &info_);
@@ -407,12 +417,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     deck_.emplace("COM5", 30);
     deck_->Withhold(true);
     const test::Messages messages;
-    InterfaceInfoStruct query;
-    query.Size = kDeckInterfaceInfoSize;
-    ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
-    OpenDecStruct open;
-    ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
-    ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAsIs());
     auto eject = Request<EjectStruct>();
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 1));
@@ -496,12 +501,7 @@ TEST_F(SerialDeckWithoutPorts, EveryTransportCommandFailsAtOnce) {
     Install();
     WriteUserKeys({});
     const test::Messages messages;
-    InterfaceInfoStruct query;
-    query.Size = kDeckInterfaceInfoSize;
-    ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
-    OpenDecStruct open;
-    ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
-    ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAsIs());
     ASSERT_EQ(messages.Count(Text::NoSerialPort), 1);
 
     const auto waiting = [&]<typename Record>(Record record) {
