@@ -1,6 +1,7 @@
 // The commands that capture from and print to tape. The tape library runs its window on a thread of its own
 // and reports the end through a callback; until then the editor's windows stay disabled.
 #include <memory>
+#include <optional>
 
 #include "callback/include/texts.h"
 #include "callback/texts/bins.h"
@@ -31,6 +32,7 @@
 #include "editor/shell/command_steps.h"
 #include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
+#include "libs/win/dialog.h"
 #include "libs/win/module.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/vxfile.h"
@@ -53,6 +55,9 @@ std::string TempPrintFile;
 bool TapeStarting = false;
 // The job called back within its start: there is no window to wait for.
 bool TapeEndedInStart = false;
+// The tape window runs on a thread of its own, so a click on the editor's windows, which are disabled for
+// it, must bring it back to the front as it would a modal box of this thread.
+std::optional<win::ModalKeptInFront> TapeInFront;
 
 // Call with what the tape library's export answered. `finished` hands the editor back when no window came.
 void OpenTapeWindow(HWND window, UINT finished) {
@@ -60,12 +65,17 @@ void OpenTapeWindow(HWND window, UINT finished) {
     if (std::exchange(TapeEndedInStart, false)) return;
     DisableAppWindows();
     BusyWindow = window;
-    if (!window) PostCommand(finished);
+    if (window) {
+        TapeInFront.emplace(window);
+    } else {
+        PostCommand(finished);
+    }
 }
 
 // The end of a tape job, or of a capture.
 void GiveEditorBack() {
     BusyWindow = nullptr;
+    TapeInFront.reset();
     if (TapeStarting) {
         TapeEndedInStart = true;
     } else {

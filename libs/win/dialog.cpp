@@ -33,31 +33,90 @@ HWND ModalOwner(HWND fallback) {
     return active && IsWindowEnabled(active) && IsWindowVisible(active) ? active : fallback;
 }
 
-ThreadWindowsDisabled::ThreadWindowsDisabled(HWND except)
-    : except_(except),
-      mouseHook_(SetWindowsHookExA(WH_MOUSE, KeepModalInFront, nullptr, GetCurrentThreadId())) {
+namespace {
+
+// The window that the calling thread's disabled windows wait for on another thread, while one does.
+thread_local HWND FrontOfThread = nullptr;
+
+bool IsUsable(HWND window) {
+    return window && IsWindowEnabled(window) && IsWindowVisible(window);
+}
+
+// The window that blocks the calling thread's windows: its own active one, else the active window of the
+// thread that they wait for, which is that thread's modal box or dialog when one is up.
+HWND BlockingWindow() {
+    if (const HWND active = GetActiveWindow(); IsUsable(active)) return active;
+    if (!IsWindow(FrontOfThread)) return nullptr;
+    GUITHREADINFO thread{.cbSize = sizeof thread};
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(FrontOfThread, nullptr), &thread) &&
+        IsUsable(thread.hwndActive)) {
+        return thread.hwndActive;
+    }
+    return IsUsable(FrontOfThread) ? FrontOfThread : nullptr;
+}
+
+// A window of another thread comes up with the windows that own it, which are that thread's, and is raised
+// by that thread, so that this one does not wait for it. The window system raises only a window that no
+// window of the program lies above, and an owned window lies above its owner: so the owned ones leave the
+// screen while their owner rises, and come back above it.
+void BringToFront(HWND window) {
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread == GetCurrentThreadId()) {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else {
+        std::vector<HWND> chain;  // from the window to the owner of them all
+        for (HWND owner = window; owner && GetWindowThreadProcessId(owner, nullptr) == thread;
+             owner = GetWindow(owner, GW_OWNER)) {
+            chain.push_back(owner);
+        }
+        const HWND top = chain.back();
+        chain.pop_back();
+        for (const HWND owned : chain)
+            SetWindowPos(owned, nullptr, 0, 0, 0, 0,
+                         kKeep | SWP_NOZORDER | SWP_HIDEWINDOW | SWP_ASYNCWINDOWPOS);
+        SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, kKeep | SWP_ASYNCWINDOWPOS);
+        for (auto owned = chain.rbegin(); owned != chain.rend(); ++owned) {
+            const UINT activate = *owned == window ? 0 : SWP_NOACTIVATE;
+            SetWindowPos(*owned, HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS | activate);
+        }
+    }
+    SetForegroundWindow(window);
+}
+
+}  // namespace
+
+ModalKeptInFront::ModalKeptInFront(HWND front)
+    : front_(front),
+      outerFront_(FrontOfThread),
+      mouseHook_(SetWindowsHookExA(WH_MOUSE, OnMouse, nullptr, GetCurrentThreadId())) {
+    if (front_) FrontOfThread = front_;
+}
+
+ModalKeptInFront::~ModalKeptInFront() {
+    if (front_) FrontOfThread = outerFront_;
+    if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
+}
+
+// A press on a disabled window is hit-tested as an error.
+LRESULT CALLBACK ModalKeptInFront::OnMouse(int code, WPARAM message, LPARAM parameter) {
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN ||
+                       message == WM_NCMBUTTONDOWN;
+    if (code == HC_ACTION && press &&
+        static_cast<int>(reinterpret_cast<const MOUSEHOOKSTRUCT*>(parameter)->wHitTestCode) == HTERROR) {
+        if (const HWND blocking = BlockingWindow()) BringToFront(blocking);
+    }
+    return CallNextHookEx(nullptr, code, message, parameter);
+}
+
+ThreadWindowsDisabled::ThreadWindowsDisabled(HWND except) : except_(except) {
     EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
 }
 
 ThreadWindowsDisabled::~ThreadWindowsDisabled() {
     for (const HWND window : disabled_) EnableWindow(window, TRUE);
-    if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
-}
-
-// A press on a disabled window is hit-tested as an error; the active window is then the modal one.
-LRESULT CALLBACK ThreadWindowsDisabled::KeepModalInFront(int code, WPARAM message, LPARAM parameter) {
-    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                       message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN ||
-                       message == WM_NCMBUTTONDOWN;
-    if (code == HC_ACTION && press) {
-        const auto& mouse = *reinterpret_cast<const MOUSEHOOKSTRUCT*>(parameter);
-        const HWND modal = GetActiveWindow();
-        if (static_cast<int>(mouse.wHitTestCode) == HTERROR && modal && IsWindowEnabled(modal)) {
-            SetWindowPos(modal, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            SetForegroundWindow(modal);
-        }
-    }
-    return CallNextHookEx(nullptr, code, message, parameter);
 }
 
 BOOL CALLBACK ThreadWindowsDisabled::Disable(HWND window, LPARAM parameter) {

@@ -47,9 +47,28 @@ private:
 // is looking at, else `fallback`. Owned by a window behind the active one, it could open out of sight.
 HWND ModalOwner(HWND fallback);
 
+// While it lives, a press on a disabled window of the calling thread brings the window that blocks it to
+// the front again, with the windows that own it: a window manager raises the window clicked, disabled or
+// not. The one that blocks is the thread's active window, else the active window of `front`'s thread.
+class ModalKeptInFront : Pinned {
+public:
+    // `front` may be a window of another thread that the calling thread's windows are disabled for, such
+    // as a modeless window on a thread of its own. Owning them across threads would join the two threads'
+    // input, so that one that waits would stall the other.
+    explicit ModalKeptInFront(HWND front = nullptr);
+    ~ModalKeptInFront();
+
+private:
+    static LRESULT CALLBACK OnMouse(int code, WPARAM message, LPARAM parameter);
+
+    HWND front_;
+    HWND outerFront_;
+    HHOOK mouseHook_;
+};
+
 // Disables the calling thread's visible windows but one for a scope, as a task-modal box would; the owner
 // of a modal dialog is disabled by the dialog itself. A click on a window that the modal one blocks brings
-// that one to the front again: a window manager raises the window clicked, disabled or not.
+// that one to the front again.
 class ThreadWindowsDisabled : Pinned {
 public:
     explicit ThreadWindowsDisabled(HWND except);
@@ -57,11 +76,10 @@ public:
 
 private:
     static BOOL CALLBACK Disable(HWND window, LPARAM parameter);
-    static LRESULT CALLBACK KeepModalInFront(int code, WPARAM message, LPARAM parameter);
 
     HWND except_;
     std::vector<HWND> disabled_;
-    HHOOK mouseHook_;
+    ModalKeptInFront inFront_;
 };
 
 // Base of every dialog type. The object belongs to its caller and must outlive the window.

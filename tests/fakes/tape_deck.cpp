@@ -1,7 +1,8 @@
 // A tape deck over a tape that moves on the clock. It writes down every call with its record, and a test
 // can have it refuse commands, fail them later, fall silent or name no speeds through its Fake exports.
-// A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, for a process
-// that cannot call it. Built also as a plug-in that offers no deck, and as one that lacks an export.
+// A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, and Refuse, the
+// code of a command that it refuses, for a process that cannot call it. Built also as a plug-in that offers
+// no deck, and as one that lacks an export.
 #include <windows.h>
 
 #include <algorithm>
@@ -230,6 +231,8 @@ CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
     if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
         deck.playSpeed = std::atof(speed);
     }
+    if (const UINT refused = GetPrivateProfileIntA("Deck", "Refuse", 0, ini.c_str()))
+        deck.refused.insert(refused);
     char log[MAX_PATH] = {};
     if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);

@@ -54,11 +54,13 @@ bool Exchange::Connect(int portIndex) {
     }
     polling_ = true;
     poll_ = win::Thread([this] { PollLoop(); }, THREAD_PRIORITY_BELOW_NORMAL);
+    connected_ = true;
     return true;
 }
 
 void Exchange::Disconnect() {
     if (!tty_) return;
+    connected_ = false;
     polling_ = false;
     pollWake_.Set();
     poll_.Join();

@@ -30,7 +30,7 @@ public:
     // Opens the port of that index and starts the reader and the poll; false when it does not open.
     bool Connect(int portIndex);
     void Disconnect();
-    bool Connected() const { return tty_ != nullptr; }
+    bool Connected() const { return connected_; }  // any thread
     void SetTimeSource(uint8_t source) { settings_.timeSource = source; }
 
     // Puts the command in line once the one before it was answered or its time-out passed, and the line
@@ -60,6 +60,7 @@ private:
 
     ExchangeSettings settings_;
     tagTTYINFO* tty_ = nullptr;
+    std::atomic<bool> connected_ = false;
     win::Lock writing_;  // one block at a time on the wire
 
     win::Lock lock_;

@@ -145,6 +145,10 @@ void SerialDeck::AwaitAndReport(const Command& command) {
 
 void SerialDeck::Run(const Command& command) {
     using namespace ninepin;
+    // Without a line no deck can answer: waiting for one would hold the caller for the record's time-out,
+    // or for ever where the tape is to reach a frame. The timer selection waits for the line to open.
+    if (!exchange_.Connected() && command.code != kTimerModeCode)
+        return Report(command, DeckStatus::kNotSent);
     switch (command.code) {
         case DeckCommandCode::kPlay: return Play(command);
         case DeckCommandCode::kWind: return Wind(command);

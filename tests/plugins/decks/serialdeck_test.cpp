@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "callback/texts/decks.h"
@@ -13,6 +14,7 @@
 #include "tests/support/folders.h"
 #include "tests/support/messages.h"
 #include "tests/support/plugins.h"
+#include "tests/support/tools.h"
 
 namespace {
 
@@ -103,6 +105,16 @@ protected:
         SetDecSettingsStruct settings;
         ASSERT_EQ(DECK(AVFILE_SetDecSettings, &settings), 1);
         OpenDecStruct open{.Settings = settings.Settings, .SettingsSize = settings.SettingsSize};
+        ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
+        ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
+    }
+
+    // Query, open and information, without the settings, as over whatever the line has at its far end.
+    void OpenAsIs() {
+        InterfaceInfoStruct query;
+        query.Size = kDeckInterfaceInfoSize;
+        ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
+        OpenDecStruct open;
         ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
         ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
     }
@@ -405,12 +417,7 @@ TEST_F(SerialDeck, ASilentDeckIsUnacknowledgedFromTheStartAndUnreachableLater) {
     deck_.emplace("COM5", 30);
     deck_->Withhold(true);
     const test::Messages messages;
-    InterfaceInfoStruct query;
-    query.Size = kDeckInterfaceInfoSize;
-    ASSERT_EQ(DECK(AVFILE_QueryInterfaceDec, &query), 1);
-    OpenDecStruct open;
-    ASSERT_EQ(DECK(AVFILE_OpenDec, &handle_, &open), 1);
-    ASSERT_EQ(DECK(AVFILE_GetDecInfo, handle_, &info_), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAsIs());
     auto eject = Request<EjectStruct>();
     ASSERT_EQ(DECK(AVFILE_Eject, handle_, &eject), 1);
     ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kEject, 1));
@@ -474,6 +481,83 @@ TEST_F(SerialDeck, KillEndsASeekAtOnceAndClosingDuringOneReturnsQuickly) {
     DECK(AVFILE_ReleaseGetDecInfo, handle_, &info_);
     EXPECT_EQ(DECK(AVFILE_CloseDec, std::exchange(handle_, nullptr)), 1);
     EXPECT_LT(win::NowMs() - closing, 1000);
+}
+
+// As on a computer without serial ports: the prefix's COM links are put aside for the test.
+class SerialDeckWithoutPorts : public SerialDeck {
+protected:
+    SerialDeckWithoutPorts() {
+        test::Shell(
+            "mkdir -p \"$WINEPREFIX/ports\" && mv \"$WINEPREFIX\"/dosdevices/com* \"$WINEPREFIX/ports/\"");
+    }
+    ~SerialDeckWithoutPorts() override {
+        test::Shell("mv \"$WINEPREFIX\"/ports/* \"$WINEPREFIX/dosdevices/\" && rmdir \"$WINEPREFIX/ports\"");
+    }
+};
+
+// Each record waits for ever for its acknowledgement, so a report at all shows that the command did not wait
+// for the line.
+TEST_F(SerialDeckWithoutPorts, EveryTransportCommandFailsAtOnce) {
+    Install();
+    WriteUserKeys({});
+    const test::Messages messages;
+    ASSERT_NO_FATAL_FAILURE(OpenAsIs());
+    ASSERT_EQ(messages.Count(Text::NoSerialPort), 1);
+
+    const auto waiting = [&]<typename Record>(Record record) {
+        record.TimeoutMs = INFINITE;
+        return record;
+    };
+    auto play = waiting(Request<PlayFromDecStruct>());
+    auto wind = waiting(Request<FastForwardStruct>());
+    wind.Direction = WindDirection::kFastForward;
+    auto stop = waiting(Request<StopStruct>());
+    auto kill = waiting(Request<KillStruct>());
+    auto jog = waiting(Request<JogStruct>());
+    jog.Direction = JogDirection::kForward;
+    auto shuttle = waiting(Request<ShuttleStruct>());
+    shuttle.Speed = 7;
+    auto eject = waiting(Request<EjectStruct>());
+    auto goTo = waiting(Request<GotoStruct>());
+    goTo.Target = 3000;
+    auto record = waiting(Request<RecordToDecStruct>());
+    record.In = 3000;
+    record.Out = 3100;
+    const auto playIn = [&](uint32_t mode) {
+        play.Mode = mode;
+        play.Start = 3000;
+        play.End = 3100;
+        return DECK(AVFILE_PlayFromDec, handle_, &play);
+    };
+    const struct {
+        const char* name;
+        uint32_t code;
+        std::function<int()> send;
+    } commands[] = {
+        {"play at once", DeckCommandCode::kPlay, [&] { return playIn(PlayMode::kAtOnce); }},
+        {"play from a frame", DeckCommandCode::kPlay, [&] { return playIn(PlayMode::kSeekThenPlay); }},
+        {"play to a still", DeckCommandCode::kPlay, [&] { return playIn(PlayMode::kToStill); }},
+        {"play a clip", DeckCommandCode::kPlay, [&] { return playIn(PlayMode::kFromStart); }},
+        {"fast forward", DeckCommandCode::kWind, [&] { return DECK(AVFILE_FastForward, handle_, &wind); }},
+        {"stop", DeckCommandCode::kStop, [&] { return DECK(AVFILE_Stop, handle_, &stop); }},
+        {"kill", DeckCommandCode::kKill, [&] { return DECK(AVFILE_Kill, handle_, &kill); }},
+        {"jog", DeckCommandCode::kJog, [&] { return DECK(AVFILE_Jog, handle_, &jog); }},
+        {"shuttle", DeckCommandCode::kShuttle, [&] { return DECK(AVFILE_Shuttle, handle_, &shuttle); }},
+        {"eject", DeckCommandCode::kEject, [&] { return DECK(AVFILE_Eject, handle_, &eject); }},
+        {"goto", DeckCommandCode::kGoto, [&] { return DECK(AVFILE_Goto, handle_, &goTo); }},
+        {"record", DeckCommandCode::kRecord, [&] { return DECK(AVFILE_RecordToDec, handle_, &record); }},
+    };
+    for (const auto& [name, code, send] : commands) {
+        const size_t before = Calls::All().size();
+        ASSERT_EQ(send(), 1) << name;
+        ASSERT_TRUE(test::WaitUntil([&] { return Calls::All().size() > before; })) << name << " said nothing";
+        const test::Report report = Calls::All()[before];
+        EXPECT_EQ(report.code, code) << name;
+        EXPECT_EQ(report.status, DeckStatus::kNotSent) << name;
+    }
+    Sleep(100);
+    EXPECT_EQ(Calls::All().size(), std::size(commands)) << "one report a command";
+    EXPECT_EQ(messages.Count(Text::NoSerialPort), 1) << "told once, when the deck opened";
 }
 
 TEST_F(SerialDeck, TheDialogStoresTheChoicesAndSelectsTheTimerAgain) {
