@@ -129,9 +129,19 @@ protected:
 
         editor.Click(editor.Control(tools, IDC_MATTE_SELECT));
         editor.Click(monitor, at(0.5, 0.25));
+        // A press on the bar that outlasts its repeat delay pages again, as it does for a user, so the level
+        // is paged until it stands at half, one awaited click at a time.
         const HWND level = editor.Control(tools, IDC_MATTE_LEVEL);
-        for (int page = 0; page < 5; ++page)
-            editor.Click(level, {win::Width(win::ClientRect(level)) - 30, 10});
+        int lowest = 0, highest = 0;
+        GetScrollRange(level, SB_CTL, &lowest, &highest);
+        const int half = (lowest + highest) / 2;
+        const int width = win::Width(win::ClientRect(level));
+        for (int click = 0; click < 20 && GetScrollPos(level, SB_CTL) != half; ++click) {
+            const int at = GetScrollPos(level, SB_CTL);
+            editor.Click(level, {at < half ? width - 30 : 30, 10});
+            editor.WaitUntil("the level to move", [&] { return GetScrollPos(level, SB_CTL) != at; });
+        }
+        ASSERT_EQ(GetScrollPos(level, SB_CTL), half);
         editor.Sync();
         editor.SaveScreenshot("matte_drawn");
     }
