@@ -31,13 +31,14 @@ int FfmpegFrameCount(const std::string& name) {
                     name));
 }
 
-// A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo.
+// A picture clip of 64 x 48 at 25 frames a second with a sound of 48 kHz stereo. Each source ends by itself:
+// ffmpeg reads its two inputs on threads of their own, so a limit on the output's picture count would cut the
+// sound wherever that thread had got to, which on a busy machine is anywhere.
 void MakeYuy2Clip(const std::string& name, int frames) {
-    test::Ffmpeg(
-        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
-        "-ac 2 -frames:v " +
-        std::to_string(frames) + " -t " + std::to_string(frames / 25.0) +
-        " -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le " + name);
+    const std::string seconds = std::to_string(frames / 25.0);
+    test::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=" + seconds +
+                 " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + seconds +
+                 " -ac 2 -c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le " + name);
 }
 
 TEST(FileInfo, CountsFramesOfTheStreamThatIsThere) {
