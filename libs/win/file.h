@@ -58,8 +58,8 @@ enum class Durability { Flushed, Cached };
 // Writes beside `path`, flushes, and takes its place in one step. Whatever fails, and whenever the
 // process dies, `path` holds either all of the old bytes or all of the new.
 inline constexpr char kWrittenBesideSuffix[] = ".~new";  // the file beside is `path` with this added
-// The longest path that can be replaced so: the file beside must have a path of at most MAX_PATH - 1, 259.
-inline constexpr size_t kLongestReplacedPath = 259 - (sizeof kWrittenBesideSuffix - 1);
+// The longest path that can be replaced so: the file beside must have a path of at most MAX_PATH - 1.
+inline constexpr size_t kLongestReplacedPath = MAX_PATH - 1 - (sizeof kWrittenBesideSuffix - 1);
 [[nodiscard]] bool ReplaceFileContents(const std::string& path, media::ByteSpan bytes,
                                        Durability durability = Durability::Flushed);
 

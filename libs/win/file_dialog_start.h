@@ -2,6 +2,8 @@
 // MAX_PATH characters, and one that runs over breaks the dialog (under Wine it writes past its stack).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace win {
@@ -11,7 +13,7 @@ struct FileDialogStart {
     std::string name;
 };
 
-inline constexpr size_t kLongestDialogPath = 259;  // MAX_PATH without the end mark
+inline constexpr size_t kLongestDialogPath = MAX_PATH - 1;  // without the end mark
 
 // The folder and name as a dialog can take them: together at most `longestPath` characters. A name that runs
 // over loses the end of its stem and keeps its extension; a folder that leaves no room for a short name is

@@ -24,6 +24,15 @@ Bytes RawFrames(const std::string& input, const std::string& pixelFormat) {
     return test::ReadBytes("frames.raw");
 }
 
+// The bits of a pixel of a decoded frame, and the bytes of one whose rows are padded to whole words.
+int BitsPerPixel(const WMLib_FileInfo& info) {
+    return info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
+}
+
+size_t PaddedFrameBytes(const WMLib_FileInfo& info) {
+    return size_t((info.m_Width * BitsPerPixel(info) + 31) & ~31) / 8 * info.m_Height;
+}
+
 int FfmpegFrameCount(const std::string& name) {
     return std::stoi(
         test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
@@ -340,8 +349,7 @@ TEST(AviReader, DecompressesIntoAFrameOfTheStatedSizeWhateverPlanesTheFormatStat
     ASSERT_TRUE(reader.GetIsValidAVIFile());
     ASSERT_TRUE(damaged.GetIsValidAVIFile());
     ASSERT_EQ(damagedInfo.m_PixelFormat, info.m_PixelFormat);
-    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
-    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    const size_t frameBytes = PaddedFrameBytes(info);
     for (const int frame : {0, 2}) {
         unsigned char* expected = reader.LoadVideoFrame(frame, 25, 1, false);
         unsigned char* data = damaged.LoadVideoFrame(frame, 25, 1, false);
@@ -378,8 +386,7 @@ TEST(AviReader, DecodesThroughTheSystemCodecInAnyOrder) {
     AVIReader reader("coded.avi", &info);
     ASSERT_TRUE(reader.GetIsValidAVIFile());
     ASSERT_NE(info.m_PixelFormat, 0);
-    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
-    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    const size_t frameBytes = PaddedFrameBytes(info);
     std::vector<Bytes> sequential;
     for (int frame = 0; frame < 12; ++frame) {
         unsigned char* data = reader.LoadVideoFrame(frame, 25, 1, false);
@@ -423,8 +430,7 @@ TEST(AviReader, ShowsTheFrameBeforeARunOfDroppedFrames) {
     ASSERT_TRUE(reader.GetIsValidAVIFile());
     ASSERT_TRUE(dropped.GetIsValidAVIFile());
     ASSERT_EQ(droppedInfo.m_NoFrames, 8u);
-    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
-    const size_t frameBytes = size_t((64 * bits + 31) & ~31) / 8 * 48;
+    const size_t frameBytes = PaddedFrameBytes(info);
     unsigned char* kept = reader.LoadVideoFrame(4, 25, 1, true);
     ASSERT_NE(kept, nullptr);
     const Bytes four(kept, kept + frameBytes);
@@ -733,8 +739,7 @@ const char* FfmpegPixelFormat(uint8_t code) {
 void ExpectFramesAsFfmpeg(WMLibReader& reader, const std::string& name, int frameCount) {
     const WMLib_FileInfo& info = reader.GetInfo();
     ASSERT_TRUE(info.m_Video);
-    const int bits = info.m_PixelFormat == WMLib_Rgb24 ? 24 : info.m_PixelFormat == WMLib_Rgb32 ? 32 : 16;
-    const size_t frameBytes = size_t(info.m_Width) * info.m_Height * bits / 8;
+    const size_t frameBytes = size_t(info.m_Width) * info.m_Height * BitsPerPixel(info) / 8;
     std::string options = std::string(FfmpegPixelFormat(info.m_PixelFormat));
     if (info.m_BottomUp) options += " -vf vflip";
     const Bytes frames =

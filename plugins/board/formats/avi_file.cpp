@@ -482,19 +482,21 @@ bool ZarnAviFile::OpenPart() {
     SectorBuffer header(kPartHeaderBytes);
     ByteWriter out;
     out.U32(media::kRiffId);
+    const size_t riffSize = out.View().size();
     out.U32(0);
     out.U32(media::avi::kLaterForm);
     out.U32(kJunk);
     out.U32(480);
     out.Zeros(480);
     out.U32(media::kListId);
+    const size_t movieSize = out.View().size();
     out.U32(0);
     out.U32(media::avi::kMovieList);
     std::ranges::copy(out.View(), header.data());
     const uint64_t start = end_;
     if (!Append(header.Span())) return false;
-    riffSizes_.push_back({start + 4});
-    movieSizes_.push_back({start + 504});
+    riffSizes_.push_back({start + riffSize});
+    movieSizes_.push_back({start + movieSize});
     return true;
 }
 
