@@ -33,6 +33,19 @@ size_t PaddedFrameBytes(const WMLib_FileInfo& info) {
     return size_t((info.m_Width * BitsPerPixel(info) + 31) & ~31) / 8 * info.m_Height;
 }
 
+// The clip that ffmpeg wrote as "coded.avi" and a changed copy of it, each open in a reader of its own.
+struct CodedAndCopy {
+    CodedAndCopy(const char* copyName, const Bytes& copyBytes)
+        : written((test::WriteBytes(copyName, copyBytes), true)),
+          reader("coded.avi", &info),
+          copy(copyName, &copyInfo) {}
+    bool Valid() { return reader.GetIsValidAVIFile() && copy.GetIsValidAVIFile(); }
+
+    WMLib_FileInfo info{}, copyInfo{};
+    bool written;
+    AVIReader reader, copy;
+};
+
 int FfmpegFrameCount(const std::string& name) {
     return std::stoi(
         test::Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
@@ -342,12 +355,9 @@ TEST(AviReader, DecompressesIntoAFrameOfTheStatedSizeWhateverPlanesTheFormatStat
     const size_t planes = test::Find(bytes, "strf") + 8 + 12;
     ASSERT_EQ(bytes[planes], 1);
     bytes[planes] = 0;
-    test::WriteBytes("damaged.avi", bytes);
-    WMLib_FileInfo info, damagedInfo;
-    AVIReader reader("coded.avi", &info);
-    AVIReader damaged("damaged.avi", &damagedInfo);
-    ASSERT_TRUE(reader.GetIsValidAVIFile());
-    ASSERT_TRUE(damaged.GetIsValidAVIFile());
+    CodedAndCopy files("damaged.avi", bytes);
+    ASSERT_TRUE(files.Valid());
+    auto& [info, damagedInfo, written, reader, damaged] = files;
     ASSERT_EQ(damagedInfo.m_PixelFormat, info.m_PixelFormat);
     const size_t frameBytes = PaddedFrameBytes(info);
     for (const int frame : {0, 2}) {
@@ -422,13 +432,9 @@ TEST(AviReader, ShowsTheFrameBeforeARunOfDroppedFrames) {
         std::memcpy(&bytes[chunk + 8], "JUNK", 4);
         test::SetWord(bytes, chunk + 12, size - 8);
     }
-    test::WriteBytes("dropped.avi", bytes);
-
-    WMLib_FileInfo info, droppedInfo;
-    AVIReader reader("coded.avi", &info);
-    AVIReader dropped("dropped.avi", &droppedInfo);
-    ASSERT_TRUE(reader.GetIsValidAVIFile());
-    ASSERT_TRUE(dropped.GetIsValidAVIFile());
+    CodedAndCopy files("dropped.avi", bytes);
+    ASSERT_TRUE(files.Valid());
+    auto& [info, droppedInfo, written, reader, dropped] = files;
     ASSERT_EQ(droppedInfo.m_NoFrames, 8u);
     const size_t frameBytes = PaddedFrameBytes(info);
     unsigned char* kept = reader.LoadVideoFrame(4, 25, 1, true);
