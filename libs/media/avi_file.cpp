@@ -781,10 +781,11 @@ std::optional<AviFile> ReadAviFile(const ByteSource& source, const AviChunkMap& 
     return file;
 }
 
-std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
-                                           const AviStream& stream) {
-    const MovieCodes codes(map.All(avi::kStreamHeader).size());
-    const MovieMap movies = MapMovieLists(source, map, codes);
+namespace {
+
+std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const AviChunkMap& map,
+                                              const MovieCodes& codes, const MovieMap& movies,
+                                              const AviStream& stream) {
     if (movies.lists.empty()) return std::nullopt;
     const bool sound = stream.header.type == avi::kAudioStream;
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
@@ -803,6 +804,25 @@ std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviCh
     // A file cut short before its index, or one without: the chunks that are there.
     const size_t all[] = {0};
     return merge.Merge({}, all, stream.number, sound, false, true);
+}
+
+}  // namespace
+
+std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
+                                           const AviStream& stream) {
+    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    return ReadStreamIndex(source, map, codes, MapMovieLists(source, map, codes), stream);
+}
+
+std::vector<std::optional<AviStreamIndex>> ReadAviIndexes(const ByteSource& source, const AviChunkMap& map,
+                                                          const AviFile& file) {
+    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    const MovieMap movies = MapMovieLists(source, map, codes);
+    std::vector<std::optional<AviStreamIndex>> indexes;
+    indexes.reserve(file.streams.size());
+    for (const AviStream& stream : file.streams)
+        indexes.push_back(ReadStreamIndex(source, map, codes, movies, stream));
+    return indexes;
 }
 
 bool LiesInside(const AviSample& sample, uint64_t fileSize) {

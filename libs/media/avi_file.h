@@ -60,6 +60,10 @@ struct AviStreamIndex {
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream);
 
+// The same for every stream of the file, in its order, from one walk of the "movi" lists.
+std::vector<std::optional<AviStreamIndex>> ReadAviIndexes(const ByteSource& source, const AviChunkMap& map,
+                                                          const AviFile& file);
+
 bool LiesInside(const AviSample& sample, uint64_t fileSize);
 
 // The samples of a stream as one run of bytes.
