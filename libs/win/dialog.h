@@ -54,7 +54,9 @@ class ModalKeptInFront : Pinned {
 public:
     // `front` may be a window of another thread that the calling thread's windows are disabled for, such
     // as a modeless window on a thread of its own. Owning them across threads would join the two threads'
-    // input, so that one that waits would stall the other.
+    // input, so that one that waits would stall the other. So `front` stays topmost instead, with the
+    // windows that it owns: the window manager raises windows for presses that never reach the program,
+    // on their captions and frames and by its own keys.
     explicit ModalKeptInFront(HWND front = nullptr);
     ~ModalKeptInFront();
 
