@@ -103,6 +103,13 @@ bool IsPress(UINT message) {
 
 }  // namespace
 
+HWND FrontOwner() {
+    const HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId() && IsUsable(foreground) ? foreground : nullptr;
+}
+
 ModalKeptInFront::ModalKeptInFront(HWND front)
     : front_(front),
       outerFront_(FrontOfThread),

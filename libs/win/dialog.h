@@ -47,6 +47,11 @@ private:
 // is looking at, else `fallback`. Owned by a window behind the active one, it could open out of sight.
 HWND ModalOwner(HWND fallback);
 
+// What a box of a thread without windows of its own, such as a device's reader, should belong to: the window
+// that the user is looking at, when it is this program's and takes input, such as a dialog that a window of
+// another thread opened. Null when there is none.
+HWND FrontOwner();
+
 // While it lives, a press on a disabled window of the calling thread brings the window that blocks it to
 // the front again, with the windows that own it: a window manager raises the window clicked, disabled or
 // not. The one that blocks is the thread's active window, else the active window of `front`'s thread.

@@ -15,6 +15,8 @@ constexpr int kEject = 8;
 constexpr int kExit = 18;
 constexpr int kRewind = 19;
 constexpr int kTimecode = 24;
+constexpr int kOptions = 29;
+constexpr int kSetupDeck = 1050;
 constexpr int kBatchCaptureEntry = 7, kPrintToTapeEntry = 12;
 constexpr int kPatienceMs = 10'000;
 
@@ -309,6 +311,33 @@ protected:
         return box;
     }
 
+    // The message of the 9-pin deck's reader that the deck does not answer, once it is up.
+    HWND DeckMessage() {
+        HWND box = nullptr;
+        EXPECT_TRUE(test::WaitUntil(
+            [&] {
+                for (const HWND window : editor.TopLevelWindows()) {
+                    if (test::Editor::IsMessageBox(window) &&
+                        test::Editor::MessageText(window).find("can't access the tape machine") !=
+                            std::string::npos)
+                        box = window;
+                }
+                return box != nullptr;
+            },
+            kPatienceMs))
+            << "the deck's message";
+        editor.SaveScreenshot("tape_silent_message");
+        return box;
+    }
+
+    // The key goes to the window in front, which it closes.
+    void AnswerWithKey(HWND window, int key) {
+        editor.HoldKey(key, true);
+        editor.HoldKey(key, false);
+        EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(window); }, kPatienceMs))
+            << test::Editor::Text(window) << " to be answered";
+    }
+
     void AnswerWithReturn(HWND box) {
         editor.HoldKey(VK_RETURN, true);
         editor.HoldKey(VK_RETURN, false);
@@ -454,6 +483,66 @@ TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindo
     editor.WaitUntil("the tape window in front",
                      [&] { return GetForegroundWindow() == tape && StackedAbove({tape}, EditorWindows()); });
     editor.SaveScreenshot("tape_box_front_answered");
+    CloseTapeWindow(tape);
+}
+
+// The 9-pin deck on a line where nothing answers: its reader tells of it from a thread of its own.
+class TapeStartWithASilentDeck : public TapeStart {
+protected:
+    TapeStartWithASilentDeck() {
+        DeleteFileA((editor.Folder() + "dvtransport.vxf").c_str());
+        editor.WriteSetting("DeckControl", "Model", "StudioDeck");
+    }
+};
+
+TEST_F(TapeStartWithASilentDeck, TheDecksMessagesStayInFrontOfTheTapeWindowAndItsDialogsAndTakeTheKey) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_silent");
+    HWND box = DeckMessage();
+    const HWND tape = FindWindowA("TOPCLASS", "Batch Capture");
+    ASSERT_TRUE(tape && IsWindowVisible(tape));
+    PressesLeaveInFront(EditorPresses(tape), {tape, box}, "tape_silent_after_");
+    // The message blocks the tape window too, whose options would open behind it.
+    EXPECT_FALSE(IsWindowEnabled(tape));
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    AwaitWindowManager();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()); }, kPatienceMs));
+    EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return GetForegroundWindow() == tape && StackedAbove({tape}, EditorWindows()); }, kPatienceMs))
+        << "the tape window in front";
+
+    // Set up again from the tape window's options, the deck opens anew and tells of the silence again, over
+    // the options and its own dialog.
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    const HWND options = editor.WaitForDialog("Batch capture - options");
+    const HWND setup = GetDlgItem(options, kSetupDeck);
+    ClickOnScreen(setup, test::Editor::Middle(setup));
+    box = DeckMessage();
+    HWND deckOptions = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (deckOptions = FindWindowA(nullptr, "Device - options")); },
+                                kPatienceMs))
+        << "the deck's options";
+    PressesLeaveInFront(EditorPresses(tape), {tape, options, deckOptions, box}, "tape_silent_options_after_");
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == deckOptions; }, kPatienceMs))
+        << "the deck's options in front";
+    AnswerWithKey(deckOptions, VK_ESCAPE);
+
+    // The deck opens once more with the settings it had: its message comes over the options.
+    box = DeckMessage();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return GetForegroundWindow() == box && StackedAbove({tape, options, box}, EditorWindows()); },
+        kPatienceMs))
+        << "the deck's message in front of the options";
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == options; }, kPatienceMs))
+        << "the options in front";
+    AnswerWithKey(options, VK_ESCAPE);
+    editor.WaitUntil("the tape window in front", [&] { return GetForegroundWindow() == tape; });
+    editor.SaveScreenshot("tape_silent_answered");
     CloseTapeWindow(tape);
 }
 
