@@ -13,8 +13,8 @@
 namespace {
 
 // A task-modal box disables the thread's windows only while it has no owner, and without one it can slip
-// behind the window that it blocks. A thread without a window in front, such as a device's reader, shows
-// its box over the one that the user is looking at.
+// behind the window that it blocks. A thread without windows, such as a device's reader, shows its box over
+// the window that the user is looking at.
 HWND MessageOwner() {
     const HWND main = EditorMainWindow();
     const bool usable = main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId();

@@ -101,9 +101,18 @@ bool IsPress(UINT message) {
     return std::ranges::find(kPresses, message) != std::end(kPresses);
 }
 
+BOOL CALLBACK FindWindowInSight(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
 }  // namespace
 
 HWND FrontOwner() {
+    bool inSight = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindWindowInSight, reinterpret_cast<LPARAM>(&inSight));
+    if (inSight) return nullptr;
     const HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     GetWindowThreadProcessId(foreground, &process);

@@ -47,9 +47,10 @@ private:
 // is looking at, else `fallback`. Owned by a window behind the active one, it could open out of sight.
 HWND ModalOwner(HWND fallback);
 
-// What a box of a thread without windows of its own, such as a device's reader, should belong to: the window
+// What a box of a thread without windows in sight, such as a device's reader, should belong to: the window
 // that the user is looking at, when it is this program's and takes input, such as a dialog that a window of
-// another thread opened. Null when there is none.
+// another thread opened. Null when there is none, or when the calling thread has windows in sight: owning a
+// box across two threads' windows would join their input.
 HWND FrontOwner();
 
 // While it lives, a press on a disabled window of the calling thread brings the window that blocks it to
