@@ -461,6 +461,32 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[0]));
 }
 
+// Files that store their top line first, as other programs write them, read upright in the host's layout.
+TEST(BoardStills, TopDownFramesReadUprightAsRgba) {
+    const Frames pictures = Decode(Pattern(720, 486, 1), kRgb24, 1);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    WriteBoardClip("ours.tga", format, format, pictures);
+    Shell("convert ours.tga -orient TopLeft -type truecolor top.tga");
+    ASSERT_EQ(ReadBytes("top.tga")[17] & 0x20, 0x20) << "ImageMagick wrote its top line first";
+    // ImageMagick writes bitmaps bottom-up; the same rows reversed under a negative height are top-down.
+    Shell("convert ours.tga -type truecolor bmp3:bottom.bmp");
+    Bytes bitmap = ReadBytes("bottom.bmp");
+    ASSERT_EQ(bitmap.size(), 54u + 720 * 486 * 3);
+    SetWord(bitmap, 22, static_cast<uint32_t>(-486));
+    const Bytes rows(bitmap.begin() + 54, bitmap.end());
+    for (size_t y = 0; y < 486; ++y)
+        std::copy_n(rows.begin() + (485 - y) * 2160, 2160, bitmap.begin() + 54 + y * 2160);
+    WriteBytes("top.bmp", bitmap);
+
+    for (const char* name : {"top.tga", "top.bmp"}) {
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file) << name;
+        const std::string input = media::Format("-i %s", name);
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kRgba), WithoutAlpha(Decode(input, kRgba, 1)[0]))) << name;
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kRgb24), Decode(input, kRgb24, 1)[0])) << name;
+    }
+}
+
 TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {
     const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
     Bytes red(720 * 486 * 3);
