@@ -119,6 +119,29 @@ TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
     }
 }
 
+// A slot larger than its frame, even by several frames, holds one frame; a part of a slot at the end holds
+// none.
+TEST(BoardNative, CountsWholeSlots) {
+    const Frames frames = Decode(Pattern(720, 486, 3), kUyvy, 3);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes written = ReadBytes(WriteBoardClip("take.mov.zarn", format, format, frames));
+    const size_t slot = WordAt(written, 20);
+    const size_t wide = 3 * slot;
+    Bytes file(written.begin(), written.begin() + 4096);
+    SetWord(file, 20, static_cast<uint32_t>(wide));
+    for (const Bytes& frame : frames) {
+        file.insert(file.end(), frame.begin(), frame.end());
+        file.resize(file.size() + wide - frame.size());
+    }
+    file.resize(file.size() + wide - 512);
+    WriteBytes("wide.mov.zarn", file);
+
+    const ReadingFile reader(kBoard, "wide.mov.zarn");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.info.FrameCount, 3);
+    for (const int i : {2, 1, 3}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i % 3])) << i;
+}
+
 // Each damaged file is refused and nothing is written beyond the buffer, which the reading helper checks.
 TEST(BoardFiles, RefuseDamagedFiles) {
     const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
