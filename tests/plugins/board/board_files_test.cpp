@@ -279,6 +279,20 @@ TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
         } else {
             EXPECT_TRUE(Near(ByteSpan(file).subspan(16'896, frames[0].size()), frames[0]));
         }
+        // The standard index that the super index names: each entry the offset of a frame's data and its
+        // size.
+        const size_t index = WordAt(file, 244);
+        ASSERT_EQ(WordAt(file, 248), 0u);
+        ASSERT_LE(index + 16'384, file.size());
+        EXPECT_EQ(media::AsText(ByteSpan(file).subspan(index, 4)), "00ix");
+        ASSERT_EQ(WordAt(file, index + 12), 3u);
+        const size_t base = WordAt(file, index + 20);
+        for (size_t i = 0; i < 3; ++i) {
+            const size_t data = base + WordAt(file, index + 32 + 8 * i);
+            EXPECT_EQ(WordAt(file, index + 36 + 8 * i), frames[i].size()) << i;
+            ASSERT_LE(data + frames[i].size(), file.size());
+            EXPECT_TRUE(Near(ByteSpan(file).subspan(data, frames[i].size()), frames[i])) << i;
+        }
         Ffmpeg("-i take.mov.avi -map 0:v -c copy -f data copied.bin");
         EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
         EXPECT_EQ(media::Trim(Shell("ffprobe -v error -show_entries stream=codec_tag_string,r_frame_rate "
