@@ -246,6 +246,10 @@ TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
     EXPECT_EQ(clip.info.ImageFormats[0].Flags, 0x102u);
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
+    // A frame shorter than the file's is refused, in its own layout and in the host's.
+    EXPECT_FALSE(clip.Write(format, Bytes(933'120 - 1)));
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4 - 4)));
+    EXPECT_TRUE(clip.Write(format, Bytes(933'120)));
     EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
 }
 
