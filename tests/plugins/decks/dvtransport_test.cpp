@@ -196,10 +196,11 @@ TEST_P(DvDeckTimecode, ReadsTheTapesTimecodeAsFrames) {
     EXPECT_EQ(Position(), 0) << "a rejected timecode status reads 0";
 }
 
-// 00:01:00;02 with drop frame, and 01:00:00:00 on a 25-frame tape.
+// 00:01:00;02 and 00:10:00;00 with drop frame, where the tenth minute keeps its first two numbers, and
+// 01:00:00:00 on a 25-frame tape.
 INSTANTIATE_TEST_SUITE_P(Tapes, DvDeckTimecode,
-                         testing::Values(TimecodeCase{30, 1800, 1}, TimecodeCase{25, 90'000, 0},
-                                         TimecodeCase{30, 1800, 0}));
+                         testing::Values(TimecodeCase{30, 1800, 1}, TimecodeCase{30, 17'982, 1},
+                                         TimecodeCase{25, 90'000, 0}, TimecodeCase{30, 1800, 0}));
 
 TEST_F(DvDeck, ASoftwareSeekLandsExactly) {
     Open();
