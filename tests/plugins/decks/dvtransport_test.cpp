@@ -255,6 +255,22 @@ TEST_F(DvDeck, AnInPointBeforeItsLeadRecordsAtOnce) {
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoOut).size(), 1u);
 }
 
+TEST_F(DvDeck, APlayFromAFrameStartsItsPrerollBefore) {
+    Reset(30, 300);
+    Open();
+    auto play = Request<PlayFromDecStruct>();
+    play.Mode = PlayMode::kFromStart;
+    play.Start = 300;
+    play.End = 400;
+    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_PlayFromDec, handle_, &play), 1);
+    ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kPlay, 1, 60'000));
+    std::vector<int> playedFrom;
+    for (const auto& entry : Log()) {
+        if (entry.mode == ED_MODE_PLAY) playedFrom.push_back(entry.frame);
+    }
+    EXPECT_EQ(playedFrom, std::vector<int>{270}) << "30 frames of preroll";
+}
+
 TEST_F(DvDeck, AGotoDuringAPlayEndsThePlayFirst) {
     Open();
     DeckEventEntry events[kDeckEventCount] = {{.Code = DeckCommandCode::kVideoIn, .Frame = 100'000},
