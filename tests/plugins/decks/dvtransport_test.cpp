@@ -202,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Tapes, DvDeckTimecode,
                          testing::Values(TimecodeCase{30, 1800, 1}, TimecodeCase{30, 17'982, 1},
                                          TimecodeCase{25, 90'000, 0}, TimecodeCase{30, 1800, 0}));
 
+TEST_F(DvDeck, AStoredPortPastTheDevicesDrivesTheLastOne) {
+    Reset(30, 500);
+    OpenIni()->SetInt("dvtransport", "Current DV Port", 1);  // the camera is the one video input
+    Open();
+    EXPECT_EQ(Position(), 500);
+}
+
 TEST_F(DvDeck, ASoftwareSeekLandsExactly) {
     Open();
     auto goTo = Request<GotoStruct>();
