@@ -871,6 +871,25 @@ TEST(DirectShowReader, TakesTheFrameRateAndLengthsThatAnAviFileStates) {
     }
 }
 
+// A run of samples that begins inside one of the graph's samples begins at the sample asked for.
+TEST(DirectShowReader, ReadsSoundFromInsideTheGraphsSamples) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i anoisesrc=sample_rate=44100:seed=7 -t 1 "
+        "-c:v rawvideo -pix_fmt uyvy422 -c:a pcm_s16le -ac 1 noise.avi");
+    const std::vector<int16_t> expected = test::DecodeSamples("noise.avi");
+    WMLibReader reader("noise.avi");
+    ASSERT_FALSE(reader.Error());
+    const WMLib_FileInfo& info = reader.GetInfo();
+    ASSERT_TRUE(info.m_Audio);
+    ASSERT_EQ(info.m_NoChannels, 1u);
+    ASSERT_GE(expected.size(), 44'100u);
+    for (const unsigned first : {1000u, 37u, 20'013u, 43'000u}) {
+        std::vector<int16_t> got(1000, 1);
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), first, 1000)) << first;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin() + first)) << first;
+    }
+}
+
 TEST(DirectShowReader, FailsOnWhatNothingPlays) {
     test::WriteBytes("noise.avi", media::AsBytes("RIFF\x04\0\0\0AVI junk"));
     WMLibReader reader("noise.avi");
