@@ -349,6 +349,12 @@ protected:
 
     static void Set(const char* key, const char* value) { OpenIni()->SetString("DeckControl", key, value); }
 
+    // Starts the capture and waits for the run's last message.
+    void CaptureToTheEnd(const test::Messages& messages) const {
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    }
+
     std::optional<Host> host_;
     std::vector<std::string> folders_;
     std::vector<const char*> folderList_;
@@ -475,8 +481,7 @@ TEST_P(TapeCaptureWithCamcorder, ALeadInAndABoardDelayMoveTheStartBack) {
     Set("BoardDelayBC", "3");
     ASSERT_NE(Open({Clip("shore", 90000, 90045), Clip("back", 91045, 91000)}), nullptr);
     const test::Messages messages(IDYES);
-    PostMessageA(window_, WM_COMMAND, kCapture, 0);
-    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    CaptureToTheEnd(messages);
     EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
     const std::string calls = DeckCalls();
     EXPECT_NE(calls.find("Play 0 89990 90050 10@89986 11@90049"), std::string::npos) << calls;
@@ -494,8 +499,7 @@ TEST_P(TapeCaptureWithCamcorder, ALeadInAndABoardDelayMoveTheStartBack) {
 TEST_P(TapeCaptureWithCamcorder, AClipWhoseRecorderStopsInTheMiddleIsNotCaptured) {
     ASSERT_NE(Open({Clip("halts", 90000, 90045)}), nullptr);
     const test::Messages messages(IDYES);
-    PostMessageA(window_, WM_COMMAND, kCapture, 0);
-    ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    CaptureToTheEnd(messages);
     EXPECT_EQ(messages.Count(Text::TapeCaptureInterrupted), 1) << testing::PrintToString(messages.Texts());
     EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 0);
     EXPECT_TRUE(Checked(0));
