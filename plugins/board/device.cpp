@@ -25,8 +25,15 @@ plugin::DeviceDescription DeviceNamed(const char* name) {
 
 using namespace board;
 
+// The reader also claims the OpenDML files that the writer makes of a name such as "take.mov.avi": the
+// host asks only the readers that list a file's extension, and no other reader takes the board's layouts.
 const plugin::DeviceDescription& plugin::ReadingDevice() {
-    static const DeviceDescription device = DeviceNamed("ZARN File Input");
+    static const DeviceDescription device = [] {
+        DeviceDescription reading = DeviceNamed("ZARN File Input");
+        reading.extensions.push_back("AVI");
+        reading.extensionDescriptions.push_back("AVI - ZARN OpenDML Format");
+        return reading;
+    }();
     return device;
 }
 
