@@ -44,7 +44,9 @@ const plugin::DeviceDescription& plugin::WritingDevice() {
 
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     settings.Result = 1;
-    ZarnBoardSettingsStruct descriptor = WriterDefaults();
+    // Without the sheet the user's stored mode stands, as the sheet would show it: files are written in
+    // what the card settings say from the first export after a start.
+    ZarnBoardSettingsStruct descriptor = LoadBoardSettings();
     if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor))
         settings.Result = 0;
     if (settings.Flags & SettingsFlag::kVideo) {
