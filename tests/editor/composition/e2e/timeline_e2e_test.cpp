@@ -203,6 +203,17 @@ TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnUndoAndAFailed
     editor.WaitForPlaybackColour(0, 0, 0, 2);
 }
 
+// An export leaves the cursor at the last frame that it wrote, and draws no picture there itself.
+TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnExport) {
+    Start(4, false);
+    Drop(0);
+    editor.WaitForPlaybackColour(0, 0, 0, 2);
+    Export();
+    EXPECT_EQ(PositionByGoto(), 99);
+    editor.WaitForPlaybackColour(99, 99, 99, 2);
+    editor.SaveScreenshot("playback_after_export");
+}
+
 TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
     Start(4, false);
     Drop(0);
