@@ -63,6 +63,11 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
     EXPECT_EQ(pal.image.Height, 576);
     EXPECT_EQ(pal.image.ImageSize, 1'105'920);
     EXPECT_EQ(WordAt(StoredRecord(), 72), 1'105'919u);
+    // The stored mode is what the writer negotiates without its sheet too.
+    const Negotiated unseen = Negotiate(kBoard, SettingsFlag::kVideo);
+    EXPECT_STREQ(unseen.image.Guid, kTenBit);
+    EXPECT_EQ(unseen.image.Height, 576);
+    EXPECT_EQ(unseen.image.Rate, 25000);
 
     ShowSheet(shown, [](const win::Controls& page) {
         Pick(page, IDC_BOARD_FORMAT, 1);

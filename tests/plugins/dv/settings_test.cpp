@@ -98,6 +98,8 @@ TEST_F(OutputModule, TheDisplayPlaysOnlyWithAMethodThatWorksThere) {
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
+    OpenIni()->SetBool(kSection, "DV Output On", true);
+    OpenIni()->SetInt(kSection, "DV Port", 0);
     AttachSettings(format, {.method = DisplayMethod::Overlay, .resolution = ImageFlag::kHalfResolution});
     test::WhenDialogOpens([](const win::Controls& dialog) {
         EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_DV)));
@@ -109,6 +111,20 @@ TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
     });
     EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 0);
     EXPECT_FALSE(SettingsOf(format)->forceRender);
+
+    // A block that says otherwise than the user's stored choice, as a saved project's may, leaves it as it
+    // was when the dialog is cancelled or not shown, and learns it.
+    OpenIni()->SetBool(kSection, "DV Output On", true);
+    OpenIni()->SetInt(kSection, "DV Port", 1);
+    format = {};
+    AttachSettings(format, {.dvOutputOn = false, .dvPort = 0});
+    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDCANCEL); });
+    EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 1);
+    EXPECT_TRUE(OpenIni()->GetBool(kSection, "DV Output On", false));
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
+    EXPECT_EQ(SettingsOf(format)->dvPort, 1);
+    EXPECT_EQ(Negotiate(0), 0) << "a block that agrees passes through";
+    EXPECT_EQ(OpenIni()->GetInt(kSection, "DV Port", 0), 1);
 
     test::WhenDialogOpens([](const win::Controls& dialog) {
         dialog.Send(IDC_OUTPUT_GDI, BM_CLICK);
