@@ -304,6 +304,27 @@ protected:
     TapeStartWithARefusingDeck() { std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nRefuse=6\n"; }
 };
 
+// A refused Play leaves the tape standing, and the shuttle label says so once the message is answered.
+class TapeStartWithADeckThatRefusesPlay : public TapeStartWithTheDeck {
+protected:
+    TapeStartWithADeckThatRefusesPlay() {
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nRefuse=1\n";
+    }
+};
+
+TEST_F(TapeStartWithADeckThatRefusesPlay, TheShuttleLabelReadsAsTheTapeStands) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_refused_play");
+    const HWND tape = TapeWindow("Batch Capture", "tape_refused_play_window");
+    const HWND label = GetDlgItem(tape, kShuttleLabel);
+    const std::string resting = test::Editor::Text(label);
+    AnswerWithReturn(PressForMessage(tape, kPlay, "can not connect with your VTR or camera"));
+    editor.WaitUntil("the shuttle label to read \"" + resting + "\" again",
+                     [&] { return test::Editor::Text(label) == resting; });
+    editor.SaveScreenshot("tape_refused_play_after");
+    CloseTapeWindow(tape);
+}
+
 TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindowWhateverIsClicked) {
     StartWithAProgram();
     ChooseBatchCapture("tape_box_front");
