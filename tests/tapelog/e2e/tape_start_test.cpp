@@ -75,14 +75,15 @@ protected:
             << test::Editor::MessageText(box);
         editor.SaveScreenshot(shot);
         EXPECT_EQ(GetForegroundWindow(), box);
-        // A click on a window that it blocks leaves the box in sight.
+        // A click or a double click on a window that it blocks leaves the box in sight.
         POINT inBin{100, 300};
         ClientToScreen(root, &inBin);
-        test::Shell(media::Format("xdotool mousemove %ld %ld", inBin.x, inBin.y));
-        editor.MouseDown();
-        editor.MouseUp();
-        EXPECT_TRUE(test::WaitUntil([&] { return InSight(box); }, kPatienceMs));
-        editor.SaveScreenshot(shot + "_after_click");
+        for (const char* click : {"click 1", "click --repeat 2 --delay 60 1"}) {
+            test::Shell(media::Format("xdotool mousemove %ld %ld %s", inBin.x, inBin.y, click));
+            AwaitWindowManager();
+            EXPECT_TRUE(test::WaitUntil([&] { return InSight(box); }, kPatienceMs)) << "after " << click;
+            editor.SaveScreenshot(shot + "_after_" + (click[6] == '-' ? "double_click" : "click"));
+        }
         // It belongs to the main window that it blocks, which the window manager keeps it above.
         EXPECT_EQ(GetWindow(box, GW_OWNER), editor.Main());
         editor.HoldKey(key, true);
