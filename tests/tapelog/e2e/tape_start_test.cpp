@@ -536,7 +536,10 @@ TEST_F(TapeStartWithASilentDeck, TheDecksMessagesStayInFrontOfTheTapeWindowAndIt
     ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
     AwaitWindowManager();
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()); }, kPatienceMs));
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows());
+        },
+        kPatienceMs));
     EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
     AnswerWithKey(box, VK_RETURN);
     ASSERT_TRUE(test::WaitUntil(
@@ -563,7 +566,9 @@ TEST_F(TapeStartWithASilentDeck, TheDecksMessagesStayInFrontOfTheTapeWindowAndIt
     // The deck opens once more with the settings it had: its message comes over the options.
     box = DeckMessage();
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return GetForegroundWindow() == box && StackedAbove({tape, options, box}, EditorWindows()); },
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, options, box}, EditorWindows());
+        },
         kPatienceMs))
         << "the deck's message in front of the options";
     AnswerWithKey(box, VK_RETURN);
