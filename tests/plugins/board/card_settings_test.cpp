@@ -5,17 +5,17 @@
 #include "libs/win/handle.h"
 #include "plugins/board/dialog_ids.h"
 #include "tests/plugins/board/board_fixtures.h"
+#include "tests/plugins/board/card_mode.h"
 
 namespace test {
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Zarn\\Drevan";
 constexpr uint32_t kSheet = SettingsFlag::kShowDialog | SettingsFlag::kVideo;
 
 Bytes StoredRecord() {
     Bytes value(20'000);
     DWORD size = static_cast<DWORD>(value.size());
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "DVS00", RRF_RT_REG_BINARY, nullptr, value.data(),
+    if (RegGetValueA(HKEY_CURRENT_USER, kCardSettingsKey, "DVS00", RRF_RT_REG_BINARY, nullptr, value.data(),
                      &size) != ERROR_SUCCESS) {
         return {};
     }
@@ -41,7 +41,7 @@ Negotiated ShowSheet(Shown& shown, const std::function<void(const win::Controls&
 }
 
 TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    const FreshCardSettings fresh;
     Shown shown;
     const Negotiated first = ShowSheet(shown);
     EXPECT_EQ(shown.format, "1080i   -  1920x1080   Interlaced");
@@ -100,9 +100,9 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
 }
 
 TEST(CardSettings, AShortStoredRecordLoadsWithZerosBehindIt) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    const FreshCardSettings fresh;
     win::RegistryKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kCardSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.Put(), nullptr),
               ERROR_SUCCESS);
     Bytes record(100);
