@@ -155,6 +155,32 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     });
 }
 
+// A written file that no reader opens stays in the bin as what was written: a picture alone, without sound.
+TEST(ExportCommand, AnExportThatDoesNotOpenIsAnItemOfWhatWasWrittenAlone) {
+    test::Editor editor;
+    test::WriteBytes(editor.Folder() + "studio_devices.vxf",
+                     test::ReadBytes(test::Fake("studio_devices.vxf")));
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "NONE");
+    editor.WriteSetting("COMPOSITION", "AudioPlaylistDeviceID", "NONE");
+    editor.Start();
+
+    editor.Command(IDM_EXPORT_SELECTION);
+    const HWND dialog = editor.WaitForDialog();
+    editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Studio");
+    editor.Check(dialog, IDC_EXPORT_AUDIO, false);
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, test::Scratch("unread"));
+    editor.Close(dialog, IDOK);
+    editor.AnswerMessage("Rendering completed");
+    editor.AnswerMessage("Unable to open this file");
+    editor.Sync();
+    const auto titles = editor.FindAll("ItemTitle");
+    EXPECT_EQ(
+        std::ranges::count_if(
+            titles, [](HWND item) { return media::StartsWithNoCase(test::Editor::Text(item), "unread"); }),
+        1);
+}
+
 // A file at another rate than the project's is written in its own frames; the position, drawn at each of
 // them, ends at the project's frame of the last one (the composition's last frame), not at a frame of the
 // file counted in the project's, nor wherever it was last drawn while the writing went on.
