@@ -166,6 +166,18 @@ TEST(DvDevices, ADeviceThatIsMissingOrDoesNotBindIsNotAvailable) {
     }
 }
 
+TEST(DvDevices, AStoredPortPastTheListTakesTheLastDevice) {
+    DVDeviceList devices;
+    EXPECT_EQ(devices.ClampPort(3), 3) << "an empty list keeps the stored port";
+    for (int i = 0; i < 3; ++i) {
+        win::ComPtr<IMoniker> device;
+        CreateAntiMoniker(device.GetAddressOf());
+        devices.Add(device);
+    }
+    const struct { int stored, port; } cases[] = {{0, 0}, {2, 2}, {3, 2}, {9, 2}, {-1, 2}};
+    for (const auto& c : cases) EXPECT_EQ(devices.ClampPort(c.stored), c.port) << c.stored;
+}
+
 // A switch clips its label to the width that the label measures, so a face that draws wider loses letters.
 // letters.
 TEST_F(OutputModule, TheDialogDrawsEachLabelWithinItsMeasure) {
