@@ -607,11 +607,25 @@ TEST_F(TapeStartWithADeckThatWarnsFirst, TheMessageComesOverTheTapeWindowBlocksI
     EXPECT_FALSE(IsWindowEnabled(tape));
     const auto presses = EditorPresses(tape);
     PressesLeaveInFront(presses, {tape, box}, "tape_warned_first_after_");
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    AwaitWindowManager();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()); },
+        kPatienceMs))
+        << "the deck's message in front after a click on the options";
+    EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
     AnswerWithKey(box, VK_RETURN);
     ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == tape; }, kPatienceMs))
         << "the tape window in front";
     // The editor stays disabled for the tape window, and below it.
     PressesLeaveInFront(presses, {tape}, "tape_warned_first_answered_after_");
+    // Now the options open over the tape window, which they belong to.
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    const HWND options = editor.WaitForDialog("Batch capture - options");
+    EXPECT_EQ(GetWindow(options, GW_OWNER), tape);
+    PressesLeaveInFront(presses, {tape, options}, "tape_warned_first_options_after_");
+    AnswerWithKey(options, VK_ESCAPE);
+    editor.WaitUntil("the tape window in front", [&] { return GetForegroundWindow() == tape; });
     CloseTapeWindow(tape);
 }
 
