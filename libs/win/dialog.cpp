@@ -39,6 +39,7 @@ HWND ModalOwner(HWND fallback) {
 namespace {
 
 constexpr UINT kStayPut = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+constexpr ULONGLONG kTopmostWaitMs = 3'000;
 
 // The window that the calling thread's disabled windows wait for on another thread, while one does.
 thread_local HWND FrontOfThread = nullptr;
@@ -140,6 +141,15 @@ void HandBoxesTo(HWND front) {
         return TRUE;
     };
     EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+    if (search.boxes.empty()) return;
+    // `front` is made topmost by its own thread. A box shown anew before that would come under it: so
+    // they wait for it, taking what that thread sends meanwhile, for at most a few seconds.
+    for (const auto until = GetTickCount64() + kTopmostWaitMs;
+         !(GetWindowLongA(front, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindow(front) && GetTickCount64() < until;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     // Windows are listed from the top down.
     for (auto box = search.boxes.rbegin(); box != search.boxes.rend(); ++box) {
         SetWindowLongPtrA(*box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));
