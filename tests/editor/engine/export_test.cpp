@@ -12,6 +12,7 @@
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "tests/editor/engine/test_project.h"
+#include "tests/support/frame_numbers.h"
 #include "tests/support/plugins.h"
 
 namespace corvel {
@@ -223,6 +224,44 @@ TEST_F(Export, AtAnotherRateEveryFrameShowsTheItemUnderItsTime) {
     const Pictures out = ExportPicturesAt(30000, 1001, FramesToMs(59));
     EXPECT_EQ(out.size(), 74u);  // 2.458 s
     EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {std::begin(kCuts), std::end(kCuts)}, clips));
+}
+
+// The same written with stacked fields, from clips whose file goes on past their Out: the later field of an
+// item's last frame falls after the item's end, and still shows the item's own last frame.
+TEST_F(Export, AtAnotherRateNoFieldShowsMaterialBeyondItsItem) {
+    SetProjectFormat(kWidth, kHeight, 24);
+    test::Ffmpeg(test::FrameNumberedSource(kWidth, kHeight, 24) +
+                 " -frames:v 100 -c:v rawvideo -pix_fmt bgr24 n.avi");
+    struct Cut {
+        int start, in;
+    };
+    constexpr Cut kItems[] = {{0, 0}, {23, 48}, {46, 0}};  // each 23 frames long; the last ends the range
+    for (const Cut& cut : kItems) Place("n.avi", 0, cut.start, 23, cut.in);
+
+    constexpr uint32_t kTopFirst = 2;
+    OwnedImageFormat format = VideoWritingFormats[0];
+    format.Rate = 30000;
+    format.Scale = 1001;
+    AttachExtra(format, {reinterpret_cast<const uint8_t*>(&kTopFirst), sizeof kTopFirst});
+    ExportRequest request = Request("fields.avi");
+    request.videoFormat = format;
+    request.endMs = FramesToMs(46);
+    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
+
+    const Pictures out = test::DecodeFrames("fields.avi");
+    ASSERT_EQ(out.size(), 57u);  // 1.917 s
+    for (size_t frame = 0; frame < out.size(); ++frame) {
+        const Cut& item = kItems[static_cast<size_t>(frame * 1001 / 30000.0 * 24) / 23];
+        const size_t half = out[frame].pixels.size() / 2;
+        for (const bool top : {true, false}) {
+            const auto first = out[frame].pixels.begin() + (top ? half : 0);
+            const test::Picture field{kWidth, kHeight / 2, {first, first + half}};
+            const int number = test::FrameNumberIn(field);
+            EXPECT_TRUE(number >= item.in && number < item.in + 23)
+                << "frame " << frame << (top ? ", upper" : ", lower") << " field shows source frame "
+                << number << " of the item from " << item.in;
+        }
+    }
 }
 
 TEST_F(Export, MonoAndStereoOfTwoRatesMixWithoutAClick) {
