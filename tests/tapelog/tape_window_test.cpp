@@ -532,6 +532,19 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     EXPECT_EQ(PrintedIn, 90300);
 }
 
+// The deck counts 25 frames a second: ten seconds of a program at 29.97 are 250 of its frames, and the offset
+// of an hour stays an hour.
+TEST_F(TapeWindow, PrintToTapeCountsTheProgramAtTheDecksRate) {
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    ImageFormatStruct video{.Rate = 30000, .Scale = 1001};
+    window_ = print(nullptr, PrintDone, GetModuleHandleA(nullptr), &video, &video, 300, 300, nullptr, nullptr,
+                    nullptr, 0, 0, nullptr, 107892, nullptr, 0, "");
+    ASSERT_NE(window_, nullptr);
+    const HWND row = GetDlgItem(Pane(), 0);
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), " 01:00:10:00");
+    EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), " 01:00:20:00");
+}
+
 TEST_F(TapeWindow, ACommandThatFailsLaterIsReportedWithItsName) {
     Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kWind, 2);
     ASSERT_NE(Open({}), nullptr);
