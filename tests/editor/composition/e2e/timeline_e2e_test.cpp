@@ -218,6 +218,42 @@ TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnExport) {
     editor.SaveScreenshot("playback_after_export");
 }
 
+// The final files closed while the thumbnails are in use, and opened again, are open when the final files
+// are used again.
+TEST_F(Timeline, AClipOpensInTheChosenModeWhateverWasToggledBefore) {
+    Start(4, false);
+    Drop(0);
+    editor.Key('T', {VK_SHIFT});
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Key('F', {VK_SHIFT});
+    EXPECT_EQ(Export(), Counting(0, 100));
+}
+
+// A clip whose file was gone when the project was saved is offline in that file; once the file is back, the
+// project opens it again.
+TEST_F(Timeline, AProjectWithAClipSavedOfflineOpensItsFileAgain) {
+    Start(4, false);
+    Drop(0);
+    const std::string movie = test::Scratch("movie.avi"), away = test::Scratch("away.avi");
+    // With the final files closed the file can go; opening them again looks for it, and it is left unopened.
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    ASSERT_TRUE(MoveFileA(movie.c_str(), away.c_str()));
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.AnswerMessage("Unable to find this file", IDNO);
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.ChooseFile(test::Scratch("film"));
+    editor.WaitUntil("the project's name",
+                     [&] { return test::Editor::Text(editor.Main()).find("film") != std::string::npos; });
+
+    ASSERT_TRUE(MoveFileA(away.c_str(), movie.c_str()));
+    editor.Command(IDM_NEW_PROJECT);
+    editor.Close(editor.WaitForDialog(), IDCANCEL);
+    editor.Command(IDM_RECENT_FIRST);
+    editor.WaitUntil("the clip on the timeline", [&] { return !Items(video).empty(); });
+    EXPECT_EQ(Export(), Counting(0, 100));
+}
+
 TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
     Start(4, false);
     Drop(0);
