@@ -233,10 +233,15 @@ TEST_F(Export, AtAnotherRateNoFieldShowsMaterialBeyondItsItem) {
     test::Ffmpeg(test::FrameNumberedSource(kWidth, kHeight, 24) +
                  " -frames:v 100 -c:v rawvideo -pix_fmt bgr24 n.avi");
     struct Cut {
-        int start, in;
+        int in, length, start = 0;
     };
-    constexpr Cut kItems[] = {{0, 0}, {23, 48}, {46, 0}};  // each 23 frames long; the last ends the range
-    for (const Cut& cut : kItems) Place("n.avi", 0, cut.start, 23, cut.in);
+    // Cuts of several phases against the written frames.
+    Cut items[] = {{0, 23}, {48, 23}, {75, 19}, {10, 30}, {60, 17}};
+    int start = 0;
+    for (Cut& cut : items) {
+        Place("n.avi", 0, cut.start = start, cut.length, cut.in);
+        start += cut.length;
+    }
 
     constexpr uint32_t kTopFirst = 2;
     OwnedImageFormat format = VideoWritingFormats[0];
@@ -245,21 +250,22 @@ TEST_F(Export, AtAnotherRateNoFieldShowsMaterialBeyondItsItem) {
     AttachExtra(format, {reinterpret_cast<const uint8_t*>(&kTopFirst), sizeof kTopFirst});
     ExportRequest request = Request("fields.avi");
     request.videoFormat = format;
-    request.endMs = FramesToMs(46);
     ASSERT_EQ(ExportComposition(request), ExportResult::Written);
 
     const Pictures out = test::DecodeFrames("fields.avi");
-    ASSERT_EQ(out.size(), 57u);  // 1.917 s
+    ASSERT_EQ(out.size(), static_cast<size_t>(std::lround(FramesToMs(start) * 30 / 1001.0)));
     for (size_t frame = 0; frame < out.size(); ++frame) {
-        const Cut& item = kItems[static_cast<size_t>(frame * 1001 / 30000.0 * 24) / 23];
+        const double inProject = frame * 1001 / 30000.0 * 24;
+        const Cut& item =
+            *std::ranges::find_if(items, [&](const Cut& cut) { return inProject < cut.start + cut.length; });
         const size_t half = out[frame].pixels.size() / 2;
         for (const bool top : {true, false}) {
             const auto first = out[frame].pixels.begin() + (top ? half : 0);
             const test::Picture field{kWidth, kHeight / 2, {first, first + half}};
             const int number = test::FrameNumberIn(field);
-            EXPECT_TRUE(number >= item.in && number < item.in + 23)
+            EXPECT_TRUE(number >= item.in && number < item.in + item.length)
                 << "frame " << frame << (top ? ", upper" : ", lower") << " field shows source frame "
-                << number << " of the item from " << item.in;
+                << number << " of the item of frames " << item.in << " to " << item.in + item.length - 1;
         }
     }
 }
