@@ -33,8 +33,11 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 WNDPROC EditProcedure = nullptr;
 WNDPROC ButtonProcedure = nullptr;
 
-// The frames of one rate that as many frames of another last, to the nearest.
+// The frames of one rate that as many frames of another last, to the nearest. Rates of one whole number
+// count frame for frame: a deck that spells 29.97 as 2997/100 runs at the program's 30000/1001, and an
+// offset of ten hours must not lose a frame to the spelling.
 int Reframe(int frames, double from, double to) {
+    if (std::lround(from) == std::lround(to)) return frames;
     return static_cast<int>(std::llround(frames * to / from));
 }
 
