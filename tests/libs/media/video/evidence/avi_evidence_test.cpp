@@ -188,6 +188,8 @@ struct Known {
             const AviBuilder::Placed& chunk = avi.chunks[static_cast<size_t>(span.chunk)];
             text << (span.position == chunk.header ? "the header" : "an index entry") << " of chunk "
                  << span.chunk << " (" << CodeText(chunk.id) << ")";
+        } else if (span.length == 16) {
+            text << "an index entry at " << span.position << " that names no chunk of its own";
         } else {
             text << "the header of " << CodeText(WordAt(bytes, span.position)) << " at " << span.position;
         }
@@ -443,6 +445,24 @@ private:
     std::optional<std::pair<uint64_t, uint32_t>> oldIndex_;
 };
 
+// How another consistent file differs from the stored one.
+std::string Difference(const Samples& stored, const Samples& other) {
+    std::ostringstream text;
+    for (size_t s = 0; s < stored.size(); ++s) {
+        const auto& a = stored[s];
+        const auto& b = other[s];
+        const auto [i, j] = std::ranges::mismatch(a, b);
+        if (i == a.end() && j == b.end()) continue;
+        const auto k = i - a.begin();
+        text << "whose stream " << s << " has " << b.size() << " chunks for " << a.size() << ", from chunk "
+             << k;
+        if (j != b.end()) text << " one of " << j->second << " bytes at " << j->first;
+        if (i != a.end()) text << " where " << i->second << " bytes at " << i->first << " were stored";
+        return text.str();
+    }
+    return "the same";
+}
+
 // What went wrong in the reading of a damaged copy, if anything.
 std::string Judge(const Known& known, const Bytes& bytes, const std::vector<Change>& changes) {
     const media::MemorySource source(bytes);
@@ -585,9 +605,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         if (const auto other = StrictReading(known, bytes).Read(); other && *other != known.truth) {
             ++indistinguishable;
             std::cout << "seed " << seed << " (" << known.layout->name
-                      << ") cannot be told apart: the damage made another consistent file, which is read as "
-                         "it stands"
-                      << Listed(known, changes) << "\n";
+                      << ") cannot be told apart: the damage made another consistent file, "
+                      << Difference(known.truth, *other) << Listed(known, changes) << "\n";
             continue;
         }
         const std::vector<Change> smallest = Smallest(known, changes);
@@ -618,6 +637,31 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     }
     std::cout << kSeeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
               << " in awaited classes, " << failedSeeds << " failed\n";
+}
+
+// The judge's own test: a damage that makes another file a writer could have written is told apart from one
+// that makes no such file, and the stored file is read as it was written.
+TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
+    const Known known(Layouts().front());
+    ASSERT_EQ(StrictReading(known, known.bytes).Read(), std::optional(known.truth));
+    // Pictures 3 and 4 trade their idx1 entries' offsets: an editor could have stored them so.
+    const auto entry = [&](size_t picture) { return known.avi.chunks[2 * picture].entry + 8; };
+    Bytes swapped = known.bytes;
+    std::swap_ranges(swapped.begin() + static_cast<ptrdiff_t>(entry(3)),
+                     swapped.begin() + static_cast<ptrdiff_t>(entry(3) + 4),
+                     swapped.begin() + static_cast<ptrdiff_t>(entry(4)));
+    const auto other = StrictReading(known, swapped).Read();
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)[0][3], known.truth[0][4]);
+    EXPECT_EQ((*other)[0][4], known.truth[0][3]);
+    // One offset moved, a size that leads nowhere, a sound chunk given the pictures' digits: no such file.
+    for (const auto& [at, value] : {std::pair{entry(3), uint8_t{0x55}},
+                                    {known.avi.chunks[5].header + 5, uint8_t{9}},
+                                    {known.avi.chunks[5].header + 1, uint8_t{'0'}}}) {
+        Bytes damaged = known.bytes;
+        damaged[at] = value;
+        EXPECT_FALSE(StrictReading(known, damaged).Read()) << at;
+    }
 }
 
 }  // namespace
