@@ -82,6 +82,11 @@ void Undeclared(AviBuilder& avi) {
     }
 }
 
+void WithRoom(AviBuilder& avi) {
+    Interleaved(avi);
+    avi.Room(4096);
+}
+
 void Unnamed(AviBuilder& avi) {
     Interleaved(avi);
     for (const size_t chunk : {0, 1, 7, 12, 22, 23}) avi.Unnamed(chunk);
@@ -119,6 +124,14 @@ const std::vector<Layout>& Layouts() {
         {"black pictures and silent sound, no index", Black, {.index = Index::kNone}},
         {"variable sizes", Interleaved, {.compressed = true}},
         {"variable sizes, no index", Interleaved, {.index = Index::kNone, .compressed = true}},
+        {"reserved room", WithRoom, {}},
+        {"reserved room, no index", WithRoom, {.index = Index::kNone}},
+        {"OpenDML in two parts, sound first, two sound streams",
+         Interleaved,
+         {.index = Index::kOpenDml, .entriesPerIndex = 6, .soundStreams = 2, .soundFirst = true, .parts = 2}},
+        {"OpenDML in two parts, variable and odd sizes",
+         Interleaved,
+         {.bitsPerSample = 8, .index = Index::kOpenDml, .compressed = true, .parts = 2}},
     };
     return layouts;
 }
@@ -228,7 +241,7 @@ std::vector<Change> Damage(const Known& known, Bytes& bytes, uint64_t seed) {
     Random random(seed);
     std::vector<Change> changes;
     const size_t count = 1 + random.Below(8);
-    for (size_t i = 0; i < count; ++i) {
+    while (changes.size() < count) {
         const size_t pick = random.Below(known.spanEnd.back());
         const auto span =
             static_cast<size_t>(std::ranges::upper_bound(known.spanEnd, pick) - known.spanEnd.begin());
@@ -322,6 +335,12 @@ private:
             const uint64_t next = list ? body + size + size % 2 : Next(body, size);
             if (next > end) return false;
             const int digits = Digits(id);
+            // Room that a capture reserved: zeros to the end of the list.
+            if (depth == 0 && id == 0 &&
+                std::all_of(bytes_.begin() + static_cast<ptrdiff_t>(at),
+                            bytes_.begin() + static_cast<ptrdiff_t>(end),
+                            [](uint8_t byte) { return byte == 0; }))
+                return true;
             if (list) {
                 if (depth > 0 || size < 4 || Word(body) != FourCc("rec ") || !Movie(body + 4, body + size, 1))
                     return false;
@@ -625,6 +644,9 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         }
         ++failedSeeds;
         const std::string className = ClassOf(known, smallest);
+        if (byClass[className] == 0)
+            std::cout << "not awaited: " << known.layout->name << " | "
+                      << FieldOf(known, smallest.front().offset) << "\n";
         if (++byClass[className] <= 2 && ++failed <= 200)
             ADD_FAILURE() << "seed " << seed << " (" << known.layout->name
                           << "): " << Judge(known, fewer, smallest)
