@@ -125,20 +125,24 @@ bool AviParse::ParseAvi() {
         if (!video && (type == media::avi::kVideoStream || type == kDvType1)) video = &stream;
         if (!audio && (type == media::avi::kAudioStream || type == kDvType1)) audio = &stream;
     }
+    // One walk of the movie lists serves every stream.
+    auto indexes = media::ReadAviIndexes(file_, map, *avi);
+    const auto indexOf = [&](const media::AviStream& stream) {
+        return std::move(indexes[static_cast<size_t>(stream.number)]);
+    };
     if (video) {
-        TakeVideo(*video, map);
+        TakeVideo(*video, indexOf(*video));
         if (hasVideo_) largestVideoChunk_ = std::max(largestVideoChunk_, avi->header.bufferSize);
     }
     if (dvAudio_) {
         TakeDvAudio();
     } else if (audio && !noAudio_) {
-        TakeAudio(*audio, map);
+        TakeAudio(*audio, indexOf(*audio));
     }
     return true;
 }
 
-void AviParse::TakeVideo(const media::AviStream& stream, const media::AviChunkMap& map) {
-    auto index = media::ReadAviIndex(file_, map, stream);
+void AviParse::TakeVideo(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
     if (!index || index->samples.empty()) {
         DebugOutput("avihandle::avihandle warning: the video stream has no chunks");
         return;
@@ -192,7 +196,7 @@ void AviParse::TakeDvAudio() {
     hasAudio_ = true;
 }
 
-void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMap& map) {
+void AviParse::TakeAudio(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
     auto parsed = media::ParseWaveFormat(stream.format);
     if (!parsed) {
         DebugOutput("avihandle::handleLISTstrl warning: unusable audio format, the audio is ignored");
@@ -208,7 +212,6 @@ void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMa
             wave.blockAlign, wave.channels, wave.bitsPerSample);
         return;
     }
-    auto index = media::ReadAviIndex(file_, map, stream);
     if (!index) return;
     audioFormat_ = std::move(wave);
     audioChunks_ = std::move(index->samples);

@@ -14,6 +14,7 @@
 #include "tests/support/plugins.h"
 #include "tests/support/tools.h"
 #include "tests/support/writers.h"
+#include "wmlib/include/wmlib.h"
 
 namespace test {
 namespace {
@@ -160,23 +161,74 @@ TEST(AviBench, OpensAFileWhoseIndexIsHalfDamaged) {
            OpeningMs("damaged.avi", kEntries), OpeningMs("whole.avi", kEntries), 2.0);
 }
 
-// Room that a capture reserved ends the walk through the chunks: it is not searched.
+// What it costs to read a file's bytes once, front to back.
+double PlainReadMs(const std::string& name) {
+    return BestMs(
+        [&] {
+            const win::File file = win::File::OpenForReading(Scratch(name));
+            Bytes block(1 << 20);
+            for (uint64_t at = 0; at < file.Size(); at += block.size()) {
+                const auto count = static_cast<size_t>(std::min<uint64_t>(block.size(), file.Size() - at));
+                ASSERT_TRUE(file.ReadAt(at, media::MutableByteSpan(block).first(count)));
+            }
+        },
+        3);
+}
+
+// Room that a capture reserved is zeros, which a search skips a word at a time: it costs one read of its
+// bytes, whether the size before it is whole or damaged.
 TEST(AviBench, OpensAFileWithoutAnIndexThatEndsInReservedRoom) {
     constexpr uint64_t kRoom = uint64_t{1} << 30;
     constexpr int kPictures = 2'000;
     AviBuilder avi = ManyPictures(kPictures, AviBuilder::Index::kNone);
     Bytes bytes = avi.Build();
-    WriteBytes("plain.avi", bytes);
     SetWord(bytes, avi.riffSize, static_cast<uint32_t>(WordAt(bytes, avi.riffSize) + kRoom));
     SetWord(bytes, avi.movi - 4, static_cast<uint32_t>(WordAt(bytes, avi.movi - 4) + kRoom));
-    WriteBytes("room.avi", bytes);
-    {
+    const auto write = [&](const std::string& name, const Bytes& stored) {
+        WriteBytes(name, stored);
         // Sparse: the room takes no disk.
-        win::File file = win::File::OpenForUpdate(Scratch("room.avi"));
-        ASSERT_TRUE(file && file.Truncate(bytes.size() + kRoom) && file.Close());
+        win::File file = win::File::OpenForUpdate(Scratch(name));
+        ASSERT_TRUE(file && file.Truncate(stored.size() + kRoom) && file.Close());
+    };
+    write("room.avi", bytes);
+    const size_t last = avi.chunks.back().header + 4;
+    SetWord(bytes, last, 0x7FFF'FFF0);  // reaching past the list: the next chunk is searched for
+    write("damaged room.avi", bytes);
+    Report(
+        "opening an AVI without an index whose movie list ends in 1 GiB of reserved zeros, against "
+        "reading its bytes",
+        OpeningMs("room.avi", kPictures), PlainReadMs("room.avi"), 2.0);
+    Report("the same with the last chunk's size damaged, against reading its bytes",
+           OpeningMs("damaged room.avi", kPictures), PlainReadMs("damaged room.avi"), 2.0);
+}
+
+double LibraryOpeningMs(const std::string& name, uint32_t frameCount) {
+    return BestMs(
+        [&] {
+            WMLib_FileInfo info{};
+            const AVIReader reader(Scratch(name).c_str(), &info);
+            EXPECT_TRUE(reader.GetIsValidAVIFile()) << name;
+            EXPECT_EQ(info.m_NoFrames, frameCount) << name;
+        },
+        3);
+}
+
+// A damaged size is searched past once, to the next chunk: it costs what the chunk costs whole.
+TEST(AviBench, OpensAFileWithoutAnIndexWhoseEveryOtherSizeIsDamaged) {
+    constexpr int kChunks = 400'000;
+    AviBuilder avi = ManyPictures(kChunks, AviBuilder::Index::kNone);
+    Bytes bytes = avi.Build();
+    WriteBytes("whole.avi", bytes);
+    for (size_t i = 1; i < avi.chunks.size(); i += 2) {
+        const size_t size = avi.chunks[i].header + 4;
+        // Large, and leading nowhere: the next chunk is searched for.
+        SetWord(bytes, size, WordAt(bytes, size) ^ 0x1'0005);
     }
-    Report("opening an AVI without an index whose movie list ends in 1 GiB of reserved room, against none",
-           OpeningMs("room.avi", kPictures), OpeningMs("plain.avi", kPictures), 2.0);
+    WriteBytes("damaged.avi", bytes);
+    Report("opening an AVI of 400,000 chunks without an index, every other size damaged, through rawavi",
+           OpeningMs("damaged.avi", kChunks), OpeningMs("whole.avi", kChunks), 3.0);
+    Report("the same through the AVI library", LibraryOpeningMs("damaged.avi", kChunks),
+           LibraryOpeningMs("whole.avi", kChunks), 3.0);
 }
 
 }  // namespace

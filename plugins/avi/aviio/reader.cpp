@@ -52,8 +52,13 @@ public:
         if (!avi) return false;
         const media::AviStream* const video = LastStream(*avi, media::avi::kVideoStream);
         const media::AviStream* const audio = LastStream(*avi, media::avi::kAudioStream);
-        if (video && !LoadVideo(chunks, *video)) return false;
-        if (audio) LoadAudio(chunks, *audio);
+        // One walk of the movie lists serves every stream.
+        auto indexes = media::ReadAviIndexes(file_, chunks, *avi);
+        const auto indexOf = [&](const media::AviStream& stream) {
+            return std::move(indexes[static_cast<size_t>(stream.number)]);
+        };
+        if (video && !LoadVideo(chunks, *video, indexOf(*video))) return false;
+        if (audio) LoadAudio(*audio, indexOf(*audio));
         return decoder_ || sampleCount_ > 0;
     }
 
@@ -131,8 +136,8 @@ private:
 
     bool IsDv() const { return decoder_ && decoder_->Handler() == media::FourCc("dvsd"); }
 
-    bool LoadVideo(const media::AviChunkMap& chunks, const media::AviStream& stream) {
-        auto index = ReadAviIndex(file_, chunks, stream);
+    bool LoadVideo(const media::AviChunkMap& chunks, const media::AviStream& stream,
+                   std::optional<media::AviStreamIndex> index) {
         if (!index) return false;
         if (index->fieldIndex) JoinFields(*index);
         if (index->samples.empty()) return true;
@@ -167,8 +172,7 @@ private:
     }
 
     // Sound that is not 8- or 16-bit PCM is not offered.
-    void LoadAudio(const media::AviChunkMap& chunks, const media::AviStream& stream) {
-        auto index = ReadAviIndex(file_, chunks, stream);
+    void LoadAudio(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
         const auto pcm = media::ParsePcmFormat(stream.format);
         if (!index || !pcm || stream.header.length == 0) return;
         uint64_t bytes = 0;

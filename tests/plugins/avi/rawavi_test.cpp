@@ -3,6 +3,7 @@
 #include "libs/media/odml_writer.h"
 #include "libs/win/file.h"
 #include "tests/plugins/avi/avi_fixtures.h"
+#include "tests/support/avi_builder.h"
 
 namespace test {
 namespace {
@@ -239,6 +240,28 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
         ASSERT_TRUE(file);
         EXPECT_EQ(file.info.FrameCount, test.frameCount);
         for (int i = 0; i < test.frameCount; ++i) EXPECT_EQ(Read(file, i, kYuy2.guid), frames[i]) << i;
+    }
+}
+
+// Which chunks are pictures the index reading decides from all their evidence; the reader keeps every sample
+// it is given in its place, whatever letters a damaged code shows.
+TEST(RawAvi, APictureWhoseLettersAreDamagedKeepsItsPlace) {
+    for (const auto index : {AviBuilder::Index::kOld, AviBuilder::Index::kNone}) {
+        for (const char* letters : {"dC", "ds"}) {
+            SCOPED_TRACE(letters);
+            AviBuilder avi({.sampleRate = 0, .index = index});
+            for (int i = 0; i < 6; ++i) avi.Picture();
+            Bytes bytes = avi.Build();
+            std::copy_n(letters, 2, bytes.begin() + static_cast<ptrdiff_t>(avi.chunks[3].header + 2));
+            WriteBytes("damaged.avi", bytes);
+            const ReadingFile file(kPlugin, "damaged.avi");
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file.info.FrameCount, 6);
+            for (int i = 0; i < std::min(file.info.FrameCount, 6); ++i) {
+                const Bytes got = Read(file, i, FormatId::kRgb24);
+                EXPECT_TRUE(got == avi.frames[i] || (i == 3 && got == avi.frames[2])) << i;
+            }
+        }
     }
 }
 
