@@ -1,6 +1,8 @@
 #include "libs/media/avi_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace media {
 namespace {
@@ -13,16 +15,33 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
+// What a stream's headers say of its chunks.
+struct StreamShape {
+    enum class Kind { kOther, kPictures, kSound };
+    Kind kind = Kind::kOther;
+    // Of every picture of an uncompressed stream, its rows padded to whole words and not, as writers store
+    // them; 0 where they vary.
+    uint32_t pictureBytes = 0, tightBytes = 0;
+
+    bool IsPictureSize(uint64_t size) const {
+        return size != 0 && (size == pictureBytes || size == tightBytes);
+    }
+    std::array<uint32_t, 2> PictureSizes() const { return {pictureBytes, tightBytes}; }
+    uint32_t block = 0;   // of a sound stream's sample frame
+    uint32_t length = 0;  // the samples that the stream header counts
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
 public:
-    explicit MovieCodes(size_t streamCount) : streamCount_(streamCount) {}
+    explicit MovieCodes(size_t streamCount) : shapes_(streamCount) {}
+    explicit MovieCodes(std::vector<StreamShape> shapes) : shapes_(std::move(shapes)) {}
 
     // The stream that a code's two digits name, whatever its letters; -1 for none.
     int StreamOf(uint32_t id) const {
         const int tens = Digit(id, 0), ones = Digit(id, 1);
-        if (tens < 0 || ones < 0 || static_cast<size_t>(tens * 10 + ones) >= streamCount_) return -1;
+        if (tens < 0 || ones < 0 || static_cast<size_t>(tens * 10 + ones) >= shapes_.size()) return -1;
         return tens * 10 + ones;
     }
     bool IsStreamCode(uint32_t id) const {
@@ -32,6 +51,55 @@ public:
         const bool standardIndex = (id & 0xFFFF) == ('i' | 'x' << 8) && StreamOf(id >> 16) >= 0;
         return IsStreamCode(id) || standardIndex || id == kListId || id == avi::kJunk;
     }
+    // A code that a writer of the stream its digits name would write, letters and all: damage seldom makes
+    // one out of other bytes.
+    bool IsWrittenCode(uint32_t id) const {
+        const int stream = StreamOf(id);
+        return stream >= 0 && KindOfLetters(id) != StreamShape::Kind::kOther &&
+               (shapes_[static_cast<size_t>(stream)].kind == StreamShape::Kind::kOther ||
+                KindOfLetters(id) == shapes_[static_cast<size_t>(stream)].kind);
+    }
+
+    const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
+    size_t StreamCount() const { return shapes_.size(); }
+
+    // Whether a chunk of `size` bytes can be one of the stream's: an uncompressed picture has its one size
+    // (or none, a dropped frame), sound holds whole sample frames.
+    bool Fits(int stream, uint64_t size) const {
+        const StreamShape& shape = Shape(stream);
+        if (shape.kind == StreamShape::Kind::kPictures && shape.pictureBytes != 0)
+            return shape.IsPictureSize(size) || size == 0;
+        if (shape.kind == StreamShape::Kind::kSound && shape.block > 1) return size % shape.block == 0;
+        return true;
+    }
+
+    // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
+    // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
+    // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1) const {
+        if (IsPaletteChange(id)) return StreamOf(id);
+        const int digits = StreamOf(id);
+        const StreamShape::Kind letters = KindOfLetters(id);
+        int best = -1, bestScore = -1;
+        bool split = false;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            if (!Fits(stream, size)) continue;
+            const StreamShape& shape = Shape(stream);
+            const int score = (digits == stream) + (entryStream == stream) +
+                              (letters != StreamShape::Kind::kOther && letters == shape.kind) +
+                              shape.IsPictureSize(size);
+            if (score > bestScore) {
+                best = stream;
+                bestScore = score;
+                split = false;
+            } else if (score == bestScore) {
+                split = true;
+            }
+        }
+        return split ? -1 : best;
+    }
+
+    static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
 
 private:
     static int Digit(uint32_t id, int i) {
@@ -44,8 +112,17 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                c == '_';
     }
+    static StreamShape::Kind KindOfLetters(uint32_t id) {
+        switch (id >> 16) {
+            case 'd' | 'b' << 8:
+            case 'd' | 'c' << 8:
+            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
+            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
+            default: return StreamShape::Kind::kOther;
+        }
+    }
 
-    size_t streamCount_;
+    std::vector<StreamShape> shapes_;
 };
 
 // Reads chunk headers through a small block, as a walk reads them one after another.
@@ -92,6 +169,7 @@ struct MovieChunk {
     uint32_t id = 0;
     uint32_t size = 0;
     uint32_t statedSize = 0;  // differs where the stated size did not lead on
+    int stream = -1;          // as the evidence of its code and size says
     // Its code or its size is damaged: it is lost unless an index entry settles it. One of a damaged size
     // reaches to where the next chunk was found.
     bool damaged = false;
@@ -99,7 +177,8 @@ struct MovieChunk {
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
-// damaged chunk is lost.
+// chunks that stood between are lost, each in its own place. Zero bytes end nothing: they are room that a
+// writer reserved, or what a chunk holds.
 class MovieWalker {
 public:
     // An open list is one whose own size cannot be trusted: what follows it in its parent ends it.
@@ -114,21 +193,47 @@ public:
             const auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
+            if (header->id == 0 && header->size == 0) {
+                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
+                const uint64_t after = ZerosEnd(position, end);
+                const auto found = after < end ? Search(after, end) : std::nullopt;
+                LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
+                if (!found) return end;
+                position = *found;
+                continue;
+            }
             if (!codes_.IsCode(header->id)) {
                 // A damaged code with a size that leads on costs only its own chunk.
-                const auto next = SizeLeadsOn(body, header->size, end);
-                const auto found = next ? next : Search(body, end);
+                if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    Lose(*header, body, header->size, chunks);
+                    position = *next;
+                    continue;
+                }
+                const auto found = Search(body, end);
+                LoseSpan(position, found ? *found : NonZeroEnd(body, end), chunks);
                 if (!found) return end;
-                if (next) Lose(*header, body, header->size, chunks);
                 position = *found;
                 continue;
             }
             uint64_t size = header->size;
             auto next = SizeLeadsOn(body, size, end);
+            if (!next && header->id != kListId) {
+                // The size of a picture of an uncompressed stream is known.
+                bool known = false;
+                for (const uint32_t size : KnownSizes(header->id)) {
+                    const auto leads = size != 0 ? SizeLeadsOn(body, size, end) : std::nullopt;
+                    if (!leads) continue;
+                    chunks.push_back({body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = *leads;
+                    known = true;
+                    break;
+                }
+                if (known) continue;
+            }
             if (!next) {
                 next = Search(body, end);
                 if (next && header->id != kListId) {
-                    LoseUpTo(*header, body, *next, chunks);
+                    LoseSpan(position, *next, chunks);
                     position = *next;
                     continue;
                 }
@@ -138,6 +243,10 @@ public:
                     next = end;  // nothing whole follows it
                 } else if (cutOff) {
                     return end;  // the end of the file cut it off
+                } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
+                    // Room follows it: it reaches no further than its bytes, in whole sample frames.
+                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    return end;
                 } else {
                     size = end - body;
                     next = end;
@@ -152,16 +261,19 @@ public:
     // What may follow a chunk whose size is believed.
     enum class Follower {
         kCode,        // a chunk code, or the end of the list
-        kCodeOrRoom,  // also reserved room
+        kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
     };
-    bool LeadsOn(uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk) {
+    // `body` is that of the chunk that ends at `next`.
+    bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk) {
         if (next > end) return false;
         if (end - next < kChunkHeaderSize) return true;
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
-        if (follower != Follower::kCode && Ends(header->id)) return true;
+        if (follower == Follower::kCode) return false;
+        if (Ends(header->id)) return true;
+        if (header->id == 0) return ZerosFollow(body, next, end);
         return follower == Follower::kAnyChunk &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end, Follower::kCode).has_value();
     }
@@ -169,14 +281,42 @@ public:
     HeaderReader& Reader() { return reader_; }
 
 private:
-    bool Ends(uint32_t id) const { return id == 0 || (open_ && (id == avi::kOldIndex || id == kRiffId)); }
+    bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
+
+    // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
+    // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
+    // size may end inside a black picture.
+    bool ZerosFollow(uint64_t body, uint64_t next, uint64_t end) {
+        if (ZerosEnd(next, end) >= end) return true;
+        if (body >= next) return true;
+        return !FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t inner = at + kChunkHeaderSize;
+            return codes_.IsCode(header.id) && inner + header.size <= end &&
+                   SizeLeadsOn(inner, header.size, end, Follower::kCode).has_value();
+        });
+    }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
     std::optional<uint64_t> SizeLeadsOn(uint64_t body, uint64_t size, uint64_t end,
                                         Follower follower = Follower::kAnyChunk) {
-        if (LeadsOn(PaddedEnd(body, size), end, follower)) return PaddedEnd(body, size);
-        if (size % 2 != 0 && LeadsOn(body + size, end, follower)) return body + size;
+        if (LeadsOn(body, PaddedEnd(body, size), end, follower)) return PaddedEnd(body, size);
+        if (size % 2 != 0 && LeadsOn(body, body + size, end, follower)) return body + size;
         return std::nullopt;
+    }
+
+    // The sizes of the pictures of the stream that a whole code names; 0 for none.
+    std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
+        if (!codes_.IsWrittenCode(id)) return {};
+        const StreamShape& shape = codes_.Shape(codes_.StreamOf(id));
+        return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
+    }
+
+    // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
+    uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
+        const int stream = codes_.StreamOf(header.id);
+        const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
+        if (block <= 1) return data;
+        return body + (data - body + block - 1) / block * block;
     }
 
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
@@ -187,30 +327,119 @@ private:
                 depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
-            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size});
+            chunks.push_back(
+                {body, header.id, static_cast<uint32_t>(size), header.size, codes_.Vote(header.id, size)});
         }
     }
 
-    // A chunk of a stream whose code or size is damaged, `size` bytes at `body`, kept in its place as lost.
+    // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
+    // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
-        if (codes_.StreamOf(header.id) >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
-            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size, true});
+        int stream = codes_.Vote(header.id, size);
+        if (stream < 0 && size % 2 == 0 && size > 0) stream = codes_.Vote(header.id, size - 1);  // a pad byte
+        if (stream >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
+            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
     }
 
-    // A chunk of a damaged size at `body`, whose search found the next chunk at `next`. A chunk of a damaged
-    // code may stand between them, found by digits that name a stream and a size that ends where the next
-    // chunk begins; the first such place holds it, and each is lost.
-    void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next,
-                  std::vector<MovieChunk>& chunks) {
-        const auto inner = FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header inner) {
-            // Its digits name a stream, as in no run of silence.
-            const uint64_t innerBody = at + kChunkHeaderSize;
-            return codes_.StreamOf(inner.id) >= 0 && inner.size != 0 &&
-                   (innerBody + inner.size == next || PaddedEnd(innerBody, inner.size) == next);
-        });
-        Lose(header, body, (inner ? *inner : next) - body, chunks);
-        if (const auto found = inner ? reader_.HeaderAt(*inner) : std::nullopt)
-            Lose(*found, *inner + kChunkHeaderSize, found->size, chunks);
+    // The chunks that stood in [from, to), where the walk lost its place: one at `from` and one at each
+    // written code inside, each lost. Where no code inside tells, the span holds as many pictures as fit it
+    // at their one size. Zeros alone were no chunk.
+    void LoseSpan(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
+        if (ZerosEnd(from, to) >= to) return;
+        for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            const auto inner =
+                FirstHeader(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
+                    const uint64_t innerBody = at + kChunkHeaderSize;
+                    // A code that a writer wrote, or digits that name a stream and a size that ends the span.
+                    return innerBody <= to &&
+                           (codes_.IsWrittenCode(header.id) ||
+                            (codes_.StreamOf(header.id) >= 0 && header.size != 0 &&
+                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to)));
+                });
+            const uint64_t pieceEnd = inner ? *inner : to;
+            LosePiece(start, pieceEnd, chunks);
+            start = pieceEnd;
+        }
+    }
+
+    void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
+        const auto header = reader_.HeaderAt(from);
+        if (!header) return;
+        const uint64_t room = to - from - kChunkHeaderSize;
+        // A whole code, and the room that its format's size gives: only the size was damaged.
+        for (const uint32_t known : KnownSizes(header->id)) {
+            if (known == 0 || PaddedEnd(0, known) != room) continue;
+            chunks.push_back(
+                {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
+            return;
+        }
+        const bool written = codes_.IsWrittenCode(header->id);
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (written && stream != codes_.StreamOf(header->id)) continue;
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+                if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
+                for (uint64_t at = from; at < to && chunks.size() < kMaxSamples; at += step) {
+                    const auto each = reader_.HeaderAt(at);
+                    // The first keeps a whole header of its own; the damaged ones after it are lost.
+                    const bool whole = at == from && written && header->size == known;
+                    chunks.push_back({at + kChunkHeaderSize, each ? each->id : 0, known,
+                                      each ? each->size : 0, stream, !whole});
+                }
+                return;
+            }
+        }
+        Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
+    // last is remembered.
+    uint64_t ZerosEnd(uint64_t from, uint64_t end) {
+        if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
+        const uint64_t start = from;
+        constexpr size_t kBlock = 64 << 10;
+        while (from < end) {
+            const Bytes bytes =
+                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(kBlock, end - from)));
+            if (bytes.empty()) return end;
+            size_t i = 0;
+            while (i + 8 <= bytes.size() && LoadWord(bytes.data() + i) == 0) i += 8;
+            while (i < bytes.size() && bytes[i] == 0) ++i;
+            from += i;
+            if (i < bytes.size()) break;
+        }
+        from = std::min(from, end);
+        if (from > start) {
+            zerosFrom_ = start;
+            zerosTo_ = from;
+        }
+        return from;
+    }
+    // Behind the last byte before `end` that is not zero; `from` when there is none. Right after a search
+    // that found nothing over the same bytes, what it saw answers.
+    uint64_t NonZeroEnd(uint64_t from, uint64_t end) {
+        if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
+        uint64_t data = from;
+        constexpr size_t kBlock = 64 << 10;
+        for (uint64_t block = from; block < end; block += kBlock) {
+            const Bytes bytes = reader_.Source().ReadUpTo(
+                block, static_cast<size_t>(std::min<uint64_t>(kBlock, end - block)));
+            if (const uint64_t last = LastData(bytes)) data = block + last;
+            if (bytes.size() < kBlock) break;
+        }
+        return data;
+    }
+    // Behind the last byte that is not zero, or 0.
+    static size_t LastData(ByteSpan bytes) {
+        size_t i = bytes.size();
+        while (i >= 8 && LoadWord(bytes.data() + i - 8) == 0) i -= 8;
+        while (i > 0 && bytes[i - 1] == 0) --i;
+        return i;
+    }
+    static uint64_t LoadWord(const uint8_t* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
     }
 
     // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
@@ -222,26 +451,46 @@ private:
         });
     }
 
-    // The first place in [from, end) where the eight bytes read as a header that `fits`, byte by byte.
+    // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
+    // zero byte, so runs of zeros are passed a word at a time.
     template <typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         constexpr size_t kBlock = 64 << 10;
+        uint64_t data = from;
         for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
             const Bytes bytes = reader_.Source().ReadUpTo(
                 block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
-            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
-                ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                const HeaderReader::Header header{head.U32(), head.U32()};
-                if (fits(block + i, header)) return block + i;
+            if (const size_t last = LastData(bytes)) data = std::max(data, block + last);
+            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size();) {
+                if (bytes[i + 3] == 0) {
+                    i += 4;
+                } else if (bytes[i + 2] == 0) {
+                    i += 3;
+                } else if (bytes[i + 1] == 0) {
+                    i += 2;
+                } else if (bytes[i] == 0) {
+                    i += 1;
+                } else {
+                    ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
+                    const HeaderReader::Header header{head.U32(), head.U32()};
+                    if (fits(block + i, header)) return block + i;
+                    ++i;
+                }
             }
             if (bytes.size() < kBlock + kChunkHeaderSize) break;
         }
+        searched_ = {from, end, data};
         return std::nullopt;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
+    uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
+    // The last search that found nothing, and behind the last byte in it that is not zero.
+    struct {
+        uint64_t from = UINT64_MAX, to = 0, data = 0;
+    } searched_;
 };
 
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
@@ -298,7 +547,7 @@ const ChunkPlace* FirstBetween(std::span<const ChunkPlace> chunks, uint64_t from
 
 // Palette changes carry their stream's number but are not samples of it.
 bool IsPaletteChange(uint32_t id) {
-    return id >> 16 == FourCc("00pc") >> 16;
+    return MovieCodes::IsPaletteChange(id);
 }
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
@@ -467,26 +716,33 @@ public:
         : movies_(movies),
           codes_(codes),
           soundBlock_(soundBlock),
+          fileSize_(source.Size()),
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
-          heldSize_(movies.chunks.size(), UINT32_MAX) {}
+          heldSize_(movies.chunks.size(), UINT32_MAX),
+          agrees_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        const auto namedBy = [&](const AviSample& entry) {
+            return anyStream ? codes_.StreamOf(entry.id) : stream;
+        };
+        CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
+        Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             const uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
-            const int named = anyStream ? codes_.StreamOf(entries[i].id) : stream;
-            const Verdict verdict = Judge(entries[i], next, named);
+            const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            if (verdict.nothing) continue;
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
                     dropped.push_back(verdict.chunk);
@@ -495,67 +751,161 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) verdicts.push_back(verdict);
+            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) {
+                verdicts.push_back(verdict);
+                if (verdict.kept) named.Add(verdict.sample);
+            }
         }
         // A dropped frame's chunk is not shown, unless an entry of its size names it.
         for (const size_t chunk : dropped) covered_[chunk] = true;
+        // Where the stream's header counts more samples than the index names, the chunks that no entry names
+        // are samples in their places; where they agree, the index holds alone.
+        const bool short_ = named.Below(codes_.Shape(stream));
         gapsBefore(SIZE_MAX);
-        return Fill(verdicts, stream, sound);
+        return Fill(verdicts, stream, sound, short_);
     }
 
 private:
     struct Verdict {
         int stream = -1;  // to which the entry belongs
         bool kept = false;
-        bool gap = false;  // chunks that no entry names
+        bool gap = false;      // chunks that no entry names
+        bool nothing = false;  // it names no chunk, where the map is whole around its place
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
 
+    // The samples of a stream that an index names, against what its header counts.
+    struct Count {
+        uint64_t entries = 0, bytes = 0;
+        void Add(const AviSample& sample) {
+            ++entries;
+            bytes += sample.size;
+        }
+        bool Agrees(const StreamShape& shape) const {
+            return shape.length != 0 &&
+                   (entries == shape.length || (shape.block != 0 && bytes / shape.block == shape.length));
+        }
+        bool Below(const StreamShape& shape) const {
+            return entries < shape.length && (shape.block == 0 || bytes / shape.block < shape.length);
+        }
+    };
+
+    // Which streams' entries, as they name them, are as many as their headers count.
+    template <typename NamedBy>
+    void CountAgreement(std::span<const AviSample> entries, NamedBy namedBy) {
+        std::vector<Count> counts(codes_.StreamCount());
+        for (const AviSample& entry : entries) {
+            const int named = namedBy(entry);
+            if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+        }
+        for (size_t i = 0; i < counts.size(); ++i)
+            agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
+    }
+    bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+
+    // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
+    // says it, else the chunk's evidence with the entry's vote among it.
+    int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
+        if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        const int owner = codes_.Vote(chunk.id, size, named);
+        return owner != named && Agrees(owner) ? -1 : owner;
+    }
+
+    // The code of a sample of `stream`: the chunk's own where it is one that the stream's writer writes.
+    uint32_t CodeOf(uint32_t chunkId, uint32_t entryId, int stream) const {
+        if (codes_.IsWrittenCode(chunkId) && codes_.StreamOf(chunkId) == stream) return chunkId;
+        if (codes_.IsWrittenCode(entryId) && codes_.StreamOf(entryId) == stream) return entryId;
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        return digits |
+               (codes_.Shape(stream).kind == StreamShape::Kind::kSound ? FourCc("00wb") : FourCc("00dc")) >>
+                   16 << 16;
+    }
+
     // `named` is the stream that the entry names.
-    Verdict Judge(const AviSample& entry, uint64_t nextEntry, int named) {
+    Verdict Judge(AviSample entry, uint64_t nextEntry, int named) {
         const Verdict lost{.stream = named, .sample = entry};
+        const Verdict none{.stream = named, .nothing = true, .sample = entry};
+        if (entry.position >= fileSize_ && entry.size != 0) return none;
+        const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
         if (entry.size == 0) {
-            // A dropped frame: the chunk at its place, if there is one, is not shown.
-            const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
-            return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
+            // stream is not hidden by a size that damage wiped.
+            const bool whole = found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
+                               movies_.chunks[found].size != 0 && named >= 0 &&
+                               OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named;
+            if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            entry.size = movies_.chunks[found].size;
         }
         const ChunkPlace* const list = ListOf(entry.position, entry.size);
         if (!list) return lost;
 
-        const size_t found = ChunkAt(entry.position);
-        if (found != SIZE_MAX && !covered_[found]) {
+        if (found != SIZE_MAX) {
+            if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
-            const int owner = codes_.StreamOf(chunk.id);
+            const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
-            kept.sample.id = chunk.id;
+            kept.sample.id = CodeOf(chunk.id, entry.id, owner);
+            const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
-                if (!codes_.IsStreamCode(chunk.id) && owner == named) kept.sample.id = entry.id;
                 // Only an entry of the stream whose size leads on settles a damaged chunk.
                 const bool settles =
-                    chunk.size == entry.size ||
-                    (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size));
-                return settles ? kept : lost;
+                    chunk.size == entry.size || (owner == named && EntryLeadsOn(entry, nextEntry, listEnd));
+                return settles && codes_.Fits(owner, entry.size) ? kept : lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            // A whole entry beats a damaged header, unless both give the chunk the same room.
-            const bool entryHolds = PaddedEnd(0, entry.size) != PaddedEnd(0, chunk.size) &&
-                                    EntryLeadsOn(entry, nextEntry, list->position + list->size);
-            kept.sample.size = entryHolds ? entry.size : chunk.size;
-            return kept;
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
-        if (found != SIZE_MAX || !MayHideChunk(entry.position - kChunkHeaderSize)) return lost;
+        if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
+        // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
+        // too.
+        Verdict hidden = lost;
+        if (const uint64_t room = RoomAt(entry.position);
+            room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
+            hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
-        const int owner = header ? codes_.StreamOf(header->id) : -1;
-        if (owner < 0) return lost;
+        if (!header) return hidden;
+        const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
+        if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
         Verdict kept{.stream = owner, .kept = true, .sample = entry};
-        kept.sample.id = codes_.IsStreamCode(header->id) || owner != named ? header->id : entry.id;
+        kept.sample.id = CodeOf(header->id, entry.id, owner);
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
-        return lost;
+        return hidden;
+    }
+
+    // The room from a body at `position` that no chunk of the map begins in to the next one that does, less
+    // its header; 0 where the map says nothing.
+    uint64_t RoomAt(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after == chunks.end()) return 0;
+        uint64_t end = after->position - kChunkHeaderSize;
+        if (after != chunks.begin()) {
+            const MovieChunk& before = *(after - 1);
+            // A damaged chunk before reaches no further than the next chunk of the map.
+            if (!before.damaged && PaddedEnd(before.position, before.size) > position - kChunkHeaderSize)
+                return 0;
+            if (before.damaged) end = std::min(end, PaddedEnd(before.position, before.size));
+        }
+        return end > position ? end - position : 0;
+    }
+
+    // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
+    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+        if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
+            const uint32_t shorter = std::min(entry.size, chunk.size);
+            const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
+            return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
+        }
+        return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -576,13 +926,14 @@ private:
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
             if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(end, listEnd, MovieWalker::Follower::kCodeOrRoom))
+                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCodeOrRoom))
                 return true;
         }
         return false;
     }
 
-    AviStreamIndex Fill(std::span<const Verdict> verdicts, int stream, bool sound) {
+    // `short_` says that the index names fewer samples than the stream's header counts.
+    AviStreamIndex Fill(std::span<const Verdict> verdicts, int stream, bool sound, bool short_) {
         AviStreamIndex index;
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
@@ -596,22 +947,29 @@ private:
             size_t taken = 0;
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
-                if ((lost.empty() && !gap) || covered_[next] || chunk.position < after ||
-                    codes_.StreamOf(chunk.id) != stream || IsPaletteChange(chunk.id))
+                if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
+                    chunk.stream != stream || IsPaletteChange(chunk.id))
                     continue;
                 if (chunk.damaged) {
-                    // Lost in its place: as long as the entry that it stands for says, or as it reaches.
-                    samples.push_back(taken < lost.size() ? Missing(*lost[taken++], sound)
-                                                          : Missing(Lost(chunk), sound));
+                    // Lost in its place: as long as it reaches where the entry that it stands for is placed
+                    // there, else as long as that entry says.
+                    const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
+                    samples.push_back(
+                        Missing(taken < lost.size() && !placed ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() ? 1 : 0;
+                    samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
-                samples.push_back({chunk.position, chunk.size, chunk.id, keyFrame});
+                samples.push_back({chunk.position, chunk.size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
                 shown = true;
             }
-            for (; taken < lost.size(); ++taken) samples.push_back(Missing(*lost[taken], sound));
+            for (; taken < lost.size(); ++taken) {
+                samples.push_back(Missing(*lost[taken], sound));
+                samples.back().id = CodeOf(samples.back().id, samples.back().id, stream);
+            }
             lost.clear();
             gap = false;
         };
@@ -642,6 +1000,13 @@ private:
         }
         fill(UINT64_MAX);
         return index;
+    }
+
+    // Silence is whole sample frames, so that the sound after it stays at its time.
+    AviSample Missing(const AviSample& entry, bool sound) const {
+        AviSample missing = media::Missing(entry, sound);
+        if (soundBlock_ > 1) missing.size -= missing.size % soundBlock_;
+        return missing;
     }
 
     // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
@@ -730,9 +1095,11 @@ private:
     const MovieMap& movies_;
     const MovieCodes& codes_;
     uint32_t soundBlock_;
+    uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
+    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
     size_t cursor_ = 0;
 };
 
@@ -808,15 +1175,52 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
 
 }  // namespace
 
+namespace {
+
+// What the headers of every stream, damaged or not, say of its chunks.
+MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
+    const std::span<const ChunkPlace> headers = map.All(avi::kStreamHeader);
+    std::vector<StreamShape> shapes(headers.size());
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const Bytes headerBytes = ReadChunkBody(source, &headers[i], kMaxHeaderBytes);
+        const auto header = ParseAviStreamHeader(headerBytes);
+        if (!header) continue;
+        const uint64_t end = i + 1 < headers.size() ? headers[i + 1].position : UINT64_MAX;
+        const Bytes format = ReadChunkBody(
+            source, FirstBetween(map.All(avi::kStreamFormat), headers[i].position, end), kMaxFormatBytes);
+        StreamShape& shape = shapes[i];
+        shape.length = header->length;
+        if (header->type == avi::kVideoStream) {
+            shape.kind = StreamShape::Kind::kPictures;
+            const auto bitmap = ParseBitmapFormat(format);
+            if (bitmap && bitmap->compression == 0 && bitmap->bitCount >= 8 && bitmap->width > 0 &&
+                bitmap->width < 1 << 16 && bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
+                const uint64_t row =
+                    (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 31) / 32 * 4;
+                const uint64_t rows = static_cast<uint64_t>(std::abs(bitmap->height));
+                shape.pictureBytes = static_cast<uint32_t>(row * rows);
+                shape.tightBytes = static_cast<uint32_t>(
+                    (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 7) / 8 * rows);
+            }
+        } else if (header->type == avi::kAudioStream) {
+            shape.kind = StreamShape::Kind::kSound;
+            if (const auto wave = ParseWaveFormat(ByteReader(format))) shape.block = wave->blockAlign;
+        }
+    }
+    return MovieCodes(std::move(shapes));
+}
+
+}  // namespace
+
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
-    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    const MovieCodes codes = MovieCodesOf(source, map);
     return ReadStreamIndex(source, map, codes, MapMovieLists(source, map, codes), stream);
 }
 
 std::vector<std::optional<AviStreamIndex>> ReadAviIndexes(const ByteSource& source, const AviChunkMap& map,
                                                           const AviFile& file) {
-    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    const MovieCodes codes = MovieCodesOf(source, map);
     const MovieMap movies = MapMovieLists(source, map, codes);
     std::vector<std::optional<AviStreamIndex>> indexes;
     indexes.reserve(file.streams.size());

@@ -505,7 +505,13 @@ TEST(AviReader, KeepsTheSoundInStepWhereAChunkIsLost) {
             if (i < 3) lostFrom += test::WordAt(bytes, chunk + 4) / block * perBlock;
         }
         const size_t lostCount = test::WordAt(bytes, chunk + 4) / block * perBlock;
-        bytes[chunk + 1] = '?';
+        // Its header and the size in its index entry are damaged: nothing tells what stood there.
+        for (size_t i = 0; i < 8; ++i) bytes[chunk + i] ^= 0xA5;
+        const size_t movi = test::Find(bytes, "movi");
+        for (size_t at = test::Find(bytes, "idx1") + 8; at + 16 <= bytes.size(); at += 16) {
+            if (test::WordAt(bytes, at + 8) == chunk - movi)
+                test::SetWord(bytes, at + 12, test::WordAt(bytes, at + 12) + 2);
+        }
         test::WriteBytes("lost.avi", bytes);
 
         WMLib_FileInfo info;

@@ -168,8 +168,11 @@ TEST(RawAvi, OldIndexesMayBeAbsoluteAndHaveDroppedFrames) {
     for (size_t at = entries + 8; at < bytes.size(); at += 16) {
         SetWord(bytes, at, static_cast<uint32_t>(WordAt(bytes, at) + Find(bytes, "movi")));
     }
-    SetWord(bytes, entries + 12, 0);
-    SetWord(bytes, entries + 2 * 16 + 12, 0);
+    // A dropped frame's entry names no chunk.
+    for (const size_t dropped : {entries, entries + 2 * 16}) {
+        SetWord(bytes, dropped + 8, 0);
+        SetWord(bytes, dropped + 12, 0);
+    }
     WriteBytes("dropped.avi", bytes);
 
     const ReadingFile file(kPlugin, "dropped.avi");
