@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/media/avi_video.h"
+#include "libs/media/cached_source.h"
 
 namespace media {
 namespace {
@@ -11,6 +12,31 @@ Bytes Pattern(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 251);
     return bytes;
+}
+
+// Reads near one another, across its block's edges, at the end and past it, and larger than its block.
+TEST(CachedSource, ReadsWhatItsSourceHolds) {
+    const Bytes stored = Pattern(1000);
+    const MemorySource source(stored);
+    const CachedSource cached(source, 64);
+    for (const auto& [position, count] : {std::pair<uint64_t, size_t>{0, 8},
+                                          {4, 8},
+                                          {60, 8},
+                                          {10, 30},
+                                          {127, 2},
+                                          {300, 64},
+                                          {990, 10},
+                                          {0, 1000},
+                                          {5, 0},
+                                          {1000, 0}}) {
+        Bytes got(count);
+        ASSERT_TRUE(cached.ReadAt(position, got)) << position;
+        EXPECT_TRUE(std::ranges::equal(got, ByteSpan(stored).subspan(position, count))) << position;
+    }
+    Bytes beyond(8);
+    EXPECT_FALSE(cached.ReadAt(995, beyond));
+    EXPECT_FALSE(cached.ReadAt(2000, beyond));
+    EXPECT_EQ(cached.ReadUpTo(995, 8).size(), 5u);
 }
 
 // The bands must give what one conversion of the whole frame gives, whichever way the rows run and however
