@@ -5,16 +5,23 @@
 namespace media {
 
 bool CachedSource::ReadAt(uint64_t position, MutableByteSpan target) const {
-    if (target.size() > blockSize_ / 2) return source_.ReadAt(position, target);
-    const bool held = position >= start_ && position - start_ + target.size() <= block_.size();
-    if (!held) {
-        start_ = position / blockSize_ * blockSize_;
-        // Two blocks' worth where the read would cross the end of the first.
-        const size_t span = position - start_ + target.size() <= blockSize_ ? blockSize_ : 2 * blockSize_;
-        block_ = source_.ReadUpTo(start_, span);
-        if (position - start_ + target.size() > block_.size()) return false;
+    // Large reads gain nothing from a copy through the block.
+    if (target.size() > blockSize_ / 16) return source_.ReadAt(position, target);
+    if (!blocks_[last_].Holds(position, target.size())) {
+        // The other block holds it, or is the one to replace.
+        last_ = 1 - last_;
+        Block& block = blocks_[last_];
+        if (!block.Holds(position, target.size())) {
+            block.start = position / blockSize_ * blockSize_;
+            // Two blocks' worth where the read would cross the end of the first.
+            const bool crosses = position - block.start + target.size() > blockSize_;
+            block.bytes = source_.ReadUpTo(block.start, crosses ? 2 * blockSize_ : blockSize_);
+            if (!block.Holds(position, target.size())) return false;
+        }
     }
-    std::copy_n(block_.begin() + static_cast<ptrdiff_t>(position - start_), target.size(), target.begin());
+    const Block& block = blocks_[last_];
+    std::copy_n(block.bytes.begin() + static_cast<ptrdiff_t>(position - block.start), target.size(),
+                target.begin());
     return true;
 }
 

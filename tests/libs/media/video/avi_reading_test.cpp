@@ -14,18 +14,20 @@ Bytes Pattern(size_t size) {
     return bytes;
 }
 
-// Reads near one another, across its block's edges, at the end and past it, and larger than its block.
 TEST(CachedSource, ReadsWhatItsSourceHolds) {
     const Bytes stored = Pattern(1000);
     const MemorySource source(stored);
-    const CachedSource cached(source, 64);
+    const CachedSource cached(source, 256);
+    // Block by block, across an edge, back and forth between two blocks, at the end, and large.
     for (const auto& [position, count] : {std::pair<uint64_t, size_t>{0, 8},
                                           {4, 8},
-                                          {60, 8},
-                                          {10, 30},
-                                          {127, 2},
-                                          {300, 64},
+                                          {250, 12},
+                                          {700, 8},
+                                          {12, 8},
+                                          {702, 8},
+                                          {520, 16},
                                           {990, 10},
+                                          {10, 30},
                                           {0, 1000},
                                           {5, 0},
                                           {1000, 0}}) {
