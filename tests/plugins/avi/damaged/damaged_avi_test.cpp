@@ -541,6 +541,56 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
     for (const Case& test : cases) Check(test);
 }
 
+// The movie list and the form are known by what they hold and what follows them, one damaged byte of their
+// headers notwithstanding.
+TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
+    const auto byte = [](auto place, char value) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[place(avi)] = value; };
+    };
+    const auto listCode = [](const AviBuilder& avi) { return avi.movi - 6; };
+    const auto listType = [](const AviBuilder& avi) { return avi.movi + 2; };
+    const auto listSize = [](const AviBuilder& avi) { return avi.movi - 3; };
+    const auto formSize = [](const AviBuilder& avi) { return avi.riffSize + 1; };
+    for (const Index index : {Index::kOld, Index::kNone}) {
+        const auto plain = [=] { return Interleaved(WithIndex(index)); };
+        const Case cases[] = {
+            {"a damaged list code", plain, byte(listCode, 's')},
+            {"a damaged list type", plain, byte(listType, 'w')},
+            {"a damaged list size", plain, byte(listSize, '\x7F')},
+            {"a damaged form size", plain, byte(formSize, '\x01')},
+        };
+        for (const Case& test : cases) Check(test);
+    }
+}
+
+// Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
+// that no header declares is none of the declared streams'.
+TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    const Case rows[] = {
+        {"a picture's digit and the next sound chunk's letter",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[Picture(4)].header] = '4';
+             bytes[avi.chunks[SoundOf(4)].header + 2] = '\xEE';
+         },
+         {4},
+         {SoundOf(4)}},
+        {"an undeclared stream's chunk",
+         [] {
+             AviBuilder avi(WithIndex(Index::kNone));
+             for (int i = 0; i < kFrames; ++i) {
+                 avi.Picture();
+                 avi.Sound(400 + static_cast<size_t>(i % 3));
+                 if (i == 4) avi.Chunk(FourCc("02wb"), Bytes(802, 0x55));
+             }
+             return avi;
+         },
+         [](Bytes&, const AviBuilder&) {}},
+    };
+    for (const Case& test : rows) Check(test);
+}
+
 TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
     AviBuilder avi = Interleaved({});
     WriteBytes("whole.avi", avi.Build());
