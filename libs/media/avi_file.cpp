@@ -15,6 +15,13 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
+// Whether a code is `code` with at most one of its bytes changed.
+bool NearlyCode(uint32_t id, uint32_t code) {
+    int same = 0;
+    for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+    return same >= 3;
+}
+
 // What a stream's headers say of its chunks.
 struct StreamShape {
     enum class Kind { kOther, kPictures, kSound };
@@ -89,8 +96,11 @@ public:
             return shape.kind == letters && shape.IsPictureSize(size);
         });
         if (digits < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 && letters != StreamShape::Kind::kOther &&
-            entryStream < 0 && !pictureSized)
-            return -1;
+            entryStream < 0 && !pictureSized) {
+            // Unless the interleave gives the place to a stream that its letters and size fit.
+            const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
+            return placed ? expected : -1;
+        }
         int best = -1, bestScore = -1;
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
@@ -217,9 +227,11 @@ public:
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
-            const auto header = reader_.HeaderAt(position);
+            auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
+            if (header->id != kListId && NearlyCode(header->id, kListId) && IsGroup(body, true))
+                header->id = kListId;  // a "rec " list whose code is damaged
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -337,6 +349,14 @@ private:
         return std::nullopt;
     }
 
+    // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
+    bool IsGroup(uint64_t body, bool exactly) {
+        const ByteSpan type = reader_.At(body, 4);
+        if (type.size() < 4) return false;
+        const uint32_t id = ByteReader(type).U32();
+        return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
+    }
+
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
     std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
         if (!codes_.IsWrittenCode(id)) return {};
@@ -355,9 +375,7 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            const ByteSpan type = reader_.At(body, 4);
-            if (size >= 4 && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList &&
-                depth < kMaxDepth)
+            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
@@ -412,6 +430,18 @@ private:
             return;
         }
         const bool written = codes_.IsWrittenCode(header->id);
+        // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
+        if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
+            written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
+            codes_.Fits(codes_.StreamOf(header->id), header->size)) {
+            const auto rest = reader_.HeaderAt(end);
+            if (rest && codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0) {
+                Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                LosePiece(end, to, chunks);
+                return;
+            }
+        }
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
@@ -550,13 +580,6 @@ private:
 
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
-// Whether a code is `code` with at most one of its bytes changed.
-bool NearlyCode(uint32_t id, uint32_t code) {
-    int same = 0;
-    for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-    return same >= 3;
-}
-
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
     if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;

@@ -576,6 +576,23 @@ TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
          },
          {4},
          {SoundOf(4)}},
+        {"a sound chunk's digit that names an undeclared stream",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[SoundOf(4)].header] = '2'; },
+         {},
+         {SoundOf(4)}},
+        {"a sound chunk's digit and size",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[SoundOf(4)].header + 1] = 0;
+             bytes[avi.chunks[SoundOf(4)].header + 5] ^= 0x35;
+         },
+         {},
+         {SoundOf(4)}},
+        {"a rec list's code", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
+        {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
         {"an undeclared stream's chunk",
          [] {
              AviBuilder avi(WithIndex(Index::kNone));
