@@ -629,6 +629,23 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
+// An "AVIX" part, one byte of whose code or type may be damaged.
+std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
+    if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
+        chunk.type = avi::kLaterForm;
+        return chunk;
+    }
+    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
+    return ChunkPlace{.id = kRiffId,
+                      .type = avi::kLaterForm,
+                      .position = chunk.position + 4,
+                      .size = chunk.size - 4,
+                      .truncated = chunk.truncated};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -654,6 +671,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
@@ -792,13 +810,58 @@ private:
     std::vector<size_t> gaps_;
 };
 
+// Where a standard index that a super index names says its chunks lie, a "movi" list stands, though its
+// header, or that of its part, is too damaged to be known: it is walked from there to what ends it.
+void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map, size_t streamCount,
+                               std::vector<ChunkPlace>& lists) {
+    const MovieCodes codes(streamCount);
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(3);
+        const uint8_t type = header.U8();
+        const uint32_t count = header.U32();
+        if (!header.Ok() || type != avi::kIndexOfIndexes || count > super.size / avi::kSuperEntrySize)
+            continue;
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize, size_t{count} * avi::kSuperEntrySize);
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            entry.Skip(8);
+            const Bytes standard = at < source.Size() ? source.ReadUpTo(at, kChunkHeaderSize + 24) : Bytes();
+            ByteReader reader(standard);
+            reader.Skip(kChunkHeaderSize + 12);
+            const uint64_t base = reader.U64();
+            if (!reader.Ok() || base + 4 >= source.Size()) continue;
+            const uint64_t first = base + 4;  // behind the list's type
+            const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
+                return first >= list.position - 4 && first <= list.position + list.size;
+            });
+            if (known) continue;
+            std::vector<MovieChunk> ignored;
+            const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
+            if (end <= first) continue;
+            lists.push_back({.id = kListId, .type = avi::kMovieList, .position = first, .size = end - first});
+            std::ranges::sort(lists, {}, &ChunkPlace::position);
+        }
+    }
+}
+
 // The "movi" list of the first part, and that of each "AVIX" part.
 std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& map) {
     std::vector<ChunkPlace> lists(map.All(avi::kMovieList).begin(), map.All(avi::kMovieList).end());
     const size_t streamCount = map.All(avi::kStreamHeader).size();
-    for (const ChunkPlace& part : map.All(avi::kLaterForm)) {
+    std::vector<ChunkPlace> parts(map.All(avi::kLaterForm).begin(), map.All(avi::kLaterForm).end());
+    for (size_t i = 0; i < parts.size() && i < kMaxStreams; ++i) {
+        const ChunkPlace part = parts[i];
         ChunkWalker walker(source, part);
-        while (const auto chunk = walker.Next()) {
+        while (auto chunk = walker.Next()) {
+            // A part whose size was damaged holds the next one.
+            if (const auto later = AsLaterForm(source, *chunk)) {
+                parts.push_back(*later);
+                walker.SkipTo(later->position + later->size);
+                continue;
+            }
             if (const auto movie = AsMovieList(source, *chunk, part.position + part.size, streamCount)) {
                 lists.push_back(*movie);
                 if (movie->position != chunk->position || movie->size != chunk->size)
@@ -806,6 +869,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
             }
         }
     }
+    std::ranges::sort(lists, {}, &ChunkPlace::position);
+    AddListsOfStandardIndexes(source, map, streamCount, lists);
     return lists;
 }
 
@@ -1285,7 +1350,9 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         OdmlIndexReader reader(source);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
-    } else if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
+    }
+    // An OpenDML index that cannot be read leaves the old one.
+    if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
         // An index that the end of the file cut short names none of the chunks after its last entry.
         const size_t cut[] = {entries->size()};
         const bool whole = !map.First(avi::kOldIndex)->truncated;

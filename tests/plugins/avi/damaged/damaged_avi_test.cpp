@@ -690,6 +690,67 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
     }
 }
 
+// Each part of an OpenDML file is found by the standard indexes that its super index names, whatever the
+// damage to the part's own header; a super index that misses a part leaves it to its chunks.
+TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
+    const auto parts = [](int count) {
+        return [=] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 3, .parts = count}); };
+    };
+    const auto laterForm = [](int n, size_t byte, uint8_t value) {
+        return [=](Bytes& bytes, const AviBuilder&) {
+            size_t at = 0;
+            for (int i = 0; i <= n; ++i) at = Find(bytes, "AVIX", at + 1);
+            bytes[at - 8 + byte] = value;
+        };
+    };
+    const Case cases[] = {
+        {"a second part whose code is damaged", parts(2), laterForm(0, 2, 'x')},
+        {"a second part whose type is damaged", parts(2), laterForm(0, 9, 'Y')},
+        {"a second part whose size is damaged", parts(3), laterForm(0, 6, 0x40)},
+        {"a third part's movie list whose code is damaged", parts(3),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t part = Find(bytes, "AVIX", Find(bytes, "AVIX") + 1);
+             bytes[Find(bytes, "movi", part) - 8] = 'M';
+         }},
+        {"a super index one entry short", parts(2),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t count = Find(bytes, "indx") + 8 + 4;
+             SetWord(bytes, count, WordAt(bytes, count) - 1);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+// A file with both indexes whose OpenDML index cannot be read is read by its old one: the key frames are
+// those that it marks.
+TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
+    AviBuilder avi({.sampleRate = 0, .index = Index::kOpenDml, .keyFrameEvery = 3});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    {
+        media::ByteWriter old;
+        old.U32(FourCc("idx1"));
+        old.U32(static_cast<uint32_t>(avi.chunks.size() * 16));
+        for (size_t i = 0; i < avi.chunks.size(); ++i) {
+            old.U32(avi.chunks[i].id);
+            old.U32(i % 3 == 0 ? 0x10 : 0);
+            old.U32(static_cast<uint32_t>(avi.chunks[i].header - avi.movi));
+            old.U32(WordAt(bytes, avi.chunks[i].header + 4));
+        }
+        const Bytes entries = old.Take();
+        bytes.insert(bytes.end(), entries.begin(), entries.end());
+        SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    }
+    bytes[Find(bytes, "indx") + 8 + 3] = 7;  // an index of no known type
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
+        EXPECT_EQ(index->samples[i].keyFrame, i % 3 == 0) << i;
+    }
+}
+
 // With two fields to an entry, nothing says where the second field of a chunk begins that only the movie
 // list names: such a chunk is a dropped frame, and the frames after it keep their places.
 TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
