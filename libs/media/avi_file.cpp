@@ -15,6 +15,13 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
+// Whether a code is `code` with at most one of its bytes changed.
+bool NearlyCode(uint32_t id, uint32_t code) {
+    int same = 0;
+    for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+    return same >= 3;
+}
+
 // What a stream's headers say of its chunks.
 struct StreamShape {
     enum class Kind { kOther, kPictures, kSound };
@@ -76,12 +83,26 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
         if (IsPaletteChange(id)) return StreamOf(id);
+        if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
         const StreamShape::Kind letters = KindOfLetters(id);
+        // Whole digits and letters of a stream that no header declares: no chunk of ours, unless an entry
+        // says otherwise.
+        // Its letters and the one size of a stream's pictures outvote such digits.
+        const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
+            return shape.kind == letters && shape.IsPictureSize(size);
+        });
+        if (digits < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 && letters != StreamShape::Kind::kOther &&
+            entryStream < 0 && !pictureSized) {
+            // Unless the interleave gives the place to a stream that its letters and size fit.
+            const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
+            return placed ? expected : -1;
+        }
         int best = -1, bestScore = -1;
-        bool split = false;
+        bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
             if (!Fits(stream, size)) continue;
             const StreamShape& shape = Shape(stream);
@@ -92,14 +113,30 @@ public:
                 best = stream;
                 bestScore = score;
                 split = false;
+                splitExpected = stream == expected;
             } else if (score == bestScore) {
                 split = true;
+                splitExpected = splitExpected || stream == expected;
             }
         }
-        return split ? -1 : best;
+        if (split && splitExpected) return expected;
+        // Where nothing but its size speaks for a stream, the interleave must too.
+        if (split || (bestScore <= 0 && best != expected)) return -1;
+        return best;
     }
 
     static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+
+    // A standard index, a list, room or the old index, with at most one byte of its code damaged.
+    static bool IsNearlyOtherCode(uint32_t id) {
+        if ((id & 0xFFFF) == ('i' | 'x' << 8)) return true;
+        for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
+            int same = 0;
+            for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+            if (same >= 3) return true;
+        }
+        return false;
+    }
 
 private:
     static int Digit(uint32_t id, int i) {
@@ -190,9 +227,11 @@ public:
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
-            const auto header = reader_.HeaderAt(position);
+            auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
+            if (header->id != kListId && NearlyCode(header->id, kListId) && IsGroup(body, true))
+                header->id = kListId;  // a "rec " list whose code is damaged
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -223,7 +262,7 @@ public:
                 for (const uint32_t size : KnownSizes(header->id)) {
                     const auto leads = size != 0 ? SizeLeadsOn(body, size, end) : std::nullopt;
                     if (!leads) continue;
-                    chunks.push_back({body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
                     position = *leads;
                     known = true;
                     break;
@@ -264,8 +303,10 @@ public:
         kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
     };
-    // `body` is that of the chunk that ends at `next`.
-    bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk) {
+    // `body` is that of the chunk that ends at `next`. Damaged codes may follow one another, each with a size
+    // that leads on, up to `chain` of them.
+    bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
+                 int chain = kChain) {
         if (next > end) return false;
         if (end - next < kChunkHeaderSize) return true;
         const auto header = reader_.HeaderAt(next);
@@ -274,13 +315,17 @@ public:
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
-        return follower == Follower::kAnyChunk &&
-               SizeLeadsOn(next + kChunkHeaderSize, header->size, end, Follower::kCode).has_value();
+        return follower == Follower::kAnyChunk && chain > 0 &&
+               SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
+                           chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
+                   .has_value();
     }
 
     HeaderReader& Reader() { return reader_; }
 
 private:
+    static constexpr int kChain = 3;
+
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
@@ -298,10 +343,18 @@ private:
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
     std::optional<uint64_t> SizeLeadsOn(uint64_t body, uint64_t size, uint64_t end,
-                                        Follower follower = Follower::kAnyChunk) {
-        if (LeadsOn(body, PaddedEnd(body, size), end, follower)) return PaddedEnd(body, size);
-        if (size % 2 != 0 && LeadsOn(body, body + size, end, follower)) return body + size;
+                                        Follower follower = Follower::kAnyChunk, int chain = kChain) {
+        if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
+        if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
+    bool IsGroup(uint64_t body, bool exactly) {
+        const ByteSpan type = reader_.At(body, 4);
+        if (type.size() < 4) return false;
+        const uint32_t id = ByteReader(type).U32();
+        return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
@@ -322,23 +375,22 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            const ByteSpan type = reader_.At(body, 4);
-            if (size >= 4 && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList &&
-                depth < kMaxDepth)
+            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
-            chunks.push_back(
-                {body, header.id, static_cast<uint32_t>(size), header.size, codes_.Vote(header.id, size)});
+            Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
+                          codes_.Vote(header.id, size, -1, Expected(chunks))});
         }
     }
 
     // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
-        int stream = codes_.Vote(header.id, size);
-        if (stream < 0 && size % 2 == 0 && size > 0) stream = codes_.Vote(header.id, size - 1);  // a pad byte
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
+        if (stream < 0 && size % 2 == 0 && size > 0)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
         if (stream >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
-            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
+            Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
     }
 
     // The chunks that stood in [from, to), where the walk lost its place: one at `from` and one at each
@@ -346,6 +398,10 @@ private:
     // at their one size. Zeros alone were no chunk.
     void LoseSpan(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
         if (ZerosEnd(from, to) >= to) return;
+        // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
+        if (const auto first = reader_.HeaderAt(from);
+            first && !codes_.IsStreamCode(first->id) && MovieCodes::IsNearlyOtherCode(first->id))
+            return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             const auto inner =
                 FirstHeader(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
@@ -369,11 +425,23 @@ private:
         // A whole code, and the room that its format's size gives: only the size was damaged.
         for (const uint32_t known : KnownSizes(header->id)) {
             if (known == 0 || PaddedEnd(0, known) != room) continue;
-            chunks.push_back(
-                {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
+            Push(chunks,
+                 {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
             return;
         }
         const bool written = codes_.IsWrittenCode(header->id);
+        // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
+        if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
+            written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
+            codes_.Fits(codes_.StreamOf(header->id), header->size)) {
+            const auto rest = reader_.HeaderAt(end);
+            if (rest && codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0) {
+                Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                LosePiece(end, to, chunks);
+                return;
+            }
+        }
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
@@ -383,8 +451,8 @@ private:
                     const auto each = reader_.HeaderAt(at);
                     // The first keeps a whole header of its own; the damaged ones after it are lost.
                     const bool whole = at == from && written && header->size == known;
-                    chunks.push_back({at + kChunkHeaderSize, each ? each->id : 0, known,
-                                      each ? each->size : 0, stream, !whole});
+                    Push(chunks, {at + kChunkHeaderSize, each ? each->id : 0, known, each ? each->size : 0,
+                                  stream, !whole});
                 }
                 return;
             }
@@ -446,6 +514,7 @@ private:
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
+            if (Ends(header.id)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
         });
@@ -483,9 +552,25 @@ private:
         return std::nullopt;
     }
 
+    // Each chunk as it is found; what followed each stream's chunks last is the interleave.
+    void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
+        if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
+            followed_.resize(codes_.StreamCount(), -1);
+            followed_[static_cast<size_t>(chunks.back().stream)] = chunk.stream;
+        }
+        chunks.push_back(chunk);
+    }
+    // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
+    int Expected(const std::vector<MovieChunk>& chunks) const {
+        if (chunks.empty() || chunks.back().stream < 0) return -1;
+        const auto last = static_cast<size_t>(chunks.back().stream);
+        return last < followed_.size() ? followed_[last] : -1;
+    }
+
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
+    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
@@ -495,17 +580,45 @@ private:
 
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
+// What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
+bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
+    if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
+    const Bytes head = source.ReadUpTo(at, 4);
+    if (head.size() < 4) return true;
+    const uint32_t id = ByteReader(head).U32();
+    return id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
+                                          [&](uint32_t code) { return NearlyCode(id, code); });
+}
+
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
-    if (chunk.id != kListId) return std::nullopt;
     bool open = chunk.truncated;
+    if (chunk.id != kListId) {
+        // A list whose code is damaged, known by its type.
+        if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
+        const Bytes type = source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
+        chunk = {.id = kListId,
+                 .type = avi::kMovieList,
+                 .position = chunk.position + 4,
+                 .size = chunk.size - 4,
+                 .truncated = chunk.truncated};
+    }
     if (chunk.type == 0 && chunk.size < 4) {
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
+    // A damaged type, known by the chunks of the streams in it.
+    if (chunk.type != avi::kMovieList && NearlyCode(chunk.type, avi::kMovieList)) {
+        const Bytes head = source.ReadUpTo(chunk.position, 4);
+        const MovieCodes codes(streamCount);
+        if (head.size() == 4 && codes.IsCode(ByteReader(head).U32())) chunk.type = avi::kMovieList;
+    }
     if (chunk.type != avi::kMovieList) return std::nullopt;
+    // A size that leads to nothing that follows such a list is damaged.
+    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
@@ -516,6 +629,23 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
+// An "AVIX" part, one byte of whose code or type may be damaged.
+std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
+    if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
+        chunk.type = avi::kLaterForm;
+        return chunk;
+    }
+    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
+    return ChunkPlace{.id = kRiffId,
+                      .type = avi::kLaterForm,
+                      .position = chunk.position + 4,
+                      .size = chunk.size - 4,
+                      .truncated = chunk.truncated};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -523,6 +653,17 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
+        if (depth == 0 && chunk->id == kRiffId) {
+            // A part whose size leads neither to the next part nor to the end of the file reaches the end:
+            // the parts after it are found inside it.
+            const uint64_t end = PaddedEnd(chunk->position, chunk->size);
+            const uint64_t fileEnd = parent.position + parent.size;
+            const Bytes next = end + 4 <= fileEnd ? source.ReadUpTo(end, 4) : Bytes();
+            if (end + 1 < fileEnd && (next.size() < 4 || ByteReader(next).U32() != kRiffId)) {
+                chunk->size = fileEnd - chunk->position;
+                walker.SkipTo(fileEnd);
+            }
+        }
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
                                            map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
@@ -530,6 +671,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
@@ -668,13 +810,58 @@ private:
     std::vector<size_t> gaps_;
 };
 
+// Where a standard index that a super index names says its chunks lie, a "movi" list stands, though its
+// header, or that of its part, is too damaged to be known: it is walked from there to what ends it.
+void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map, size_t streamCount,
+                               std::vector<ChunkPlace>& lists) {
+    const MovieCodes codes(streamCount);
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(3);
+        const uint8_t type = header.U8();
+        const uint32_t count = header.U32();
+        if (!header.Ok() || type != avi::kIndexOfIndexes || count > super.size / avi::kSuperEntrySize)
+            continue;
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize, size_t{count} * avi::kSuperEntrySize);
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            entry.Skip(8);
+            const Bytes standard = at < source.Size() ? source.ReadUpTo(at, kChunkHeaderSize + 24) : Bytes();
+            ByteReader reader(standard);
+            reader.Skip(kChunkHeaderSize + 12);
+            const uint64_t base = reader.U64();
+            if (!reader.Ok() || base + 4 >= source.Size()) continue;
+            const uint64_t first = base + 4;  // behind the list's type
+            const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
+                return first >= list.position - 4 && first <= list.position + list.size;
+            });
+            if (known) continue;
+            std::vector<MovieChunk> ignored;
+            const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
+            if (end <= first) continue;
+            lists.push_back({.id = kListId, .type = avi::kMovieList, .position = first, .size = end - first});
+            std::ranges::sort(lists, {}, &ChunkPlace::position);
+        }
+    }
+}
+
 // The "movi" list of the first part, and that of each "AVIX" part.
 std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& map) {
     std::vector<ChunkPlace> lists(map.All(avi::kMovieList).begin(), map.All(avi::kMovieList).end());
     const size_t streamCount = map.All(avi::kStreamHeader).size();
-    for (const ChunkPlace& part : map.All(avi::kLaterForm)) {
+    std::vector<ChunkPlace> parts(map.All(avi::kLaterForm).begin(), map.All(avi::kLaterForm).end());
+    for (size_t i = 0; i < parts.size() && i < kMaxStreams; ++i) {
+        const ChunkPlace part = parts[i];
         ChunkWalker walker(source, part);
-        while (const auto chunk = walker.Next()) {
+        while (auto chunk = walker.Next()) {
+            // A part whose size was damaged holds the next one.
+            if (const auto later = AsLaterForm(source, *chunk)) {
+                parts.push_back(*later);
+                walker.SkipTo(later->position + later->size);
+                continue;
+            }
             if (const auto movie = AsMovieList(source, *chunk, part.position + part.size, streamCount)) {
                 lists.push_back(*movie);
                 if (movie->position != chunk->position || movie->size != chunk->size)
@@ -682,6 +869,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
             }
         }
     }
+    std::ranges::sort(lists, {}, &ChunkPlace::position);
+    AddListsOfStandardIndexes(source, map, streamCount, lists);
     return lists;
 }
 
@@ -1161,7 +1350,9 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         OdmlIndexReader reader(source);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
-    } else if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
+    }
+    // An OpenDML index that cannot be read leaves the old one.
+    if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
         // An index that the end of the file cut short names none of the chunks after its last entry.
         const size_t cut[] = {entries->size()};
         const bool whole = !map.First(avi::kOldIndex)->truncated;

@@ -541,6 +541,73 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
     for (const Case& test : cases) Check(test);
 }
 
+// The movie list and the form are known by what they hold and what follows them, one damaged byte of their
+// headers notwithstanding.
+TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
+    const auto byte = [](auto place, char value) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[place(avi)] = value; };
+    };
+    const auto listCode = [](const AviBuilder& avi) { return avi.movi - 6; };
+    const auto listType = [](const AviBuilder& avi) { return avi.movi + 2; };
+    const auto listSize = [](const AviBuilder& avi) { return avi.movi - 3; };
+    const auto formSize = [](const AviBuilder& avi) { return avi.riffSize + 1; };
+    for (const Index index : {Index::kOld, Index::kNone}) {
+        const auto plain = [=] { return Interleaved(WithIndex(index)); };
+        const Case cases[] = {
+            {"a damaged list code", plain, byte(listCode, 's')},
+            {"a damaged list type", plain, byte(listType, 'w')},
+            {"a damaged list size", plain, byte(listSize, '\x7F')},
+            {"a damaged form size", plain, byte(formSize, '\x01')},
+        };
+        for (const Case& test : cases) Check(test);
+    }
+}
+
+// Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
+// that no header declares is none of the declared streams'.
+TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    const Case rows[] = {
+        {"a picture's digit and the next sound chunk's letter",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[Picture(4)].header] = '4';
+             bytes[avi.chunks[SoundOf(4)].header + 2] = '\xEE';
+         },
+         {4},
+         {SoundOf(4)}},
+        {"a sound chunk's digit that names an undeclared stream",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[SoundOf(4)].header] = '2'; },
+         {},
+         {SoundOf(4)}},
+        {"a sound chunk's digit and size",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[SoundOf(4)].header + 1] = 0;
+             bytes[avi.chunks[SoundOf(4)].header + 5] ^= 0x35;
+         },
+         {},
+         {SoundOf(4)}},
+        {"a rec list's code", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
+        {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
+        {"an undeclared stream's chunk",
+         [] {
+             AviBuilder avi(WithIndex(Index::kNone));
+             for (int i = 0; i < kFrames; ++i) {
+                 avi.Picture();
+                 avi.Sound(400 + static_cast<size_t>(i % 3));
+                 if (i == 4) avi.Chunk(FourCc("02wb"), Bytes(802, 0x55));
+             }
+             return avi;
+         },
+         [](Bytes&, const AviBuilder&) {}},
+    };
+    for (const Case& test : rows) Check(test);
+}
+
 TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
     AviBuilder avi = Interleaved({});
     WriteBytes("whole.avi", avi.Build());
@@ -620,6 +687,67 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
                 EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << test.what << ", frame " << frame;
             }
         }
+    }
+}
+
+// Each part of an OpenDML file is found by the standard indexes that its super index names, whatever the
+// damage to the part's own header; a super index that misses a part leaves it to its chunks.
+TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
+    const auto parts = [](int count) {
+        return [=] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 3, .parts = count}); };
+    };
+    const auto laterForm = [](int n, size_t byte, uint8_t value) {
+        return [=](Bytes& bytes, const AviBuilder&) {
+            size_t at = 0;
+            for (int i = 0; i <= n; ++i) at = Find(bytes, "AVIX", at + 1);
+            bytes[at - 8 + byte] = value;
+        };
+    };
+    const Case cases[] = {
+        {"a second part whose code is damaged", parts(2), laterForm(0, 2, 'x')},
+        {"a second part whose type is damaged", parts(2), laterForm(0, 9, 'Y')},
+        {"a second part whose size is damaged", parts(3), laterForm(0, 6, 0x40)},
+        {"a third part's movie list whose code is damaged", parts(3),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t part = Find(bytes, "AVIX", Find(bytes, "AVIX") + 1);
+             bytes[Find(bytes, "movi", part) - 8] = 'M';
+         }},
+        {"a super index one entry short", parts(2),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t count = Find(bytes, "indx") + 8 + 4;
+             SetWord(bytes, count, WordAt(bytes, count) - 1);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+// A file with both indexes whose OpenDML index cannot be read is read by its old one: the key frames are
+// those that it marks.
+TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
+    AviBuilder avi({.sampleRate = 0, .index = Index::kOpenDml, .keyFrameEvery = 3});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    {
+        media::ByteWriter old;
+        old.U32(FourCc("idx1"));
+        old.U32(static_cast<uint32_t>(avi.chunks.size() * 16));
+        for (size_t i = 0; i < avi.chunks.size(); ++i) {
+            old.U32(avi.chunks[i].id);
+            old.U32(i % 3 == 0 ? 0x10 : 0);
+            old.U32(static_cast<uint32_t>(avi.chunks[i].header - avi.movi));
+            old.U32(WordAt(bytes, avi.chunks[i].header + 4));
+        }
+        const Bytes entries = old.Take();
+        bytes.insert(bytes.end(), entries.begin(), entries.end());
+        SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    }
+    bytes[Find(bytes, "indx") + 8 + 3] = 7;  // an index of no known type
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
+        EXPECT_EQ(index->samples[i].keyFrame, i % 3 == 0) << i;
     }
 }
 
