@@ -788,9 +788,12 @@ private:
         Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         if (head.size() < avi::kIndexHeaderSize) return false;
         // A super index's entries are of four words; one of its type or its word count may be damaged.
+        // A super index is known by its type, its four words an entry and its size, as most of them say.
         const bool nested =
-            mayNest && (header.type == avi::kIndexOfIndexes ||
-                        (header.wordsPerEntry == avi::kSuperEntrySize / 4 && header.type != avi::kIndexOfChunks));
+            mayNest && (header.type == avi::kIndexOfIndexes) + (header.wordsPerEntry == avi::kSuperEntrySize / 4) +
+                               (avi::kIndexHeaderSize + uint64_t{header.entryCount} * avi::kSuperEntrySize ==
+                                chunk.size) >=
+                           2;
         // A standard index is known by its type or by its code.
         if (!nested && header.type != avi::kIndexOfChunks && (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
@@ -976,6 +979,7 @@ struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
+    std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
 };
 
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
@@ -1006,12 +1010,64 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
     return places;
 }
 
+// An OpenDML entry that names a place inside a chunk of the map, where a header of its size stands, or one
+// at a chunk's place that ends it early, says that the chunk's size was damaged where both lead on: the
+// chunk ends there, and what it swallowed is walked again.
+void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& movies) {
+    std::vector<MovieChunk>& chunks = movies.chunks;
+    MovieWalker walker(source, codes, false);
+    std::vector<MovieChunk> found;
+    for (const AviSample& entry : movies.entries) {
+        if (entry.position < kChunkHeaderSize || entry.size == 0 || entry.position >= source.Size()) continue;
+        const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
+        if (after == chunks.begin()) continue;
+        MovieChunk& chunk = *(after - 1);
+        const uint64_t header = entry.position - kChunkHeaderSize, end = PaddedEnd(chunk.position, chunk.size);
+        const auto list = std::ranges::find_if(movies.lists, [&](const ChunkPlace& each) {
+            return chunk.position >= each.position && chunk.position < each.position + each.size;
+        });
+        if (list == movies.lists.end() || entry.position + entry.size > end) continue;
+        const uint64_t listEnd = list->position + list->size;
+        const auto leadsOn = [&](uint64_t at) {
+            return walker.LeadsOn(entry.position, at, listEnd, MovieWalker::Follower::kCodeOrRoom);
+        };
+        const bool ends = leadsOn(PaddedEnd(entry.position, entry.size)) || leadsOn(entry.position + entry.size);
+        if (!ends) continue;
+        uint64_t from = 0;
+        if (chunk.position == entry.position) {
+            if (entry.size >= chunk.size) continue;
+            chunk.size = entry.size;
+            from = PaddedEnd(entry.position, entry.size);
+        } else {
+            if (header < chunk.position + 1) continue;
+            const auto own = walker.Reader().HeaderAt(header);
+            if (!own || own->size != entry.size || codes.StreamOf(own->id) < 0) continue;
+            chunk.size = static_cast<uint32_t>(header - chunk.position);
+            chunk.damaged = true;
+            from = header;
+        }
+        if (from < end) MovieWalker(source, codes, false).Walk(from, end, false, found);
+    }
+    if (found.empty()) return;
+    chunks.insert(chunks.end(), found.begin(), found.end());
+    std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
+    const auto same = std::ranges::unique(chunks, {}, &MovieChunk::position);
+    chunks.erase(same.begin(), same.end());
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes).Read(super);
+        if (index && !index->fieldIndex)
+            movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
+    }
+    std::ranges::sort(movies.entries, {}, &AviSample::position);
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker(source, codes, false)
             .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
     }
+    CutAtEntries(source, codes, movies);
     return movies;
 }
 
@@ -1225,7 +1281,8 @@ private:
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
             return chunk.size;
-        return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
+        return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
+                                                                                          : chunk.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -1242,11 +1299,12 @@ private:
     }
 
     // Whether an entry's size ends its chunk where the list, the next entry's chunk or another chunk begins.
-    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    // Where the chunk's own header is damaged, the entry's size may lead on to another damaged header.
+    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                      MovieWalker::Follower follower = MovieWalker::Follower::kAnyChunk) {
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
-            if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kAnyChunk))
+            if (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(entry.position, end, listEnd, follower))
                 return true;
         }
         return false;
