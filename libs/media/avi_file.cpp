@@ -851,7 +851,10 @@ private:
             }
             return found;
         };
-        const int own = matches(header.base);
+        // A base at the start of a list is hardly damaged: its entries are.
+        const bool atList = std::ranges::any_of(
+            lists_, [&](const ChunkPlace& list) { return list.position == header.base + 4; });
+        const int own = atList ? 1 : matches(header.base);
         if (own > 0) return header.base;
         // Writers put a standard index in the list whose chunks it names: that list first.
         std::vector<uint64_t> bases;
@@ -937,7 +940,9 @@ void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map,
             const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
                 return first >= list.position - 4 && first <= list.position + list.size;
             });
-            if (known) continue;
+            // A base that damage moved names no list: one stands there only where its type does.
+            const Bytes type = source.ReadUpTo(base, 4);
+            if (known || type.size() < 4 || !NearlyCode(ByteReader(type).U32(), avi::kMovieList)) continue;
             std::vector<MovieChunk> ignored;
             const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
             if (end <= first) continue;
