@@ -259,6 +259,7 @@ public:
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
                 }
@@ -299,6 +300,8 @@ public:
                     next = end;
                 }
             }
+            if (standard_ && StandardIndexSize(header->id, body) != 0)
+                standard_->push_back({.id = header->id, .position = body, .size = size});
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             position = *next;
         }
@@ -330,6 +333,8 @@ public:
     }
 
     HeaderReader& Reader() { return reader_; }
+    // Where the standard indexes that the walk passes are put, in file order.
+    void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
 
 private:
     static constexpr int kChain = 3;
@@ -590,6 +595,7 @@ private:
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
+    std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     // The last search that found nothing, and behind the last byte in it that is not zero.
@@ -756,9 +762,10 @@ class OdmlIndexReader {
 public:
     // `lists` are the "movi" lists of the file, and `indexes` the places of its standard indexes, header and
     // all, each in file order.
+    // `walked` are the standard indexes that the walk of the lists passed.
     OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
-                    std::span<const std::pair<uint64_t, uint64_t>> indexes)
-        : source_(source), lists_(lists), indexes_(indexes), budget_(source.Size()) {}
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes, std::span<const ChunkPlace> walked)
+        : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
@@ -829,7 +836,7 @@ private:
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        if (nested) return ReadIndexes(entries);
+        if (nested) return ReadIndexes(entries, header.id);
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
     }
@@ -876,18 +883,53 @@ private:
 
     // A standard index that cannot be read costs only the chunks that it names: the map of the "movi" lists
     // stands in for them.
-    bool ReadIndexes(ByteReader entries) {
+    // An entry whose place names no standard index that can be read stands for the next one of the stream
+    // that the walk passed and no entry names; those of the stream after the last entry's are read too, for
+    // a super index whose count is short.
+    bool ReadIndexes(ByteReader entries, uint32_t id) {
         if (entries.AtEnd()) return false;
+        struct Named {
+            uint64_t position;
+            uint32_t size;
+        };
+        std::vector<Named> named;
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             const uint32_t size = entries.U32();
             entries.Skip(4);  // duration
-            const auto chunk =
-                position < source_.Size()
-                    ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
-                    : std::nullopt;
-            if (!chunk || !ReadIndex(*chunk, false, size)) gaps_.push_back(index_.samples.size());
+            named.push_back({position, size});
         }
+        const auto ofStream = [&](const ChunkPlace& walked) {
+            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+                       return each.position == walked.position - kChunkHeaderSize;
+                   });
+        };
+        uint64_t last = 0;  // behind the header of the standard index read last
+        std::vector<bool> used(walked_.size());
+        const auto stand = [&](uint64_t after, uint32_t size) {
+            for (size_t k = 0; k < walked_.size(); ++k) {
+                if (used[k] || walked_[k].position <= after || !ofStream(walked_[k])) continue;
+                used[k] = true;
+                if (ReadIndex(walked_[k], false, size)) return walked_[k].position;
+                return uint64_t{0};
+            }
+            return uint64_t{0};
+        };
+        for (const Named& entry : named) {
+            const auto chunk =
+                entry.position < source_.Size()
+                    ? ChunkWalker(source_, {.position = entry.position, .size = source_.Size() - entry.position})
+                          .Next()
+                    : std::nullopt;
+            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+                last = chunk->position;
+            } else if (const uint64_t instead = stand(last, entry.size)) {
+                last = instead;
+            } else {
+                gaps_.push_back(index_.samples.size());
+            }
+        }
+        while (const uint64_t more = stand(last, 0)) last = more;
         return true;
     }
 
@@ -908,6 +950,7 @@ private:
     const ByteSource& source_;
     std::span<const ChunkPlace> lists_;
     std::span<const std::pair<uint64_t, uint64_t>> indexes_;
+    std::span<const ChunkPlace> walked_;
     uint64_t budget_;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
@@ -985,6 +1028,7 @@ struct MovieMap {
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
     std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
+    std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
 
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
@@ -1062,16 +1106,17 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    for (const ChunkPlace& list : movies.lists) {
+        MovieWalker walker(source, codes, false);
+        walker.KeepStandardIndexes(movies.standard);
+        walker.Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+    }
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
-        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes).Read(super);
+        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
         if (index && !index->fieldIndex)
             movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
     }
     std::ranges::sort(movies.entries, {}, &AviSample::position);
-    for (const ChunkPlace& list : movies.lists) {
-        MovieWalker(source, codes, false)
-            .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
-    }
     CutAtEntries(source, codes, movies);
     return movies;
 }
@@ -1541,7 +1586,7 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
-        OdmlIndexReader reader(source, movies.lists, movies.indexes);
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
