@@ -243,6 +243,13 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
+                if (const uint64_t own = StandardIndexSize(header->id, body)) {
+                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
+                        position = *leads;
+                        continue;
+                    }
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     Lose(*header, body, header->size, chunks);
@@ -325,6 +332,10 @@ public:
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
+        // A standard index whose code is damaged, known by its fields.
+        if (const uint64_t own = StandardIndexSize(header->id, next + kChunkHeaderSize);
+            own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
+            return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
         return follower == Follower::kAnyChunk && chain > 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
@@ -863,18 +874,18 @@ private:
             lists_, [&](const ChunkPlace& list) { return list.position == header.base + 4; });
         const int own = atList ? 1 : matches(header.base);
         if (own > 0) return header.base;
-        // Writers put a standard index in the list whose chunks it names: that list first.
-        std::vector<uint64_t> bases;
-        for (const ChunkPlace& list : lists_) {
-            if (list.position < 4) continue;
-            const bool home = at >= list.position && at < list.position + list.size;
-            bases.insert(home ? bases.begin() : bases.end(), list.position - 4);
-        }
+        const auto home = std::ranges::find_if(lists_, [&](const ChunkPlace& list) {
+            return list.position >= 4 && at >= list.position && at < list.position + list.size;
+        });
+        if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Writers put a standard index in the list whose chunks it names; failing that, the list where most
+        // of its entries name chunks.
         uint64_t best = header.base;
         int bestFound = own;
-        for (const uint64_t base : bases) {
-            if (const int found = matches(base); found > bestFound) {
-                best = base;
+        for (const ChunkPlace& list : lists_) {
+            if (list.position < 4) continue;
+            if (const int found = matches(list.position - 4); found > bestFound) {
+                best = list.position - 4;
                 bestFound = found;
             }
         }
