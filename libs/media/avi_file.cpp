@@ -143,10 +143,8 @@ public:
 
     // A standard index, a list, room or the old index, with at most one byte of its code damaged.
     static bool IsNearlyOtherCode(uint32_t id) {
-        if ((id & 0xFFFF) == ('i' | 'x' << 8)) return true;
-        // A standard index's "ix" and two digits.
-        if (((id & 0xFF) == 'i') + ((id >> 8 & 0xFF) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3)
-            return true;
+        const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
+        if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
         for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
             int same = 0;
             for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
@@ -272,6 +270,13 @@ public:
                 continue;
             }
             uint64_t size = header->size;
+            // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
+                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    position = *leads;
+                    continue;
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
             if (!next && header->id != kListId) {
                 // The size of a picture of an uncompressed stream is known.
@@ -382,6 +387,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
+    uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
+        if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        ByteReader fields(reader_.At(body, 8));
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        const uint32_t count = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
     // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
@@ -783,10 +800,20 @@ std::optional<std::vector<AviSample>> ReadOldIndex(const ByteSource& source, con
 
 class OdmlIndexReader {
 public:
-    explicit OdmlIndexReader(const ByteSource& source) : source_(source), budget_(source.Size()) {}
+    // `lists` are the "movi" lists of the file, and `indexes` the places of its standard indexes, header and
+    // all, each in file order.
+    OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes)
+        : source_(source), lists_(lists), indexes_(indexes), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
-        if (!ReadIndex(chunk, true)) return std::nullopt;
+        if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        // An entry whose chunk would lie inside an index names nothing.
+        for (AviSample& sample : index_.samples) {
+            const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
+            if (after != indexes_.begin() && sample.position < (after - 1)->second + kChunkHeaderSize)
+                sample.position = UINT64_MAX - UINT32_MAX;
+        }
         return std::move(index_);
     }
     // Where the samples of the standard indexes that could not be read belong: before these samples.
@@ -800,27 +827,91 @@ private:
         uint64_t base;
     };
 
-    bool ReadIndex(const ChunkPlace& chunk, bool mayNest) {
+    // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
+    bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
         const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
         ByteReader reader(head);
-        const Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
-        const bool nested = mayNest && header.type == avi::kIndexOfIndexes;
-        if (head.size() < avi::kIndexHeaderSize || (!nested && header.type != avi::kIndexOfChunks))
+        Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
+        if (head.size() < avi::kIndexHeaderSize) return false;
+        // A super index's entries are of four words; one of its type or its word count may be damaged.
+        const bool nested =
+            mayNest && (header.type == avi::kIndexOfIndexes ||
+                        (header.wordsPerEntry == avi::kSuperEntrySize / 4 && header.type != avi::kIndexOfChunks));
+        // A standard index is known by its type or by its code.
+        if (!nested && header.type != avi::kIndexOfChunks && (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
 
+        size_t entrySize = avi::kSuperEntrySize;
+        if (!nested) {
+            // An index of fields has three words an entry: its sub-type, its word count and its size tell.
+            const bool fieldWords = header.wordsPerEntry == 3 &&
+                                    (header.subType == avi::kIndexOfFields ||
+                                     avi::kIndexHeaderSize + uint64_t{header.entryCount} * 12 == chunk.size);
+            entrySize = fieldWords ? 12 : 8;
+            header.subType = fieldWords ? avi::kIndexOfFields : 0;
+        }
+        // The count of entries, as most of the header's count, its chunk's size and the super index's entry
+        // say.
+        const auto fromSize = [&](uint64_t size) -> uint64_t {
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0) return UINT64_MAX;
+            return (size - avi::kIndexHeaderSize) / entrySize;
+        };
+        const uint64_t ofChunk = chunk.truncated ? UINT64_MAX : fromSize(chunk.size);
+        const uint64_t ofEntry = statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
+        uint64_t count = header.entryCount;
+        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX) count = ofChunk;
+
         // All indexes together cannot be larger than the file, unless one is named over and over.
-        const size_t entrySize = nested                                  ? avi::kSuperEntrySize
-                                 : header.subType == avi::kIndexOfFields ? 12
-                                                                         : 8;
-        const uint64_t size = uint64_t{header.entryCount} * entrySize;
-        if (size > chunk.size - head.size() || size > budget_ ||
-            header.entryCount + uint64_t{index_.samples.size()} > kMaxSamples) {
+        const uint64_t size = count * entrySize;
+        const bool stated = count == ofChunk || count == ofEntry;
+        if ((!stated && size > chunk.size - head.size()) || size > budget_ ||
+            chunk.position + head.size() + size > source_.Size() ||
+            count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
         }
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        return nested ? ReadIndexes(entries) : ReadSamples(header, entries);
+        if (nested) return ReadIndexes(entries);
+        header.base = BaseOf(header, chunk.position, entries, entrySize);
+        return ReadSamples(header, entries);
+    }
+
+    // A standard index's base, where its entries name chunks of its size; where they name none there but
+    // would at the start of a "movi" list, its base was damaged.
+    uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
+        const auto matches = [&](uint64_t base) {
+            int found = 0;
+            constexpr size_t kProbes = 4;
+            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+                ByteReader entry(entries.subspan(i * entrySize, 8));
+                const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
+                if (base + offset < kChunkHeaderSize) continue;
+                const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
+                ByteReader chunk(head);
+                const uint32_t id = chunk.U32(), stated = chunk.U32();
+                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+            }
+            return found;
+        };
+        const int own = matches(header.base);
+        if (own > 0) return header.base;
+        // Writers put a standard index in the list whose chunks it names: that list first.
+        std::vector<uint64_t> bases;
+        for (const ChunkPlace& list : lists_) {
+            if (list.position < 4) continue;
+            const bool home = at >= list.position && at < list.position + list.size;
+            bases.insert(home ? bases.begin() : bases.end(), list.position - 4);
+        }
+        uint64_t best = header.base;
+        int bestFound = own;
+        for (const uint64_t base : bases) {
+            if (const int found = matches(base); found > bestFound) {
+                best = base;
+                bestFound = found;
+            }
+        }
+        return best;
     }
 
     // A standard index that cannot be read costs only the chunks that it names: the map of the "movi" lists
@@ -829,12 +920,13 @@ private:
         if (entries.AtEnd()) return false;
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
-            entries.Skip(8);  // size and duration
+            const uint32_t size = entries.U32();
+            entries.Skip(4);  // duration
             const auto chunk =
                 position < source_.Size()
                     ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
                     : std::nullopt;
-            if (!chunk || !ReadIndex(*chunk, false)) gaps_.push_back(index_.samples.size());
+            if (!chunk || !ReadIndex(*chunk, false, size)) gaps_.push_back(index_.samples.size());
         }
         return true;
     }
@@ -854,6 +946,8 @@ private:
     }
 
     const ByteSource& source_;
+    std::span<const ChunkPlace> lists_;
+    std::span<const std::pair<uint64_t, uint64_t>> indexes_;
     uint64_t budget_;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
@@ -927,6 +1021,7 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
 struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
+    std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
 };
 
 // A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
@@ -988,8 +1083,36 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
 }
 
+// The standard indexes that the super indexes name, each as far as its super index entry or its own size
+// says, in file order.
+std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source, const AviChunkMap& map) {
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(4);
+        const uint32_t count = header.U32();
+        if (!header.Ok()) continue;
+        const Bytes entries = source.ReadUpTo(
+            super.position + avi::kIndexHeaderSize,
+            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) * avi::kSuperEntrySize));
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            const uint32_t size = entry.U32();
+            entry.Skip(4);
+            if (!entry.Ok() || at >= source.Size()) continue;
+            const Bytes own = source.ReadUpTo(at + 4, 4);
+            const uint64_t stated = own.size() == 4 ? ByteReader(own).U32() + kChunkHeaderSize : 0;
+            // Of two sizes that disagree, the smaller: a damaged one swallows no chunk.
+            places.emplace_back(at, at + std::min<uint64_t>(size, stated));
+        }
+    }
+    std::ranges::sort(places);
+    return places;
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
-    MovieMap movies{MovieLists(source, map)};
+    MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
     std::vector<size_t> starts;
     for (const ChunkPlace& list : movies.lists) {
         starts.push_back(movies.chunks.size());
@@ -1205,6 +1328,11 @@ private:
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
             return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
         }
+        // An entry's size that swallows the next whole chunk of the map is damaged.
+        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
+        if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
+            movies_.chunks[k + 1].position < chunk.position + entry.size)
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
     }
 
@@ -1226,7 +1354,7 @@ private:
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
             if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCodeOrRoom))
+                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kAnyChunk))
                 return true;
         }
         return false;
@@ -1458,7 +1586,7 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
-        OdmlIndexReader reader(source);
+        OdmlIndexReader reader(source, movies.lists, movies.indexes);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "callback/include/color_space.h"
 #include "libs/media/jpeg.h"
@@ -145,18 +146,28 @@ AviBuilder ManyPictures(int count, AviBuilder::Index index) {
     return avi;
 }
 
+// `count` small pictures as "whole.avi", and as "damaged.avi" with the word at `place` of every other chunk,
+// from `first` on, changed by `change`.
+void WriteWholeAndDamaged(int count, AviBuilder::Index index, size_t first,
+                          const std::function<size_t(const AviBuilder::Placed&)>& place,
+                          const std::function<uint32_t(uint32_t)>& change) {
+    AviBuilder avi = ManyPictures(count, index);
+    Bytes bytes = avi.Build();
+    WriteBytes("whole.avi", bytes);
+    for (size_t i = first; i < avi.chunks.size(); i += 2) {
+        const size_t at = place(avi.chunks[i]);
+        SetWord(bytes, at, change(WordAt(bytes, at)));
+    }
+    WriteBytes("damaged.avi", bytes);
+}
+
 // Damaged entries cost what whole ones cost: each is held against the chunks that are there, never searched
 // for again.
 TEST(AviBench, OpensAFileWhoseIndexIsHalfDamaged) {
     constexpr int kEntries = 400'000;
-    AviBuilder avi = ManyPictures(kEntries, AviBuilder::Index::kOld);
-    Bytes bytes = avi.Build();
-    WriteBytes("whole.avi", bytes);
-    for (size_t i = 0; i < avi.chunks.size(); i += 2) {
-        const size_t offset = avi.chunks[i].entry + 8;
-        SetWord(bytes, offset, WordAt(bytes, offset) + 1);
-    }
-    WriteBytes("damaged.avi", bytes);
+    WriteWholeAndDamaged(
+        kEntries, AviBuilder::Index::kOld, 0, [](const AviBuilder::Placed& chunk) { return chunk.entry + 8; },
+        [](uint32_t offset) { return offset + 1; });
     Report("opening an AVI of 400,000 index entries, every other offset damaged, against undamaged",
            OpeningMs("damaged.avi", kEntries), OpeningMs("whole.avi", kEntries), 2.0);
 }
@@ -216,15 +227,11 @@ double LibraryOpeningMs(const std::string& name, uint32_t frameCount) {
 // A damaged size is searched past once, to the next chunk: it costs what the chunk costs whole.
 TEST(AviBench, OpensAFileWithoutAnIndexWhoseEveryOtherSizeIsDamaged) {
     constexpr int kChunks = 400'000;
-    AviBuilder avi = ManyPictures(kChunks, AviBuilder::Index::kNone);
-    Bytes bytes = avi.Build();
-    WriteBytes("whole.avi", bytes);
-    for (size_t i = 1; i < avi.chunks.size(); i += 2) {
-        const size_t size = avi.chunks[i].header + 4;
-        // Large, and leading nowhere: the next chunk is searched for.
-        SetWord(bytes, size, WordAt(bytes, size) ^ 0x1'0005);
-    }
-    WriteBytes("damaged.avi", bytes);
+    // Large, and leading nowhere: the next chunk is searched for.
+    WriteWholeAndDamaged(
+        kChunks, AviBuilder::Index::kNone, 1,
+        [](const AviBuilder::Placed& chunk) { return chunk.header + 4; },
+        [](uint32_t size) { return size ^ 0x1'0005; });
     Report("opening an AVI of 400,000 chunks without an index, every other size damaged, through rawavi",
            OpeningMs("damaged.avi", kChunks), OpeningMs("whole.avi", kChunks), 3.0);
     Report("the same through the AVI library", LibraryOpeningMs("damaged.avi", kChunks),

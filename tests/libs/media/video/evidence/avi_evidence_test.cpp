@@ -198,7 +198,7 @@ struct Known {
             return text.str();
         }
         const AviBuilder::Structure& span = SpanOf(offset);
-        if (span.length == 0) return "a pad byte or a stream header";
+        if (span.length == 0) return "bytes of no chunk (a pad byte, reserved room or a stream header)";
         if (span.chunk >= 0) {
             const AviBuilder::Placed& chunk = avi.chunks[static_cast<size_t>(span.chunk)];
             text << (span.position == chunk.header ? "the header" : "an index entry") << " of chunk "
