@@ -1143,7 +1143,8 @@ public:
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
-          agrees_(codes.StreamCount()) {}
+          agrees_(codes.StreamCount()),
+          exceeds_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -1212,6 +1213,10 @@ private:
         bool Below(const StreamShape& shape) const {
             return entries < shape.length && (shape.block == 0 || bytes / shape.block < shape.length);
         }
+        bool Above(const StreamShape& shape) const {
+            return shape.length != 0 && entries > shape.length &&
+                   (shape.block == 0 || bytes / shape.block > shape.length);
+        }
     };
 
     // Which streams' entries, as they name them, are as many as their headers count.
@@ -1222,10 +1227,13 @@ private:
             const int named = namedBy(entry);
             if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
         }
-        for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
+            exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+        }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+    bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -1268,6 +1276,12 @@ private:
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // Where the index names more samples than the stream's header counts, a whole chunk that agrees
+            // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
+            // the codes say.
+            if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
+                !codes_.Fits(named, chunk.size))
+                return none;
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
@@ -1528,6 +1542,7 @@ private:
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
     size_t cursor_ = 0;
 };
 
@@ -1623,8 +1638,13 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
         if (header->type == avi::kVideoStream) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
-            if (bitmap && bitmap->compression == 0 && bitmap->bitCount >= 8 && bitmap->width > 0 &&
-                bitmap->width < 1 << 16 && bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
+            // RGB, and the packed YUV layouts that are stored as they are.
+            const bool asStored =
+                bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||
+                                                         bitmap->compression == FourCc("UYVY")) &&
+                                                        bitmap->bitCount == 16));
+            if (asStored && bitmap->bitCount >= 8 && bitmap->width > 0 && bitmap->width < 1 << 16 &&
+                bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
                 const uint64_t row =
                     (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 31) / 32 * 4;
                 const uint64_t rows = static_cast<uint64_t>(std::abs(bitmap->height));

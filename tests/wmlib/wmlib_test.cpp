@@ -236,8 +236,9 @@ TEST(AviReader, DropsAFrameWhoseChunkHoldsLessThanTheFormatStates) {
         {"bgr24", kShortChunk, 48, 24, {0, 0, 2}},
         {"yuyv422", kTaller, 96, 16, {kNone, kNone, kNone}},
         {"uyvy422", kShortChunk, 48, 16, {0, 0, 2}},
-        // Both the chunk and its entry name the picture stream.
-        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 1, 2}},
+        // Both the chunk and its entry name the picture stream, but no picture of the format has its size:
+        // it is no frame.
+        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 2}},
     };
     for (const auto& c : cases) {
         const char* const damages[] = {"taller", "deeper", "short chunk", "sound chunk as a picture"};
