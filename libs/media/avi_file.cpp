@@ -67,6 +67,20 @@ public:
                 KindOfLetters(id) == shapes_[static_cast<size_t>(stream)].kind);
     }
 
+    // A code with at most one byte changed from one that a writer of a declared stream writes.
+    bool IsNearlyWrittenCode(uint32_t id) const {
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits = static_cast<uint32_t>('0' + stream / 10) |
+                                    static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (KindOfLetters(code) == shapes_[stream].kind && NearlyCode(id, code)) return true;
+            }
+        }
+        return false;
+    }
+
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
     size_t StreamCount() const { return shapes_.size(); }
 
@@ -129,13 +143,24 @@ public:
 
     // A standard index, a list, room or the old index, with at most one byte of its code damaged.
     static bool IsNearlyOtherCode(uint32_t id) {
-        if ((id & 0xFFFF) == ('i' | 'x' << 8)) return true;
+        const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
+        if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
         for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
             int same = 0;
             for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
             if (same >= 3) return true;
         }
         return false;
+    }
+
+    static StreamShape::Kind KindOfLetters(uint32_t id) {
+        switch (id >> 16) {
+            case 'd' | 'b' << 8:
+            case 'd' | 'c' << 8:
+            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
+            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
+            default: return StreamShape::Kind::kOther;
+        }
     }
 
 private:
@@ -149,16 +174,6 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                c == '_';
     }
-    static StreamShape::Kind KindOfLetters(uint32_t id) {
-        switch (id >> 16) {
-            case 'd' | 'b' << 8:
-            case 'd' | 'c' << 8:
-            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
-            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
-            default: return StreamShape::Kind::kOther;
-        }
-    }
-
     std::vector<StreamShape> shapes_;
 };
 
@@ -255,6 +270,13 @@ public:
                 continue;
             }
             uint64_t size = header->size;
+            // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
+                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    position = *leads;
+                    continue;
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
             if (!next && header->id != kListId) {
                 // The size of a picture of an uncompressed stream is known.
@@ -278,8 +300,26 @@ public:
                 }
                 if (next) {
                     size = *next - body;  // the chunks of a "rec " list stand on their own
+                } else if (body + size <= end && header->id == kListId) {
+                    size = end - body;  // nothing whole follows it: the list reaches the end
+                    next = end;
                 } else if (body + size <= end) {
-                    next = end;  // nothing whole follows it
+                    // Nothing whole follows a size that stops short. Where a damaged code of a stream
+                    // stands behind it, the chunk is whole and that one is lost; else the chunk reaches the
+                    // end of the list, or of its bytes where room follows.
+                    const uint64_t after = PaddedEnd(body, size);
+                    const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (behind && codes_.IsNearlyWrittenCode(behind->id) && codes_.StreamOf(header->id) >= 0 &&
+                        codes_.Fits(codes_.StreamOf(header->id), size)) {
+                        Record(*header, body, size, end, false, chunks, depth);
+                        const uint64_t data = depth > 0 ? end : NonZeroEnd(after + kChunkHeaderSize, end);
+                        LoseSpan(after, std::min(end, WholeFrames(*behind, after + kChunkHeaderSize, data)),
+                                 chunks);
+                        return end;
+                    }
+                    const uint64_t data = depth > 0 ? end : NonZeroEnd(body + size, end);
+                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    return end;
                 } else if (cutOff) {
                     return end;  // the end of the file cut it off
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
@@ -325,14 +365,14 @@ public:
 
 private:
     static constexpr int kChain = 3;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 64 << 10;
 
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
-    // size may end inside a black picture.
+    // size may end inside a black picture or inside silence that ends the list.
     bool ZerosFollow(uint64_t body, uint64_t next, uint64_t end) {
-        if (ZerosEnd(next, end) >= end) return true;
         if (body >= next) return true;
         return !FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t inner = at + kChunkHeaderSize;
@@ -347,6 +387,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
+    uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
+        if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        ByteReader fields(reader_.At(body, 8));
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        const uint32_t count = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
     // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
@@ -389,7 +441,9 @@ private:
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
         if (stream < 0 && size % 2 == 0 && size > 0)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
-        if (stream >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
+        // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
+        if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
+            chunks.size() < kMaxSamples)
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
     }
 
@@ -465,14 +519,11 @@ private:
     uint64_t ZerosEnd(uint64_t from, uint64_t end) {
         if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
         const uint64_t start = from;
-        constexpr size_t kBlock = 64 << 10;
-        while (from < end) {
+        for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
             const Bytes bytes =
-                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(kBlock, end - from)));
+                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)));
             if (bytes.empty()) return end;
-            size_t i = 0;
-            while (i + 8 <= bytes.size() && LoadWord(bytes.data() + i) == 0) i += 8;
-            while (i < bytes.size() && bytes[i] == 0) ++i;
+            const size_t i = SkipZeros(bytes, 0);
             from += i;
             if (i < bytes.size()) break;
         }
@@ -488,20 +539,33 @@ private:
     uint64_t NonZeroEnd(uint64_t from, uint64_t end) {
         if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
         uint64_t data = from;
-        constexpr size_t kBlock = 64 << 10;
-        for (uint64_t block = from; block < end; block += kBlock) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock, end - block)));
-            if (const uint64_t last = LastData(bytes)) data = block + last;
-            if (bytes.size() < kBlock) break;
+        for (uint64_t at = from, block = kFirstBlock; at < end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
+            const Bytes bytes =
+                reader_.Source().ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)));
+            if (const uint64_t last = LastData(bytes)) data = at + last;
+            if (bytes.size() < block) break;
         }
         return data;
     }
+    // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
+    static size_t SkipZeros(ByteSpan bytes, size_t i) {
+        const uint8_t* const p = bytes.data();
+        for (; i + 32 <= bytes.size(); i += 32) {
+            if ((LoadWord(p + i) | LoadWord(p + i + 8) | LoadWord(p + i + 16) | LoadWord(p + i + 24)) != 0)
+                break;
+        }
+        while (i < bytes.size() && p[i] == 0) ++i;
+        return i;
+    }
     // Behind the last byte that is not zero, or 0.
     static size_t LastData(ByteSpan bytes) {
+        const uint8_t* const p = bytes.data();
         size_t i = bytes.size();
-        while (i >= 8 && LoadWord(bytes.data() + i - 8) == 0) i -= 8;
-        while (i > 0 && bytes[i - 1] == 0) --i;
+        while (i >= 32 && (LoadWord(p + i - 8) | LoadWord(p + i - 16) | LoadWord(p + i - 24) |
+                           LoadWord(p + i - 32)) == 0)
+            i -= 32;
+        while (i > 0 && p[i - 1] == 0) --i;
         return i;
     }
     static uint64_t LoadWord(const uint8_t* bytes) {
@@ -521,18 +585,20 @@ private:
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
-    // zero byte, so runs of zeros are passed a word at a time.
+    // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
+    // the blocks read grow as they go.
     template <typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
-        constexpr size_t kBlock = 64 << 10;
         uint64_t data = from;
-        for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
+        size_t block = kFirstBlock;
+        for (uint64_t at = from; at + kChunkHeaderSize <= end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
             const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
-            if (const size_t last = LastData(bytes)) data = std::max(data, block + last);
-            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size();) {
+                at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)));
+            if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
+            for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (bytes[i + 3] == 0) {
-                    i += 4;
+                    i = SkipZeros(bytes, i + 3);
                 } else if (bytes[i + 2] == 0) {
                     i += 3;
                 } else if (bytes[i + 1] == 0) {
@@ -542,11 +608,11 @@ private:
                 } else {
                     ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                     const HeaderReader::Header header{head.U32(), head.U32()};
-                    if (fits(block + i, header)) return block + i;
+                    if (fits(at + i, header)) return at + i;
                     ++i;
                 }
             }
-            if (bytes.size() < kBlock + kChunkHeaderSize) break;
+            if (bytes.size() < block + kChunkHeaderSize) break;
         }
         searched_ = {from, end, data};
         return std::nullopt;
@@ -734,10 +800,20 @@ std::optional<std::vector<AviSample>> ReadOldIndex(const ByteSource& source, con
 
 class OdmlIndexReader {
 public:
-    explicit OdmlIndexReader(const ByteSource& source) : source_(source), budget_(source.Size()) {}
+    // `lists` are the "movi" lists of the file, and `indexes` the places of its standard indexes, header and
+    // all, each in file order.
+    OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes)
+        : source_(source), lists_(lists), indexes_(indexes), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
-        if (!ReadIndex(chunk, true)) return std::nullopt;
+        if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        // An entry whose chunk would lie inside an index names nothing.
+        for (AviSample& sample : index_.samples) {
+            const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
+            if (after != indexes_.begin() && sample.position < (after - 1)->second + kChunkHeaderSize)
+                sample.position = UINT64_MAX - UINT32_MAX;
+        }
         return std::move(index_);
     }
     // Where the samples of the standard indexes that could not be read belong: before these samples.
@@ -751,27 +827,91 @@ private:
         uint64_t base;
     };
 
-    bool ReadIndex(const ChunkPlace& chunk, bool mayNest) {
+    // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
+    bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
         const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
         ByteReader reader(head);
-        const Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
-        const bool nested = mayNest && header.type == avi::kIndexOfIndexes;
-        if (head.size() < avi::kIndexHeaderSize || (!nested && header.type != avi::kIndexOfChunks))
+        Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
+        if (head.size() < avi::kIndexHeaderSize) return false;
+        // A super index's entries are of four words; one of its type or its word count may be damaged.
+        const bool nested =
+            mayNest && (header.type == avi::kIndexOfIndexes ||
+                        (header.wordsPerEntry == avi::kSuperEntrySize / 4 && header.type != avi::kIndexOfChunks));
+        // A standard index is known by its type or by its code.
+        if (!nested && header.type != avi::kIndexOfChunks && (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
 
+        size_t entrySize = avi::kSuperEntrySize;
+        if (!nested) {
+            // An index of fields has three words an entry: its sub-type, its word count and its size tell.
+            const bool fieldWords = header.wordsPerEntry == 3 &&
+                                    (header.subType == avi::kIndexOfFields ||
+                                     avi::kIndexHeaderSize + uint64_t{header.entryCount} * 12 == chunk.size);
+            entrySize = fieldWords ? 12 : 8;
+            header.subType = fieldWords ? avi::kIndexOfFields : 0;
+        }
+        // The count of entries, as most of the header's count, its chunk's size and the super index's entry
+        // say.
+        const auto fromSize = [&](uint64_t size) -> uint64_t {
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0) return UINT64_MAX;
+            return (size - avi::kIndexHeaderSize) / entrySize;
+        };
+        const uint64_t ofChunk = chunk.truncated ? UINT64_MAX : fromSize(chunk.size);
+        const uint64_t ofEntry = statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
+        uint64_t count = header.entryCount;
+        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX) count = ofChunk;
+
         // All indexes together cannot be larger than the file, unless one is named over and over.
-        const size_t entrySize = nested                                  ? avi::kSuperEntrySize
-                                 : header.subType == avi::kIndexOfFields ? 12
-                                                                         : 8;
-        const uint64_t size = uint64_t{header.entryCount} * entrySize;
-        if (size > chunk.size - head.size() || size > budget_ ||
-            header.entryCount + uint64_t{index_.samples.size()} > kMaxSamples) {
+        const uint64_t size = count * entrySize;
+        const bool stated = count == ofChunk || count == ofEntry;
+        if ((!stated && size > chunk.size - head.size()) || size > budget_ ||
+            chunk.position + head.size() + size > source_.Size() ||
+            count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
         }
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        return nested ? ReadIndexes(entries) : ReadSamples(header, entries);
+        if (nested) return ReadIndexes(entries);
+        header.base = BaseOf(header, chunk.position, entries, entrySize);
+        return ReadSamples(header, entries);
+    }
+
+    // A standard index's base, where its entries name chunks of its size; where they name none there but
+    // would at the start of a "movi" list, its base was damaged.
+    uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
+        const auto matches = [&](uint64_t base) {
+            int found = 0;
+            constexpr size_t kProbes = 4;
+            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+                ByteReader entry(entries.subspan(i * entrySize, 8));
+                const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
+                if (base + offset < kChunkHeaderSize) continue;
+                const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
+                ByteReader chunk(head);
+                const uint32_t id = chunk.U32(), stated = chunk.U32();
+                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+            }
+            return found;
+        };
+        const int own = matches(header.base);
+        if (own > 0) return header.base;
+        // Writers put a standard index in the list whose chunks it names: that list first.
+        std::vector<uint64_t> bases;
+        for (const ChunkPlace& list : lists_) {
+            if (list.position < 4) continue;
+            const bool home = at >= list.position && at < list.position + list.size;
+            bases.insert(home ? bases.begin() : bases.end(), list.position - 4);
+        }
+        uint64_t best = header.base;
+        int bestFound = own;
+        for (const uint64_t base : bases) {
+            if (const int found = matches(base); found > bestFound) {
+                best = base;
+                bestFound = found;
+            }
+        }
+        return best;
     }
 
     // A standard index that cannot be read costs only the chunks that it names: the map of the "movi" lists
@@ -780,12 +920,13 @@ private:
         if (entries.AtEnd()) return false;
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
-            entries.Skip(8);  // size and duration
+            const uint32_t size = entries.U32();
+            entries.Skip(4);  // duration
             const auto chunk =
                 position < source_.Size()
                     ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
                     : std::nullopt;
-            if (!chunk || !ReadIndex(*chunk, false)) gaps_.push_back(index_.samples.size());
+            if (!chunk || !ReadIndex(*chunk, false, size)) gaps_.push_back(index_.samples.size());
         }
         return true;
     }
@@ -805,6 +946,8 @@ private:
     }
 
     const ByteSource& source_;
+    std::span<const ChunkPlace> lists_;
+    std::span<const std::pair<uint64_t, uint64_t>> indexes_;
     uint64_t budget_;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
@@ -878,14 +1021,105 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
 struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
+    std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
 };
 
+// A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
+// neighbours: that stream's chunks follow the one before and are followed by the one after more often than
+// the two neighbours follow each other. One whose letters name a kind goes to no stream of another; one of a
+// size that its stream's format cannot fit is lost in its place.
+// `starts` are where the chunks of each list begin: neighbours are of one list.
+void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> starts, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    if (count == 0) return;
+    std::vector<size_t> follows(count * count), total(count);
+    const MovieChunk* last = nullptr;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        ++total[static_cast<size_t>(chunk.stream)];
+        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
+        last = &chunk;
+    }
+    const auto pairs = [&](int a, int b) {
+        if (a < 0) return total[static_cast<size_t>(b)];
+        if (b < 0) return total[static_cast<size_t>(a)];
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (size_t i = 0, list = 0; i < chunks.size(); ++i) {
+        while (list < starts.size() && starts[list] <= i) ++list;
+        const size_t first = list > 0 ? starts[list - 1] : 0;
+        const size_t end = list < starts.size() ? starts[list] : chunks.size();
+        MovieChunk& chunk = chunks[i];
+        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        const int before = i > first ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < end ? chunks[i + 1].stream : -1;
+        const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
+        const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
+        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        int best = -1;
+        size_t bestVia = 0;
+        bool split = false;
+        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            const size_t via = std::min(pairs(before, stream), pairs(stream, after));
+            if (via > bestVia) {
+                best = stream;
+                bestVia = via;
+                split = false;
+            } else if (via == bestVia) {
+                split = true;
+            }
+        }
+        if (best < 0 || split || bestVia < 2 || bestVia <= direct) continue;
+        chunk.stream = best;
+        if (codes.Fits(best, chunk.size) && (codes.Shape(best).kind != StreamShape::Kind::kPictures ||
+                                             codes.Shape(best).pictureBytes == 0 ||
+                                             codes.Shape(best).IsPictureSize(chunk.size)))
+            continue;
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        if (!chunk.damaged) chunk.size += chunk.size % 2;
+        chunk.damaged = true;
+    }
+}
+
+// The standard indexes that the super indexes name, each as far as its super index entry or its own size
+// says, in file order.
+std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source, const AviChunkMap& map) {
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(4);
+        const uint32_t count = header.U32();
+        if (!header.Ok()) continue;
+        const Bytes entries = source.ReadUpTo(
+            super.position + avi::kIndexHeaderSize,
+            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) * avi::kSuperEntrySize));
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            const uint32_t size = entry.U32();
+            entry.Skip(4);
+            if (!entry.Ok() || at >= source.Size()) continue;
+            const Bytes own = source.ReadUpTo(at + 4, 4);
+            const uint64_t stated = own.size() == 4 ? ByteReader(own).U32() + kChunkHeaderSize : 0;
+            // Of two sizes that disagree, the smaller: a damaged one swallows no chunk.
+            places.emplace_back(at, at + std::min<uint64_t>(size, stated));
+        }
+    }
+    std::ranges::sort(places);
+    return places;
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
-    MovieMap movies{MovieLists(source, map)};
+    MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    std::vector<size_t> starts;
     for (const ChunkPlace& list : movies.lists) {
+        starts.push_back(movies.chunks.size());
         MovieWalker(source, codes, false)
             .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
     }
+    PlaceByInterleave(movies.chunks, starts, codes);
     return movies;
 }
 
@@ -1108,6 +1342,11 @@ private:
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
             return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
         }
+        // An entry's size that swallows the next whole chunk of the map is damaged.
+        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
+        if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
+            movies_.chunks[k + 1].position < chunk.position + entry.size)
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
     }
 
@@ -1129,7 +1368,7 @@ private:
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
             if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCodeOrRoom))
+                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kAnyChunk))
                 return true;
         }
         return false;
@@ -1362,7 +1601,7 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
-        OdmlIndexReader reader(source);
+        OdmlIndexReader reader(source, movies.lists, movies.indexes);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }

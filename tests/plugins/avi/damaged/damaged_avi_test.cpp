@@ -765,7 +765,14 @@ TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
         Interleaved({.sampleRate = 0, .index = Index::kOpenDml, .entriesPerIndex = 3, .fieldIndex = true});
     Bytes bytes = avi.Build();
     size_t second = Find(bytes, "ix00", Find(bytes, "ix00", avi.movi) + 1);
+    // Its type alone damaged, its code still says what it is.
     bytes[second + 8 + 3] = 7;
+    const auto whole = PictureIndex(bytes);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->samples.size(), 2u * kFrames);
+    for (size_t frame = 0; frame < kFrames && whole->samples.size() == 2u * kFrames; ++frame)
+        EXPECT_EQ(whole->samples[2 * frame].position, avi.chunks[frame].header + 8) << frame;
+    bytes[second] = 'j';
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     EXPECT_TRUE(index->fieldIndex);
