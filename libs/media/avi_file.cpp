@@ -67,6 +67,20 @@ public:
                 KindOfLetters(id) == shapes_[static_cast<size_t>(stream)].kind);
     }
 
+    // A code with at most one byte changed from one that a writer of a declared stream writes.
+    bool IsNearlyWrittenCode(uint32_t id) const {
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (KindOfLetters(code) == shapes_[stream].kind && NearlyCode(id, code)) return true;
+            }
+        }
+        return false;
+    }
+
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
     size_t StreamCount() const { return shapes_.size(); }
 
@@ -139,6 +153,16 @@ public:
         return false;
     }
 
+    static StreamShape::Kind KindOfLetters(uint32_t id) {
+        switch (id >> 16) {
+            case 'd' | 'b' << 8:
+            case 'd' | 'c' << 8:
+            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
+            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
+            default: return StreamShape::Kind::kOther;
+        }
+    }
+
 private:
     static int Digit(uint32_t id, int i) {
         const int c = static_cast<int>(id >> 8 * i & 0xFF);
@@ -150,16 +174,6 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                c == '_';
     }
-    static StreamShape::Kind KindOfLetters(uint32_t id) {
-        switch (id >> 16) {
-            case 'd' | 'b' << 8:
-            case 'd' | 'c' << 8:
-            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
-            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
-            default: return StreamShape::Kind::kOther;
-        }
-    }
-
     std::vector<StreamShape> shapes_;
 };
 
@@ -294,8 +308,27 @@ public:
                 }
                 if (next) {
                     size = *next - body;  // the chunks of a "rec " list stand on their own
+                } else if (body + size <= end && header->id == kListId) {
+                    size = end - body;  // nothing whole follows it: the list reaches the end
+                    next = end;
                 } else if (body + size <= end) {
-                    next = end;  // nothing whole follows it
+                    // Nothing whole follows a size that stops short. Where a damaged code of a stream
+                    // stands behind it, the chunk is whole and that one is lost; else the chunk reaches the
+                    // end of the list, or of its bytes where room follows.
+                    const uint64_t after = PaddedEnd(body, size);
+                    const auto behind =
+                        after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (behind && codes_.IsNearlyWrittenCode(behind->id) &&
+                        codes_.StreamOf(header->id) >= 0 && codes_.Fits(codes_.StreamOf(header->id), size)) {
+                        Record(*header, body, size, end, false, chunks, depth);
+                        const uint64_t data = depth > 0 ? end : NonZeroEnd(after + kChunkHeaderSize, end);
+                        LoseSpan(after, std::min(end, WholeFrames(*behind, after + kChunkHeaderSize, data)),
+                                 chunks);
+                        return end;
+                    }
+                    const uint64_t data = depth > 0 ? end : NonZeroEnd(body + size, end);
+                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    return end;
                 } else if (cutOff) {
                     return end;  // the end of the file cut it off
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
@@ -349,14 +382,14 @@ public:
 
 private:
     static constexpr int kChain = 3;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 64 << 10;
 
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
-    // size may end inside a black picture.
+    // size may end inside a black picture or inside silence that ends the list.
     bool ZerosFollow(uint64_t body, uint64_t next, uint64_t end) {
-        if (ZerosEnd(next, end) >= end) return true;
         if (body >= next) return true;
         return !FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t inner = at + kChunkHeaderSize;
@@ -425,7 +458,9 @@ private:
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
         if (stream < 0 && size % 2 == 0 && size > 0)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
-        if (stream >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
+        // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
+        if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
+            chunks.size() < kMaxSamples)
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
     }
 
@@ -501,14 +536,11 @@ private:
     uint64_t ZerosEnd(uint64_t from, uint64_t end) {
         if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
         const uint64_t start = from;
-        constexpr size_t kBlock = 64 << 10;
-        while (from < end) {
+        for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
             const Bytes bytes =
-                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(kBlock, end - from)));
+                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)));
             if (bytes.empty()) return end;
-            size_t i = 0;
-            while (i + 8 <= bytes.size() && LoadWord(bytes.data() + i) == 0) i += 8;
-            while (i < bytes.size() && bytes[i] == 0) ++i;
+            const size_t i = SkipZeros(bytes, 0);
             from += i;
             if (i < bytes.size()) break;
         }
@@ -524,20 +556,33 @@ private:
     uint64_t NonZeroEnd(uint64_t from, uint64_t end) {
         if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
         uint64_t data = from;
-        constexpr size_t kBlock = 64 << 10;
-        for (uint64_t block = from; block < end; block += kBlock) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock, end - block)));
-            if (const uint64_t last = LastData(bytes)) data = block + last;
-            if (bytes.size() < kBlock) break;
+        for (uint64_t at = from, block = kFirstBlock; at < end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
+            const Bytes bytes =
+                reader_.Source().ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)));
+            if (const uint64_t last = LastData(bytes)) data = at + last;
+            if (bytes.size() < block) break;
         }
         return data;
     }
+    // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
+    static size_t SkipZeros(ByteSpan bytes, size_t i) {
+        const uint8_t* const p = bytes.data();
+        for (; i + 32 <= bytes.size(); i += 32) {
+            if ((LoadWord(p + i) | LoadWord(p + i + 8) | LoadWord(p + i + 16) | LoadWord(p + i + 24)) != 0)
+                break;
+        }
+        while (i < bytes.size() && p[i] == 0) ++i;
+        return i;
+    }
     // Behind the last byte that is not zero, or 0.
     static size_t LastData(ByteSpan bytes) {
+        const uint8_t* const p = bytes.data();
         size_t i = bytes.size();
-        while (i >= 8 && LoadWord(bytes.data() + i - 8) == 0) i -= 8;
-        while (i > 0 && bytes[i - 1] == 0) --i;
+        while (i >= 32 && (LoadWord(p + i - 8) | LoadWord(p + i - 16) | LoadWord(p + i - 24) |
+                           LoadWord(p + i - 32)) == 0)
+            i -= 32;
+        while (i > 0 && p[i - 1] == 0) --i;
         return i;
     }
     static uint64_t LoadWord(const uint8_t* bytes) {
@@ -557,18 +602,20 @@ private:
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
-    // zero byte, so runs of zeros are passed a word at a time.
+    // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
+    // the blocks read grow as they go.
     template <typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
-        constexpr size_t kBlock = 64 << 10;
         uint64_t data = from;
-        for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
+        size_t block = kFirstBlock;
+        for (uint64_t at = from; at + kChunkHeaderSize <= end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
             const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
-            if (const size_t last = LastData(bytes)) data = std::max(data, block + last);
-            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size();) {
+                at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)));
+            if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
+            for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (bytes[i + 3] == 0) {
-                    i += 4;
+                    i = SkipZeros(bytes, i + 3);
                 } else if (bytes[i + 2] == 0) {
                     i += 3;
                 } else if (bytes[i + 1] == 0) {
@@ -578,11 +625,11 @@ private:
                 } else {
                     ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                     const HeaderReader::Header header{head.U32(), head.U32()};
-                    if (fits(block + i, header)) return block + i;
+                    if (fits(at + i, header)) return at + i;
                     ++i;
                 }
             }
-            if (bytes.size() < kBlock + kChunkHeaderSize) break;
+            if (bytes.size() < block + kChunkHeaderSize) break;
         }
         searched_ = {from, end, data};
         return std::nullopt;
@@ -808,12 +855,14 @@ private:
         // A super index's entries are of four words; one of its type or its word count may be damaged.
         // A super index is known by its type, its four words an entry and its size, as most of them say.
         const bool nested =
-            mayNest && (header.type == avi::kIndexOfIndexes) + (header.wordsPerEntry == avi::kSuperEntrySize / 4) +
+            mayNest && (header.type == avi::kIndexOfIndexes) +
+                               (header.wordsPerEntry == avi::kSuperEntrySize / 4) +
                                (avi::kIndexHeaderSize + uint64_t{header.entryCount} * avi::kSuperEntrySize ==
                                 chunk.size) >=
                            2;
         // A standard index is known by its type or by its code.
-        if (!nested && header.type != avi::kIndexOfChunks && (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
+        if (!nested && header.type != avi::kIndexOfChunks &&
+            (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
 
         size_t entrySize = avi::kSuperEntrySize;
@@ -828,13 +877,16 @@ private:
         // The count of entries, as most of the header's count, its chunk's size and the super index's entry
         // say.
         const auto fromSize = [&](uint64_t size) -> uint64_t {
-            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0) return UINT64_MAX;
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0)
+                return UINT64_MAX;
             return (size - avi::kIndexHeaderSize) / entrySize;
         };
         const uint64_t ofChunk = chunk.truncated ? UINT64_MAX : fromSize(chunk.size);
-        const uint64_t ofEntry = statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
+        const uint64_t ofEntry =
+            statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
         uint64_t count = header.entryCount;
-        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX) count = ofChunk;
+        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
+            count = ofChunk;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
@@ -1042,9 +1094,70 @@ struct MovieMap {
     std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
 
+// A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
+// neighbours: that stream's chunks follow the one before and are followed by the one after more often than
+// the two neighbours follow each other. One whose letters name a kind goes to no stream of another; one of a
+// size that its stream's format cannot fit is lost in its place.
+// `starts` are where the chunks of each list begin: neighbours are of one list.
+void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> starts,
+                       const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    if (count == 0) return;
+    std::vector<size_t> follows(count * count), total(count);
+    const MovieChunk* last = nullptr;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        ++total[static_cast<size_t>(chunk.stream)];
+        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
+        last = &chunk;
+    }
+    const auto pairs = [&](int a, int b) {
+        if (a < 0) return total[static_cast<size_t>(b)];
+        if (b < 0) return total[static_cast<size_t>(a)];
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (size_t i = 0, list = 0; i < chunks.size(); ++i) {
+        while (list < starts.size() && starts[list] <= i) ++list;
+        const size_t first = list > 0 ? starts[list - 1] : 0;
+        const size_t end = list < starts.size() ? starts[list] : chunks.size();
+        MovieChunk& chunk = chunks[i];
+        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        const int before = i > first ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < end ? chunks[i + 1].stream : -1;
+        const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
+        const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
+        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        int best = -1;
+        size_t bestVia = 0;
+        bool split = false;
+        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            const size_t via = std::min(pairs(before, stream), pairs(stream, after));
+            if (via > bestVia) {
+                best = stream;
+                bestVia = via;
+                split = false;
+            } else if (via == bestVia) {
+                split = true;
+            }
+        }
+        if (best < 0 || split || bestVia < 2 || bestVia <= direct) continue;
+        chunk.stream = best;
+        if (codes.Fits(best, chunk.size) &&
+            (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
+             codes.Shape(best).IsPictureSize(chunk.size)))
+            continue;
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        if (!chunk.damaged) chunk.size += chunk.size % 2;
+        chunk.damaged = true;
+    }
+}
+
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
 // says, in file order.
-std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source, const AviChunkMap& map) {
+std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
+                                                               const AviChunkMap& map) {
     std::vector<std::pair<uint64_t, uint64_t>> places;
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
@@ -1052,9 +1165,10 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
         header.Skip(4);
         const uint32_t count = header.U32();
         if (!header.Ok()) continue;
-        const Bytes entries = source.ReadUpTo(
-            super.position + avi::kIndexHeaderSize,
-            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) * avi::kSuperEntrySize));
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize,
+                            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) *
+                                                avi::kSuperEntrySize));
         for (ByteReader entry(entries); !entry.AtEnd();) {
             const uint64_t at = entry.U64();
             const uint32_t size = entry.U32();
@@ -1082,7 +1196,8 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
         if (after == chunks.begin()) continue;
         MovieChunk& chunk = *(after - 1);
-        const uint64_t header = entry.position - kChunkHeaderSize, end = PaddedEnd(chunk.position, chunk.size);
+        const uint64_t header = entry.position - kChunkHeaderSize,
+                       end = PaddedEnd(chunk.position, chunk.size);
         const auto list = std::ranges::find_if(movies.lists, [&](const ChunkPlace& each) {
             return chunk.position >= each.position && chunk.position < each.position + each.size;
         });
@@ -1091,7 +1206,8 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         const auto leadsOn = [&](uint64_t at) {
             return walker.LeadsOn(entry.position, at, listEnd, MovieWalker::Follower::kCodeOrRoom);
         };
-        const bool ends = leadsOn(PaddedEnd(entry.position, entry.size)) || leadsOn(entry.position + entry.size);
+        const bool ends =
+            leadsOn(PaddedEnd(entry.position, entry.size)) || leadsOn(entry.position + entry.size);
         if (!ends) continue;
         uint64_t from = 0;
         if (chunk.position == entry.position) {
@@ -1129,6 +1245,14 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     }
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
+    // Where the chunks of each list begin.
+    std::vector<size_t> starts;
+    for (const ChunkPlace& list : movies.lists) {
+        starts.push_back(static_cast<size_t>(
+            std::ranges::lower_bound(movies.chunks, list.position, {}, &MovieChunk::position) -
+            movies.chunks.begin()));
+    }
+    PlaceByInterleave(movies.chunks, starts, codes);
     return movies;
 }
 
@@ -1152,7 +1276,8 @@ public:
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
-          agrees_(codes.StreamCount()) {}
+          agrees_(codes.StreamCount()),
+          exceeds_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -1221,6 +1346,10 @@ private:
         bool Below(const StreamShape& shape) const {
             return entries < shape.length && (shape.block == 0 || bytes / shape.block < shape.length);
         }
+        bool Above(const StreamShape& shape) const {
+            return shape.length != 0 && entries > shape.length &&
+                   (shape.block == 0 || bytes / shape.block > shape.length);
+        }
     };
 
     // Which streams' entries, as they name them, are as many as their headers count.
@@ -1231,10 +1360,13 @@ private:
             const int named = namedBy(entry);
             if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
         }
-        for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
+            exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+        }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+    bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -1277,6 +1409,12 @@ private:
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // Where the index names more samples than the stream's header counts, a whole chunk that agrees
+            // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
+            // the codes say.
+            if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
+                !codes_.Fits(named, chunk.size))
+                return none;
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
@@ -1343,7 +1481,7 @@ private:
             movies_.chunks[k + 1].position < chunk.position + entry.size)
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
-                                                                                          : chunk.size;
+                                                                                           : chunk.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -1539,6 +1677,7 @@ private:
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
     size_t cursor_ = 0;
 };
 
@@ -1634,8 +1773,13 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
         if (header->type == avi::kVideoStream) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
-            if (bitmap && bitmap->compression == 0 && bitmap->bitCount >= 8 && bitmap->width > 0 &&
-                bitmap->width < 1 << 16 && bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
+            // RGB, and the packed YUV layouts that are stored as they are.
+            const bool asStored =
+                bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||
+                                                         bitmap->compression == FourCc("UYVY")) &&
+                                                        bitmap->bitCount == 16));
+            if (asStored && bitmap->bitCount >= 8 && bitmap->width > 0 && bitmap->width < 1 << 16 &&
+                bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
                 const uint64_t row =
                     (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 31) / 32 * 4;
                 const uint64_t rows = static_cast<uint64_t>(std::abs(bitmap->height));

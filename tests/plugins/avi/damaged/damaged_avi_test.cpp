@@ -285,6 +285,12 @@ TEST(DamagedAvi, AChunksStreamIsWhatMostOfItsEvidenceSays) {
         {"a sound chunk whose digits name the pictures", plain, at(SoundOf(4), 1, '0')},
         {"a sound chunk whose digits name the pictures, without an index", noIndex, at(SoundOf(4), 1, '0')},
         {"a sound chunk whose letters name a picture", plain, at(SoundOf(4), 2, 'd')},
+        // Its code and its entry's both "00dc": a size that no picture of the format has outvotes them.
+        {"a sound chunk and its entry relabelled as a picture", plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.chunks[SoundOf(4)].header, FourCc("00dc"));
+             SetWord(bytes, EntryAt(avi, SoundOf(4)), FourCc("00dc"));
+         }},
         {"an undeclared chunk whose digits name the sound", undeclared, at(10, 1, '1')},
         {"a picture's letters damaged into other letters", plain, at(Picture(4), 3, 'C')},
         {"a picture's letters damaged into other letters, without an index", noIndex, at(Picture(4), 3, 's')},
@@ -751,6 +757,7 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
         EXPECT_EQ(index->samples[i].keyFrame, i % 3 == 0) << i;
     }
+    ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
 
 // With two fields to an entry, nothing says where the second field of a chunk begins that only the movie

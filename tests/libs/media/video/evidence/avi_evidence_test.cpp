@@ -6,7 +6,9 @@
 // tells the two apart: such a seed is named, with the file that it made.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <numeric>
 #include <set>
@@ -596,7 +598,40 @@ std::set<std::string> Awaiting() {
     return classes;
 }
 
+// A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
+// reading gave each stream; AVI_EVIDENCE_ALL=1 prints every failing seed, not the first few of each class.
+std::optional<uint64_t> SeedShown() {
+    const char* const text = getenv("AVI_EVIDENCE_SEED");
+    return text ? std::optional(std::stoull(text)) : std::nullopt;
+}
+
+void Show(const Known& known, const std::vector<Change>& changes) {
+    const std::vector<Change> smallest = Smallest(known, changes);
+    Bytes bytes = known.bytes;
+    for (const Change& change : smallest) bytes[change.offset] = change.after;
+    std::cout << known.layout->name << ", smallest damage:" << Listed(known, smallest) << "\n";
+    for (size_t i = 0; i < known.avi.chunks.size(); ++i) {
+        const AviBuilder::Placed& chunk = known.avi.chunks[i];
+        std::cout << "chunk " << i << " " << CodeText(chunk.id) << " header " << chunk.header << " size "
+                  << chunk.size << "\n";
+    }
+    const media::MemorySource source(bytes);
+    media::AviChunkMap map;
+    std::optional<media::AviFile> file;
+    if (media::MapAviChunks(source, bytes.size(), map)) file = media::ReadAviFile(source, map);
+    if (!file) return;
+    const auto indexes = media::ReadAviIndexes(source, map, *file);
+    for (size_t s = 0; s < indexes.size(); ++s) {
+        std::cout << "stream " << s << ":";
+        for (const media::AviSample& sample : indexes[s] ? indexes[s]->samples : std::vector<media::AviSample>())
+            std::cout << " " << sample.position << "/" << sample.size << (sample.missing ? " missing" : "");
+        std::cout << "\n";
+    }
+}
+
 TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
+    const std::optional<uint64_t> shown = SeedShown();
+    const bool all = getenv("AVI_EVIDENCE_ALL") != nullptr;
     const std::set<std::string> awaiting = Awaiting();
     std::set<std::string> stillAwaited;
     std::vector<Known> files;
@@ -620,6 +655,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         const Known& known = files[seed % files.size()];
         Bytes bytes = known.bytes;
         const std::vector<Change> changes = Damage(known, bytes, seed);
+        if (shown && seed != *shown) continue;
+        if (shown) Show(known, changes);
         if (Judge(known, bytes, changes).empty()) continue;
         if (const auto other = StrictReading(known, bytes).Read(); other && *other != known.truth) {
             ++indistinguishable;
@@ -647,7 +684,7 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         if (byClass[className] == 0)
             std::cout << "not awaited: " << known.layout->name << " | "
                       << FieldOf(known, smallest.front().offset) << "\n";
-        if (++byClass[className] <= 2 && ++failed <= 200)
+        if ((++byClass[className] <= 2 && ++failed <= 200) || all)
             ADD_FAILURE() << "seed " << seed << " (" << known.layout->name
                           << "): " << Judge(known, fewer, smallest)
                           << "\n  smallest damage:" << Listed(known, smallest)
