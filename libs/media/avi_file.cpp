@@ -1297,7 +1297,14 @@ public:
         Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
-            const uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
+            // entry of any stream.
+            if (!anyStream) {
+                const auto after = std::ranges::upper_bound(movies_.entries, entries[i].position, {},
+                                                            &AviSample::position);
+                if (after != movies_.entries.end()) next = after->position;
+            }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
             if (verdict.nothing) continue;
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
@@ -1408,6 +1415,12 @@ private:
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
+            // A whole chunk that its code and its size give to another stream is not that of an entry of
+            // another size.
+            if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
+                codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
+                return lost;
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
@@ -1475,7 +1488,14 @@ private:
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
             return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
         }
-        // An entry's size that swallows the next whole chunk of the map is damaged.
+        // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
+        // damaged.
+        const uint64_t entryEnd = chunk.position + entry.size;
+        const auto index = std::ranges::upper_bound(movies_.standard, entryEnd, {}, &ChunkPlace::position);
+        if (entry.size > chunk.size && index != movies_.standard.begin() &&
+            entryEnd <= PaddedEnd((index - 1)->position, (index - 1)->size) &&
+            entryEnd > (index - 1)->position - kChunkHeaderSize)
+            return chunk.size;
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
