@@ -259,7 +259,8 @@ public:
             if (!codes_.IsCode(header->id)) {
                 if (const uint64_t own = StandardIndexSize(header->id, body)) {
                     if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
-                        if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
+                        if (standard_)
+                            standard_->push_back({.id = header->id, .position = body, .size = own});
                         position = *leads;
                         continue;
                     }
@@ -822,11 +823,37 @@ public:
     // all, each in file order.
     // `walked` are the standard indexes that the walk of the lists passed.
     OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
-                    std::span<const std::pair<uint64_t, uint64_t>> indexes, std::span<const ChunkPlace> walked)
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes,
+                    std::span<const ChunkPlace> walked)
         : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        return Finish();
+    }
+    // Without a super index that can be read: the standard indexes of the stream that the walk passed.
+    std::optional<AviStreamIndex> ReadWalked(int stream) {
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        bool any = false;
+        for (const ChunkPlace& walked : walked_)
+            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+        if (!any) return std::nullopt;
+        return Finish();
+    }
+    // Every standard index that the walk passed, each as it stands.
+    std::vector<AviSample> ReadEveryWalked() {
+        std::vector<AviSample> samples;
+        for (const ChunkPlace& walked : walked_) {
+            index_ = {};
+            if (ReadIndex(walked, false, 0) && !index_.fieldIndex)
+                samples.insert(samples.end(), index_.samples.begin(), index_.samples.end());
+        }
+        return samples;
+    }
+
+private:
+    std::optional<AviStreamIndex> Finish() {
         // An entry whose chunk would lie inside an index names nothing.
         for (AviSample& sample : index_.samples) {
             const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
@@ -835,6 +862,8 @@ public:
         }
         return std::move(index_);
     }
+
+public:
     // Where the samples of the standard indexes that could not be read belong: before these samples.
     const std::vector<size_t>& Gaps() const { return gaps_; }
 
@@ -887,6 +916,9 @@ private:
         uint64_t count = header.entryCount;
         if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
             count = ofChunk;
+        // A super index's count that overruns it is damaged: its chunk holds what there is.
+        if (nested && count * entrySize > chunk.size - head.size())
+            count = (chunk.size - head.size()) / entrySize;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
@@ -959,8 +991,8 @@ private:
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             const uint32_t size = entries.U32();
-            entries.Skip(4);  // duration
-            named.push_back({position, size});
+            entries.Skip(4);                                       // duration
+            if (position != 0) named.push_back({position, size});  // room reserved for more
         }
         const auto ofStream = [&](const ChunkPlace& walked) {
             return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
@@ -979,11 +1011,11 @@ private:
             return uint64_t{0};
         };
         for (const Named& entry : named) {
-            const auto chunk =
-                entry.position < source_.Size()
-                    ? ChunkWalker(source_, {.position = entry.position, .size = source_.Size() - entry.position})
-                          .Next()
-                    : std::nullopt;
+            const auto chunk = entry.position < source_.Size()
+                                   ? ChunkWalker(source_, {.position = entry.position,
+                                                           .size = source_.Size() - entry.position})
+                                         .Next()
+                                   : std::nullopt;
             if (chunk && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
@@ -1243,6 +1275,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         if (index && !index->fieldIndex)
             movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
     }
+    const std::vector<AviSample> walked =
+        OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).ReadEveryWalked();
+    movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
     // Where the chunks of each list begin.
@@ -1301,8 +1336,8 @@ public:
             // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
             // entry of any stream.
             if (!anyStream) {
-                const auto after = std::ranges::upper_bound(movies_.entries, entries[i].position, {},
-                                                            &AviSample::position);
+                const auto after =
+                    std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
@@ -1758,6 +1793,12 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     if (stream.index) {
         OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
+    }
+    // A super index that cannot be read, or whose header is lost, leaves the stream's own standard indexes.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // An OpenDML index that cannot be read leaves the old one.
