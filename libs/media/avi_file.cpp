@@ -1435,6 +1435,7 @@ private:
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        if (entry.size == 0 && found == SIZE_MAX && InsideChunk(entry.position)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
@@ -1496,6 +1497,15 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
+    // dropped frame's entry names such a place.
+    bool InsideChunk(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after != chunks.end() && after->position - kChunkHeaderSize < position) return true;
+        return after != chunks.begin() && position < (after - 1)->position + (after - 1)->size;
     }
 
     // The room from a body at `position` that no chunk of the map begins in to the next one that does, less
