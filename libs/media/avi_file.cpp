@@ -877,7 +877,8 @@ private:
 
     // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
     bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
-        const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
+        // Its fields, whatever its stated size says.
+        const Bytes head = source_.ReadUpTo(chunk.position, avi::kIndexHeaderSize);
         ByteReader reader(head);
         Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         if (head.size() < avi::kIndexHeaderSize) return false;
@@ -914,16 +915,18 @@ private:
         const uint64_t ofEntry =
             statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
         uint64_t count = header.entryCount;
-        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
-            count = ofChunk;
+        // Where the count agrees with neither, the super index's entry is the evidence that damage to the
+        // chunk left whole.
+        if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
+            count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A super index's count that overruns it is damaged: its chunk holds what there is.
-        if (nested && count * entrySize > chunk.size - head.size())
-            count = (chunk.size - head.size()) / entrySize;
+        if (nested && count * entrySize + head.size() > chunk.size)
+            count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
         const bool stated = count == ofChunk || count == ofEntry;
-        if ((!stated && size > chunk.size - head.size()) || size > budget_ ||
+        if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
