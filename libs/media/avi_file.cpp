@@ -257,7 +257,7 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
-                if (const uint64_t own = StandardIndexSize(header->id, body)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
                     if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         if (standard_)
                             standard_->push_back({.id = header->id, .position = body, .size = own});
@@ -367,7 +367,7 @@ public:
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
         // A standard index whose code is damaged, known by its fields.
-        if (const uint64_t own = StandardIndexSize(header->id, next + kChunkHeaderSize);
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
@@ -410,6 +410,17 @@ private:
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
     uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        return FieldSize(body);
+    }
+    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
+    // give its stated size; 0 for none.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+        const uint64_t own = FieldSize(body);
+        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+    }
+    // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
+    bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    uint64_t FieldSize(uint64_t body) {
         ByteReader fields(reader_.At(body, 8));
         const uint16_t words = fields.U16();
         fields.Skip(1);
@@ -456,6 +467,7 @@ private:
     // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
+        if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
         if (stream < 0 && size % 2 == 0 && size > 0)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
@@ -472,7 +484,9 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) && MovieCodes::IsNearlyOtherCode(first->id))
+            first && !codes_.IsStreamCode(first->id) &&
+            (MovieCodes::IsNearlyOtherCode(first->id) ||
+             IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             const auto inner =
