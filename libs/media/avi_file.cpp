@@ -366,7 +366,7 @@ public:
 
 private:
     static constexpr int kChain = 3;
-    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 64 << 10;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
@@ -521,8 +521,8 @@ private:
         if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
         const uint64_t start = from;
         for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)));
+            const ByteSpan bytes =
+                Block(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)), scratch_);
             if (bytes.empty()) return end;
             const size_t i = SkipZeros(bytes, 0);
             from += i;
@@ -542,12 +542,21 @@ private:
         uint64_t data = from;
         for (uint64_t at = from, block = kFirstBlock; at < end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
             if (const uint64_t last = LastData(bytes)) data = at + last;
             if (bytes.size() < block) break;
         }
         return data;
+    }
+    // Up to `count` bytes at `at`, fewer at the end of the source, read into `room` again and again: a
+    // block of fresh memory for every read costs more than reading it.
+    ByteSpan Block(uint64_t at, size_t count, Bytes& room) const {
+        if (room.size() < count) room.resize(count);
+        const MutableByteSpan target = MutableByteSpan(room).first(count);
+        if (reader_.Source().ReadAt(at, target)) return target;
+        room = reader_.Source().ReadUpTo(at, count);
+        return room;
     }
     // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
     static size_t SkipZeros(ByteSpan bytes, size_t i) {
@@ -592,10 +601,12 @@ private:
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
         size_t block = kFirstBlock;
+        // Its own room: `fits` may search in its turn.
+        Bytes room;
         for (uint64_t at = from; at + kChunkHeaderSize <= end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (bytes[i + 3] == 0) {
@@ -639,6 +650,7 @@ private:
     bool open_;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
+    Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
         uint64_t from = UINT64_MAX, to = 0, data = 0;
