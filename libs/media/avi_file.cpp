@@ -373,6 +373,8 @@ public:
     }
 
     HeaderReader& Reader() { return reader_; }
+    // Whether nothing but zeros stands in [from, end).
+    bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
 
 private:
     static constexpr int kChain = 3;
@@ -1343,7 +1345,12 @@ private:
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
+        if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
         const ChunkPlace* const list = ListOf(entry.position, entry.size);
+        // Inside the payload of a chunk where the map is whole around it, whatever its size says.
+        if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
+            !MayHideChunk(entry.position - kChunkHeaderSize))
+            return none;
         if (!list) return lost;
 
         if (found != SIZE_MAX) {
@@ -1421,6 +1428,18 @@ private:
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
             return chunk.size;
+        // A shorter entry against a whole header holds only where a code stands at its end, or room that
+        // reaches the end of the list: other zeros there are silence or a black picture that the entry's
+        // damaged size cut.
+        if (entry.size < chunk.size && !chunk.damaged && chunk.statedSize == chunk.size) {
+            for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
+                if (end + kChunkHeaderSize <= listEnd &&
+                    (walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCode) ||
+                     walker_.OnlyZeros(end, listEnd)))
+                    return entry.size;
+            }
+            return chunk.size;
+        }
         return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
     }
 
@@ -1526,13 +1545,17 @@ private:
     }
 
     // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
-    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size
-    // mostly keeps its low bit, which tells whether one was written.
-    AviSample Lost(const MovieChunk& chunk) const {
+    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of
+    // zero was one.
+    AviSample Lost(const MovieChunk& chunk) {
         uint32_t size = chunk.size;
         if (chunk.statedSize != chunk.size) {
             if (soundBlock_ > 1) {
                 size -= size % soundBlock_;
+            } else if (size % 2 == 0 && size > 0 && soundBlock_ == 1) {
+                // Sound of one byte a sample frame is seldom the zero that a pad byte is.
+                const ByteSpan last = walker_.Reader().At(chunk.position + size - 1, 1);
+                if (last.size() == 1 && last[0] == 0) --size;
             } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
                 --size;
             }
