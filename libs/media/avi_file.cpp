@@ -1319,8 +1319,10 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
     if (found.empty()) return;
     chunks.insert(chunks.end(), found.begin(), found.end());
     std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
-    const auto same = std::ranges::unique(chunks, {}, &MovieChunk::position);
-    chunks.erase(same.begin(), same.end());
+    chunks.erase(
+        std::unique(chunks.begin(), chunks.end(),
+                    [](const MovieChunk& a, const MovieChunk& b) { return a.position == b.position; }),
+        chunks.end());
 }
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
