@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 namespace media {
 namespace {
@@ -225,6 +226,8 @@ struct MovieChunk {
     // Its code or its size is damaged: it is lost unless an index entry settles it. One of a damaged size
     // reaches to where the next chunk was found.
     bool damaged = false;
+    // Where its size leads into zeros that a code ends: the size that reaches that code, or 0.
+    uint32_t reach = 0;
 };
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
@@ -250,7 +253,11 @@ public:
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
-                const auto found = after < end ? Search(after, end) : std::nullopt;
+                // A code where the zeros end is a chunk, whatever follows it.
+                const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
+                                   : after < end                   ? Search(after, end)
+                                                                   : std::nullopt;
                 LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
@@ -287,6 +294,8 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
+            const auto reaches =
+                next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
             if (!next && header->id != kListId) {
                 // The size of a picture of an uncompressed stream is known.
                 bool known = false;
@@ -344,6 +353,8 @@ public:
             if (standard_ && StandardIndexSize(header->id, body) != 0)
                 standard_->push_back({.id = header->id, .position = body, .size = size});
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
+            if (reaches && !chunks.empty() && chunks.back().position == body)
+                chunks.back().reach = static_cast<uint32_t>(*reaches);
             position = *next;
         }
         return std::min(position, end);
@@ -378,12 +389,14 @@ public:
     }
 
     HeaderReader& Reader() { return reader_; }
+    // Whether nothing but zeros stands in [from, end).
+    bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
     // Where the standard indexes that the walk passes are put, in file order.
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
 
 private:
     static constexpr int kChain = 3;
-    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 64 << 10;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
@@ -397,6 +410,28 @@ private:
             return codes_.IsCode(header.id) && inner + header.size <= end &&
                    SizeLeadsOn(inner, header.size, end, Follower::kCode).has_value();
         });
+    }
+
+    // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
+    // the size that reaches the code. Either the size was damaged inside silence or a black picture, or the
+    // zeros are a chunk whose header was wiped; the sizes of the stream's other chunks tell.
+    std::optional<uint64_t> ReachesOverZeros(HeaderReader::Header header, uint64_t body, uint64_t next,
+                                             uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || next + kChunkHeaderSize > end) return std::nullopt;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower || follower->id != 0) return std::nullopt;
+        const uint64_t code = ZerosEnd(next, end);
+        if (code + kChunkHeaderSize > end) return std::nullopt;
+        const auto behind = reader_.HeaderAt(code);
+        if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
+        uint64_t size = code - body;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            --size;
+        if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
+        return size;
     }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
@@ -489,13 +524,15 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
-            const auto inner =
-                FirstHeader(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
+            const auto inner = FirstHeader<true>(
+                start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
-                    // A code that a writer wrote, or digits that name a stream and a size that ends the span.
+                    // A code that a writer wrote, or digits that name a stream or a code one byte off a
+                    // written one, and a size that ends the span.
                     return innerBody <= to &&
                            (codes_.IsWrittenCode(header.id) ||
-                            (codes_.StreamOf(header.id) >= 0 && header.size != 0 &&
+                            ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
+                             header.size != 0 &&
                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to)));
                 });
             const uint64_t pieceEnd = inner ? *inner : to;
@@ -506,7 +543,7 @@ private:
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
         const auto header = reader_.HeaderAt(from);
-        if (!header) return;
+        if (!header || header->id == 0) return;  // a zero code is no chunk
         const uint64_t room = to - from - kChunkHeaderSize;
         // A whole code, and the room that its format's size gives: only the size was damaged.
         for (const uint32_t known : KnownSizes(header->id)) {
@@ -516,6 +553,15 @@ private:
             return;
         }
         const bool written = codes_.IsWrittenCode(header->id);
+        // A whole header whose size fills the piece: a damaged header behind it ended the piece.
+        if (const int stream = codes_.StreamOf(header->id);
+            written && header->size != 0 && codes_.Fits(stream, header->size) &&
+            (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
+             from + kChunkHeaderSize + header->size == to)) {
+            Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+            return;
+        }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
@@ -552,8 +598,8 @@ private:
         if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
         const uint64_t start = from;
         for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)));
+            const ByteSpan bytes =
+                Block(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)), scratch_);
             if (bytes.empty()) return end;
             const size_t i = SkipZeros(bytes, 0);
             from += i;
@@ -573,12 +619,21 @@ private:
         uint64_t data = from;
         for (uint64_t at = from, block = kFirstBlock; at < end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
             if (const uint64_t last = LastData(bytes)) data = at + last;
             if (bytes.size() < block) break;
         }
         return data;
+    }
+    // Up to `count` bytes at `at`, fewer at the end of the source, read into `room` again and again: a
+    // block of fresh memory for every read costs more than reading it.
+    ByteSpan Block(uint64_t at, size_t count, Bytes& room) const {
+        if (room.size() < count) room.resize(count);
+        const MutableByteSpan target = MutableByteSpan(room).first(count);
+        if (reader_.Source().ReadAt(at, target)) return target;
+        room = reader_.Source().ReadUpTo(at, count);
+        return room;
     }
     // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
     static size_t SkipZeros(ByteSpan bytes, size_t i) {
@@ -619,17 +674,27 @@ private:
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
     // the blocks read grow as they go.
-    template <typename Fits>
+    // With `damagedCodes`, a code with one zero byte is looked at too.
+    template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
         size_t block = kFirstBlock;
+        // Its own room: `fits` may search in its turn.
+        Bytes room;
         for (uint64_t at = from; at + kChunkHeaderSize <= end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
-                if (bytes[i + 3] == 0) {
+                const int zeros =
+                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                if (damagedCodes && zeros == 1) {
+                    ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
+                    const HeaderReader::Header header{head.U32(), head.U32()};
+                    if (fits(at + i, header)) return at + i;
+                    ++i;
+                } else if (bytes[i + 3] == 0) {
                     i = SkipZeros(bytes, i + 3);
                 } else if (bytes[i + 2] == 0) {
                     i += 3;
@@ -671,6 +736,7 @@ private:
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
+    Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
         uint64_t from = UINT64_MAX, to = 0, data = 0;
@@ -1152,6 +1218,30 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                        const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     if (count == 0) return;
+    // A size that leads into zeros gives way to the one that reaches the code behind them where the
+    // stream's other chunks have that size more often.
+    std::vector<std::map<uint32_t, size_t>> sizes(count);
+    bool reaching = false;
+    for (const MovieChunk& chunk : chunks) {
+        reaching = reaching || chunk.reach != 0;
+        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+    }
+    for (MovieChunk& chunk : chunks) {
+        if (!reaching) break;
+        const int stream = chunk.stream >= 0               ? chunk.stream
+                           : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
+                                                           : -1;
+        if (chunk.reach == 0 || stream < 0) continue;
+        const std::map<uint32_t, size_t>& seen = sizes[static_cast<size_t>(stream)];
+        const auto often = [&](uint32_t size) {
+            const auto found = seen.find(size);
+            return found == seen.end() ? size_t{0} : found->second;
+        };
+        if (often(chunk.reach) > often(chunk.size) || !codes.Fits(stream, chunk.size)) {
+            chunk.size = chunk.statedSize = chunk.reach;
+            chunk.stream = stream;
+        }
+    }
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
@@ -1276,8 +1366,10 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
     if (found.empty()) return;
     chunks.insert(chunks.end(), found.begin(), found.end());
     std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
-    const auto same = std::ranges::unique(chunks, {}, &MovieChunk::position);
-    chunks.erase(same.begin(), same.end());
+    chunks.erase(
+        std::unique(chunks.begin(), chunks.end(),
+                    [](const MovieChunk& a, const MovieChunk& b) { return a.position == b.position; }),
+        chunks.end());
 }
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
@@ -1462,7 +1554,12 @@ private:
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
+        if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
         const ChunkPlace* const list = ListOf(entry.position, entry.size);
+        // Inside the payload of a chunk where the map is whole around it, whatever its size says.
+        if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
+            !MayHideChunk(entry.position - kChunkHeaderSize))
+            return none;
         if (!list) return lost;
 
         if (found != SIZE_MAX) {
@@ -1562,6 +1659,18 @@ private:
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
             return chunk.size;
+        // A shorter entry against a whole header holds only where a code stands at its end, or room that
+        // reaches the end of the list: other zeros there are silence or a black picture that the entry's
+        // damaged size cut.
+        if (entry.size < chunk.size && !chunk.damaged && chunk.statedSize == chunk.size) {
+            for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
+                if (end + kChunkHeaderSize <= listEnd &&
+                    (walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCode) ||
+                     walker_.OnlyZeros(end, listEnd)))
+                    return entry.size;
+            }
+            return chunk.size;
+        }
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
@@ -1669,13 +1778,17 @@ private:
     }
 
     // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
-    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size
-    // mostly keeps its low bit, which tells whether one was written.
-    AviSample Lost(const MovieChunk& chunk) const {
+    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of
+    // zero was one.
+    AviSample Lost(const MovieChunk& chunk) {
         uint32_t size = chunk.size;
         if (chunk.statedSize != chunk.size) {
             if (soundBlock_ > 1) {
                 size -= size % soundBlock_;
+            } else if (size % 2 == 0 && size > 0 && soundBlock_ == 1) {
+                // Sound of one byte a sample frame is seldom the zero that a pad byte is.
+                const ByteSpan last = walker_.Reader().At(chunk.position + size - 1, 1);
+                if (last.size() == 1 && last[0] == 0) --size;
             } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
                 --size;
             }
