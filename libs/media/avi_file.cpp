@@ -71,8 +71,8 @@ public:
     // A code with at most one byte changed from one that a writer of a declared stream writes.
     bool IsNearlyWrittenCode(uint32_t id) const {
         for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits = static_cast<uint32_t>('0' + stream / 10) |
-                                    static_cast<uint32_t>('0' + stream % 10) << 8;
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
@@ -317,9 +317,10 @@ public:
                     // stands behind it, the chunk is whole and that one is lost; else the chunk reaches the
                     // end of the list, or of its bytes where room follows.
                     const uint64_t after = PaddedEnd(body, size);
-                    const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
-                    if (behind && codes_.IsNearlyWrittenCode(behind->id) && codes_.StreamOf(header->id) >= 0 &&
-                        codes_.Fits(codes_.StreamOf(header->id), size)) {
+                    const auto behind =
+                        after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (behind && codes_.IsNearlyWrittenCode(behind->id) &&
+                        codes_.StreamOf(header->id) >= 0 && codes_.Fits(codes_.StreamOf(header->id), size)) {
                         Record(*header, body, size, end, false, chunks, depth);
                         const uint64_t data = depth > 0 ? end : NonZeroEnd(after + kChunkHeaderSize, end);
                         LoseSpan(after, std::min(end, WholeFrames(*behind, after + kChunkHeaderSize, data)),
@@ -378,7 +379,7 @@ public:
 
 private:
     static constexpr int kChain = 3;
-    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 64 << 10;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
 
@@ -565,8 +566,8 @@ private:
         if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
         const uint64_t start = from;
         for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)));
+            const ByteSpan bytes =
+                Block(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)), scratch_);
             if (bytes.empty()) return end;
             const size_t i = SkipZeros(bytes, 0);
             from += i;
@@ -586,12 +587,21 @@ private:
         uint64_t data = from;
         for (uint64_t at = from, block = kFirstBlock; at < end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes =
-                reader_.Source().ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
             if (const uint64_t last = LastData(bytes)) data = at + last;
             if (bytes.size() < block) break;
         }
         return data;
+    }
+    // Up to `count` bytes at `at`, fewer at the end of the source, read into `room` again and again: a
+    // block of fresh memory for every read costs more than reading it.
+    ByteSpan Block(uint64_t at, size_t count, Bytes& room) const {
+        if (room.size() < count) room.resize(count);
+        const MutableByteSpan target = MutableByteSpan(room).first(count);
+        if (reader_.Source().ReadAt(at, target)) return target;
+        room = reader_.Source().ReadUpTo(at, count);
+        return room;
     }
     // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
     static size_t SkipZeros(ByteSpan bytes, size_t i) {
@@ -631,20 +641,21 @@ private:
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go.
-    // With `damagedCodes`, a code with one zero byte is looked at too.
+    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
     template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
         size_t block = kFirstBlock;
+        // Its own room: `fits` may search in its turn.
+        Bytes room;
         for (uint64_t at = from; at + kChunkHeaderSize <= end;
              at += block, block = std::min(block * 2, kLastBlock)) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)));
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
-                const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
-                if (damagedCodes && zeros == 1) {
+                if (damagedCodes &&
+                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0) == 1) {
                     ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                     const HeaderReader::Header header{head.U32(), head.U32()};
                     if (fits(at + i, header)) return at + i;
@@ -690,6 +701,7 @@ private:
     bool open_;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
+    Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
         uint64_t from = UINT64_MAX, to = 0, data = 0;
@@ -886,11 +898,16 @@ private:
         Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         if (head.size() < avi::kIndexHeaderSize) return false;
         // A super index's entries are of four words; one of its type or its word count may be damaged.
+        // A super index is known by its type, its four words an entry and its size, as most of them say.
         const bool nested =
-            mayNest && (header.type == avi::kIndexOfIndexes ||
-                        (header.wordsPerEntry == avi::kSuperEntrySize / 4 && header.type != avi::kIndexOfChunks));
+            mayNest && (header.type == avi::kIndexOfIndexes) +
+                               (header.wordsPerEntry == avi::kSuperEntrySize / 4) +
+                               (avi::kIndexHeaderSize + uint64_t{header.entryCount} * avi::kSuperEntrySize ==
+                                chunk.size) >=
+                           2;
         // A standard index is known by its type or by its code.
-        if (!nested && header.type != avi::kIndexOfChunks && (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
+        if (!nested && header.type != avi::kIndexOfChunks &&
+            (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
 
         size_t entrySize = avi::kSuperEntrySize;
@@ -905,13 +922,16 @@ private:
         // The count of entries, as most of the header's count, its chunk's size and the super index's entry
         // say.
         const auto fromSize = [&](uint64_t size) -> uint64_t {
-            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0) return UINT64_MAX;
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0)
+                return UINT64_MAX;
             return (size - avi::kIndexHeaderSize) / entrySize;
         };
         const uint64_t ofChunk = chunk.truncated ? UINT64_MAX : fromSize(chunk.size);
-        const uint64_t ofEntry = statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
+        const uint64_t ofEntry =
+            statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
         uint64_t count = header.entryCount;
-        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX) count = ofChunk;
+        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
+            count = ofChunk;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
@@ -1074,6 +1094,7 @@ struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
+    std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
 };
 
 // A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
@@ -1081,7 +1102,8 @@ struct MovieMap {
 // the two neighbours follow each other. One whose letters name a kind goes to no stream of another; one of a
 // size that its stream's format cannot fit is lost in its place.
 // `starts` are where the chunks of each list begin: neighbours are of one list.
-void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> starts, const MovieCodes& codes) {
+void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> starts,
+                       const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     if (count == 0) return;
     // A size that leads into zeros gives way to the one that reaches the code behind them where the
@@ -1149,9 +1171,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         }
         if (best < 0 || split || bestVia < 2 || bestVia <= direct) continue;
         chunk.stream = best;
-        if (codes.Fits(best, chunk.size) && (codes.Shape(best).kind != StreamShape::Kind::kPictures ||
-                                             codes.Shape(best).pictureBytes == 0 ||
-                                             codes.Shape(best).IsPictureSize(chunk.size)))
+        if (codes.Fits(best, chunk.size) &&
+            (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
+             codes.Shape(best).IsPictureSize(chunk.size)))
             continue;
         // Its size leads on but is damaged: it is lost, as long as the room that it takes.
         if (!chunk.damaged) chunk.size += chunk.size % 2;
@@ -1161,7 +1183,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
 // says, in file order.
-std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source, const AviChunkMap& map) {
+std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
+                                                               const AviChunkMap& map) {
     std::vector<std::pair<uint64_t, uint64_t>> places;
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
@@ -1169,9 +1192,10 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
         header.Skip(4);
         const uint32_t count = header.U32();
         if (!header.Ok()) continue;
-        const Bytes entries = source.ReadUpTo(
-            super.position + avi::kIndexHeaderSize,
-            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) * avi::kSuperEntrySize));
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize,
+                            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) *
+                                                avi::kSuperEntrySize));
         for (ByteReader entry(entries); !entry.AtEnd();) {
             const uint64_t at = entry.U64();
             const uint32_t size = entry.U32();
@@ -1187,13 +1211,72 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
     return places;
 }
 
+// An OpenDML entry that names a place inside a chunk of the map, where a header of its size stands, or one
+// at a chunk's place that ends it early, says that the chunk's size was damaged where both lead on: the
+// chunk ends there, and what it swallowed is walked again.
+void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& movies) {
+    std::vector<MovieChunk>& chunks = movies.chunks;
+    MovieWalker walker(source, codes, false);
+    std::vector<MovieChunk> found;
+    for (const AviSample& entry : movies.entries) {
+        if (entry.position < kChunkHeaderSize || entry.size == 0 || entry.position >= source.Size()) continue;
+        const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
+        if (after == chunks.begin()) continue;
+        MovieChunk& chunk = *(after - 1);
+        const uint64_t header = entry.position - kChunkHeaderSize,
+                       end = PaddedEnd(chunk.position, chunk.size);
+        const auto list = std::ranges::find_if(movies.lists, [&](const ChunkPlace& each) {
+            return chunk.position >= each.position && chunk.position < each.position + each.size;
+        });
+        if (list == movies.lists.end() || entry.position + entry.size > end) continue;
+        const uint64_t listEnd = list->position + list->size;
+        const auto leadsOn = [&](uint64_t at) {
+            return walker.LeadsOn(entry.position, at, listEnd, MovieWalker::Follower::kCodeOrRoom);
+        };
+        const bool ends =
+            leadsOn(PaddedEnd(entry.position, entry.size)) || leadsOn(entry.position + entry.size);
+        if (!ends) continue;
+        uint64_t from = 0;
+        if (chunk.position == entry.position) {
+            if (entry.size >= chunk.size) continue;
+            chunk.size = entry.size;
+            from = PaddedEnd(entry.position, entry.size);
+        } else {
+            if (header < chunk.position + 1) continue;
+            const auto own = walker.Reader().HeaderAt(header);
+            if (!own || own->size != entry.size || codes.StreamOf(own->id) < 0) continue;
+            chunk.size = static_cast<uint32_t>(header - chunk.position);
+            chunk.damaged = true;
+            from = header;
+        }
+        if (from < end) MovieWalker(source, codes, false).Walk(from, end, false, found);
+    }
+    if (found.empty()) return;
+    chunks.insert(chunks.end(), found.begin(), found.end());
+    std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
+    const auto same = std::ranges::unique(chunks, {}, &MovieChunk::position);
+    chunks.erase(same.begin(), same.end());
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
-    std::vector<size_t> starts;
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes).Read(super);
+        if (index && !index->fieldIndex)
+            movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
+    }
+    std::ranges::sort(movies.entries, {}, &AviSample::position);
     for (const ChunkPlace& list : movies.lists) {
-        starts.push_back(movies.chunks.size());
         MovieWalker(source, codes, false)
             .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+    }
+    CutAtEntries(source, codes, movies);
+    // Where the chunks of each list begin.
+    std::vector<size_t> starts;
+    for (const ChunkPlace& list : movies.lists) {
+        starts.push_back(static_cast<size_t>(
+            std::ranges::lower_bound(movies.chunks, list.position, {}, &MovieChunk::position) -
+            movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
     return movies;
@@ -1440,7 +1523,8 @@ private:
             }
             return chunk.size;
         }
-        return EntryLeadsOn(entry, nextEntry, listEnd) ? entry.size : chunk.size;
+        return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
+                                                                                           : chunk.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -1457,11 +1541,12 @@ private:
     }
 
     // Whether an entry's size ends its chunk where the list, the next entry's chunk or another chunk begins.
-    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    // Where the chunk's own header is damaged, the entry's size may lead on to another damaged header.
+    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                      MovieWalker::Follower follower = MovieWalker::Follower::kAnyChunk) {
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
-            if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kAnyChunk))
+            if (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(entry.position, end, listEnd, follower))
                 return true;
         }
         return false;

@@ -755,6 +755,7 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
         EXPECT_EQ(index->samples[i].keyFrame, i % 3 == 0) << i;
     }
+    ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
 
 // With two fields to an entry, nothing says where the second field of a chunk begins that only the movie

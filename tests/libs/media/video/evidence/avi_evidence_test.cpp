@@ -623,7 +623,8 @@ void Show(const Known& known, const std::vector<Change>& changes) {
     const auto indexes = media::ReadAviIndexes(source, map, *file);
     for (size_t s = 0; s < indexes.size(); ++s) {
         std::cout << "stream " << s << ":";
-        for (const media::AviSample& sample : indexes[s] ? indexes[s]->samples : std::vector<media::AviSample>())
+        for (const media::AviSample& sample :
+             indexes[s] ? indexes[s]->samples : std::vector<media::AviSample>())
             std::cout << " " << sample.position << "/" << sample.size << (sample.missing ? " missing" : "");
         std::cout << "\n";
     }
@@ -633,7 +634,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     const std::optional<uint64_t> shown = SeedShown();
     const bool all = getenv("AVI_EVIDENCE_ALL") != nullptr;
     const std::set<std::string> awaiting = Awaiting();
-    std::set<std::string> stillAwaited;
+    // Of each awaited class that still fails, its first failing seed and the count of them.
+    std::map<std::string, std::pair<uint64_t, size_t>> stillAwaited;
     std::vector<Known> files;
     for (const Layout& layout : Layouts()) files.emplace_back(layout);
     for (const Known& known : files) {
@@ -641,7 +643,7 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         const std::string undamaged = std::string(known.layout->name) + " | undamaged";
         if (const std::string fault = Judge(known, known.bytes, {}); !fault.empty()) {
             if (awaiting.contains(undamaged)) {
-                stillAwaited.insert(undamaged);
+                stillAwaited[undamaged] = {0, 1};
             } else {
                 ADD_FAILURE() << "undamaged: " << fault;
             }
@@ -676,7 +678,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
             std::ranges::find_if(classes, [&](const std::string& each) { return awaiting.contains(each); });
         if (wait != classes.end()) {
             ++awaited;
-            stillAwaited.insert(*wait);
+            auto& [first, count] = stillAwaited.try_emplace(*wait, seed, 0).first->second;
+            ++count;
             continue;
         }
         ++failedSeeds;
@@ -693,6 +696,10 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     for (const auto& [name, count] : byClass) std::cout << "class " << name << ": " << count << "\n";
     for (const std::string& each : awaiting) {
         if (!stillAwaited.contains(each)) std::cout << "awaited class no longer fails: " << each << "\n";
+    }
+    for (const auto& [each, seeds] : stillAwaited) {
+        std::cout << "awaited class still fails: " << each << ": " << seeds.second << " seeds, the first "
+                  << seeds.first << "\n";
     }
     std::cout << kSeeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
               << " in awaited classes, " << failedSeeds << " failed\n";
