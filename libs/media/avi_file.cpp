@@ -264,6 +264,13 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
+                if (const uint64_t own = StandardIndexSize(header->id, body)) {
+                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
+                        position = *leads;
+                        continue;
+                    }
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     Lose(*header, body, header->size, chunks);
@@ -280,6 +287,7 @@ public:
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
                 }
@@ -341,6 +349,8 @@ public:
                     next = end;
                 }
             }
+            if (standard_ && StandardIndexSize(header->id, body) != 0)
+                standard_->push_back({.id = header->id, .position = body, .size = size});
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
@@ -366,6 +376,10 @@ public:
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
+        // A standard index whose code is damaged, known by its fields.
+        if (const uint64_t own = StandardIndexSize(header->id, next + kChunkHeaderSize);
+            own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
+            return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
         return follower == Follower::kAnyChunk && chain > 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
@@ -376,6 +390,8 @@ public:
     HeaderReader& Reader() { return reader_; }
     // Whether nothing but zeros stands in [from, end).
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
+    // Where the standard indexes that the walk passes are put, in file order.
+    void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
 
 private:
     static constexpr int kChain = 3;
@@ -699,6 +715,7 @@ private:
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
+    std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
@@ -866,9 +883,10 @@ class OdmlIndexReader {
 public:
     // `lists` are the "movi" lists of the file, and `indexes` the places of its standard indexes, header and
     // all, each in file order.
+    // `walked` are the standard indexes that the walk of the lists passed.
     OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
-                    std::span<const std::pair<uint64_t, uint64_t>> indexes)
-        : source_(source), lists_(lists), indexes_(indexes), budget_(source.Size()) {}
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes, std::span<const ChunkPlace> walked)
+        : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
@@ -944,7 +962,7 @@ private:
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        if (nested) return ReadIndexes(entries);
+        if (nested) return ReadIndexes(entries, header.id);
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
     }
@@ -966,20 +984,23 @@ private:
             }
             return found;
         };
-        const int own = matches(header.base);
+        // A base at the start of a list is hardly damaged: its entries are.
+        const bool atList = std::ranges::any_of(
+            lists_, [&](const ChunkPlace& list) { return list.position == header.base + 4; });
+        const int own = atList ? 1 : matches(header.base);
         if (own > 0) return header.base;
-        // Writers put a standard index in the list whose chunks it names: that list first.
-        std::vector<uint64_t> bases;
-        for (const ChunkPlace& list : lists_) {
-            if (list.position < 4) continue;
-            const bool home = at >= list.position && at < list.position + list.size;
-            bases.insert(home ? bases.begin() : bases.end(), list.position - 4);
-        }
+        const auto home = std::ranges::find_if(lists_, [&](const ChunkPlace& list) {
+            return list.position >= 4 && at >= list.position && at < list.position + list.size;
+        });
+        if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Writers put a standard index in the list whose chunks it names; failing that, the list where most
+        // of its entries name chunks.
         uint64_t best = header.base;
         int bestFound = own;
-        for (const uint64_t base : bases) {
-            if (const int found = matches(base); found > bestFound) {
-                best = base;
+        for (const ChunkPlace& list : lists_) {
+            if (list.position < 4) continue;
+            if (const int found = matches(list.position - 4); found > bestFound) {
+                best = list.position - 4;
                 bestFound = found;
             }
         }
@@ -988,18 +1009,53 @@ private:
 
     // A standard index that cannot be read costs only the chunks that it names: the map of the "movi" lists
     // stands in for them.
-    bool ReadIndexes(ByteReader entries) {
+    // An entry whose place names no standard index that can be read stands for the next one of the stream
+    // that the walk passed and no entry names; those of the stream after the last entry's are read too, for
+    // a super index whose count is short.
+    bool ReadIndexes(ByteReader entries, uint32_t id) {
         if (entries.AtEnd()) return false;
+        struct Named {
+            uint64_t position;
+            uint32_t size;
+        };
+        std::vector<Named> named;
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             const uint32_t size = entries.U32();
             entries.Skip(4);  // duration
-            const auto chunk =
-                position < source_.Size()
-                    ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
-                    : std::nullopt;
-            if (!chunk || !ReadIndex(*chunk, false, size)) gaps_.push_back(index_.samples.size());
+            named.push_back({position, size});
         }
+        const auto ofStream = [&](const ChunkPlace& walked) {
+            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+                       return each.position == walked.position - kChunkHeaderSize;
+                   });
+        };
+        uint64_t last = 0;  // behind the header of the standard index read last
+        std::vector<bool> used(walked_.size());
+        const auto stand = [&](uint64_t after, uint32_t size) {
+            for (size_t k = 0; k < walked_.size(); ++k) {
+                if (used[k] || walked_[k].position <= after || !ofStream(walked_[k])) continue;
+                used[k] = true;
+                if (ReadIndex(walked_[k], false, size)) return walked_[k].position;
+                return uint64_t{0};
+            }
+            return uint64_t{0};
+        };
+        for (const Named& entry : named) {
+            const auto chunk =
+                entry.position < source_.Size()
+                    ? ChunkWalker(source_, {.position = entry.position, .size = source_.Size() - entry.position})
+                          .Next()
+                    : std::nullopt;
+            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+                last = chunk->position;
+            } else if (const uint64_t instead = stand(last, entry.size)) {
+                last = instead;
+            } else {
+                gaps_.push_back(index_.samples.size());
+            }
+        }
+        while (const uint64_t more = stand(last, 0)) last = more;
         return true;
     }
 
@@ -1020,6 +1076,7 @@ private:
     const ByteSource& source_;
     std::span<const ChunkPlace> lists_;
     std::span<const std::pair<uint64_t, uint64_t>> indexes_;
+    std::span<const ChunkPlace> walked_;
     uint64_t budget_;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
@@ -1052,7 +1109,9 @@ void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map,
             const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
                 return first >= list.position - 4 && first <= list.position + list.size;
             });
-            if (known) continue;
+            // A base that damage moved names no list: one stands there only where its type does.
+            const Bytes type = source.ReadUpTo(base, 4);
+            if (known || type.size() < 4 || !NearlyCode(ByteReader(type).U32(), avi::kMovieList)) continue;
             std::vector<MovieChunk> ignored;
             const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
             if (end <= first) continue;
@@ -1095,6 +1154,7 @@ struct MovieMap {
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
     std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
+    std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
 
 // A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
@@ -1260,16 +1320,17 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    for (const ChunkPlace& list : movies.lists) {
+        MovieWalker walker(source, codes, false);
+        walker.KeepStandardIndexes(movies.standard);
+        walker.Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+    }
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
-        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes).Read(super);
+        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
         if (index && !index->fieldIndex)
             movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
     }
     std::ranges::sort(movies.entries, {}, &AviSample::position);
-    for (const ChunkPlace& list : movies.lists) {
-        MovieWalker(source, codes, false)
-            .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
-    }
     CutAtEntries(source, codes, movies);
     // Where the chunks of each list begin.
     std::vector<size_t> starts;
@@ -1323,7 +1384,14 @@ public:
         Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
-            const uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
+            // entry of any stream.
+            if (!anyStream) {
+                const auto after = std::ranges::upper_bound(movies_.entries, entries[i].position, {},
+                                                            &AviSample::position);
+                if (after != movies_.entries.end()) next = after->position;
+            }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
             if (verdict.nothing) continue;
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
@@ -1439,6 +1507,12 @@ private:
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
+            // A whole chunk that its code and its size give to another stream is not that of an entry of
+            // another size.
+            if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
+                codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
+                return lost;
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
@@ -1506,7 +1580,14 @@ private:
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
             return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
         }
-        // An entry's size that swallows the next whole chunk of the map is damaged.
+        // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
+        // damaged.
+        const uint64_t entryEnd = chunk.position + entry.size;
+        const auto index = std::ranges::upper_bound(movies_.standard, entryEnd, {}, &ChunkPlace::position);
+        if (entry.size > chunk.size && index != movies_.standard.begin() &&
+            entryEnd <= PaddedEnd((index - 1)->position, (index - 1)->size) &&
+            entryEnd > (index - 1)->position - kChunkHeaderSize)
+            return chunk.size;
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
@@ -1783,7 +1864,7 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
-        OdmlIndexReader reader(source, movies.lists, movies.indexes);
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }

@@ -747,7 +747,9 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         bytes.insert(bytes.end(), entries.begin(), entries.end());
         SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
     }
-    bytes[Find(bytes, "indx") + 8 + 3] = 7;  // an index of no known type
+    // An index of no known type, nor of the entry size of an index of indexes.
+    bytes[Find(bytes, "indx") + 8] = 7;
+    bytes[Find(bytes, "indx") + 8 + 3] = 7;
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     ASSERT_EQ(index->samples.size(), size_t{kFrames});
