@@ -69,17 +69,22 @@ public:
     }
 
     // A code with at most one byte changed from one that a writer of a declared stream writes.
-    bool IsNearlyWrittenCode(uint32_t id) const {
+    bool IsNearlyWrittenCode(uint32_t id) const { return NearlyWrittenStream(id) != -1; }
+    // The stream of that code; -2 where two streams' codes are as near.
+    int NearlyWrittenStream(uint32_t id) const {
+        int found = -1;
         for (size_t stream = 0; stream < shapes_.size(); ++stream) {
             const uint32_t digits =
                 static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) == shapes_[stream].kind && NearlyCode(id, code)) return true;
+                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
+                if (found >= 0 && found != static_cast<int>(stream)) return -2;
+                found = static_cast<int>(stream);
             }
         }
-        return false;
+        return found;
     }
 
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
@@ -248,8 +253,10 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            if (header->id != kListId && NearlyCode(header->id, kListId) && IsGroup(body, true))
-                header->id = kListId;  // a "rec " list whose code is damaged
+            // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+            if (header->id != kListId && NearlyCode(header->id, kListId) &&
+                (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4))))
+                header->id = kListId;
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -452,6 +459,11 @@ private:
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
+    bool CodeAt(uint64_t position) {
+        const ByteSpan code = reader_.At(position, 4);
+        return code.size() == 4 && codes_.IsCode(ByteReader(code).U32());
+    }
+
     // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
     bool IsGroup(uint64_t body, bool exactly) {
         const ByteSpan type = reader_.At(body, 4);
@@ -551,15 +563,18 @@ private:
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
             const auto rest = reader_.HeaderAt(end);
-            if (rest && codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0) {
+            if (rest && (codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 ||
+                         codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks))});
                 LosePiece(end, to, chunks);
                 return;
             }
         }
+        const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
+            if (near >= 0 && stream != near) continue;  // a damaged code of another stream
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -743,8 +758,14 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.id != kListId) {
         // A list whose code is damaged, known by its type.
         if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
-        const Bytes type = source.ReadUpTo(chunk.position, 4);
-        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
+        // Or, with its type damaged too, by the code of a stream's chunk behind it.
+        const Bytes type = source.ReadUpTo(chunk.position, 8);
+        if (type.size() < 8) return std::nullopt;
+        ByteReader words(type);
+        const uint32_t stated = words.U32();
+        if (stated != avi::kMovieList &&
+            !(NearlyCode(stated, avi::kMovieList) && MovieCodes(streamCount).IsStreamCode(words.U32())))
+            return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
                  .position = chunk.position + 4,
