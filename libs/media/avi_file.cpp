@@ -302,8 +302,9 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
-            if (!next && header->id != kListId) {
-                // The size of a picture of an uncompressed stream is known.
+            if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
+                // The size of a picture of an uncompressed stream is known: it outvotes a size that does not
+                // fit it, even one that leads on.
                 bool known = false;
                 for (const uint32_t size : KnownSizes(header->id)) {
                     const auto leads = size != 0 ? SizeLeadsOn(body, size, end) : std::nullopt;
@@ -388,7 +389,7 @@ public:
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
-        return follower == Follower::kAnyChunk && chain > 0 &&
+        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
                    .has_value();
@@ -459,6 +460,11 @@ private:
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
+    bool FitsItsStream(HeaderReader::Header header) const {
+        const int stream = codes_.StreamOf(header.id);
+        return stream < 0 || codes_.Fits(stream, header.size);
+    }
+
     bool CodeAt(uint64_t position) {
         const ByteSpan code = reader_.At(position, 4);
         return code.size() == 4 && codes_.IsCode(ByteReader(code).U32());
@@ -524,12 +530,13 @@ private:
                 FirstHeader<true>(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
                     // A code that a writer wrote, or digits that name a stream or a code one byte off a
-                    // written one, and a size that ends the span.
+                    // written one, and a size that ends the span or leads on to a code in it.
                     return innerBody <= to &&
                            (codes_.IsWrittenCode(header.id) ||
                             ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
-                             header.size != 0 &&
-                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to)));
+                             header.size != 0 && innerBody + header.size <= to &&
+                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
+                              SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
                 });
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
