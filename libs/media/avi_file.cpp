@@ -70,6 +70,23 @@ public:
 
     // A code with at most one byte changed from one that a writer of a declared stream writes.
     bool IsNearlyWrittenCode(uint32_t id) const { return NearlyWrittenStream(id) != -1; }
+    // The most bytes that a code has in common with one that a writer of a declared stream writes.
+    int Likeness(uint32_t id) const {
+        int best = 0;
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (KindOfLetters(code) != shapes_[stream].kind) continue;
+                int same = 0;
+                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+                best = std::max(best, same);
+            }
+        }
+        return best;
+    }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
@@ -126,9 +143,12 @@ public:
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
             if (!Fits(stream, size)) continue;
             const StreamShape& shape = Shape(stream);
+            // One digit left whole that is not the stream's speaks against it.
+            const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
+                                                   (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score = (digits == stream) + (entryStream == stream) +
                               (letters != StreamShape::Kind::kOther && letters == shape.kind) +
-                              shape.IsPictureSize(size);
+                              shape.IsPictureSize(size) - otherDigit;
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -569,8 +589,9 @@ private:
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
+            // Its code must be like one of ours too: a size alone may fit by chance.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && (codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 ||
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks))});
