@@ -607,7 +607,8 @@ private:
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
             // Its code must be like one of ours too: a size alone may fit by chance.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 && codes_.Likeness(rest->id) >= 2) ||
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+                          codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks))});
@@ -1982,12 +1983,6 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
-    // A super index that cannot be read, or whose header is lost, leaves the stream's own standard indexes.
-    {
-        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
-        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
-            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
-    }
     // An OpenDML index that cannot be read leaves the old one.
     if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
         // An index that the end of the file cut short names none of the chunks after its last entry.
@@ -1995,6 +1990,12 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         const bool whole = !map.First(avi::kOldIndex)->truncated;
         return merge.Merge(*entries, whole ? std::span<const size_t>() : cut, stream.number, sound, false,
                            true);
+    }
+    // Without either, the stream's own standard indexes that the walk passed.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // A file cut short before its index, or one without: the chunks that are there.
     const size_t all[] = {0};
