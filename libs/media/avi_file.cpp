@@ -1704,12 +1704,12 @@ private:
 
     // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
     bool NamedByOther(const MovieChunk& chunk, int stream) const {
-        const auto [from, to] =
-            std::ranges::equal_range(movies_.entries, chunk.position, {}, &AviSample::position);
-        return std::any_of(from, to, [&](const AviSample& entry) {
-            const int named = codes_.StreamOf(entry.id);
-            return entry.size == chunk.size && named >= 0 && named != stream;
-        });
+        for (auto entry = std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
+             entry != movies_.entries.end() && entry->position == chunk.position; ++entry) {
+            const int named = codes_.StreamOf(entry->id);
+            if (entry->size == chunk.size && named >= 0 && named != stream) return true;
+        }
+        return false;
     }
 
     // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
