@@ -549,10 +549,11 @@ private:
             const auto inner =
                 FirstHeader<true>(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
-                    // A code that a writer wrote, or digits that name a stream or a code one byte off a
-                    // written one, and a size that ends the span or leads on to a code in it.
+                    // A code that a writer wrote or one byte off it, or digits that name a stream and a size
+                    // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
+                    // a payload by chance.
                     return innerBody <= to &&
-                           (codes_.IsWrittenCode(header.id) ||
+                           (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
                             ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
                              header.size != 0 && innerBody + header.size <= to &&
                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
@@ -613,6 +614,20 @@ private:
                     Push(chunks, {at + kChunkHeaderSize, each ? each->id : 0, known, each ? each->size : 0,
                                   stream, !whole});
                 }
+                return;
+            }
+        }
+        // A picture of its stream's one size, where a code like one of ours follows it: the rest is another
+        // chunk, lost in its turn.
+        if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
+                if (known == 0 || next + kChunkHeaderSize > to) continue;
+                const auto rest = reader_.HeaderAt(next);
+                if (!rest || codes_.Likeness(rest->id) < 2) continue;
+                const bool whole = written && header->size == known;
+                Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
+                LosePiece(next, to, chunks);
                 return;
             }
         }
