@@ -273,10 +273,7 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
-            if (header->id != kListId && NearlyCode(header->id, kListId) &&
-                (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4))))
-                header->id = kListId;
+            if (IsDamagedGroup(*header, body)) header->id = kListId;
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -409,6 +406,7 @@ public:
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
+        if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
         return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
@@ -483,6 +481,12 @@ private:
     bool FitsItsStream(HeaderReader::Header header) const {
         const int stream = codes_.StreamOf(header.id);
         return stream < 0 || codes_.Fits(stream, header.size);
+    }
+
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
+        return header.id != kListId && NearlyCode(header.id, kListId) &&
+               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
     }
 
     bool CodeAt(uint64_t position) {
@@ -735,7 +739,16 @@ private:
                     if (fits(at + i, header)) return at + i;
                     ++i;
                 } else if (bytes[i + 3] == 0) {
-                    i = SkipZeros(bytes, i + 3);
+                    const size_t data = SkipZeros(bytes, i + 3);
+                    // A code whose first byte was zeroed may stand right before the data.
+                    if (const size_t before = data - 1; damagedCodes && data > i + 1 &&
+                                                        before + kChunkHeaderSize <= bytes.size() &&
+                                                        bytes[before + 1] && bytes[before + 2] && bytes[before + 3]) {
+                        ByteReader head(ByteSpan(bytes).subspan(before, kChunkHeaderSize));
+                        const HeaderReader::Header header{head.U32(), head.U32()};
+                        if (fits(at + before, header)) return at + before;
+                    }
+                    i = data;
                 } else if (bytes[i + 2] == 0) {
                     i += 3;
                 } else if (bytes[i + 1] == 0) {
