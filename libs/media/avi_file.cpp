@@ -732,23 +732,22 @@ private:
                 Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
-                if (damagedCodes &&
-                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0) == 1) {
-                    ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                    const HeaderReader::Header header{head.U32(), head.U32()};
-                    if (fits(at + i, header)) return at + i;
-                    ++i;
-                } else if (bytes[i + 3] == 0) {
-                    const size_t data = SkipZeros(bytes, i + 3);
-                    // A code whose first byte was zeroed may stand right before the data.
-                    if (const size_t before = data - 1; damagedCodes && data > i + 1 &&
-                                                        before + kChunkHeaderSize <= bytes.size() &&
-                                                        bytes[before + 1] && bytes[before + 2] && bytes[before + 3]) {
-                        ByteReader head(ByteSpan(bytes).subspan(before, kChunkHeaderSize));
+                if (damagedCodes) {
+                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // before the data.
+                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    if (zeros <= 1) {
+                        ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
-                        if (fits(at + before, header)) return at + before;
+                        if (fits(at + i, header)) return at + i;
+                        ++i;
+                    } else if (zeros == 4) {
+                        i = std::max(i + 1, SkipZeros(bytes, i) - 1);
+                    } else {
+                        ++i;
                     }
-                    i = data;
+                } else if (bytes[i + 3] == 0) {
+                    i = SkipZeros(bytes, i + 3);
                 } else if (bytes[i + 2] == 0) {
                     i += 3;
                 } else if (bytes[i + 1] == 0) {
