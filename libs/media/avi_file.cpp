@@ -79,7 +79,8 @@ public:
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) != shapes_[stream].kind) continue;
+                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
+                    continue;
                 int same = 0;
                 for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
                 best = std::max(best, same);
@@ -319,6 +320,13 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
+            // frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+                const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
+                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                    size = data - body;
+            }
             if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
                 // The size of a picture of an uncompressed stream is known: it outvotes a size that does not
                 // fit it, even one that leads on.
@@ -818,8 +826,10 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         if (type.size() < 8) return std::nullopt;
         ByteReader words(type);
         const uint32_t stated = words.U32();
-        if (stated != avi::kMovieList &&
-            !(NearlyCode(stated, avi::kMovieList) && MovieCodes(streamCount).IsStreamCode(words.U32())))
+        const MovieCodes codes(streamCount);
+        const uint32_t first = words.U32();
+        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
+                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -837,7 +847,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.type != avi::kMovieList && NearlyCode(chunk.type, avi::kMovieList)) {
         const Bytes head = source.ReadUpTo(chunk.position, 4);
         const MovieCodes codes(streamCount);
-        if (head.size() == 4 && codes.IsCode(ByteReader(head).U32())) chunk.type = avi::kMovieList;
+        if (head.size() == 4 && (codes.IsCode(ByteReader(head).U32()) || codes.Likeness(ByteReader(head).U32()) >= 3))
+            chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
@@ -1261,7 +1272,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             const auto found = seen.find(size);
             return found == seen.end() ? size_t{0} : found->second;
         };
-        if (often(chunk.reach) > often(chunk.size) || !codes.Fits(stream, chunk.size)) {
+        if (often(chunk.reach) > often(chunk.size)) {
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }
