@@ -16,11 +16,16 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
-// Whether a code is `code` with at most one of its bytes changed.
-bool NearlyCode(uint32_t id, uint32_t code) {
+// How many of the four bytes of two codes are the same.
+int SameBytes(uint32_t id, uint32_t code) {
     int same = 0;
     for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-    return same >= 3;
+    return same;
+}
+
+// Whether a code is `code` with at most one of its bytes changed.
+bool NearlyCode(uint32_t id, uint32_t code) {
+    return SameBytes(id, code) >= 3;
 }
 
 // What a stream's headers say of its chunks.
@@ -843,12 +848,13 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
-    // A damaged type, known by the chunks of the streams in it.
-    if (chunk.type != avi::kMovieList && NearlyCode(chunk.type, avi::kMovieList)) {
+    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // or one byte off it. No other list begins so.
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
         const Bytes head = source.ReadUpTo(chunk.position, 4);
         const MovieCodes codes(streamCount);
-        if (head.size() == 4 && (codes.IsCode(ByteReader(head).U32()) || codes.Likeness(ByteReader(head).U32()) >= 3))
-            chunk.type = avi::kMovieList;
+        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
+        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
