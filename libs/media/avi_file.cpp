@@ -69,17 +69,39 @@ public:
     }
 
     // A code with at most one byte changed from one that a writer of a declared stream writes.
-    bool IsNearlyWrittenCode(uint32_t id) const {
+    bool IsNearlyWrittenCode(uint32_t id) const { return NearlyWrittenStream(id) != -1; }
+    // The most bytes that a code has in common with one that a writer of a declared stream writes.
+    int Likeness(uint32_t id) const {
+        int best = 0;
         for (size_t stream = 0; stream < shapes_.size(); ++stream) {
             const uint32_t digits =
                 static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) == shapes_[stream].kind && NearlyCode(id, code)) return true;
+                if (KindOfLetters(code) != shapes_[stream].kind) continue;
+                int same = 0;
+                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+                best = std::max(best, same);
             }
         }
-        return false;
+        return best;
+    }
+    // The stream of that code; -2 where two streams' codes are as near.
+    int NearlyWrittenStream(uint32_t id) const {
+        int found = -1;
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
+                if (found >= 0 && found != static_cast<int>(stream)) return -2;
+                found = static_cast<int>(stream);
+            }
+        }
+        return found;
     }
 
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
@@ -121,9 +143,12 @@ public:
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
             if (!Fits(stream, size)) continue;
             const StreamShape& shape = Shape(stream);
+            // One digit left whole that is not the stream's speaks against it.
+            const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
+                                                   (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score = (digits == stream) + (entryStream == stream) +
                               (letters != StreamShape::Kind::kOther && letters == shape.kind) +
-                              shape.IsPictureSize(size);
+                              shape.IsPictureSize(size) - otherDigit;
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -248,8 +273,10 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            if (header->id != kListId && NearlyCode(header->id, kListId) && IsGroup(body, true))
-                header->id = kListId;  // a "rec " list whose code is damaged
+            // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+            if (header->id != kListId && NearlyCode(header->id, kListId) &&
+                (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4))))
+                header->id = kListId;
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -296,8 +323,9 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
-            if (!next && header->id != kListId) {
-                // The size of a picture of an uncompressed stream is known.
+            if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
+                // The size of a picture of an uncompressed stream is known: it outvotes a size that does not
+                // fit it, even one that leads on.
                 bool known = false;
                 for (const uint32_t size : KnownSizes(header->id)) {
                     const auto leads = size != 0 ? SizeLeadsOn(body, size, end) : std::nullopt;
@@ -382,7 +410,7 @@ public:
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
-        return follower == Follower::kAnyChunk && chain > 0 &&
+        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
                    .has_value();
@@ -454,6 +482,16 @@ private:
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
+    bool FitsItsStream(HeaderReader::Header header) const {
+        const int stream = codes_.StreamOf(header.id);
+        return stream < 0 || codes_.Fits(stream, header.size);
+    }
+
+    bool CodeAt(uint64_t position) {
+        const ByteSpan code = reader_.At(position, 4);
+        return code.size() == 4 && codes_.IsCode(ByteReader(code).U32());
+    }
+
     // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
     bool IsGroup(uint64_t body, bool exactly) {
         const ByteSpan type = reader_.At(body, 4);
@@ -514,12 +552,13 @@ private:
                 start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
                     // A code that a writer wrote, or digits that name a stream or a code one byte off a
-                    // written one, and a size that ends the span.
+                    // written one, and a size that ends the span or leads on to a code in it.
                     return innerBody <= to &&
                            (codes_.IsWrittenCode(header.id) ||
                             ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
-                             header.size != 0 &&
-                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to)));
+                             header.size != 0 && innerBody + header.size <= to &&
+                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
+                              SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
                 });
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
@@ -552,16 +591,21 @@ private:
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
+            // Its code must be like one of ours too: a size alone may fit by chance.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0) {
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+                          codes_.Likeness(rest->id) >= 2) ||
+                         codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks))});
                 LosePiece(end, to, chunks);
                 return;
             }
         }
+        const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
+            if (near >= 0 && stream != near) continue;  // a damaged code of another stream
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -659,8 +703,7 @@ private:
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go.
-    // With `damagedCodes`, a code with one zero byte is looked at too.
+    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
     template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
@@ -673,9 +716,8 @@ private:
                 Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
-                const int zeros =
-                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
-                if (damagedCodes && zeros == 1) {
+                if (damagedCodes &&
+                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0) == 1) {
                     ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                     const HeaderReader::Header header{head.U32(), head.U32()};
                     if (fits(at + i, header)) return at + i;
@@ -747,8 +789,14 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.id != kListId) {
         // A list whose code is damaged, known by its type.
         if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
-        const Bytes type = source.ReadUpTo(chunk.position, 4);
-        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
+        // Or, with its type damaged too, by the code of a stream's chunk behind it.
+        const Bytes type = source.ReadUpTo(chunk.position, 8);
+        if (type.size() < 8) return std::nullopt;
+        ByteReader words(type);
+        const uint32_t stated = words.U32();
+        if (stated != avi::kMovieList &&
+            !(NearlyCode(stated, avi::kMovieList) && MovieCodes(streamCount).IsStreamCode(words.U32())))
+            return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
                  .position = chunk.position + 4,
