@@ -291,7 +291,7 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
-                if (const uint64_t own = StandardIndexSize(header->id, body)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
                     if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         if (standard_)
                             standard_->push_back({.id = header->id, .position = body, .size = own});
@@ -406,7 +406,7 @@ public:
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
         // A standard index whose code is damaged, known by its fields.
-        if (const uint64_t own = StandardIndexSize(header->id, next + kChunkHeaderSize);
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
@@ -473,6 +473,17 @@ private:
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
     uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        return FieldSize(body);
+    }
+    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
+    // give its stated size; 0 for none.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+        const uint64_t own = FieldSize(body);
+        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+    }
+    // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
+    bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    uint64_t FieldSize(uint64_t body) {
         ByteReader fields(reader_.At(body, 8));
         const uint16_t words = fields.U16();
         fields.Skip(1);
@@ -529,6 +540,7 @@ private:
     // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
+        if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
         if (stream < 0 && size % 2 == 0 && size > 0)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
@@ -545,7 +557,9 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) && MovieCodes::IsNearlyOtherCode(first->id))
+            first && !codes_.IsStreamCode(first->id) &&
+            (MovieCodes::IsNearlyOtherCode(first->id) ||
+             IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             const auto inner = FirstHeader<true>(
@@ -943,6 +957,31 @@ public:
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        return Finish();
+    }
+    // Without a super index that can be read: the standard indexes of the stream that the walk passed.
+    std::optional<AviStreamIndex> ReadWalked(int stream) {
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        bool any = false;
+        for (const ChunkPlace& walked : walked_)
+            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+        if (!any) return std::nullopt;
+        return Finish();
+    }
+    // Every standard index that the walk passed, each as it stands.
+    std::vector<AviSample> ReadEveryWalked() {
+        std::vector<AviSample> samples;
+        for (const ChunkPlace& walked : walked_) {
+            index_ = {};
+            if (ReadIndex(walked, false, 0) && !index_.fieldIndex)
+                samples.insert(samples.end(), index_.samples.begin(), index_.samples.end());
+        }
+        return samples;
+    }
+
+private:
+    std::optional<AviStreamIndex> Finish() {
         // An entry whose chunk would lie inside an index names nothing.
         for (AviSample& sample : index_.samples) {
             const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
@@ -951,6 +990,8 @@ public:
         }
         return std::move(index_);
     }
+
+public:
     // Where the samples of the standard indexes that could not be read belong: before these samples.
     const std::vector<size_t>& Gaps() const { return gaps_; }
 
@@ -964,7 +1005,8 @@ private:
 
     // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
     bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
-        const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
+        // Its fields, whatever its stated size says.
+        const Bytes head = source_.ReadUpTo(chunk.position, avi::kIndexHeaderSize);
         ByteReader reader(head);
         Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         if (head.size() < avi::kIndexHeaderSize) return false;
@@ -1001,13 +1043,18 @@ private:
         const uint64_t ofEntry =
             statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
         uint64_t count = header.entryCount;
-        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
-            count = ofChunk;
+        // Where the count agrees with neither, the super index's entry is the evidence that damage to the
+        // chunk left whole.
+        if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
+            count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
+        // A super index's count that overruns it is damaged: its chunk holds what there is.
+        if (nested && count * entrySize + head.size() > chunk.size)
+            count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
         const bool stated = count == ofChunk || count == ofEntry;
-        if ((!stated && size > chunk.size - head.size()) || size > budget_ ||
+        if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
@@ -1075,8 +1122,8 @@ private:
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             const uint32_t size = entries.U32();
-            entries.Skip(4);  // duration
-            named.push_back({position, size});
+            entries.Skip(4);                                       // duration
+            if (position != 0) named.push_back({position, size});  // room reserved for more
         }
         const auto ofStream = [&](const ChunkPlace& walked) {
             return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
@@ -1385,6 +1432,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         if (index && !index->fieldIndex)
             movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
     }
+    const std::vector<AviSample> walked =
+        OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).ReadEveryWalked();
+    movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
     // Where the chunks of each list begin.
@@ -1542,6 +1592,7 @@ private:
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        if (entry.size == 0 && found == SIZE_MAX && InsideChunk(entry.position)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
@@ -1608,6 +1659,15 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
+    // dropped frame's entry names such a place.
+    bool InsideChunk(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after != chunks.end() && after->position - kChunkHeaderSize < position) return true;
+        return after != chunks.begin() && position < (after - 1)->position + (after - 1)->size;
     }
 
     // The room from a body at `position` that no chunk of the map begins in to the next one that does, less
@@ -1921,6 +1981,12 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     if (stream.index) {
         OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
+    }
+    // A super index that cannot be read, or whose header is lost, leaves the stream's own standard indexes.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // An OpenDML index that cannot be read leaves the old one.
