@@ -294,9 +294,10 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
-                if (const uint64_t own = StandardIndexSize(header->id, body)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
                     if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
-                        if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
+                        if (standard_)
+                            standard_->push_back({.id = header->id, .position = body, .size = own});
                         position = *leads;
                         continue;
                     }
@@ -415,7 +416,7 @@ public:
         if (follower == Follower::kCode) return false;
         if (Ends(header->id)) return true;
         // A standard index whose code is damaged, known by its fields.
-        if (const uint64_t own = StandardIndexSize(header->id, next + kChunkHeaderSize);
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
@@ -465,7 +466,8 @@ private:
         if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
         uint64_t size = code - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
-        if (size % 2 == 0 && header.size % 2 != 0 && (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
         if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
         return size;
@@ -482,6 +484,17 @@ private:
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
     uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        return FieldSize(body);
+    }
+    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
+    // give its stated size; 0 for none.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+        const uint64_t own = FieldSize(body);
+        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+    }
+    // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
+    bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    uint64_t FieldSize(uint64_t body) {
         ByteReader fields(reader_.At(body, 8));
         const uint16_t words = fields.U16();
         fields.Skip(1);
@@ -544,6 +557,7 @@ private:
     // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
+        if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
         if (stream < 0 && size % 2 == 0 && size > 0)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
@@ -560,11 +574,13 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) && MovieCodes::IsNearlyOtherCode(first->id))
+            first && !codes_.IsStreamCode(first->id) &&
+            (MovieCodes::IsNearlyOtherCode(first->id) ||
+             IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
-            const auto inner =
-                FirstHeader<true>(start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
+            const auto inner = FirstHeader<true>(
+                start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
                     // A code that a writer wrote or one byte off it, or digits that name a stream and a size
                     // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
@@ -609,7 +625,8 @@ private:
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
             // Its code must be like one of ours too: a size alone may fit by chance.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 && codes_.Likeness(rest->id) >= 2) ||
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+                          codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks))});
@@ -978,11 +995,37 @@ public:
     // all, each in file order.
     // `walked` are the standard indexes that the walk of the lists passed.
     OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
-                    std::span<const std::pair<uint64_t, uint64_t>> indexes, std::span<const ChunkPlace> walked)
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes,
+                    std::span<const ChunkPlace> walked)
         : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        return Finish();
+    }
+    // Without a super index that can be read: the standard indexes of the stream that the walk passed.
+    std::optional<AviStreamIndex> ReadWalked(int stream) {
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        bool any = false;
+        for (const ChunkPlace& walked : walked_)
+            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+        if (!any) return std::nullopt;
+        return Finish();
+    }
+    // Every standard index that the walk passed, each as it stands.
+    std::vector<AviSample> ReadEveryWalked() {
+        std::vector<AviSample> samples;
+        for (const ChunkPlace& walked : walked_) {
+            index_ = {};
+            if (ReadIndex(walked, false, 0) && !index_.fieldIndex)
+                samples.insert(samples.end(), index_.samples.begin(), index_.samples.end());
+        }
+        return samples;
+    }
+
+private:
+    std::optional<AviStreamIndex> Finish() {
         // An entry whose chunk would lie inside an index names nothing.
         for (AviSample& sample : index_.samples) {
             const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
@@ -991,6 +1034,8 @@ public:
         }
         return std::move(index_);
     }
+
+public:
     // Where the samples of the standard indexes that could not be read belong: before these samples.
     const std::vector<size_t>& Gaps() const { return gaps_; }
 
@@ -1004,7 +1049,8 @@ private:
 
     // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
     bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
-        const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
+        // Its fields, whatever its stated size says.
+        const Bytes head = source_.ReadUpTo(chunk.position, avi::kIndexHeaderSize);
         ByteReader reader(head);
         Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
         if (head.size() < avi::kIndexHeaderSize) return false;
@@ -1041,13 +1087,18 @@ private:
         const uint64_t ofEntry =
             statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
         uint64_t count = header.entryCount;
-        if (count != ofChunk && count != ofEntry && ofChunk == ofEntry && ofChunk != UINT64_MAX)
-            count = ofChunk;
+        // Where the count agrees with neither, the super index's entry is the evidence that damage to the
+        // chunk left whole.
+        if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
+            count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
+        // A super index's count that overruns it is damaged: its chunk holds what there is.
+        if (nested && count * entrySize + head.size() > chunk.size)
+            count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
         // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
         const bool stated = count == ofChunk || count == ofEntry;
-        if ((!stated && size > chunk.size - head.size()) || size > budget_ ||
+        if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
@@ -1115,8 +1166,8 @@ private:
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
             const uint32_t size = entries.U32();
-            entries.Skip(4);  // duration
-            named.push_back({position, size});
+            entries.Skip(4);                                       // duration
+            if (position != 0) named.push_back({position, size});  // room reserved for more
         }
         const auto ofStream = [&](const ChunkPlace& walked) {
             return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
@@ -1135,11 +1186,11 @@ private:
             return uint64_t{0};
         };
         for (const Named& entry : named) {
-            const auto chunk =
-                entry.position < source_.Size()
-                    ? ChunkWalker(source_, {.position = entry.position, .size = source_.Size() - entry.position})
-                          .Next()
-                    : std::nullopt;
+            const auto chunk = entry.position < source_.Size()
+                                   ? ChunkWalker(source_, {.position = entry.position,
+                                                           .size = source_.Size() - entry.position})
+                                         .Next()
+                                   : std::nullopt;
             if (chunk && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
@@ -1269,7 +1320,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
     for (MovieChunk& chunk : chunks) {
         if (!reaching) break;
-        const int stream = chunk.stream >= 0              ? chunk.stream
+        const int stream = chunk.stream >= 0               ? chunk.stream
                            : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
                                                            : -1;
         if (chunk.reach == 0 || stream < 0) continue;
@@ -1407,8 +1458,10 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
     if (found.empty()) return;
     chunks.insert(chunks.end(), found.begin(), found.end());
     std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
-    const auto same = std::ranges::unique(chunks, {}, &MovieChunk::position);
-    chunks.erase(same.begin(), same.end());
+    chunks.erase(
+        std::unique(chunks.begin(), chunks.end(),
+                    [](const MovieChunk& a, const MovieChunk& b) { return a.position == b.position; }),
+        chunks.end());
 }
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
@@ -1423,6 +1476,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         if (index && !index->fieldIndex)
             movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
     }
+    const std::vector<AviSample> walked =
+        OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).ReadEveryWalked();
+    movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
     // Where the chunks of each list begin.
@@ -1481,8 +1537,8 @@ public:
             // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
             // entry of any stream.
             if (!anyStream) {
-                const auto after = std::ranges::upper_bound(movies_.entries, entries[i].position, {},
-                                                            &AviSample::position);
+                const auto after =
+                    std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
@@ -1580,6 +1636,7 @@ private:
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        if (entry.size == 0 && found == SIZE_MAX && InsideChunk(entry.position)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
@@ -1646,6 +1703,15 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
+    // dropped frame's entry names such a place.
+    bool InsideChunk(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after != chunks.end() && after->position - kChunkHeaderSize < position) return true;
+        return after != chunks.begin() && position < (after - 1)->position + (after - 1)->size;
     }
 
     // The room from a body at `position` that no chunk of the map begins in to the next one that does, less
@@ -1959,6 +2025,12 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     if (stream.index) {
         OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
+    }
+    // A super index that cannot be read, or whose header is lost, leaves the stream's own standard indexes.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // An OpenDML index that cannot be read leaves the old one.

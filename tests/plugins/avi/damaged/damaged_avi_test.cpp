@@ -727,8 +727,8 @@ TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
     for (const Case& test : cases) Check(test);
 }
 
-// A file with both indexes whose OpenDML index cannot be read is read by its old one: the key frames are
-// those that it marks.
+// A file with both indexes whose OpenDML index cannot be read, neither its super index nor its standard
+// indexes, is read by its old one: the key frames are those that it marks, not those of the OpenDML index.
 TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
     AviBuilder avi({.sampleRate = 0, .index = Index::kOpenDml, .keyFrameEvery = 3});
     for (int i = 0; i < kFrames; ++i) avi.Picture();
@@ -739,7 +739,7 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         old.U32(static_cast<uint32_t>(avi.chunks.size() * 16));
         for (size_t i = 0; i < avi.chunks.size(); ++i) {
             old.U32(avi.chunks[i].id);
-            old.U32(i % 3 == 0 ? 0x10 : 0);
+            old.U32(i % 2 == 0 ? 0x10 : 0);
             old.U32(static_cast<uint32_t>(avi.chunks[i].header - avi.movi));
             old.U32(WordAt(bytes, avi.chunks[i].header + 4));
         }
@@ -747,15 +747,18 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         bytes.insert(bytes.end(), entries.begin(), entries.end());
         SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
     }
-    // An index of no known type, nor of the entry size of an index of indexes.
-    bytes[Find(bytes, "indx") + 8] = 7;
+    // A super index of no known type whose entries are of no known size, and standard indexes whose fields
+    // are all damaged.
+    bytes[Find(bytes, "indx") + 8] = 9;
     bytes[Find(bytes, "indx") + 8 + 3] = 7;
+    for (size_t at = Find(bytes, "ix00"); at < bytes.size(); at = Find(bytes, "ix00", at + 1))
+        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(at + 8), 24, 0xEE);
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     ASSERT_EQ(index->samples.size(), size_t{kFrames});
     for (size_t i = 0; i < kFrames; ++i) {
         EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
-        EXPECT_EQ(index->samples[i].keyFrame, i % 3 == 0) << i;
+        EXPECT_EQ(index->samples[i].keyFrame, i % 2 == 0) << i;
     }
     ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
