@@ -1091,6 +1091,20 @@ private:
         // chunk left whole.
         if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
+        // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
+        // is too large are bytes of what follows the index.
+        if (!nested && !(count == ofChunk && count == ofEntry)) {
+            uint64_t best = 0;
+            for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
+                if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
+                    chunk.position + head.size() + candidate * entrySize > source_.Size())
+                    continue;
+                const Bytes last =
+                    source_.ReadUpTo(chunk.position + head.size() + (candidate - 1) * entrySize, 8);
+                if (NamesChunk(header, chunk.position, last)) best = candidate;
+            }
+            if (best != 0) count = best;
+        }
         // A super index's count that overruns it is damaged: its chunk holds what there is.
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
@@ -1109,6 +1123,26 @@ private:
         if (nested) return ReadIndexes(entries, header.id);
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
+    }
+
+    // Whether an entry names the header of a chunk of its size and its stream, from the index's base or
+    // from that of the list that the index at `at` lies in.
+    bool NamesChunk(const Header& header, uint64_t at, ByteSpan entry) const {
+        ByteReader reader(entry);
+        const uint32_t offset = reader.U32(), size = reader.U32() & ~avi::kNotKeyFrame;
+        if (!reader.Ok()) return false;
+        std::vector<uint64_t> bases{header.base};
+        for (const ChunkPlace& list : lists_) {
+            if (list.position >= 4 && at >= list.position && at < list.position + list.size)
+                bases.push_back(list.position - 4);
+        }
+        return std::ranges::any_of(bases, [&](uint64_t base) {
+            if (base + offset < kChunkHeaderSize) return false;
+            const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
+            ByteReader chunk(head);
+            const uint32_t id = chunk.U32(), stated = chunk.U32();
+            return chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+        });
     }
 
     // A standard index's base, where its entries name chunks of its size; where they name none there but
@@ -1185,8 +1219,13 @@ private:
             }
             return uint64_t{0};
         };
-        for (const Named& entry : named) {
-            const auto chunk = entry.position < source_.Size()
+        for (size_t i = 0; i < named.size(); ++i) {
+            const Named& entry = named[i];
+            // Of two entries that name one index, the first was damaged into the second's place.
+            const bool again =
+                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
+                            [&](const Named& later) { return later.position == entry.position; });
+            const auto chunk = !again && entry.position < source_.Size()
                                    ? ChunkWalker(source_, {.position = entry.position,
                                                            .size = source_.Size() - entry.position})
                                          .Next()
@@ -2027,12 +2066,6 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
-    // A super index that cannot be read, or whose header is lost, leaves the stream's own standard indexes.
-    {
-        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
-        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
-            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
-    }
     // An OpenDML index that cannot be read leaves the old one.
     if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
         // An index that the end of the file cut short names none of the chunks after its last entry.
@@ -2040,6 +2073,12 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
         const bool whole = !map.First(avi::kOldIndex)->truncated;
         return merge.Merge(*entries, whole ? std::span<const size_t>() : cut, stream.number, sound, false,
                            true);
+    }
+    // Without either, the stream's own standard indexes that the walk passed.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // A file cut short before its index, or one without: the chunks that are there.
     const size_t all[] = {0};

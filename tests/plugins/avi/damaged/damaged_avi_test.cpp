@@ -696,6 +696,39 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
     }
 }
 
+// A standard index is read by all its evidence: its own fields, its code, the super index's entry and the
+// chunks that its entries name. Damage to one of them costs nothing, nor is an index's body read as chunks.
+TEST(DamagedAvi, ADamagedStandardIndexIsReadByItsOtherFields) {
+    const auto clip = [](int parts) {
+        return [=] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 4, .parts = parts}); };
+    };
+    // The header of the n-th standard index of a code.
+    const auto standard = [](const Bytes& bytes, const char* code, int n) {
+        size_t at = Find(bytes, "movi");
+        for (int i = 0; i <= n; ++i) at = Find(bytes, code, at + 1);
+        return at;
+    };
+    const Case cases[] = {
+        {"a size that ends inside it", clip(1),
+         [&](Bytes& bytes, const AviBuilder&) { SetWord(bytes, standard(bytes, "ix00", 2) + 4, 8); }},
+        {"a base that damage moved", clip(2),
+         [&](Bytes& bytes, const AviBuilder&) { bytes[standard(bytes, "ix01", 1) + 8 + 12] -= 8; }},
+        {"an entry count that agrees with neither its size nor its super index entry", clip(3),
+         [&](Bytes& bytes, const AviBuilder&) {
+             const size_t ix = standard(bytes, "ix00", 1);
+             bytes[ix + 8 + 4] += 8;
+             bytes[ix + 5] = 97;
+         }},
+        {"a dropped frame's entry inside a chunk's header", clip(1),
+         [&](Bytes& bytes, const AviBuilder& avi) {
+             const size_t entry = avi.chunks[Picture(6)].entry;
+             SetWord(bytes, entry, WordAt(bytes, entry) - 4);
+             SetWord(bytes, entry + 4, 0);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
 // Each part of an OpenDML file is found by the standard indexes that its super index names, whatever the
 // damage to the part's own header; a super index that misses a part leaves it to its chunks.
 TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
