@@ -1675,7 +1675,9 @@ private:
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
-        if (entry.size == 0 && found == SIZE_MAX && InsideChunk(entry.position)) return none;
+        if (entry.size == 0 && found == SIZE_MAX &&
+            (entry.position >= fileSize_ || InsideChunk(entry.position)))
+            return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
@@ -1742,6 +1744,16 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
+    bool NamedByOther(const MovieChunk& chunk, int stream) const {
+        const auto [from, to] =
+            std::ranges::equal_range(movies_.entries, chunk.position, {}, &AviSample::position);
+        return std::any_of(from, to, [&](const AviSample& entry) {
+            const int named = codes_.StreamOf(entry.id);
+            return entry.size == chunk.size && named >= 0 && named != stream;
+        });
     }
 
     // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
@@ -1847,7 +1859,7 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || IsPaletteChange(chunk.id))
+                    chunk.stream != stream || IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
