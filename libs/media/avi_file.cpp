@@ -16,11 +16,16 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
-// Whether a code is `code` with at most one of its bytes changed.
-bool NearlyCode(uint32_t id, uint32_t code) {
+// How many of the four bytes of two codes are the same.
+int SameBytes(uint32_t id, uint32_t code) {
     int same = 0;
     for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-    return same >= 3;
+    return same;
+}
+
+// Whether a code is `code` with at most one of its bytes changed.
+bool NearlyCode(uint32_t id, uint32_t code) {
+    return SameBytes(id, code) >= 3;
 }
 
 // What a stream's headers say of its chunks.
@@ -79,7 +84,8 @@ public:
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) != shapes_[stream].kind) continue;
+                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
+                    continue;
                 int same = 0;
                 for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
                 best = std::max(best, same);
@@ -273,10 +279,7 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
-            if (header->id != kListId && NearlyCode(header->id, kListId) &&
-                (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4))))
-                header->id = kListId;
+            if (IsDamagedGroup(*header, body)) header->id = kListId;
             if (header->id == 0 && header->size == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
@@ -323,6 +326,13 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
+            // frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+                const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
+                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                    size = data - body;
+            }
             if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
                 // The size of a picture of an uncompressed stream is known: it outvotes a size that does not
                 // fit it, even one that leads on.
@@ -410,6 +420,7 @@ public:
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
+        if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
         return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
@@ -498,6 +509,12 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
+        return header.id != kListId && NearlyCode(header.id, kListId) &&
+               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
+    }
+
     bool CodeAt(uint64_t position) {
         const ByteSpan code = reader_.At(position, 4);
         return code.size() == 4 && codes_.IsCode(ByteReader(code).U32());
@@ -565,10 +582,11 @@ private:
             const auto inner = FirstHeader<true>(
                 start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t innerBody = at + kChunkHeaderSize;
-                    // A code that a writer wrote, or digits that name a stream or a code one byte off a
-                    // written one, and a size that ends the span or leads on to a code in it.
+                    // A code that a writer wrote or one byte off it, or digits that name a stream and a size
+                    // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
+                    // a payload by chance.
                     return innerBody <= to &&
-                           (codes_.IsWrittenCode(header.id) ||
+                           (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
                             ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
                              header.size != 0 && innerBody + header.size <= to &&
                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
@@ -630,6 +648,20 @@ private:
                     Push(chunks, {at + kChunkHeaderSize, each ? each->id : 0, known, each ? each->size : 0,
                                   stream, !whole});
                 }
+                return;
+            }
+        }
+        // A picture of its stream's one size, where a code like one of ours follows it: the rest is another
+        // chunk, lost in its turn.
+        if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
+                if (known == 0 || next + kChunkHeaderSize > to) continue;
+                const auto rest = reader_.HeaderAt(next);
+                if (!rest || codes_.Likeness(rest->id) < 2) continue;
+                const bool whole = written && header->size == known;
+                Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
+                LosePiece(next, to, chunks);
                 return;
             }
         }
@@ -730,12 +762,20 @@ private:
                 Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
-                if (damagedCodes &&
-                    (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0) == 1) {
-                    ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                    const HeaderReader::Header header{head.U32(), head.U32()};
-                    if (fits(at + i, header)) return at + i;
-                    ++i;
+                if (damagedCodes) {
+                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // before the data.
+                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    if (zeros <= 1) {
+                        ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
+                        const HeaderReader::Header header{head.U32(), head.U32()};
+                        if (fits(at + i, header)) return at + i;
+                        ++i;
+                    } else if (zeros == 4) {
+                        i = std::max(i + 1, SkipZeros(bytes, i) - 1);
+                    } else {
+                        ++i;
+                    }
                 } else if (bytes[i + 3] == 0) {
                     i = SkipZeros(bytes, i + 3);
                 } else if (bytes[i + 2] == 0) {
@@ -808,8 +848,10 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         if (type.size() < 8) return std::nullopt;
         ByteReader words(type);
         const uint32_t stated = words.U32();
-        if (stated != avi::kMovieList &&
-            !(NearlyCode(stated, avi::kMovieList) && MovieCodes(streamCount).IsStreamCode(words.U32())))
+        const MovieCodes codes(streamCount);
+        const uint32_t first = words.U32();
+        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
+                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -823,11 +865,13 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
-    // A damaged type, known by the chunks of the streams in it.
-    if (chunk.type != avi::kMovieList && NearlyCode(chunk.type, avi::kMovieList)) {
+    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // or one byte off it. No other list begins so.
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
         const Bytes head = source.ReadUpTo(chunk.position, 4);
         const MovieCodes codes(streamCount);
-        if (head.size() == 4 && codes.IsCode(ByteReader(head).U32())) chunk.type = avi::kMovieList;
+        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
+        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
@@ -1324,7 +1368,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             const auto found = seen.find(size);
             return found == seen.end() ? size_t{0} : found->second;
         };
-        if (often(chunk.reach) > often(chunk.size) || !codes.Fits(stream, chunk.size)) {
+        if (often(chunk.reach) > often(chunk.size)) {
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }

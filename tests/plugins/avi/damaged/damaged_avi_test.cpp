@@ -760,8 +760,8 @@ TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
     for (const Case& test : cases) Check(test);
 }
 
-// A file with both indexes whose OpenDML index cannot be read is read by its old one: the key frames are
-// those that it marks, not those of the OpenDML index.
+// A file with both indexes whose OpenDML index cannot be read, neither its super index nor its standard
+// indexes, is read by its old one: the key frames are those that it marks, not those of the OpenDML index.
 TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
     AviBuilder avi({.sampleRate = 0, .index = Index::kOpenDml, .keyFrameEvery = 3});
     for (int i = 0; i < kFrames; ++i) avi.Picture();
@@ -780,9 +780,12 @@ TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
         bytes.insert(bytes.end(), entries.begin(), entries.end());
         SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
     }
-    // An index of no known type whose entries are of no known size.
+    // A super index of no known type whose entries are of no known size, and standard indexes whose fields
+    // are all damaged.
     bytes[Find(bytes, "indx") + 8] = 9;
     bytes[Find(bytes, "indx") + 8 + 3] = 7;
+    for (size_t at = Find(bytes, "ix00"); at < bytes.size(); at = Find(bytes, "ix00", at + 1))
+        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(at + 8), 24, 0xEE);
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     ASSERT_EQ(index->samples.size(), size_t{kFrames});
