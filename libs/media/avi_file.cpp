@@ -1737,6 +1737,9 @@ private:
             hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
+        // Room that reaches the end of the list holds no chunk.
+        if (header->id == 0 && walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
+            return none;
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
         Verdict kept{.stream = owner, .kept = true, .sample = entry};
