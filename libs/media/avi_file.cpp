@@ -1688,11 +1688,16 @@ private:
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
-        const ChunkPlace* const list = ListOf(entry.position, entry.size);
+        const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
             !MayHideChunk(entry.position - kChunkHeaderSize))
             return none;
+        // A whole chunk at its place outvotes a size that overruns the list.
+        if (!list && found != SIZE_MAX && !movies_.chunks[found].damaged) {
+            entry.size = movies_.chunks[found].size;
+            list = ListOf(entry.position, entry.size);
+        }
         if (!list) return lost;
 
         if (found != SIZE_MAX) {
