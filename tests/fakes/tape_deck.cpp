@@ -3,7 +3,8 @@
 // A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, and Refuse, the
 // code of a command that it refuses, for a process that cannot call it, and WarnAtOpen, which has its first
 // opening warn as the 9-pin deck's reader does of a silent line, from a thread without windows, and wait
-// until the warning is on screen. Built also as a plug-in that offers no deck, and as one that lacks an export.
+// until the warning is on screen; and a section named after the deck's id its Rate ("30000/1001") and
+// DropFrame. Built also as a plug-in that offers no deck, and as one that lacks an export.
 #include <windows.h>
 
 #include <algorithm>
@@ -225,6 +226,14 @@ int OpenDeck(void** handle, OpenDecStruct* request, bool& warn) {
         deck.refused.insert(refused);
     char log[MAX_PATH] = {};
     if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
+    char rate[32] = {};
+    unsigned numerator = 0, denominator = 0;
+    if (*DECK_ID && GetPrivateProfileStringA(DECK_ID, "Rate", "", rate, sizeof rate, ini.c_str()) &&
+        std::sscanf(rate, "%u/%u", &numerator, &denominator) == 2 && numerator && denominator) {
+        deck.format = {.DropFrame = GetPrivateProfileIntA(DECK_ID, "DropFrame", 0, ini.c_str()),
+                       .RateNumerator = numerator,
+                       .RateDenominator = denominator};
+    }
     warn = GetPrivateProfileIntA("Deck", "WarnAtOpen", 0, ini.c_str()) != 0;
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);
     *handle = &deck;
