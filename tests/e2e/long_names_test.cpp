@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <dlgs.h>
 
+#include "editor/dialogs/device_dialogs_ids.h"
+#include "libs/media/path.h"
+#include "libs/win/file.h"
 #include "tests/e2e/editor_steps.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
@@ -22,6 +25,16 @@ protected:
     static HWND NameField(HWND dialog) {
         const HWND combo = GetDlgItem(dialog, cmb13);
         return IsWindowVisible(combo) ? combo : GetDlgItem(dialog, edt1);
+    }
+
+    // A box whose text is a long path wraps it: the whole box, its buttons too, lies on the screen.
+    static void ExpectOnScreen(HWND box) {
+        RECT frame{};
+        GetWindowRect(box, &frame);
+        const int screen = GetSystemMetrics(SM_CXSCREEN);
+        EXPECT_GE(frame.left, 0) << Editor::MessageText(box);
+        EXPECT_LE(frame.right, screen)
+            << frame.right - frame.left << " pixels wide: " << Editor::MessageText(box);
     }
 
     Editor editor;
@@ -64,6 +77,7 @@ TEST_P(FileDialogName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
     editor.WaitUntil("an answer to the name", [&] { return editor.FrontDialog() != nullptr; });
     while (const HWND front = editor.FrontDialog()) {
         editor.SaveScreenshot(std::string("long_name_answer_") + GetParam().name, front);
+        if (Editor::IsMessageBox(front)) ExpectOnScreen(front);
         editor.Close(front, Editor::IsMessageBox(front) ? IDOK : IDCANCEL);
     }
     EXPECT_EQ(editor.Exit(), 0u);
@@ -75,6 +89,59 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogName,
                                          FileDialogCase{"SaveVersion", kSaveVersionEntry, -1, 300},
                                          FileDialogCase{"ImportEdl", kImportEdlEntry, -1, 280}),
                          [](const testing::TestParamInfo<FileDialogCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct ExportPathCase {
+    const char* name;
+    size_t length;     // of the path, or of the name alone when 0
+    size_t nameOnly;   // letters of a name in the export's folder
+    const char* told;  // part of the refusal
+    bool missingFolder = false;
+};
+
+class ExportPath : public LongNames, public testing::WithParamInterface<ExportPathCase> {};
+
+// A path that no writer could create is refused where it is typed, in a box that fits on the screen, and the
+// dialog stays open with the name for the user to shorten.
+TEST_P(ExportPath, TooLongToWriteIsRefusedInTheDialog) {
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.Start();
+    Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+    Add(kMedia, Scratch("clip.avi"));
+    Drop("clip", editor.Find("MediaMain"), 0, 0);
+
+    FileMenu(kExportEntry);
+    const HWND dialog = editor.WaitForDialog("Export");
+    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    const ExportPathCase& path = GetParam();
+    // A folder of its own, missing or the scratch folder, and a name that fills the path.
+    const std::string folder = Scratch(path.missingFolder ? std::string(200, 'y') : std::string());
+    const std::string typed =
+        path.length ? media::WithBackslash(folder) +
+                          std::string(path.length - media::WithBackslash(folder).size() - 4, 'x') + ".avi"
+                    : std::string(path.nameOnly, 'x');
+    ASSERT_TRUE(!path.length || typed.size() == path.length) << typed.size();
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, typed);
+    editor.Key(VK_RETURN);
+    editor.WaitUntil("the refusal", [&] { return Editor::IsMessageBox(editor.FrontDialog()); });
+    const HWND box = editor.FrontDialog();
+    editor.SaveScreenshot(std::string("export_path_") + GetParam().name);
+    ExpectOnScreen(box);
+    editor.AnswerMessage(path.told);
+    ASSERT_TRUE(IsWindowVisible(dialog)) << "the export dialog closed";
+    EXPECT_EQ(Editor::Text(dialog, IDC_EXPORT_VIDEO_NAME), typed);
+    editor.Close(dialog);
+    EXPECT_TRUE(win::ListFiles(Scratch("x*")).empty());
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExportPath,
+                         testing::Values(ExportPathCase{"Path514", 514, 0, "too long together"},
+                                         ExportPathCase{"Name250", 0, 250, "too long together"},
+                                         ExportPathCase{"MissingFolder", 250, 0, "does not exist", true}),
+                         [](const testing::TestParamInfo<ExportPathCase>& info) {
                              return std::string(info.param.name);
                          });
 

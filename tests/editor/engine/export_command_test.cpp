@@ -200,7 +200,8 @@ protected:
     test::Editor editor;
 };
 
-// An export into a folder that does not exist says so, naming the folder, and writes nothing.
+// An export into a folder that does not exist says so, naming the folder, and writes nothing; the dialog
+// stays open with the typed name, for the user to mend it.
 TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
     editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
     editor.Start();
@@ -219,7 +220,9 @@ TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
     editor.SaveScreenshot("export_folder_missing", editor.FrontDialog());
     const std::string shown = editor.AnswerMessage("does not exist");
     EXPECT_NE(shown.find(folder), std::string::npos) << shown;
-    editor.AnswerMessage("Did NOT complete");
+    ASSERT_TRUE(IsWindowVisible(dialog)) << "the export dialog closed";
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_EXPORT_VIDEO_NAME), folder + "\\film.avi");
+    editor.Close(dialog);
     EXPECT_FALSE(win::FolderExists(folder));
     EXPECT_EQ(editor.Exit(), 0u);
 }
