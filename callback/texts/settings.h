@@ -5,8 +5,7 @@
 
 CORVEL_TEXT(ProjectNameInvalid, 18, "The project filename must contain only characters and numbers.")
 CORVEL_TEXT(ProjectNameMissing, 19, "Please enter a project name.")
-CORVEL_TEXT(CannotCreateDirectory, 20,
-            "Cannot create this directory. Change or remove this directory in the Directory Listings Dialog.")
+CORVEL_TEXT(CannotCreateDirectory, 20, "Cannot create this directory. Change or remove this directory in the Directory Listings Dialog.")
 CORVEL_TEXT(VideoFinalsList, 997, "Video finals (media)")
 CORVEL_TEXT(VideoThumbnailsList, 998, "Video thumbNails (media)")
 CORVEL_TEXT(AudioFinalsList, 999, "Audio finals (media)")
@@ -34,22 +33,10 @@ CORVEL_TEXT(ExamplesFolder, 1831, "EXAMPLES")
 CORVEL_TEXT(ProjectsFolder, 1832, "PROJECTS")
 CORVEL_TEXT(TransitionsFolder, 1833, "TRANS")
 CORVEL_TEXT(VideoThumbnailsFolder, 1842, "VIDEO THUMBNAILS")
-CORVEL_TEXT(ProjectNameIsAFile, 1860,
-            "Unable to create the current project directory because a file already exists with the same name "
-            "in one of your project directories. Microsoft Windows does not support directory names and "
-            "filenames to exist in the same location. Please change the name of the project to a unique one.")
+CORVEL_TEXT(ProjectNameIsAFile, 1860, "Unable to create the current project directory because a file already exists with the same name in one of your project directories. Microsoft Windows does not support directory names and filenames to exist in the same location. Please change the name of the project to a unique one.")
 CORVEL_TEXT(TooManyDirectories, 6900, "This list cannot hold more than 100 directories.")
-CORVEL_TEXT(PathTooLong, 6901,
-            "The folder and file name are too long together. Choose a shorter name or another folder.")
-CORVEL_TEXT(LoginNameInvalid, 6902,
-            "The user name must not contain a slash, a backslash, a colon or any other character that a file "
-            "name cannot hold.")
-CORVEL_TEXT(ExportPathTooLong, 2100,
-            "The folder and file name are too long together: Windows writes a file whose path, with its "
-            "extension, has at most 259 characters. Choose a shorter name or another folder.")
-CORVEL_TEXT(ProjectNameTooLong, 2101,
-            "The project name is too long for its folders: the path of its project file would be longer than "
-            "Windows allows. Please choose a name of at most this many characters: ")
-CORVEL_TEXT(ProjectNameTooLongForFolder, 2102,
-            "The project's name is too long for the folder below, and the project opens without folders of "
-            "its own there. A project's name may have at most this many characters there:")
+CORVEL_TEXT(PathTooLong, 6901, "The folder and file name are too long together. Choose a shorter name or another folder.")
+CORVEL_TEXT(LoginNameInvalid, 6902, "The user name must not contain a slash, a backslash, a colon or any other character that a file name cannot hold.")
+CORVEL_TEXT(ExportPathTooLong, 2100, "The folder and file name are too long together: Windows writes a file whose path, with its extension, has at most 259 characters. Choose a shorter name or another folder.")
+CORVEL_TEXT(ProjectNameTooLong, 2101, "The project name is too long for its folders: the path of its project file would be longer than Windows allows. Please choose a name of at most this many characters: ")
+CORVEL_TEXT(ProjectNameTooLongForFolder, 2102, "The project's name is too long for the folder below, so the project's own folders are not made: the folders in use stay as they were. A project's name may have at most this many characters there:")

@@ -166,18 +166,45 @@ class DirectoriesDialog final : public AppDialog {
         FillDirectoryListBox(to);
     }
 
-    void OnOk() override {
+    // Makes the project's folders in the edited lists and stores them; false, with the failing list shown,
+    // when a folder cannot be made.
+    bool Store() {
         std::vector<DirectoryList> finished = copies_;
-        for (const auto& [list, deviceId] : ProjectDirectoryLists()) {
-            const int page = PageOf(list);
-            if (!CreateListedDirectories(deviceId, finished[page], ProjectName, false)) return ShowPage(page);
+        const auto pageOf = [&](const DirectoryList* list) {
+            return static_cast<int>(list - finished.data());
+        };
+        std::vector<ProjectDirectoryList> edited;
+        for (const auto& [list, deviceId, holdsVersions] : ProjectDirectoryLists())
+            edited.push_back({finished[PageOf(list)], deviceId, holdsVersions});
+        // Told before any folder is made, on the page of the folder that leaves the least room.
+        if (const ProjectNameRoom room = RoomForProjectName(edited, true);
+            ProjectName.size() > room.longest) {
+            ShowProjectNameTooLong(room);
+            ShowPage(pageOf(room.list));
+            return false;
+        }
+        for (const auto& [list, deviceId, holdsVersions] : edited) {
+            if (!CreateListedDirectories(deviceId, list, ProjectName, false)) {
+                ShowPage(pageOf(&list));
+                return false;
+            }
         }
         for (const ListPage& page : kPages) page.list = std::move(finished[PageOf(page.list)]);
         PercentDrivesAllowedToBeFull = GetInt(IDC_DIRECTORIES_PERCENT).value_or(0);
-        End(IDOK);
+        return true;
     }
 
-    void OnCancel() override { OnOk(); }
+    void OnOk() override {
+        if (Store()) End(IDOK);
+    }
+
+    // Escape and the caption's button store what Close stores, and when that fails leave the lists as
+    // they were: a user whose folders cannot be made, or whose project's name is too long for them, is
+    // never held in the dialog.
+    void OnCancel() override {
+        Store();
+        End(IDOK);
+    }
 
     std::vector<DirectoryList> copies_;  // by page
     int page_ = 0;
@@ -195,7 +222,8 @@ class NewProjectDialog final : public AppDialog {
         if (!IsValidProjectName(name) || name.find_first_of(" ;") != std::string::npos) {
             return ShowMessage(Text::ProjectNameInvalid);
         }
-        if (!ProjectPathFits(name)) return ShowMessage(Text::ProjectNameTooLong);
+        if (const size_t longest = LongestProjectName(); name.size() > longest)
+            return ShowMessage(Text::ProjectNameTooLong, std::to_string(longest));
         if (ProjectExistsInDirectories(name)) return ShowMessage(Text::ProjectNameIsAFile, name);
         ProjectName = name;
         End(IDOK);

@@ -5,6 +5,7 @@
 #include <dlgs.h>
 
 #include "editor/dialogs/device_dialogs_ids.h"
+#include "editor/dialogs/project_dialogs_ids.h"
 #include "libs/media/path.h"
 #include "libs/win/file.h"
 #include "tests/e2e/editor_steps.h"
@@ -16,6 +17,8 @@ namespace {
 using namespace test;
 
 constexpr int kSaveVersionEntry = 4, kImportEdlEntry = 8;
+// The system creates folders of at most MAX_PATH - 12 - 1 characters.
+constexpr size_t kLongestFolder = MAX_PATH - 13;
 
 class LongNames : public testing::Test, protected EditorSteps {
 protected:
@@ -144,5 +147,50 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExportPath,
                          [](const testing::TestParamInfo<ExportPathCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A project saved under a name that its folders held, opened after a video folder has moved deeper: its name
+// is too long for that folder. The editor says so, naming the folder and how long a name may be there, and
+// opens the project without a Directories dialog; that dialog, opened later, can always be left.
+TEST_F(LongNames, AProjectNameTooLongForItsFoldersIsToldAndTrapsNoOne) {
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.Start();
+    editor.Click(editor.Find("MediaMain"), At(20, 0));
+    editor.Key(VK_F2);
+    const std::string name(100, 'p');
+    Enter("New project", name);
+    editor.Key('S', {VK_CONTROL});
+    Accept(editor.WaitForDialog("Save project"));
+    const std::string project = editor.Folder() + "PROJECTS\\" + name + "\\" + name + "_v000.vxx";
+    ASSERT_TRUE(win::FileExists(project)) << project;
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    const std::string deep = Scratch(std::string(170, 'd')) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+    editor.WriteSetting("FINAL_VIDEO_DIRECTORIES", "VName0", deep + name + "\\");
+    editor.WriteSetting("COMPOSITION", "ProjectList0", project);
+    editor.WriteSetting("COMPOSITION", "LoadLastProject", "1");
+    editor.Launch();
+    editor.Composition();
+    editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
+    const HWND told = editor.FrontDialog();
+    editor.SaveScreenshot("project_name_too_long_for_folder", told);
+    ExpectOnScreen(told);
+    const std::string shown = editor.AnswerMessage("too long for the folder");
+    EXPECT_NE(shown.find(std::to_string(kLongestFolder - deep.size())), std::string::npos) << shown;
+    editor.Sync();
+    EXPECT_EQ(editor.FrontDialog(), nullptr) << "a dialog came after the message";
+    EXPECT_TRUE(Editor::Text(editor.Main()).find(name) != std::string::npos) << "the project did not open";
+
+    // Close tells the same and keeps the dialog for a shorter folder; Escape leaves it.
+    editor.Command(IDM_DIRECTORIES);
+    const HWND dialog = editor.WaitForDialog("Directories");
+    editor.Click(editor.Control(dialog, IDOK));
+    editor.AnswerMessage("too long for the folder");
+    ASSERT_TRUE(IsWindowVisible(dialog));
+    editor.Key(VK_ESCAPE);
+    editor.AnswerMessage("too long for the folder");
+    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+    EXPECT_EQ(editor.Exit(), 0u);
+}
 
 }  // namespace
