@@ -227,6 +227,50 @@ TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
+struct WriteOverCase {
+    const char* writer;  // the beginning of its name in the list
+    const char* name;
+};
+
+class DeclinedWriteOver : public ExportInto, public testing::WithParamInterface<WriteOverCase> {};
+
+// No to writing over an existing file ends the export as the user chose: no failure is reported, and the
+// file is as it was.
+TEST_P(DeclinedWriteOver, EndsTheExportWithoutAFailure) {
+    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    editor.Start();
+    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+    Add(test::kMedia, test::Scratch("clip.avi"));
+    Drop("clip", editor.Find("MediaMain"), 0, 0);
+    const std::string kept = "the user's own file";
+    const std::string path = test::Scratch(GetParam().name);
+    test::WriteBytes(path, media::Bytes(kept.begin(), kept.end()));
+
+    FileMenu(test::kExportEntry);
+    const HWND dialog = editor.WaitForDialog("Export");
+    editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, GetParam().writer);
+    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, path);
+    editor.Key(VK_RETURN);
+    editor.AnswerMessage("write over", IDNO);
+    editor.Sync();
+    if (const HWND front = editor.FrontDialog()) {
+        editor.SaveScreenshot("declined_write_over", front);
+        ADD_FAILURE() << "after No: " << test::Editor::MessageText(front);
+        editor.Close(front);
+    }
+    EXPECT_EQ(test::ReadBytes(path), media::Bytes(kept.begin(), kept.end()));
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, DeclinedWriteOver,
+                         testing::Values(WriteOverCase{"Uncompressed", "taken.avi"},
+                                         WriteOverCase{"ZARN", "taken.mov"}),
+                         [](const testing::TestParamInfo<WriteOverCase>& info) {
+                             return std::string(info.param.writer);
+                         });
+
 // A project whose video and audio tracks are both off has nothing to export either.
 TEST(ExportCommand, SaysThatAProjectWithoutTracksHasNothingToExport) {
     test::Editor editor;
