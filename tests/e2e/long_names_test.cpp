@@ -48,15 +48,25 @@ struct FileDialogCase {
     int fileEntry;
     int addEntry;  // in the Add submenu, or -1
     size_t letters;
+    int browse = 0;  // the button of the entry's dialog that opens the plug-in host's file dialog, or 0
 };
 
 class FileDialogName : public LongNames, public testing::WithParamInterface<FileDialogCase> {
 protected:
-    void OpenDialog() {
+    HWND OpenDialog() {
         const FileDialogCase& dialog = GetParam();
-        if (dialog.addEntry < 0) return FileMenu(dialog.fileEntry);
-        FileMenu(dialog.fileEntry, VK_RIGHT);
-        ChooseEntry(dialog.addEntry);
+        if (dialog.browse) {
+            FileMenu(dialog.fileEntry);
+            editor.Click(editor.Control(editor.WaitForDialog("Export"), dialog.browse));
+            return editor.WaitForDialog("Save");
+        }
+        if (dialog.addEntry < 0) {
+            FileMenu(dialog.fileEntry);
+        } else {
+            FileMenu(dialog.fileEntry, VK_RIGHT);
+            ChooseEntry(dialog.addEntry);
+        }
+        return editor.WaitForDialog();
     }
 };
 
@@ -64,8 +74,7 @@ protected:
 // where the dialog's path would end.
 TEST_P(FileDialogName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
     editor.Start();
-    OpenDialog();
-    const HWND dialog = editor.WaitForDialog();
+    const HWND dialog = OpenDialog();
     editor.Click(NameField(dialog));
     editor.Key(VK_END);
     editor.Key(VK_HOME, {VK_SHIFT});
@@ -90,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogName,
                          testing::Values(FileDialogCase{"AddMedia", kAddEntry, kMedia, 270},
                                          FileDialogCase{"AddEffects", kAddEntry, kEffects, 400},
                                          FileDialogCase{"SaveVersion", kSaveVersionEntry, -1, 300},
-                                         FileDialogCase{"ImportEdl", kImportEdlEntry, -1, 280}),
+                                         FileDialogCase{"ImportEdl", kImportEdlEntry, -1, 280},
+                                         FileDialogCase{"ExportBrowse", kExportEntry, -1, 300,
+                                                        IDC_EXPORT_VIDEO_BROWSE}),
                          [](const testing::TestParamInfo<FileDialogCase>& info) {
                              return std::string(info.param.name);
                          });
