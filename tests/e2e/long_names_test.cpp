@@ -181,7 +181,7 @@ TEST_F(LongNames, AProjectNameTooLongForItsFoldersIsToldAndTrapsNoOne) {
     editor.WriteSetting("COMPOSITION", "ProjectList0", project);
     editor.WriteSetting("COMPOSITION", "LoadLastProject", "1");
     editor.Launch();
-    editor.Composition();
+    // The message comes at the first idle moment, which may be before the windows are shown.
     editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
     const HWND told = editor.FrontDialog();
     editor.SaveScreenshot("project_name_too_long_for_folder", told);
