@@ -166,9 +166,11 @@ class DirectoriesDialog final : public AppDialog {
         FillDirectoryListBox(to);
     }
 
-    // Makes the project's folders in the edited lists and stores them; false, with the failing list shown,
-    // when a folder cannot be made.
-    bool Store() {
+    enum class Stored { kYes, kFolderNotMade, kNameTooLong };
+
+    // Makes the project's folders in the edited lists and stores them; otherwise says why not and shows the
+    // failing list.
+    Stored Store() {
         std::vector<DirectoryList> finished = copies_;
         const auto pageOf = [&](const DirectoryList* list) {
             return static_cast<int>(list - finished.data());
@@ -181,26 +183,28 @@ class DirectoriesDialog final : public AppDialog {
             ProjectName.size() > room.longest) {
             ShowProjectNameTooLong(room);
             ShowPage(pageOf(room.list));
-            return false;
+            return Stored::kNameTooLong;
         }
         for (const auto& [list, deviceId, holdsVersions] : edited) {
             if (!CreateListedDirectories(deviceId, list, ProjectName, false)) {
                 ShowPage(pageOf(&list));
-                return false;
+                return Stored::kFolderNotMade;
             }
         }
         for (const ListPage& page : kPages) page.list = std::move(finished[PageOf(page.list)]);
         PercentDrivesAllowedToBeFull = GetInt(IDC_DIRECTORIES_PERCENT).value_or(0);
-        return true;
+        return Stored::kYes;
     }
 
+    // A folder that cannot be made keeps the dialog open on its list, for the user to change it. A project
+    // name too long for the folders is told, and the dialog ends with the folders in use as they were, as
+    // the message says: no choice of folders may be short enough for it.
     void OnOk() override {
-        if (Store()) End(IDOK);
+        if (Store() != Stored::kFolderNotMade) End(IDOK);
     }
 
     // Escape and the caption's button store what Close stores, and when that fails leave the lists as
-    // they were: a user whose folders cannot be made, or whose project's name is too long for them, is
-    // never held in the dialog.
+    // they were: a user whose folders cannot be made is never held in the dialog.
     void OnCancel() override {
         Store();
         End(IDOK);

@@ -192,16 +192,21 @@ TEST_F(LongNames, AProjectNameTooLongForItsFoldersIsToldAndTrapsNoOne) {
     EXPECT_EQ(editor.FrontDialog(), nullptr) << "a dialog came after the message";
     EXPECT_TRUE(Editor::Text(editor.Main()).find(name) != std::string::npos) << "the project did not open";
 
-    // Close tells the same and keeps the dialog for a shorter folder; Escape leaves it.
-    editor.Command(IDM_DIRECTORIES);
-    const HWND dialog = editor.WaitForDialog("Directories");
-    editor.Click(editor.Control(dialog, IDOK));
-    editor.AnswerMessage("too long for the folder");
-    ASSERT_TRUE(IsWindowVisible(dialog));
-    editor.Key(VK_ESCAPE);
-    editor.AnswerMessage("too long for the folder");
-    editor.WaitUntil("the dialog to close", [&] { return !IsWindow(dialog); });
+    // Close and Escape tell the same and leave the dialog, the folders as they were.
+    for (const bool escape : {false, true}) {
+        editor.Command(IDM_DIRECTORIES);
+        const HWND dialog = editor.WaitForDialog("Directories");
+        if (escape)
+            editor.Key(VK_ESCAPE);
+        else
+            editor.Click(editor.Control(dialog, IDOK));
+        editor.AnswerMessage("too long for the folder");
+        editor.WaitUntil(escape ? "Escape to close the dialog" : "Close to close the dialog",
+                         [&] { return !IsWindow(dialog); });
+    }
     EXPECT_EQ(editor.Exit(), 0u);
+    const std::string kept = editor.ReadSetting("FINAL_VIDEO_DIRECTORIES", "VName0");
+    EXPECT_TRUE(kept.starts_with(deep)) << kept;
 }
 
 }  // namespace
