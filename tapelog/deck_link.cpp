@@ -320,14 +320,20 @@ int DeckLink::Dispatch(int request) {
         Refused(result, missing);
         return result;
     };
+    // A refused play or wind leaves the tape standing, whatever the label was set to for it.
+    const auto move = [&](auto* function, auto& record) {
+        const int result = call(function, record);
+        if (result != kDeckAccepted && job.previewIdle && job.runIdle) ShowShuttleLabel(RestingShuttleName());
+        return result;
+    };
     switch (request) {
         case kDeckPlay:
             play.Size = sizeof play;
             play.Code = DeckCommandCode::kPlay;
-            if (call(deck ? deck->play : nullptr, play) == kDeckAccepted) job.commandReady = true;
+            if (move(deck ? deck->play : nullptr, play) == kDeckAccepted) job.commandReady = true;
             break;
         case kDeckWindForward:
-        case kDeckWindBack: call(deck ? deck->wind : nullptr, wind); break;
+        case kDeckWindBack: move(deck ? deck->wind : nullptr, wind); break;
         case kDeckStop:
             if (job.previewIdle && job.runIdle && !job.printWaiting) {
                 call(deck ? deck->stop : nullptr, stop);

@@ -73,6 +73,8 @@ public:
     int MiddleSpeed() const { return (ShuttleCount() - 1) / 2; }
     std::string ShuttleName(int index) const;
     std::string WindName(int index) const;
+    // What the shuttle label reads while the tape stands: the middle speed's name, or "ERR" without speeds.
+    std::string RestingShuttleName() const { return ShuttleCount() ? ShuttleName(MiddleSpeed()) : "ERR"; }
 
     InterfaceInfoStruct interfaceInfo{};
     OpenDecStruct open;

@@ -234,7 +234,7 @@ class TapeWindow final : public win::Window {
                        1,          std::max(deck.MiddleSpeed(), 0),
                        0};
         SetScrollInfo(job.shuttleSlider, SB_CTL, &bar, TRUE);
-        SetWindowTextA(job.shuttleLabel, count ? deck.ShuttleName(deck.MiddleSpeed()).c_str() : "ERR");
+        SetWindowTextA(job.shuttleLabel, deck.RestingShuttleName().c_str());
     }
 
     void CreateMeter() {
@@ -294,8 +294,13 @@ class TapeWindow final : public win::Window {
         MyMessageBox(Text::None, MyLoadString(Job->batch ? Text::TapeBatchCaption : Text::TapePrintCaption),
                      text.c_str(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
         failureShown_ = false;
-        // What runs on the failed command cannot go on.
-        if (!Idle()) Request(kDeckStop);
+        // What runs on the failed command cannot go on; the tape stands, whatever the label said it would do.
+        if (!Idle()) {
+            Request(kDeckStop);
+        } else {
+            ShowShuttleLabel(Deck().RestingShuttleName());
+            SetScrollPos(Job->shuttleSlider, SB_CTL, std::max(Deck().MiddleSpeed(), 0), TRUE);
+        }
     }
 
     void CentreShuttle() {

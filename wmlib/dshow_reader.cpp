@@ -399,7 +399,10 @@ void WindowsMediaAVFile::ReleaseVideoFrame(unsigned char* frame) {
 }
 
 IMediaSample* WindowsMediaAVFile::FindAudioSample(unsigned first, int64_t* firstSample, int64_t* endSample) {
-    const int64_t target = int64_t{first} * kUnits / std::max(1u, info_.m_SampleRate);
+    // The sample's start rounded up: a source seeks to the sample that holds the time, and a time rounded
+    // down lies at the end of the sample before.
+    const int64_t rate = std::max(1u, info_.m_SampleRate);
+    const int64_t target = (int64_t{first} * kUnits + rate - 1) / rate;
     bool sought = false;
     for (int seeks = 0;;) {
         IMediaSample* sample = WaitForSample(audio_)

@@ -11,6 +11,7 @@ inline constexpr char kProductName[] = "Corvel";
 // Message-box flags: add buttons and an icon to kTaskBox, or take one of the usual sets.
 inline constexpr UINT kTaskBox = MB_TASKMODAL | MB_SETFOREGROUND;
 inline constexpr UINT kWarningBox = kTaskBox | MB_ICONEXCLAMATION;
+inline constexpr UINT kInformationBox = kTaskBox | MB_ICONINFORMATION;  // what went well
 inline constexpr UINT kErrorBox = kTaskBox | MB_ICONSTOP;
 inline constexpr UINT kYesNoBox = kWarningBox | MB_YESNO;
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/bins/bin_window.h"
+#include "editor/bins/monitors/cursor_picture.h"
 #include "editor/bins/monitors/monitor.h"
 #include "editor/bins/monitors/preview.h"
 #include "editor/bins/monitors/vu_meter.h"
@@ -51,23 +52,8 @@ void hooks::PreviewAtPosition(int ms) {
     corvel::PreviewAtPosition(ms, ScrubA_V, false);
 }
 
-namespace {
-
-constexpr UINT kCursorPictureDelayMs = 30;
-UINT_PTR cursorPictureTimer = 0;
-
-// Not while a button is held: a drag shows pictures of its own.
-void CALLBACK ShowCursorPicture(HWND, UINT, UINT_PTR, DWORD) {
-    if (win::IsKeyDown(VK_LBUTTON) || win::IsKeyDown(VK_RBUTTON)) return;
-    KillTimer(nullptr, std::exchange(cursorPictureTimer, 0));
-    if (!IsPlaying) corvel::PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
-}
-
-}  // namespace
-
 void hooks::ShowCursorPictureSoon() {
-    if (!cursorPictureTimer)
-        cursorPictureTimer = SetTimer(nullptr, 0, kCursorPictureDelayMs, ShowCursorPicture);
+    corvel::ShowCursorPictureSoon(CursorChange::ProgramChanged);
 }
 
 void hooks::RepaintBinRow(const ItemStruct* item) {

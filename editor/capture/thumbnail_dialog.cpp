@@ -133,7 +133,11 @@ void OpenThumbnailDialog() {
     dialog.Run("CREATETHUMBNAILS", MainWindow);
     AbortFlag = false;
     BusyWindow = nullptr;
-    if (dialog.outcome != Text::None) ShowMessage(dialog.outcome, kEditionName);
+    if (dialog.outcome == Text::ThumbnailsFinished) {
+        AppMessageBox(dialog.outcome, kEditionName, {}, kInformationBox);
+    } else if (dialog.outcome != Text::None) {
+        ShowMessage(dialog.outcome, kEditionName);
+    }
 }
 
 }  // namespace corvel

@@ -60,6 +60,7 @@ void ItemDrag::Finish() {
     RowPushPreview(AudioSection(), kNoRowPush);
     UpdateItemWindows();
     for (const Held& each : held) RepaintItem(each.item);
+    ForgetUnchangedEdit();
 }
 
 TrimDrag::TrimDrag(ItemStruct* item, Edge edge) : ItemDrag(item), edge_(edge) {

@@ -162,6 +162,7 @@ public:
         item_->EdgeMode = TrimMode::InLocked;
         if (item_->Partner) item_->Partner->EdgeMode = TrimMode::InLocked;
         TrimLinkedItem(item_, edge, deltaMs, {.ripple = keys.ripple, .refuseOverlap = keys.avoidOverlaps});
+        ForgetUnchangedEdit();
         UpdateItemWindows();
         PreviewItemAt(item_, FrameAtEdgeMs(item_, edge));
         RefreshFloaterPage(CurrentItem);

@@ -52,6 +52,10 @@ bool CanOverlay(const ItemStruct* item) {
 
 }  // namespace
 
+void EnableAboutEffect(const ItemStruct* current) {
+    EnableCommand(IDM_ABOUT_EFFECT, current && current->Source->IsEffectOrTransition());
+}
+
 void EnableItemMenus(const ItemStruct* item) {
     if (item && item->Source->IsBin()) item = nullptr;
     const auto ofKind = [&](SourceKind kind) { return item && item->Source->Kind == kind ? item : nullptr; };
@@ -60,6 +64,8 @@ void EnableItemMenus(const ItemStruct* item) {
     EnableEffectMenu(ofKind(SourceKind::Effect));
     EnableCommands({IDM_DELETE, IDM_CUT, IDM_COPY, IDM_DUPLICATE, IDM_ADD_ROW, IDM_COMPACT_ROW},
                    item != nullptr);
+
+    EnableAboutEffect(item);
 
     const bool overlay = item && CanOverlay(item);
     EnableCommand(IDM_PICTURE_FLAG, overlay);

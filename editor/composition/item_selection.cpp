@@ -104,6 +104,7 @@ void MakeCurrent(ItemStruct* item) {
     RepaintWithInputs(CurrentItem);
     CurrentItem = item;
     if (item) item->Current = true;
+    EnableAboutEffect(item);
     RepaintWithInputs(item);
 }
 

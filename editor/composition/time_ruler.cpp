@@ -1,8 +1,10 @@
 #include "editor/composition/time_ruler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/bins/bin_window.h"
+#include "editor/bins/monitors/cursor_picture.h"
 #include "editor/composition/composition_window.h"
 #include "editor/composition/dialogs.h"
 #include "editor/composition/feedback.h"
@@ -237,7 +239,8 @@ void InvalidateTimeRuler() {
 }
 
 void DrawPositionCursor(int ms) {
-    CursorFrame = MsToFrames(std::max(ms, 0));
+    const int frame = MsToFrames(std::max(ms, 0));
+    if (std::exchange(CursorFrame, frame) != frame) ShowCursorPictureSoon(CursorChange::Moved);
     if (RulerWindow* ruler = Ruler()) ruler->MoveCursor();
     DrawPositionTimecode(FramesToMs(CursorFrame));
 }

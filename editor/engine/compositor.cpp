@@ -53,7 +53,8 @@ render::VideoReader ReaderOf(const ItemStruct& item, const ImageFormatStruct& wa
             .formats = render::Records<ImageFormatStruct>(second ? secondFormats : source.ImageFormats[q]),
             .flags = second ? source.Reader2Flags : source.ReaderFlags,
             .frameCount = source.VideoLength[q],
-            .speed = item.Speed};
+            .speed = item.Speed,
+            .outMs = item.Out};
 }
 
 // A module lists its formats once, whatever the quality.

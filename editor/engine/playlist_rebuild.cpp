@@ -187,12 +187,20 @@ private:
     OwnedImageFormat displayFormat_;
 };
 
+// An edit there may have changed what the playback monitor should show.
+void ShowCursorPictureIfWithin(int startMs, int endMs) {
+    const int cursorMs = FramesToMs(CursorFrame);
+    if (startMs <= cursorMs && cursorMs < endMs) hooks::ShowCursorPictureSoon();
+}
+
 bool Rebuild(Playlist& playlist, FrameRange range, const RebuildOptions& options) {
     AbortFlag = false;
     const SendLock lock;
     if (!lock) return false;
     if (playlist.segments.empty() && !options.keepRange) range = WholeComposition();
     range = ClearWholeSegments(playlist, range);
+    if (playlist.medium == Medium::Video)
+        ShowCursorPictureIfWithin(FramesToMs(range.start), FramesToMs(range.end));
 
     const ItemList& composition = playlist.medium == Medium::Video ? VideoItems : AudioItems;
     PlaylistFiller filler(playlist);
@@ -206,12 +214,6 @@ bool Rebuild(Playlist& playlist, FrameRange range, const RebuildOptions& options
 bool RebuildMs(Playlist& playlist, int startMs, int endMs, const RebuildOptions& options) {
     return std::max(startMs, 0) < std::min(endMs, kPlaylistEndMs) &&
            Rebuild(playlist, FramesOf(startMs, endMs), options);
-}
-
-// An edit there may have changed what the playback monitor should show.
-void ShowCursorPictureIfWithin(int startMs, int endMs) {
-    const int cursorMs = FramesToMs(CursorFrame);
-    if (startMs <= cursorMs && cursorMs < endMs) hooks::ShowCursorPictureSoon();
 }
 
 bool FillWithBinItems(const std::vector<ItemStruct*>& binItems, int* endMs) {

@@ -26,6 +26,11 @@ constexpr PageControl kControls[] = {
     {IDC_INFO_TEXT, Notes, 2, 0, 24, Text::None, 0},
 };
 
+// Three decimals at most, so that 29.97 is not taken for 30.
+std::string FrameRateText(double rate) {
+    return media::Format("%.5g", rate);
+}
+
 std::string InstanceText(const ItemStruct& item) {
     const ItemList& instances = item.Source->Items;
     return MyLoadString(Text::InfoInstance) + to_string(ItemListIndexOf(instances, &item) + 1) +
@@ -128,8 +133,8 @@ private:
         Line(Text::InfoVideoHeading);
         if (format.Scale != 0) {
             const double rate = static_cast<double>(format.Rate) / format.Scale;
-            Line(Text::InfoRate, media::Format("%.3g", rate));
-            if (IsRetimed()) Line(Text::InfoNewRate, media::Format("%.3g", rate * item_.Speed));
+            Line(Text::InfoRate, FrameRateText(rate));
+            if (IsRetimed()) Line(Text::InfoNewRate, FrameRateText(rate * item_.Speed));
         }
         Line(Text::InfoSize, format.Width, " X ", format.Height);
         Line(!(format.Flags & FieldFlag::kFielded)  ? Text::InfoNoFields

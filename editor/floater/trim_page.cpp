@@ -121,6 +121,7 @@ void Mark(ItemStruct* item, Edge edge, int sourceMs) {
     PushTrimUndo(item);
     // A slip stops at the end of the material; what is left of the distance then shortens the clip.
     if (trim() && HasSourceTime(item) && distance() != 0) trim();
+    ForgetUnchangedEdit();
     ShowEdge(item, edge, item->Source->IsMedia());
 }
 
@@ -129,6 +130,7 @@ void Move(ItemStruct* item, Edge edge, int timeMs) {
     if (!item->OnComposition || timeMs == SnapToFrame(edge == Edge::In ? item->Start : item->End())) return;
     PushMoveUndo(nullptr, item);
     MoveLinkedItem(item, timeMs, edge == Edge::In, RippleNow());
+    ForgetUnchangedEdit();
     ShowEdge(item, edge, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <tuple>
 
 #include "callback/include/texts.h"
 #include "callback/texts/model.h"
@@ -17,13 +18,26 @@ namespace {
 constexpr int kEditableGraphCount = kRightDepthGraph + 1;
 
 std::list<UndoStruct> history;
+// The oldest records, which the newest push left no room for. They come back when that edit comes to
+// nothing, and are let go at the next push.
+std::list<UndoStruct> pushedOut;
 unsigned lastSerial = 0;
+bool modifiedBeforeEdit = false;  // ProjectModified before the newest BeginUndoableEdit
 
-void TrimHistory(int recordCount) {
-    while (std::ssize(history) > recordCount) {
-        const ItemList held = history.back().group;
-        history.pop_back();
+void Release(std::list<UndoStruct>& records) {
+    while (!records.empty()) {
+        const ItemList held = records.back().group;
+        records.pop_back();
         ReleaseParkedItems(held);
+    }
+}
+
+// Keeps the newest recordCount records; none of the history can come back after this.
+void TrimHistory(int recordCount) {
+    Release(pushedOut);
+    while (std::ssize(history) > recordCount) {
+        pushedOut.splice(pushedOut.begin(), history, std::prev(history.end()));
+        Release(pushedOut);
     }
 }
 
@@ -53,9 +67,29 @@ int ShortcutId(bool undoable) {
            (found == history.end() ? 0 : static_cast<int>(std::distance(history.begin(), found)));
 }
 
+// Whether every composition item is one of the snapshot's, where it was.
+bool StandsAsSnapshot(const std::vector<ItemSnapshot>& positions) {
+    std::vector<const ItemStruct*> known;
+    known.reserve(positions.size());
+    for (const ItemSnapshot& saved : positions) {
+        const ItemStruct& item = *saved.item;
+        if (std::tie(item.Start, item.In, item.Out, item.Row) !=
+            std::tie(saved.start, saved.in, saved.out, saved.row))
+            return false;
+        known.push_back(saved.item);
+    }
+    std::sort(known.begin(), known.end());
+    const auto isKnown = [&](const ItemStruct* item) {
+        return std::binary_search(known.begin(), known.end(), item);
+    };
+    return std::all_of(VideoItems.begin(), VideoItems.end(), isKnown) &&
+           std::all_of(AudioItems.begin(), AudioItems.end(), isKnown);
+}
+
 }  // namespace
 
 bool BeginUndoableEdit() {
+    modifiedBeforeEdit = ProjectModified;
     ProjectModified = true;
     return UndoLevel >= 1;
 }
@@ -67,7 +101,9 @@ void PushUndo(UndoStruct record) {
     for (ItemStruct* item : record.group) item->Remembered = true;
     record.serial = ++lastSerial;
     history.push_front(std::move(record));
-    TrimHistory(RecordLimit());
+    Release(pushedOut);
+    while (std::ssize(history) > RecordLimit())
+        pushedOut.splice(pushedOut.begin(), history, std::prev(history.end()));
     hooks::RebuildUndoMenu();
 }
 
@@ -110,6 +146,19 @@ void PushDeleteUndo(ItemStruct* item) {
     if (!BeginUndoableEdit()) return;
     const ItemList group = ItemList::Items{item};
     PushUndo({.type = UndoType::Delete, .item = item, .group = group, .placement = ParkItems(group)});
+}
+
+void ForgetUnchangedEdit() {
+    if (history.empty()) return;
+    const UndoStruct& newest = history.front();
+    const bool positional = newest.type == UndoType::Move || newest.type == UndoType::Trim;
+    if (!positional || !newest.undoable || newest.serial != lastSerial || !StandsAsSnapshot(newest.positions))
+        return;
+    history.pop_front();
+    history.splice(history.end(), pushedOut);
+    --lastSerial;
+    ProjectModified = modifiedBeforeEdit;
+    hooks::RebuildUndoMenu();
 }
 
 void ClearUndo() {
@@ -162,8 +211,9 @@ int RedoShortcutId() {
 }
 
 bool IsHeldByUndo(const ItemStruct* item) {
-    return std::any_of(history.begin(), history.end(),
-                       [=](const UndoStruct& record) { return ItemListContains(item, record.group); });
+    const auto holds = [=](const UndoStruct& record) { return ItemListContains(item, record.group); };
+    return std::any_of(history.begin(), history.end(), holds) ||
+           std::any_of(pushedOut.begin(), pushedOut.end(), holds);
 }
 
 void ForgetItemInUndo(const ItemStruct* item) {
@@ -171,8 +221,10 @@ void ForgetItemInUndo(const ItemStruct* item) {
         return record.item == item || record.partner == item;
     };
     const bool menuChanges = std::any_of(history.begin(), history.end(), isNamed);
-    for (auto record = history.begin(); record != history.end();) {
-        record = record->Forget(item) ? std::next(record) : history.erase(record);
+    for (std::list<UndoStruct>* records : {&history, &pushedOut}) {
+        for (auto record = records->begin(); record != records->end();) {
+            record = record->Forget(item) ? std::next(record) : records->erase(record);
+        }
     }
     if (menuChanges) hooks::RebuildUndoMenu();
 }

@@ -26,6 +26,10 @@ void PushSeparateUndo(ItemStruct* item, ItemStruct* partner);
 // Takes the item off the composition and keeps it. Does nothing while undo is off: see DeleteItem.
 void PushDeleteUndo(ItemStruct* item);
 
+// Called when an edit that pushed a move or trim record is over. When it was refused, or came to nothing,
+// the record goes again, and the project's modified mark is as it was before the push.
+void ForgetUnchangedEdit();
+
 void ClearUndo();
 
 // Undoes or redoes the record at `position` (0 is the newest) and those in front of it that it depends on,

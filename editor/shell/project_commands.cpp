@@ -11,6 +11,8 @@
 #include "editor/composition/item_windows.h"
 #include "editor/composition/sections.h"
 #include "editor/composition/status_help.h"
+#include "editor/composition/time_ruler.h"
+#include "editor/composition/time_view.h"
 #include "editor/dialogs/settings_dialogs.h"
 #include "editor/engine/device_setup.h"
 #include "editor/engine/playlists.h"
@@ -72,6 +74,16 @@ void ShowNewCursorPicture() {
     PreviewAtPosition(FramesToMs(CursorFrame), kScrubVideo, false);
 }
 
+// A new project is shown from its beginning and its first rows, with the cursor at its start.
+void ShowProjectStart() {
+    TimeOrigin = 0;
+    for (Section* section : {&VideoSection(), &AudioSection()}) {
+        section->firstRow = 0;
+        RefreshRows(*section);
+    }
+    DrawPositionCursor(0);
+}
+
 void NewProject() {
     const bool mayClose = AskToSaveProject();
     if (mayClose && RunMainDialog("GETNEWPROJECTNAME", NewProjectNameDlgProc) == IDOK) {
@@ -87,6 +99,7 @@ void NewProject() {
     if (ShowNewProjSettings) ChooseStartupDevices();
     ReopenPlaylists();
     RetimeSourceItems();
+    ShowProjectStart();
     RebuildTimeline();
     ReopenBins(false);
     ShowNewCursorPicture();

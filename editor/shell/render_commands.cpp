@@ -74,7 +74,7 @@ void ReportExport(const std::vector<ExportedFile>& files) {
         paths += "\n" + file.request.path;
     }
     if (!failed.empty()) AppMessageBox(Text::RenderingFailed, {}, failed, kMessageNotice);
-    if (!written.empty()) AppMessageBox(Text::RenderingCompleted, {}, written, kMessageNotice);
+    if (!written.empty()) AppMessageBox(Text::RenderingCompleted, {}, written, kInformationBox);
 }
 
 // The first item of the source that now stands for a complete file, or null.

@@ -44,6 +44,7 @@ void NudgeEdge(Edge edge, int frames) {
     } else {
         TrimLinkedItem(item, edge, frames * FramesToMs(1), options);
     }
+    ForgetUnchangedEdit();
     ShowEdge(item, edge, item->Source->IsMedia());
 }
 
@@ -62,6 +63,7 @@ void NudgeItem(Edge edge, int frames) {
     PushMoveUndo(nullptr, item);
     MoveLinkedItem(item, byStart ? startMs : FramesToMs(MsToFrames(item->End()) + frames), byStart,
                    RippleNow());
+    ForgetUnchangedEdit();
     ShowEdge(item, edge, false);
 }
 

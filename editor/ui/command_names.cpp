@@ -70,6 +70,21 @@ std::string OriginalMenuText(UINT id) {
     return GetMenuStringA(original.Get(), id, text, sizeof text, MF_BYCOMMAND) > 0 ? text : "";
 }
 
+bool IsUndoLevel(UINT id) {
+    return id >= IDM_UNDO_LEVEL_FIRST && id <= IDM_UNDO_LEVEL_LAST;
+}
+bool IsZoomLevel(UINT id) {
+    return id >= IDM_ZOOM_SINGLE_FRAME_WIDE && id <= IDM_ZOOM_3_SECONDS;
+}
+
+// Out of their submenu the levels' own texts, "1" or "1 Seconds", say nothing of what they do.
+std::string NameInContext(UINT id, const std::string& name) {
+    if (IsUndoLevel(id)) return MyLoadString(Text::UndoLevelCommandPrefix) + name;
+    if (!IsZoomLevel(id)) return name;
+    const std::string prefix = MyLoadString(Text::ZoomCommandPrefix);
+    return prefix + (id == IDM_ZOOM_1_SECOND ? MyLoadString(Text::ZoomOneSecondCommand) : name);
+}
+
 }  // namespace
 
 std::string RestingCommandName(UINT id) {
@@ -81,14 +96,22 @@ std::string RestingCommandName(UINT id) {
 std::string MenuCaption(const CommandRecord& record) {
     const std::string text = OriginalMenuText(record.id);
     const std::string_view own = media::Trim(std::string_view(text).substr(0, text.rfind('\t')));
-    if (record.newText.empty() && !own.empty() && CleanMenuText(own) == record.name) return std::string(own);
+    const std::string ownName = CleanMenuText(own);
+    if (record.newText.empty() && !own.empty() && NameInContext(record.id, ownName) == record.name)
+        return std::string(own);
     return MenuLiteral(record.Caption());
+}
+
+std::string MenuHint(UINT id) {
+    const std::string text = OriginalMenuText(id);
+    const size_t tab = text.rfind('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab);
 }
 
 std::string GetCommandName(UINT id) {
     if (id == IDM_RIPPLE_MODE && RippleMode) return MyLoadString(Text::CommandRippleOn);
     if (id == IDM_CUT_TOOL && CutToolOn) return MyLoadString(Text::CommandCutToolOff);
-    return RestingCommandName(id);
+    return NameInContext(id, RestingCommandName(id));
 }
 
 std::string MenuLiteral(const std::string& text) {

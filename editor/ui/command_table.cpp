@@ -278,9 +278,18 @@ CommandRecord ReadRecord(CVexilIni& ini, const ACCEL& shortcut) {
     return record;
 }
 
+// A command that no key gives from the start keeps the gesture that its menu item names, until it is given a
+// key.
+std::string ShortcutOrGesture(const CommandRecord& record) {
+    if (record.key) return ShortcutText(record);
+    const bool hadKey = std::ranges::any_of(DefaultAccelerators(),
+                                            [&](const ACCEL& entry) { return entry.cmd == record.id; });
+    return hadKey ? std::string() : MenuHint(record.id);
+}
+
 // The item keeps its tick and stays greyed.
 void RenameMenuItem(const CommandRecord& record) {
-    std::string text = MenuCaption(record) + ShortcutText(record);
+    std::string text = MenuCaption(record) + ShortcutOrGesture(record);
     const MENUITEMINFOA item{.cbSize = sizeof item, .fMask = MIIM_STRING, .dwTypeData = text.data()};
     SetMenuItemInfoA(MainMenu, record.id, FALSE, &item);
 }

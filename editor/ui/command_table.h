@@ -50,6 +50,10 @@ const std::string& CommandTablePath();
 std::string GetCommandName(UINT id);
 std::string RestingCommandName(UINT id);
 
+// The menu's own text after the tab, starting with it: a key, or a gesture such as "Shift+Drag". Empty when
+// there is none.
+std::string MenuHint(UINT id);
+
 // A text as a menu item or button must hold it to show its ampersands.
 std::string MenuLiteral(const std::string& text);
 

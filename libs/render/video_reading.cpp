@@ -1,6 +1,7 @@
 #include "libs/render/video_reading.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "callback/include/reader_lock.h"
 #include "libs/media/timecode.h"
@@ -13,11 +14,14 @@ constexpr uint32_t kLayoutBits = ImageFlag::kProgressive | ImageFlag::kFieldLayo
 
 using media::SourceFrame;
 
-// Beyond its end a file shows its last field.
+// Beyond the item's Out, or the file's end, the last field of the last frame before it is shown.
 SourceFrame FieldAt(const VideoReader& reader, const ImageFormatStruct& wanted, int ms) {
-    const SourceFrame at =
-        media::SourceFrameAt(reader.FrameRate(wanted) * reader.speed * std::max(ms, 0) * 0.001);
-    return at.frame < reader.frameCount ? at : SourceFrame{reader.frameCount - 1, 1};
+    const double framesPerMs = reader.FrameRate(wanted) * reader.speed * 0.001;
+    const double outFrames = std::round(framesPerMs * reader.outMs);
+    const int frameCount =
+        outFrames < reader.frameCount ? std::max(static_cast<int>(outFrames), 1) : reader.frameCount;
+    const SourceFrame at = media::SourceFrameAt(framesPerMs * std::max(ms, 0));
+    return at.frame < frameCount ? at : SourceFrame{frameCount - 1, 1};
 }
 
 // A reader lists every field layout that it can deliver; a request names one.

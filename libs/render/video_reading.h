@@ -1,6 +1,7 @@
 // Reads the picture that a clip shows at a moment: its speed, its fields and its size.
 #pragma once
 
+#include <limits>
 #include <span>
 
 #include "libs/render/media_blocks.h"
@@ -23,6 +24,9 @@ struct VideoReader {
     uint32_t flags = 0;  // of its file information
     int frameCount = 0;  // 1 for a still
     double speed = 1;
+    // The item's Out, in ms of the item's own time from where its file starts, as `frame` below counts:
+    // no field shows a frame from beyond it.
+    int outMs = std::numeric_limits<int>::max();
 
     // Null when the file has no such format whose fields are in picture order.
     const ImageFormatStruct* Find(const ImageFormatStruct& wanted) const;

@@ -25,8 +25,15 @@ plugin::DeviceDescription DeviceNamed(const char* name) {
 
 using namespace board;
 
+// The reader also claims the OpenDML files that the writer makes of a name such as "take.mov.avi": the
+// host asks only the readers that list a file's extension, and no other reader takes the board's layouts.
 const plugin::DeviceDescription& plugin::ReadingDevice() {
-    static const DeviceDescription device = DeviceNamed("ZARN File Input");
+    static const DeviceDescription device = [] {
+        DeviceDescription reading = DeviceNamed("ZARN File Input");
+        reading.extensions.push_back("AVI");
+        reading.extensionDescriptions.push_back("AVI - ZARN OpenDML Format");
+        return reading;
+    }();
     return device;
 }
 
@@ -37,7 +44,9 @@ const plugin::DeviceDescription& plugin::WritingDevice() {
 
 bool plugin::SetWritingSettings(SetSettingsStruct& settings) {
     settings.Result = 1;
-    ZarnBoardSettingsStruct descriptor = WriterDefaults();
+    // Without the sheet the user's stored mode stands, as the sheet would show it: files are written in
+    // what the card settings say from the first export after a start.
+    ZarnBoardSettingsStruct descriptor = LoadBoardSettings();
     if ((settings.Flags & SettingsFlag::kShowDialog) && !EditVideoMode(settings.Parent, descriptor))
         settings.Result = 0;
     if (settings.Flags & SettingsFlag::kVideo) {

@@ -1,6 +1,7 @@
 // A video recorder that hears as well as sees: an orange picture and a 1 kHz tone. It takes the sound beside
 // the picture, into the video file or a file of its own. Each time it is asked for its position it records a
-// frame and the sound of that frame. Into a file whose name holds "loud" it peaks from kPeakFrame on.
+// frame and the sound of that frame. Into a file whose name holds "loud" it peaks from kPeakFrame on; into
+// one whose name holds "halts" it stops recording at kHaltFrame, as a tape with a gap does.
 //
 // Built twice: the file camcorder_disk.vxf opens and closes its files itself, through the writers that the
 // editor names.
@@ -21,6 +22,7 @@ namespace {
 constexpr int kSampleRate = 48'000;  // unless the file asks for another
 constexpr int kToneHz = 1000;
 constexpr int kPeakFrame = 12;
+constexpr int kHaltFrame = 20;
 constexpr int kCodecDataSize = 40;
 constexpr uint8_t kCodecDataFirst = 0x40;  // the codec data counts up from here
 
@@ -50,6 +52,7 @@ private:
         if (kWritesOwnFiles && !OpenOwnFile(file)) return -2;
         (file.Flags == RecordFlag::kAudio ? soundFile_ : pictureFile_) = file;
         loud_ = std::strstr(file.Path->Text(), "loud") != nullptr;
+        halts_ = std::strstr(file.Path->Text(), "halts") != nullptr;
         frames_ = 0;
         return 1;
     }
@@ -95,6 +98,7 @@ private:
         if (timing.FrameLimit > 0 && frames_ == timing.FrameLimit) return kPositionPastEnd;
         if (timing.SampleLimit > 0 && frames_ * samplesPerFrame >= timing.SampleLimit)
             return kPositionPastEnd;
+        if (halts_ && frames_ >= kHaltFrame) return kPositionStopped;
         const bool written =
             (!pictureFile_.WriterHandle || WritePicture()) &&
             WriteSound(pictureFile_.Flags == RecordFlag::kVideoWithAudio ? pictureFile_ : soundFile_,
@@ -135,6 +139,7 @@ private:
     AddRecordingFileStruct soundFile_;
     int frames_ = 0;
     bool loud_ = false;
+    bool halts_ = false;
 };
 
 }  // namespace

@@ -440,7 +440,8 @@ TEST_F(Filters, TheDropperPassesEverythingWithoutACountAndRefusesSound) {
 
 class GrabberGraph {
 public:
-    GrabberGraph() {
+    explicit GrabberGraph(const ImageFormatStruct& encoded = Format(720, 480, 30000, 1001))
+        : format(encoded) {
         AM_MEDIA_TYPE video{MEDIATYPE_Video};
         EXPECT_EQ(S_OK, control->SetAcceptedType(&video));
         graph.Add(source.Get(), L"Ondrel Video: to Encode");
@@ -453,7 +454,7 @@ public:
         ASSERT_EQ(S_OK, graph.Connect(grabber.Get(), renderer.Get()));
     }
 
-    ImageFormatStruct format = Format(720, 480, 30000, 1001);
+    ImageFormatStruct format;
     Graph graph;
     ComPtr<IBaseFilter> source = test::CreateFilter(CLSID_KFVideoFilter);
     ComPtr<IVideoFeed> feed = FeedOf<IVideoFeed>(source, IID_IVideoFeed);
@@ -501,6 +502,27 @@ TEST_F(Filters, TheGrabberCopiesEachFrameIntoTheTargetAndHandsItToTheDevice) {
     ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&refused));
     ASSERT_TRUE(done.Wait(5000));
     EXPECT_EQ(0, record.Format.ImageSize);
+}
+
+TEST_F(Filters, TheGrabberCopiesNoMoreThanItsTargetHolds) {
+    GrabberGraph tap(Format(720, 576, 25, 1));
+    tap.Connect();
+    ASSERT_EQ(S_OK, tap.graph.Run());
+    test::DeviceFeedGraph device;
+    win::Event done(win::Event::Mode::ManualReset);
+    HANDLE event = done.Get();
+    // A PAL frame of 144,000 bytes into a target that holds an NTSC one.
+    SinkBufferStruct record = device.EmptyFrame();
+    record.Format = Format(720, 480, 30000, 1001);
+    std::memcpy(record.Format.Guid, "575CE120-C7B3-11d0-AA07-000094753D70", 37);
+    record.BufferSize = 120000;
+    ASSERT_EQ(S_OK, tap.control->SetTarget(device.feed.Get(), &record, &event));
+    auto frame = Frame(tap.feed.Get(), tap.format, 0x7E, 0, 144000);
+    ASSERT_EQ(S_OK, tap.feed->DeliverBuffer(&frame));
+    ASSERT_TRUE(done.Wait(5000));
+    EXPECT_EQ(120000, record.Format.ImageSize);
+    ASSERT_TRUE(device.graph.WaitForSamples(1));
+    EXPECT_EQ(std::vector<uint8_t>(120000, 0x7E), device.graph.Seen()[0].bytes);
 }
 
 TEST_F(Filters, WithdrawingTheGrabbersTargetWaitsForTheFrameOnItsWayToTheDevice) {

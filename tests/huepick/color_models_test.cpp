@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "huepick/core/color_models.h"
 #include "huepick/core/huepick_state.h"
 
@@ -46,6 +49,39 @@ TEST(ColorModels, ConvertWithTheirRoundingAndClamping) {
     }
 }
 
+// The hexcone construction from chroma, judged apart from the model's own sector table.
+Channels HexconeRgb(int hue, int saturation, int brightness) {
+    const double value = brightness / 100.0;
+    const double chroma = value * saturation / 100.0;
+    const double second = chroma * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1));
+    const double low = value - chroma;
+    double r = 0, g = 0, b = 0;
+    switch (hue / 60) {
+        case 0: r = chroma, g = second; break;
+        case 1: r = second, g = chroma; break;
+        case 2: g = chroma, b = second; break;
+        case 3: g = second, b = chroma; break;
+        case 4: r = second, b = chroma; break;
+        default: r = chroma, b = second; break;
+    }
+    auto level = [&](double x) { return static_cast<int>(std::lround((x + low) * 255)); };
+    return {level(r), level(g), level(b)};
+}
+
+TEST(ColorModels, HsbToRgbInEverySixtyDegreeSector) {
+    // Hues at a third and three quarters into each sector; no channel lies near a rounding boundary.
+    for (const auto& [saturation, brightness] : {std::pair{100, 100}, std::pair{60, 80}}) {
+        for (int sector = 0; sector < 6; ++sector) {
+            for (const int into : {20, 45}) {
+                const int hue = 60 * sector + into;
+                EXPECT_EQ(Converted(kHsbModel, {hue, saturation, brightness}, kRgbModel),
+                          HexconeRgb(hue, saturation, brightness))
+                    << "HSB " << hue << "," << saturation << "," << brightness;
+            }
+        }
+    }
+}
+
 TEST(ColorModels, MapChannelsToTheUnitRangeAndHolderKeepsItsModel) {
     YuvModel yuv;
     yuv.SetNormalized(1, 0.0);
@@ -89,7 +125,48 @@ TEST(ColorModels, PaintPlaneAndStripBottomUpWithFixedOrCurrentChannels) {
     EXPECT_EQ(grey[1], 0xFF808080u);        // B 50: half of 255 rounds up
 }
 
+void PutWord(StateBytes& bytes, size_t offset, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(HuepickState, ReadsAndWritesEachFieldAtItsOffset) {
+    StateBytes stored{};
+    PutWord(stored, 0, 1);
+    PutWord(stored, 4, 17);
+    for (size_t i = 0; i < kSavedColorCount; ++i)
+        PutWord(stored, 8 + 4 * i, 0x00100000 + static_cast<uint32_t>(i));
+    PutWord(stored, 104, 1);
+    PutWord(stored, 108, 0);
+    stored[112] = 0;
+    stored[113] = 0xAA, stored[114] = 0xBB, stored[115] = 0xCC;  // reserved: not read, written as zero
+    PutWord(stored, 116, 2);
+    PutWord(stored, 120, 37);
+
+    const HuepickState state = DecodeState(stored);
+    EXPECT_EQ(state.version, 1u);
+    EXPECT_EQ(state.savedSelection, 17);
+    for (size_t i = 0; i < kSavedColorCount; ++i) EXPECT_EQ(state.savedColors[i], 0x00100000 + i) << i;
+    EXPECT_EQ(state.pickerModel, 1u);
+    EXPECT_EQ(state.pickerAxis, 0u);
+    EXPECT_EQ(state.pickerUpdate, 0);
+    EXPECT_EQ(state.controlsModel, 2u);
+    EXPECT_EQ(state.eyedropSize, 37u);
+
+    StateBytes expected = stored;
+    expected[113] = expected[114] = expected[115] = 0;
+    EXPECT_EQ(EncodeState(state), expected);
+}
+
 TEST(HuepickState, DecodesOutOfRangeFieldsAsDefaults) {
+    for (const int selection : {-1, kSavedColorCount, 99}) {
+        HuepickState bad;
+        bad.savedSelection = selection;
+        EXPECT_EQ(DecodeState(EncodeState(bad)).savedSelection, 0) << selection;
+    }
+    HuepickState last;
+    last.savedSelection = kSavedColorCount - 1;
+    EXPECT_EQ(DecodeState(EncodeState(last)).savedSelection, kSavedColorCount - 1);
+
     HuepickState bad;
     bad.savedSelection = 99;
     bad.pickerModel = 7;
@@ -104,10 +181,6 @@ TEST(HuepickState, DecodesOutOfRangeFieldsAsDefaults) {
     EXPECT_EQ(read.controlsModel, 0u);
     EXPECT_EQ(read.eyedropSize, 0u);
     EXPECT_EQ(read.savedColors[5], 0x123456u);
-
-    HuepickState negative;
-    negative.savedSelection = -1;
-    EXPECT_EQ(DecodeState(EncodeState(negative)).savedSelection, 0);
 }
 
 }  // namespace

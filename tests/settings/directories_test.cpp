@@ -106,10 +106,15 @@ TEST_F(DirectoriesTest, NewProjectRefusesNamesThatAreNoPlainFolder) {
     const auto name = [](const char* text) { return Submit(IDC_NEW_PROJECT_NAME, text); };
     // Its project file, <name>\<name>_v000.vxx in the version directory, would pass MAX_PATH.
     const std::string tooLong(150, 'a');
+    // Or would pass it only with the ".~new" that the file beside it adds: a path of 255 or 256 characters.
+    const std::string justTooLong((255 - Folder().size() - 10 + 1) / 2, 'c');
+    ASSERT_GE(Folder().size() + 2 * justTooLong.size() + 10, 255u);
+    ASSERT_LE(Folder().size() + 2 * justTooLong.size() + 10, 256u);
     EXPECT_EQ(RunDialog("GETNEWPROJECTNAME", NewProjectNameDlgProc,
                         {name(""), Dismiss(Text::ProjectNameMissing), name("My Film"),
                          Dismiss(Text::ProjectNameInvalid), name(".."), Dismiss(Text::ProjectNameInvalid),
                          name("Taken"), Dismiss(Text::ProjectNameIsAFile), name(tooLong.c_str()),
+                         Dismiss(Text::ProjectNameTooLong), name(justTooLong.c_str()),
                          Dismiss(Text::ProjectNameTooLong), name("MyFilm")}),
               IDOK);
     EXPECT_EQ(ProjectName, "MyFilm");

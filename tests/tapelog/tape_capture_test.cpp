@@ -349,6 +349,12 @@ protected:
 
     static void Set(const char* key, const char* value) { OpenIni()->SetString("DeckControl", key, value); }
 
+    // Starts the capture and waits for the run's last message.
+    void CaptureToTheEnd(const test::Messages& messages) const {
+        PostMessageA(window_, WM_COMMAND, kCapture, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return RunEnded(messages); }, 30'000));
+    }
+
     std::optional<Host> host_;
     std::vector<std::string> folders_;
     std::vector<const char*> folderList_;
@@ -466,6 +472,40 @@ TEST_P(TapeCaptureWithCamcorder, AClipLoggedBackwardsIsCapturedWithItsLeadsOutsi
     EXPECT_NE(DeckCalls().find("Play 0 90000 90050 10@89999 11@90049"), std::string::npos) << DeckCalls();
     EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kInCell)), " 01:00:00:00");
     EXPECT_EQ(win::WindowText(GetDlgItem(Row(0), kOutCell)), " 01:00:01:20");
+}
+
+// The deck plays from the lead-in, and the recorders start at the in event, the board's delay before it; a
+// clip logged backwards too.
+TEST_P(TapeCaptureWithCamcorder, ALeadInAndABoardDelayMoveTheStartBack) {
+    Set("LeadIn", "10");
+    Set("BoardDelayBC", "3");
+    ASSERT_NE(Open({Clip("shore", 90000, 90045), Clip("back", 91045, 91000)}), nullptr);
+    const test::Messages messages(IDYES);
+    CaptureToTheEnd(messages);
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 1) << testing::PrintToString(messages.Texts());
+    const std::string calls = DeckCalls();
+    EXPECT_NE(calls.find("Play 0 89990 90050 10@89986 11@90049"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("Play 0 90990 91050 10@90986 11@91049"), std::string::npos) << calls;
+    const Noted noted = NotedCalls();
+    ASSERT_EQ(noted.files.size(), 2u);
+    EXPECT_EQ(noted.files[0].request.FrameCount, 60);
+    EXPECT_EQ(noted.files[0].request.StartMs, 3'599'600);
+    ASSERT_EQ(noted.added.size(), 2u);
+    EXPECT_EQ(noted.added[0].FrameLimit, 60);
+    EXPECT_EQ(noted.added[1].FrameLimit, 60);
+}
+
+// A recorder that stops before the clip's end leaves the clip to be captured again.
+TEST_P(TapeCaptureWithCamcorder, AClipWhoseRecorderStopsInTheMiddleIsNotCaptured) {
+    ASSERT_NE(Open({Clip("halts", 90000, 90045)}), nullptr);
+    const test::Messages messages(IDYES);
+    CaptureToTheEnd(messages);
+    EXPECT_EQ(messages.Count(Text::TapeCaptureInterrupted), 1) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Count(Text::TapeBatchCompleted), 0);
+    EXPECT_TRUE(Checked(0));
+    Exit();
+    ASSERT_EQ(Back.records.size(), 1u);
+    EXPECT_EQ(Back.records[0].Captured, 0u);
 }
 
 TEST_P(TapeCaptureWithCamcorder, ClipsLoggedOutOfOrderAreCapturedInTapeOrder) {

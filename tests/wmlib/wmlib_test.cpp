@@ -650,6 +650,50 @@ TEST(DvAudio, SilencesInstantsThatTheSecondSetDoesNotReach) {
     EXPECT_EQ(got[1920 * 2], 0x1234);
 }
 
+// 32 kHz 12-bit sound, two channels in the first set as a camera records it, laid into ffmpeg's frame by the
+// audio shuffle: instant n lies in DIF sequence (n / 3 + 2 (n % 3)) % 6, audio block 3 (n % 3) + (n % 54) /
+// 18, group n / 54 of three bytes {left high, right high, left low | right low}. The codes are of the linear
+// range, where a sample is its code as a signed 12-bit number.
+TEST(DvAudio, DecodesTwelveBitPairsFromTheirShuffledBlocks) {
+    constexpr int kInstants = 1280;  // 1264 + AF_SIZE 16
+    auto [frame, unused] =
+        MakePalDvClip("anullsrc=sample_rate=48000:channel_layout=stereo", [](int set, uint8_t* pack) {
+            pack[1] = 16;  // AF_SIZE
+            pack[2] =
+                set == 0 ? 0x20 : 0x2F;  // CHN 1; audio mode 0, or 15 (no information) in the second set
+            pack[4] = 2 << 3 | 1;        // SMP 32 kHz, QU 12-bit
+        });
+    const auto left = [](int n) { return n % 512; };
+    const auto right = [](int n) { return -(n % 512) - 1; };
+    std::vector<uint8_t*> blocks(12 * 9, nullptr);  // by DIF sequence and audio block number
+    for (size_t at = 0; at < frame.size(); at += media::dv::kBlockSize) {
+        if (frame[at] >> 5 == 3) {
+            std::fill_n(&frame[at + 8], 72, uint8_t{0});
+            blocks.at((frame[at + 1] >> 4) * 9 + frame[at + 2]) = &frame[at + 8];
+        }
+    }
+    for (int n = 0; n < kInstants; ++n) {
+        uint8_t* data = blocks.at((n / 3 + 2 * (n % 3)) % 6 * 9 + 3 * (n % 3) + n % 54 / 18);
+        ASSERT_TRUE(data) << n;
+        const auto a = static_cast<uint16_t>(left(n) & 0xFFF), b = static_cast<uint16_t>(right(n) & 0xFFF);
+        uint8_t* group = data + 3 * (n / 54);
+        group[0] = static_cast<uint8_t>(a >> 4);
+        group[1] = static_cast<uint8_t>(b >> 4);
+        group[2] = static_cast<uint8_t>((a & 0xF) << 4 | (b & 0xF));
+    }
+    ASSERT_EQ(media::dv::AnalyzeFrame(frame).SampleRate(), 32'000u);
+    std::vector<int16_t> got(media::dv::kMostSampleFrames * 2, 0x1234);
+    ASSERT_EQ(media::dv::DecodeAudio(frame, got), static_cast<size_t>(kInstants));
+    int differing = 0;
+    for (int n = 0; n < kInstants; ++n) {
+        if (got[2 * n] != left(n) || got[2 * n + 1] != right(n)) {
+            if (differing++ == 0)
+                ADD_FAILURE() << "first at " << n << ": " << got[2 * n] << ", " << got[2 * n + 1];
+        }
+    }
+    EXPECT_EQ(0, differing);
+}
+
 // A 20-bit set holds, in its words in time order, two samples in every five bytes (the upper 16 bits of each
 // at bytes 0-1 and 3-4). ffmpeg writes no such frame: its 16-bit frame is marked 20-bit, and ffmpeg's own
 // decoding of the 16-bit words tells what those words are in time order.
@@ -824,6 +868,25 @@ TEST(DirectShowReader, TakesTheFrameRateAndLengthsThatAnAviFileStates) {
         if (c.sound) {
             EXPECT_EQ(info.m_NoSamples, test::DecodeSamples(c.name).size() / 2);
         }
+    }
+}
+
+// A run of samples that begins inside one of the graph's samples begins at the sample asked for.
+TEST(DirectShowReader, ReadsSoundFromInsideTheGraphsSamples) {
+    test::Ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i anoisesrc=sample_rate=44100:seed=7 -t 1 "
+        "-c:v rawvideo -pix_fmt uyvy422 -c:a pcm_s16le -ac 1 noise.avi");
+    const std::vector<int16_t> expected = test::DecodeSamples("noise.avi");
+    WMLibReader reader("noise.avi");
+    ASSERT_FALSE(reader.Error());
+    const WMLib_FileInfo& info = reader.GetInfo();
+    ASSERT_TRUE(info.m_Audio);
+    ASSERT_EQ(info.m_NoChannels, 1u);
+    ASSERT_GE(expected.size(), 44'100u);
+    for (const unsigned first : {1000u, 37u, 20'013u, 43'000u}) {
+        std::vector<int16_t> got(1000, 1);
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), first, 1000)) << first;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin() + first)) << first;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "callback/texts/bins.h"
 #include "callback/texts/model.h"
 #include "editor/base/locks.h"
+#include "editor/bins/monitors/cursor_picture.h"
 #include "editor/bins/monitors/frame_workers.h"
 #include "editor/bins/monitors/monitor.h"
 #include "editor/bins/monitors/scrub_route.h"
@@ -270,6 +271,7 @@ bool PreviewAtPosition(int timeMs, unsigned flags, bool controlHeld) {
             return false;
         }
     }
+    if (flags & kScrubVideo) NotePlaybackPictureChosen();
     if ((flags & kScrubAudio) && HasFormats(Medium::Audio)) {
         ScrubAudio(timeMs, 0, AudioFlags(flags, route.deviceDraws || route.showOnDevice),
                    [](const AudioFormatStruct& format, int first, int end) {
@@ -286,6 +288,7 @@ bool PreviewItemAlone(ItemStruct* item, int sourceMs, unsigned flags) {
 
     if (!PlaceAlone(video)) return false;
     const bool onDevice = (flags & kScrubVideo) && ShowAlone(video, sourceMs, flags);
+    if ((flags & kScrubVideo) && sourceMs != -1 && PreviewWhileTrim) NotePlaybackPictureChosen();
     if (!PlaceAlone(audio)) return false;
     if (!(flags & kScrubAudio) || !audio.IsReadable() || !HasFormats(Medium::Audio)) return true;
 

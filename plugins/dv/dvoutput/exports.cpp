@@ -70,6 +70,7 @@ CORVEL_EXPORT int AVFILE_OpenSink(void** handle, OpenSinkStruct* request) {
         // Cancelled, or never asked for: the display for the rest of the run, with a method that passed its
         // trial there. A block made with DV output on, or on another computer, may name one that did not.
         if (settings) {
+            if (settings->dvOutputOn) dv::GiveUpDvOutputForThisRun();
             settings->dvOutputOn = false;
             settings->method = dv::WorkingMethod(*settings);
             dv::StoreSettings(*request->OutputFormat, *settings);

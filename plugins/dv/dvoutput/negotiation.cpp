@@ -133,21 +133,30 @@ void SetSinkSettings(SetSettingsStruct& request) {
     const std::optional<SinkSettings> proposed =
         useDefaults ? std::nullopt : SettingsOf(request.InputImageFormat);
     SinkSettings settings = proposed ? *proposed : LoadSinkSettings();
+    if (proposed) TakeStoredDvChoice(settings);
     DVDeviceList devices;
     devices.Enumerate();
     // DV output stays on without a device: opening the sink asks for one, until the user gives up on it.
     ImageFormatStruct format = useDefaults ? DefaultFormat(settings) : request.InputImageFormat;
-    request.Result = !proposed;
+    const bool changed =
+        proposed && (settings.dvOutputOn != proposed->dvOutputOn || settings.dvPort != proposed->dvPort);
+    request.Result = !proposed || changed;
     // The standard of the device that the sink will play to.
     if (const std::optional<bool> ntsc = devices.IsDeviceNTSC(devices.ClampPort(settings.dvPort)))
         SetDvStandard(format, *ntsc);
 
+    bool confirmed = false;
     if (request.Flags & SettingsFlag::kShowDialog) {
         CPlaybackSettingsDlg dialog(settings, devices);
-        if (dialog.RunModal(MAKEINTRESOURCEA(IDD_OUTPUT_SETTINGS), request.Parent) == IDOK)
-            request.Result = 1;
+        confirmed = dialog.RunModal(MAKEINTRESOURCEA(IDD_OUTPUT_SETTINGS), request.Parent) == IDOK;
+        if (confirmed) request.Result = 1;
     }
-    SaveSinkSettings(settings);
+    // Only what the user confirms is stored: a block handed in, perhaps from a saved project, and a choice
+    // given up for this run leave the user's last choice as it is.
+    if (confirmed) {
+        if (settings.dvOutputOn) ChooseDvOutputAgain();
+        SaveSinkSettings(settings);
+    }
     AttachSettings(format, settings);
     request.OutputImageFormat = format;
 }

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kBlockSize = 24;
 constexpr char kSection[] = "DDRAWSINK";
 
+bool dvOutputGivenUp = false;
+
 }  // namespace
 
 std::optional<SinkSettings> SettingsOf(const ImageFormatStruct& format) {
@@ -77,12 +79,25 @@ SinkSettings LoadSinkSettings() {
     settings.method = static_cast<DisplayMethod>(ini->GetInt(kSection, "CurUsage", kBlit, 0, kBlit));
     settings.resolution = ini->GetInt(kSection, "PlaybackRes", 0);
     settings.forceRender = ini->GetBool(kSection, "ForceRender", false);
-    settings.dvOutputOn = ini->GetBool(kSection, "DV Output On", true) && kHasDvSink;
     settings.dvPreviewVga = ini->GetBool(kSection, "DV Preview VGA", true);
-    settings.dvPort = ini->GetInt(kSection, "DV Port", 0);
+    TakeStoredDvChoice(settings);
 
     if (!settings.dvOutputOn) settings.method = WorkingMethod(settings);
     return settings;
+}
+
+void TakeStoredDvChoice(SinkSettings& settings) {
+    const Ini ini = OpenIni();
+    settings.dvOutputOn = ini->GetBool(kSection, "DV Output On", true) && kHasDvSink && !dvOutputGivenUp;
+    settings.dvPort = ini->GetInt(kSection, "DV Port", 0);
+}
+
+void GiveUpDvOutputForThisRun() {
+    dvOutputGivenUp = true;
+}
+
+void ChooseDvOutputAgain() {
+    dvOutputGivenUp = false;
 }
 
 void SaveSinkSettings(const SinkSettings& settings) {

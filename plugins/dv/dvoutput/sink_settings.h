@@ -37,4 +37,11 @@ DisplayMethod WorkingMethod(const SinkSettings& settings);
 SinkSettings LoadSinkSettings();
 void SaveSinkSettings(const SinkSettings& settings);
 
+// Whether to play out to the DV device is the user's one choice, stored, whatever the block of a saved
+// project or of the other quality says. Giving up on the device when it cannot be reached turns it off for
+// the rest of the run only, unless the user chooses it again. Main thread.
+void TakeStoredDvChoice(SinkSettings& settings);
+void GiveUpDvOutputForThisRun();
+void ChooseDvOutputAgain();
+
 }  // namespace dv

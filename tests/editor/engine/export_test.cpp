@@ -12,6 +12,7 @@
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "tests/editor/engine/test_project.h"
+#include "tests/support/frame_numbers.h"
 #include "tests/support/plugins.h"
 
 namespace corvel {
@@ -223,6 +224,50 @@ TEST_F(Export, AtAnotherRateEveryFrameShowsTheItemUnderItsTime) {
     const Pictures out = ExportPicturesAt(30000, 1001, FramesToMs(59));
     EXPECT_EQ(out.size(), 74u);  // 2.458 s
     EXPECT_TRUE(ShowClipsUnderTheirTimes(out, 30000 / 1001.0, {std::begin(kCuts), std::end(kCuts)}, clips));
+}
+
+// The same written with stacked fields, from clips whose file goes on past their Out: the later field of an
+// item's last frame falls after the item's end, and still shows the item's own last frame.
+TEST_F(Export, AtAnotherRateNoFieldShowsMaterialBeyondItsItem) {
+    SetProjectFormat(kWidth, kHeight, 24);
+    test::Ffmpeg(test::FrameNumberedSource(kWidth, kHeight, 24) +
+                 " -frames:v 100 -c:v rawvideo -pix_fmt bgr24 n.avi");
+    struct Cut {
+        int in, length, start = 0;
+    };
+    // Cuts of several phases against the written frames.
+    Cut items[] = {{0, 23}, {48, 23}, {75, 19}, {10, 30}, {60, 17}};
+    int start = 0;
+    for (Cut& cut : items) {
+        Place("n.avi", 0, cut.start = start, cut.length, cut.in);
+        start += cut.length;
+    }
+
+    constexpr uint32_t kTopFirst = 2;
+    OwnedImageFormat format = VideoWritingFormats[0];
+    format.Rate = 30000;
+    format.Scale = 1001;
+    AttachExtra(format, {reinterpret_cast<const uint8_t*>(&kTopFirst), sizeof kTopFirst});
+    ExportRequest request = Request("fields.avi");
+    request.videoFormat = format;
+    ASSERT_EQ(ExportComposition(request), ExportResult::Written);
+
+    const Pictures out = test::DecodeFrames("fields.avi");
+    ASSERT_EQ(out.size(), static_cast<size_t>(std::lround(FramesToMs(start) * 30 / 1001.0)));
+    for (size_t frame = 0; frame < out.size(); ++frame) {
+        const double inProject = frame * 1001 / 30000.0 * 24;
+        const Cut& item =
+            *std::ranges::find_if(items, [&](const Cut& cut) { return inProject < cut.start + cut.length; });
+        const size_t half = out[frame].pixels.size() / 2;
+        for (const bool top : {true, false}) {
+            const auto first = out[frame].pixels.begin() + (top ? half : 0);
+            const test::Picture field{kWidth, kHeight / 2, {first, first + half}};
+            const int number = test::FrameNumberIn(field);
+            EXPECT_TRUE(number >= item.in && number < item.in + item.length)
+                << "frame " << frame << (top ? ", upper" : ", lower") << " field shows source frame "
+                << number << " of the item of frames " << item.in << " to " << item.in + item.length - 1;
+        }
+    }
 }
 
 TEST_F(Export, MonoAndStereoOfTwoRatesMixWithoutAClick) {

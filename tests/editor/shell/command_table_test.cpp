@@ -82,12 +82,21 @@ TEST_F(CommandTableTest, WithoutAFileEveryCommandHasItsMenuNameAndBuiltInKey) {
         {IDM_BACKWARD_8X, "Backward 8x\tAlt+F12"},
         {IDM_ADD_ROW, "Add Ro&w\tAlt++"},
         {IDM_SEPARATE_AUDIO_VIDEO, "&Separate Audio && Video"},
+        {IDM_DUPLICATE, "Duplicat&e\tShift+Drag"},
+        {IDM_ZOOM_1_SECOND, "&1 Seconds\tCtrl+5"},
+        {IDM_UNDO_LEVEL_FIRST + 1, "&1"},
     };
     for (const auto& [id, text] : items) EXPECT_EQ(MenuText(id), text);
+    // Out of their submenus the levels are named for what they set.
+    EXPECT_EQ(Record(IDM_UNDO_LEVEL_FIRST).name, "Level of undos: No Undo");
+    EXPECT_EQ(Record(IDM_UNDO_LEVEL_LAST).name, "Level of undos: 10");
+    EXPECT_EQ(Record(IDM_ZOOM_1_SECOND).name, "Zoom: 1 Second");
+    EXPECT_EQ(Record(IDM_ZOOM_HALF_SECOND).name, "Zoom: 1/2 Second");
 }
 
 TEST_F(CommandTableTest, AFileMovesRemovesAndAddsShortcuts) {
-    BuildFrom("[CommandQuickKey]\nCopy=75 11\nPlay=0 0\nRender All=82 12\n");
+    BuildFrom("[CommandQuickKey]\nCopy=75 11\nPlay=0 0\nRender All=82 12\nDuplicate=68 11\n");
+    EXPECT_EQ(MenuText(IDM_DUPLICATE), "Duplicat&e\tCtrl+D") << "a key takes the place of the gesture";
     EXPECT_EQ(CommandOfKey('K', kKey | FCONTROL), UINT{IDM_COPY});
     EXPECT_EQ(CommandOfKey('C', kKey | FCONTROL), 0u);
     EXPECT_EQ(CommandOfKey(VK_INSERT, kKey | FCONTROL), UINT{IDM_COPY}) << "its second key stays";

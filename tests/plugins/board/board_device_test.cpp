@@ -24,7 +24,7 @@ TEST(BoardDevice, ChangesNoDefaultWriter) {
     EXPECT_EQ(with, without);
 }
 
-TEST(BoardDevice, DescribesItsDevicesAndNegotiatesTheDefaultFormat) {
+TEST(BoardDevice, DescribesItsDevicesAndNegotiatesTheStoredMode) {
     const HMODULE board = LoadPlugin(kBoard);
     InterfaceInfoStruct info;
     ASSERT_EQ(CALL_PLUGIN(board, AVFILE_QueryInterfaceWriting, &info), 1);
@@ -39,14 +39,16 @@ TEST(BoardDevice, DescribesItsDevicesAndNegotiatesTheDefaultFormat) {
     EXPECT_EQ(CALL_PLUGIN(board, AVFILE_QueryInterfaceReading, &shortRecord), 0);
     EXPECT_EQ(shortRecord.DeviceID[0], '\0');
 
+    // Without its sheet the writer takes the user's stored mode: here none yet, so the card's defaults.
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zarn\\Drevan");
     const Negotiated negotiated = Negotiate(kBoard, SettingsFlag::kVideo);
     EXPECT_EQ(negotiated.result, 1);
     EXPECT_STREQ(negotiated.image.Guid, FormatId::kUyvy);
     EXPECT_EQ(negotiated.image.Width, 1920);
-    EXPECT_EQ(negotiated.image.Rate, 24000);
-    EXPECT_EQ(negotiated.image.Scale, 1000);
+    EXPECT_EQ(negotiated.image.Rate, 30000);
+    EXPECT_EQ(negotiated.image.Scale, 1001);
     EXPECT_EQ(negotiated.image.ImageSize, 4'147'200);
-    EXPECT_NE(negotiated.image.Flags & ImageFlag::kProgressive, 0u);
+    EXPECT_EQ(negotiated.image.Flags & ImageFlag::kProgressive, 0u);
 }
 
 TEST(BoardDevice, CountsTheFramesThatFitTheDrive) {

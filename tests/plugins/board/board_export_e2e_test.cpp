@@ -1,6 +1,8 @@
 // Exporting a clip through the board's writer in the real editor, with real mouse and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/win/file.h"
 #include "plugins/board/dialog_ids.h"
@@ -27,9 +29,8 @@ protected:
         if (SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) editor.Key(VK_RETURN);
     }
 
-    // Has the board's writer chosen in the Export dialog, and its Card Settings set to 720p and the colour
-    // mode that the key reaches.
-    HWND ChooseBoardWriter(int colorKey) {
+    // The Export dialog with the board's writer chosen and no sound.
+    HWND ExportThroughBoard() {
         FileMenu(kExportEntry);
         const HWND dialog = editor.WaitForDialog("Export");
         Pick(dialog, IDC_EXPORT_VIDEO_WRITER, 'Z');
@@ -38,15 +39,31 @@ protected:
         });
         if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
             editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+        return dialog;
+    }
+
+    // Has the board's writer chosen in the Export dialog, and its Card Settings set to the format, the colour
+    // mode and the rate that the keys reach (720p at its first rate unless told).
+    HWND ChooseBoardWriter(int colorKey, int formatKey = '7', int rateKey = VK_HOME) {
+        const HWND dialog = ExportThroughBoard();
         editor.Click(editor.Control(dialog, IDC_EXPORT_VIDEO_SETUP));
         const HWND sheet = editor.WaitForDialog("Card Settings");
         // Standard definition is 10-bit Y'CbCr only.
-        Pick(sheet, IDC_BOARD_FORMAT, '7');  // 720p
+        Pick(sheet, IDC_BOARD_FORMAT, formatKey);
         Pick(sheet, IDC_BOARD_COLOR, colorKey);
+        Pick(sheet, IDC_BOARD_RATE, rateKey);
         editor.SaveScreenshot("board_card_settings", sheet);
         editor.Click(editor.Control(sheet, IDOK));
         editor.WaitUntil("the sheet to close", [&] { return !IsWindow(sheet); });
         return dialog;
+    }
+
+    // The bin items whose title begins so, once the editor has served everything.
+    size_t BinItems(const std::string& title) {
+        editor.Sync();
+        const auto titles = editor.FindAll("ItemTitle");
+        return std::ranges::count_if(
+            titles, [&](HWND item) { return media::StartsWithNoCase(Editor::Text(item), title); });
     }
 
     Editor editor;
@@ -106,5 +123,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  "8-bit BGR"},  // 10-bit YUV422
                     ColorRefusal{"deep.yuv", VK_END, "YUV files are written only", "YUV422"}),
     [](const testing::TestParamInfo<ColorRefusal>& info) { return std::string(info.param.name).substr(5); });
+
+// The board's OpenDML file reads back: the export's clip opens as one picture item, without sound, and
+// Add Media of the file opens it again.
+TEST_F(BoardExport, AnAviExportOpensInTheBinAsItsPictureAlone) {
+    editor.Start();
+    Add(kMedia, Scratch("clip.avi"));
+    Drop("clip", editor.Find("MediaMain"), 0, 0);
+
+    const HWND dialog = ChooseBoardWriter('1', '4');  // 486i, 10-bit YUV422 alone
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("board4.mov.avi"));
+    editor.Key(VK_RETURN);
+    editor.AnswerMessage("Rendering completed");
+    BinItem("board4");
+    editor.SaveScreenshot("board_avi_exported");
+    EXPECT_EQ(BinItems("board4"), 1u);
+    EXPECT_EQ(media::Trim(Shell("ffprobe -v error -count_packets -show_entries "
+                                "stream=width,height,nb_read_packets -of csv=p=0 board4.mov.avi")),
+              "720,486,6");
+
+    Add(kMedia, Scratch("board4.mov.avi"));
+    editor.WaitUntil("the added clip", [&] { return BinItems("board4") == 2; });
+    EXPECT_EQ(BinItems("board4"), 2u);
+}
+
+// The card's stored settings are what the writer writes after a restart too, though its Setup stays shut.
+TEST_F(BoardExport, AfterARestartTheExportIsInTheStoredSettings) {
+    // The exported file's size, and its frames a second as ffprobe counts them.
+    const auto exportClip = [&](const std::string& name, HWND dialog) {
+        Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch(name));
+        editor.Key(VK_RETURN);
+        editor.AnswerMessage("Rendering completed");
+        const std::string size(
+            media::Trim(Shell("ffprobe -v error -show_entries stream=width,height -of csv=p=0 " + name)));
+        const std::string frames(media::Trim(Shell(
+            "ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 " + name)));
+        const double seconds =
+            std::stod(Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + name));
+        return std::pair{size, std::stoi(frames) / seconds};
+    };
+    const auto start = [&] {
+        editor.Start();
+        Add(kMedia, Scratch("clip.avi"));
+        Drop("clip", editor.Find("MediaMain"), 0, 0);
+    };
+    start();
+    const auto [setSize, setRate] = exportClip("set.mov", ChooseBoardWriter(VK_END, '7', '5'));
+    EXPECT_EQ(setSize, "1280,720");
+    EXPECT_NEAR(setRate, 59.94, 0.01);
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    start();
+    const auto [keptSize, keptRate] = exportClip("kept.mov", ExportThroughBoard());
+    EXPECT_EQ(keptSize, "1280,720");
+    EXPECT_NEAR(keptRate, 59.94, 0.01);
+}
 
 }  // namespace

@@ -119,6 +119,29 @@ TEST(BoardNative, WritesHeaderAndWholeSlotsThatReadBack) {
     }
 }
 
+// A slot larger than its frame, even by several frames, holds one frame; a part of a slot at the end holds
+// none.
+TEST(BoardNative, CountsWholeSlots) {
+    const Frames frames = Decode(Pattern(720, 486, 3), kUyvy, 3);
+    const ImageFormatStruct format = BoardFormat(FormatId::kUyvy, 720, 486);
+    const Bytes written = ReadBytes(WriteBoardClip("take.mov.zarn", format, format, frames));
+    const size_t slot = WordAt(written, 20);
+    const size_t wide = 3 * slot;
+    Bytes file(written.begin(), written.begin() + 4096);
+    SetWord(file, 20, static_cast<uint32_t>(wide));
+    for (const Bytes& frame : frames) {
+        file.insert(file.end(), frame.begin(), frame.end());
+        file.resize(file.size() + wide - frame.size());
+    }
+    file.resize(file.size() + wide - 512);
+    WriteBytes("wide.mov.zarn", file);
+
+    const ReadingFile reader(kBoard, "wide.mov.zarn");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.info.FrameCount, 3);
+    for (const int i : {2, 1, 3}) EXPECT_TRUE(Near(Read(reader, i, FormatId::kUyvy), frames[i % 3])) << i;
+}
+
 // Each damaged file is refused and nothing is written beyond the buffer, which the reading helper checks.
 TEST(BoardFiles, RefuseDamagedFiles) {
     const Frames frames = Decode(Pattern(720, 486, 2), kUyvy, 2);
@@ -223,6 +246,10 @@ TEST(BoardTenBit, TakesOnlyItsOwnLayoutAndRgba) {
     EXPECT_EQ(clip.info.ImageFormats[0].Flags, 0x102u);
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kUyvy, 720, 486), Bytes(720 * 486 * 2)));
     EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 576), Bytes(720 * 576 * 4)));
+    // A frame shorter than the file's is refused, in its own layout and in the host's.
+    EXPECT_FALSE(clip.Write(format, Bytes(933'120 - 1)));
+    EXPECT_FALSE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4 - 4)));
+    EXPECT_TRUE(clip.Write(format, Bytes(933'120)));
     EXPECT_TRUE(clip.Write(BoardFormat(FormatId::kRgba, 720, 486), Bytes(720 * 486 * 4)));
 }
 
@@ -255,6 +282,20 @@ TEST(BoardAvi, WritesOpenDmlThatFfmpegAndWeReadBack) {
             EXPECT_EQ(WordAt(file, 16'896 + 12 + 699'840), 48u);
         } else {
             EXPECT_TRUE(Near(ByteSpan(file).subspan(16'896, frames[0].size()), frames[0]));
+        }
+        // The standard index that the super index names: each entry the offset of a frame's data and its
+        // size.
+        const size_t index = WordAt(file, 244);
+        ASSERT_EQ(WordAt(file, 248), 0u);
+        ASSERT_LE(index + 16'384, file.size());
+        EXPECT_EQ(media::AsText(ByteSpan(file).subspan(index, 4)), "00ix");
+        ASSERT_EQ(WordAt(file, index + 12), 3u);
+        const size_t base = WordAt(file, index + 20);
+        for (size_t i = 0; i < 3; ++i) {
+            const size_t data = base + WordAt(file, index + 32 + 8 * i);
+            EXPECT_EQ(WordAt(file, index + 36 + 8 * i), frames[i].size()) << i;
+            ASSERT_LE(data + frames[i].size(), file.size());
+            EXPECT_TRUE(Near(ByteSpan(file).subspan(data, frames[i].size()), frames[i])) << i;
         }
         Ffmpeg("-i take.mov.avi -map 0:v -c copy -f data copied.bin");
         EXPECT_TRUE(Near(ReadBytes("copied.bin"), Joined(frames)));
@@ -459,6 +500,32 @@ TEST(BoardStills, ImageMagickReadsOurBmpAndDpxUpright) {
     EXPECT_EQ(theirs.info.FrameCount, 2);
     EXPECT_TRUE(Near(Read(theirs, 0, FormatId::kRgb24), pictures[1]));
     EXPECT_TRUE(Near(Read(theirs, 1, FormatId::kRgb24), pictures[0]));
+}
+
+// Files that store their top line first, as other programs write them, read upright in the host's layout.
+TEST(BoardStills, TopDownFramesReadUprightAsRgba) {
+    const Frames pictures = Decode(Pattern(720, 486, 1), kRgb24, 1);
+    const ImageFormatStruct format = BoardFormat(FormatId::kRgb24, 720, 486);
+    WriteBoardClip("ours.tga", format, format, pictures);
+    Shell("convert ours.tga -orient TopLeft -type truecolor top.tga");
+    ASSERT_EQ(ReadBytes("top.tga")[17] & 0x20, 0x20) << "ImageMagick wrote its top line first";
+    // ImageMagick writes bitmaps bottom-up; the same rows reversed under a negative height are top-down.
+    Shell("convert ours.tga -type truecolor bmp3:bottom.bmp");
+    Bytes bitmap = ReadBytes("bottom.bmp");
+    ASSERT_EQ(bitmap.size(), 54u + 720 * 486 * 3);
+    SetWord(bitmap, 22, static_cast<uint32_t>(-486));
+    const Bytes rows(bitmap.begin() + 54, bitmap.end());
+    for (size_t y = 0; y < 486; ++y)
+        std::copy_n(rows.begin() + (485 - y) * 2160, 2160, bitmap.begin() + 54 + y * 2160);
+    WriteBytes("top.bmp", bitmap);
+
+    for (const char* name : {"top.tga", "top.bmp"}) {
+        const ReadingFile file(kBoard, name);
+        ASSERT_TRUE(file) << name;
+        const std::string input = media::Format("-i %s", name);
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kRgba), WithoutAlpha(Decode(input, kRgba, 1)[0]))) << name;
+        EXPECT_TRUE(Near(Read(file, 0, FormatId::kRgb24), Decode(input, kRgb24, 1)[0])) << name;
+    }
 }
 
 TEST(BoardStills, CineonPixelsAreTheTenBitWordsItsHeaderDescribes) {

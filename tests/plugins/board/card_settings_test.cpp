@@ -12,10 +12,10 @@ namespace {
 constexpr char kSettingsKey[] = "Software\\Zarn\\Drevan";
 constexpr uint32_t kSheet = SettingsFlag::kShowDialog | SettingsFlag::kVideo;
 
-Bytes StoredRecord() {
+Bytes StoredRecord(const char* name = "DVS00") {
     Bytes value(20'000);
     DWORD size = static_cast<DWORD>(value.size());
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "DVS00", RRF_RT_REG_BINARY, nullptr, value.data(),
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_BINARY, nullptr, value.data(),
                      &size) != ERROR_SUCCESS) {
         return {};
     }
@@ -63,6 +63,11 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
     EXPECT_EQ(pal.image.Height, 576);
     EXPECT_EQ(pal.image.ImageSize, 1'105'920);
     EXPECT_EQ(WordAt(StoredRecord(), 72), 1'105'919u);
+    // The stored mode is what the writer negotiates without its sheet too.
+    const Negotiated unseen = Negotiate(kBoard, SettingsFlag::kVideo);
+    EXPECT_STREQ(unseen.image.Guid, kTenBit);
+    EXPECT_EQ(unseen.image.Height, 576);
+    EXPECT_EQ(unseen.image.Rate, 25000);
 
     ShowSheet(shown, [](const win::Controls& page) {
         Pick(page, IDC_BOARD_FORMAT, 1);
@@ -92,6 +97,54 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
     EXPECT_EQ(shown.rate, "30      FPS");
     EXPECT_EQ(cancelled.result, 0);
     EXPECT_EQ(cancelled.image.Height, 1035);
+}
+
+void StoreRecord(const Bytes& record) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    win::RegistryKey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              key.Put(), nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key.Get(), "DVS00", 0, REG_BINARY, record.data(), static_cast<DWORD>(record.size()));
+}
+
+TEST(CardSettings, TheStoredRecordHoldsEachFieldAtItsOffset) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    Shown shown;
+    ShowSheet(shown, {}, IDCANCEL);
+    const Bytes defaults = StoredRecord();
+    ASSERT_EQ(defaults.size(), 16'736u);
+    const uint32_t defaultWords[] = {0, 1, 0, 0, 1920, 1080, 1001, 30000, 2,         4,
+                                     1, 2, 8, 4, 1,    1,    0,    0,     4'147'200, 4'147'200};
+    for (size_t i = 0; i < std::size(defaultWords); ++i)
+        EXPECT_EQ(WordAt(defaults, 4 * i), defaultWords[i]) << 4 * i;
+    for (size_t i = 0; i < 4096; ++i) EXPECT_EQ(WordAt(defaults, 88 + 4 * i), i % 1024) << 88 + 4 * i;
+
+    // 720p at 59.94 in 8-bit BGR, saved under "DVS34"; every byte that no page sets is told apart.
+    Bytes record(16'736);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 7 + 3);
+    const uint32_t words[] = {0x51, 0x52, 3, 4, 1280, 720, 1001, 60000, 1, 0x200000, 2, 16, 8, 256, 0, 2};
+    for (size_t i = 0; i < std::size(words); ++i) SetWord(record, 4 * i, words[i]);
+    SetWord(record, 72, 1280 * 720 * 3);
+    SetWord(record, 76, 1280 * 720 * 3);
+    record[84] = 0;  // no pulldown
+    StoreRecord(record);
+
+    const Negotiated saved = ShowSheet(shown);
+    EXPECT_EQ(shown.format, "720p    -  1280x720     Progressive");
+    EXPECT_EQ(shown.rate, "59.94 FPS");
+    EXPECT_EQ(shown.colour, "8-bit   BGR");
+    EXPECT_EQ(saved.image.Width, 1280);
+    EXPECT_EQ(saved.image.Rate, 60000);
+    const Bytes written = StoredRecord("DVS34");
+    ASSERT_EQ(written.size(), record.size());
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (written[i] != record[i]) {
+            ADD_FAILURE() << "byte " << i << " was written as " << int{written[i]} << ", stored as "
+                          << int{record[i]};
+            break;
+        }
+    }
 }
 
 TEST(CardSettings, AShortStoredRecordLoadsWithZerosBehindIt) {

@@ -196,10 +196,18 @@ TEST_P(DvDeckTimecode, ReadsTheTapesTimecodeAsFrames) {
     EXPECT_EQ(Position(), 0) << "a rejected timecode status reads 0";
 }
 
-// 00:01:00;02 with drop frame, and 01:00:00:00 on a 25-frame tape.
+// 00:01:00;02 and 00:10:00;00 with drop frame, where the tenth minute keeps its first two numbers, and
+// 01:00:00:00 on a 25-frame tape.
 INSTANTIATE_TEST_SUITE_P(Tapes, DvDeckTimecode,
-                         testing::Values(TimecodeCase{30, 1800, 1}, TimecodeCase{25, 90'000, 0},
-                                         TimecodeCase{30, 1800, 0}));
+                         testing::Values(TimecodeCase{30, 1800, 1}, TimecodeCase{30, 17'982, 1},
+                                         TimecodeCase{25, 90'000, 0}, TimecodeCase{30, 1800, 0}));
+
+TEST_F(DvDeck, AStoredPortPastTheDevicesDrivesTheLastOne) {
+    Reset(30, 500);
+    OpenIni()->SetInt("dvtransport", "Current DV Port", 1);  // the camera is the one video input
+    Open();
+    EXPECT_EQ(Position(), 500);
+}
 
 TEST_F(DvDeck, ASoftwareSeekLandsExactly) {
     Open();
@@ -252,6 +260,22 @@ TEST_F(DvDeck, AnInPointBeforeItsLeadRecordsAtOnce) {
               (std::vector<long>{ED_MODE_RECORD_FREEZE, ED_MODE_RECORD, ED_MODE_STOP}));
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoIn).size(), 1u);
     EXPECT_EQ(Calls::Of(DeckCommandCode::kVideoOut).size(), 1u);
+}
+
+TEST_F(DvDeck, APlayFromAFrameStartsItsPrerollBefore) {
+    Reset(30, 300);
+    Open();
+    auto play = Request<PlayFromDecStruct>();
+    play.Mode = PlayMode::kFromStart;
+    play.Start = 300;
+    play.End = 400;
+    ASSERT_EQ(CALL_PLUGIN(module_, AVFILE_PlayFromDec, handle_, &play), 1);
+    ASSERT_TRUE(Calls::AwaitCount(DeckCommandCode::kPlay, 1, 60'000));
+    std::vector<int> playedFrom;
+    for (const auto& entry : Log()) {
+        if (entry.mode == ED_MODE_PLAY) playedFrom.push_back(entry.frame);
+    }
+    EXPECT_EQ(playedFrom, std::vector<int>{270}) << "30 frames of preroll";
 }
 
 TEST_F(DvDeck, AGotoDuringAPlayEndsThePlayFirst) {

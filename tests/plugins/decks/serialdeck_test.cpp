@@ -8,6 +8,7 @@
 #include "callback/texts/decks.h"
 #include "libs/win/module.h"
 #include "pluginhost/include/deck.h"
+#include "plugins/decks/serialdeck/exchange.h"
 #include "plugins/decks/serialdeck/resource.h"
 #include "tests/fakes/nine_pin_deck/nine_pin_deck.h"
 #include "tests/plugins/decks/deck_calls.h"
@@ -237,6 +238,27 @@ TEST_P(SerialDeckOpening, SelectsTheTimerThenPollsTheTime) {
 INSTANTIATE_TEST_SUITE_P(Sources, SerialDeckOpening,
                          testing::Values(OpeningCase{0, {0x41, 0x36, 0x00, 0x77}, {0x61, 0x0C, 0x01, 0x6E}},
                                          OpeningCase{2, {0x41, 0x36, 0x01, 0x78}, {0x61, 0x0C, 0x04, 0x71}}));
+
+// Time data as the deck sends it: frames, seconds, minutes and hours in BCD, then the sum of the six bytes.
+TEST(NinePinTimeData, CountsOnlyWithItsChecksum) {
+    const serialdeck::ExchangeSettings settings{
+        .framesPerSecond = 30, .framesPerDay = 2'592'000, .negativeTime = true};
+    struct Case {
+        Bytes reply;
+        std::optional<int> frame;
+    };
+    const Case cases[] = {
+        {{0x74, 0x04, 0x05, 0x10, 0x00, 0x00, 0x8D}, 305},
+        {{0x74, 0x06, 0x00, 0x00, 0x00, 0x12, 0x8C}, -1'296'000},  // the day's second half
+        {{0x74, 0x04, 0x05, 0x10, 0x00, 0x00, 0x8E}, std::nullopt},
+        {{0x74, 0x04, 0x05, 0x10, 0x00, 0x00, 0x8C}, std::nullopt},
+        {{0x74, 0x04, 0x05, 0x10, 0x00, 0x00}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto reading = serialdeck::ReadTimeData(c.reply, settings);
+        EXPECT_EQ(reading ? std::optional(reading->frame) : std::nullopt, c.frame) << Hex(c.reply);
+    }
+}
 
 TEST_F(SerialDeck, ReadsTheTimeAtTheDecksRate) {
     Open(25, {}, {.system = 1});

@@ -186,6 +186,12 @@ TEST_F(DvOutputWithoutDevice, EachStartAsksForItAndCancelPlaysOnTheDisplayUntilI
     // Played through on the display, without asking again.
     editor.WaitUntil("the end", [&] { return !playing(); });
     EXPECT_NE(FindWindowA("Preview", "Playback"), nullptr);
+    // The devices dialog, left by OK without a Setup, keeps the choice for the next start.
+    const HWND unchanged = test::OpenEditingSettings(editor);
+    editor.Click(editor.Control(unchanged, IDOK));
+    editor.WaitUntil("the devices to close", [&] { return !IsWindow(unchanged); });
+    editor.Sync();
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
     ASSERT_EQ(editor.Exit(), 0u);
 
     startCancelling();
@@ -240,6 +246,73 @@ TEST_F(DvOutputPortBeyondTheCameras, EachStartPlaysToTheCameraAndTheSettingsShow
     editor.Click(editor.Control(devices, IDOK));
     editor.WaitUntil("the devices to close", [&] { return !IsWindow(devices); });
     EXPECT_EQ("0", editor.ReadSetting("DDRAWSINK", "DV Port"));
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
+}
+
+// DV output that the user turns on stays on: a Setup left by Cancel keeps it, a project saved while the
+// display played does not take it back, and neither does a restart.
+class DvOutputChosenByTheUser : public DvCameraEditor, protected test::EditorSteps {
+protected:
+    DvOutputChosenByTheUser() : EditorSteps(editor) {
+        editor.WriteSetting("DDRAWSINK", "DV Output On", "0");
+        editor.WriteSetting("DDRAWSINK", "DV Port", "0");
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+    }
+
+    // Opens the playback device's Setup from the devices dialog, lets `act` work in it, and ends it with
+    // the button.
+    void OutputSetup(HWND devices, int button, const std::function<void(HWND)>& act) {
+        editor.Click(editor.Control(devices, IDC_DEVICES_VIDEO_PLAYER_SETUP));
+        const HWND output = editor.WaitForDialog("VGA / External");
+        act(output);
+        editor.Click(editor.Control(output, button));
+        editor.WaitUntil("the output settings to close", [&] { return !IsWindow(output); });
+    }
+
+    void CloseDevices(HWND devices) {
+        editor.Click(editor.Control(devices, IDOK));
+        editor.WaitUntil("the devices to close", [&] { return !IsWindow(devices); });
+        editor.Sync();
+    }
+
+    // What the playback device's Setup shows, left by Cancel.
+    bool ShowsDvOutput(const std::string& screenshot) {
+        const HWND devices = test::OpenEditingSettings(editor);
+        bool checked = false;
+        OutputSetup(devices, IDCANCEL, [&](HWND output) {
+            editor.SaveScreenshot(screenshot, output);
+            checked = IsDlgButtonChecked(output, IDC_OUTPUT_DV) == BST_CHECKED;
+        });
+        CloseDevices(devices);
+        return checked;
+    }
+};
+
+TEST_F(DvOutputChosenByTheUser, CancelAProjectAndARestartKeepIt) {
+    Start();
+    editor.Key('S', {VK_CONTROL});
+    Enter("Save project", test::Scratch("display.vxx"));
+
+    const HWND devices = test::OpenEditingSettings(editor);
+    OutputSetup(devices, IDOK, [&](HWND output) {
+        EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(output, IDC_OUTPUT_DV));
+        editor.Click(editor.Control(output, IDC_OUTPUT_DV));
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(output, IDC_OUTPUT_DV));
+    });
+    OutputSetup(devices, IDCANCEL, [&](HWND output) {
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(output, IDC_OUTPUT_DV)) << "as it was chosen";
+    });
+    CloseDevices(devices);
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
+
+    FileMenu(test::kOpenEntry);
+    Enter("Open project", test::Scratch("display.vxx"));
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On")) << "after the project opened";
+    EXPECT_TRUE(ShowsDvOutput("dv_output_chosen_project")) << "with the project open";
+    ASSERT_EQ(editor.Exit(), 0u);
+
+    Start();
+    EXPECT_TRUE(ShowsDvOutput("dv_output_chosen_restart")) << "after a restart";
     EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
 }
 

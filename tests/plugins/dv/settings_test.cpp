@@ -98,6 +98,8 @@ TEST_F(OutputModule, TheDisplayPlaysOnlyWithAMethodThatWorksThere) {
 }
 
 TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
+    OpenIni()->SetBool(kSection, "DV Output On", true);
+    OpenIni()->SetInt(kSection, "DV Port", 0);
     AttachSettings(format, {.method = DisplayMethod::Overlay, .resolution = ImageFlag::kHalfResolution});
     test::WhenDialogOpens([](const win::Controls& dialog) {
         EXPECT_FALSE(IsWindowEnabled(dialog.Item(IDC_OUTPUT_DV)));
@@ -109,6 +111,20 @@ TEST_F(OutputModule, TheDialogStoresOnlyWhatIsConfirmed) {
     });
     EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 0);
     EXPECT_FALSE(SettingsOf(format)->forceRender);
+
+    // A block that says otherwise than the user's stored choice, as a saved project's may, leaves it as it
+    // was when the dialog is cancelled or not shown, and learns it.
+    OpenIni()->SetBool(kSection, "DV Output On", true);
+    OpenIni()->SetInt(kSection, "DV Port", 1);
+    format = {};
+    AttachSettings(format, {.dvOutputOn = false, .dvPort = 0});
+    test::WhenDialogOpens([](const win::Controls& dialog) { test::Press(dialog, IDCANCEL); });
+    EXPECT_EQ(Negotiate(SettingsFlag::kShowDialog), 1);
+    EXPECT_TRUE(OpenIni()->GetBool(kSection, "DV Output On", false));
+    EXPECT_TRUE(SettingsOf(format)->dvOutputOn);
+    EXPECT_EQ(SettingsOf(format)->dvPort, 1);
+    EXPECT_EQ(Negotiate(0), 0) << "a block that agrees passes through";
+    EXPECT_EQ(OpenIni()->GetInt(kSection, "DV Port", 0), 1);
 
     test::WhenDialogOpens([](const win::Controls& dialog) {
         dialog.Send(IDC_OUTPUT_GDI, BM_CLICK);
@@ -148,6 +164,18 @@ TEST(DvDevices, ADeviceThatIsMissingOrDoesNotBindIsNotAvailable) {
         EXPECT_FALSE(devices.Describe(index, text) || devices.IsDeviceNTSC(index));
         EXPECT_EQ(text, "DV device not available");
     }
+}
+
+TEST(DvDevices, AStoredPortPastTheListTakesTheLastDevice) {
+    DVDeviceList devices;
+    EXPECT_EQ(devices.ClampPort(3), 3) << "an empty list keeps the stored port";
+    for (int i = 0; i < 3; ++i) {
+        win::ComPtr<IMoniker> device;
+        CreateAntiMoniker(device.GetAddressOf());
+        devices.Add(device);
+    }
+    const struct { int stored, port; } cases[] = {{0, 0}, {2, 2}, {3, 2}, {9, 2}, {-1, 2}};
+    for (const auto& c : cases) EXPECT_EQ(devices.ClampPort(c.stored), c.port) << c.stored;
 }
 
 // A switch clips its label to the width that the label measures, so a face that draws wider loses letters.

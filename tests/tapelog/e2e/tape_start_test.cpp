@@ -14,6 +14,7 @@ constexpr int kEject = 8;
 constexpr int kExit = 18;
 constexpr int kRewind = 19;
 constexpr int kTimecode = 24;
+constexpr int kShuttleLabel = 50;
 constexpr int kBatchCaptureEntry = 7, kPrintToTapeEntry = 12;
 constexpr int kPatienceMs = 10'000;
 
@@ -252,19 +253,25 @@ TEST_F(TapeStartWithoutSerialPorts, EitherAnswerToTheDeckMessageOpensTheWindowAn
     CloseTapeWindow(TapeWindow("Batch Capture", "tape_start_no_port_again_window"));
 }
 
-// A transport button tells at once that the deck cannot be reached, as the line to it never opened.
+// A transport button tells at once that the deck cannot be reached, as the line to it never opened; the
+// shuttle label then reads as the tape stands, not as the command would have had it.
 TEST_F(TapeStartWithoutSerialPorts, PlayAndRewindSayAtOnceThatTheDeckFailed) {
     StartWithAProgram();
     ChooseBatchCapture("tape_start_no_port_play");
     AnswerStartMessage(kNoSerialPort, "tape_start_no_port_play_message");
     const HWND tape = TapeWindow("Batch Capture", "tape_start_no_port_play_window");
+    const HWND label = GetDlgItem(tape, kShuttleLabel);
+    const std::string resting = test::Editor::Text(label);
     for (const auto& [button, name] : {std::pair{kPlay, "Play"}, {kRewind, "FF/Rew"}}) {
         const HWND box = PressForMessage(tape, button, "VTR Device Error");
         EXPECT_NE(test::Editor::MessageText(box).find(name), std::string::npos)
             << test::Editor::MessageText(box);
         editor.SaveScreenshot(std::string("tape_start_no_port_") + std::to_string(button));
         AnswerWithReturn(box);
+        editor.WaitUntil("the shuttle label to read \"" + resting + "\" again after " + name,
+                         [&] { return test::Editor::Text(label) == resting; });
     }
+    editor.SaveScreenshot("tape_start_no_port_after_failures");
     CloseTapeWindow(tape);
 }
 
@@ -296,6 +303,27 @@ class TapeStartWithARefusingDeck : public TapeStartWithTheDeck {
 protected:
     TapeStartWithARefusingDeck() { std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nRefuse=6\n"; }
 };
+
+// A refused Play leaves the tape standing, and the shuttle label says so once the message is answered.
+class TapeStartWithADeckThatRefusesPlay : public TapeStartWithTheDeck {
+protected:
+    TapeStartWithADeckThatRefusesPlay() {
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nRefuse=1\n";
+    }
+};
+
+TEST_F(TapeStartWithADeckThatRefusesPlay, TheShuttleLabelReadsAsTheTapeStands) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_refused_play");
+    const HWND tape = TapeWindow("Batch Capture", "tape_refused_play_window");
+    const HWND label = GetDlgItem(tape, kShuttleLabel);
+    const std::string resting = test::Editor::Text(label);
+    AnswerWithReturn(PressForMessage(tape, kPlay, "can not connect with your VTR or camera"));
+    editor.WaitUntil("the shuttle label to read \"" + resting + "\" again",
+                     [&] { return test::Editor::Text(label) == resting; });
+    editor.SaveScreenshot("tape_refused_play_after");
+    CloseTapeWindow(tape);
+}
 
 TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindowWhateverIsClicked) {
     StartWithAProgram();

@@ -163,6 +163,27 @@ TEST_F(Timeline, TrimsRipplesAndUndoes) {
     ExpectLinked({{50, 100, 0}, {150, 100, 0}});
 }
 
+// With room for two records, a refused edit neither takes one of their places nor becomes an undo itself.
+TEST_F(Timeline, ARefusedTrimLeavesTheHistoryAsItWas) {
+    editor.WriteSetting("COMPOSITION", "UndoLevel", "1");
+    Start(4, false);
+    Drop(50);
+    Drag(OutEdge(150), OutEdge(125));
+    Drag(OutEdge(125), OutEdge(110));
+    EXPECT_EQ(Items(video), (Spans{{50, 60, 0}}));
+
+    // The clip's in point is at the start of its movie: nothing lies before it.
+    editor.Key(VK_LEFT, {VK_SHIFT});
+    editor.Key(VK_LEFT, {VK_SHIFT});
+    // A press on an edge that goes nowhere trims nothing either.
+    editor.Click(video, {At(50).x + 2, 20});
+    EXPECT_EQ(Items(video), (Spans{{50, 60, 0}}));
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_EQ(Items(video), (Spans{{50, 75, 0}}));
+    editor.Key('Z', {VK_CONTROL});
+    EXPECT_EQ(Items(video), (Spans{{50, 100, 0}}));
+}
+
 // An undo leaves the cursor where it is, and changes what lies under it. Each frame's number is its
 // brightness.
 TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnUndoAndAFailedOpen) {
@@ -180,6 +201,17 @@ TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnUndoAndAFailed
     editor.ChooseFile(test::Scratch("broken.vxx"));
     editor.AnswerMessage("");
     editor.WaitForPlaybackColour(0, 0, 0, 2);
+}
+
+// An export leaves the cursor at the last frame that it wrote, and draws no picture there itself.
+TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnExport) {
+    Start(4, false);
+    Drop(0);
+    editor.WaitForPlaybackColour(0, 0, 0, 2);
+    Export();
+    EXPECT_EQ(PositionByGoto(), 99);
+    editor.WaitForPlaybackColour(99, 99, 99, 2);
+    editor.SaveScreenshot("playback_after_export");
 }
 
 TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {

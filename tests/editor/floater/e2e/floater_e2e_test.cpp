@@ -160,6 +160,21 @@ TEST_F(Floater, TypedTimesMoveAndTrimAClipWithItsPartner) {
     EXPECT_EQ(blues.at(blues.size() - 31), 255);
 }
 
+TEST_F(Floater, TheInfoPageGivesAFractionalFrameRate) {
+    Open();
+    test::Ffmpeg("-f lavfi -i color=s=64x48:r=30000/1001 -t 1 -c:v rawvideo -pix_fmt bgr24 ntsc.avi");
+    editor.AddFile(test::Scratch("ntsc.avi"));
+    ClickRow(root, 0);
+    const HWND info = ShowPage(IDM_FLOATER_INFO_PAGE, "ItemInfo");
+    std::string text;
+    editor.WaitUntil("the clip's lines on the Info page", [&] {
+        text = Editor::Text(info, IDC_INFO_TEXT);
+        return text.find("Size 64 X 48") != std::string::npos;
+    });
+    editor.SaveScreenshot("floater_info_ntsc", floater);
+    EXPECT_NE(text.find("Orig frame rate 29.97\r\n"), std::string::npos) << text;
+}
+
 TEST_F(Floater, LevelsAreTypedInDecibelsAndHeardWhileTheyAreMoved) {
     PlaceMovie(90);
     editor.Click(audio, {100, 25});

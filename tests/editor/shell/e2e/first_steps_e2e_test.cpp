@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "libs/media/scope_exit.h"
 #include "libs/win/window.h"
@@ -49,6 +50,24 @@ protected:
         return found;
     }
 
+    // Whether a message box's icon is the blue information sign rather than the yellow warning one.
+    bool ShowsInformationSign(HWND box) {
+        for (const HWND control : Editor::Descendants(box)) {
+            if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+            const test::Picture icon = editor.Capture(control);
+            int blue = 0, yellow = 0;
+            for (int y = 0; y < icon.height; ++y) {
+                for (int x = 0; x < icon.width; ++x) {
+                    const uint8_t* pixel = icon.At(x, y);
+                    blue += pixel[0] > pixel[2] + 60;
+                    yellow += pixel[2] > pixel[0] + 60 && pixel[1] > 100;
+                }
+            }
+            return blue > 50 && blue > 4 * yellow;
+        }
+        return false;
+    }
+
     Editor editor;
     HWND video = nullptr;
 };
@@ -65,6 +84,71 @@ TEST_F(FirstSteps, ANewProjectLeavesNothingOfTheOldOneInPlayback) {
     Enter("Editing devices");
     editor.WaitForPlaybackColour(0, 0, 0, 8);
     editor.SaveScreenshot("new_project_after");
+}
+
+// The old project's scroll and cursor go with it: the ruler reads as it did on the editor's first showing.
+TEST_F(FirstSteps, ANewProjectShowsTheTimelineFromItsStart) {
+    test::Ffmpeg("-f lavfi -i color=s=64x48:r=25 -t 40 -c:v rawvideo -pix_fmt bgr24 long.avi");
+    StartWithClip();
+    const HWND ruler = editor.Find("TimeLineWnd");
+    const test::Picture fresh = editor.Capture(ruler);
+    editor.AddFile(Scratch("long.avi"));
+    Drop("long", video, 0, 0);
+    // A page further on, with the cursor there.
+    const HWND bar = editor.Control(editor.Composition(), IDC_TIME_SCROLL);
+    editor.Click(bar, {win::ClientRect(bar).right - 30, win::ClientRect(bar).bottom / 2});
+    editor.Click(ruler, {300, win::ClientRect(ruler).bottom / 2});
+    editor.WaitUntil("the ruler to show a later time",
+                     [&] { return editor.Capture(ruler).pixels != fresh.pixels; });
+    editor.SaveScreenshot("new_project_scrolled");
+
+    editor.Key(VK_F2);
+    editor.AnswerMessage("Save changes to project?", IDNO);
+    Enter("New project", "Tour");
+    Enter("Editing devices");
+    editor.WaitUntil("the ruler from the start, with the cursor there",
+                     [&] { return editor.Capture(ruler).pixels == fresh.pixels; });
+    editor.SaveScreenshot("new_project_from_start");
+}
+
+// With nothing chosen that it could be about, Help > About Effect/Trans.. is greyed; chosen, it opens.
+TEST_F(FirstSteps, AboutEffectIsOfferedOnlyForAnEffectOrATransition) {
+    editor.Start();
+    editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
+    const auto helpMenu = [&](const std::string& screenshot) {
+        editor.Click(editor.Main(), {12, -10});
+        editor.Key(VK_ESCAPE);
+        editor.Key('H');
+        HWND popup = nullptr;
+        editor.WaitUntil("the Help menu", [&] { return popup = FindWindowA("#32768", nullptr); });
+        editor.SaveScreenshot(screenshot);
+        const test::Picture shown = editor.Capture(popup);
+        editor.Key(VK_ESCAPE);
+        editor.Key(VK_ESCAPE);
+        editor.WaitUntil("the Help menu to close", [&] { return !IsWindowVisible(popup); });
+        return shown;
+    };
+    // Menu text is black; greyed text is not.
+    const auto darkPixels = [](const test::Picture& shown) {
+        int count = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x)
+                count += std::ranges::max(media::ByteSpan(shown.At(x, y), 3)) < 60;
+        }
+        return count;
+    };
+    const test::Picture nothing = helpMenu("help_menu_without_effect");
+    editor.Click(BinItem("From black"));
+    const test::Picture effect = helpMenu("help_menu_with_effect");
+    EXPECT_GT(darkPixels(effect), darkPixels(nothing) + 50)
+        << "About Effect/Trans.. looks the same either way";
+
+    editor.Click(editor.Main(), {12, -10});
+    editor.Key(VK_ESCAPE);
+    editor.Key('H');
+    editor.Key('E');
+    editor.SaveScreenshot("about_effect");
+    editor.AnswerMessage("From black");
 }
 
 // Opened after the first, it takes the first's size, under the playback monitor and clear of the timeline.
@@ -211,8 +295,12 @@ TEST_P(ExportThenOpen, AsksToSaveOnlyForTheExportedFilesInTheBin) {
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("film.avi"));
     Fill(dialog, IDC_EXPORT_AUDIO_NAME, Scratch("film.wav"));
     editor.Key(VK_RETURN);
-    editor.AnswerMessage("Rendering completed");
+    HWND box = nullptr;
+    editor.WaitUntil("the export's outcome",
+                     [&] { return Editor::IsMessageBox(box = editor.FrontDialog()); });
     editor.SaveScreenshot(addToBin ? "exported_into_bin" : "exported");
+    EXPECT_TRUE(ShowsInformationSign(box)) << "a success carries a warning sign";
+    editor.AnswerMessage("Rendering completed");
 
     FileMenu(test::kOpenEntry);
     if (addToBin) editor.AnswerMessage("Save changes to project?", IDNO);

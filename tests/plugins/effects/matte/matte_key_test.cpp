@@ -56,6 +56,12 @@ TEST(MatteKey, KeysTheFrameByItsShapes) {
     MatteNode fifth = MatteNode::Corner({50, 80});
     fifth.index = 4;
     uneven.keys.at(10).shapes[0].nodes.push_back(fifth);
+    // The side that closes the square bows out to the left, to 10 % at the middle row.
+    MatteDocument bowed = MatteWith(0, Square(25, 75));
+    auto& corners = bowed.keys.at(0).shapes[0].nodes;
+    ASSERT_EQ(corners.size(), 4u);
+    corners[3].handleB = {5, 65};
+    corners[0].handleA = {5, 35};
 
     const KeyCase cases[] = {
         {"level 0", BlockOf(MatteWith(0, Square(25, 75))), 0, 0, SquareFrom16To48()},
@@ -75,6 +81,7 @@ TEST(MatteKey, KeysTheFrameByItsShapes) {
          FieldFlag::kFielded,
          {{15, 33, 63}, {16, 33, 191}, {17, 33, 255}, {16, 32, 63}, {17, 32, 127}, {18, 32, 191}}},
         {"node counts differ", BlockOf(uneven), 5, 0, {{32, 32, 0}, {0, 0, 0}, {20, 20, 0}}},
+        {"closed by a curve", BlockOf(bowed), 0, 0, {{8, 32, 255}, {3, 32, 0}, {48, 32, 63}}},
     };
     for (const KeyCase& row : cases) {
         SCOPED_TRACE(row.name);
