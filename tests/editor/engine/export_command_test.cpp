@@ -197,22 +197,27 @@ class ExportInto : public testing::Test, protected test::EditorSteps {
 protected:
     ExportInto() : EditorSteps(editor) {}
 
+    // The editor with a clip on the time line, and its Export dialog open with sound off.
+    HWND OpenExportOfAClip() {
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+        editor.Start();
+        test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+        Add(test::kMedia, test::Scratch("clip.avi"));
+        Drop("clip", editor.Find("MediaMain"), 0, 0);
+        FileMenu(test::kExportEntry);
+        const HWND dialog = editor.WaitForDialog("Export");
+        if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+        return dialog;
+    }
+
     test::Editor editor;
 };
 
 // An export into a folder that does not exist says so, naming the folder, and writes nothing; the dialog
 // stays open with the typed name, for the user to mend it.
 TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
-    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
-    editor.Start();
-    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
-    Add(test::kMedia, test::Scratch("clip.avi"));
-    Drop("clip", editor.Find("MediaMain"), 0, 0);
-
-    FileMenu(test::kExportEntry);
-    const HWND dialog = editor.WaitForDialog("Export");
-    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
-        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    const HWND dialog = OpenExportOfAClip();
     const std::string folder = test::Scratch("gone");
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, folder + "\\film.avi");
     editor.Key(VK_RETURN);
@@ -237,20 +242,12 @@ class DeclinedWriteOver : public ExportInto, public testing::WithParamInterface<
 // No to writing over an existing file ends the export as the user chose: no failure is reported, and the
 // file is as it was.
 TEST_P(DeclinedWriteOver, EndsTheExportWithoutAFailure) {
-    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
-    editor.Start();
-    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
-    Add(test::kMedia, test::Scratch("clip.avi"));
-    Drop("clip", editor.Find("MediaMain"), 0, 0);
     const std::string kept = "the user's own file";
     const std::string path = test::Scratch(GetParam().name);
     test::WriteBytes(path, media::Bytes(kept.begin(), kept.end()));
 
-    FileMenu(test::kExportEntry);
-    const HWND dialog = editor.WaitForDialog("Export");
+    const HWND dialog = OpenExportOfAClip();
     editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, GetParam().writer);
-    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
-        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, path);
     editor.Key(VK_RETURN);
     editor.AnswerMessage("write over", IDNO);
