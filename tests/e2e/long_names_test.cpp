@@ -131,7 +131,7 @@ TEST_P(ExportPath, TooLongToWriteIsRefusedInTheDialog) {
         editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
     const ExportPathCase& path = GetParam();
     // A folder of its own, missing or the scratch folder, and a name that fills the path.
-    const std::string folder = Scratch(path.missingFolder ? std::string(200, 'y') : std::string());
+    const std::string folder = Scratch(path.missingFolder ? std::string(200, 'W') : std::string());
     const std::string typed =
         path.length ? media::WithBackslash(folder) +
                           std::string(path.length - media::WithBackslash(folder).size() - 4, 'x') + ".avi"
@@ -175,14 +175,15 @@ TEST_F(LongNames, AProjectNameTooLongForItsFoldersIsToldAndTrapsNoOne) {
     ASSERT_TRUE(win::FileExists(project)) << project;
     ASSERT_EQ(editor.Exit(), 0u);
 
-    const std::string deep = Scratch(std::string(170, 'd')) + "\\";
+    const std::string deep = Scratch(std::string(170, 'W')) + "\\";
     ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
     editor.WriteSetting("FINAL_VIDEO_DIRECTORIES", "VName0", deep + name + "\\");
     editor.WriteSetting("COMPOSITION", "ProjectList0", project);
     editor.WriteSetting("COMPOSITION", "LoadLastProject", "1");
     editor.Launch();
-    // The message comes at the first idle moment, which may be before the windows are shown.
-    editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
+    // The message comes at the first idle moment, which may be before the windows are shown, with the
+    // splash still up.
+    editor.WaitUntil("the message", [&] { return Editor::IsMessageBox(editor.FrontDialog()); });
     const HWND told = editor.FrontDialog();
     editor.SaveScreenshot("project_name_too_long_for_folder", told);
     ExpectOnScreen(told);
