@@ -7,6 +7,7 @@
 #include <string>
 
 #include "libs/media/path.h"
+#include "libs/win/file.h"
 
 namespace win {
 namespace {
@@ -37,8 +38,8 @@ HWND NameEdit(HWND dialog) {
 // A dot and an extension of five, which the dialog may give a name typed without one.
 constexpr size_t kExtensionRoom = 6;
 
-// The shown folder, a backslash, the name and the extension that the dialog may add fit in a path of
-// kLongestDialogPath characters.
+// The shown folder, a backslash, the name and the extension that the dialog may add fit in a path of the
+// request's longest path (in its custom data).
 void LimitName(HWND dialog, const OPENFILENAMEA& request) {
     const HWND edit = NameEdit(dialog);
     if (!edit) return;
@@ -47,7 +48,8 @@ void LimitName(HWND dialog, const OPENFILENAMEA& request) {
         SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) > 0;
     const size_t taken =
         (inFolder ? media::WithBackslash(folder).size() : 0) + (request.lpstrDefExt ? kExtensionRoom : 0);
-    const size_t longest = taken < kLongestDialogPath ? kLongestDialogPath - taken : 1;
+    const auto longestPath = static_cast<size_t>(request.lCustData);
+    const size_t longest = taken < longestPath ? longestPath - taken : 1;
     SendMessageA(edit, EM_LIMITTEXT, longest, 0);
     // A name typed in the former folder may be longer than this one leaves room for.
     const int length = GetWindowTextLengthA(edit);
@@ -71,6 +73,8 @@ UINT_PTR CALLBACK NameLimitHook(HWND child, UINT message, WPARAM, LPARAM lParam)
 bool RunFileDialog(decltype(GetOpenFileNameA)* ask, OPENFILENAMEA& request) {
     request.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     request.lpfnHook = NameLimitHook;
+    // A file saved is written beside itself first, so that its old contents survive a failed save.
+    request.lCustData = ask == GetSaveFileNameA ? kLongestReplacedPath : kLongestDialogPath;
     return ask(&request) != FALSE;
 }
 

@@ -24,8 +24,9 @@ FileDialogStart FitFileDialogStart(std::string folder, std::string name,
                                    size_t longestPath = kLongestDialogPath);
 
 // Runs GetOpenFileNameA or GetSaveFileNameA. The name field takes no more than the shown folder leaves room
-// for, from the moment the dialog opens and again in each folder that it moves to. The request must have no
-// hook of its own; it becomes an Explorer-style dialog.
+// for, from the moment the dialog opens and again in each folder that it moves to; a Save dialog leaves room
+// for the file written beside the chosen one (ReplaceFileContents). The request must have no hook or custom
+// data of its own; it becomes an Explorer-style dialog.
 bool RunFileDialog(decltype(GetOpenFileNameA)* ask, OPENFILENAMEA& request);
 
 }  // namespace win

@@ -1,0 +1,94 @@
+// The title editor's own template dialogs, given a name longer than a path, with real keys.
+#include <windows.h>
+#include <dlgs.h>
+
+#include "libs/win/file.h"
+#include "pluginhost/include/preview_tools.h"
+#include "tests/editor/bins/e2e/bins_fixture.h"
+
+namespace {
+
+using test::Editor;
+
+struct TemplateDialogCase {
+    const char* name;
+    char key;  // with Alt, in the monitor that the title editor has taken over
+    size_t letters;
+    bool saves = false;  // the dialog saves a template under the name that it kept
+};
+
+class TemplateName : public BinsFixture, public testing::WithParamInterface<TemplateDialogCase> {
+protected:
+    TemplateName() { editor.WriteSetting("PREVIEW", "PreviewOn2", "0"); }
+
+    // The title editor in the Playback monitor, on a clip's title effect.
+    HWND OpenTitleEditor() {
+        Start();
+        MakeMovie("clip.avi", 2);
+        editor.AddFile(test::Scratch("clip.avi"));
+        ClickRow(root, 0);
+        QuickAdd(0);
+        editor.Find("MediaWnd");
+        editor.AddFile(editor.Folder() + "EFFECTS\\glyphfx.vfx", IDM_ADD_EFFECTS);
+        const HWND video = editor.Find("MediaMain");
+        editor.Drag(Row(root, 1), kGrip, video, {30, 51});
+        editor.DoubleClick(video, {60, 51});
+        HWND found = nullptr;
+        editor.WaitUntil("the editor in the Playback monitor", [&] {
+            for (const HWND window : editor.FindAll("Preview")) {
+                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 1 && IsWindowVisible(window) &&
+                    GetWindowLongPtrA(window, PreviewLong::kToolData) != 0) {
+                    found = window;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    static HWND NameField(HWND dialog) {
+        const HWND combo = GetDlgItem(dialog, cmb13);
+        return IsWindowVisible(combo) ? combo : GetDlgItem(dialog, edt1);
+    }
+};
+
+// The dialog keeps the typed name within the path that it can hold, and the editor lives on whatever the
+// dialog then answers.
+TEST_P(TemplateName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
+    const HWND monitor = OpenTitleEditor();
+    const RECT client = win::ClientRect(monitor);
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});  // nothing there: the monitor takes the keys
+    editor.Key(GetParam().key, {VK_MENU});
+    const HWND dialog = editor.WaitForDialog();
+    editor.Click(NameField(dialog));
+    editor.Key(VK_END);
+    editor.Key(VK_HOME, {VK_SHIFT});
+    editor.Type(std::string(GetParam().letters, 'n'));
+    editor.SaveScreenshot(std::string("template_long_name_") + GetParam().name, dialog);
+    EXPECT_LT(Editor::Text(NameField(dialog)).size(), size_t{MAX_PATH}) << "typed letters kept";
+    editor.Key(VK_RETURN);
+
+    editor.Sync();
+    while (const HWND front = editor.FrontDialog()) {
+        editor.SaveScreenshot(std::string("template_long_name_answer_") + GetParam().name, front);
+        // A name that the dialog took is one that can be saved.
+        if (GetParam().saves) {
+            ADD_FAILURE() << Editor::MessageText(front);
+        }
+        editor.Close(front, Editor::IsMessageBox(front) ? IDOK : IDCANCEL);
+        editor.Sync();
+    }
+    if (GetParam().saves) {
+        EXPECT_EQ(win::ListFiles(editor.Folder() + "vlcg\\nnn*.ist").size(), 1u) << "no template saved";
+    }
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TemplateName,
+                         testing::Values(TemplateDialogCase{"Save", 'S', 300, true},
+                                         TemplateDialogCase{"Open", 'O', 280}),
+                         [](const testing::TestParamInfo<TemplateDialogCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
