@@ -14,11 +14,14 @@
 namespace {
 
 // A task-modal box disables the thread's windows only while it has no owner, and without one it can slip
-// behind the window that it blocks.
+// behind the window that it blocks. A thread without windows, such as a device's reader, shows its box over
+// the window that the user is looking at.
 HWND MessageOwner() {
     const HWND main = EditorMainWindow();
     const bool usable = main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId();
-    return win::ModalOwner(usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr);
+    const HWND owner =
+        win::ModalOwner(usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr);
+    return owner ? owner : win::FrontOwner();
 }
 
 // A word wider than a message box's text may be widens the box past it, off the screen for a long path:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "libs/media/cached_source.h"
 #include "libs/media/dv_audio.h"
 #include "libs/media/wave_file.h"
 #include "wmlib/include/wmlib.h"
@@ -102,19 +103,21 @@ bool AviParse::ParseWave() {
 
 bool AviParse::ParseAvi() {
     fileSize_ = file_.Size();
+    // Each read of the file is a sector read of its own: the walk through the chunks reads through a block.
+    const media::CachedSource cached(file_);
     media::AviChunkMap map;
-    if (!media::MapAviChunks(file_, file_.Size(), map)) {
+    if (!media::MapAviChunks(cached, cached.Size(), map)) {
         DebugOutput("avihandle::avihandle Error:unable to walk the RIFF chunks");
         return false;
     }
-    const auto avi = media::ReadAviFile(file_, map);
+    const auto avi = media::ReadAviFile(cached, map);
     if (!avi || avi->streams.empty()) {
         DebugOutput("avihandle::avihandle Error:no stream header");
         return false;
     }
     totalFrames_ = avi->header.frameCount;
     if (const media::ChunkPlace* odml = map.First(media::FourCc("dmlh")); odml && odml->size >= 4) {
-        const media::Bytes total = media::ReadChunkBody(file_, odml, 4);
+        const media::Bytes total = media::ReadChunkBody(cached, odml, 4);
         totalFrames_ = media::ByteReader(total).U32();
     }
     // Each role goes to the first stream that can take it.
@@ -125,20 +128,24 @@ bool AviParse::ParseAvi() {
         if (!video && (type == media::avi::kVideoStream || type == kDvType1)) video = &stream;
         if (!audio && (type == media::avi::kAudioStream || type == kDvType1)) audio = &stream;
     }
+    // One walk of the movie lists serves every stream.
+    auto indexes = media::ReadAviIndexes(cached, map, *avi);
+    const auto indexOf = [&](const media::AviStream& stream) {
+        return std::move(indexes[static_cast<size_t>(stream.number)]);
+    };
     if (video) {
-        TakeVideo(*video, map);
+        TakeVideo(*video, indexOf(*video));
         if (hasVideo_) largestVideoChunk_ = std::max(largestVideoChunk_, avi->header.bufferSize);
     }
     if (dvAudio_) {
         TakeDvAudio();
     } else if (audio && !noAudio_) {
-        TakeAudio(*audio, map);
+        TakeAudio(*audio, indexOf(*audio));
     }
     return true;
 }
 
-void AviParse::TakeVideo(const media::AviStream& stream, const media::AviChunkMap& map) {
-    auto index = media::ReadAviIndex(file_, map, stream);
+void AviParse::TakeVideo(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
     if (!index || index->samples.empty()) {
         DebugOutput("avihandle::avihandle warning: the video stream has no chunks");
         return;
@@ -192,7 +199,7 @@ void AviParse::TakeDvAudio() {
     hasAudio_ = true;
 }
 
-void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMap& map) {
+void AviParse::TakeAudio(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
     auto parsed = media::ParseWaveFormat(stream.format);
     if (!parsed) {
         DebugOutput("avihandle::handleLISTstrl warning: unusable audio format, the audio is ignored");
@@ -208,7 +215,6 @@ void AviParse::TakeAudio(const media::AviStream& stream, const media::AviChunkMa
             wave.blockAlign, wave.channels, wave.bitsPerSample);
         return;
     }
-    auto index = media::ReadAviIndex(file_, map, stream);
     if (!index) return;
     audioFormat_ = std::move(wave);
     audioChunks_ = std::move(index->samples);

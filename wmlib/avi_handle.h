@@ -64,8 +64,8 @@ public:
 private:
     bool ParseAvi();
     bool ParseWave();
-    void TakeVideo(const media::AviStream& stream, const media::AviChunkMap& map);
-    void TakeAudio(const media::AviStream& stream, const media::AviChunkMap& map);
+    void TakeVideo(const media::AviStream& stream, std::optional<media::AviStreamIndex> index);
+    void TakeAudio(const media::AviStream& stream, std::optional<media::AviStreamIndex> index);
     void TakeDvAudio();
 
     std::string path_;

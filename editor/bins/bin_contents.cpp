@@ -31,9 +31,11 @@ SourceKind KindOfType(std::string_view type) {
     return IsOneOf(type, {"VFX", "EFF", "8BF"}) ? SourceKind::Effect : SourceKind::Media;
 }
 
-SourceStruct* OpenSource(const std::string& path, SourceKind kind) {
+SourceStruct* OpenSource(const std::string& path, SourceKind kind, bool hasVideo = true,
+                         bool hasAudio = true) {
     AskForMissingFiles = true;
-    return AddMediaItem(Library, {.names = {path, ""}, .kind = kind});
+    return AddMediaItem(Library,
+                        {.names = {path, ""}, .kind = kind, .wantAudio = hasAudio, .wantVideo = hasVideo});
 }
 
 ItemRequest RequestFor(const BinWindowRecord* bin) {
@@ -114,10 +116,11 @@ std::string DroppedPath(HDROP drop, UINT index) {
 
 }  // namespace
 
-SourceStruct* AddMediaFile(const std::string& type, const std::string& path, const BinWindowRecord* bin) {
+SourceStruct* AddMediaFile(const std::string& type, const std::string& path, const BinWindowRecord* bin,
+                           bool hasVideo, bool hasAudio) {
     // Taken first: while a question is up, the window may close.
     ItemRequest request = RequestFor(bin);
-    SourceStruct* source = OpenSource(path, KindOfType(type));
+    SourceStruct* source = OpenSource(path, KindOfType(type), hasVideo, hasAudio);
     if (!source) return nullptr;
     if (!source->IsMedia()) {
         AddModuleItems(source, type, request);

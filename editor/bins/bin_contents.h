@@ -15,8 +15,10 @@ struct SourceStruct;
 
 // Adds a media file, effect module or transition module, as `type` (the text after the name's last dot)
 // says, to the given window's bin or, without one, to the root. A file with only pictures or only sound
-// is paired with its counterpart when there is one. Returns the new or found source, or null.
-SourceStruct* AddMediaFile(const std::string& type, const std::string& path, const BinWindowRecord* bin);
+// is paired with its counterpart when there is one. A file that cannot be opened is taken to hold the
+// halves given, such as those that an export wrote. Returns the new or found source, or null.
+SourceStruct* AddMediaFile(const std::string& type, const std::string& path, const BinWindowRecord* bin,
+                           bool hasVideo = true, bool hasAudio = true);
 
 // Adds an empty bin to the bin of the frontmost bin window.
 void NewBin();

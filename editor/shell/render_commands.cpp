@@ -86,7 +86,8 @@ ItemStruct* TakeIntoProject(const ExportedFile& file) {
         ClearUndo();
         ReopenItemReaders(source->Items[0], file.request.writerId, file.request.path);
     } else if (complete && file.addToBin) {
-        source = AddMediaFile(file.request.writerId, file.request.path, FrontmostBinWindow());
+        source = AddMediaFile(file.request.writerId, file.request.path, FrontmostBinWindow(),
+                              file.request.video, file.request.audio);
     }
     return source && complete ? ItemListAt(source->Items, 0) : nullptr;
 }

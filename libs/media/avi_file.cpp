@@ -1,6 +1,9 @@
 #include "libs/media/avi_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
 
 namespace media {
 namespace {
@@ -13,16 +16,45 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
 
+// How many of the four bytes of two codes are the same.
+int SameBytes(uint32_t id, uint32_t code) {
+    int same = 0;
+    for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+    return same;
+}
+
+// Whether a code is `code` with at most one of its bytes changed.
+bool NearlyCode(uint32_t id, uint32_t code) {
+    return SameBytes(id, code) >= 3;
+}
+
+// What a stream's headers say of its chunks.
+struct StreamShape {
+    enum class Kind { kOther, kPictures, kSound };
+    Kind kind = Kind::kOther;
+    // Of every picture of an uncompressed stream, its rows padded to whole words and not, as writers store
+    // them; 0 where they vary.
+    uint32_t pictureBytes = 0, tightBytes = 0;
+
+    bool IsPictureSize(uint64_t size) const {
+        return size != 0 && (size == pictureBytes || size == tightBytes);
+    }
+    std::array<uint32_t, 2> PictureSizes() const { return {pictureBytes, tightBytes}; }
+    uint32_t block = 0;   // of a sound stream's sample frame
+    uint32_t length = 0;  // the samples that the stream header counts
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
 public:
-    explicit MovieCodes(size_t streamCount) : streamCount_(streamCount) {}
+    explicit MovieCodes(size_t streamCount) : shapes_(streamCount) {}
+    explicit MovieCodes(std::vector<StreamShape> shapes) : shapes_(std::move(shapes)) {}
 
     // The stream that a code's two digits name, whatever its letters; -1 for none.
     int StreamOf(uint32_t id) const {
         const int tens = Digit(id, 0), ones = Digit(id, 1);
-        if (tens < 0 || ones < 0 || static_cast<size_t>(tens * 10 + ones) >= streamCount_) return -1;
+        if (tens < 0 || ones < 0 || static_cast<size_t>(tens * 10 + ones) >= shapes_.size()) return -1;
         return tens * 10 + ones;
     }
     bool IsStreamCode(uint32_t id) const {
@@ -31,6 +63,136 @@ public:
     bool IsCode(uint32_t id) const {
         const bool standardIndex = (id & 0xFFFF) == ('i' | 'x' << 8) && StreamOf(id >> 16) >= 0;
         return IsStreamCode(id) || standardIndex || id == kListId || id == avi::kJunk;
+    }
+    // A code that a writer of the stream its digits name would write, letters and all: damage seldom makes
+    // one out of other bytes.
+    bool IsWrittenCode(uint32_t id) const {
+        const int stream = StreamOf(id);
+        return stream >= 0 && KindOfLetters(id) != StreamShape::Kind::kOther &&
+               (shapes_[static_cast<size_t>(stream)].kind == StreamShape::Kind::kOther ||
+                KindOfLetters(id) == shapes_[static_cast<size_t>(stream)].kind);
+    }
+
+    // A code with at most one byte changed from one that a writer of a declared stream writes.
+    bool IsNearlyWrittenCode(uint32_t id) const { return NearlyWrittenStream(id) != -1; }
+    // The most bytes that a code has in common with one that a writer of a declared stream writes.
+    int Likeness(uint32_t id) const {
+        int best = 0;
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
+                    continue;
+                int same = 0;
+                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+                best = std::max(best, same);
+            }
+        }
+        return best;
+    }
+    // The stream of that code; -2 where two streams' codes are as near.
+    int NearlyWrittenStream(uint32_t id) const {
+        int found = -1;
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
+                if (found >= 0 && found != static_cast<int>(stream)) return -2;
+                found = static_cast<int>(stream);
+            }
+        }
+        return found;
+    }
+
+    const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
+    size_t StreamCount() const { return shapes_.size(); }
+
+    // Whether a chunk of `size` bytes can be one of the stream's: an uncompressed picture has its one size
+    // (or none, a dropped frame), sound holds whole sample frames.
+    bool Fits(int stream, uint64_t size) const {
+        const StreamShape& shape = Shape(stream);
+        if (shape.kind == StreamShape::Kind::kPictures && shape.pictureBytes != 0)
+            return shape.IsPictureSize(size) || size == 0;
+        if (shape.kind == StreamShape::Kind::kSound && shape.block > 1) return size % shape.block == 0;
+        return true;
+    }
+
+    // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
+    // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
+    // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+        if (IsPaletteChange(id)) return StreamOf(id);
+        if (IsNearlyOtherCode(id)) return -1;
+        const int digits = StreamOf(id);
+        const StreamShape::Kind letters = KindOfLetters(id);
+        // Whole digits and letters of a stream that no header declares: no chunk of ours, unless an entry
+        // says otherwise.
+        // Its letters and the one size of a stream's pictures outvote such digits.
+        const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
+            return shape.kind == letters && shape.IsPictureSize(size);
+        });
+        if (digits < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 && letters != StreamShape::Kind::kOther &&
+            entryStream < 0 && !pictureSized) {
+            // Unless the interleave gives the place to a stream that its letters and size fit.
+            const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
+            return placed ? expected : -1;
+        }
+        int best = -1, bestScore = -1;
+        bool split = false, splitExpected = false;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            if (!Fits(stream, size)) continue;
+            const StreamShape& shape = Shape(stream);
+            // One digit left whole that is not the stream's speaks against it.
+            const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
+                                                   (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
+            const int score = (digits == stream) + (entryStream == stream) +
+                              (letters != StreamShape::Kind::kOther && letters == shape.kind) +
+                              shape.IsPictureSize(size) - otherDigit;
+            if (score > bestScore) {
+                best = stream;
+                bestScore = score;
+                split = false;
+                splitExpected = stream == expected;
+            } else if (score == bestScore) {
+                split = true;
+                splitExpected = splitExpected || stream == expected;
+            }
+        }
+        if (split && splitExpected) return expected;
+        // Where nothing but its size speaks for a stream, the interleave must too.
+        if (split || (bestScore <= 0 && best != expected)) return -1;
+        return best;
+    }
+
+    static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+
+    // A standard index, a list, room or the old index, with at most one byte of its code damaged.
+    static bool IsNearlyOtherCode(uint32_t id) {
+        const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
+        if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
+        for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
+            int same = 0;
+            for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
+            if (same >= 3) return true;
+        }
+        return false;
+    }
+
+    static StreamShape::Kind KindOfLetters(uint32_t id) {
+        switch (id >> 16) {
+            case 'd' | 'b' << 8:
+            case 'd' | 'c' << 8:
+            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
+            case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
+            default: return StreamShape::Kind::kOther;
+        }
     }
 
 private:
@@ -44,8 +206,7 @@ private:
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                c == '_';
     }
-
-    size_t streamCount_;
+    std::vector<StreamShape> shapes_;
 };
 
 // Reads chunk headers through a small block, as a walk reads them one after another.
@@ -92,14 +253,18 @@ struct MovieChunk {
     uint32_t id = 0;
     uint32_t size = 0;
     uint32_t statedSize = 0;  // differs where the stated size did not lead on
+    int stream = -1;          // as the evidence of its code and size says
     // Its code or its size is damaged: it is lost unless an index entry settles it. One of a damaged size
     // reaches to where the next chunk was found.
     bool damaged = false;
+    // Where its size leads into zeros that a code ends: the size that reaches that code, or 0.
+    uint32_t reach = 0;
 };
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
-// damaged chunk is lost.
+// chunks that stood between are lost, each in its own place. Zero bytes end nothing: they are room that a
+// writer reserved, or what a chunk holds.
 class MovieWalker {
 public:
     // An open list is one whose own size cannot be trusted: what follows it in its parent ends it.
@@ -111,39 +276,123 @@ public:
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
-            const auto header = reader_.HeaderAt(position);
+            auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            if (!codes_.IsCode(header->id)) {
-                // A damaged code with a size that leads on costs only its own chunk.
-                const auto next = SizeLeadsOn(body, header->size, end);
-                const auto found = next ? next : Search(body, end);
+            if (IsDamagedGroup(*header, body)) header->id = kListId;
+            if (header->id == 0 && header->size == 0) {
+                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
+                const uint64_t after = ZerosEnd(position, end);
+                // A code where the zeros end is a chunk, whatever follows it.
+                const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
+                                   : after < end                   ? Search(after, end)
+                                                                   : std::nullopt;
+                LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
-                if (next) Lose(*header, body, header->size, chunks);
+                position = *found;
+                continue;
+            }
+            if (!codes_.IsCode(header->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
+                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        if (standard_)
+                            standard_->push_back({.id = header->id, .position = body, .size = own});
+                        position = *leads;
+                        continue;
+                    }
+                }
+                // A damaged code with a size that leads on costs only its own chunk.
+                if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    Lose(*header, body, header->size, chunks);
+                    position = *next;
+                    continue;
+                }
+                const auto found = Search(body, end);
+                LoseSpan(position, found ? *found : NonZeroEnd(body, end), chunks);
+                if (!found) return end;
                 position = *found;
                 continue;
             }
             uint64_t size = header->size;
+            // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
+                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
+                    position = *leads;
+                    continue;
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
+            const auto reaches =
+                next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
+            // frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+                const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
+                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                    size = data - body;
+            }
+            if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
+                // The size of a picture of an uncompressed stream is known: it outvotes a size that does not
+                // fit it, even one that leads on.
+                bool known = false;
+                for (const uint32_t size : KnownSizes(header->id)) {
+                    const auto leads = size != 0 ? SizeLeadsOn(body, size, end) : std::nullopt;
+                    if (!leads) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = *leads;
+                    known = true;
+                    break;
+                }
+                if (known) continue;
+            }
             if (!next) {
                 next = Search(body, end);
                 if (next && header->id != kListId) {
-                    LoseUpTo(*header, body, *next, chunks);
+                    LoseSpan(position, *next, chunks);
                     position = *next;
                     continue;
                 }
                 if (next) {
                     size = *next - body;  // the chunks of a "rec " list stand on their own
+                } else if (body + size <= end && header->id == kListId) {
+                    size = end - body;  // nothing whole follows it: the list reaches the end
+                    next = end;
                 } else if (body + size <= end) {
-                    next = end;  // nothing whole follows it
+                    // Nothing whole follows a size that stops short. Where a damaged code of a stream
+                    // stands behind it, the chunk is whole and that one is lost; else the chunk reaches the
+                    // end of the list, or of its bytes where room follows.
+                    const uint64_t after = PaddedEnd(body, size);
+                    const auto behind =
+                        after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (behind && codes_.IsNearlyWrittenCode(behind->id) &&
+                        codes_.StreamOf(header->id) >= 0 && codes_.Fits(codes_.StreamOf(header->id), size)) {
+                        Record(*header, body, size, end, false, chunks, depth);
+                        const uint64_t data = depth > 0 ? end : NonZeroEnd(after + kChunkHeaderSize, end);
+                        LoseSpan(after, std::min(end, WholeFrames(*behind, after + kChunkHeaderSize, data)),
+                                 chunks);
+                        return end;
+                    }
+                    const uint64_t data = depth > 0 ? end : NonZeroEnd(body + size, end);
+                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    return end;
                 } else if (cutOff) {
                     return end;  // the end of the file cut it off
+                } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
+                    // Room follows it: it reaches no further than its bytes, in whole sample frames.
+                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    return end;
                 } else {
                     size = end - body;
                     next = end;
                 }
             }
+            if (standard_ && StandardIndexSize(header->id, body) != 0)
+                standard_->push_back({.id = header->id, .position = body, .size = size});
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
+            if (reaches && !chunks.empty() && chunks.back().position == body)
+                chunks.back().reach = static_cast<uint32_t>(*reaches);
             position = *next;
         }
         return std::min(position, end);
@@ -152,111 +401,481 @@ public:
     // What may follow a chunk whose size is believed.
     enum class Follower {
         kCode,        // a chunk code, or the end of the list
-        kCodeOrRoom,  // also reserved room
+        kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
     };
-    bool LeadsOn(uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk) {
+    // `body` is that of the chunk that ends at `next`. Damaged codes may follow one another, each with a size
+    // that leads on, up to `chain` of them.
+    bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
+                 int chain = kChain) {
         if (next > end) return false;
         if (end - next < kChunkHeaderSize) return true;
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
-        if (follower != Follower::kCode && Ends(header->id)) return true;
-        return follower == Follower::kAnyChunk &&
-               SizeLeadsOn(next + kChunkHeaderSize, header->size, end, Follower::kCode).has_value();
+        if (follower == Follower::kCode) return false;
+        if (Ends(header->id)) return true;
+        // A standard index whose code is damaged, known by its fields.
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
+            own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
+            return true;
+        if (header->id == 0) return ZerosFollow(body, next, end);
+        if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
+        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
+               SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
+                           chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
+                   .has_value();
     }
 
     HeaderReader& Reader() { return reader_; }
+    // Whether nothing but zeros stands in [from, end).
+    bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
+    // Where the standard indexes that the walk passes are put, in file order.
+    void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
 
 private:
-    bool Ends(uint32_t id) const { return id == 0 || (open_ && (id == avi::kOldIndex || id == kRiffId)); }
+    static constexpr int kChain = 3;
+    static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
+
+    bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
+
+    // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
+    // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
+    // size may end inside a black picture or inside silence that ends the list.
+    bool ZerosFollow(uint64_t body, uint64_t next, uint64_t end) {
+        if (body >= next) return true;
+        return !FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t inner = at + kChunkHeaderSize;
+            return codes_.IsCode(header.id) && inner + header.size <= end &&
+                   SizeLeadsOn(inner, header.size, end, Follower::kCode).has_value();
+        });
+    }
+
+    // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
+    // the size that reaches the code. Either the size was damaged inside silence or a black picture, or the
+    // zeros are a chunk whose header was wiped; the sizes of the stream's other chunks tell.
+    std::optional<uint64_t> ReachesOverZeros(HeaderReader::Header header, uint64_t body, uint64_t next,
+                                             uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || next + kChunkHeaderSize > end) return std::nullopt;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower || follower->id != 0) return std::nullopt;
+        const uint64_t code = ZerosEnd(next, end);
+        if (code + kChunkHeaderSize > end) return std::nullopt;
+        const auto behind = reader_.HeaderAt(code);
+        if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
+        uint64_t size = code - body;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            --size;
+        if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
+        return size;
+    }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
     std::optional<uint64_t> SizeLeadsOn(uint64_t body, uint64_t size, uint64_t end,
-                                        Follower follower = Follower::kAnyChunk) {
-        if (LeadsOn(PaddedEnd(body, size), end, follower)) return PaddedEnd(body, size);
-        if (size % 2 != 0 && LeadsOn(body + size, end, follower)) return body + size;
+                                        Follower follower = Follower::kAnyChunk, int chain = kChain) {
+        if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
+        if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
+    uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
+        if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        return FieldSize(body);
+    }
+    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
+    // give its stated size; 0 for none.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+        const uint64_t own = FieldSize(body);
+        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+    }
+    // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
+    bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    uint64_t FieldSize(uint64_t body) {
+        ByteReader fields(reader_.At(body, 8));
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        const uint32_t count = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
+    }
+
+    bool FitsItsStream(HeaderReader::Header header) const {
+        const int stream = codes_.StreamOf(header.id);
+        return stream < 0 || codes_.Fits(stream, header.size);
+    }
+
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
+        return header.id != kListId && NearlyCode(header.id, kListId) &&
+               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
+    }
+
+    bool CodeAt(uint64_t position) {
+        const ByteSpan code = reader_.At(position, 4);
+        return code.size() == 4 && codes_.IsCode(ByteReader(code).U32());
+    }
+
+    // Whether a list's type at `body` is "rec ", or, with `exactly`, one damaged byte off it.
+    bool IsGroup(uint64_t body, bool exactly) {
+        const ByteSpan type = reader_.At(body, 4);
+        if (type.size() < 4) return false;
+        const uint32_t id = ByteReader(type).U32();
+        return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
+    }
+
+    // The sizes of the pictures of the stream that a whole code names; 0 for none.
+    std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
+        if (!codes_.IsWrittenCode(id)) return {};
+        const StreamShape& shape = codes_.Shape(codes_.StreamOf(id));
+        return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
+    }
+
+    // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
+    uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
+        const int stream = codes_.StreamOf(header.id);
+        const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
+        if (block <= 1) return data;
+        return body + (data - body + block - 1) / block * block;
     }
 
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            const ByteSpan type = reader_.At(body, 4);
-            if (size >= 4 && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList &&
-                depth < kMaxDepth)
+            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
-            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size});
+            Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
+                          codes_.Vote(header.id, size, -1, Expected(chunks))});
         }
     }
 
-    // A chunk of a stream whose code or size is damaged, `size` bytes at `body`, kept in its place as lost.
+    // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
+    // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
-        if (codes_.StreamOf(header.id) >= 0 && size <= UINT32_MAX && chunks.size() < kMaxSamples)
-            chunks.push_back({body, header.id, static_cast<uint32_t>(size), header.size, true});
+        if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
+        if (stream < 0 && size % 2 == 0 && size > 0)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+        // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
+        if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
+            chunks.size() < kMaxSamples)
+            Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size, stream, true});
     }
 
-    // A chunk of a damaged size at `body`, whose search found the next chunk at `next`. A chunk of a damaged
-    // code may stand between them, found by digits that name a stream and a size that ends where the next
-    // chunk begins; the first such place holds it, and each is lost.
-    void LoseUpTo(HeaderReader::Header header, uint64_t body, uint64_t next,
-                  std::vector<MovieChunk>& chunks) {
-        const auto inner = FirstHeader(body, next, [&](uint64_t at, HeaderReader::Header inner) {
-            // Its digits name a stream, as in no run of silence.
-            const uint64_t innerBody = at + kChunkHeaderSize;
-            return codes_.StreamOf(inner.id) >= 0 && inner.size != 0 &&
-                   (innerBody + inner.size == next || PaddedEnd(innerBody, inner.size) == next);
-        });
-        Lose(header, body, (inner ? *inner : next) - body, chunks);
-        if (const auto found = inner ? reader_.HeaderAt(*inner) : std::nullopt)
-            Lose(*found, *inner + kChunkHeaderSize, found->size, chunks);
+    // The chunks that stood in [from, to), where the walk lost its place: one at `from` and one at each
+    // written code inside, each lost. Where no code inside tells, the span holds as many pictures as fit it
+    // at their one size. Zeros alone were no chunk.
+    void LoseSpan(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
+        if (ZerosEnd(from, to) >= to) return;
+        // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
+        if (const auto first = reader_.HeaderAt(from);
+            first && !codes_.IsStreamCode(first->id) &&
+            (MovieCodes::IsNearlyOtherCode(first->id) ||
+             IsStandardIndex(from + kChunkHeaderSize, first->size)))
+            return;
+        for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            const auto inner = FirstHeader<true>(
+                start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
+                    const uint64_t innerBody = at + kChunkHeaderSize;
+                    // A code that a writer wrote or one byte off it, or digits that name a stream and a size
+                    // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
+                    // a payload by chance.
+                    return innerBody <= to &&
+                           (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                            ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
+                             header.size != 0 && innerBody + header.size <= to &&
+                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
+                              SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
+                });
+            const uint64_t pieceEnd = inner ? *inner : to;
+            LosePiece(start, pieceEnd, chunks);
+            start = pieceEnd;
+        }
+    }
+
+    void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
+        const auto header = reader_.HeaderAt(from);
+        if (!header || header->id == 0) return;  // a zero code is no chunk
+        const uint64_t room = to - from - kChunkHeaderSize;
+        // A whole code, and the room that its format's size gives: only the size was damaged.
+        for (const uint32_t known : KnownSizes(header->id)) {
+            if (known == 0 || PaddedEnd(0, known) != room) continue;
+            Push(chunks,
+                 {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
+            return;
+        }
+        const bool written = codes_.IsWrittenCode(header->id);
+        // A whole header whose size fills the piece: a damaged header behind it ended the piece.
+        if (const int stream = codes_.StreamOf(header->id);
+            written && header->size != 0 && codes_.Fits(stream, header->size) &&
+            (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
+             from + kChunkHeaderSize + header->size == to)) {
+            Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+            return;
+        }
+        // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
+        if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
+            written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
+            codes_.Fits(codes_.StreamOf(header->id), header->size)) {
+            // Its code must be like one of ours too: a size alone may fit by chance.
+            const auto rest = reader_.HeaderAt(end);
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+                          codes_.Likeness(rest->id) >= 2) ||
+                         codes_.IsNearlyWrittenCode(rest->id))) {
+                Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                LosePiece(end, to, chunks);
+                return;
+            }
+        }
+        const int near = codes_.NearlyWrittenStream(header->id);
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (written && stream != codes_.StreamOf(header->id)) continue;
+            if (near >= 0 && stream != near) continue;  // a damaged code of another stream
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+                if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
+                for (uint64_t at = from; at < to && chunks.size() < kMaxSamples; at += step) {
+                    const auto each = reader_.HeaderAt(at);
+                    // The first keeps a whole header of its own; the damaged ones after it are lost.
+                    const bool whole = at == from && written && header->size == known;
+                    Push(chunks, {at + kChunkHeaderSize, each ? each->id : 0, known, each ? each->size : 0,
+                                  stream, !whole});
+                }
+                return;
+            }
+        }
+        // A picture of its stream's one size, where a code like one of ours follows it: the rest is another
+        // chunk, lost in its turn.
+        if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
+                if (known == 0 || next + kChunkHeaderSize > to) continue;
+                const auto rest = reader_.HeaderAt(next);
+                if (!rest || codes_.Likeness(rest->id) < 2) continue;
+                const bool whole = written && header->size == known;
+                Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
+                LosePiece(next, to, chunks);
+                return;
+            }
+        }
+        Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
+    // last is remembered.
+    uint64_t ZerosEnd(uint64_t from, uint64_t end) {
+        if (from >= zerosFrom_ && from < zerosTo_) from = zerosTo_;
+        const uint64_t start = from;
+        for (size_t block = kFirstBlock; from < end; block = std::min(block * 2, kLastBlock)) {
+            const ByteSpan bytes =
+                Block(from, static_cast<size_t>(std::min<uint64_t>(block, end - from)), scratch_);
+            if (bytes.empty()) return end;
+            const size_t i = SkipZeros(bytes, 0);
+            from += i;
+            if (i < bytes.size()) break;
+        }
+        from = std::min(from, end);
+        if (from > start) {
+            zerosFrom_ = start;
+            zerosTo_ = from;
+        }
+        return from;
+    }
+    // Behind the last byte before `end` that is not zero; `from` when there is none. Right after a search
+    // that found nothing over the same bytes, what it saw answers.
+    uint64_t NonZeroEnd(uint64_t from, uint64_t end) {
+        if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
+        uint64_t data = from;
+        for (uint64_t at = from, block = kFirstBlock; at < end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
+            if (const uint64_t last = LastData(bytes)) data = at + last;
+            if (bytes.size() < block) break;
+        }
+        return data;
+    }
+    // Up to `count` bytes at `at`, fewer at the end of the source, read into `room` again and again: a
+    // block of fresh memory for every read costs more than reading it.
+    ByteSpan Block(uint64_t at, size_t count, Bytes& room) const {
+        if (room.size() < count) room.resize(count);
+        const MutableByteSpan target = MutableByteSpan(room).first(count);
+        if (reader_.Source().ReadAt(at, target)) return target;
+        room = reader_.Source().ReadUpTo(at, count);
+        return room;
+    }
+    // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
+    static size_t SkipZeros(ByteSpan bytes, size_t i) {
+        const uint8_t* const p = bytes.data();
+        for (; i + 32 <= bytes.size(); i += 32) {
+            if ((LoadWord(p + i) | LoadWord(p + i + 8) | LoadWord(p + i + 16) | LoadWord(p + i + 24)) != 0)
+                break;
+        }
+        while (i < bytes.size() && p[i] == 0) ++i;
+        return i;
+    }
+    // Behind the last byte that is not zero, or 0.
+    static size_t LastData(ByteSpan bytes) {
+        const uint8_t* const p = bytes.data();
+        size_t i = bytes.size();
+        while (i >= 32 && (LoadWord(p + i - 8) | LoadWord(p + i - 16) | LoadWord(p + i - 24) |
+                           LoadWord(p + i - 32)) == 0)
+            i -= 32;
+        while (i > 0 && p[i - 1] == 0) --i;
+        return i;
+    }
+    static uint64_t LoadWord(const uint8_t* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
     }
 
     // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
+            if (Ends(header.id)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
         });
     }
 
-    // The first place in [from, end) where the eight bytes read as a header that `fits`, byte by byte.
-    template <typename Fits>
+    // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
+    // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
+    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
+    template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
-        constexpr size_t kBlock = 64 << 10;
-        for (uint64_t block = from; block + kChunkHeaderSize <= end; block += kBlock) {
-            const Bytes bytes = reader_.Source().ReadUpTo(
-                block, static_cast<size_t>(std::min<uint64_t>(kBlock + kChunkHeaderSize, end - block)));
-            for (size_t i = 0; i < kBlock && i + kChunkHeaderSize <= bytes.size(); ++i) {
-                ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
-                const HeaderReader::Header header{head.U32(), head.U32()};
-                if (fits(block + i, header)) return block + i;
+        uint64_t data = from;
+        size_t block = kFirstBlock;
+        // Its own room: `fits` may search in its turn.
+        Bytes room;
+        for (uint64_t at = from; at + kChunkHeaderSize <= end;
+             at += block, block = std::min(block * 2, kLastBlock)) {
+            const ByteSpan bytes =
+                Block(at, static_cast<size_t>(std::min<uint64_t>(block + kChunkHeaderSize, end - at)), room);
+            if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
+            for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
+                if (damagedCodes) {
+                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // before the data.
+                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    if (zeros <= 1) {
+                        ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
+                        const HeaderReader::Header header{head.U32(), head.U32()};
+                        if (fits(at + i, header)) return at + i;
+                        ++i;
+                    } else if (zeros == 4) {
+                        i = std::max(i + 1, SkipZeros(bytes, i) - 1);
+                    } else {
+                        ++i;
+                    }
+                } else if (bytes[i + 3] == 0) {
+                    i = SkipZeros(bytes, i + 3);
+                } else if (bytes[i + 2] == 0) {
+                    i += 3;
+                } else if (bytes[i + 1] == 0) {
+                    i += 2;
+                } else if (bytes[i] == 0) {
+                    i += 1;
+                } else {
+                    ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
+                    const HeaderReader::Header header{head.U32(), head.U32()};
+                    if (fits(at + i, header)) return at + i;
+                    ++i;
+                }
             }
-            if (bytes.size() < kBlock + kChunkHeaderSize) break;
+            if (bytes.size() < block + kChunkHeaderSize) break;
         }
+        searched_ = {from, end, data};
         return std::nullopt;
+    }
+
+    // Each chunk as it is found; what followed each stream's chunks last is the interleave.
+    void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
+        if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
+            followed_.resize(codes_.StreamCount(), -1);
+            followed_[static_cast<size_t>(chunks.back().stream)] = chunk.stream;
+        }
+        chunks.push_back(chunk);
+    }
+    // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
+    int Expected(const std::vector<MovieChunk>& chunks) const {
+        if (chunks.empty() || chunks.back().stream < 0) return -1;
+        const auto last = static_cast<size_t>(chunks.back().stream);
+        return last < followed_.size() ? followed_[last] : -1;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
+    std::vector<ChunkPlace>* standard_ = nullptr;
+    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
+    Bytes scratch_;                         // what the zero searches read
+    // The last search that found nothing, and behind the last byte in it that is not zero.
+    struct {
+        uint64_t from = UINT64_MAX, to = 0, data = 0;
+    } searched_;
 };
 
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
+// What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
+bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
+    if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
+    const Bytes head = source.ReadUpTo(at, 4);
+    if (head.size() < 4) return true;
+    const uint32_t id = ByteReader(head).U32();
+    return id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
+                                          [&](uint32_t code) { return NearlyCode(id, code); });
+}
+
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
-    if (chunk.id != kListId) return std::nullopt;
     bool open = chunk.truncated;
+    if (chunk.id != kListId) {
+        // A list whose code is damaged, known by its type.
+        if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
+        // Or, with its type damaged too, by the code of a stream's chunk behind it.
+        const Bytes type = source.ReadUpTo(chunk.position, 8);
+        if (type.size() < 8) return std::nullopt;
+        ByteReader words(type);
+        const uint32_t stated = words.U32();
+        const MovieCodes codes(streamCount);
+        const uint32_t first = words.U32();
+        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
+                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
+            return std::nullopt;
+        chunk = {.id = kListId,
+                 .type = avi::kMovieList,
+                 .position = chunk.position + 4,
+                 .size = chunk.size - 4,
+                 .truncated = chunk.truncated};
+    }
     if (chunk.type == 0 && chunk.size < 4) {
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
+    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // or one byte off it. No other list begins so.
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
+        const Bytes head = source.ReadUpTo(chunk.position, 4);
+        const MovieCodes codes(streamCount);
+        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
+        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
+    }
     if (chunk.type != avi::kMovieList) return std::nullopt;
+    // A size that leads to nothing that follows such a list is damaged.
+    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
@@ -267,6 +886,23 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
+// An "AVIX" part, one byte of whose code or type may be damaged.
+std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
+    if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
+        chunk.type = avi::kLaterForm;
+        return chunk;
+    }
+    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
+    return ChunkPlace{.id = kRiffId,
+                      .type = avi::kLaterForm,
+                      .position = chunk.position + 4,
+                      .size = chunk.size - 4,
+                      .truncated = chunk.truncated};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -274,6 +910,17 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
+        if (depth == 0 && chunk->id == kRiffId) {
+            // A part whose size leads neither to the next part nor to the end of the file reaches the end:
+            // the parts after it are found inside it.
+            const uint64_t end = PaddedEnd(chunk->position, chunk->size);
+            const uint64_t fileEnd = parent.position + parent.size;
+            const Bytes next = end + 4 <= fileEnd ? source.ReadUpTo(end, 4) : Bytes();
+            if (end + 1 < fileEnd && (next.size() < 4 || ByteReader(next).U32() != kRiffId)) {
+                chunk->size = fileEnd - chunk->position;
+                walker.SkipTo(fileEnd);
+            }
+        }
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
                                            map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
@@ -281,6 +928,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
@@ -298,7 +946,7 @@ const ChunkPlace* FirstBetween(std::span<const ChunkPlace> chunks, uint64_t from
 
 // Palette changes carry their stream's number but are not samples of it.
 bool IsPaletteChange(uint32_t id) {
-    return id >> 16 == FourCc("00pc") >> 16;
+    return MovieCodes::IsPaletteChange(id);
 }
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
@@ -343,12 +991,51 @@ std::optional<std::vector<AviSample>> ReadOldIndex(const ByteSource& source, con
 
 class OdmlIndexReader {
 public:
-    explicit OdmlIndexReader(const ByteSource& source) : source_(source), budget_(source.Size()) {}
+    // `lists` are the "movi" lists of the file, and `indexes` the places of its standard indexes, header and
+    // all, each in file order.
+    // `walked` are the standard indexes that the walk of the lists passed.
+    OdmlIndexReader(const ByteSource& source, std::span<const ChunkPlace> lists,
+                    std::span<const std::pair<uint64_t, uint64_t>> indexes,
+                    std::span<const ChunkPlace> walked)
+        : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
     std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
-        if (!ReadIndex(chunk, true)) return std::nullopt;
+        if (!ReadIndex(chunk, true, 0)) return std::nullopt;
+        return Finish();
+    }
+    // Without a super index that can be read: the standard indexes of the stream that the walk passed.
+    std::optional<AviStreamIndex> ReadWalked(int stream) {
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        bool any = false;
+        for (const ChunkPlace& walked : walked_)
+            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+        if (!any) return std::nullopt;
+        return Finish();
+    }
+    // Every standard index that the walk passed, each as it stands.
+    std::vector<AviSample> ReadEveryWalked() {
+        std::vector<AviSample> samples;
+        for (const ChunkPlace& walked : walked_) {
+            index_ = {};
+            if (ReadIndex(walked, false, 0) && !index_.fieldIndex)
+                samples.insert(samples.end(), index_.samples.begin(), index_.samples.end());
+        }
+        return samples;
+    }
+
+private:
+    std::optional<AviStreamIndex> Finish() {
+        // An entry whose chunk would lie inside an index names nothing.
+        for (AviSample& sample : index_.samples) {
+            const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
+            if (after != indexes_.begin() && sample.position < (after - 1)->second + kChunkHeaderSize)
+                sample.position = UINT64_MAX - UINT32_MAX;
+        }
         return std::move(index_);
     }
+
+public:
     // Where the samples of the standard indexes that could not be read belong: before these samples.
     const std::vector<size_t>& Gaps() const { return gaps_; }
 
@@ -360,42 +1047,198 @@ private:
         uint64_t base;
     };
 
-    bool ReadIndex(const ChunkPlace& chunk, bool mayNest) {
-        const Bytes head = ReadChunkBody(source_, &chunk, avi::kIndexHeaderSize);
+    // `statedSize` is what the super index entry that names a standard index says of its size, or 0.
+    bool ReadIndex(const ChunkPlace& chunk, bool mayNest, uint64_t statedSize) {
+        // Its fields, whatever its stated size says.
+        const Bytes head = source_.ReadUpTo(chunk.position, avi::kIndexHeaderSize);
         ByteReader reader(head);
-        const Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
-        const bool nested = mayNest && header.type == avi::kIndexOfIndexes;
-        if (head.size() < avi::kIndexHeaderSize || (!nested && header.type != avi::kIndexOfChunks))
+        Header header{reader.U16(), reader.U8(), reader.U8(), reader.U32(), reader.U32(), reader.U64()};
+        if (head.size() < avi::kIndexHeaderSize) return false;
+        // A super index's entries are of four words; one of its type or its word count may be damaged.
+        // A super index is known by its type, its four words an entry and its size, as most of them say.
+        const bool nested =
+            mayNest && (header.type == avi::kIndexOfIndexes) +
+                               (header.wordsPerEntry == avi::kSuperEntrySize / 4) +
+                               (avi::kIndexHeaderSize + uint64_t{header.entryCount} * avi::kSuperEntrySize ==
+                                chunk.size) >=
+                           2;
+        // A standard index is known by its type or by its code.
+        if (!nested && header.type != avi::kIndexOfChunks &&
+            (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
             return false;
 
+        size_t entrySize = avi::kSuperEntrySize;
+        if (!nested) {
+            // An index of fields has three words an entry: its sub-type, its word count and its size tell.
+            const bool fieldWords = header.wordsPerEntry == 3 &&
+                                    (header.subType == avi::kIndexOfFields ||
+                                     avi::kIndexHeaderSize + uint64_t{header.entryCount} * 12 == chunk.size);
+            entrySize = fieldWords ? 12 : 8;
+            header.subType = fieldWords ? avi::kIndexOfFields : 0;
+        }
+        // The count of entries, as most of the header's count, its chunk's size and the super index's entry
+        // say.
+        const auto fromSize = [&](uint64_t size) -> uint64_t {
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0)
+                return UINT64_MAX;
+            return (size - avi::kIndexHeaderSize) / entrySize;
+        };
+        const uint64_t ofChunk = chunk.truncated ? UINT64_MAX : fromSize(chunk.size);
+        const uint64_t ofEntry =
+            statedSize >= kChunkHeaderSize ? fromSize(statedSize - kChunkHeaderSize) : UINT64_MAX;
+        uint64_t count = header.entryCount;
+        // Where the count agrees with neither, the super index's entry is the evidence that damage to the
+        // chunk left whole.
+        if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
+            count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
+        // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
+        // is too large are bytes of what follows the index.
+        if (!nested && !(count == ofChunk && count == ofEntry)) {
+            uint64_t best = 0;
+            for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
+                if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
+                    chunk.position + head.size() + candidate * entrySize > source_.Size())
+                    continue;
+                const Bytes last =
+                    source_.ReadUpTo(chunk.position + head.size() + (candidate - 1) * entrySize, 8);
+                if (NamesChunk(header, chunk.position, last)) best = candidate;
+            }
+            if (best != 0) count = best;
+        }
+        // A super index's count that overruns it is damaged: its chunk holds what there is.
+        if (nested && count * entrySize + head.size() > chunk.size)
+            count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
+
         // All indexes together cannot be larger than the file, unless one is named over and over.
-        const size_t entrySize = nested                                  ? avi::kSuperEntrySize
-                                 : header.subType == avi::kIndexOfFields ? 12
-                                                                         : 8;
-        const uint64_t size = uint64_t{header.entryCount} * entrySize;
-        if (size > chunk.size - head.size() || size > budget_ ||
-            header.entryCount + uint64_t{index_.samples.size()} > kMaxSamples) {
+        const uint64_t size = count * entrySize;
+        const bool stated = count == ofChunk || count == ofEntry;
+        if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
+            chunk.position + head.size() + size > source_.Size() ||
+            count + uint64_t{index_.samples.size()} > kMaxSamples) {
             return false;
         }
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        return nested ? ReadIndexes(entries) : ReadSamples(header, entries);
+        if (nested) return ReadIndexes(entries, header.id);
+        header.base = BaseOf(header, chunk.position, entries, entrySize);
+        return ReadSamples(header, entries);
+    }
+
+    // Whether an entry names the header of a chunk of its size and its stream, from the index's base or
+    // from that of the list that the index at `at` lies in.
+    bool NamesChunk(const Header& header, uint64_t at, ByteSpan entry) const {
+        ByteReader reader(entry);
+        const uint32_t offset = reader.U32(), size = reader.U32() & ~avi::kNotKeyFrame;
+        if (!reader.Ok()) return false;
+        std::vector<uint64_t> bases{header.base};
+        for (const ChunkPlace& list : lists_) {
+            if (list.position >= 4 && at >= list.position && at < list.position + list.size)
+                bases.push_back(list.position - 4);
+        }
+        return std::ranges::any_of(bases, [&](uint64_t base) {
+            if (base + offset < kChunkHeaderSize) return false;
+            const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
+            ByteReader chunk(head);
+            const uint32_t id = chunk.U32(), stated = chunk.U32();
+            return chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+        });
+    }
+
+    // A standard index's base, where its entries name chunks of its size; where they name none there but
+    // would at the start of a "movi" list, its base was damaged.
+    uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
+        const auto matches = [&](uint64_t base) {
+            int found = 0;
+            constexpr size_t kProbes = 4;
+            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+                ByteReader entry(entries.subspan(i * entrySize, 8));
+                const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
+                if (base + offset < kChunkHeaderSize) continue;
+                const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
+                ByteReader chunk(head);
+                const uint32_t id = chunk.U32(), stated = chunk.U32();
+                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+            }
+            return found;
+        };
+        // A base at the start of a list is hardly damaged: its entries are.
+        const bool atList = std::ranges::any_of(
+            lists_, [&](const ChunkPlace& list) { return list.position == header.base + 4; });
+        const int own = atList ? 1 : matches(header.base);
+        if (own > 0) return header.base;
+        const auto home = std::ranges::find_if(lists_, [&](const ChunkPlace& list) {
+            return list.position >= 4 && at >= list.position && at < list.position + list.size;
+        });
+        if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Writers put a standard index in the list whose chunks it names; failing that, the list where most
+        // of its entries name chunks.
+        uint64_t best = header.base;
+        int bestFound = own;
+        for (const ChunkPlace& list : lists_) {
+            if (list.position < 4) continue;
+            if (const int found = matches(list.position - 4); found > bestFound) {
+                best = list.position - 4;
+                bestFound = found;
+            }
+        }
+        return best;
     }
 
     // A standard index that cannot be read costs only the chunks that it names: the map of the "movi" lists
     // stands in for them.
-    bool ReadIndexes(ByteReader entries) {
+    // An entry whose place names no standard index that can be read stands for the next one of the stream
+    // that the walk passed and no entry names; those of the stream after the last entry's are read too, for
+    // a super index whose count is short.
+    bool ReadIndexes(ByteReader entries, uint32_t id) {
         if (entries.AtEnd()) return false;
+        struct Named {
+            uint64_t position;
+            uint32_t size;
+        };
+        std::vector<Named> named;
         while (!entries.AtEnd()) {
             const uint64_t position = entries.U64();
-            entries.Skip(8);  // size and duration
-            const auto chunk =
-                position < source_.Size()
-                    ? ChunkWalker(source_, {.position = position, .size = source_.Size() - position}).Next()
-                    : std::nullopt;
-            if (!chunk || !ReadIndex(*chunk, false)) gaps_.push_back(index_.samples.size());
+            const uint32_t size = entries.U32();
+            entries.Skip(4);                                       // duration
+            if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        const auto ofStream = [&](const ChunkPlace& walked) {
+            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+                       return each.position == walked.position - kChunkHeaderSize;
+                   });
+        };
+        uint64_t last = 0;  // behind the header of the standard index read last
+        std::vector<bool> used(walked_.size());
+        const auto stand = [&](uint64_t after, uint32_t size) {
+            for (size_t k = 0; k < walked_.size(); ++k) {
+                if (used[k] || walked_[k].position <= after || !ofStream(walked_[k])) continue;
+                used[k] = true;
+                if (ReadIndex(walked_[k], false, size)) return walked_[k].position;
+                return uint64_t{0};
+            }
+            return uint64_t{0};
+        };
+        for (size_t i = 0; i < named.size(); ++i) {
+            const Named& entry = named[i];
+            // Of two entries that name one index, the first was damaged into the second's place.
+            const bool again =
+                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
+                            [&](const Named& later) { return later.position == entry.position; });
+            const auto chunk = !again && entry.position < source_.Size()
+                                   ? ChunkWalker(source_, {.position = entry.position,
+                                                           .size = source_.Size() - entry.position})
+                                         .Next()
+                                   : std::nullopt;
+            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+                last = chunk->position;
+            } else if (const uint64_t instead = stand(last, entry.size)) {
+                last = instead;
+            } else {
+                gaps_.push_back(index_.samples.size());
+            }
+        }
+        while (const uint64_t more = stand(last, 0)) last = more;
         return true;
     }
 
@@ -414,18 +1257,68 @@ private:
     }
 
     const ByteSource& source_;
+    std::span<const ChunkPlace> lists_;
+    std::span<const std::pair<uint64_t, uint64_t>> indexes_;
+    std::span<const ChunkPlace> walked_;
     uint64_t budget_;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
 };
 
+// Where a standard index that a super index names says its chunks lie, a "movi" list stands, though its
+// header, or that of its part, is too damaged to be known: it is walked from there to what ends it.
+void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map, size_t streamCount,
+                               std::vector<ChunkPlace>& lists) {
+    const MovieCodes codes(streamCount);
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(3);
+        const uint8_t type = header.U8();
+        const uint32_t count = header.U32();
+        if (!header.Ok() || type != avi::kIndexOfIndexes || count > super.size / avi::kSuperEntrySize)
+            continue;
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize, size_t{count} * avi::kSuperEntrySize);
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            entry.Skip(8);
+            const Bytes standard = at < source.Size() ? source.ReadUpTo(at, kChunkHeaderSize + 24) : Bytes();
+            ByteReader reader(standard);
+            reader.Skip(kChunkHeaderSize + 12);
+            const uint64_t base = reader.U64();
+            if (!reader.Ok() || base + 4 >= source.Size()) continue;
+            const uint64_t first = base + 4;  // behind the list's type
+            const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
+                return first >= list.position - 4 && first <= list.position + list.size;
+            });
+            // A base that damage moved names no list: one stands there only where its type does.
+            const Bytes type = source.ReadUpTo(base, 4);
+            if (known || type.size() < 4 || !NearlyCode(ByteReader(type).U32(), avi::kMovieList)) continue;
+            std::vector<MovieChunk> ignored;
+            const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
+            if (end <= first) continue;
+            lists.push_back({.id = kListId, .type = avi::kMovieList, .position = first, .size = end - first});
+            std::ranges::sort(lists, {}, &ChunkPlace::position);
+        }
+    }
+}
+
 // The "movi" list of the first part, and that of each "AVIX" part.
 std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& map) {
     std::vector<ChunkPlace> lists(map.All(avi::kMovieList).begin(), map.All(avi::kMovieList).end());
     const size_t streamCount = map.All(avi::kStreamHeader).size();
-    for (const ChunkPlace& part : map.All(avi::kLaterForm)) {
+    std::vector<ChunkPlace> parts(map.All(avi::kLaterForm).begin(), map.All(avi::kLaterForm).end());
+    for (size_t i = 0; i < parts.size() && i < kMaxStreams; ++i) {
+        const ChunkPlace part = parts[i];
         ChunkWalker walker(source, part);
-        while (const auto chunk = walker.Next()) {
+        while (auto chunk = walker.Next()) {
+            // A part whose size was damaged holds the next one.
+            if (const auto later = AsLaterForm(source, *chunk)) {
+                parts.push_back(*later);
+                walker.SkipTo(later->position + later->size);
+                continue;
+            }
             if (const auto movie = AsMovieList(source, *chunk, part.position + part.size, streamCount)) {
                 lists.push_back(*movie);
                 if (movie->position != chunk->position || movie->size != chunk->size)
@@ -433,6 +1326,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
             }
         }
     }
+    std::ranges::sort(lists, {}, &ChunkPlace::position);
+    AddListsOfStandardIndexes(source, map, streamCount, lists);
     return lists;
 }
 
@@ -440,14 +1335,199 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
 struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
+    std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
+    std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
+    std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
 
-MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
-    MovieMap movies{MovieLists(source, map)};
-    for (const ChunkPlace& list : movies.lists) {
-        MovieWalker(source, codes, false)
-            .Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+// A chunk whose own evidence names no stream belongs to the stream that the interleave puts between its
+// neighbours: that stream's chunks follow the one before and are followed by the one after more often than
+// the two neighbours follow each other. One whose letters name a kind goes to no stream of another; one of a
+// size that its stream's format cannot fit is lost in its place.
+// `starts` are where the chunks of each list begin: neighbours are of one list.
+void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> starts,
+                       const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    if (count == 0) return;
+    // A size that leads into zeros gives way to the one that reaches the code behind them where the
+    // stream's other chunks have that size more often.
+    std::vector<std::map<uint32_t, size_t>> sizes(count);
+    bool reaching = false;
+    for (const MovieChunk& chunk : chunks) {
+        reaching = reaching || chunk.reach != 0;
+        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
+    for (MovieChunk& chunk : chunks) {
+        if (!reaching) break;
+        const int stream = chunk.stream >= 0               ? chunk.stream
+                           : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
+                                                           : -1;
+        if (chunk.reach == 0 || stream < 0) continue;
+        const std::map<uint32_t, size_t>& seen = sizes[static_cast<size_t>(stream)];
+        const auto often = [&](uint32_t size) {
+            const auto found = seen.find(size);
+            return found == seen.end() ? size_t{0} : found->second;
+        };
+        if (often(chunk.reach) > often(chunk.size)) {
+            chunk.size = chunk.statedSize = chunk.reach;
+            chunk.stream = stream;
+        }
+    }
+    std::vector<size_t> follows(count * count), total(count);
+    const MovieChunk* last = nullptr;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        ++total[static_cast<size_t>(chunk.stream)];
+        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
+        last = &chunk;
+    }
+    const auto pairs = [&](int a, int b) {
+        if (a < 0) return total[static_cast<size_t>(b)];
+        if (b < 0) return total[static_cast<size_t>(a)];
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (size_t i = 0, list = 0; i < chunks.size(); ++i) {
+        while (list < starts.size() && starts[list] <= i) ++list;
+        const size_t first = list > 0 ? starts[list - 1] : 0;
+        const size_t end = list < starts.size() ? starts[list] : chunks.size();
+        MovieChunk& chunk = chunks[i];
+        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        const int before = i > first ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < end ? chunks[i + 1].stream : -1;
+        const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
+        const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
+        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        int best = -1;
+        size_t bestVia = 0;
+        bool split = false;
+        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            const size_t via = std::min(pairs(before, stream), pairs(stream, after));
+            if (via > bestVia) {
+                best = stream;
+                bestVia = via;
+                split = false;
+            } else if (via == bestVia) {
+                split = true;
+            }
+        }
+        if (best < 0 || split || bestVia < 2 || bestVia <= direct) continue;
+        chunk.stream = best;
+        if (codes.Fits(best, chunk.size) &&
+            (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
+             codes.Shape(best).IsPictureSize(chunk.size)))
+            continue;
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        if (!chunk.damaged) chunk.size += chunk.size % 2;
+        chunk.damaged = true;
+    }
+}
+
+// The standard indexes that the super indexes name, each as far as its super index entry or its own size
+// says, in file order.
+std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
+                                                               const AviChunkMap& map) {
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
+        ByteReader header(head);
+        header.Skip(4);
+        const uint32_t count = header.U32();
+        if (!header.Ok()) continue;
+        const Bytes entries =
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize,
+                            static_cast<size_t>(std::min<uint64_t>(count, super.size / avi::kSuperEntrySize) *
+                                                avi::kSuperEntrySize));
+        for (ByteReader entry(entries); !entry.AtEnd();) {
+            const uint64_t at = entry.U64();
+            const uint32_t size = entry.U32();
+            entry.Skip(4);
+            if (!entry.Ok() || at >= source.Size()) continue;
+            const Bytes own = source.ReadUpTo(at + 4, 4);
+            const uint64_t stated = own.size() == 4 ? ByteReader(own).U32() + kChunkHeaderSize : 0;
+            // Of two sizes that disagree, the smaller: a damaged one swallows no chunk.
+            places.emplace_back(at, at + std::min<uint64_t>(size, stated));
+        }
+    }
+    std::ranges::sort(places);
+    return places;
+}
+
+// An OpenDML entry that names a place inside a chunk of the map, where a header of its size stands, or one
+// at a chunk's place that ends it early, says that the chunk's size was damaged where both lead on: the
+// chunk ends there, and what it swallowed is walked again.
+void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& movies) {
+    std::vector<MovieChunk>& chunks = movies.chunks;
+    MovieWalker walker(source, codes, false);
+    std::vector<MovieChunk> found;
+    for (const AviSample& entry : movies.entries) {
+        if (entry.position < kChunkHeaderSize || entry.size == 0 || entry.position >= source.Size()) continue;
+        const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
+        if (after == chunks.begin()) continue;
+        MovieChunk& chunk = *(after - 1);
+        const uint64_t header = entry.position - kChunkHeaderSize,
+                       end = PaddedEnd(chunk.position, chunk.size);
+        const auto list = std::ranges::find_if(movies.lists, [&](const ChunkPlace& each) {
+            return chunk.position >= each.position && chunk.position < each.position + each.size;
+        });
+        if (list == movies.lists.end() || entry.position + entry.size > end) continue;
+        const uint64_t listEnd = list->position + list->size;
+        const auto leadsOn = [&](uint64_t at) {
+            return walker.LeadsOn(entry.position, at, listEnd, MovieWalker::Follower::kCodeOrRoom);
+        };
+        const bool ends =
+            leadsOn(PaddedEnd(entry.position, entry.size)) || leadsOn(entry.position + entry.size);
+        if (!ends) continue;
+        uint64_t from = 0;
+        if (chunk.position == entry.position) {
+            if (entry.size >= chunk.size) continue;
+            chunk.size = entry.size;
+            from = PaddedEnd(entry.position, entry.size);
+        } else {
+            if (header < chunk.position + 1) continue;
+            const auto own = walker.Reader().HeaderAt(header);
+            if (!own || own->size != entry.size || codes.StreamOf(own->id) < 0) continue;
+            chunk.size = static_cast<uint32_t>(header - chunk.position);
+            chunk.damaged = true;
+            from = header;
+        }
+        if (from < end) MovieWalker(source, codes, false).Walk(from, end, false, found);
+    }
+    if (found.empty()) return;
+    chunks.insert(chunks.end(), found.begin(), found.end());
+    std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
+    chunks.erase(
+        std::unique(chunks.begin(), chunks.end(),
+                    [](const MovieChunk& a, const MovieChunk& b) { return a.position == b.position; }),
+        chunks.end());
+}
+
+MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
+    MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    for (const ChunkPlace& list : movies.lists) {
+        MovieWalker walker(source, codes, false);
+        walker.KeepStandardIndexes(movies.standard);
+        walker.Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+    }
+    for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
+        const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
+        if (index && !index->fieldIndex)
+            movies.entries.insert(movies.entries.end(), index->samples.begin(), index->samples.end());
+    }
+    const std::vector<AviSample> walked =
+        OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).ReadEveryWalked();
+    movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
+    std::ranges::sort(movies.entries, {}, &AviSample::position);
+    CutAtEntries(source, codes, movies);
+    // Where the chunks of each list begin.
+    std::vector<size_t> starts;
+    for (const ChunkPlace& list : movies.lists) {
+        starts.push_back(static_cast<size_t>(
+            std::ranges::lower_bound(movies.chunks, list.position, {}, &MovieChunk::position) -
+            movies.chunks.begin()));
+    }
+    PlaceByInterleave(movies.chunks, starts, codes);
     return movies;
 }
 
@@ -467,26 +1547,41 @@ public:
         : movies_(movies),
           codes_(codes),
           soundBlock_(soundBlock),
+          fileSize_(source.Size()),
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
-          heldSize_(movies.chunks.size(), UINT32_MAX) {}
+          heldSize_(movies.chunks.size(), UINT32_MAX),
+          agrees_(codes.StreamCount()),
+          exceeds_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        const auto namedBy = [&](const AviSample& entry) {
+            return anyStream ? codes_.StreamOf(entry.id) : stream;
+        };
+        CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
+        Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
-            const uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
-            const int named = anyStream ? codes_.StreamOf(entries[i].id) : stream;
-            const Verdict verdict = Judge(entries[i], next, named);
+            uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
+            // entry of any stream.
+            if (!anyStream) {
+                const auto after =
+                    std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
+                if (after != movies_.entries.end()) next = after->position;
+            }
+            const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            if (verdict.nothing) continue;
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
                     dropped.push_back(verdict.chunk);
@@ -495,67 +1590,240 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) verdicts.push_back(verdict);
+            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) {
+                verdicts.push_back(verdict);
+                if (verdict.kept) named.Add(verdict.sample);
+            }
         }
         // A dropped frame's chunk is not shown, unless an entry of its size names it.
         for (const size_t chunk : dropped) covered_[chunk] = true;
+        // Where the stream's header counts more samples than the index names, the chunks that no entry names
+        // are samples in their places; where they agree, the index holds alone.
+        const bool short_ = named.Below(codes_.Shape(stream));
         gapsBefore(SIZE_MAX);
-        return Fill(verdicts, stream, sound);
+        return Fill(verdicts, stream, sound, short_);
     }
 
 private:
     struct Verdict {
         int stream = -1;  // to which the entry belongs
         bool kept = false;
-        bool gap = false;  // chunks that no entry names
+        bool gap = false;      // chunks that no entry names
+        bool nothing = false;  // it names no chunk, where the map is whole around its place
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(const AviSample& entry, uint64_t nextEntry, int named) {
-        const Verdict lost{.stream = named, .sample = entry};
-        if (entry.size == 0) {
-            // A dropped frame: the chunk at its place, if there is one, is not shown.
-            const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
-            return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+    // The samples of a stream that an index names, against what its header counts.
+    struct Count {
+        uint64_t entries = 0, bytes = 0;
+        void Add(const AviSample& sample) {
+            ++entries;
+            bytes += sample.size;
         }
-        const ChunkPlace* const list = ListOf(entry.position, entry.size);
+        bool Agrees(const StreamShape& shape) const {
+            return shape.length != 0 &&
+                   (entries == shape.length || (shape.block != 0 && bytes / shape.block == shape.length));
+        }
+        bool Below(const StreamShape& shape) const {
+            return entries < shape.length && (shape.block == 0 || bytes / shape.block < shape.length);
+        }
+        bool Above(const StreamShape& shape) const {
+            return shape.length != 0 && entries > shape.length &&
+                   (shape.block == 0 || bytes / shape.block > shape.length);
+        }
+    };
+
+    // Which streams' entries, as they name them, are as many as their headers count.
+    template <typename NamedBy>
+    void CountAgreement(std::span<const AviSample> entries, NamedBy namedBy) {
+        std::vector<Count> counts(codes_.StreamCount());
+        for (const AviSample& entry : entries) {
+            const int named = namedBy(entry);
+            if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+        }
+        for (size_t i = 0; i < counts.size(); ++i) {
+            agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
+            exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+        }
+    }
+    bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+    bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+
+    // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
+    // says it, else the chunk's evidence with the entry's vote among it.
+    int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
+        if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        const int owner = codes_.Vote(chunk.id, size, named);
+        return owner != named && Agrees(owner) ? -1 : owner;
+    }
+
+    // The code of a sample of `stream`: the chunk's own where it is one that the stream's writer writes.
+    uint32_t CodeOf(uint32_t chunkId, uint32_t entryId, int stream) const {
+        if (codes_.IsWrittenCode(chunkId) && codes_.StreamOf(chunkId) == stream) return chunkId;
+        if (codes_.IsWrittenCode(entryId) && codes_.StreamOf(entryId) == stream) return entryId;
+        const auto digits =
+            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        return digits |
+               (codes_.Shape(stream).kind == StreamShape::Kind::kSound ? FourCc("00wb") : FourCc("00dc")) >>
+                   16 << 16;
+    }
+
+    // `named` is the stream that the entry names.
+    Verdict Judge(AviSample entry, uint64_t nextEntry, int named) {
+        const Verdict lost{.stream = named, .sample = entry};
+        const Verdict none{.stream = named, .nothing = true, .sample = entry};
+        if (entry.position >= fileSize_ && entry.size != 0) return none;
+        const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        if (entry.size == 0 && found == SIZE_MAX &&
+            (entry.position >= fileSize_ || InsideChunk(entry.position)))
+            return none;
+        if (entry.size == 0) {
+            // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
+            // stream is not hidden by a size that damage wiped.
+            const bool whole = found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
+                               movies_.chunks[found].size != 0 && named >= 0 &&
+                               OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named;
+            if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            entry.size = movies_.chunks[found].size;
+        }
+        if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
+        const ChunkPlace* list = ListOf(entry.position, entry.size);
+        // Inside the payload of a chunk where the map is whole around it, whatever its size says.
+        if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
+            !MayHideChunk(entry.position - kChunkHeaderSize))
+            return none;
+        // A whole chunk at its place outvotes a size that overruns the list.
+        if (!list && found != SIZE_MAX && !movies_.chunks[found].damaged) {
+            entry.size = movies_.chunks[found].size;
+            list = ListOf(entry.position, entry.size);
+        }
         if (!list) return lost;
 
-        const size_t found = ChunkAt(entry.position);
-        if (found != SIZE_MAX && !covered_[found]) {
+        if (found != SIZE_MAX) {
+            if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
-            const int owner = codes_.StreamOf(chunk.id);
+            // A whole chunk that its code and its size give to another stream is not that of an entry of
+            // another size.
+            if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
+                codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
+                return lost;
+            const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // Where the index names more samples than the stream's header counts, a whole chunk that agrees
+            // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
+            // the codes say.
+            if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
+                !codes_.Fits(named, chunk.size))
+                return none;
+            if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
-            kept.sample.id = chunk.id;
+            kept.sample.id = CodeOf(chunk.id, entry.id, owner);
+            const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
-                if (!codes_.IsStreamCode(chunk.id) && owner == named) kept.sample.id = entry.id;
                 // Only an entry of the stream whose size leads on settles a damaged chunk.
                 const bool settles =
-                    chunk.size == entry.size ||
-                    (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size));
-                return settles ? kept : lost;
+                    chunk.size == entry.size || (owner == named && EntryLeadsOn(entry, nextEntry, listEnd));
+                return settles && codes_.Fits(owner, entry.size) ? kept : lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            // A whole entry beats a damaged header, unless both give the chunk the same room.
-            const bool entryHolds = PaddedEnd(0, entry.size) != PaddedEnd(0, chunk.size) &&
-                                    EntryLeadsOn(entry, nextEntry, list->position + list->size);
-            kept.sample.size = entryHolds ? entry.size : chunk.size;
-            return kept;
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
-        if (found != SIZE_MAX || !MayHideChunk(entry.position - kChunkHeaderSize)) return lost;
+        if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
+        // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
+        // too.
+        Verdict hidden = lost;
+        if (const uint64_t room = RoomAt(entry.position);
+            room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
+            hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
-        const int owner = header ? codes_.StreamOf(header->id) : -1;
-        if (owner < 0) return lost;
+        if (!header) return hidden;
+        // Room that reaches the end of the list holds no chunk.
+        if (header->id == 0 && walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
+            return none;
+        const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
+        if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
         Verdict kept{.stream = owner, .kept = true, .sample = entry};
-        kept.sample.id = codes_.IsStreamCode(header->id) || owner != named ? header->id : entry.id;
+        kept.sample.id = CodeOf(header->id, entry.id, owner);
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
-        return lost;
+        return hidden;
+    }
+
+    // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
+    bool NamedByOther(const MovieChunk& chunk, int stream) const {
+        for (auto entry = std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
+             entry != movies_.entries.end() && entry->position == chunk.position; ++entry) {
+            const int named = codes_.StreamOf(entry->id);
+            if (entry->size == chunk.size && named >= 0 && named != stream) return true;
+        }
+        return false;
+    }
+
+    // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no
+    // dropped frame's entry names such a place.
+    bool InsideChunk(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after != chunks.end() && after->position - kChunkHeaderSize < position) return true;
+        return after != chunks.begin() && position < (after - 1)->position + (after - 1)->size;
+    }
+
+    // The room from a body at `position` that no chunk of the map begins in to the next one that does, less
+    // its header; 0 where the map says nothing.
+    uint64_t RoomAt(uint64_t position) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, position, {}, &MovieChunk::position);
+        if (after == chunks.end()) return 0;
+        uint64_t end = after->position - kChunkHeaderSize;
+        if (after != chunks.begin()) {
+            const MovieChunk& before = *(after - 1);
+            // A damaged chunk before reaches no further than the next chunk of the map.
+            if (!before.damaged && PaddedEnd(before.position, before.size) > position - kChunkHeaderSize)
+                return 0;
+            if (before.damaged) end = std::min(end, PaddedEnd(before.position, before.size));
+        }
+        return end > position ? end - position : 0;
+    }
+
+    // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
+    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+        if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
+            const uint32_t shorter = std::min(entry.size, chunk.size);
+            const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
+            return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
+        }
+        // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
+        // damaged.
+        const uint64_t entryEnd = chunk.position + entry.size;
+        const auto index = std::ranges::upper_bound(movies_.standard, entryEnd, {}, &ChunkPlace::position);
+        if (entry.size > chunk.size && index != movies_.standard.begin() &&
+            entryEnd <= PaddedEnd((index - 1)->position, (index - 1)->size) &&
+            entryEnd > (index - 1)->position - kChunkHeaderSize)
+            return chunk.size;
+        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
+        if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
+            movies_.chunks[k + 1].position < chunk.position + entry.size)
+            return chunk.size;
+        // A shorter entry against a whole header holds only where a code stands at its end, or room that
+        // reaches the end of the list: other zeros there are silence or a black picture that the entry's
+        // damaged size cut.
+        if (entry.size < chunk.size && !chunk.damaged && chunk.statedSize == chunk.size) {
+            for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
+                if (end + kChunkHeaderSize <= listEnd &&
+                    (walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCode) ||
+                     walker_.OnlyZeros(end, listEnd)))
+                    return entry.size;
+            }
+            return chunk.size;
+        }
+        return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
+                                                                                           : chunk.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -572,17 +1840,19 @@ private:
     }
 
     // Whether an entry's size ends its chunk where the list, the next entry's chunk or another chunk begins.
-    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    // Where the chunk's own header is damaged, the entry's size may lead on to another damaged header.
+    bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                      MovieWalker::Follower follower = MovieWalker::Follower::kAnyChunk) {
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
             if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
-            if (end + kChunkHeaderSize <= listEnd &&
-                walker_.LeadsOn(end, listEnd, MovieWalker::Follower::kCodeOrRoom))
+            if (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(entry.position, end, listEnd, follower))
                 return true;
         }
         return false;
     }
 
-    AviStreamIndex Fill(std::span<const Verdict> verdicts, int stream, bool sound) {
+    // `short_` says that the index names fewer samples than the stream's header counts.
+    AviStreamIndex Fill(std::span<const Verdict> verdicts, int stream, bool sound, bool short_) {
         AviStreamIndex index;
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
@@ -596,22 +1866,29 @@ private:
             size_t taken = 0;
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
-                if ((lost.empty() && !gap) || covered_[next] || chunk.position < after ||
-                    codes_.StreamOf(chunk.id) != stream || IsPaletteChange(chunk.id))
+                if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
+                    chunk.stream != stream || IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
                     continue;
                 if (chunk.damaged) {
-                    // Lost in its place: as long as the entry that it stands for says, or as it reaches.
-                    samples.push_back(taken < lost.size() ? Missing(*lost[taken++], sound)
-                                                          : Missing(Lost(chunk), sound));
+                    // Lost in its place: as long as it reaches where the entry that it stands for is placed
+                    // there, else as long as that entry says.
+                    const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
+                    samples.push_back(
+                        Missing(taken < lost.size() && !placed ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() ? 1 : 0;
+                    samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
-                samples.push_back({chunk.position, chunk.size, chunk.id, keyFrame});
+                samples.push_back({chunk.position, chunk.size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
                 shown = true;
             }
-            for (; taken < lost.size(); ++taken) samples.push_back(Missing(*lost[taken], sound));
+            for (; taken < lost.size(); ++taken) {
+                samples.push_back(Missing(*lost[taken], sound));
+                samples.back().id = CodeOf(samples.back().id, samples.back().id, stream);
+            }
             lost.clear();
             gap = false;
         };
@@ -644,14 +1921,25 @@ private:
         return index;
     }
 
+    // Silence is whole sample frames, so that the sound after it stays at its time.
+    AviSample Missing(const AviSample& entry, bool sound) const {
+        AviSample missing = media::Missing(entry, sound);
+        if (soundBlock_ > 1) missing.size -= missing.size % soundBlock_;
+        return missing;
+    }
+
     // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
-    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a damaged size
-    // mostly keeps its low bit, which tells whether one was written.
-    AviSample Lost(const MovieChunk& chunk) const {
+    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of
+    // zero was one.
+    AviSample Lost(const MovieChunk& chunk) {
         uint32_t size = chunk.size;
         if (chunk.statedSize != chunk.size) {
             if (soundBlock_ > 1) {
                 size -= size % soundBlock_;
+            } else if (size % 2 == 0 && size > 0 && soundBlock_ == 1) {
+                // Sound of one byte a sample frame is seldom the zero that a pad byte is.
+                const ByteSpan last = walker_.Reader().At(chunk.position + size - 1, 1);
+                if (last.size() == 1 && last[0] == 0) --size;
             } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
                 --size;
             }
@@ -730,9 +2018,12 @@ private:
     const MovieMap& movies_;
     const MovieCodes& codes_;
     uint32_t soundBlock_;
+    uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
+    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
     size_t cursor_ = 0;
 };
 
@@ -791,15 +2082,23 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     const auto wave = sound ? ParseWaveFormat(ByteReader(stream.format)) : std::nullopt;
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
-        OdmlIndexReader reader(source);
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
         if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
-    } else if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
+    }
+    // An OpenDML index that cannot be read leaves the old one.
+    if (const auto entries = ReadOldIndex(source, map); entries && !entries->empty()) {
         // An index that the end of the file cut short names none of the chunks after its last entry.
         const size_t cut[] = {entries->size()};
         const bool whole = !map.First(avi::kOldIndex)->truncated;
         return merge.Merge(*entries, whole ? std::span<const size_t>() : cut, stream.number, sound, false,
                            true);
+    }
+    // Without either, the stream's own standard indexes that the walk passed.
+    {
+        OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
+        if (const auto index = reader.ReadWalked(stream.number); index && !index->samples.empty())
+            return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // A file cut short before its index, or one without: the chunks that are there.
     const size_t all[] = {0};
@@ -808,15 +2107,57 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
 
 }  // namespace
 
+namespace {
+
+// What the headers of every stream, damaged or not, say of its chunks.
+MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
+    const std::span<const ChunkPlace> headers = map.All(avi::kStreamHeader);
+    std::vector<StreamShape> shapes(headers.size());
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const Bytes headerBytes = ReadChunkBody(source, &headers[i], kMaxHeaderBytes);
+        const auto header = ParseAviStreamHeader(headerBytes);
+        if (!header) continue;
+        const uint64_t end = i + 1 < headers.size() ? headers[i + 1].position : UINT64_MAX;
+        const Bytes format = ReadChunkBody(
+            source, FirstBetween(map.All(avi::kStreamFormat), headers[i].position, end), kMaxFormatBytes);
+        StreamShape& shape = shapes[i];
+        shape.length = header->length;
+        if (header->type == avi::kVideoStream) {
+            shape.kind = StreamShape::Kind::kPictures;
+            const auto bitmap = ParseBitmapFormat(format);
+            // RGB, and the packed YUV layouts that are stored as they are.
+            const bool asStored =
+                bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||
+                                                         bitmap->compression == FourCc("UYVY")) &&
+                                                        bitmap->bitCount == 16));
+            if (asStored && bitmap->bitCount >= 8 && bitmap->width > 0 && bitmap->width < 1 << 16 &&
+                bitmap->height != 0 && std::abs(bitmap->height) < 1 << 16) {
+                const uint64_t row =
+                    (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 31) / 32 * 4;
+                const uint64_t rows = static_cast<uint64_t>(std::abs(bitmap->height));
+                shape.pictureBytes = static_cast<uint32_t>(row * rows);
+                shape.tightBytes = static_cast<uint32_t>(
+                    (uint64_t{static_cast<uint32_t>(bitmap->width)} * bitmap->bitCount + 7) / 8 * rows);
+            }
+        } else if (header->type == avi::kAudioStream) {
+            shape.kind = StreamShape::Kind::kSound;
+            if (const auto wave = ParseWaveFormat(ByteReader(format))) shape.block = wave->blockAlign;
+        }
+    }
+    return MovieCodes(std::move(shapes));
+}
+
+}  // namespace
+
 std::optional<AviStreamIndex> ReadAviIndex(const ByteSource& source, const AviChunkMap& map,
                                            const AviStream& stream) {
-    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    const MovieCodes codes = MovieCodesOf(source, map);
     return ReadStreamIndex(source, map, codes, MapMovieLists(source, map, codes), stream);
 }
 
 std::vector<std::optional<AviStreamIndex>> ReadAviIndexes(const ByteSource& source, const AviChunkMap& map,
                                                           const AviFile& file) {
-    const MovieCodes codes(map.All(avi::kStreamHeader).size());
+    const MovieCodes codes = MovieCodesOf(source, map);
     const MovieMap movies = MapMovieLists(source, map, codes);
     std::vector<std::optional<AviStreamIndex>> indexes;
     indexes.reserve(file.streams.size());

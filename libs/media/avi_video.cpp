@@ -41,11 +41,6 @@ const AviStream* ChooseVideoStream(const AviFile& file) {
     return video;
 }
 
-bool IsFrameChunk(const AviSample& sample) {
-    const uint32_t kind = sample.id >> 16;
-    return kind == FourCc("00db") >> 16 || kind == FourCc("00dc") >> 16;
-}
-
 std::vector<AviVideo::Frame> CollectFrames(std::span<const AviSample> samples, bool fieldPairs) {
     std::vector<AviVideo::Frame> frames(samples.size() / (fieldPairs ? 2 : 1));
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -72,9 +67,8 @@ bool ReadFrameIndex(const ByteSource& source, const AviChunkMap& map, const AviS
     if (!parsed) return false;
     const AviFieldInfo& fields = *parsed;
     auto index = ReadAviIndex(source, map, stream);
+    // The reading has judged which chunks are the stream's pictures: each sample keeps its place.
     if (!index) return false;
-    if (!stream.index)
-        std::erase_if(index->samples, [](const AviSample& sample) { return !IsFrameChunk(sample); });
 
     video.fieldPairs = index->fieldIndex || (fields.fieldsPerFrame == 2 &&
                                              index->samples.size() == uint64_t{2} * stream.header.length);

@@ -1,5 +1,7 @@
 #include "libs/win/dialog.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "libs/media/text.h"
@@ -34,6 +36,8 @@ HWND ModalOwner(HWND fallback) {
 }
 
 namespace {
+
+constexpr UINT kStayPut = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
 
 // The window that the calling thread's disabled windows wait for on another thread, while one does.
 thread_local HWND FrontOfThread = nullptr;
@@ -85,26 +89,56 @@ void BringToFront(HWND window) {
     SetForegroundWindow(window);
 }
 
+// Any button's press, single or double, on a client area or a window's frame: the second press of a double
+// click comes as a message of its own, and the window manager raises the window for it too.
+bool IsPress(UINT message) {
+    constexpr UINT kPresses[] = {
+        WM_LBUTTONDOWN,   WM_LBUTTONDBLCLK,   WM_RBUTTONDOWN,   WM_RBUTTONDBLCLK,
+        WM_MBUTTONDOWN,   WM_MBUTTONDBLCLK,   WM_XBUTTONDOWN,   WM_XBUTTONDBLCLK,
+        WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONDBLCLK,
+        WM_NCMBUTTONDOWN, WM_NCMBUTTONDBLCLK, WM_NCXBUTTONDOWN, WM_NCXBUTTONDBLCLK,
+    };
+    return std::ranges::find(kPresses, message) != std::end(kPresses);
+}
+
+BOOL CALLBACK FindWindowInSight(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
 }  // namespace
+
+HWND FrontOwner() {
+    bool inSight = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindWindowInSight, reinterpret_cast<LPARAM>(&inSight));
+    if (inSight) return nullptr;
+    const HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId() && IsUsable(foreground) ? foreground : nullptr;
+}
 
 ModalKeptInFront::ModalKeptInFront(HWND front)
     : front_(front),
       outerFront_(FrontOfThread),
       mouseHook_(SetWindowsHookExA(WH_MOUSE, OnMouse, nullptr, GetCurrentThreadId())) {
-    if (front_) FrontOfThread = front_;
+    if (!front_) return;
+    FrontOfThread = front_;
+    SetWindowPos(front_, HWND_TOPMOST, 0, 0, 0, 0, kStayPut);
 }
 
 ModalKeptInFront::~ModalKeptInFront() {
-    if (front_) FrontOfThread = outerFront_;
+    if (front_) {
+        FrontOfThread = outerFront_;
+        if (IsWindow(front_)) SetWindowPos(front_, HWND_NOTOPMOST, 0, 0, 0, 0, kStayPut);
+    }
     if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
 }
 
 // A press on a disabled window is hit-tested as an error.
 LRESULT CALLBACK ModalKeptInFront::OnMouse(int code, WPARAM message, LPARAM parameter) {
-    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-                       message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN ||
-                       message == WM_NCMBUTTONDOWN;
-    if (code == HC_ACTION && press &&
+    if (code == HC_ACTION && IsPress(static_cast<UINT>(message)) &&
         static_cast<int>(reinterpret_cast<const MOUSEHOOKSTRUCT*>(parameter)->wHitTestCode) == HTERROR) {
         if (const HWND blocking = BlockingWindow()) BringToFront(blocking);
     }

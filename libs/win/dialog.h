@@ -47,6 +47,12 @@ private:
 // is looking at, else `fallback`. Owned by a window behind the active one, it could open out of sight.
 HWND ModalOwner(HWND fallback);
 
+// What a box of a thread without windows in sight, such as a device's reader, should belong to: the window
+// that the user is looking at, when it is this program's and takes input, such as a dialog that a window of
+// another thread opened. Null when there is none, or when the calling thread has windows in sight: owning a
+// box across two threads' windows would join their input.
+HWND FrontOwner();
+
 // While it lives, a press on a disabled window of the calling thread brings the window that blocks it to
 // the front again, with the windows that own it: a window manager raises the window clicked, disabled or
 // not. The one that blocks is the thread's active window, else the active window of `front`'s thread.
@@ -54,7 +60,9 @@ class ModalKeptInFront : Pinned {
 public:
     // `front` may be a window of another thread that the calling thread's windows are disabled for, such
     // as a modeless window on a thread of its own. Owning them across threads would join the two threads'
-    // input, so that one that waits would stall the other.
+    // input, so that one that waits would stall the other. So `front` stays topmost instead, with the
+    // windows that it owns: the window manager raises windows for presses that never reach the program,
+    // on their captions and frames and by its own keys.
     explicit ModalKeptInFront(HWND front = nullptr);
     ~ModalKeptInFront();
 

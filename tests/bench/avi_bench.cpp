@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "callback/include/color_space.h"
 #include "libs/media/jpeg.h"
@@ -14,6 +15,7 @@
 #include "tests/support/plugins.h"
 #include "tests/support/tools.h"
 #include "tests/support/writers.h"
+#include "wmlib/include/wmlib.h"
 
 namespace test {
 namespace {
@@ -144,39 +146,96 @@ AviBuilder ManyPictures(int count, AviBuilder::Index index) {
     return avi;
 }
 
+// `count` small pictures as "whole.avi", and as "damaged.avi" with the word at `place` of every other chunk,
+// from `first` on, changed by `change`.
+void WriteWholeAndDamaged(int count, AviBuilder::Index index, size_t first,
+                          const std::function<size_t(const AviBuilder::Placed&)>& place,
+                          const std::function<uint32_t(uint32_t)>& change) {
+    AviBuilder avi = ManyPictures(count, index);
+    Bytes bytes = avi.Build();
+    WriteBytes("whole.avi", bytes);
+    for (size_t i = first; i < avi.chunks.size(); i += 2) {
+        const size_t at = place(avi.chunks[i]);
+        SetWord(bytes, at, change(WordAt(bytes, at)));
+    }
+    WriteBytes("damaged.avi", bytes);
+}
+
 // Damaged entries cost what whole ones cost: each is held against the chunks that are there, never searched
 // for again.
 TEST(AviBench, OpensAFileWhoseIndexIsHalfDamaged) {
     constexpr int kEntries = 400'000;
-    AviBuilder avi = ManyPictures(kEntries, AviBuilder::Index::kOld);
-    Bytes bytes = avi.Build();
-    WriteBytes("whole.avi", bytes);
-    for (size_t i = 0; i < avi.chunks.size(); i += 2) {
-        const size_t offset = avi.chunks[i].entry + 8;
-        SetWord(bytes, offset, WordAt(bytes, offset) + 1);
-    }
-    WriteBytes("damaged.avi", bytes);
+    WriteWholeAndDamaged(
+        kEntries, AviBuilder::Index::kOld, 0, [](const AviBuilder::Placed& chunk) { return chunk.entry + 8; },
+        [](uint32_t offset) { return offset + 1; });
     Report("opening an AVI of 400,000 index entries, every other offset damaged, against undamaged",
            OpeningMs("damaged.avi", kEntries), OpeningMs("whole.avi", kEntries), 2.0);
 }
 
-// Room that a capture reserved ends the walk through the chunks: it is not searched.
+// What it costs to read a file's bytes once, front to back.
+double PlainReadMs(const std::string& name) {
+    return BestMs(
+        [&] {
+            const win::File file = win::File::OpenForReading(Scratch(name));
+            Bytes block(1 << 20);
+            for (uint64_t at = 0; at < file.Size(); at += block.size()) {
+                const auto count = static_cast<size_t>(std::min<uint64_t>(block.size(), file.Size() - at));
+                ASSERT_TRUE(file.ReadAt(at, media::MutableByteSpan(block).first(count)));
+            }
+        },
+        3);
+}
+
+// Room that a capture reserved is zeros, which a search skips a word at a time: it costs one read of its
+// bytes, whether the size before it is whole or damaged.
 TEST(AviBench, OpensAFileWithoutAnIndexThatEndsInReservedRoom) {
     constexpr uint64_t kRoom = uint64_t{1} << 30;
     constexpr int kPictures = 2'000;
     AviBuilder avi = ManyPictures(kPictures, AviBuilder::Index::kNone);
     Bytes bytes = avi.Build();
-    WriteBytes("plain.avi", bytes);
     SetWord(bytes, avi.riffSize, static_cast<uint32_t>(WordAt(bytes, avi.riffSize) + kRoom));
     SetWord(bytes, avi.movi - 4, static_cast<uint32_t>(WordAt(bytes, avi.movi - 4) + kRoom));
-    WriteBytes("room.avi", bytes);
-    {
+    const auto write = [&](const std::string& name, const Bytes& stored) {
+        WriteBytes(name, stored);
         // Sparse: the room takes no disk.
-        win::File file = win::File::OpenForUpdate(Scratch("room.avi"));
-        ASSERT_TRUE(file && file.Truncate(bytes.size() + kRoom) && file.Close());
-    }
-    Report("opening an AVI without an index whose movie list ends in 1 GiB of reserved room, against none",
-           OpeningMs("room.avi", kPictures), OpeningMs("plain.avi", kPictures), 2.0);
+        win::File file = win::File::OpenForUpdate(Scratch(name));
+        ASSERT_TRUE(file && file.Truncate(stored.size() + kRoom) && file.Close());
+    };
+    write("room.avi", bytes);
+    const size_t last = avi.chunks.back().header + 4;
+    SetWord(bytes, last, 0x7FFF'FFF0);  // reaching past the list: the next chunk is searched for
+    write("damaged room.avi", bytes);
+    Report(
+        "opening an AVI without an index whose movie list ends in 1 GiB of reserved zeros, against "
+        "reading its bytes",
+        OpeningMs("room.avi", kPictures), PlainReadMs("room.avi"), 2.0);
+    Report("the same with the last chunk's size damaged, against reading its bytes",
+           OpeningMs("damaged room.avi", kPictures), PlainReadMs("damaged room.avi"), 2.0);
+}
+
+double LibraryOpeningMs(const std::string& name, uint32_t frameCount) {
+    return BestMs(
+        [&] {
+            WMLib_FileInfo info{};
+            const AVIReader reader(Scratch(name).c_str(), &info);
+            EXPECT_TRUE(reader.GetIsValidAVIFile()) << name;
+            EXPECT_EQ(info.m_NoFrames, frameCount) << name;
+        },
+        3);
+}
+
+// A damaged size is searched past once, to the next chunk: it costs what the chunk costs whole.
+TEST(AviBench, OpensAFileWithoutAnIndexWhoseEveryOtherSizeIsDamaged) {
+    constexpr int kChunks = 400'000;
+    // Large, and leading nowhere: the next chunk is searched for.
+    WriteWholeAndDamaged(
+        kChunks, AviBuilder::Index::kNone, 1,
+        [](const AviBuilder::Placed& chunk) { return chunk.header + 4; },
+        [](uint32_t size) { return size ^ 0x1'0005; });
+    Report("opening an AVI of 400,000 chunks without an index, every other size damaged, through rawavi",
+           OpeningMs("damaged.avi", kChunks), OpeningMs("whole.avi", kChunks), 3.0);
+    Report("the same through the AVI library", LibraryOpeningMs("damaged.avi", kChunks),
+           LibraryOpeningMs("whole.avi", kChunks), 3.0);
 }
 
 }  // namespace

@@ -236,8 +236,9 @@ TEST(AviReader, DropsAFrameWhoseChunkHoldsLessThanTheFormatStates) {
         {"bgr24", kShortChunk, 48, 24, {0, 0, 2}},
         {"yuyv422", kTaller, 96, 16, {kNone, kNone, kNone}},
         {"uyvy422", kShortChunk, 48, 16, {0, 0, 2}},
-        // Both the chunk and its entry name the picture stream.
-        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 1, 2}},
+        // Both the chunk and its entry name the picture stream, but no picture of the format has its size:
+        // it is no frame.
+        {"yuyv422", kSoundChunk, 48, 16, {0, 1, 2}},
     };
     for (const auto& c : cases) {
         const char* const damages[] = {"taller", "deeper", "short chunk", "sound chunk as a picture"};
@@ -505,7 +506,13 @@ TEST(AviReader, KeepsTheSoundInStepWhereAChunkIsLost) {
             if (i < 3) lostFrom += test::WordAt(bytes, chunk + 4) / block * perBlock;
         }
         const size_t lostCount = test::WordAt(bytes, chunk + 4) / block * perBlock;
-        bytes[chunk + 1] = '?';
+        // Its header and the size in its index entry are damaged: nothing tells what stood there.
+        for (size_t i = 0; i < 8; ++i) bytes[chunk + i] ^= 0xA5;
+        const size_t movi = test::Find(bytes, "movi");
+        for (size_t at = test::Find(bytes, "idx1") + 8; at + 16 <= bytes.size(); at += 16) {
+            if (test::WordAt(bytes, at + 8) == chunk - movi)
+                test::SetWord(bytes, at + 12, test::WordAt(bytes, at + 12) + 2);
+        }
         test::WriteBytes("lost.avi", bytes);
 
         WMLib_FileInfo info;

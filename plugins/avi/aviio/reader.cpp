@@ -1,6 +1,7 @@
 // Reads AVI files through the installed codecs, with their PCM sound.
 #include "callback/include/numbers.h"
 #include "libs/media/avi_video.h"
+#include "libs/media/cached_source.h"
 #include "libs/media/wave_file.h"
 #include "libs/win/file.h"
 #include "pluginhost/include/format_shape.h"
@@ -46,14 +47,21 @@ public:
     CodecReader(std::string path, win::File file) : path_(std::move(path)), file_(std::move(file)) {}
 
     bool Load() {
+        // The walk through the chunks reads through a block, not the file for every header.
+        const media::CachedSource cached(file_);
         media::AviChunkMap chunks;
         const auto avi =
-            MapAviChunks(file_, file_.Size(), chunks) ? ReadAviFile(file_, chunks) : std::nullopt;
+            MapAviChunks(cached, cached.Size(), chunks) ? ReadAviFile(cached, chunks) : std::nullopt;
         if (!avi) return false;
         const media::AviStream* const video = LastStream(*avi, media::avi::kVideoStream);
         const media::AviStream* const audio = LastStream(*avi, media::avi::kAudioStream);
-        if (video && !LoadVideo(chunks, *video)) return false;
-        if (audio) LoadAudio(chunks, *audio);
+        // One walk of the movie lists serves every stream.
+        auto indexes = media::ReadAviIndexes(cached, chunks, *avi);
+        const auto indexOf = [&](const media::AviStream& stream) {
+            return std::move(indexes[static_cast<size_t>(stream.number)]);
+        };
+        if (video && !LoadVideo(cached, chunks, *video, indexOf(*video))) return false;
+        if (audio) LoadAudio(*audio, indexOf(*audio));
         return decoder_ || sampleCount_ > 0;
     }
 
@@ -131,14 +139,14 @@ private:
 
     bool IsDv() const { return decoder_ && decoder_->Handler() == media::FourCc("dvsd"); }
 
-    bool LoadVideo(const media::AviChunkMap& chunks, const media::AviStream& stream) {
-        auto index = ReadAviIndex(file_, chunks, stream);
+    bool LoadVideo(const media::ByteSource& source, const media::AviChunkMap& chunks,
+                   const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
         if (!index) return false;
         if (index->fieldIndex) JoinFields(*index);
         if (index->samples.empty()) return true;
         decoder_ = FrameDecoder::Open(stream, std::move(index->samples));
         if (!decoder_) return false;
-        const auto fields = media::ReadAviFieldInfo(file_, chunks);
+        const auto fields = media::ReadAviFieldInfo(source, chunks);
         decoder_->SetTopFieldFirst(fields && fields->topFirst.value_or(false));
 
         const int width = decoder_->Width(), height = decoder_->Height();
@@ -167,8 +175,7 @@ private:
     }
 
     // Sound that is not 8- or 16-bit PCM is not offered.
-    void LoadAudio(const media::AviChunkMap& chunks, const media::AviStream& stream) {
-        auto index = ReadAviIndex(file_, chunks, stream);
+    void LoadAudio(const media::AviStream& stream, std::optional<media::AviStreamIndex> index) {
         const auto pcm = media::ParsePcmFormat(stream.format);
         if (!index || !pcm || stream.header.length == 0) return;
         uint64_t bytes = 0;

@@ -4,6 +4,7 @@
 #include "callback/include/media_files.h"
 #include "callback/include/numbers.h"
 #include "libs/media/avi_video.h"
+#include "libs/media/cached_source.h"
 #include "libs/media/text.h"
 #include "libs/media/timecode.h"
 #include "libs/render/frame_pool.h"
@@ -268,7 +269,9 @@ std::unique_ptr<Reader> OpenReader(const PluginPath& path, int&) {
     Released<CKSfile> file(CreateCKSfile(path.Text()));
     media::AviChunkMap chunks;
     if (!file || !FlattenAvi(file.get(), file->Size(), &chunks)) return nullptr;
-    auto video = media::ReadAviVideo(*file, chunks);
+    // The walk through the chunks reads through a block, not the file for every header.
+    const media::CachedSource cached(*file);
+    auto video = media::ReadAviVideo(cached, chunks);
     Released<ReadingFileInfoClass> description(CreateReadingFileInfo(path.Text()));
     if (!video || !description) return nullptr;
     return std::make_unique<RawReader>(std::move(file), std::move(*video), std::move(description));

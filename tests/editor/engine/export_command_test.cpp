@@ -131,8 +131,9 @@ void ExpectNothingToExport(test::Editor& editor, const std::function<void(HWND d
     EXPECT_EQ(editor.FrontDialog(), nullptr);
 }
 
-TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
-    test::Editor editor;
+// Starts the editor with the studio's writer beside it and no playback devices, and exports the selection
+// (at first the first second) through that writer, without sound, under the name.
+void ExportThroughStudio(test::Editor& editor, const std::string& name) {
     test::WriteBytes(editor.Folder() + "studio_devices.vxf",
                      test::ReadBytes(test::Fake("studio_devices.vxf")));
     editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
@@ -140,19 +141,37 @@ TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
     editor.WriteSetting("COMPOSITION", "AudioPlaylistDeviceID", "NONE");
     editor.Start();
 
-    // The selection starts out as the first second.
     editor.Command(IDM_EXPORT_SELECTION);
     const HWND dialog = editor.WaitForDialog();
     editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, "Studio");
     editor.Check(dialog, IDC_EXPORT_AUDIO, false);
-    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, "broken");
+    editor.SetText(dialog, IDC_EXPORT_VIDEO_NAME, name);
     editor.Close(dialog, IDOK);
+}
+
+TEST(ExportCommand, SaysWhenAFileWasNotCompleted) {
+    test::Editor editor;
+    ExportThroughStudio(editor, "broken");
     EXPECT_NE(editor.AnswerMessage("Did NOT complete").find("broken"), std::string::npos);
 
     ExpectNothingToExport(editor, [&](HWND dialog) {
         editor.Check(dialog, IDC_EXPORT_VIDEO, false);
         editor.Check(dialog, IDC_EXPORT_AUDIO, false);
     });
+}
+
+// A written file that no reader opens stays in the bin as what was written: a picture alone, without sound.
+TEST(ExportCommand, AnExportThatDoesNotOpenIsAnItemOfWhatWasWrittenAlone) {
+    test::Editor editor;
+    ExportThroughStudio(editor, test::Scratch("unread"));
+    editor.AnswerMessage("Rendering completed");
+    editor.AnswerMessage("Unable to open this file");
+    editor.Sync();
+    const auto titles = editor.FindAll("ItemTitle");
+    EXPECT_EQ(
+        std::ranges::count_if(
+            titles, [](HWND item) { return media::StartsWithNoCase(test::Editor::Text(item), "unread"); }),
+        1);
 }
 
 // A file at another rate than the project's is written in its own frames; the position, drawn at each of

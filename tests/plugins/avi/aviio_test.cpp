@@ -278,13 +278,17 @@ TEST(Aviio, ReadsEveryFrameAndSampleInPlaceDespiteOneDamagedChunkOrEntry) {
         // Without an index nothing tells how long a chunk of a damaged size is: it is lost.
         {"a sound chunk 16 bytes longer than it is, without an index",
          cut(changed(chunk("01wb", 3) + 4, WordAt(whole, chunk("01wb", 3) + 4) + 16)), lost},
+        // An uncompressed picture has its format's size.
         {"a picture chunk 16 bytes shorter than it is, without an index",
-         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound, 4},
+         cut(changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) - 16)), sound},
         {"a picture chunk 16 bytes longer than it is",
          changed(chunk("00dc", 4) + 4, WordAt(whole, chunk("00dc", 4) + 4) + 16), sound},
         {"a sound entry whose code names no stream", changed(entry(chunk("01wb", 2)), media::FourCc("0?wb")),
          sound},
-        {"a sound chunk whose code names no stream", changed(chunk("01wb", 3), media::FourCc("0?wb")), lost},
+        // Its letters, its size and its entry name the sound; without the entry it is lost.
+        {"a sound chunk whose code names no stream", changed(chunk("01wb", 3), media::FourCc("0?wb")), sound},
+        {"a sound chunk whose code names no stream, without an index",
+         cut(changed(chunk("01wb", 3), media::FourCc("0?wb"))), lost},
         {"a picture entry whose code names no stream",
          changed(entry(chunk("00dc", 2)), media::FourCc("?0dc")), sound},
         {"a picture entry at another stream's chunk",

@@ -3,6 +3,7 @@
 #include "libs/media/odml_writer.h"
 #include "libs/win/file.h"
 #include "tests/plugins/avi/avi_fixtures.h"
+#include "tests/support/avi_builder.h"
 
 namespace test {
 namespace {
@@ -167,8 +168,11 @@ TEST(RawAvi, OldIndexesMayBeAbsoluteAndHaveDroppedFrames) {
     for (size_t at = entries + 8; at < bytes.size(); at += 16) {
         SetWord(bytes, at, static_cast<uint32_t>(WordAt(bytes, at) + Find(bytes, "movi")));
     }
-    SetWord(bytes, entries + 12, 0);
-    SetWord(bytes, entries + 2 * 16 + 12, 0);
+    // A dropped frame's entry names no chunk.
+    for (const size_t dropped : {entries, entries + 2 * 16}) {
+        SetWord(bytes, dropped + 8, 0);
+        SetWord(bytes, dropped + 12, 0);
+    }
     WriteBytes("dropped.avi", bytes);
 
     const ReadingFile file(kPlugin, "dropped.avi");
@@ -236,6 +240,28 @@ TEST(RawAvi, ReadsTheChunksThatAreThereWhenTheIndexDoesNotHoldThemOrIsCutOff) {
         ASSERT_TRUE(file);
         EXPECT_EQ(file.info.FrameCount, test.frameCount);
         for (int i = 0; i < test.frameCount; ++i) EXPECT_EQ(Read(file, i, kYuy2.guid), frames[i]) << i;
+    }
+}
+
+// Which chunks are pictures the index reading decides from all their evidence; the reader keeps every sample
+// it is given in its place, whatever letters a damaged code shows.
+TEST(RawAvi, APictureWhoseLettersAreDamagedKeepsItsPlace) {
+    for (const auto index : {AviBuilder::Index::kOld, AviBuilder::Index::kNone}) {
+        for (const char* letters : {"dC", "ds"}) {
+            SCOPED_TRACE(letters);
+            AviBuilder avi({.sampleRate = 0, .index = index});
+            for (int i = 0; i < 6; ++i) avi.Picture();
+            Bytes bytes = avi.Build();
+            std::copy_n(letters, 2, bytes.begin() + static_cast<ptrdiff_t>(avi.chunks[3].header + 2));
+            WriteBytes("damaged.avi", bytes);
+            const ReadingFile file(kPlugin, "damaged.avi");
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file.info.FrameCount, 6);
+            for (int i = 0; i < std::min(file.info.FrameCount, 6); ++i) {
+                const Bytes got = Read(file, i, FormatId::kRgb24);
+                EXPECT_TRUE(got == avi.frames[i] || (i == 3 && got == avi.frames[2])) << i;
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tests/plugins/board/board_fixtures.h"
+#include "tests/plugins/board/card_mode.h"
 
 namespace test {
 namespace {
@@ -40,7 +41,7 @@ TEST(BoardDevice, DescribesItsDevicesAndNegotiatesTheStoredMode) {
     EXPECT_EQ(shortRecord.DeviceID[0], '\0');
 
     // Without its sheet the writer takes the user's stored mode: here none yet, so the card's defaults.
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zarn\\Drevan");
+    const FreshCardSettings fresh;
     const Negotiated negotiated = Negotiate(kBoard, SettingsFlag::kVideo);
     EXPECT_EQ(negotiated.result, 1);
     EXPECT_STREQ(negotiated.image.Guid, FormatId::kUyvy);

@@ -7,6 +7,7 @@
 #include "libs/win/file.h"
 #include "plugins/board/dialog_ids.h"
 #include "tests/e2e/editor_steps.h"
+#include "tests/plugins/board/card_mode.h"
 #include "tests/support/editor/editor_driver.h"
 #include "tests/support/folders.h"
 
@@ -66,6 +67,7 @@ protected:
             titles, [&](HWND item) { return media::StartsWithNoCase(Editor::Text(item), title); });
     }
 
+    const FreshCardSettings cardSettings;
     Editor editor;
 };
 

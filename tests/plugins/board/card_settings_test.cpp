@@ -5,17 +5,17 @@
 #include "libs/win/handle.h"
 #include "plugins/board/dialog_ids.h"
 #include "tests/plugins/board/board_fixtures.h"
+#include "tests/plugins/board/card_mode.h"
 
 namespace test {
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Zarn\\Drevan";
 constexpr uint32_t kSheet = SettingsFlag::kShowDialog | SettingsFlag::kVideo;
 
 Bytes StoredRecord(const char* name = "DVS00") {
     Bytes value(20'000);
     DWORD size = static_cast<DWORD>(value.size());
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_BINARY, nullptr, value.data(),
+    if (RegGetValueA(HKEY_CURRENT_USER, kCardSettingsKey, name, RRF_RT_REG_BINARY, nullptr, value.data(),
                      &size) != ERROR_SUCCESS) {
         return {};
     }
@@ -41,7 +41,7 @@ Negotiated ShowSheet(Shown& shown, const std::function<void(const win::Controls&
 }
 
 TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    const FreshCardSettings fresh;
     Shown shown;
     const Negotiated first = ShowSheet(shown);
     EXPECT_EQ(shown.format, "1080i   -  1920x1080   Interlaced");
@@ -100,16 +100,16 @@ TEST(CardSettings, OpensOnTheDefaultsAndKeepsTheUsersChoices) {
 }
 
 void StoreRecord(const Bytes& record) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kCardSettingsKey);
     win::RegistryKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kCardSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.Put(), nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key.Get(), "DVS00", 0, REG_BINARY, record.data(), static_cast<DWORD>(record.size()));
 }
 
 TEST(CardSettings, TheStoredRecordHoldsEachFieldAtItsOffset) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    const FreshCardSettings fresh;
     Shown shown;
     ShowSheet(shown, {}, IDCANCEL);
     const Bytes defaults = StoredRecord();
@@ -148,9 +148,9 @@ TEST(CardSettings, TheStoredRecordHoldsEachFieldAtItsOffset) {
 }
 
 TEST(CardSettings, AShortStoredRecordLoadsWithZerosBehindIt) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+    const FreshCardSettings fresh;
     win::RegistryKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kCardSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.Put(), nullptr),
               ERROR_SUCCESS);
     Bytes record(100);

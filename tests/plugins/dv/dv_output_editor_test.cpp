@@ -249,8 +249,8 @@ TEST_F(DvOutputPortBeyondTheCameras, EachStartPlaysToTheCameraAndTheSettingsShow
     EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
 }
 
-// DV output that the user turns on stays on: a Setup left by Cancel keeps it, a project saved while the
-// display played does not take it back, and neither does a restart.
+// DV output that the user turns on stays on: a Setup left by Cancel keeps it, in the other quality too, a
+// project saved while the display played does not take it back, and neither does a restart.
 class DvOutputChosenByTheUser : public DvCameraEditor, protected test::EditorSteps {
 protected:
     DvOutputChosenByTheUser() : EditorSteps(editor) {
@@ -304,6 +304,14 @@ TEST_F(DvOutputChosenByTheUser, CancelAProjectAndARestartKeepIt) {
     });
     CloseDevices(devices);
     EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On"));
+
+    // The thumbnail quality's block was negotiated at the start, before the choice.
+    editor.Key('T', {VK_SHIFT});
+    editor.Sync();
+    EXPECT_TRUE(ShowsDvOutput("dv_output_chosen_thumbnails")) << "in the thumbnail quality";
+    EXPECT_EQ("1", editor.ReadSetting("DDRAWSINK", "DV Output On")) << "in the thumbnail quality";
+    editor.Key('F', {VK_SHIFT});
+    editor.Sync();
 
     FileMenu(test::kOpenEntry);
     Enter("Open project", test::Scratch("display.vxx"));

@@ -1,5 +1,6 @@
 // Opening the tape window from the editor's File menu, with and without a deck, as a user does.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "tests/e2e/editor_steps.h"
@@ -14,7 +15,9 @@ constexpr int kEject = 8;
 constexpr int kExit = 18;
 constexpr int kRewind = 19;
 constexpr int kTimecode = 24;
+constexpr int kOptions = 29;
 constexpr int kShuttleLabel = 50;
+constexpr int kSetupDeck = 1050;
 constexpr int kBatchCaptureEntry = 7, kPrintToTapeEntry = 12;
 constexpr int kPatienceMs = 10'000;
 
@@ -29,6 +32,10 @@ protected:
                               FALSE));
         editor.WriteSetting("COMPOSITION", "VideoPlaylistDeviceID", "BLANK-PLAYER");
         editor.WriteSetting("COMPOSITION", "VideoPlaylistImplementationId", "BLANK-PLAYER");
+    }
+
+    ~TapeStart() override {
+        for (const HWND marker : markers_) DestroyWindow(marker);
     }
 
     // A clip on the timeline, for Print to Tape to have a program.
@@ -68,14 +75,15 @@ protected:
             << test::Editor::MessageText(box);
         editor.SaveScreenshot(shot);
         EXPECT_EQ(GetForegroundWindow(), box);
-        // A click on a window that it blocks leaves the box in sight.
+        // A click or a double click on a window that it blocks leaves the box in sight.
         POINT inBin{100, 300};
         ClientToScreen(root, &inBin);
-        test::Shell(media::Format("xdotool mousemove %ld %ld", inBin.x, inBin.y));
-        editor.MouseDown();
-        editor.MouseUp();
-        EXPECT_TRUE(test::WaitUntil([&] { return InSight(box); }, kPatienceMs));
-        editor.SaveScreenshot(shot + "_after_click");
+        for (const char* click : {"click 1", "click --repeat 2 --delay 60 1"}) {
+            test::Shell(media::Format("xdotool mousemove %ld %ld %s", inBin.x, inBin.y, click));
+            AwaitWindowManager();
+            EXPECT_TRUE(test::WaitUntil([&] { return InSight(box); }, kPatienceMs)) << "after " << click;
+            editor.SaveScreenshot(shot + "_after_" + (click[6] == '-' ? "double_click" : "click"));
+        }
         // It belongs to the main window that it blocks, which the window manager keeps it above.
         EXPECT_EQ(GetWindow(box, GW_OWNER), editor.Main());
         editor.HoldKey(key, true);
@@ -122,6 +130,45 @@ protected:
         return IntersectRect(&area, &list, &below) && LightOver(area, covered);
     }
 
+    // How the window manager stacks the desk's windows, as X windows from the bottom up.
+    static std::vector<uintptr_t> Stacking() {
+        std::vector<uintptr_t> windows;
+        const std::string listed = test::Shell("xprop -root _NET_CLIENT_LIST_STACKING");
+        for (size_t at = listed.find("0x"); at != std::string::npos; at = listed.find("0x", at + 2))
+            windows.push_back(std::stoull(listed.substr(at), nullptr, 16));
+        return windows;
+    }
+
+    static uintptr_t XWindow(HWND window) {
+        return reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+    }
+
+    // The editor's own windows, which the tape window disables.
+    std::vector<HWND> EditorWindows() {
+        const DWORD thread = GetWindowThreadProcessId(editor.Main(), nullptr);
+        std::vector<HWND> windows = editor.TopLevelWindows();
+        std::erase_if(windows,
+                      [&](HWND window) { return GetWindowThreadProcessId(window, nullptr) != thread; });
+        return windows;
+    }
+
+    // Whether the window manager shows `front`, in that order from the bottom up, above all of `behind`.
+    static bool StackedAbove(const std::vector<HWND>& front, const std::vector<HWND>& behind) {
+        const std::vector<uintptr_t> stacking = Stacking();
+        const auto place = [&](HWND window) -> ptrdiff_t {
+            const auto found = std::ranges::find(stacking, XWindow(window));
+            return found == stacking.end() ? -1 : found - stacking.begin();
+        };
+        ptrdiff_t below = -1;
+        for (const HWND window : behind) below = std::max(below, place(window));
+        for (const HWND window : front) {
+            const ptrdiff_t at = place(window);
+            if (at <= below) return false;
+            below = at;
+        }
+        return true;
+    }
+
     // A point of the window's client area that the tape window leaves in sight: right of it, else below.
     static POINT BesideTape(HWND window, HWND tape) {
         RECT free = win::ClientRect(window);
@@ -137,20 +184,116 @@ protected:
         return point;
     }
 
-    // What a user clicks of the editor while the tape window has it disabled.
-    struct EditorSpot {
-        const char* name;
+    // What a user presses of the editor while the tape window has it disabled: `input` is xdotool's, at
+    // `point` on the screen.
+    struct EditorPress {
+        std::string name;
         HWND window;
         POINT point;
+        std::string input;
     };
-    std::vector<EditorSpot> EditorSpots(HWND tape) {
-        HWND playback = nullptr;
+    std::vector<EditorPress> EditorPresses(HWND tape) {
+        HWND playback = nullptr, source = nullptr;
         for (const HWND monitor : editor.FindAll("Preview")) {
             if (test::Editor::Text(monitor) == "Playback") playback = monitor;
+            if (test::Editor::Text(monitor) == "Source 1") source = monitor;
         }
-        return {{"menu_bar", editor.Main(), {12, -10}},
-                {"bin", root, BesideTape(root, tape)},
-                {"monitor", playback, BesideTape(playback, tape)}};
+        const HWND main = editor.Main();
+        const auto onScreen = [](HWND window, POINT point) {
+            ClientToScreen(window, &point);
+            return point;
+        };
+        // The window manager draws the captions, above the windows' own rectangles; `x` from the right,
+        // where the tape window leaves them in sight.
+        const auto caption = [](HWND window, int x) {
+            const RECT rect = ScreenRect(window);
+            return POINT{rect.right - x, rect.top - 10};
+        };
+        const auto beside = [&](HWND window, int dx) {
+            POINT point = onScreen(window, BesideTape(window, tape));
+            point.x += dx;
+            return point;
+        };
+        const std::string kSingle = "click 1", kDouble = "click --repeat 2 --delay 60 1",
+                          kTriple = "click --repeat 3 --delay 60 1";
+        return {
+            {"a click on the menu bar", main, onScreen(main, {12, -10}), kSingle},
+            {"a double click on the menu bar", main, onScreen(main, {60, -10}), kDouble},
+            {"a triple click on the menu bar", main, onScreen(main, {110, -10}), kTriple},
+            {"a click on the editor's caption", main, caption(main, 300), kSingle},
+            {"a double click on the editor's caption", main, caption(main, 200), kDouble},
+            {"a click on the bin", root, beside(root, 0), kSingle},
+            {"a right click on the bin", root, beside(root, 20), "click 3"},
+            {"a right double click on the bin", root, beside(root, -20), "click --repeat 2 --delay 60 3"},
+            {"a click on the Playback monitor", playback, beside(playback, 0), kSingle},
+            {"a double click on the Playback monitor", playback, beside(playback, 20), kDouble},
+            {"a double click on the Source 1 monitor", source, beside(source, 0), kDouble},
+            // Over the editor's window, whose turn comes next.
+            {"Alt+Tab", main, onScreen(main, {300, 300}), "key alt+Tab"},
+        };
+    }
+
+    // Presses as the row says, and waits until the window manager has dealt with it.
+    void Press(const EditorPress& press) {
+        test::Shell(
+            media::Format("xdotool mousemove %ld %ld %s", press.point.x, press.point.y, press.input.c_str()));
+        AwaitWindowManager();
+    }
+
+    // The window manager raises these windows of the test's own on request, after all input before.
+    HWND markers_[2] = {};
+
+    void AwaitWindowManager() {
+        if (!markers_[0]) {
+            for (int i = 0; i < 2; ++i) {
+                markers_[i] = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "marker",
+                                              WS_OVERLAPPED | WS_CAPTION, 1120 + 80 * i, 1000, 60, 20,
+                                              nullptr, nullptr, nullptr, nullptr);
+                ShowWindow(markers_[i], SW_SHOWNOACTIVATE);
+            }
+            ASSERT_TRUE(test::WaitUntil(
+                [&] {
+                    const auto stacking = Stacking();
+                    return std::ranges::count(stacking, XWindow(markers_[0])) +
+                               std::ranges::count(stacking, XWindow(markers_[1])) ==
+                           2;
+                },
+                kPatienceMs));
+        }
+        const auto above = [&](int upper) {
+            const auto stacking = Stacking();
+            return std::ranges::find(stacking, XWindow(markers_[upper])) >
+                   std::ranges::find(stacking, XWindow(markers_[1 - upper]));
+        };
+        const int lower = above(0) ? 1 : 0;
+        test::Shell(media::Format("xdotool windowraise %llu",
+                                  static_cast<unsigned long long>(XWindow(markers_[lower]))));
+        ASSERT_TRUE(test::WaitUntil([&] { return above(lower); }, kPatienceMs))
+            << "the window manager to raise the marker";
+    }
+
+    // The windows in front, from the bottom up, stay above the editor's and have the keyboard, whatever
+    // the user presses of the editor.
+    void PressesLeaveInFront(const std::vector<EditorPress>& presses, const std::vector<HWND>& front,
+                             const std::string& shot) {
+        const std::vector<HWND> behind = EditorWindows();
+        for (const HWND window : behind) ASSERT_FALSE(IsWindowEnabled(window)) << test::Editor::Text(window);
+        const RECT boxRect = front.size() > 1 ? ScreenRect(front.back()) : RECT{};
+        for (const auto& press : presses) {
+            ASSERT_TRUE(press.window) << press.name;
+            Press(press);
+            EXPECT_TRUE(test::WaitUntil(
+                [&] {
+                    return StackedAbove(front, behind) && GetForegroundWindow() == front.back() &&
+                           TapeOver(front[0], press.window, boxRect);
+                },
+                kPatienceMs))
+                << "in front after " << press.name;
+            std::string name = press.name;
+            std::ranges::replace_if(
+                name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+            editor.SaveScreenshot(shot + name);
+        }
     }
 
     // Presses the tape window's button and waits for the message that the tape window shows for it.
@@ -168,6 +311,33 @@ protected:
             << test::Editor::MessageText(box);
         EXPECT_EQ(GetForegroundWindow(), box);
         return box;
+    }
+
+    // The message of the 9-pin deck's reader that the deck does not answer, once it is up.
+    HWND DeckMessage() {
+        HWND box = nullptr;
+        EXPECT_TRUE(test::WaitUntil(
+            [&] {
+                for (const HWND window : editor.TopLevelWindows()) {
+                    if (test::Editor::IsMessageBox(window) &&
+                        test::Editor::MessageText(window).find("can't access the tape machine") !=
+                            std::string::npos)
+                        box = window;
+                }
+                return box != nullptr;
+            },
+            kPatienceMs))
+            << "the deck's message";
+        editor.SaveScreenshot("tape_silent_message");
+        return box;
+    }
+
+    // The key goes to the window in front, which it closes.
+    void AnswerWithKey(HWND window, int key) {
+        editor.HoldKey(key, true);
+        editor.HoldKey(key, false);
+        EXPECT_TRUE(test::WaitUntil([&] { return !IsWindow(window); }, kPatienceMs))
+            << test::Editor::Text(window) << " to be answered";
     }
 
     void AnswerWithReturn(HWND box) {
@@ -283,18 +453,11 @@ protected:
     }
 };
 
-TEST_F(TapeStartWithTheDeck, AClickOnAWindowThatTheTapeWindowDisablesBringsItBack) {
+TEST_F(TapeStartWithTheDeck, WhateverIsPressedOfTheEditorTheTapeWindowStaysInFront) {
     StartWithAProgram();
     ChooseBatchCapture("tape_front");
     const HWND tape = TapeWindow("Batch Capture", "tape_front_window");
-    for (const auto& [name, window, point] : EditorSpots(tape)) {
-        ASSERT_TRUE(window) << name;
-        ASSERT_FALSE(IsWindowEnabled(window)) << name;
-        editor.Click(window, point);
-        editor.WaitUntil(std::string("the tape window in front after a click on the ") + name,
-                         [&] { return GetForegroundWindow() == tape && TapeOver(tape, window); });
-        editor.SaveScreenshot(std::string("tape_front_after_") + name);
-    }
+    PressesLeaveInFront(EditorPresses(tape), {tape}, "tape_front_after_");
     CloseTapeWindow(tape);
 }
 
@@ -325,32 +488,95 @@ TEST_F(TapeStartWithADeckThatRefusesPlay, TheShuttleLabelReadsAsTheTapeStands) {
     CloseTapeWindow(tape);
 }
 
-TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindowWhateverIsClicked) {
+TEST_F(TapeStartWithARefusingDeck, TheTapeWindowsMessageStaysInFrontWithTheWindowWhateverIsPressed) {
     StartWithAProgram();
     ChooseBatchCapture("tape_box_front");
     const HWND tape = TapeWindow("Batch Capture", "tape_box_front_window");
-    const auto spots = EditorSpots(tape);
+    const auto presses = EditorPresses(tape);
     const HWND box = PressForMessage(tape, kEject, "can not connect with your VTR or camera");
     editor.SaveScreenshot("tape_box_front_message");
+    PressesLeaveInFront(presses, {tape, box}, "tape_box_front_after_");
 
-    for (const auto& [name, window, point] : spots) {
-        ClickOnScreen(window, point);
-        const RECT boxRect = ScreenRect(box);
-        EXPECT_TRUE(test::WaitUntil(
-            [&] {
-                return GetForegroundWindow() == box && LightOver(boxRect) && TapeOver(tape, window, boxRect);
-            },
-            kPatienceMs))
-            << "the message and the tape window in front after a click on the " << name;
-        editor.SaveScreenshot(std::string("tape_box_front_after_") + name);
-    }
     // A click on the tape window itself, which the message blocks, leaves it in front too.
     ClickOnScreen(tape, {20, 100});
-    EXPECT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == box && LightOver(ScreenRect(box)); },
-                                kPatienceMs));
-    AnswerWithReturn(box);
+    AwaitWindowManager();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows());
+        },
+        kPatienceMs));
+    // The message that the user sees takes the key.
+    editor.HoldKey(VK_ESCAPE, true);
+    editor.HoldKey(VK_ESCAPE, false);
+    editor.WaitUntil("the message to be answered", [&] { return !IsWindow(box); });
     editor.WaitUntil("the tape window in front",
-                     [&] { return GetForegroundWindow() == tape && TapeOver(tape, editor.Main()); });
+                     [&] { return GetForegroundWindow() == tape && StackedAbove({tape}, EditorWindows()); });
+    editor.SaveScreenshot("tape_box_front_answered");
+    CloseTapeWindow(tape);
+}
+
+// The 9-pin deck on a line where nothing answers: its reader tells of it from a thread of its own.
+class TapeStartWithASilentDeck : public TapeStart {
+protected:
+    TapeStartWithASilentDeck() {
+        DeleteFileA((editor.Folder() + "dvtransport.vxf").c_str());
+        editor.WriteSetting("DeckControl", "Model", "StudioDeck");
+    }
+};
+
+TEST_F(TapeStartWithASilentDeck, TheDecksMessagesStayInFrontOfTheTapeWindowAndItsDialogsAndTakeTheKey) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_silent");
+    HWND box = DeckMessage();
+    const HWND tape = FindWindowA("TOPCLASS", "Batch Capture");
+    ASSERT_TRUE(tape && IsWindowVisible(tape));
+    PressesLeaveInFront(EditorPresses(tape), {tape, box}, "tape_silent_after_");
+    // The message blocks the tape window too, whose options would open behind it.
+    EXPECT_FALSE(IsWindowEnabled(tape));
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    AwaitWindowManager();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows());
+        },
+        kPatienceMs));
+    EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return GetForegroundWindow() == tape && StackedAbove({tape}, EditorWindows()); }, kPatienceMs))
+        << "the tape window in front";
+
+    // Set up again from the tape window's options, the deck opens anew and tells of the silence again, over
+    // the options and its own dialog.
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    const HWND options = editor.WaitForDialog("Batch capture - options");
+    const HWND setup = GetDlgItem(options, kSetupDeck);
+    ClickOnScreen(setup, test::Editor::Middle(setup));
+    box = DeckMessage();
+    HWND deckOptions = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] { return (deckOptions = FindWindowA(nullptr, "Device - options")); },
+                                kPatienceMs))
+        << "the deck's options";
+    PressesLeaveInFront(EditorPresses(tape), {tape, options, deckOptions, box}, "tape_silent_options_after_");
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == deckOptions; }, kPatienceMs))
+        << "the deck's options in front";
+    AnswerWithKey(deckOptions, VK_ESCAPE);
+
+    // The deck opens once more with the settings it had: its message comes over the options.
+    box = DeckMessage();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, options, box}, EditorWindows());
+        },
+        kPatienceMs))
+        << "the deck's message in front of the options";
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == options; }, kPatienceMs))
+        << "the options in front";
+    AnswerWithKey(options, VK_ESCAPE);
+    editor.WaitUntil("the tape window in front", [&] { return GetForegroundWindow() == tape; });
+    editor.SaveScreenshot("tape_silent_answered");
     CloseTapeWindow(tape);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/media/avi_video.h"
+#include "libs/media/cached_source.h"
 
 namespace media {
 namespace {
@@ -11,6 +12,33 @@ Bytes Pattern(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 251);
     return bytes;
+}
+
+TEST(CachedSource, ReadsWhatItsSourceHolds) {
+    const Bytes stored = Pattern(1000);
+    const MemorySource source(stored);
+    const CachedSource cached(source, 256);
+    // Block by block, across an edge, back and forth between two blocks, at the end, and large.
+    for (const auto& [position, count] : {std::pair<uint64_t, size_t>{0, 8},
+                                          {4, 8},
+                                          {250, 12},
+                                          {700, 8},
+                                          {12, 8},
+                                          {702, 8},
+                                          {520, 16},
+                                          {990, 10},
+                                          {10, 30},
+                                          {0, 1000},
+                                          {5, 0},
+                                          {1000, 0}}) {
+        Bytes got(count);
+        ASSERT_TRUE(cached.ReadAt(position, got)) << position;
+        EXPECT_TRUE(std::ranges::equal(got, ByteSpan(stored).subspan(position, count))) << position;
+    }
+    Bytes beyond(8);
+    EXPECT_FALSE(cached.ReadAt(995, beyond));
+    EXPECT_FALSE(cached.ReadAt(2000, beyond));
+    EXPECT_EQ(cached.ReadUpTo(995, 8).size(), 5u);
 }
 
 // The bands must give what one conversion of the whole frame gives, whichever way the rows run and however

@@ -218,14 +218,15 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
         };
     };
     const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
-    // Without an index nothing tells how long a chunk of a damaged size is: it is lost.
+    // Without an index nothing tells how long a sound chunk of a damaged size is: it is lost. An uncompressed
+    // picture has the size of its format.
     const Case cases[] = {
-        {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF), {3}},
-        {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF), {3}},
+        {"a picture's size of 0xFFFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0xFFFFFFFF)},
+        {"a picture's size of 0x7FFFFFFF after a sound chunk", plain, sized({Picture(3)}, 0x7FFFFFFF)},
         {"three damaged sizes",
          plain,
          sized({Picture(2), SoundOf(5), Picture(7)}, 0xFFFFFFFF),
-         {2, 7},
+         {},
          {SoundOf(5)}},
         {"a sound chunk's damaged size before a picture's damaged code",
          plain,
@@ -235,7 +236,7 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
         {"a picture's damaged size before a sound chunk's damaged code",
          plain,
          both(sized({Picture(3)}, 0x7FFFFFFF), lettersOf(SoundOf(3))),
-         {3},
+         {},
          {SoundOf(3)}},
         {"a sound chunk's damaged size, the chunk ending in silence",
          plain,
@@ -254,12 +255,161 @@ TEST(DamagedAvi, TheDamagedChunkIsLostNotItsNeighbour) {
     for (const Case& test : cases) Check(test);
 }
 
-TEST(DamagedAvi, AnEntrysStreamIsThatOfTheChunkAtItsPlace) {
-    Check({"a sound entry flipped to name the pictures", [] { return Interleaved({}); },
-           [](Bytes& bytes, const AviBuilder& avi) { bytes[EntryAt(avi, SoundOf(6)) + 1] = '0'; }});
-    const auto pictures = [] { return Interleaved({.sampleRate = 0}); };
-    Check({"a picture whose chunk letters are damaged", pictures,
-           [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[3].header + 2] = '`'; }});
+// A chunk is read as most of its evidence says: its code's digits and letters, its size against its stream's
+// format, and the index entry at its place. Its digits alone outvote none of the others.
+TEST(DamagedAvi, AChunksStreamIsWhatMostOfItsEvidenceSays) {
+    const auto at = [](size_t chunk, size_t byte, char value) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[chunk].header + byte] = value; };
+    };
+    const auto inEntry = [](size_t chunk, size_t byte, char value) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[EntryAt(avi, chunk) + byte] = value; };
+    };
+    const auto plain = [] { return Interleaved({}); };
+    const auto noIndex = [] { return Interleaved(WithIndex(Index::kNone)); };
+    // An undeclared stream's chunk after picture 4.
+    const auto undeclared = [] {
+        AviBuilder avi({});
+        for (int i = 0; i < kFrames; ++i) {
+            avi.Picture();
+            avi.Sound(400 + static_cast<size_t>(i % 3));
+            if (i == 4) avi.Chunk(FourCc("02wb"), Bytes(802, 0x55));
+        }
+        return avi;
+    };
+    const Case cases[] = {
+        {"a sound entry flipped to name the pictures", plain, inEntry(SoundOf(6), 1, '0')},
+        {"a picture whose chunk letters are damaged", [] { return Interleaved({.sampleRate = 0}); },
+         at(3, 2, '`')},
+        {"a picture whose digits name the sound", plain, at(Picture(4), 1, '1')},
+        {"a picture whose digits name the sound, without an index", noIndex, at(Picture(4), 1, '1')},
+        {"a sound chunk whose digits name the pictures", plain, at(SoundOf(4), 1, '0')},
+        {"a sound chunk whose digits name the pictures, without an index", noIndex, at(SoundOf(4), 1, '0')},
+        {"a sound chunk whose letters name a picture", plain, at(SoundOf(4), 2, 'd')},
+        // Its code and its entry's both "00dc": a size that no picture of the format has outvotes them.
+        {"a sound chunk and its entry relabelled as a picture", plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.chunks[SoundOf(4)].header, FourCc("00dc"));
+             SetWord(bytes, EntryAt(avi, SoundOf(4)), FourCc("00dc"));
+         }},
+        {"an undeclared chunk whose digits name the sound", undeclared, at(10, 1, '1')},
+        {"a picture's letters damaged into other letters", plain, at(Picture(4), 3, 'C')},
+        {"a picture's letters damaged into other letters, without an index", noIndex, at(Picture(4), 3, 's')},
+        {"a picture's letters damaged into other letters, pictures alone",
+         [] { return Interleaved({.sampleRate = 0}); }, at(4, 3, 'C')},
+        {"a picture's letters damaged into other letters, pictures alone without an index",
+         [] { return Interleaved({.sampleRate = 0, .index = Index::kNone}); }, at(4, 3, 's')},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+// The old index's entries of one stream, rewritten by `change`; the sizes of the index and the form follow.
+template <typename Change>
+void RewriteOldIndex(Bytes& bytes, Change change) {
+    const size_t at = Find(bytes, "idx1");
+    std::vector<Bytes> entries;
+    for (size_t i = at + 8; i + 16 <= at + 8 + WordAt(bytes, at + 4); i += 16)
+        entries.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(i),
+                             bytes.begin() + static_cast<ptrdiff_t>(i + 16));
+    change(entries);
+    bytes.resize(at + 8);
+    for (const Bytes& entry : entries) bytes.insert(bytes.end(), entry.begin(), entry.end());
+    SetWord(bytes, at + 4, static_cast<uint32_t>(bytes.size() - at - 8));
+    SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+}
+
+bool IsSoundEntry(const Bytes& entry) {
+    return entry[1] == '1';
+}
+
+// The index says in what order samples come and which an editor dropped; the chunks that are there say which
+// exist.
+TEST(DamagedAvi, TheIndexOrdersAndTheChunksSayWhatIsThere) {
+    const auto plain = [] { return Interleaved({}); };
+    const auto rewrite = [](auto change) {
+        return [=](Bytes& bytes, const AviBuilder&) { RewriteOldIndex(bytes, change); };
+    };
+    using Entries = std::vector<Bytes>;
+    const auto offsetOf = [](Bytes& entry, int32_t by) { SetWord(entry, 8, WordAt(entry, 8) + by); };
+    const Case cases[] = {
+        {"an index without its last entries", plain, rewrite([](Entries& e) { e.resize(e.size() - 5); })},
+        {"an index without its first entries", plain,
+         rewrite([](Entries& e) { e.erase(e.begin(), e.begin() + 5); })},
+        {"an index without its sound entries", plain,
+         rewrite([](Entries& e) { std::erase_if(e, IsSoundEntry); })},
+        {"an entry into a payload", plain, rewrite([=](Entries& e) { offsetOf(e[6], 24); })},
+        {"an entry beyond the end", plain, rewrite([=](Entries& e) {
+             e.insert(e.begin() + 7, e[6]);
+             offsetOf(e[7], 1'000'000);
+         })},
+        {"a repeated entry", plain, rewrite([](Entries& e) { e.insert(e.begin() + 7, e[6]); })},
+        {"an entry of size 0 for a whole chunk", plain,
+         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, EntryAt(avi, Picture(4)) + 12, 0); }},
+    };
+    for (const Case& test : cases) Check(test);
+
+    // Where the stream header counts no more samples than the index names, the index holds alone: a picture
+    // whose entry an editor removed is not shown.
+    AviBuilder avi = Interleaved({});
+    Bytes bytes = avi.Build();
+    RewriteOldIndex(bytes, [&](Entries& e) { e.erase(e.begin() + 8); });
+    const size_t strh = Find(bytes, "strh");
+    SetWord(bytes, strh + 8 + 32, kFrames - 1);
+    SetWord(bytes, Find(bytes, "avih") + 8 + 16, kFrames - 1);
+    Reading want = Stored(avi);
+    want.frames.erase(want.frames.begin() + 4);
+    ExpectEveryReaderGives(bytes, avi, want);
+}
+
+// Where the walk lost its place, the chunks that the span's length and the known sizes say stand there keep
+// their places, each lost by itself.
+TEST(DamagedAvi, PlacesAreKeptByWhatIsKnown) {
+    const auto pictures = [](int count, Index index) {
+        return [=] {
+            AviBuilder avi({.sampleRate = 0, .index = index});
+            for (int i = 0; i < count; ++i) avi.Picture();
+            return avi;
+        };
+    };
+    const auto garbled = [](size_t first, size_t count) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            for (size_t chunk = first; chunk < first + count; ++chunk)
+                for (size_t byte = 0; byte < 8; ++byte) bytes[avi.chunks[chunk].header + byte] ^= 0xA5;
+        };
+    };
+    const auto sized = [](std::initializer_list<size_t> chunks, uint32_t size) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            for (const size_t chunk : chunks) SetWord(bytes, SizeAt(avi, chunk), size);
+        };
+    };
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    const Case cases[] = {
+        {"ten garbled picture headers in a row",
+         pictures(20, Index::kNone),
+         garbled(5, 10),
+         {5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {"a damaged picture size in an uncompressed stream", plain, sized({Picture(3)}, 0x7FFFFFFF)},
+        {"two damaged sizes in a row", plain, sized({SoundOf(3), Picture(4)}, 0xFFFFFFFF), {}, {SoundOf(3)}},
+        {"two damaged sizes with a whole chunk between them",
+         plain,
+         sized({SoundOf(3), SoundOf(4)}, 0xFFFFFFFF),
+         {},
+         {SoundOf(3), SoundOf(4)}},
+        {"a lost sound chunk whose entry's size is damaged",
+         [] { return Interleaved({}); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), 0xFFFFFFFF);
+             SetWord(bytes, EntryAt(avi, SoundOf(3)) + 12, WordAt(bytes, EntryAt(avi, SoundOf(3)) + 12) + 1);
+         },
+         {},
+         {SoundOf(3)}},
+        // Sound chunk 3 holds 401 samples, 8 bits each.
+        {"an odd sound chunk stated one byte longer, the index whole",
+         [] { return Interleaved({.bitsPerSample = 8}, 401); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 1);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
 }
 
 TEST(DamagedAvi, PadBytesAreNotData) {
@@ -272,16 +422,12 @@ TEST(DamagedAvi, PadBytesAreNotData) {
     const auto none = [](Bytes&, const AviBuilder&) {};
     const Case cases[] = {
         {"a writer that leaves out pad bytes", odd(true), none},
-        {"a writer that leaves out pad bytes, and a damaged first picture",
-         odd(true),
+        {"a writer that leaves out pad bytes, and a damaged first picture", odd(true),
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, Picture(0)), Size(bytes, avi, Picture(0)) + 16);
-         },
-         {0}},
-        {"a damaged picture before an odd sound chunk",
-         odd(false),
-         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); },
-         {3}},
+         }},
+        {"a damaged picture before an odd sound chunk", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, Picture(3)), 0xFFFFFFF0); }},
         // Sound chunk 3 holds 401 samples.
         {"a damaged odd sound chunk before its pad byte",
          odd(false),
@@ -316,14 +462,73 @@ TEST(DamagedAvi, PadBytesAreNotData) {
     ExpectSame(ThroughLibrary("damaged.avi", avi), want);
 }
 
-TEST(DamagedAvi, ReservedRoomEndsTheList) {
-    Check({"room at the end of the list",
-           [] {
-               AviBuilder avi = Interleaved(WithIndex(Index::kNone));
-               avi.Room(300'000);
-               return avi;
-           },
-           [](Bytes&, const AviBuilder&) {}});
+// Zero bytes are what a chunk holds, or room that a writer reserved: they end nothing.
+TEST(DamagedAvi, AZeroCodeEndsNothing) {
+    const auto withRoom = [](Index index) {
+        return [=] {
+            AviBuilder avi = Interleaved(WithIndex(index));
+            avi.Room(300'000);
+            return avi;
+        };
+    };
+    // Picture 4 black, or zero-filled JUNK before it.
+    const auto black = [](Index index) {
+        return [=] {
+            AviBuilder avi(WithIndex(index));
+            for (int i = 0; i < kFrames; ++i) {
+                avi.Picture(i == 4 ? std::optional(Bytes(avi.FrameBytes(), 0)) : std::nullopt);
+                avi.Sound(400 + static_cast<size_t>(i % 3));
+            }
+            return avi;
+        };
+    };
+    const auto junk = [](Index index) {
+        return [=] {
+            AviBuilder avi(WithIndex(index));
+            for (int i = 0; i < kFrames; ++i) {
+                if (i == 4) avi.Chunk(FourCc("JUNK"), Bytes(1000, 0));
+                avi.Picture();
+                avi.Sound(400 + static_cast<size_t>(i % 3));
+            }
+            return avi;
+        };
+    };
+    const auto longer = [](size_t chunk, uint32_t by) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            SetWord(bytes, SizeAt(avi, chunk), Size(bytes, avi, chunk) + by);
+        };
+    };
+    const auto zeroed = [](size_t chunk, size_t count) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(avi.chunks[chunk].header), count, 0);
+        };
+    };
+    const auto none = [](Bytes&, const AviBuilder&) {};
+    const Case cases[] = {
+        {"room at the end of the list", withRoom(Index::kNone), none},
+        {"room at the end of the list after a damaged last size",
+         withRoom(Index::kNone),
+         [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, SizeAt(avi, SoundOf(9)), 0xFFFFFFF0); },
+         {},
+         {SoundOf(9)}},
+        {"a zeroed picture code",
+         [] { return Interleaved(WithIndex(Index::kNone)); },
+         zeroed(Picture(4), 4),
+         {4}},
+        {"a zeroed sound code",
+         [] { return Interleaved(WithIndex(Index::kNone)); },
+         zeroed(SoundOf(4), 4),
+         {},
+         {SoundOf(4)}},
+        {"a zeroed picture code, the index whole", [] { return Interleaved({}); }, zeroed(Picture(4), 4)},
+        // JUNK is chunk 8, picture 4 chunk 9.
+        {"zero-filled JUNK whose header is zeroed", junk(Index::kNone), zeroed(8, 8)},
+        {"a sound size into zero-filled JUNK", junk(Index::kNone), longer(SoundOf(3), 16), {}, {SoundOf(3)}},
+        {"a sound size into zero-filled JUNK, the index whole", junk(Index::kOld), longer(SoundOf(3), 16)},
+        {"a sound size into a black picture", black(Index::kNone), longer(SoundOf(3), 16), {}, {SoundOf(3)}},
+        {"a sound size into a black picture, the index whole", black(Index::kOld), longer(SoundOf(3), 16)},
+    };
+    for (const Case& test : cases) Check(test);
 }
 
 TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
@@ -340,6 +545,73 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
          moviSized(0)},
     };
     for (const Case& test : cases) Check(test);
+}
+
+// The movie list and the form are known by what they hold and what follows them, one damaged byte of their
+// headers notwithstanding.
+TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
+    const auto byte = [](auto place, char value) {
+        return [=](Bytes& bytes, const AviBuilder& avi) { bytes[place(avi)] = value; };
+    };
+    const auto listCode = [](const AviBuilder& avi) { return avi.movi - 6; };
+    const auto listType = [](const AviBuilder& avi) { return avi.movi + 2; };
+    const auto listSize = [](const AviBuilder& avi) { return avi.movi - 3; };
+    const auto formSize = [](const AviBuilder& avi) { return avi.riffSize + 1; };
+    for (const Index index : {Index::kOld, Index::kNone}) {
+        const auto plain = [=] { return Interleaved(WithIndex(index)); };
+        const Case cases[] = {
+            {"a damaged list code", plain, byte(listCode, 's')},
+            {"a damaged list type", plain, byte(listType, 'w')},
+            {"a damaged list size", plain, byte(listSize, '\x7F')},
+            {"a damaged form size", plain, byte(formSize, '\x01')},
+        };
+        for (const Case& test : cases) Check(test);
+    }
+}
+
+// Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
+// that no header declares is none of the declared streams'.
+TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    const Case rows[] = {
+        {"a picture's digit and the next sound chunk's letter",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[Picture(4)].header] = '4';
+             bytes[avi.chunks[SoundOf(4)].header + 2] = '\xEE';
+         },
+         {4},
+         {SoundOf(4)}},
+        {"a sound chunk's digit that names an undeclared stream",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[SoundOf(4)].header] = '2'; },
+         {},
+         {SoundOf(4)}},
+        {"a sound chunk's digit and size",
+         plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[SoundOf(4)].header + 1] = 0;
+             bytes[avi.chunks[SoundOf(4)].header + 5] ^= 0x35;
+         },
+         {},
+         {SoundOf(4)}},
+        {"a rec list's code", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
+        {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
+        {"an undeclared stream's chunk",
+         [] {
+             AviBuilder avi(WithIndex(Index::kNone));
+             for (int i = 0; i < kFrames; ++i) {
+                 avi.Picture();
+                 avi.Sound(400 + static_cast<size_t>(i % 3));
+                 if (i == 4) avi.Chunk(FourCc("02wb"), Bytes(802, 0x55));
+             }
+             return avi;
+         },
+         [](Bytes&, const AviBuilder&) {}},
+    };
+    for (const Case& test : rows) Check(test);
 }
 
 TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
@@ -375,6 +647,7 @@ TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
     AviBuilder avi = Interleaved(WithIndex(Index::kNone));
     Bytes bytes = avi.Build();
     SetWord(bytes, SizeAt(avi, Picture(0)), 0xFFFFFFFF);
+    bytes[avi.chunks[Picture(0)].header + 2] = '\x01';
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     ASSERT_EQ(index->samples.size(), size_t{kFrames});
@@ -423,6 +696,106 @@ TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
     }
 }
 
+// A standard index is read by all its evidence: its own fields, its code, the super index's entry and the
+// chunks that its entries name. Damage to one of them costs nothing, nor is an index's body read as chunks.
+TEST(DamagedAvi, ADamagedStandardIndexIsReadByItsOtherFields) {
+    const auto clip = [](int parts) {
+        return [=] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 4, .parts = parts}); };
+    };
+    // The header of the n-th standard index of a code.
+    const auto standard = [](const Bytes& bytes, const char* code, int n) {
+        size_t at = Find(bytes, "movi");
+        for (int i = 0; i <= n; ++i) at = Find(bytes, code, at + 1);
+        return at;
+    };
+    const Case cases[] = {
+        {"a size that ends inside it", clip(1),
+         [&](Bytes& bytes, const AviBuilder&) { SetWord(bytes, standard(bytes, "ix00", 2) + 4, 8); }},
+        {"a base that damage moved", clip(2),
+         [&](Bytes& bytes, const AviBuilder&) { bytes[standard(bytes, "ix01", 1) + 8 + 12] -= 8; }},
+        {"an entry count that agrees with neither its size nor its super index entry", clip(3),
+         [&](Bytes& bytes, const AviBuilder&) {
+             const size_t ix = standard(bytes, "ix00", 1);
+             bytes[ix + 8 + 4] += 8;
+             bytes[ix + 5] = 97;
+         }},
+        {"a dropped frame's entry inside a chunk's header", clip(1),
+         [&](Bytes& bytes, const AviBuilder& avi) {
+             const size_t entry = avi.chunks[Picture(6)].entry;
+             SetWord(bytes, entry, WordAt(bytes, entry) - 4);
+             SetWord(bytes, entry + 4, 0);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+// Each part of an OpenDML file is found by the standard indexes that its super index names, whatever the
+// damage to the part's own header; a super index that misses a part leaves it to its chunks.
+TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
+    const auto parts = [](int count) {
+        return [=] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 3, .parts = count}); };
+    };
+    const auto laterForm = [](int n, size_t byte, uint8_t value) {
+        return [=](Bytes& bytes, const AviBuilder&) {
+            size_t at = 0;
+            for (int i = 0; i <= n; ++i) at = Find(bytes, "AVIX", at + 1);
+            bytes[at - 8 + byte] = value;
+        };
+    };
+    const Case cases[] = {
+        {"a second part whose code is damaged", parts(2), laterForm(0, 2, 'x')},
+        {"a second part whose type is damaged", parts(2), laterForm(0, 9, 'Y')},
+        {"a second part whose size is damaged", parts(3), laterForm(0, 6, 0x40)},
+        {"a third part's movie list whose code is damaged", parts(3),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t part = Find(bytes, "AVIX", Find(bytes, "AVIX") + 1);
+             bytes[Find(bytes, "movi", part) - 8] = 'M';
+         }},
+        {"a super index one entry short", parts(2),
+         [](Bytes& bytes, const AviBuilder&) {
+             const size_t count = Find(bytes, "indx") + 8 + 4;
+             SetWord(bytes, count, WordAt(bytes, count) - 1);
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+}
+
+// A file with both indexes whose OpenDML index cannot be read, neither its super index nor its standard
+// indexes, is read by its old one: the key frames are those that it marks, not those of the OpenDML index.
+TEST(DamagedAvi, AnUnreadableOpenDmlIndexLeavesTheOldOne) {
+    AviBuilder avi({.sampleRate = 0, .index = Index::kOpenDml, .keyFrameEvery = 3});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    {
+        media::ByteWriter old;
+        old.U32(FourCc("idx1"));
+        old.U32(static_cast<uint32_t>(avi.chunks.size() * 16));
+        for (size_t i = 0; i < avi.chunks.size(); ++i) {
+            old.U32(avi.chunks[i].id);
+            old.U32(i % 2 == 0 ? 0x10 : 0);
+            old.U32(static_cast<uint32_t>(avi.chunks[i].header - avi.movi));
+            old.U32(WordAt(bytes, avi.chunks[i].header + 4));
+        }
+        const Bytes entries = old.Take();
+        bytes.insert(bytes.end(), entries.begin(), entries.end());
+        SetWord(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    }
+    // A super index of no known type whose entries are of no known size, and standard indexes whose fields
+    // are all damaged.
+    bytes[Find(bytes, "indx") + 8] = 9;
+    bytes[Find(bytes, "indx") + 8 + 3] = 7;
+    for (size_t at = Find(bytes, "ix00"); at < bytes.size(); at = Find(bytes, "ix00", at + 1))
+        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(at + 8), 24, 0xEE);
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(index->samples[i].position, avi.chunks[i].header + 8) << i;
+        EXPECT_EQ(index->samples[i].keyFrame, i % 2 == 0) << i;
+    }
+    ExpectEveryReaderGives(bytes, avi, Stored(avi));
+}
+
 // With two fields to an entry, nothing says where the second field of a chunk begins that only the movie
 // list names: such a chunk is a dropped frame, and the frames after it keep their places.
 TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
@@ -430,7 +803,14 @@ TEST(DamagedAvi, ABadIndexOfFieldsCostsOnlyItsOwnFrames) {
         Interleaved({.sampleRate = 0, .index = Index::kOpenDml, .entriesPerIndex = 3, .fieldIndex = true});
     Bytes bytes = avi.Build();
     size_t second = Find(bytes, "ix00", Find(bytes, "ix00", avi.movi) + 1);
+    // Its type alone damaged, its code still says what it is.
     bytes[second + 8 + 3] = 7;
+    const auto whole = PictureIndex(bytes);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->samples.size(), 2u * kFrames);
+    for (size_t frame = 0; frame < kFrames && whole->samples.size() == 2u * kFrames; ++frame)
+        EXPECT_EQ(whole->samples[2 * frame].position, avi.chunks[frame].header + 8) << frame;
+    bytes[second] = 'j';
     const auto index = PictureIndex(bytes);
     ASSERT_TRUE(index);
     EXPECT_TRUE(index->fieldIndex);

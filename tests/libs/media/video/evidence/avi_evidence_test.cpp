@@ -1,0 +1,735 @@
+// The index reading that every AVI reader shares, held to the truth of files whose every byte is known: a few
+// bytes of their headers and index entries are damaged at seeded random places, and what the reading gives
+// must be the stored bytes. No byte of a header or of another stream's chunk is given as a picture or as
+// sound; every chunk whose own header and index entry are whole comes back whole, in its place; after a loss
+// the sound stays at its time. Where the damage made another file that a writer could have written, nothing
+// tells the two apart: such a seed is named, with the file that it made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+
+#include "libs/media/avi_file.h"
+#include "tests/support/avi_builder.h"
+#include "tests/support/folders.h"
+
+namespace test {
+namespace {
+
+using Index = AviBuilder::Index;
+using media::Bytes;
+using media::FourCc;
+
+constexpr uint64_t kSeeds = 20'000;
+constexpr int kPictures = 12;
+
+// splitmix64: the same numbers on every platform and library.
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    size_t Below(size_t count) { return static_cast<size_t>(Next() % count); }
+
+private:
+    uint64_t state_;
+};
+
+struct Layout {
+    const char* name;
+    std::function<void(AviBuilder&)> fill;
+    AviBuilder::Options options;
+};
+
+// Pictures, each followed by sound of a few hundred samples for every sound stream.
+void Interleaved(AviBuilder& avi) {
+    for (int i = 0; i < kPictures; ++i) {
+        avi.Picture();
+        for (size_t k = 0; k < avi.soundOf.size(); ++k)
+            avi.Sound(300 + static_cast<size_t>(i % 3) * 7 + k, static_cast<int>(k));
+    }
+}
+
+void Black(AviBuilder& avi) {
+    for (int i = 0; i < kPictures; ++i) {
+        avi.Picture(i % 3 == 1 ? Bytes(avi.FrameBytes(), 0) : std::optional<Bytes>());
+        avi.Sound(300 + static_cast<size_t>(i % 2), 0, i % 3 != 0);
+    }
+}
+
+void Grouped(AviBuilder& avi) {
+    for (int i = 0; i < kPictures; ++i) {
+        avi.BeginGroup();
+        avi.Picture();
+        avi.Sound(301 + static_cast<size_t>(i % 4));
+        avi.EndGroup();
+        if (i % 4 == 2) avi.Chunk(FourCc("JUNK"), Bytes(30 + static_cast<size_t>(i), 0));
+    }
+}
+
+void Undeclared(AviBuilder& avi) {
+    for (int i = 0; i < kPictures; ++i) {
+        avi.Picture();
+        avi.Sound(300 + static_cast<size_t>(i % 3));
+        if (i % 3 == 1) avi.Chunk(AviBuilder::StreamCode(2, "wb"), Bytes(602, static_cast<uint8_t>(i)));
+    }
+}
+
+void WithRoom(AviBuilder& avi) {
+    Interleaved(avi);
+    avi.Room(4096);
+}
+
+void Unnamed(AviBuilder& avi) {
+    Interleaved(avi);
+    for (const size_t chunk : {0, 1, 7, 12, 22, 23}) avi.Unnamed(chunk);
+}
+
+void Stray(AviBuilder& avi) {
+    Interleaved(avi);
+    avi.Repeated(4);
+    avi.Repeated(9);
+    avi.IntoPayload(6);
+    avi.IntoPayload(13);
+    avi.PastTheEnd();
+}
+
+const std::vector<Layout>& Layouts() {
+    static const std::vector<Layout> layouts{
+        {"idx1 from the list", Interleaved, {}},
+        {"idx1 from the file", Interleaved, {.index = Index::kOldAbsolute}},
+        {"no index", Interleaved, {.index = Index::kNone}},
+        {"sound as stream 00", Interleaved, {.soundFirst = true}},
+        {"two sound streams", Interleaved, {.soundStreams = 2}},
+        {"two sound streams, no index", Interleaved, {.index = Index::kNone, .soundStreams = 2}},
+        {"an undeclared stream", Undeclared, {}},
+        {"rec lists and JUNK", Grouped, {}},
+        {"rec lists and JUNK, no index", Grouped, {.index = Index::kNone}},
+        {"odd sizes with pad bytes", Interleaved, {.bitsPerSample = 8}},
+        {"odd sizes without pad bytes", Interleaved, {.bitsPerSample = 8, .padOmitted = true}},
+        {"odd sizes, no index", Interleaved, {.bitsPerSample = 8, .index = Index::kNone}},
+        {"idx1 with missing entries", Unnamed, {}},
+        {"idx1 with extra and repeated entries", Stray, {}},
+        {"OpenDML in one part", Interleaved, {.index = Index::kOpenDml, .entriesPerIndex = 5}},
+        {"OpenDML in two parts", Interleaved, {.index = Index::kOpenDml, .entriesPerIndex = 4, .parts = 2}},
+        {"OpenDML in three parts", Interleaved, {.index = Index::kOpenDml, .parts = 3}},
+        {"black pictures and silent sound", Black, {}},
+        {"black pictures and silent sound, no index", Black, {.index = Index::kNone}},
+        {"variable sizes", Interleaved, {.compressed = true}},
+        {"variable sizes, no index", Interleaved, {.index = Index::kNone, .compressed = true}},
+        {"reserved room", WithRoom, {}},
+        {"reserved room, no index", WithRoom, {.index = Index::kNone}},
+        {"OpenDML in two parts, sound first, two sound streams",
+         Interleaved,
+         {.index = Index::kOpenDml, .entriesPerIndex = 6, .soundStreams = 2, .soundFirst = true, .parts = 2}},
+        {"OpenDML in two parts, variable and odd sizes",
+         Interleaved,
+         {.bitsPerSample = 8, .index = Index::kOpenDml, .compressed = true, .parts = 2}},
+    };
+    return layouts;
+}
+
+uint32_t WordAt(const Bytes& bytes, uint64_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) |
+           static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+std::string CodeText(uint32_t id) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<char>(id >> 8 * i);
+        text += c >= 32 && c < 127 ? c : '?';
+    }
+    return text;
+}
+
+// The chunks of each stream as a reader must give them: {body, size} in order.
+using Samples = std::vector<std::vector<std::pair<uint64_t, uint64_t>>>;
+
+// A built file with everything that judging it needs.
+struct Known {
+    const Layout* layout;
+    AviBuilder avi;
+    Bytes bytes;
+    std::vector<int32_t> owner;   // for every byte of a payload its chunk, else -1
+    std::vector<size_t> spanEnd;  // the running total of the lengths of `avi.structure`
+    Samples truth;
+
+    explicit Known(const Layout& from) : layout(&from), avi(from.options) {
+        from.fill(avi);
+        bytes = avi.Build();
+        owner.assign(bytes.size(), -1);
+        truth.resize(static_cast<size_t>(avi.StreamCount()));
+        for (size_t i = 0; i < avi.chunks.size(); ++i) {
+            const AviBuilder::Placed& chunk = avi.chunks[i];
+            std::fill_n(owner.begin() + static_cast<ptrdiff_t>(chunk.header + 8), chunk.size,
+                        static_cast<int32_t>(i));
+            if (chunk.stream >= 0)
+                truth[static_cast<size_t>(chunk.stream)].push_back({chunk.header + 8, chunk.size});
+        }
+        size_t total = 0;
+        for (const AviBuilder::Structure& span : avi.structure) spanEnd.push_back(total += span.length);
+    }
+
+    const AviBuilder::Structure& SpanOf(size_t offset) const {
+        for (const AviBuilder::Structure& span : avi.structure) {
+            if (offset >= span.position && offset < span.position + span.length) return span;
+        }
+        static const AviBuilder::Structure none;
+        return none;
+    }
+
+    std::string Describe(uint64_t offset) const {
+        std::ostringstream text;
+        if (offset >= bytes.size()) return "past the end";
+        if (owner[offset] >= 0) {
+            const AviBuilder::Placed& chunk = avi.chunks[static_cast<size_t>(owner[offset])];
+            text << "the payload of chunk " << owner[offset] << " (" << CodeText(chunk.id) << ")";
+            return text.str();
+        }
+        const AviBuilder::Structure& span = SpanOf(offset);
+        if (span.length == 0) return "bytes of no chunk (a pad byte, reserved room or a stream header)";
+        if (span.chunk >= 0) {
+            const AviBuilder::Placed& chunk = avi.chunks[static_cast<size_t>(span.chunk)];
+            text << (span.position == chunk.header ? "the header" : "an index entry") << " of chunk "
+                 << span.chunk << " (" << CodeText(chunk.id) << ")";
+        } else if (span.length == 16) {
+            text << "an index entry at " << span.position << " that names no chunk of its own";
+        } else {
+            text << "the header of " << CodeText(WordAt(bytes, span.position)) << " at " << span.position;
+        }
+        return text.str();
+    }
+};
+
+// The field of a header or entry that a byte lies in, to class what a damage hit.
+std::string FieldOf(const Known& known, size_t offset) {
+    const AviBuilder::Structure& span = known.SpanOf(offset);
+    const size_t at = offset - span.position;
+    if (span.chunk >= 0 && span.position == known.avi.chunks[static_cast<size_t>(span.chunk)].header)
+        return at < 4 ? "chunk code" : "chunk size";
+    if (span.length == 16) {
+        const bool old = known.avi.Settings().index != Index::kOpenDml;
+        if (old)
+            return std::string("idx1 entry ") + (at < 4    ? "code"
+                                                 : at < 8  ? "flags"
+                                                 : at < 12 ? "offset"
+                                                           : "size");
+        return std::string("super index entry ") + (at < 8 ? "offset" : at < 12 ? "size" : "duration");
+    }
+    if (span.chunk >= 0)
+        return std::string("standard index entry ") + (at < 4 ? "offset" : at < 8 ? "size" : "field");
+    const std::string name = CodeText(WordAt(known.bytes, span.position));
+    if (span.length == 12) return name + (at < 4 ? " list code" : at < 8 ? " list size" : " list type");
+    return name + (at < 4 ? " code" : at < 8 ? " size" : " header fields");
+}
+
+struct Change {
+    size_t offset;
+    uint8_t before, after;
+};
+
+std::vector<Change> Damage(const Known& known, Bytes& bytes, uint64_t seed) {
+    Random random(seed);
+    std::vector<Change> changes;
+    const size_t count = 1 + random.Below(8);
+    while (changes.size() < count) {
+        const size_t pick = random.Below(known.spanEnd.back());
+        const auto span =
+            static_cast<size_t>(std::ranges::upper_bound(known.spanEnd, pick) - known.spanEnd.begin());
+        const AviBuilder::Structure& where = known.avi.structure[span];
+        const size_t offset = where.position + pick - (known.spanEnd[span] - where.length);
+        // The form's code and type say what kind of file it is: without them it is none that an AVI reader
+        // is handed.
+        if (offset < 4 || (offset >= 8 && offset < 12)) continue;
+        const uint8_t before = bytes[offset];
+        uint8_t after = 0;
+        switch (random.Below(3)) {
+            case 0: after = static_cast<uint8_t>(before ^ 1u << random.Below(8)); break;
+            case 1: after = static_cast<uint8_t>(before ^ (1 + random.Below(255))); break;
+            default: after = before != 0 ? 0 : static_cast<uint8_t>(1 + random.Below(255)); break;
+        }
+        bytes[offset] = after;
+        changes.push_back({offset, before, after});
+    }
+    return changes;
+}
+
+// Reads `bytes` as a writer wrote them, trusting nothing that does not agree: every size leads exactly on,
+// every code is that of a declared stream with the letters of its kind, every size fits its stream's format,
+// every stream holds what its header counts, and the index names each chunk once. Nothing when the file is
+// not such a one.
+class StrictReading {
+public:
+    StrictReading(const Known& known, const Bytes& bytes) : known_(known), avi_(known.avi), bytes_(bytes) {}
+
+    std::optional<Samples> Read() {
+        uint64_t position = 0;
+        for (int part = 0; position < bytes_.size(); ++part) {
+            if (position + 12 > bytes_.size() || Word(position) != FourCc("RIFF") ||
+                Word(position + 8) != (part == 0 ? FourCc("AVI ") : FourCc("AVIX")))
+                return std::nullopt;
+            const uint64_t end = position + 8 + Word(position + 4);
+            if (end > bytes_.size() || !Walk(position + 12, end, part)) return std::nullopt;
+            position = end;
+        }
+        for (int stream = 0; stream < avi_.StreamCount(); ++stream) {
+            const auto s = static_cast<size_t>(stream);
+            const auto& stored = known_.truth[s];
+            uint64_t bytes = 0;
+            for (const auto& chunk : walked_[s]) bytes += chunk.second;
+            const bool sound = stream != avi_.VideoStream();
+            uint64_t want = 0;
+            for (const auto& chunk : stored) want += chunk.second;
+            if (sound ? bytes != want : walked_[s].size() != stored.size()) return std::nullopt;
+        }
+        switch (avi_.Settings().index) {
+            case Index::kNone: return walked_;
+            case Index::kOld:
+            case Index::kOldAbsolute: return OldIndex();
+            case Index::kOpenDml: return OpenDml();
+        }
+        return std::nullopt;
+    }
+
+private:
+    uint32_t Word(uint64_t at) const { return WordAt(bytes_, at); }
+    uint64_t Next(uint64_t body, uint32_t size) const {
+        return body + size + (avi_.Settings().padOmitted ? 0 : size % 2);
+    }
+
+    bool Walk(uint64_t from, uint64_t end, int part) {
+        for (uint64_t at = from; at < end;) {
+            if (at + 8 > end) return false;
+            const uint32_t id = Word(at), size = Word(at + 4);
+            const uint64_t body = at + 8, next = body + size + size % 2;
+            if (next > end) return false;
+            if (id == FourCc("LIST") && size >= 4 && Word(body) == FourCc("hdrl") && part == 0) {
+            } else if (id == FourCc("LIST") && size >= 4 && Word(body) == FourCc("movi")) {
+                movies_.push_back({body, next});
+                if (!Movie(body + 4, body + size, 0)) return false;
+            } else if (id == FourCc("idx1") && part == 0 && !oldIndex_) {
+                oldIndex_ = {body, size};
+            } else {
+                return false;
+            }
+            at = next;
+        }
+        return true;
+    }
+
+    bool Movie(uint64_t from, uint64_t end, int depth) {
+        for (uint64_t at = from; at < end;) {
+            if (at + 8 > end) return false;
+            const uint32_t id = Word(at), size = Word(at + 4);
+            const uint64_t body = at + 8;
+            const bool list = id == FourCc("LIST");
+            const uint64_t next = list ? body + size + size % 2 : Next(body, size);
+            if (next > end) return false;
+            const int digits = Digits(id);
+            // Room that a capture reserved: zeros to the end of the list.
+            if (depth == 0 && id == 0 &&
+                std::all_of(bytes_.begin() + static_cast<ptrdiff_t>(at),
+                            bytes_.begin() + static_cast<ptrdiff_t>(end),
+                            [](uint8_t byte) { return byte == 0; }))
+                return true;
+            if (list) {
+                if (depth > 0 || size < 4 || Word(body) != FourCc("rec ") || !Movie(body + 4, body + size, 1))
+                    return false;
+            } else if ((id & 0xFFFF) == ('i' | 'x' << 8) && Digits(id >> 16) >= 0) {
+                standard_[at] = size;
+            } else if (id == FourCc("JUNK") || digits >= avi_.StreamCount()) {
+            } else if (digits >= 0) {
+                const bool video = digits == avi_.VideoStream();
+                const uint32_t letters = id >> 16;
+                const bool lettersFit =
+                    video ? letters == FourCc("00dc") >> 16 || letters == FourCc("00db") >> 16
+                          : letters == FourCc("01wb") >> 16;
+                const bool sizeFits = video ? avi_.Settings().compressed || size == avi_.FrameBytes()
+                                            : size % avi_.SampleBytes() == 0;
+                if (!lettersFit || !sizeFits) return false;
+                walked_[static_cast<size_t>(digits)].push_back({body, size});
+                chunkAt_[at] = id;
+            } else {
+                return false;
+            }
+            at = next;
+        }
+        return true;
+    }
+
+    static int Digits(uint32_t id) {
+        const int tens = static_cast<int>(id & 0xFF) - '0', ones = static_cast<int>(id >> 8 & 0xFF) - '0';
+        return tens >= 0 && tens <= 9 && ones >= 0 && ones <= 9 ? tens * 10 + ones : -1;
+    }
+
+    // The chunk of stream `stream` whose header is at `header` with that size, named for the first time.
+    bool Name(uint64_t header, uint32_t id, uint32_t size, std::vector<std::pair<uint64_t, uint64_t>>& into) {
+        const auto found = chunkAt_.find(header);
+        if (found == chunkAt_.end() || found->second != id || Word(header + 4) != size ||
+            !named_.insert(header).second)
+            return false;
+        into.push_back({header + 8, size});
+        return true;
+    }
+
+    std::optional<Samples> OldIndex() {
+        if (!oldIndex_ || oldIndex_->second % 16 != 0) return std::nullopt;
+        // The entries that name no sample in the file as it was stored are left as they are.
+        std::set<uint64_t> stray;
+        size_t unnamed = 0;
+        for (const AviBuilder::Structure& span : avi_.structure)
+            if (span.length == 16 && span.chunk < 0 && span.position >= oldIndex_->first)
+                stray.insert(span.position);
+        for (const AviBuilder::Placed& chunk : avi_.chunks) unnamed += chunk.stream >= 0 && chunk.entry == 0;
+        const uint64_t base = avi_.Settings().index == Index::kOld ? avi_.movi : 0;
+        Samples samples(walked_.size());
+        for (uint64_t at = oldIndex_->first; at < oldIndex_->first + oldIndex_->second; at += 16) {
+            if (stray.contains(at)) continue;
+            const uint32_t id = Word(at);
+            const int stream = Digits(id);
+            if (stream < 0) return std::nullopt;
+            std::vector<std::pair<uint64_t, uint64_t>> ignored;
+            auto& into = stream < avi_.StreamCount() ? samples[static_cast<size_t>(stream)] : ignored;
+            if (stream < avi_.StreamCount() && !Name(base + Word(at + 8), id, Word(at + 12), into))
+                return std::nullopt;
+        }
+        size_t named = 0;
+        for (const auto& stream : samples) named += stream.size();
+        size_t walked = 0;
+        for (const auto& stream : walked_) walked += stream.size();
+        if (walked - named != unnamed) return std::nullopt;
+        // A chunk that no entry names, where the stream's header counts it, is a sample in its file place.
+        const bool inOrder =
+            std::ranges::all_of(samples, [](const auto& stream) { return std::ranges::is_sorted(stream); });
+        return unnamed > 0 && inOrder ? walked_ : samples;
+    }
+
+    std::optional<Samples> OpenDml() {
+        Samples samples(walked_.size());
+        for (int stream = 0; stream < avi_.StreamCount(); ++stream) {
+            const uint64_t entries = avi_.superIndexEntries[static_cast<size_t>(stream)];
+            const uint64_t header = entries - 32;
+            const uint32_t code = AviBuilder::StreamCode(stream, stream == avi_.VideoStream() ? "dc" : "wb");
+            const uint32_t count = Word(header + 12);
+            if (Word(header) != FourCc("indx") || Word(header + 4) != 24 + 16 * count ||
+                Word(header + 8) != 4 || Word(header + 16) != code)
+                return std::nullopt;
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint64_t ix = Word(entries + 16 * i);
+                const auto found = standard_.find(ix);
+                if (Word(entries + 16 * i + 4) != 0 || found == standard_.end() ||
+                    Word(entries + 16 * i + 8) != found->second + 8 ||
+                    Word(entries + 16 * i + 12) != Word(ix + 12) ||
+                    !Standard(ix, code, samples[static_cast<size_t>(stream)]))
+                    return std::nullopt;
+            }
+        }
+        return samples == walked_ ? std::optional(samples) : std::nullopt;
+    }
+
+    bool Standard(uint64_t ix, uint32_t code, std::vector<std::pair<uint64_t, uint64_t>>& into) {
+        const uint32_t count = Word(ix + 12);
+        if (Word(ix + 4) != 24 + 8 * count || Word(ix + 8) != 0x01000002 || Word(ix + 16) != code ||
+            Word(ix + 24) != 0)
+            return false;
+        const uint64_t base = Word(ix + 20);
+        const bool inside = std::ranges::any_of(movies_, [&](const auto& list) {
+            return list.first == base && ix >= list.first && ix < list.second;
+        });
+        if (!inside) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint64_t entry = ix + 32 + 8 * i;
+            if (!Name(base + Word(entry) - 8, code, Word(entry + 4) & 0x7FFFFFFF, into)) return false;
+        }
+        return true;
+    }
+
+    const Known& known_;
+    const AviBuilder& avi_;
+    const Bytes& bytes_;
+    Samples walked_ = Samples(static_cast<size_t>(avi_.StreamCount()));
+    std::map<uint64_t, uint32_t> chunkAt_;   // the header of each chunk of a declared stream, and its code
+    std::map<uint64_t, uint32_t> standard_;  // the header of each standard index, and its size
+    std::set<uint64_t> named_;
+    std::vector<std::pair<uint64_t, uint64_t>> movies_;  // each "movi" list's type and end
+    std::optional<std::pair<uint64_t, uint32_t>> oldIndex_;
+};
+
+// How another consistent file differs from the stored one.
+std::string Difference(const Samples& stored, const Samples& other) {
+    std::ostringstream text;
+    for (size_t s = 0; s < stored.size(); ++s) {
+        const auto& a = stored[s];
+        const auto& b = other[s];
+        const auto [i, j] = std::ranges::mismatch(a, b);
+        if (i == a.end() && j == b.end()) continue;
+        const auto k = i - a.begin();
+        text << "whose stream " << s << " has " << b.size() << " chunks for " << a.size() << ", from chunk "
+             << k;
+        if (j != b.end()) text << " one of " << j->second << " bytes at " << j->first;
+        if (i != a.end()) text << " where " << i->second << " bytes at " << i->first << " were stored";
+        return text.str();
+    }
+    return "the same";
+}
+
+// What went wrong in the reading of a damaged copy, if anything.
+std::string Judge(const Known& known, const Bytes& bytes, const std::vector<Change>& changes) {
+    const media::MemorySource source(bytes);
+    media::AviChunkMap map;
+    std::optional<media::AviFile> file;
+    if (media::MapAviChunks(source, bytes.size(), map)) file = media::ReadAviFile(source, map);
+    if (!file) return "the file could not be opened";
+    if (file->streams.size() != static_cast<size_t>(known.avi.StreamCount())) return "the streams changed";
+    const auto indexes = media::ReadAviIndexes(source, map, *file);
+
+    std::set<ptrdiff_t> touched;
+    for (const Change& change : changes) touched.insert(known.SpanOf(change.offset).chunk);
+    std::ostringstream fault;
+    for (size_t s = 0; s < indexes.size(); ++s) {
+        const std::vector<media::AviSample> none;
+        const auto& samples = indexes[s] ? indexes[s]->samples : none;
+        const bool sound = static_cast<int>(s) != known.avi.VideoStream();
+        std::map<uint64_t, size_t> at;  // the first whole sample at each place
+        std::vector<uint64_t> before;   // sound: the bytes of the samples before each
+        uint64_t total = 0;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const media::AviSample& sample = samples[k];
+            before.push_back(total);
+            total += sample.size;
+            if (sample.missing || sample.size == 0) continue;
+            at.emplace(sample.position, k);
+            const int32_t chunk = sample.position < bytes.size() ? known.owner[sample.position] : -1;
+            const bool own =
+                chunk >= 0 && known.avi.chunks[static_cast<size_t>(chunk)].stream == static_cast<int>(s);
+            const auto& placed = known.avi.chunks[static_cast<size_t>(std::max(chunk, 0))];
+            if (!own || sample.position + sample.size > placed.header + 8 + placed.size) {
+                fault << "stream " << s << " sample " << k << " gives " << sample.size << " bytes at "
+                      << sample.position << ", " << known.Describe(sample.position) << "; ";
+                const uint64_t past = sample.position + sample.size;
+                if (own) fault << "its end reaches " << known.Describe(past - 1) << "; ";
+            }
+        }
+        const auto& truth = known.truth[s];
+        const uint64_t stored =
+            sound ? std::accumulate(truth.begin(), truth.end(), uint64_t{0},
+                                    [](uint64_t sum, const auto& each) { return sum + each.second; })
+                  : truth.size();
+        if ((sound ? total : samples.size()) > stored)
+            fault << "stream " << s << " gives " << (sound ? total : samples.size()) << " for " << stored
+                  << "; ";
+        for (size_t i = 0; i < known.avi.chunks.size(); ++i) {
+            const AviBuilder::Placed& chunk = known.avi.chunks[i];
+            if (chunk.stream != static_cast<int>(s) || touched.contains(static_cast<ptrdiff_t>(i))) continue;
+            const auto found = at.find(chunk.header + 8);
+            if (found == at.end()) {
+                fault << "chunk " << i << " (" << CodeText(chunk.id) << ", sample " << chunk.sample
+                      << ") is lost; ";
+                continue;
+            }
+            const media::AviSample& sample = samples[found->second];
+            const bool placed = sound ? before[found->second] == chunk.offset : found->second == chunk.sample;
+            if (sample.size != chunk.size || !placed)
+                fault << "chunk " << i << " (" << CodeText(chunk.id) << ", sample " << chunk.sample
+                      << ") comes as " << sample.size << " bytes at "
+                      << (sound ? before[found->second] : found->second) << " for " << chunk.size << " at "
+                      << (sound ? chunk.offset : chunk.sample) << "; ";
+        }
+    }
+    return fault.str();
+}
+
+std::string Listed(const Known& known, const std::vector<Change>& changes) {
+    std::ostringstream text;
+    for (const Change& change : changes)
+        text << "\n    offset " << change.offset << ": " << static_cast<int>(change.before) << " -> "
+             << static_cast<int>(change.after) << " in " << known.Describe(change.offset);
+    return text.str();
+}
+
+// The fewest of the changes that still make the reading fail, each undone in turn.
+std::vector<Change> Smallest(const Known& known, std::vector<Change> changes) {
+    for (size_t i = changes.size(); i-- > 0 && changes.size() > 1;) {
+        std::vector<Change> fewer = changes;
+        fewer.erase(fewer.begin() + static_cast<ptrdiff_t>(i));
+        Bytes bytes = known.bytes;
+        for (const Change& change : fewer) bytes[change.offset] = change.after;
+        if (!Judge(known, bytes, fewer).empty()) changes = fewer;
+    }
+    return changes;
+}
+
+std::string ClassOf(const Known& known, const std::vector<Change>& changes) {
+    std::set<std::string> fields;
+    for (const Change& change : changes) fields.insert(FieldOf(known, change.offset));
+    std::string text = known.layout->name;
+    for (const std::string& field : fields) text += " | " + field;
+    return text;
+}
+
+// Classes of damage that the reading does not hold yet, one "layout | field" a line: a seed whose smallest
+// damage hits such a field in such a layout is printed and counted, not failed. The list shrinks as the
+// reading is mended; a class that no longer fails is named so that it leaves.
+std::set<std::string> Awaiting() {
+    std::set<std::string> classes;
+    const Bytes text = ReadBytes(InSourceTree("tests/libs/media/video/evidence/awaiting.txt"));
+    std::string line;
+    for (const uint8_t c : text) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+        } else if (!line.empty() && line[0] != '#') {
+            classes.insert(line);
+            line.clear();
+        } else {
+            line.clear();
+        }
+    }
+    return classes;
+}
+
+// A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
+// reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage); AVI_EVIDENCE_ALL=1 prints every
+// failing seed, not the first few of each class.
+std::optional<uint64_t> SeedShown() {
+    const char* const text = getenv("AVI_EVIDENCE_SEED");
+    return text ? std::optional(std::stoull(text)) : std::nullopt;
+}
+
+void Show(const Known& known, const std::vector<Change>& changes) {
+    const std::vector<Change> smallest = getenv("AVI_EVIDENCE_WHOLE") ? changes : Smallest(known, changes);
+    Bytes bytes = known.bytes;
+    for (const Change& change : smallest) bytes[change.offset] = change.after;
+    std::cout << known.layout->name << ", smallest damage:" << Listed(known, smallest) << "\n";
+    for (size_t i = 0; i < known.avi.chunks.size(); ++i) {
+        const AviBuilder::Placed& chunk = known.avi.chunks[i];
+        std::cout << "chunk " << i << " " << CodeText(chunk.id) << " header " << chunk.header << " size "
+                  << chunk.size << "\n";
+    }
+    const media::MemorySource source(bytes);
+    media::AviChunkMap map;
+    std::optional<media::AviFile> file;
+    if (media::MapAviChunks(source, bytes.size(), map)) file = media::ReadAviFile(source, map);
+    if (!file) return;
+    const auto indexes = media::ReadAviIndexes(source, map, *file);
+    for (size_t s = 0; s < indexes.size(); ++s) {
+        std::cout << "stream " << s << ":";
+        for (const media::AviSample& sample :
+             indexes[s] ? indexes[s]->samples : std::vector<media::AviSample>())
+            std::cout << " " << sample.position << "/" << sample.size << (sample.missing ? " missing" : "");
+        std::cout << "\n";
+    }
+}
+
+TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
+    const std::optional<uint64_t> shown = SeedShown();
+    const bool all = getenv("AVI_EVIDENCE_ALL") != nullptr;
+    const std::set<std::string> awaiting = Awaiting();
+    // Of each awaited class that still fails, its first failing seed and the count of them.
+    std::map<std::string, std::pair<uint64_t, size_t>> stillAwaited;
+    std::vector<Known> files;
+    for (const Layout& layout : Layouts()) files.emplace_back(layout);
+    for (const Known& known : files) {
+        SCOPED_TRACE(known.layout->name);
+        const std::string undamaged = std::string(known.layout->name) + " | undamaged";
+        if (const std::string fault = Judge(known, known.bytes, {}); !fault.empty()) {
+            if (awaiting.contains(undamaged)) {
+                stillAwaited[undamaged] = {0, 1};
+            } else {
+                ADD_FAILURE() << "undamaged: " << fault;
+            }
+        }
+        const auto strict = StrictReading(known, known.bytes).Read();
+        EXPECT_TRUE(strict == std::optional(known.truth)) << "the stored file is not read as it was written";
+    }
+    size_t failed = 0, failedSeeds = 0, indistinguishable = 0, awaited = 0;
+    std::map<std::string, size_t> byClass;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+        const Known& known = files[seed % files.size()];
+        Bytes bytes = known.bytes;
+        const std::vector<Change> changes = Damage(known, bytes, seed);
+        if (shown && seed != *shown) continue;
+        if (shown) Show(known, changes);
+        if (Judge(known, bytes, changes).empty()) continue;
+        if (const auto other = StrictReading(known, bytes).Read(); other && *other != known.truth) {
+            ++indistinguishable;
+            std::cout << "seed " << seed << " (" << known.layout->name
+                      << ") cannot be told apart: the damage made another consistent file, "
+                      << Difference(known.truth, *other) << Listed(known, changes) << "\n";
+            continue;
+        }
+        const std::vector<Change> smallest = Smallest(known, changes);
+        Bytes fewer = known.bytes;
+        for (const Change& change : smallest) fewer[change.offset] = change.after;
+        std::set<std::string> classes;
+        for (const Change& change : smallest)
+            classes.insert(std::string(known.layout->name) + " | " + FieldOf(known, change.offset));
+        classes.insert(std::string(known.layout->name) + " | undamaged");
+        const auto wait =
+            std::ranges::find_if(classes, [&](const std::string& each) { return awaiting.contains(each); });
+        if (wait != classes.end()) {
+            ++awaited;
+            auto& [first, count] = stillAwaited.try_emplace(*wait, seed, 0).first->second;
+            ++count;
+            continue;
+        }
+        ++failedSeeds;
+        const std::string className = ClassOf(known, smallest);
+        if (byClass[className] == 0)
+            std::cout << "not awaited: " << known.layout->name << " | "
+                      << FieldOf(known, smallest.front().offset) << "\n";
+        if ((++byClass[className] <= 2 && ++failed <= 200) || all)
+            ADD_FAILURE() << "seed " << seed << " (" << known.layout->name
+                          << "): " << Judge(known, fewer, smallest)
+                          << "\n  smallest damage:" << Listed(known, smallest)
+                          << "\n  all damage:" << Listed(known, changes);
+    }
+    for (const auto& [name, count] : byClass) std::cout << "class " << name << ": " << count << "\n";
+    for (const std::string& each : awaiting) {
+        if (!stillAwaited.contains(each)) std::cout << "awaited class no longer fails: " << each << "\n";
+    }
+    for (const auto& [each, seeds] : stillAwaited) {
+        std::cout << "awaited class still fails: " << each << ": " << seeds.second << " seeds, the first "
+                  << seeds.first << "\n";
+    }
+    std::cout << kSeeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
+              << " in awaited classes, " << failedSeeds << " failed\n";
+}
+
+// The judge's own test: a damage that makes another file a writer could have written is told apart from one
+// that makes no such file, and the stored file is read as it was written.
+TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
+    const Known known(Layouts().front());
+    ASSERT_EQ(StrictReading(known, known.bytes).Read(), std::optional(known.truth));
+    // Pictures 3 and 4 trade their idx1 entries' offsets: an editor could have stored them so.
+    const auto entry = [&](size_t picture) { return known.avi.chunks[2 * picture].entry + 8; };
+    Bytes swapped = known.bytes;
+    std::swap_ranges(swapped.begin() + static_cast<ptrdiff_t>(entry(3)),
+                     swapped.begin() + static_cast<ptrdiff_t>(entry(3) + 4),
+                     swapped.begin() + static_cast<ptrdiff_t>(entry(4)));
+    const auto other = StrictReading(known, swapped).Read();
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)[0][3], known.truth[0][4]);
+    EXPECT_EQ((*other)[0][4], known.truth[0][3]);
+    // One offset moved, a size that leads nowhere, a sound chunk given the pictures' digits: no such file.
+    for (const auto& [at, value] : {std::pair{entry(3), uint8_t{0x55}},
+                                    {known.avi.chunks[5].header + 5, uint8_t{9}},
+                                    {known.avi.chunks[5].header + 1, uint8_t{'0'}}}) {
+        Bytes damaged = known.bytes;
+        damaged[at] = value;
+        EXPECT_FALSE(StrictReading(known, damaged).Read()) << at;
+    }
+}
+
+}  // namespace
+}  // namespace test
