@@ -3,8 +3,7 @@
 #include <dlgs.h>
 
 #include "libs/win/file.h"
-#include "pluginhost/include/preview_tools.h"
-#include "tests/editor/bins/e2e/bins_fixture.h"
+#include "tests/plugins/effects/glyphfx/editor/e2e/title_editor_fixture.h"
 
 namespace {
 
@@ -17,35 +16,8 @@ struct TemplateDialogCase {
     bool saves = false;  // the dialog saves a template under the name that it kept
 };
 
-class TemplateName : public BinsFixture, public testing::WithParamInterface<TemplateDialogCase> {
+class TemplateName : public TitleEditorDefaultLayout, public testing::WithParamInterface<TemplateDialogCase> {
 protected:
-    TemplateName() { editor.WriteSetting("PREVIEW", "PreviewOn2", "0"); }
-
-    // The title editor in the Playback monitor, on a clip's title effect.
-    HWND OpenTitleEditor() {
-        Start();
-        MakeMovie("clip.avi", 2);
-        editor.AddFile(test::Scratch("clip.avi"));
-        ClickRow(root, 0);
-        QuickAdd(0);
-        editor.Find("MediaWnd");
-        editor.AddFile(editor.Folder() + "EFFECTS\\glyphfx.vfx", IDM_ADD_EFFECTS);
-        const HWND video = editor.Find("MediaMain");
-        editor.Drag(Row(root, 1), kGrip, video, {30, 51});
-        editor.DoubleClick(video, {60, 51});
-        HWND found = nullptr;
-        editor.WaitUntil("the editor in the Playback monitor", [&] {
-            for (const HWND window : editor.FindAll("Preview")) {
-                if (GetWindowLongPtrA(window, PreviewLong::kNumber) == 1 && IsWindowVisible(window) &&
-                    GetWindowLongPtrA(window, PreviewLong::kToolData) != 0) {
-                    found = window;
-                }
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
     static HWND NameField(HWND dialog) {
         const HWND combo = GetDlgItem(dialog, cmb13);
         return IsWindowVisible(combo) ? combo : GetDlgItem(dialog, edt1);
@@ -55,7 +27,8 @@ protected:
 // The dialog keeps the typed name within the path that it can hold, and the editor lives on whatever the
 // dialog then answers.
 TEST_P(TemplateName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
-    const HWND monitor = OpenTitleEditor();
+    Place();
+    const HWND monitor = PlaybackMonitor();
     const RECT client = win::ClientRect(monitor);
     editor.Click(monitor, {client.right - 4, client.bottom - 4});  // nothing there: the monitor takes the keys
     editor.Key(GetParam().key, {VK_MENU});
