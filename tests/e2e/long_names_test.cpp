@@ -95,16 +95,14 @@ TEST_P(FileDialogName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
     EXPECT_EQ(editor.Exit(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogName,
-                         testing::Values(FileDialogCase{"AddMedia", kAddEntry, kMedia, 270},
-                                         FileDialogCase{"AddEffects", kAddEntry, kEffects, 400},
-                                         FileDialogCase{"SaveVersion", kSaveVersionEntry, -1, 300},
-                                         FileDialogCase{"ImportEdl", kImportEdlEntry, -1, 280},
-                                         FileDialogCase{"ExportBrowse", kExportEntry, -1, 300,
-                                                        IDC_EXPORT_VIDEO_BROWSE}),
-                         [](const testing::TestParamInfo<FileDialogCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, FileDialogName,
+    testing::Values(FileDialogCase{"AddMedia", kAddEntry, kMedia, 270},
+                    FileDialogCase{"AddEffects", kAddEntry, kEffects, 400},
+                    FileDialogCase{"SaveVersion", kSaveVersionEntry, -1, 300},
+                    FileDialogCase{"ImportEdl", kImportEdlEntry, -1, 280},
+                    FileDialogCase{"ExportBrowse", kExportEntry, -1, 300, IDC_EXPORT_VIDEO_BROWSE}),
+    [](const testing::TestParamInfo<FileDialogCase>& info) { return std::string(info.param.name); });
 
 struct ExportPathCase {
     const char* name;

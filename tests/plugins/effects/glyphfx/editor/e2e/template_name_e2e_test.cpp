@@ -30,7 +30,8 @@ TEST_P(TemplateName, ATypedNameLongerThanThePathEndsNowhereButInTheDialog) {
     Place();
     const HWND monitor = PlaybackMonitor();
     const RECT client = win::ClientRect(monitor);
-    editor.Click(monitor, {client.right - 4, client.bottom - 4});  // nothing there: the monitor takes the keys
+    // Nothing there: the monitor takes the keys.
+    editor.Click(monitor, {client.right - 4, client.bottom - 4});
     editor.Key(GetParam().key, {VK_MENU});
     const HWND dialog = editor.WaitForDialog();
     editor.Click(NameField(dialog));

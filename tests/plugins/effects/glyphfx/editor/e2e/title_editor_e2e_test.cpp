@@ -16,7 +16,6 @@ using test::Editor;
 // The front colour swatch of the title's Properties page.
 constexpr int kFrontSwatch = 2078;
 
-
 TEST_F(TitleEditor, MakesATitleWithMouseAndKeysThatTheProjectKeeps) {
     Place();
     const HWND monitor = ResultMonitor();
