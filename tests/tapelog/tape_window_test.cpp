@@ -533,8 +533,9 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
 }
 
 // Ten seconds of a program at 29.97 from its tenth second on, after the offset, counted at the deck's rate.
-// At 25 the ten seconds are 250 of the deck's frames and the offset of an hour stays an hour; a deck at 29.97,
-// however it spells the rate, counts the program's frames one for one, ten hours of offset included.
+// At 25 the ten seconds are 250 of the deck's frames and the offset of an hour stays an hour; a deck
+// at 29.97, however it spells the rate, counts the program's frames one for one, ten hours of offset
+// included.
 TEST_F(TapeWindow, PrintToTapeCountsTheProgramAtTheDecksRate) {
     struct Case {
         uint32_t numerator, denominator, dropFrame;

@@ -242,7 +242,8 @@ TEST_F(FirstSteps, TheReadmesFirstEditPutsEachEffectWhereItSays) {
     // The split bar lowered, so that the video section shows the five rows that the edit fills.
     const HWND bar = editor.Find("AVSplitGrab", editor.Composition());
     editor.Drag(bar, Editor::Middle(bar), bar, {Editor::Middle(bar).x, 3 * test::kRowPitch});
-    editor.WaitUntil("five rows in view", [&] { return win::ClientRect(video).bottom >= 5 * test::kRowPitch; });
+    editor.WaitUntil("five rows in view",
+                     [&] { return win::ClientRect(video).bottom >= 5 * test::kRowPitch; });
 
     Drop("first", video, 0, 0);
     Drop("second", video, 70, 2);
