@@ -133,8 +133,9 @@ void HandBoxesTo(HWND front) {
         const HWND owner = GetWindow(window, GW_OWNER);
         char kind[8] = {};
         GetClassNameA(window, kind, sizeof kind);
-        if (process == GetCurrentProcessId() && thread != search.ownersThread && thread != search.frontsThread &&
-            owner && GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
+        if (process == GetCurrentProcessId() && thread != search.ownersThread &&
+            thread != search.frontsThread && owner &&
+            GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
             std::string_view(kind) == "#32770") {
             search.boxes.push_back(window);
         }
@@ -145,7 +146,8 @@ void HandBoxesTo(HWND front) {
     // `front` is made topmost by its own thread. A box shown anew before that would come under it: so
     // they wait for it, taking what that thread sends meanwhile, for at most a few seconds.
     for (const auto until = GetTickCount64() + kTopmostWaitMs;
-         !(GetWindowLongA(front, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindow(front) && GetTickCount64() < until;) {
+         !(GetWindowLongA(front, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindow(front) &&
+         GetTickCount64() < until;) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -156,9 +158,11 @@ void HandBoxesTo(HWND front) {
         EnableWindow(front, FALSE);
         // Shown anew, the window manager stacks it with its new owner.
         if (!IsWindowVisible(*box)) continue;
-        SetWindowPos(*box, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_ASYNCWINDOWPOS);
-        SetWindowPos(*box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS);
+        SetWindowPos(
+            *box, nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_ASYNCWINDOWPOS);
+        SetWindowPos(*box, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS);
         SetForegroundWindow(*box);
     }
 }

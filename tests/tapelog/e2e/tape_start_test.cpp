@@ -594,8 +594,9 @@ TEST_F(TapeStartWithADeckThatWarnsFirst, TheMessageComesOverTheTapeWindowBlocksI
     ChooseBatchCapture("tape_warned_first");
     const HWND box = DeckMessage();
     HWND tape = nullptr;
-    editor.WaitUntil("the tape window",
-                     [&] { return (tape = FindWindowA("TOPCLASS", "Batch Capture")) && IsWindowVisible(tape); });
+    editor.WaitUntil("the tape window", [&] {
+        return (tape = FindWindowA("TOPCLASS", "Batch Capture")) && IsWindowVisible(tape);
+    });
     ASSERT_TRUE(test::WaitUntil(
         [&] {
             return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()) && InSight(box);
@@ -610,7 +611,9 @@ TEST_F(TapeStartWithADeckThatWarnsFirst, TheMessageComesOverTheTapeWindowBlocksI
     ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
     AwaitWindowManager();
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()); },
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows());
+        },
         kPatienceMs))
         << "the deck's message in front after a click on the options";
     EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
