@@ -67,6 +67,8 @@ void OpenTapeWindow(HWND window, UINT finished) {
     BusyWindow = window;
     if (window) {
         TapeInFront.emplace(window);
+        // A deck's reader may have warned over the editor while the window was being opened.
+        win::HandBoxesTo(window);
     } else {
         PostCommand(finished);
     }

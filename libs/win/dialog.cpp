@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "libs/media/text.h"
@@ -38,6 +39,7 @@ HWND ModalOwner(HWND fallback) {
 namespace {
 
 constexpr UINT kStayPut = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
+constexpr ULONGLONG kTopmostWaitMs = 3'000;
 
 // The window that the calling thread's disabled windows wait for on another thread, while one does.
 thread_local HWND FrontOfThread = nullptr;
@@ -117,6 +119,52 @@ HWND FrontOwner() {
     DWORD process = 0;
     GetWindowThreadProcessId(foreground, &process);
     return process == GetCurrentProcessId() && IsUsable(foreground) ? foreground : nullptr;
+}
+
+void HandBoxesTo(HWND front) {
+    struct Search {
+        DWORD ownersThread, frontsThread;
+        std::vector<HWND> boxes;
+    } search{GetCurrentThreadId(), GetWindowThreadProcessId(front, nullptr), {}};
+    const auto collect = [](HWND window, LPARAM parameter) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(parameter);
+        DWORD process = 0;
+        const DWORD thread = GetWindowThreadProcessId(window, &process);
+        const HWND owner = GetWindow(window, GW_OWNER);
+        char kind[8] = {};
+        GetClassNameA(window, kind, sizeof kind);
+        if (process == GetCurrentProcessId() && thread != search.ownersThread &&
+            thread != search.frontsThread && owner &&
+            GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
+            std::string_view(kind) == "#32770") {
+            search.boxes.push_back(window);
+        }
+        return TRUE;
+    };
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+    if (search.boxes.empty()) return;
+    // `front` is made topmost by its own thread. A box shown anew before that would come under it: so
+    // they wait for it, taking what that thread sends meanwhile, for at most a few seconds.
+    for (const auto until = GetTickCount64() + kTopmostWaitMs;
+         !(GetWindowLongA(front, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindow(front) &&
+         GetTickCount64() < until;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    // Windows are listed from the top down.
+    for (auto box = search.boxes.rbegin(); box != search.boxes.rend(); ++box) {
+        SetWindowLongPtrA(*box, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(front));
+        EnableWindow(front, FALSE);
+        // Shown anew, the window manager stacks it with its new owner.
+        if (!IsWindowVisible(*box)) continue;
+        SetWindowPos(
+            *box, nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_ASYNCWINDOWPOS);
+        SetWindowPos(*box, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS);
+        SetForegroundWindow(*box);
+    }
 }
 
 ModalKeptInFront::ModalKeptInFront(HWND front)

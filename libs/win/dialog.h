@@ -53,6 +53,12 @@ HWND ModalOwner(HWND fallback);
 // box across two threads' windows would join their input.
 HWND FrontOwner();
 
+// Gives `front`, a window of another thread that the calling thread's windows are to wait for, the boxes that
+// threads without windows raised over the calling thread's windows before it came, such as a device reader's
+// warning while `front` was being opened: they then block it and stay above it, and the one raised last takes
+// the keyboard, as they would have had they come after it.
+void HandBoxesTo(HWND front);
+
 // While it lives, a press on a disabled window of the calling thread brings the window that blocks it to
 // the front again, with the windows that own it: a window manager raises the window clicked, disabled or
 // not. The one that blocks is the thread's active window, else the active window of `front`'s thread.

@@ -1,9 +1,10 @@
 // A tape deck over a tape that moves on the clock. It writes down every call with its record, and a test
 // can have it refuse commands, fail them later, fall silent or name no speeds through its Fake exports.
 // A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, and Refuse, the
-// code of a command that it refuses, for a process that cannot call it, and a section named after the deck's
-// id its Rate ("30000/1001") and DropFrame. Built also as a plug-in that offers
-// no deck, and as one that lacks an export.
+// code of a command that it refuses, for a process that cannot call it, and WarnAtOpen, which has its first
+// opening warn as the 9-pin deck's reader does of a silent line, from a thread without windows, and wait
+// until the warning is on screen; and a section named after the deck's id its Rate ("30000/1001") and
+// DropFrame. Built also as a plug-in that offers no deck, and as one that lacks an export.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,10 +17,12 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "libs/media/text.h"
 #include "pluginhost/include/deck.h"
+#include "plugins/decks/serialdeck/deck_messages.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ struct Deck {
     };
     std::vector<Pending> pending;
     std::thread worker;
+    std::thread warner;  // of the deck that warns at its opening
     bool quit = false;
     int generation = 0;  // a stop or kill ends what runs
     double playSpeed = 1;
@@ -181,6 +185,61 @@ std::string Format(const char* name, int64_t a = 0, int64_t b = 0, int64_t c = 0
                          static_cast<long long>(c));
 }
 
+// The opening goes on once the warning shows, which needs the opener's thread to take sent messages.
+void WarnAtOnce() {
+    static bool warned = false;
+    if (std::exchange(warned, true)) return;
+    TheDeck().warner = std::thread([] { ShowDeckMessage(Text::DeckDoesNotAnswer); });
+    const auto shown = [] {
+        const HWND box = FindWindowA("#32770", MyLoadString(Text::Rs422Device));
+        DWORD process = 0;
+        GetWindowThreadProcessId(box, &process);
+        return box && IsWindowVisible(box) && process == GetCurrentProcessId();
+    };
+    for (const auto until = Clock::now() + std::chrono::seconds(10); !shown() && Clock::now() < until;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+int OpenDeck(void** handle, OpenDecStruct* request, bool& warn) {
+    Deck& deck = TheDeck();
+    const std::lock_guard guard(deck.lock);
+    const bool sameSettings = request->Settings == &deck.settings;
+    deck.Log(Format("OpenDec", sameSettings, request->SettingsSize));
+    if (!sameSettings) return kDeckNone;
+    deck.opened = true;
+    deck.quit = false;
+    char path[MAX_PATH] = {};
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<const char*>(&TheDeck), &self);
+    GetModuleFileNameA(self, path, MAX_PATH);
+    std::string ini = path;
+    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "tape_deck.ini";
+    char speed[32] = {};
+    if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
+        deck.playSpeed = std::atof(speed);
+    }
+    if (const UINT refused = GetPrivateProfileIntA("Deck", "Refuse", 0, ini.c_str()))
+        deck.refused.insert(refused);
+    char log[MAX_PATH] = {};
+    if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
+    char rate[32] = {};
+    unsigned numerator = 0, denominator = 0;
+    if (*DECK_ID && GetPrivateProfileStringA(DECK_ID, "Rate", "", rate, sizeof rate, ini.c_str()) &&
+        std::sscanf(rate, "%u/%u", &numerator, &denominator) == 2 && numerator && denominator) {
+        deck.format = {.DropFrame = GetPrivateProfileIntA(DECK_ID, "DropFrame", 0, ini.c_str()),
+                       .RateNumerator = numerator,
+                       .RateDenominator = denominator};
+    }
+    warn = GetPrivateProfileIntA("Deck", "WarnAtOpen", 0, ini.c_str()) != 0;
+    if (!deck.worker.joinable()) deck.worker = std::thread(Work);
+    *handle = &deck;
+    return kDeckAccepted;
+}
+
 }  // namespace
 
 extern "C" {
@@ -214,39 +273,10 @@ CORVEL_EXPORT int AVFILE_ReleaseDecSettings(SetDecSettingsStruct*) {
 }
 
 CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
-    Deck& deck = TheDeck();
-    const std::lock_guard guard(deck.lock);
-    const bool sameSettings = request->Settings == &deck.settings;
-    deck.Log(Format("OpenDec", sameSettings, request->SettingsSize));
-    if (!sameSettings) return kDeckNone;
-    deck.opened = true;
-    deck.quit = false;
-    char path[MAX_PATH] = {};
-    HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<const char*>(&TheDeck), &self);
-    GetModuleFileNameA(self, path, MAX_PATH);
-    std::string ini = path;
-    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "tape_deck.ini";
-    char speed[32] = {};
-    if (GetPrivateProfileStringA("Deck", "PlaySpeed", "", speed, sizeof speed, ini.c_str())) {
-        deck.playSpeed = std::atof(speed);
-    }
-    if (const UINT refused = GetPrivateProfileIntA("Deck", "Refuse", 0, ini.c_str()))
-        deck.refused.insert(refused);
-    char log[MAX_PATH] = {};
-    if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
-    char rate[32] = {};
-    unsigned numerator = 0, denominator = 0;
-    if (*DECK_ID && GetPrivateProfileStringA(DECK_ID, "Rate", "", rate, sizeof rate, ini.c_str()) &&
-        std::sscanf(rate, "%u/%u", &numerator, &denominator) == 2 && numerator && denominator) {
-        deck.format = {.DropFrame = GetPrivateProfileIntA(DECK_ID, "DropFrame", 0, ini.c_str()),
-                       .RateNumerator = numerator,
-                       .RateDenominator = denominator};
-    }
-    if (!deck.worker.joinable()) deck.worker = std::thread(Work);
-    *handle = &deck;
-    return kDeckAccepted;
+    bool warn = false;
+    const int answer = OpenDeck(handle, request, warn);
+    if (warn) WarnAtOnce();
+    return answer;
 }
 
 CORVEL_EXPORT int AVFILE_CloseDec(void* handle) {
@@ -261,6 +291,7 @@ CORVEL_EXPORT int AVFILE_CloseDec(void* handle) {
         deck.changed.notify_all();
     }
     if (deck.worker.joinable()) deck.worker.join();
+    if (deck.warner.joinable()) deck.warner.join();
     return kDeckAccepted;
 }
 

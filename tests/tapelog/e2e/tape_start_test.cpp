@@ -580,6 +580,58 @@ TEST_F(TapeStartWithASilentDeck, TheDecksMessagesStayInFrontOfTheTapeWindowAndIt
     CloseTapeWindow(tape);
 }
 
+// A deck that warns from a thread of its own while the tape window is being opened, as the 9-pin deck may
+// of a silent line: its message is up before the window.
+class TapeStartWithADeckThatWarnsFirst : public TapeStartWithTheDeck {
+protected:
+    TapeStartWithADeckThatWarnsFirst() {
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nWarnAtOpen=1\n";
+    }
+};
+
+TEST_F(TapeStartWithADeckThatWarnsFirst, TheMessageComesOverTheTapeWindowBlocksItAndLeavesTheEditorDisabled) {
+    StartWithAProgram();
+    ChooseBatchCapture("tape_warned_first");
+    const HWND box = DeckMessage();
+    HWND tape = nullptr;
+    editor.WaitUntil("the tape window", [&] {
+        return (tape = FindWindowA("TOPCLASS", "Batch Capture")) && IsWindowVisible(tape);
+    });
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows()) && InSight(box);
+        },
+        kPatienceMs))
+        << "the deck's message in front of the tape window";
+    editor.SaveScreenshot("tape_warned_first_window");
+    // As a message that comes after the window, it blocks the window, whose options would open behind it.
+    EXPECT_FALSE(IsWindowEnabled(tape));
+    const auto presses = EditorPresses(tape);
+    PressesLeaveInFront(presses, {tape, box}, "tape_warned_first_after_");
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    AwaitWindowManager();
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return GetForegroundWindow() == box && StackedAbove({tape, box}, EditorWindows());
+        },
+        kPatienceMs))
+        << "the deck's message in front after a click on the options";
+    EXPECT_FALSE(FindWindowA(nullptr, "Batch capture - options"));
+    AnswerWithKey(box, VK_RETURN);
+    ASSERT_TRUE(test::WaitUntil([&] { return GetForegroundWindow() == tape; }, kPatienceMs))
+        << "the tape window in front";
+    // The editor stays disabled for the tape window, and below it.
+    PressesLeaveInFront(presses, {tape}, "tape_warned_first_answered_after_");
+    // Now the options open over the tape window, which they belong to.
+    ClickOnScreen(GetDlgItem(tape, kOptions), {12, 10});
+    const HWND options = editor.WaitForDialog("Batch capture - options");
+    EXPECT_EQ(GetWindow(options, GW_OWNER), tape);
+    PressesLeaveInFront(presses, {tape, options}, "tape_warned_first_options_after_");
+    AnswerWithKey(options, VK_ESCAPE);
+    editor.WaitUntil("the tape window in front", [&] { return GetForegroundWindow() == tape; });
+    CloseTapeWindow(tape);
+}
+
 TEST_F(TapeStartWithTheDeck, TheTapeWindowDrivesTheDeckAndACancelledStartLeavesBothCommands) {
     StartWithAProgram();
     ChooseBatchCapture("tape_start_deck");
