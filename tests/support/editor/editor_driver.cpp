@@ -213,8 +213,11 @@ void Editor::Poll(const std::string& what, const std::function<bool()>& ready) {
 void Editor::WaitUntil(const std::string& what, const std::function<bool()>& ready) {
     Poll(what, [&] {
         if (ready()) return true;
-        RefuseMessageBox();
-        return false;
+        const HWND box = FrontDialog();
+        if (!IsMessageBox(box)) return false;
+        // A box made since `ready` looked, its buttons then still on their way, may be the one awaited.
+        if (ready()) return true;
+        Fail("unexpected message box: " + MessageText(box));
     });
 }
 
