@@ -121,27 +121,34 @@ HWND FrontOwner() {
     return process == GetCurrentProcessId() && IsUsable(foreground) ? foreground : nullptr;
 }
 
+namespace {
+
+// The boxes that other threads of the process show over the windows of `ownersThread`.
+struct BoxSearch {
+    DWORD ownersThread, frontsThread;
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<BoxSearch*>(parameter);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
+    const HWND owner = GetWindow(window, GW_OWNER);
+    char kind[8] = {};
+    GetClassNameA(window, kind, sizeof kind);
+    if (process == GetCurrentProcessId() && thread != search.ownersThread && thread != search.frontsThread &&
+        owner && GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
+        std::string_view(kind) == "#32770") {
+        search.boxes.push_back(window);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 void HandBoxesTo(HWND front) {
-    struct Search {
-        DWORD ownersThread, frontsThread;
-        std::vector<HWND> boxes;
-    } search{GetCurrentThreadId(), GetWindowThreadProcessId(front, nullptr), {}};
-    const auto collect = [](HWND window, LPARAM parameter) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(parameter);
-        DWORD process = 0;
-        const DWORD thread = GetWindowThreadProcessId(window, &process);
-        const HWND owner = GetWindow(window, GW_OWNER);
-        char kind[8] = {};
-        GetClassNameA(window, kind, sizeof kind);
-        if (process == GetCurrentProcessId() && thread != search.ownersThread &&
-            thread != search.frontsThread && owner &&
-            GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
-            std::string_view(kind) == "#32770") {
-            search.boxes.push_back(window);
-        }
-        return TRUE;
-    };
-    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+    BoxSearch search{GetCurrentThreadId(), GetWindowThreadProcessId(front, nullptr), {}};
+    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
     if (search.boxes.empty()) return;
     // `front` is made topmost by its own thread. A box shown anew before that would come under it: so
     // they wait for it, taking what that thread sends meanwhile, for at most a few seconds.
