@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -23,11 +24,15 @@ protected:
     static constexpr int kFrames = 94;
     static constexpr double kSeconds = kFrames * 1001 / 30000.0;
 
+    // Each source ends by itself. Cut at the output by a frame count, the file would hold whatever sound
+    // ffmpeg had interleaved by then, which on a busy machine is up to half a second short, and the
+    // clip then drops as long as its sound.
     ExportAll() : EditorSteps(editor) {
-        test::Ffmpeg(media::Format(
-            "-f lavfi -i testsrc=s=320x240:r=30000/1001 -f lavfi -t %.4f -i sine=r=44100 -frames:v %d "
-            "-ac 2 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le clip.avi",
-            kSeconds, kFrames));
+        test::Ffmpeg(
+            media::Format("-f lavfi -i testsrc=s=320x240:r=30000/1001,trim=end_frame=%d "
+                          "-f lavfi -i sine=r=44100,atrim=end_sample=%ld -ac 2 -c:v rawvideo -pix_fmt bgr24 "
+                          "-c:a pcm_s16le clip.avi",
+                          kFrames, std::lround(kSeconds * 44100)));
     }
 
     void CutAndPlay() {
@@ -93,8 +98,9 @@ protected:
 TEST_F(ExportAll, WritesEveryFrameOfTheCompositionAndEachOneDecodes) {
     editor.Start();
     CutAndPlay();
-    const int frames = EndOfItemAt(60);  // the drop may have left out the clip's first frames
-    ASSERT_GT(frames, 80);
+    const int frames = EndOfItemAt(60);
+    ASSERT_EQ(frames, kFrames)
+        << "the clip's picture and sound are as long, and all of it is on the timeline";
     Export();
 
     const double seconds = frames * 1001 / 30000.0;
