@@ -954,17 +954,23 @@ bool IsPaletteChange(uint32_t id) {
 // which.
 uint64_t OldIndexBase(const ByteSource& source, const ChunkPlace& movie,
                       std::span<const AviIndexEntry> entries) {
+    // A damaged offset may name a chunk from the wrong base: the base that most of the probes agree on holds,
+    // the first in this order where they split evenly.
     constexpr size_t kProbes = 8;
+    const std::array<uint64_t, 3> bases{movie.position - 4, uint64_t{0}, movie.position};
+    std::array<size_t, 3> named{};
     size_t probes = 0;
     for (const AviIndexEntry& probe : entries) {
         if (probe.id == avi::kGroupList || probe.size == 0) continue;
-        for (const uint64_t base : {movie.position - 4, uint64_t{0}, movie.position}) {
-            const Bytes head = source.ReadUpTo(base + probe.offset, kChunkHeaderSize);
+        for (size_t i = 0; i < bases.size(); ++i) {
+            const Bytes head = source.ReadUpTo(bases[i] + probe.offset, kChunkHeaderSize);
             ByteReader reader(head);
-            if (reader.U32() == probe.id && reader.U32() == probe.size) return base;
+            named[i] += reader.U32() == probe.id && reader.U32() == probe.size;
         }
         if (++probes == kProbes) break;
     }
+    const auto best = static_cast<size_t>(std::ranges::max_element(named) - named.begin());
+    if (named[best] > 0) return bases[best];
     return entries.empty() ? 0 : movie.position - entries.front().offset;
 }
 
