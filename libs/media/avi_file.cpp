@@ -138,8 +138,7 @@ public:
         const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
             return shape.kind == letters && shape.IsPictureSize(size);
         });
-        if (digits < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 && letters != StreamShape::Kind::kOther &&
-            entryStream < 0 && !pictureSized) {
+        if (IsUndeclaredCode(id) && entryStream < 0 && !pictureSized) {
             // Unless the interleave gives the place to a stream that its letters and size fit.
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
             return placed ? expected : -1;
@@ -172,6 +171,17 @@ public:
     }
 
     static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+
+    // Whole digits and letters of a stream that no header declares.
+    bool IsUndeclaredCode(uint32_t id) const {
+        return StreamOf(id) < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 &&
+               KindOfLetters(id) != StreamShape::Kind::kOther;
+    }
+    // Whether no digit left in a damaged code differs from those of `code`.
+    static bool DigitsAllow(uint32_t id, uint32_t code) {
+        return (Digit(id, 0) < 0 || Digit(id, 0) == Digit(code, 0)) &&
+               (Digit(id, 1) < 0 || Digit(id, 1) == Digit(code, 1));
+    }
 
     // A standard index, a list, room or the old index, with at most one byte of its code damaged.
     static bool IsNearlyOtherCode(uint32_t id) {
@@ -1587,7 +1597,11 @@ public:
                 if (after != movies_.entries.end()) next = after->position;
             }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
-            if (verdict.nothing) continue;
+            if (verdict.nothing) {
+                // A chunk that an entry gives to no stream of ours is not filled in as one.
+                if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
+                continue;
+            }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
                     dropped.push_back(verdict.chunk);
@@ -1722,6 +1736,11 @@ private:
             if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
                 !codes_.Fits(named, chunk.size))
                 return none;
+            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged: the chunk
+            // is that stream's.
+            if (owner < 0 && named < 0 && chunk.damaged && chunk.size == entry.size &&
+                codes_.IsUndeclaredCode(entry.id) && MovieCodes::DigitsAllow(chunk.id, entry.id))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
