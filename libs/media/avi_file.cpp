@@ -1661,6 +1661,7 @@ private:
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
             if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+            if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
@@ -1668,6 +1669,12 @@ private:
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+    // Whether the index names chunks of a stream that no header declares by this code: damage seldom makes
+    // one code twice.
+    bool IsUndeclaredStream(uint32_t id) const {
+        const auto found = undeclared_.find(id);
+        return found != undeclared_.end() && found->second >= 2;
+    }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
@@ -1729,6 +1736,11 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
+            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged: the chunk
+            // is that stream's.
+            if (named < 0 && chunk.damaged && chunk.size == entry.size && IsUndeclaredStream(entry.id) &&
+                MovieCodes::DigitsAllow(chunk.id, entry.id))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
@@ -1736,11 +1748,6 @@ private:
             if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
                 !codes_.Fits(named, chunk.size))
                 return none;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged: the chunk
-            // is that stream's.
-            if (owner < 0 && named < 0 && chunk.damaged && chunk.size == entry.size &&
-                codes_.IsUndeclaredCode(entry.id) && MovieCodes::DigitsAllow(chunk.id, entry.id))
-                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
@@ -2049,6 +2056,7 @@ private:
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };
 
