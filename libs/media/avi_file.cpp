@@ -177,11 +177,6 @@ public:
         return StreamOf(id) < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 &&
                KindOfLetters(id) != StreamShape::Kind::kOther;
     }
-    // Whether no digit left in a damaged code differs from those of `code`.
-    static bool DigitsAllow(uint32_t id, uint32_t code) {
-        return (Digit(id, 0) < 0 || Digit(id, 0) == Digit(code, 0)) &&
-               (Digit(id, 1) < 0 || Digit(id, 1) == Digit(code, 1));
-    }
 
     // A standard index, a list, room or the old index, with at most one byte of its code damaged.
     static bool IsNearlyOtherCode(uint32_t id) {
@@ -1736,10 +1731,10 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged: the chunk
-            // is that stream's.
-            if (named < 0 && chunk.damaged && chunk.size == entry.size && IsUndeclaredStream(entry.id) &&
-                MovieCodes::DigitsAllow(chunk.id, entry.id))
+            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte off
+            // the entry's: the chunk is that stream's.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
