@@ -1703,9 +1703,11 @@ private:
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
+            // Nor by an entry whose code names none of our streams.
             const bool whole = found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
-                               movies_.chunks[found].size != 0 && named >= 0 &&
-                               OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named;
+                               movies_.chunks[found].size != 0 &&
+                               (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
+                                           : movies_.chunks[found].stream >= 0);
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
