@@ -1704,10 +1704,11 @@ private:
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
             // Nor by an entry whose code names none of our streams.
-            const bool whole = found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
-                               movies_.chunks[found].size != 0 &&
-                               (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
-                                           : movies_.chunks[found].stream >= 0);
+            const bool whole =
+                found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
+                movies_.chunks[found].size != 0 &&
+                (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
+                            : movies_.chunks[found].stream >= 0);
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
@@ -1733,8 +1734,8 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte off
-            // the entry's: the chunk is that stream's.
+            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
+            // off the entry's: the chunk is that stream's.
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
                 IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
