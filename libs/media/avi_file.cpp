@@ -1570,8 +1570,14 @@ public:
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
+        // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
-            return anyStream ? codes_.StreamOf(entry.id) : stream;
+            if (!anyStream) return stream;
+            const int digits = codes_.StreamOf(entry.id);
+            if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
+            const int near = codes_.NearlyWrittenStream(entry.id);
+            return near >= 0 ? near : digits;
         };
         CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
