@@ -748,7 +748,7 @@ private:
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header.id)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
+                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
     }
 
