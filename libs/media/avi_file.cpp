@@ -754,6 +754,8 @@ private:
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header.id)) return true;
+            // A "rec " list, whatever its size: the chunks in it are walked on their own.
+            if (header.id == kListId && IsGroup(body, true)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
