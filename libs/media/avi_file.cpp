@@ -518,10 +518,12 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
-    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it; with more of its
+    // code damaged, its whole type and a code of ours behind it.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
-        return header.id != kListId && NearlyCode(header.id, kListId) &&
-               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
+        if (header.id == kListId || codes_.IsCode(header.id)) return false;
+        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && CodeAt(body + 4);
+        return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
 
     bool CodeAt(uint64_t position) {
