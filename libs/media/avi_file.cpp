@@ -264,6 +264,9 @@ struct MovieChunk {
     bool damaged = false;
     // Where its size leads into zeros that a code ends: the size that reaches that code, or 0.
     uint32_t reach = 0;
+    // Where its size leads into zeros that reach the end of the list: the size that holds its bytes up to
+    // those zeros, or 0.
+    uint32_t held = 0;
 };
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
@@ -402,6 +405,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
+            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
+                held != 0 && !chunks.empty() && chunks.back().position == body)
+                chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
         return std::min(position, end);
@@ -480,6 +486,19 @@ private:
             --size;
         if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list: the size that holds its
+    // bytes before them, in whole sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
+                            uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound || next + kChunkHeaderSize > end)
+            return 0;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
+        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, next)) - body;
+        return held < size && held != 0 ? held : 0;
     }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
@@ -1446,6 +1465,27 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
 }
 
+// A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
+// the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
+// than its bytes before the room.
+void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) continue;
+        uint64_t total = 0;
+        MovieChunk* held = nullptr;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream) continue;
+            total += chunk.size;
+            if (chunk.held != 0 && !held) held = &chunk;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (!held || total <= counted || total - counted >= held->size) continue;
+        const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
+        if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+    }
+}
+
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
 // says, in file order.
 std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
@@ -1550,6 +1590,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
+    HoldToLength(movies.chunks, codes);
     return movies;
 }
 
