@@ -1576,8 +1576,9 @@ public:
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
+            // Where two streams' codes are as near, it names neither.
             const int near = codes_.NearlyWrittenStream(entry.id);
-            return near >= 0 ? near : digits;
+            return near >= 0 ? near : near == -2 ? -1 : digits;
         };
         CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
