@@ -78,35 +78,17 @@ public:
     // The most bytes that a code has in common with one that a writer of a declared stream writes.
     int Likeness(uint32_t id) const {
         int best = 0;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
-                    continue;
-                int same = 0;
-                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-                best = std::max(best, same);
-            }
-        }
+        ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
-                if (found >= 0 && found != static_cast<int>(stream)) return -2;
-                found = static_cast<int>(stream);
-            }
-        }
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !NearlyCode(id, code))
+                return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
         return found;
     }
 
@@ -182,12 +164,9 @@ public:
     static bool IsNearlyOtherCode(uint32_t id) {
         const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
         if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
-        for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
-            int same = 0;
-            for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-            if (same >= 3) return true;
-        }
-        return false;
+        return std::ranges::any_of(
+            std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+            [&](uint32_t code) { return NearlyCode(id, code); });
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
@@ -201,6 +180,23 @@ public:
     }
 
 private:
+    // Calls `each` with every declared stream and every code that its writer may write for its chunks: its
+    // digits and the letters of its kind, or of any kind where its headers name none.
+    template <typename Each>
+    void ForEachWrittenCode(Each each) const {
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (shapes_[stream].kind == StreamShape::Kind::kOther ||
+                    KindOfLetters(code) == shapes_[stream].kind)
+                    each(stream, code);
+            }
+        }
+    }
+
     static int Digit(uint32_t id, int i) {
         const int c = static_cast<int>(id >> 8 * i & 0xFF);
         return c >= '0' && c <= '9' ? c - '0' : -1;
