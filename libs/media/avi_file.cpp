@@ -384,6 +384,10 @@ public:
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
+                } else if (header->id != kListId && InnerHeader(body, end)) {
+                    // The headers of other chunks stand in what it would swallow: each is lost in its place.
+                    LoseSpan(position, end, chunks);
+                    return end;
                 } else {
                     size = end - body;
                     next = end;
@@ -580,23 +584,26 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
-            const auto inner = FirstHeader<true>(
-                start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
-                    const uint64_t innerBody = at + kChunkHeaderSize;
-                    // A code that a writer wrote or one byte off it, or digits that name a stream and a size
-                    // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
-                    // a payload by chance.
-                    return innerBody <= to &&
-                           (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                            ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
-                             header.size != 0 && innerBody + header.size <= to &&
-                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
-                              SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
-                });
+            const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
         }
+    }
+
+    // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
+    // that a writer wrote or one byte off it, or digits that name a stream and a size that ends the span or
+    // leads on to a code in it. Three of a code's bytes seldom stand in a payload by chance.
+    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
+        return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return innerBody <= to &&
+                   (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
+                     header.size != 0 && innerBody + header.size <= to &&
+                     (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
+                      SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
+        });
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
@@ -744,7 +751,7 @@ private:
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header.id)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
+                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
     }
 
