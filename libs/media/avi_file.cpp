@@ -1761,9 +1761,12 @@ private:
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
-                // Only an entry of the stream whose size leads on settles a damaged chunk.
-                const bool settles =
-                    chunk.size == entry.size || (owner == named && EntryLeadsOn(entry, nextEntry, listEnd));
+                // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
+                // whose own size led on to a code, it must lead on to a code too, not into zeros.
+                const auto follower = chunk.statedSize == chunk.size ? MovieWalker::Follower::kCode
+                                                                     : MovieWalker::Follower::kAnyChunk;
+                const bool settles = chunk.size == entry.size ||
+                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
                 return settles && codes_.Fits(owner, entry.size) ? kept : lost;
             }
             // Where the header and the entry agree, nothing better is known.
