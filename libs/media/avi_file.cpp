@@ -1779,6 +1779,20 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
+        // entry's offset was damaged, and it names that chunk.
+        if (const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            around != movies_.chunks.begin()) {
+            const MovieChunk& chunk = *(around - 1);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
+            if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
+                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                Verdict moved = lost;
+                moved.sample.position = chunk.position;
+                return moved;
+            }
+        }
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
