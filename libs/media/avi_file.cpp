@@ -78,35 +78,17 @@ public:
     // The most bytes that a code has in common with one that a writer of a declared stream writes.
     int Likeness(uint32_t id) const {
         int best = 0;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
-                    continue;
-                int same = 0;
-                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-                best = std::max(best, same);
-            }
-        }
+        ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
-                if (found >= 0 && found != static_cast<int>(stream)) return -2;
-                found = static_cast<int>(stream);
-            }
-        }
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !NearlyCode(id, code))
+                return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
         return found;
     }
 
@@ -182,12 +164,9 @@ public:
     static bool IsNearlyOtherCode(uint32_t id) {
         const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
         if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
-        for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
-            int same = 0;
-            for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-            if (same >= 3) return true;
-        }
-        return false;
+        return std::ranges::any_of(
+            std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+            [&](uint32_t code) { return NearlyCode(id, code); });
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
@@ -201,6 +180,23 @@ public:
     }
 
 private:
+    // Calls `each` with every declared stream and every code that its writer may write for its chunks: its
+    // digits and the letters of its kind, or of any kind where its headers name none.
+    template <typename Each>
+    void ForEachWrittenCode(Each each) const {
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (shapes_[stream].kind == StreamShape::Kind::kOther ||
+                    KindOfLetters(code) == shapes_[stream].kind)
+                    each(stream, code);
+            }
+        }
+    }
+
     static int Digit(uint32_t id, int i) {
         const int c = static_cast<int>(id >> 8 * i & 0xFF);
         return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -1628,8 +1624,9 @@ public:
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
+            // Where two streams' codes are as near, it names neither.
             const int near = codes_.NearlyWrittenStream(entry.id);
-            return near >= 0 ? near : digits;
+            return near >= 0 ? near : near == -2 ? -1 : digits;
         };
         CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
@@ -1809,9 +1806,12 @@ private:
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
-                // Only an entry of the stream whose size leads on settles a damaged chunk.
-                const bool settles =
-                    chunk.size == entry.size || (owner == named && EntryLeadsOn(entry, nextEntry, listEnd));
+                // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
+                // whose own size led on to a code, it must lead on to a code too, not into zeros.
+                const auto follower = chunk.statedSize == chunk.size ? MovieWalker::Follower::kCode
+                                                                     : MovieWalker::Follower::kAnyChunk;
+                const bool settles = chunk.size == entry.size ||
+                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
                 return settles && codes_.Fits(owner, entry.size) ? kept : lost;
             }
             // Where the header and the entry agree, nothing better is known.
@@ -1824,6 +1824,20 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
+        // entry's offset was damaged, and it names that chunk.
+        if (const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            around != movies_.chunks.begin()) {
+            const MovieChunk& chunk = *(around - 1);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
+            if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
+                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                Verdict moved = lost;
+                moved.sample.position = chunk.position;
+                return moved;
+            }
+        }
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
