@@ -81,6 +81,14 @@ public:
         ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
+    // The most bytes that a code has in common with one that the writer of `stream` writes.
+    int LikenessTo(uint32_t id, int stream) const {
+        int best = 0;
+        ForEachWrittenCode([&](size_t each, uint32_t code) {
+            if (static_cast<int>(each) == stream) best = std::max(best, SameBytes(id, code));
+        });
+        return best;
+    }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
@@ -691,6 +699,22 @@ private:
                 const bool whole = written && header->size == known;
                 Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
                 LosePiece(next, to, chunks);
+                return;
+            }
+        }
+        // A picture of its stream's one size that ends the piece, behind a header with half its code left:
+        // the piece held two chunks, each lost.
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+                if (known == 0 || to - from < step + 2 * kChunkHeaderSize) continue;
+                const uint64_t at = to - step;
+                const auto last = reader_.HeaderAt(at);
+                if (!last || codes_.LikenessTo(last->id, stream) < 2 ||
+                    codes_.NearlyWrittenStream(header->id) == stream || codes_.StreamOf(header->id) == stream)
+                    continue;
+                Lose(*header, from + kChunkHeaderSize, at - from - kChunkHeaderSize, chunks);
+                Push(chunks, {at + kChunkHeaderSize, last->id, known, last->size, stream, true});
                 return;
             }
         }
