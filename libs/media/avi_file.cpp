@@ -896,17 +896,18 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
                                       size_t streamCount) {
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
-        // A list whose code is damaged, known by its type.
-        if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
-        // Or, with its type damaged too, by the code of a stream's chunk behind it.
+        // A list whose code is damaged, known by its type. Or, with its type damaged too, by the code of a
+        // stream's chunk behind it; with more of its code damaged, by its whole type and that code.
+        if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 8);
         if (type.size() < 8) return std::nullopt;
         ByteReader words(type);
         const uint32_t stated = words.U32();
         const MovieCodes codes(streamCount);
         const uint32_t first = words.U32();
-        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
-                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
+        const bool streamBehind = codes.IsStreamCode(first) || codes.Likeness(first) >= 3;
+        if (!NearlyCode(chunk.id, kListId) && !(stated == avi::kMovieList && streamBehind)) return std::nullopt;
+        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) && streamBehind))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
