@@ -892,6 +892,26 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd)
                                           [&](uint32_t code) { return NearlyCode(id, code); });
 }
 
+// Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
+// whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
+// picture, and the zeros are no room.
+bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
+    HeaderReader reader(source);
+    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+        const auto header = reader.HeaderAt(at);
+        if (!header || header->id == 0) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        if (header->id == kListId) {
+            at = body + 4;  // the chunks of a "rec " list are followed on their own
+            continue;
+        }
+        const uint64_t next = PaddedEnd(body, header->size);
+        if (next > end) return codes.IsStreamCode(header->id) && body + header->size <= source.Size();
+        at = next;
+    }
+    return false;
+}
+
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
     bool open = chunk.truncated;
@@ -932,6 +952,10 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
     if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
+    if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+        !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
+        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
+        open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
