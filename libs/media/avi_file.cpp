@@ -314,6 +314,13 @@ public:
                         continue;
                     }
                 }
+                // A damaged code like a picture stream's, with a size that does not fit it, where the
+                // stream's one picture size leads on: a dropped frame of that size.
+                if (const auto picture = DamagedPicture(*header, body, end)) {
+                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
+                    position = PaddedEnd(body, picture->second);
+                    continue;
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     Lose(*header, body, header->size, chunks);
@@ -560,6 +567,37 @@ private:
         if (type.size() < 4) return false;
         const uint32_t id = ByteReader(type).U32();
         return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
+    }
+
+    // The stream and size of a picture of an uncompressed stream whose code has two bytes of one that the
+    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on;
+    // none where two streams would do.
+    std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
+                                                           uint64_t end) {
+        std::optional<std::pair<int, uint32_t>> found;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
+                codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
+                continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (found && found->first != stream) return std::nullopt;
+                found = {stream, known};
+                break;
+            }
+        }
+        return found;
+    }
+
+    // Whether a code has two bytes or more of one that the writer of `stream` writes, and more than of any
+    // other stream's.
+    bool NearestTo(uint32_t id, int stream) const {
+        const int same = codes_.LikenessTo(id, stream);
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
+        }
+        return same >= 2;
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
