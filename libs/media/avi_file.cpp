@@ -323,7 +323,13 @@ public:
                 }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    const size_t count = chunks.size();
                     Lose(*header, body, header->size, chunks);
+                    // Where its size leads into zeros that a code ends, the other sizes of its stream tell
+                    // whether it reaches that code.
+                    if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
+                        reach && *reach - body <= UINT32_MAX)
+                        chunks.back().reach = static_cast<uint32_t>(*reach - body);
                     position = *next;
                     continue;
                 }
@@ -477,20 +483,26 @@ private:
         });
     }
 
+    // Where zeros that start at `at` end in a code; none where no zeros start there.
+    std::optional<uint64_t> ZerosToCode(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return std::nullopt;
+        const auto follower = reader_.HeaderAt(at);
+        if (!follower || follower->id != 0) return std::nullopt;
+        const uint64_t code = ZerosEnd(at, end);
+        if (code + kChunkHeaderSize > end) return std::nullopt;
+        const auto behind = reader_.HeaderAt(code);
+        return behind && codes_.IsCode(behind->id) ? std::optional(code) : std::nullopt;
+    }
+
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
     // the size that reaches the code. Either the size was damaged inside silence or a black picture, or the
     // zeros are a chunk whose header was wiped; the sizes of the stream's other chunks tell.
     std::optional<uint64_t> ReachesOverZeros(HeaderReader::Header header, uint64_t body, uint64_t next,
                                              uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || next + kChunkHeaderSize > end) return std::nullopt;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower || follower->id != 0) return std::nullopt;
-        const uint64_t code = ZerosEnd(next, end);
-        if (code + kChunkHeaderSize > end) return std::nullopt;
-        const auto behind = reader_.HeaderAt(code);
-        if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
-        uint64_t size = code - body;
+        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        if (!code) return std::nullopt;
+        uint64_t size = *code - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
         if (size % 2 == 0 && header.size % 2 != 0 &&
             (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
@@ -1481,12 +1493,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         reaching = reaching || chunk.reach != 0;
         if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
-    for (MovieChunk& chunk : chunks) {
-        if (!reaching) break;
-        const int stream = chunk.stream >= 0               ? chunk.stream
-                           : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
-                                                           : -1;
-        if (chunk.reach == 0 || stream < 0) continue;
+    const auto reach = [&](MovieChunk& chunk, int stream) {
+        if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
         const std::map<uint32_t, size_t>& seen = sizes[static_cast<size_t>(stream)];
         const auto often = [&](uint32_t size) {
             const auto found = seen.find(size);
@@ -1496,6 +1504,13 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }
+        chunk.reach = 0;
+    };
+    for (MovieChunk& chunk : chunks) {
+        if (!reaching) break;
+        reach(chunk, chunk.stream >= 0               ? chunk.stream
+                     : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
+                                                     : -1);
     }
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
@@ -1542,9 +1557,11 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
              codes.Shape(best).IsPictureSize(chunk.size)))
             continue;
-        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
+        // up to the code behind the zeros that it leads into.
         if (!chunk.damaged) chunk.size += chunk.size % 2;
         chunk.damaged = true;
+        reach(chunk, best);
     }
 }
 
