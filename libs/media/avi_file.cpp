@@ -944,12 +944,23 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd)
 
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
-// picture, and the zeros are no room.
+// picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
+// byte.
 bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
     HeaderReader reader(source);
     for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
         const auto header = reader.HeaderAt(at);
-        if (!header || header->id == 0) return false;
+        if (!header) return false;
+        if (header->id == 0) {
+            // Room inside the list, a block at a time.
+            const ByteSpan block = reader.At(at, 4096);
+            at += std::max<ptrdiff_t>(1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
+            continue;
+        }
+        if (header->id != kListId && !codes.IsStreamCode(header->id)) {
+            ++at;
+            continue;
+        }
         const uint64_t body = at + kChunkHeaderSize;
         if (header->id == kListId) {
             at = body + 4;  // the chunks of a "rec " list are followed on their own
