@@ -973,22 +973,34 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
     return false;
 }
 
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// damaged further, a size that leads to a stream's code.
+bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    if (head.size() < kChunkHeaderSize) return false;
+    ByteReader fields(head);
+    const uint32_t first = fields.U32();
+    const uint32_t size = fields.U32();
+    if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
+    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+}
+
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
-        // A list whose code is damaged, known by its type. Or, with its type damaged too, by the code of a
-        // stream's chunk behind it; with more of its code damaged, by its whole type and that code.
+        // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
+        // bytes of code and type, two of each, and those chunks.
         if (chunk.size < 4) return std::nullopt;
-        const Bytes type = source.ReadUpTo(chunk.position, 8);
-        if (type.size() < 8) return std::nullopt;
-        ByteReader words(type);
-        const uint32_t stated = words.U32();
-        const MovieCodes codes(streamCount);
-        const uint32_t first = words.U32();
-        const bool streamBehind = codes.IsStreamCode(first) || codes.Likeness(first) >= 3;
-        if (!NearlyCode(chunk.id, kListId) && !(stated == avi::kMovieList && streamBehind)) return std::nullopt;
-        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) && streamBehind))
+        const Bytes type = source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4) return std::nullopt;
+        const uint32_t stated = ByteReader(type).U32();
+        const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
+        if (!(sameCode == 3 && sameType == 4) &&
+            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -1005,10 +1017,7 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
-        const Bytes head = source.ReadUpTo(chunk.position, 4);
-        const MovieCodes codes(streamCount);
-        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
-        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
+        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position)) chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
