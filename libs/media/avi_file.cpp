@@ -81,6 +81,16 @@ public:
         ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
+    // Whether a code keeps a digit and a letter of one that a writer of a declared stream writes, each in its
+    // place.
+    bool IsHalfWrittenCode(uint32_t id) const {
+        bool found = false;
+        ForEachWrittenCode([&](size_t, uint32_t code) {
+            const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
+            found = found || ((same(0) || same(1)) && (same(2) || same(3)));
+        });
+        return found;
+    }
     // The most bytes that a code has in common with one that the writer of `stream` writes.
     int LikenessTo(uint32_t id, int stream) const {
         int best = 0;
@@ -349,6 +359,14 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
+            // A whole code and a size that fits its stream, leading to a header with a digit and a letter of a
+            // code of ours left: both that header's code and its size are damaged, and this chunk is whole.
+            if (const uint64_t after = PaddedEnd(body, size);
+                !next && codes_.IsWrittenCode(header->id) && FitsItsStream(*header) && after + kChunkHeaderSize <= end) {
+                if (const auto behind = reader_.HeaderAt(after);
+                    behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
+                    next = after;
+            }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
