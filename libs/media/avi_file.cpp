@@ -744,6 +744,10 @@ private:
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             if (near >= 0 && stream != near) continue;  // a damaged code of another stream
+            // Letters of another kind.
+            if (const auto letters = MovieCodes::KindOfLetters(header->id);
+                letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
+                continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
