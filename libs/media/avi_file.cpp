@@ -1565,6 +1565,7 @@ public:
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
+          movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()) {}
 
@@ -1767,7 +1768,9 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                return settles && codes_.Fits(owner, entry.size) ? kept : lost;
+                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                movedTo_[found] = true;  // lost in its place
+                return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
@@ -1788,6 +1791,9 @@ private:
             const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
             if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
                 chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                // A second such entry is a stray one.
+                if (movedTo_[k]) return none;
+                movedTo_[k] = true;
                 Verdict moved = lost;
                 moved.sample.position = chunk.position;
                 return moved;
@@ -2079,6 +2085,7 @@ private:
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
