@@ -1711,6 +1711,9 @@ private:
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
             return none;
+        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that an
+        // entry named already is a second entry for that chunk.
+        if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
