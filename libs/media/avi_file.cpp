@@ -836,13 +836,21 @@ private:
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
-bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
+bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
     if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
-    const Bytes head = source.ReadUpTo(at, 4);
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 4);
     if (head.size() < 4) return true;
-    const uint32_t id = ByteReader(head).U32();
-    return id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
-                                          [&](uint32_t code) { return NearlyCode(id, code); });
+    ByteReader reader(head);
+    const uint32_t id = reader.U32(), size = reader.U32(), first = reader.U32();
+    if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
+                                       [&](uint32_t code) { return NearlyCode(id, code); }))
+        return true;
+    // The old index with its code damaged further: whole entries up to the end of the part, the first of
+    // which names a stream's chunk.
+    const uint64_t body = at + kChunkHeaderSize;
+    return reader.Ok() && size != 0 && size % avi::kOldEntrySize == 0 &&
+           (body + size == parentEnd || PaddedEnd(body, size) == parentEnd) &&
+           MovieCodes(streamCount).IsStreamCode(first);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
@@ -883,7 +891,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
-    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
+    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
+        open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
