@@ -836,21 +836,26 @@ private:
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
+// Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
+// or further, whole entries up to the end of the part, the first of which names a stream's chunk.
+bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
+                       uint64_t parentEnd, size_t streamCount) {
+    if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
+    const Bytes first = source.ReadUpTo(body, 4);
+    if (first.size() < 4 || !MovieCodes(streamCount).IsStreamCode(ByteReader(first).U32())) return false;
+    return NearlyCode(id, avi::kOldIndex) || body + size == parentEnd || PaddedEnd(body, size) == parentEnd;
+}
+
 bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
     if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
-    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 4);
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
     if (head.size() < 4) return true;
     ByteReader reader(head);
-    const uint32_t id = reader.U32(), size = reader.U32(), first = reader.U32();
+    const uint32_t id = reader.U32(), size = reader.U32();
     if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
                                        [&](uint32_t code) { return NearlyCode(id, code); }))
         return true;
-    // The old index with its code damaged further: whole entries up to the end of the part, the first of
-    // which names a stream's chunk.
-    const uint64_t body = at + kChunkHeaderSize;
-    return reader.Ok() && size != 0 && size % avi::kOldEntrySize == 0 &&
-           (body + size == parentEnd || PaddedEnd(body, size) == parentEnd) &&
-           MovieCodes(streamCount).IsStreamCode(first);
+    return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
@@ -947,6 +952,10 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         }
         if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
+        if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
+            IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
+                              parent.position + parent.size, map.All(avi::kStreamHeader).size()))
+            chunk->id = avi::kOldIndex;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
         } else if (!MapChunksOf(source, *chunk, depth + 1, budget, map)) {
