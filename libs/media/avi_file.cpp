@@ -1906,6 +1906,13 @@ private:
             }
             return chunk.size;
         }
+        // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
+        // that ends inside the zeros behind the chunk reaches into room.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
+                              std::min(listEnd, chunk.position + entry.size)))
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
