@@ -1781,6 +1781,11 @@ private:
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
+            // A palette change of the one size of the stream's pictures, whose entry names a picture: one
+            // letter of the picture's code was damaged.
+            if (IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) && !IsPaletteChange(entry.id) &&
+                codes_.StreamOf(entry.id) == owner && codes_.Shape(owner).IsPictureSize(chunk.size))
+                kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
                 // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
