@@ -1771,7 +1771,10 @@ private:
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
                 IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
-            const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // A stated size that fits no stream of its code is as doubtful as a damaged one.
+            const int digits = codes_.StreamOf(chunk.id);
+            const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
+            const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
             // the codes say.
