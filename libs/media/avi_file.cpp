@@ -1428,13 +1428,17 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
         const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
-        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
-        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
+        // chunks the one after follows must fit its size.
+        if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
             if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (before < 0 && !codes.Fits(stream, chunk.size) &&
+                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
+                continue;
             const size_t via = std::min(pairs(before, stream), pairs(stream, after));
             if (via > bestVia) {
                 best = stream;
