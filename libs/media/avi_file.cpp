@@ -81,6 +81,14 @@ public:
         ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
+    // The most bytes that a code has in common with one that the writer of `stream` writes.
+    int LikenessTo(uint32_t id, int stream) const {
+        int best = 0;
+        ForEachWrittenCode([&](size_t each, uint32_t code) {
+            if (static_cast<int>(each) == stream) best = std::max(best, SameBytes(id, code));
+        });
+        return best;
+    }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
@@ -260,6 +268,9 @@ struct MovieChunk {
     bool damaged = false;
     // Where its size leads into zeros that a code ends: the size that reaches that code, or 0.
     uint32_t reach = 0;
+    // Where its size leads into zeros that reach the end of the list: the size that holds its bytes up to
+    // those zeros, or 0.
+    uint32_t held = 0;
 };
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
@@ -303,9 +314,22 @@ public:
                         continue;
                     }
                 }
+                // A damaged code like a picture stream's, with a size that does not fit it, where the
+                // stream's one picture size leads on: a dropped frame of that size.
+                if (const auto picture = DamagedPicture(*header, body, end)) {
+                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
+                    position = PaddedEnd(body, picture->second);
+                    continue;
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    const size_t count = chunks.size();
                     Lose(*header, body, header->size, chunks);
+                    // Where its size leads into zeros that a code ends, the other sizes of its stream tell
+                    // whether it reaches that code.
+                    if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
+                        reach && *reach - body <= UINT32_MAX)
+                        chunks.back().reach = static_cast<uint32_t>(*reach - body);
                     position = *next;
                     continue;
                 }
@@ -398,6 +422,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
+            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
+                held != 0 && !chunks.empty() && chunks.back().position == body)
+                chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
         return std::min(position, end);
@@ -456,26 +483,45 @@ private:
         });
     }
 
+    // Where zeros that start at `at` end in a code; none where no zeros start there.
+    std::optional<uint64_t> ZerosToCode(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return std::nullopt;
+        const auto follower = reader_.HeaderAt(at);
+        if (!follower || follower->id != 0) return std::nullopt;
+        const uint64_t code = ZerosEnd(at, end);
+        if (code + kChunkHeaderSize > end) return std::nullopt;
+        const auto behind = reader_.HeaderAt(code);
+        return behind && codes_.IsCode(behind->id) ? std::optional(code) : std::nullopt;
+    }
+
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
     // the size that reaches the code. Either the size was damaged inside silence or a black picture, or the
     // zeros are a chunk whose header was wiped; the sizes of the stream's other chunks tell.
     std::optional<uint64_t> ReachesOverZeros(HeaderReader::Header header, uint64_t body, uint64_t next,
                                              uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || next + kChunkHeaderSize > end) return std::nullopt;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower || follower->id != 0) return std::nullopt;
-        const uint64_t code = ZerosEnd(next, end);
-        if (code + kChunkHeaderSize > end) return std::nullopt;
-        const auto behind = reader_.HeaderAt(code);
-        if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
-        uint64_t size = code - body;
+        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        if (!code) return std::nullopt;
+        uint64_t size = *code - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
         if (size % 2 == 0 && header.size % 2 != 0 &&
             (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
         if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list: the size that holds its
+    // bytes before them, in whole sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
+                            uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound || next + kChunkHeaderSize > end)
+            return 0;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
+        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, next)) - body;
+        return held < size && held != 0 ? held : 0;
     }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
@@ -514,10 +560,12 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
-    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it; with more of its
+    // code damaged, its whole type and a code of ours behind it.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
-        return header.id != kListId && NearlyCode(header.id, kListId) &&
-               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
+        if (header.id == kListId || codes_.IsCode(header.id)) return false;
+        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && CodeAt(body + 4);
+        return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
 
     bool CodeAt(uint64_t position) {
@@ -531,6 +579,37 @@ private:
         if (type.size() < 4) return false;
         const uint32_t id = ByteReader(type).U32();
         return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
+    }
+
+    // The stream and size of a picture of an uncompressed stream whose code has two bytes of one that the
+    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on;
+    // none where two streams would do.
+    std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
+                                                           uint64_t end) {
+        std::optional<std::pair<int, uint32_t>> found;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
+                codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
+                continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (found && found->first != stream) return std::nullopt;
+                found = {stream, known};
+                break;
+            }
+        }
+        return found;
+    }
+
+    // Whether a code has two bytes or more of one that the writer of `stream` writes, and more than of any
+    // other stream's.
+    bool NearestTo(uint32_t id, int stream) const {
+        const int same = codes_.LikenessTo(id, stream);
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
+        }
+        return same >= 2;
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
@@ -673,6 +752,22 @@ private:
                 return;
             }
         }
+        // A picture of its stream's one size that ends the piece, behind a header with half its code left:
+        // the piece held two chunks, each lost.
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+                if (known == 0 || to - from < step + 2 * kChunkHeaderSize) continue;
+                const uint64_t at = to - step;
+                const auto last = reader_.HeaderAt(at);
+                if (!last || codes_.LikenessTo(last->id, stream) < 2 ||
+                    codes_.NearlyWrittenStream(header->id) == stream || codes_.StreamOf(header->id) == stream)
+                    continue;
+                Lose(*header, from + kChunkHeaderSize, at - from - kChunkHeaderSize, chunks);
+                Push(chunks, {at + kChunkHeaderSize, last->id, known, last->size, stream, true});
+                return;
+            }
+        }
         Lose(*header, from + kChunkHeaderSize, room, chunks);
     }
 
@@ -750,6 +845,8 @@ private:
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header.id)) return true;
+            // A "rec " list, whatever its size: the chunks in it are walked on their own.
+            if (header.id == kListId && IsGroup(body, true)) return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
@@ -858,21 +955,42 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
     return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
 }
 
+// Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
+// whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
+// picture, and the zeros are no room.
+bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
+    HeaderReader reader(source);
+    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+        const auto header = reader.HeaderAt(at);
+        if (!header || header->id == 0) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        if (header->id == kListId) {
+            at = body + 4;  // the chunks of a "rec " list are followed on their own
+            continue;
+        }
+        const uint64_t next = PaddedEnd(body, header->size);
+        if (next > end) return codes.IsStreamCode(header->id) && body + header->size <= source.Size();
+        at = next;
+    }
+    return false;
+}
+
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
-        // A list whose code is damaged, known by its type.
-        if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
-        // Or, with its type damaged too, by the code of a stream's chunk behind it.
+        // A list whose code is damaged, known by its type. Or, with its type damaged too, by the code of a
+        // stream's chunk behind it; with more of its code damaged, by its whole type and that code.
+        if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 8);
         if (type.size() < 8) return std::nullopt;
         ByteReader words(type);
         const uint32_t stated = words.U32();
         const MovieCodes codes(streamCount);
         const uint32_t first = words.U32();
-        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
-                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
+        const bool streamBehind = codes.IsStreamCode(first) || codes.Likeness(first) >= 3;
+        if (!NearlyCode(chunk.id, kListId) && !(stated == avi::kMovieList && streamBehind)) return std::nullopt;
+        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) && streamBehind))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -897,6 +1015,10 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
     if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
+        open = true;
+    if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+        !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
+        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
         open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
@@ -1389,12 +1511,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         reaching = reaching || chunk.reach != 0;
         if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
-    for (MovieChunk& chunk : chunks) {
-        if (!reaching) break;
-        const int stream = chunk.stream >= 0               ? chunk.stream
-                           : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
-                                                           : -1;
-        if (chunk.reach == 0 || stream < 0) continue;
+    const auto reach = [&](MovieChunk& chunk, int stream) {
+        if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
         const std::map<uint32_t, size_t>& seen = sizes[static_cast<size_t>(stream)];
         const auto often = [&](uint32_t size) {
             const auto found = seen.find(size);
@@ -1404,6 +1522,13 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }
+        chunk.reach = 0;
+    };
+    for (MovieChunk& chunk : chunks) {
+        if (!reaching) break;
+        reach(chunk, chunk.stream >= 0               ? chunk.stream
+                     : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
+                                                     : -1);
     }
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
@@ -1454,9 +1579,32 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
              codes.Shape(best).IsPictureSize(chunk.size)))
             continue;
-        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
+        // up to the code behind the zeros that it leads into.
         if (!chunk.damaged) chunk.size += chunk.size % 2;
         chunk.damaged = true;
+        reach(chunk, best);
+    }
+}
+
+// A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
+// the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
+// than its bytes before the room.
+void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) continue;
+        uint64_t total = 0;
+        MovieChunk* held = nullptr;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream) continue;
+            total += chunk.size;
+            if (chunk.held != 0 && !held) held = &chunk;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (!held || total <= counted || total - counted >= held->size) continue;
+        const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
+        if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
     }
 }
 
@@ -1564,6 +1712,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
+    HoldToLength(movies.chunks, codes);
     return movies;
 }
 
