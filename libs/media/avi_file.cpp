@@ -847,6 +847,10 @@ private:
             if (Ends(header.id)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
+            // A standard index whose own fields give a size that leads on, whatever its stated size.
+            if (const uint64_t own = StandardIndexSize(header.id, body);
+                own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
+                return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
