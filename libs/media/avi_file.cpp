@@ -1306,17 +1306,19 @@ private:
     // A standard index's base, where its entries name chunks of its size; where they name none there but
     // would at the start of a "movi" list, its base was damaged.
     uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
-        const auto matches = [&](uint64_t base) {
+        constexpr size_t kProbes = 4;
+        const size_t probes = std::min(kProbes, entries.size() / entrySize);
+        // With `codeOnly`, a chunk of the stream's digits at the entry's place matches whatever its size.
+        const auto matches = [&](uint64_t base, bool codeOnly = false) {
             int found = 0;
-            constexpr size_t kProbes = 4;
-            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+            for (size_t i = 0; i < probes; ++i) {
                 ByteReader entry(entries.subspan(i * entrySize, 8));
                 const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
                 if (base + offset < kChunkHeaderSize) continue;
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+                found += chunk.Ok() && (codeOnly || stated == size) && (id & 0xFFFF) == (header.id & 0xFFFF);
             }
             return found;
         };
@@ -1329,6 +1331,12 @@ private:
             return list.position >= 4 && at >= list.position && at < list.position + list.size;
         });
         if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Where every entry names a chunk of the stream in the list that holds the index, though damage to
+        // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
+        // index in the list whose chunks it names.
+        if (home != lists_.end() && probes > 0 &&
+            matches(home->position - 4, true) == static_cast<int>(probes))
+            return home->position - 4;
         // Writers put a standard index in the list whose chunks it names; failing that, the list where most
         // of its entries name chunks.
         uint64_t best = header.base;
