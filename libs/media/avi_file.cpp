@@ -289,7 +289,7 @@ public:
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
-            if (!header || Ends(header->id)) return position;
+            if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body)) header->id = kListId;
             if (header->id == 0 && header->size == 0) {
@@ -446,7 +446,7 @@ public:
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
-        if (Ends(header->id)) return true;
+        if (Ends(header->id, next + kChunkHeaderSize)) return true;
         // A standard index whose code is damaged, known by its fields.
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
@@ -469,7 +469,15 @@ private:
     static constexpr int kChain = 3;
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
-    bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
+    // The old index or a later part ends an open list; a part is known by its type where its code is
+    // damaged.
+    bool Ends(uint32_t id, uint64_t body) {
+        if (!open_) return false;
+        if (id == avi::kOldIndex || id == kRiffId) return true;
+        if (SameBytes(id, kRiffId) < 2) return false;
+        const ByteSpan type = reader_.At(body, 4);
+        return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
@@ -844,7 +852,7 @@ private:
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header.id)) return true;
+            if (Ends(header.id, body)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size.
