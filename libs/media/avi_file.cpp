@@ -553,13 +553,19 @@ private:
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    // A damaged word count is known by the rest: the sub-type of an index of fields, and the code of the
+    // stream whose chunks it names.
     uint64_t FieldSize(uint64_t body) {
-        ByteReader fields(reader_.At(body, 8));
-        const uint16_t words = fields.U16();
-        fields.Skip(1);
+        ByteReader fields(reader_.At(body, 12));
+        uint16_t words = fields.U16();
+        const uint8_t subType = fields.U8();
         const uint8_t type = fields.U8();
         const uint32_t count = fields.U32();
-        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        const uint32_t id = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
+        if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
+            words = subType == avi::kIndexOfFields ? 3 : 2;
+        if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
