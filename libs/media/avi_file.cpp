@@ -2150,11 +2150,14 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry placed at a later chunk of the map is not this one's.
+                    // An entry placed at a later chunk of the map is not this one's, nor one longer than the
+                    // room that this one takes.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    const bool later = taken < lost.size() && lost[taken]->position > chunk.position &&
-                                       lost[taken]->position < before &&
-                                       ChunkAt(lost[taken]->position) != SIZE_MAX;
+                    const bool later =
+                        taken < lost.size() && !placed &&
+                        ((lost[taken]->position > chunk.position && lost[taken]->position < before &&
+                          ChunkAt(lost[taken]->position) != SIZE_MAX) ||
+                         lost[taken]->size > PaddedEnd(0, chunk.size));
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !later ? *lost[taken] : Lost(chunk), sound));
                     taken += taken < lost.size() && !later ? 1 : 0;
