@@ -299,7 +299,7 @@ public:
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
-            if (!header || Ends(header->id)) return position;
+            if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body)) header->id = kListId;
             if (header->id == 0 && header->size == 0) {
@@ -464,7 +464,7 @@ public:
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
-        if (Ends(header->id)) return true;
+        if (Ends(header->id, next + kChunkHeaderSize)) return true;
         // A standard index whose code is damaged, known by its fields.
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
@@ -487,7 +487,15 @@ private:
     static constexpr int kChain = 3;
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
-    bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
+    // The old index or a later part ends an open list; a part is known by its type where its code is
+    // damaged.
+    bool Ends(uint32_t id, uint64_t body) {
+        if (!open_) return false;
+        if (id == avi::kOldIndex || id == kRiffId) return true;
+        if (SameBytes(id, kRiffId) < 2) return false;
+        const ByteSpan type = reader_.At(body, 4);
+        return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
@@ -563,13 +571,19 @@ private:
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    // A damaged word count is known by the rest: the sub-type of an index of fields, and the code of the
+    // stream whose chunks it names.
     uint64_t FieldSize(uint64_t body) {
-        ByteReader fields(reader_.At(body, 8));
-        const uint16_t words = fields.U16();
-        fields.Skip(1);
+        ByteReader fields(reader_.At(body, 12));
+        uint16_t words = fields.U16();
+        const uint8_t subType = fields.U8();
         const uint8_t type = fields.U8();
         const uint32_t count = fields.U32();
-        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        const uint32_t id = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
+        if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
+            words = subType == avi::kIndexOfFields ? 3 : 2;
+        if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
 
@@ -867,9 +881,13 @@ private:
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header.id)) return true;
+            if (Ends(header.id, body)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
+            // A standard index whose own fields give a size that leads on, whatever its stated size.
+            if (const uint64_t own = StandardIndexSize(header.id, body);
+                own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
+                return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
                    SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
@@ -956,13 +974,26 @@ private:
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
-bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
+// Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
+// or further, whole entries up to the end of the part, the first of which names a stream's chunk.
+bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
+                       uint64_t parentEnd, size_t streamCount) {
+    if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
+    const Bytes first = source.ReadUpTo(body, 4);
+    if (first.size() < 4 || !MovieCodes(streamCount).IsStreamCode(ByteReader(first).U32())) return false;
+    return NearlyCode(id, avi::kOldIndex) || body + size == parentEnd || PaddedEnd(body, size) == parentEnd;
+}
+
+bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
     if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
-    const Bytes head = source.ReadUpTo(at, 4);
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
     if (head.size() < 4) return true;
-    const uint32_t id = ByteReader(head).U32();
-    return id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
-                                          [&](uint32_t code) { return NearlyCode(id, code); });
+    ByteReader reader(head);
+    const uint32_t id = reader.U32(), size = reader.U32();
+    if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
+                                       [&](uint32_t code) { return NearlyCode(id, code); }))
+        return true;
+    return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
 }
 
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
@@ -1044,7 +1075,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
-    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
+    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
+        open = true;
     if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
         !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
         LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
@@ -1103,6 +1135,10 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         }
         if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
+        if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
+            IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
+                              parent.position + parent.size, map.All(avi::kStreamHeader).size()))
+            chunk->id = avi::kOldIndex;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
         } else if (!MapChunksOf(source, *chunk, depth + 1, budget, map)) {
@@ -1327,17 +1363,19 @@ private:
     // A standard index's base, where its entries name chunks of its size; where they name none there but
     // would at the start of a "movi" list, its base was damaged.
     uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
-        const auto matches = [&](uint64_t base) {
+        constexpr size_t kProbes = 4;
+        const size_t probes = std::min(kProbes, entries.size() / entrySize);
+        // With `codeOnly`, a chunk of the stream's digits at the entry's place matches whatever its size.
+        const auto matches = [&](uint64_t base, bool codeOnly = false) {
             int found = 0;
-            constexpr size_t kProbes = 4;
-            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+            for (size_t i = 0; i < probes; ++i) {
                 ByteReader entry(entries.subspan(i * entrySize, 8));
                 const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
                 if (base + offset < kChunkHeaderSize) continue;
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+                found += chunk.Ok() && (codeOnly || stated == size) && (id & 0xFFFF) == (header.id & 0xFFFF);
             }
             return found;
         };
@@ -1350,6 +1388,12 @@ private:
             return list.position >= 4 && at >= list.position && at < list.position + list.size;
         });
         if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Where every entry names a chunk of the stream in the list that holds the index, though damage to
+        // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
+        // index in the list whose chunks it names.
+        if (home != lists_.end() && probes > 0 &&
+            matches(home->position - 4, true) == static_cast<int>(probes))
+            return home->position - 4;
         // Writers put a standard index in the list whose chunks it names; failing that, the list where most
         // of its entries name chunks.
         uint64_t best = header.base;
@@ -1578,13 +1622,17 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
         const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
-        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
-        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
+        // chunks the one after follows must fit its size.
+        if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
             if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (before < 0 && !codes.Fits(stream, chunk.size) &&
+                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
+                continue;
             const size_t via = std::min(pairs(before, stream), pairs(stream, after));
             if (via > bestVia) {
                 best = stream;
@@ -1757,6 +1805,7 @@ public:
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
+          movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()) {}
 
@@ -1902,6 +1951,9 @@ private:
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
             return none;
+        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that an
+        // entry named already is a second entry for that chunk.
+        if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
@@ -1941,7 +1993,10 @@ private:
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
                 IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
-            const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // A stated size that fits no stream of its code is as doubtful as a damaged one.
+            const int digits = codes_.StreamOf(chunk.id);
+            const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
+            const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
             // the codes say.
@@ -1951,6 +2006,11 @@ private:
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
+            // A palette change of the one size of the stream's pictures, whose entry names a picture: one
+            // letter of the picture's code was damaged.
+            if (IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) && !IsPaletteChange(entry.id) &&
+                codes_.StreamOf(entry.id) == owner && codes_.Shape(owner).IsPictureSize(chunk.size))
+                kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
                 // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
@@ -1959,7 +2019,9 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                return settles && codes_.Fits(owner, entry.size) ? kept : lost;
+                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                movedTo_[found] = true;  // lost in its place
+                return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
@@ -1980,6 +2042,9 @@ private:
             const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
             if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
                 chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                // A second such entry is a stray one.
+                if (movedTo_[k]) return none;
+                movedTo_[k] = true;
                 Verdict moved = lost;
                 moved.sample.position = chunk.position;
                 return moved;
@@ -2071,6 +2136,13 @@ private:
             }
             return chunk.size;
         }
+        // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
+        // that ends inside the zeros behind the chunk reaches into room.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
+                              std::min(listEnd, chunk.position + entry.size)))
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
@@ -2121,10 +2193,17 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
+                    // An entry placed at a later chunk of the map is not this one's, nor one longer than the
+                    // room that this one takes.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    samples.push_back(
-                        Missing(taken < lost.size() && !placed ? *lost[taken] : Lost(chunk), sound));
-                    taken += taken < lost.size() ? 1 : 0;
+                    const bool later =
+                        taken < lost.size() && !placed &&
+                        ((lost[taken]->position > chunk.position && lost[taken]->position < before &&
+                          ChunkAt(lost[taken]->position) != SIZE_MAX) ||
+                         lost[taken]->size > PaddedEnd(0, chunk.size));
+                    samples.push_back(Missing(
+                        taken < lost.size() && !placed && !later ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() && !later ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
@@ -2271,6 +2350,7 @@ private:
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
