@@ -283,6 +283,19 @@ struct MovieChunk {
     uint32_t held = 0;
 };
 
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// damaged further, a size that leads to a stream's code.
+bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    if (head.size() < kChunkHeaderSize) return false;
+    ByteReader fields(head);
+    const uint32_t first = fields.U32();
+    const uint32_t size = fields.U32();
+    if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
+    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+}
+
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
 // chunks that stood between are lost, each in its own place. Zero bytes end nothing: they are room that a
@@ -596,9 +609,12 @@ private:
     // code damaged, its whole type and a code of ours behind it.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
-        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && CodeAt(body + 4);
+        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
         return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
+
+    // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.
+    bool StreamChunkAt(uint64_t position) { return StreamChunksAt(reader_.Source(), codes_, position); }
 
     bool CodeAt(uint64_t position) {
         const ByteSpan code = reader_.At(position, 4);
@@ -662,7 +678,8 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
+            // No other list stands among the chunks: one whose type is damaged holds them too.
+            if (size >= 4 && (IsGroup(body, false) || StreamChunkAt(body + 4)) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
@@ -1025,19 +1042,6 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         at = next;
     }
     return false;
-}
-
-// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
-// damaged further, a size that leads to a stream's code.
-bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
-    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
-    if (head.size() < kChunkHeaderSize) return false;
-    ByteReader fields(head);
-    const uint32_t first = fields.U32();
-    const uint32_t size = fields.U32();
-    if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
-    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
-    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
