@@ -472,7 +472,8 @@ public:
     bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
                  int chain = kChain) {
         if (next > end) return false;
-        if (end - next < kChunkHeaderSize) return true;
+        // Too little room for a header is padding, or what the end of the file cut off.
+        if (end - next < kChunkHeaderSize) return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
