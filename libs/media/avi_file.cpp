@@ -485,6 +485,11 @@ public:
             return true;
         if (header->id == 0) return ZerosFollow(body, next, end);
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
+        // Room, a list or an index whose code is one byte off.
+        if (follower == Follower::kAnyChunk &&
+            std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+                                [&](uint32_t code) { return NearlyCode(header->id, code); }))
+            return true;
         return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
