@@ -1008,7 +1008,13 @@ bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uin
 }
 
 bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
-    if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
+    // Less than a header before the end of the part: a pad byte or zeros, else the bytes of a chunk that the
+    // list's size cut off.
+    if (at + kChunkHeaderSize > parentEnd) {
+        if (at + 1 >= parentEnd) return at <= parentEnd + 1;
+        const Bytes rest = source.ReadUpTo(at, static_cast<size_t>(parentEnd - at));
+        return std::ranges::all_of(rest, [](uint8_t c) { return c == 0; });
+    }
     const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
     if (head.size() < 4) return true;
     ByteReader reader(head);
