@@ -726,7 +726,7 @@ private:
     }
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
-    // that a writer wrote or one byte off it, or digits that name a stream, or a digit and a letter of a code
+    // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a letter of a code
     // of ours, and a size that ends the span or leads on to a code in it. Three of a code's bytes seldom stand
     // in a payload by chance.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
@@ -734,6 +734,7 @@ private:
             const uint64_t innerBody = at + kChunkHeaderSize;
             return innerBody <= to &&
                    (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) && IsGroup(innerBody, false)) ||
                     ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                      header.size != 0 && innerBody + header.size <= to &&
                      (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
