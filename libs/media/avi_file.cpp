@@ -372,10 +372,11 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
-            // A whole code and a size that fits its stream, leading to a header with a digit and a letter of a
-            // code of ours left: both that header's code and its size are damaged, and this chunk is whole.
-            if (const uint64_t after = PaddedEnd(body, size);
-                !next && codes_.IsWrittenCode(header->id) && FitsItsStream(*header) && after + kChunkHeaderSize <= end) {
+            // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
+            // a code of ours left: both that header's code and its size are damaged, and this chunk is whole.
+            if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
+                                                              FitsItsStream(*header) &&
+                                                              after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
                     next = after;
@@ -473,7 +474,8 @@ public:
                  int chain = kChain) {
         if (next > end) return false;
         // Too little room for a header is padding, or what the end of the file cut off.
-        if (end - next < kChunkHeaderSize) return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
+        if (end - next < kChunkHeaderSize)
+            return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
@@ -561,7 +563,8 @@ private:
     uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
                             uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound || next + kChunkHeaderSize > end)
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
+            next + kChunkHeaderSize > end)
             return 0;
         const auto follower = reader_.HeaderAt(next);
         if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
@@ -726,15 +729,16 @@ private:
     }
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
-    // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a letter of a code
-    // of ours, and a size that ends the span or leads on to a code in it. Three of a code's bytes seldom stand
-    // in a payload by chance.
+    // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
+    // letter of a code of ours, and a size that ends the span or leads on to a code in it. Three of a code's
+    // bytes seldom stand in a payload by chance.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             return innerBody <= to &&
                    (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) && IsGroup(innerBody, false)) ||
+                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
+                     IsGroup(innerBody, false)) ||
                     ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                      header.size != 0 && innerBody + header.size <= to &&
                      (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
@@ -1038,7 +1042,8 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         if (header->id == 0) {
             // Room inside the list, a block at a time.
             const ByteSpan block = reader.At(at, 4096);
-            at += std::max<ptrdiff_t>(1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
+            at += std::max<ptrdiff_t>(
+                1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
             continue;
         }
         if (header->id != kListId && !codes.IsStreamCode(header->id)) {
@@ -1968,8 +1973,8 @@ private:
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
             return none;
-        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that an
-        // entry named already is a second entry for that chunk.
+        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
+        // an entry named already is a second entry for that chunk.
         if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
