@@ -467,6 +467,7 @@ public:
         kCode,        // a chunk code, or the end of the list
         kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
+        kChained,     // what may follow such a chunk: the same, but zeros, which a damaged size finds easily
     };
     // `body` is that of the chunk that ends at `next`. Damaged codes may follow one another, each with a size
     // that leads on, up to `chain` of them.
@@ -485,16 +486,17 @@ public:
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
-        if (header->id == 0) return ZerosFollow(body, next, end);
+        if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
         // Room, a list or an index whose code is one byte off.
-        if (follower == Follower::kAnyChunk &&
+        if (follower != Follower::kCodeOrRoom &&
             std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
                                 [&](uint32_t code) { return NearlyCode(header->id, code); }))
             return true;
-        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
+        return (follower == Follower::kAnyChunk || follower == Follower::kChained) && chain > 0 &&
+               header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
-                           chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
+                           chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                    .has_value();
     }
 
