@@ -1058,8 +1058,9 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
-        if (next > end) return codes.IsStreamCode(header->id) && body + header->size <= source.Size();
-        at = next;
+        if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
+        // A size past the end of the file is damaged: the next code is looked for.
+        at = next > end ? at + 1 : next;
     }
     return false;
 }
