@@ -315,7 +315,7 @@ public:
             if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body)) header->id = kListId;
-            if (header->id == 0 && header->size == 0) {
+            if (header->id == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
                 // A code where the zeros end is a chunk, whatever follows it.
@@ -323,7 +323,9 @@ public:
                 const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
                                    : after < end                   ? Search(after, end)
                                                                    : std::nullopt;
-                LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
+                // A damaged code like one of ours where the zeros end begins the chunks lost.
+                const bool like = code && codes_.IsHalfWrittenCode(code->id);
+                LoseSpan(like ? after : position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
                 continue;
@@ -532,7 +534,8 @@ private:
         });
     }
 
-    // Where zeros that start at `at` end in a code; none where no zeros start there.
+    // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
+    // zeros start there.
     std::optional<uint64_t> ZerosToCode(uint64_t at, uint64_t end) {
         if (at + kChunkHeaderSize > end) return std::nullopt;
         const auto follower = reader_.HeaderAt(at);
@@ -540,7 +543,8 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        return behind && codes_.IsCode(behind->id) ? std::optional(code) : std::nullopt;
+        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id)) ? std::optional(code)
+                                                                                              : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
