@@ -315,8 +315,9 @@ public:
             if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body)) header->id = kListId;
-            if (header->id == 0) {
-                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
+            if (header->id == 0 && (header->size == 0 || !SizeLeadsOn(body, header->size, end))) {
+                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost. A zero
+                // code with a size that leads on is a chunk whose code is damaged.
                 const uint64_t after = ZerosEnd(position, end);
                 // A code where the zeros end is a chunk, whatever follows it.
                 const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
