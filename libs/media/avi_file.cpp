@@ -544,8 +544,9 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id)) ? std::optional(code)
-                                                                                              : std::nullopt;
+        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))
+                   ? std::optional(code)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
