@@ -1924,6 +1924,18 @@ private:
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
+        // Inside a damaged chunk that a lost entry stands for already, where no header like the entry's own
+        // stands: a stray entry into its payload.
+        if (found == SIZE_MAX && entry.position >= kChunkHeaderSize) {
+            const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin());
+            const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
+            if (k > 0 && movedTo_[k - 1] &&
+                entry.position < PaddedEnd(movies_.chunks[k - 1].position, movies_.chunks[k - 1].size) &&
+                !(header && NearlyCode(header->id, entry.id)))
+                return none;
+        }
         const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
