@@ -2162,17 +2162,13 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry placed at a later chunk of the map is not this one's, nor one longer than the
-                    // room that this one takes.
+                    // An entry longer than the room that this one takes is not this one's.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    const bool later =
-                        taken < lost.size() && !placed &&
-                        ((lost[taken]->position > chunk.position && lost[taken]->position < before &&
-                          ChunkAt(lost[taken]->position) != SIZE_MAX) ||
-                         lost[taken]->size > PaddedEnd(0, chunk.size));
+                    const bool longer =
+                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
-                        taken < lost.size() && !placed && !later ? *lost[taken] : Lost(chunk), sound));
-                    taken += taken < lost.size() && !later ? 1 : 0;
+                        taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() && !longer ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
