@@ -674,6 +674,23 @@ TEST(DamagedAvi, OneDamagedOffsetMovesNoOtherEntry) {
     ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
 
+// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end of
+// the part: it is read, and the key frames that it marks stay marked.
+TEST(DamagedAvi, TheOldIndexIsKnownByItsEntries) {
+    for (const char* code : {"idy1", "iQ\x01" "1"}) {
+        SCOPED_TRACE(code);
+        AviBuilder avi = Interleaved({.keyFrameEvery = 2});
+        Bytes bytes = avi.Build();
+        std::copy_n(code, 4, bytes.begin() + static_cast<ptrdiff_t>(Find(bytes, "idx1")));
+        const auto index = PictureIndex(bytes);
+        ASSERT_TRUE(index);
+        ASSERT_EQ(index->samples.size(), size_t{kFrames});
+        for (size_t frame = 0; frame < kFrames; ++frame)
+            EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << frame;
+        ExpectEveryReaderGives(bytes, avi, Stored(avi));
+    }
+}
+
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
 // found in the movie list, and the key frames that the other indexes mark stay marked.
 TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
