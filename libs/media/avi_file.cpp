@@ -81,6 +81,16 @@ public:
         ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
         return best;
     }
+    // Whether a code keeps a digit and a letter of one that a writer of a declared stream writes, each in its
+    // place.
+    bool IsHalfWrittenCode(uint32_t id) const {
+        bool found = false;
+        ForEachWrittenCode([&](size_t, uint32_t code) {
+            const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
+            found = found || ((same(0) || same(1)) && (same(2) || same(3)));
+        });
+        return found;
+    }
     // The most bytes that a code has in common with one that the writer of `stream` writes.
     int LikenessTo(uint32_t id, int stream) const {
         int best = 0;
@@ -273,6 +283,19 @@ struct MovieChunk {
     uint32_t held = 0;
 };
 
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// damaged further, a size that leads to a stream's code.
+bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    if (head.size() < kChunkHeaderSize) return false;
+    ByteReader fields(head);
+    const uint32_t first = fields.U32();
+    const uint32_t size = fields.U32();
+    if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
+    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+}
+
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
 // chunks that stood between are lost, each in its own place. Zero bytes end nothing: they are room that a
@@ -292,7 +315,7 @@ public:
             if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body)) header->id = kListId;
-            if (header->id == 0 && header->size == 0) {
+            if (header->id == 0) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
                 const uint64_t after = ZerosEnd(position, end);
                 // A code where the zeros end is a chunk, whatever follows it.
@@ -300,7 +323,9 @@ public:
                 const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
                                    : after < end                   ? Search(after, end)
                                                                    : std::nullopt;
-                LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
+                // A damaged code like one of ours where the zeros end begins the chunks lost.
+                const bool like = code && codes_.IsHalfWrittenCode(code->id);
+                LoseSpan(like ? after : position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
                 continue;
@@ -349,6 +374,15 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
+            // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
+            // a code of ours left: both that header's code and its size are damaged, and this chunk is whole.
+            if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
+                                                              FitsItsStream(*header) &&
+                                                              after + kChunkHeaderSize <= end) {
+                if (const auto behind = reader_.HeaderAt(after);
+                    behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
+                    next = after;
+            }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
@@ -435,13 +469,16 @@ public:
         kCode,        // a chunk code, or the end of the list
         kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
+        kChained,     // what may follow such a chunk: the same, but zeros, which a damaged size finds easily
     };
     // `body` is that of the chunk that ends at `next`. Damaged codes may follow one another, each with a size
     // that leads on, up to `chain` of them.
     bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
                  int chain = kChain) {
         if (next > end) return false;
-        if (end - next < kChunkHeaderSize) return true;
+        // Too little room for a header is padding, or what the end of the file cut off.
+        if (end - next < kChunkHeaderSize)
+            return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
@@ -451,11 +488,17 @@ public:
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
-        if (header->id == 0) return ZerosFollow(body, next, end);
+        if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
-        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
+        // Room, a list or an index whose code is one byte off.
+        if (follower != Follower::kCodeOrRoom &&
+            std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+                                [&](uint32_t code) { return NearlyCode(header->id, code); }))
+            return true;
+        return (follower == Follower::kAnyChunk || follower == Follower::kChained) && chain > 0 &&
+               header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
-                           chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
+                           chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                    .has_value();
     }
 
@@ -491,7 +534,8 @@ private:
         });
     }
 
-    // Where zeros that start at `at` end in a code; none where no zeros start there.
+    // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
+    // zeros start there.
     std::optional<uint64_t> ZerosToCode(uint64_t at, uint64_t end) {
         if (at + kChunkHeaderSize > end) return std::nullopt;
         const auto follower = reader_.HeaderAt(at);
@@ -499,7 +543,8 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        return behind && codes_.IsCode(behind->id) ? std::optional(code) : std::nullopt;
+        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id)) ? std::optional(code)
+                                                                                              : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -524,7 +569,8 @@ private:
     uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
                             uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound || next + kChunkHeaderSize > end)
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
+            next + kChunkHeaderSize > end)
             return 0;
         const auto follower = reader_.HeaderAt(next);
         if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
@@ -578,9 +624,12 @@ private:
     // code damaged, its whole type and a code of ours behind it.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
-        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && CodeAt(body + 4);
+        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
         return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
+
+    // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.
+    bool StreamChunkAt(uint64_t position) { return StreamChunksAt(reader_.Source(), codes_, position); }
 
     bool CodeAt(uint64_t position) {
         const ByteSpan code = reader_.At(position, 4);
@@ -644,7 +693,8 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
+            // No other list stands among the chunks: one whose type is damaged holds them too.
+            if (size >= 4 && (IsGroup(body, false) || StreamChunkAt(body + 4)) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
@@ -685,14 +735,17 @@ private:
     }
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
-    // that a writer wrote or one byte off it, or digits that name a stream and a size that ends the span or
-    // leads on to a code in it. Three of a code's bytes seldom stand in a payload by chance.
+    // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
+    // letter of a code of ours, and a size that ends the span or leads on to a code in it. Three of a code's
+    // bytes seldom stand in a payload by chance.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             return innerBody <= to &&
                    (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
+                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
+                     IsGroup(innerBody, false)) ||
+                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                      header.size != 0 && innerBody + header.size <= to &&
                      (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
                       SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
@@ -739,6 +792,10 @@ private:
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             if (near >= 0 && stream != near) continue;  // a damaged code of another stream
+            // Letters of another kind.
+            if (const auto letters = MovieCodes::KindOfLetters(header->id);
+                letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
+                continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -962,7 +1019,13 @@ bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uin
 }
 
 bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
-    if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
+    // Less than a header before the end of the part: a pad byte or zeros, else the bytes of a chunk that the
+    // list's size cut off.
+    if (at + kChunkHeaderSize > parentEnd) {
+        if (at + 1 >= parentEnd) return at <= parentEnd + 1;
+        const Bytes rest = source.ReadUpTo(at, static_cast<size_t>(parentEnd - at));
+        return std::ranges::all_of(rest, [](uint8_t c) { return c == 0; });
+    }
     const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
     if (head.size() < 4) return true;
     ByteReader reader(head);
@@ -975,20 +1038,33 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
 
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
-// picture, and the zeros are no room.
+// picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
+// byte.
 bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
     HeaderReader reader(source);
     for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
         const auto header = reader.HeaderAt(at);
-        if (!header || header->id == 0) return false;
+        if (!header) return false;
+        if (header->id == 0) {
+            // Room inside the list, a block at a time.
+            const ByteSpan block = reader.At(at, 4096);
+            at += std::max<ptrdiff_t>(
+                1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
+            continue;
+        }
+        if (header->id != kListId && !codes.IsStreamCode(header->id)) {
+            ++at;
+            continue;
+        }
         const uint64_t body = at + kChunkHeaderSize;
         if (header->id == kListId) {
             at = body + 4;  // the chunks of a "rec " list are followed on their own
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
-        if (next > end) return codes.IsStreamCode(header->id) && body + header->size <= source.Size();
-        at = next;
+        if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
+        // A size past the end of the file is damaged: the next code is looked for.
+        at = next > end ? at + 1 : next;
     }
     return false;
 }
@@ -997,18 +1073,17 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
                                       size_t streamCount) {
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
-        // A list whose code is damaged, known by its type. Or, with its type damaged too, by the code of a
-        // stream's chunk behind it; with more of its code damaged, by its whole type and that code.
+        // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
+        // bytes of code and type, two of each, and those chunks.
         if (chunk.size < 4) return std::nullopt;
-        const Bytes type = source.ReadUpTo(chunk.position, 8);
-        if (type.size() < 8) return std::nullopt;
-        ByteReader words(type);
-        const uint32_t stated = words.U32();
-        const MovieCodes codes(streamCount);
-        const uint32_t first = words.U32();
-        const bool streamBehind = codes.IsStreamCode(first) || codes.Likeness(first) >= 3;
-        if (!NearlyCode(chunk.id, kListId) && !(stated == avi::kMovieList && streamBehind)) return std::nullopt;
-        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) && streamBehind))
+        const Bytes type = source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4) return std::nullopt;
+        const uint32_t stated = ByteReader(type).U32();
+        const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
+        if (!(sameCode == 3 && sameType == 4) &&
+            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -1025,10 +1100,7 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
-        const Bytes head = source.ReadUpTo(chunk.position, 4);
-        const MovieCodes codes(streamCount);
-        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
-        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
+        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position)) chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
@@ -1908,8 +1980,8 @@ private:
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
             return none;
-        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that an
-        // entry named already is a second entry for that chunk.
+        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
+        // an entry named already is a second entry for that chunk.
         if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
