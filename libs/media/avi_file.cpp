@@ -868,7 +868,7 @@ private:
         if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
         uint64_t data = from;
         for (uint64_t at = from, block = kFirstBlock; at < end;
-             at += block, block = std::min(block * 2, kLastBlock)) {
+             at += block, block = std::min<uint64_t>(block * 2, kLastBlock)) {
             const ByteSpan bytes =
                 Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
             if (const uint64_t last = LastData(bytes)) data = at + last;
