@@ -7,6 +7,7 @@
 #include "callback/include/editor_link.h"
 #include "libs/media/text.h"
 #include "libs/win/dialog.h"
+#include "libs/win/gdi.h"
 #include "libs/win/module.h"
 #include "libs/win/sync.h"
 
@@ -21,6 +22,17 @@ HWND MessageOwner() {
     const HWND owner =
         win::ModalOwner(usable && IsWindowVisible(main) && IsWindowEnabled(main) ? main : nullptr);
     return owner ? owner : win::FrontOwner();
+}
+
+// A word wider than a message box's text may be widens the box past it, off the screen for a long path:
+// such words are broken where they reach a share of the screen that leaves room for the icon and the frame.
+std::string FitToScreen(const std::string& text) {
+    NONCLIENTMETRICSA metrics{.cbSize = sizeof metrics};
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return text;
+    const win::Font font(CreateFontIndirectA(&metrics.lfMessageFont));
+    const win::MeasuringDc dc;
+    const win::Selection chosen(dc, font.Get());
+    return win::BreakLongRuns(dc, text, GetSystemMetrics(SM_CXSCREEN) / 2);
 }
 
 }  // namespace
@@ -57,5 +69,5 @@ int MyMessageBox(TextId id, const char* subject, const char* extra, UINT flags) 
 
     const HWND owner = MessageOwner();
     const win::ThreadWindowsDisabled others(owner);
-    return MessageBoxA(owner, body.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
+    return MessageBoxA(owner, FitToScreen(body).c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
 }

@@ -15,6 +15,7 @@
 #include "libs/media/text.h"
 #include "libs/media/timecode.h"
 #include "libs/win/file.h"
+#include "libs/win/file_dialog_start.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string ChooseList(void* parent, TextId title, decltype(GetOpenFileNameA)* d
     request.lpstrTitle = MyLoadString(title);
     request.Flags = flags | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     request.lpstrDefExt = "edl";
-    return dialog(&request) ? path : "";
+    return win::RunFileDialog(dialog, request) ? path : "";
 }
 
 std::vector<int> ToIndices(const int32_t* inputs) {

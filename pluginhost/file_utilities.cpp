@@ -134,7 +134,7 @@ int AskForFile(const char* id, GetFileNameStruct& request) {
                          .lpstrTitle = title.empty() ? nullptr : title.c_str(),
                          .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY};
     if (request.Flags & FileNameFlag::kMultiple) dialog.Flags |= OFN_ALLOWMULTISELECT;
-    if (!(save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog))) return 0;
+    if (!win::RunFileDialog(save ? GetSaveFileNameA : GetOpenFileNameA, dialog)) return 0;
     std::ranges::copy(chosen, request.Path);
     return 1;
 }

@@ -49,7 +49,7 @@ double DeckRate(const TapeJob& job) {
     const DecFormatStruct* format = job.deck->info.Format;
     if (format && format->RateDenominator)
         return static_cast<double>(format->RateNumerator) / format->RateDenominator;
-    return FrameRate == 30 ? 30000.0 / 1001 : FrameRate.load();
+    return ExactRate(FrameRate);
 }
 
 // Milliseconds of room left in the folders of a medium, walked in order as clips use them up.

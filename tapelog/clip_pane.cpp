@@ -1,6 +1,8 @@
 #include "tapelog/clip_pane.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "callback/include/file_names.h"
 #include "callback/include/numbers.h"
@@ -30,6 +32,23 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 WNDPROC EditProcedure = nullptr;
 WNDPROC ButtonProcedure = nullptr;
+
+// The frames of one rate that as many frames of another last, to the nearest. Rates of one whole number
+// count frame for frame: a deck that spells 29.97 as 2997/100 runs at the program's 30000/1001, and an
+// offset of ten hours must not lose a frame to the spelling.
+int Reframe(int frames, double from, double to) {
+    if (std::lround(from) == std::lround(to)) return frames;
+    return static_cast<int>(std::llround(frames * to / from));
+}
+
+// The program's length in frames of the rows.
+int PrintLength() {
+    const TapeJob& job = *Job;
+    if (job.videoPlayer) return Reframe(job.videoLength, job.programRate, job.rowRate);
+    if (job.audioSampleRate <= 0) return job.audioLengthFrames;
+    constexpr double kWhole = 1e-9;  // the sound ends on a frame's start, not just before it
+    return static_cast<int>(job.audioLengthSamples * job.rowRate / job.audioSampleRate + kWhole);
+}
 
 struct Brushes {
     win::Brush odd{CreateSolidBrush(kOddIndexColour)};
@@ -426,7 +445,7 @@ class RowWindow final : public win::Window {
             }
         } else {
             row.in += change;
-            row.out += change;
+            row.out = row.in + PrintLength();
         }
         row.dropFrame = drop;
         ShowPoints(index);
@@ -552,8 +571,9 @@ private:
         AppendRow();
         ClipRow& row = Rows()[0];
         const bool video = Job->videoPlayer != nullptr;
-        row.in = Job->timelineOffset + (video ? Job->videoStart : Job->audioStartFrames);
-        row.out = row.in + (video ? Job->videoLength : Job->audioLengthFrames);
+        row.in = video ? Reframe(Job->timelineOffset + Job->videoStart, Job->programRate, Job->rowRate)
+                       : Job->timelineOffset + Job->audioStartFrames;
+        row.out = row.in + PrintLength();
         row.dropFrame = FrameRate == 30 ? Job->dropFrameDisplay.load() : 0;
         row.file = Job->programFile.empty() ? "No File" : Job->programFile;
         row.notes = "Your Project";
@@ -748,6 +768,18 @@ void ReadPointCells(int index) {
     row.in = string_to_frame(inText.c_str(), row.out, TimeField::In, row.dropFrame, rate, row.in);
     const std::string outText = win::WindowText(CellOf(row, kOutColumn));
     row.out = string_to_frame(outText.c_str(), row.in, TimeField::Out, row.dropFrame, rate, row.out);
+}
+
+void CountRowsAt(double framesPerSecond, bool dropFrame) {
+    TapeJob* const job = Job;
+    if (!job) return;
+    const double before = std::exchange(job->rowRate, framesPerSecond);
+    if (job->batch || job->rows.empty() || before == framesPerSecond) return;
+    ClipRow& row = job->rows[0];
+    row.in = Reframe(row.in, before, framesPerSecond);
+    row.out = row.in + PrintLength();
+    row.dropFrame = dropFrame;
+    ShowPoints(0);
 }
 
 }  // namespace tape

@@ -42,4 +42,8 @@ void LayoutPane();
 // The in and out cells of the row as typed, read back into its points.
 void ReadPointCells(int row);
 
+// Counts the rows' points at a deck's rate from now on. A print's row keeps its in point's time and the
+// program's length; a batch capture's points name frames of the tape, and stay.
+void CountRowsAt(double framesPerSecond, bool dropFrame);
+
 }  // namespace tape

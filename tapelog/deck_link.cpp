@@ -5,6 +5,7 @@
 #include "callback/texts/tape.h"
 #include "libs/media/text.h"
 #include "libs/win/module.h"
+#include "tapelog/clip_pane.h"
 #include "tapelog/tape_commands.h"
 #include "tapelog/tape_job.h"
 #include "tapelog/tape_window.h"
@@ -241,6 +242,8 @@ void DeckLink::ShareFormat(DecFormatStruct* format) {
     wind.Format = eject.Format = kill.Format = stop.Format = format;
     pollTimecode_.Format = commandTimecode_.Format = format;
     FrameRate = RoundedRate(*format);
+    CountRowsAt(static_cast<double>(format->RateNumerator) / format->RateDenominator,
+                format->DropFrame == 1 && FrameRate == 30);
 }
 
 bool DeckLink::Query() {

@@ -63,6 +63,7 @@ CORVEL_EXPORT HWND BatchCapture(HWND, const BatchCaptureRecord* clips, int count
     job->batchDone = done;
     if (clips && count > 0) job->given.assign(clips, clips + count);
     TakeRate(frameRate);
+    job->rowRate = tape::ExactRate(tape::FrameRate);
     job->dropFrameDisplay = tape::FrameRate == 30;
     job->recordCommand = tape::kRecordCapture;
     job->title = "Batch Capture";
@@ -102,6 +103,9 @@ CORVEL_EXPORT HWND ToTapedeck(HWND, int (*done)(int), HMODULE videoPlayer, void*
     job->programFile = TextOf(programFile).substr(0, MAX_PATH);
     job->videoDeviceName = PlayerName(videoPlayer);
     if (videoFormat) TakeRate(static_cast<double>(videoFormat->Rate) / videoFormat->Scale);
+    job->programRate = job->rowRate = videoFormat
+                                          ? static_cast<double>(videoFormat->Rate) / videoFormat->Scale
+                                          : tape::ExactRate(tape::FrameRate);
     job->dropFrameDisplay = tape::FrameRate == 30;
     job->recordCommand = tape::kRecordPrint;
     job->title = "Print to Tape";

@@ -97,7 +97,10 @@ struct TapeJob {
     int audioStartFrames = 0;
     int audioLengthFrames = 0;
     int timelineOffset = 0;
+    double programRate = 25;  // exact frames a second of videoStart, videoLength and timelineOffset
     std::string programFile;
+    // Exact frames a second of the rows' points: the deck's, once it has told it.
+    double rowRate = 25;
 
     std::vector<BatchCaptureRecord> given;  // the editor's clips, until the rows are made
     std::vector<ClipRow> rows;
@@ -171,6 +174,11 @@ extern win::Lock JobLock;
 
 // Frames a second of the job's timecode; a job that learns none keeps the last one's.
 inline std::atomic<int> FrameRate = 30;
+
+// The frames a second that a whole rate stands for: 29.97 for 30.
+inline double ExactRate(int wholeRate) {
+    return wholeRate == 30 ? 30000.0 / 1001 : wholeRate;
+}
 
 // Every numbered message of the tape window, captioned with the job's kind, or with the kind given before
 // the job exists.

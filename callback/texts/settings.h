@@ -37,4 +37,6 @@ CORVEL_TEXT(ProjectNameIsAFile, 1860, "Unable to create the current project dire
 CORVEL_TEXT(TooManyDirectories, 6900, "This list cannot hold more than 100 directories.")
 CORVEL_TEXT(PathTooLong, 6901, "The folder and file name are too long together. Choose a shorter name or another folder.")
 CORVEL_TEXT(LoginNameInvalid, 6902, "The user name must not contain a slash, a backslash, a colon or any other character that a file name cannot hold.")
-CORVEL_TEXT(ProjectNameTooLong, 6904, "The project name is too long: the path of its project file would be longer than Windows allows. Please choose a shorter name.")
+CORVEL_TEXT(ExportPathTooLong, 2100, "The folder and file name are too long together: Windows writes a file whose path, with its extension, has at most 259 characters. Choose a shorter name or another folder.")
+CORVEL_TEXT(ProjectNameTooLong, 2101, "The project name is too long for its folders: the path of its project file would be longer than Windows allows. Please choose a name of at most this many characters: ")
+CORVEL_TEXT(ProjectNameTooLongForFolder, 2102, "The project's name is too long for the folder below, so the project's own folders are not made: the folders in use stay as they were. A project's name may have at most this many characters there:")

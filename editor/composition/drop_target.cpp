@@ -55,11 +55,12 @@ void DragOver(const Section& section, POINT point) {
         ShowStatusHelp(section.video ? Help::NoAudioInVideoSection : Help::NoVideoInAudioSection);
         return ClearDropGhosts();
     }
-    ShowStatusHelp(Help::None);
     ScreenToClient(section.window, &point);
     const int timeMs = TickTimeAt(std::max<int>(point.x - DurationToPixels(FramesToMs(1)), 0));
     const std::optional<DropPlace> place = PlanDrop(load, DraggedItem->Source->Kind, section.video, timeMs,
                                                     section.RowAt(point.y), DragKeys::Now());
+    // A refused place keeps the last good ghost, and the user learns why this one is not taken.
+    ShowStatusHelp(place ? Help::None : Help::PlaceTaken);
     if (!place || place == shownPlace) return;
     shownPlace = place;
     if (load.hasVideo) ShowGhost(VideoSection(), place->videoRow, *place);

@@ -80,6 +80,7 @@ constexpr HelpLine kFixedLines[] = {
     {IDM_CHANGE_SPEED, Text::HelpChangeSpeed},
     {Help::NoAudioInVideoSection, Text::HelpNoAudioInVideoSection},
     {Help::NoVideoInAudioSection, Text::HelpNoVideoInAudioSection},
+    {Help::PlaceTaken, Text::HelpPlaceTaken},
     {IDM_UNDO_LAST, Text::HelpUndoLast},
     {IDM_CAPTURE, Text::HelpCapture},
     {IDM_SELECT_NEXT_ITEM, Text::HelpSelectNextItem},

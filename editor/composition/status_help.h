@@ -29,6 +29,7 @@ enum : int {
     PlainText = 125,
     NoAudioInVideoSection = 180,
     NoVideoInAudioSection = 181,
+    PlaceTaken = 182,
     MarkerNotes = 401,
     ShuttleSpeed = 409,
     Reading = 516,

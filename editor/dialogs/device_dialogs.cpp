@@ -5,6 +5,7 @@
 #include "callback/include/ini.h"
 #include "callback/texts/bins.h"
 #include "callback/texts/dialog_words.h"
+#include "callback/texts/engine.h"
 #include "callback/texts/settings.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/dialogs/settings_dialogs.h"
@@ -14,8 +15,10 @@
 #include "editor/settings/directories.h"
 #include "editor/settings/messages.h"
 #include "editor/settings/preferences.h"
+#include "libs/media/path.h"
 #include "libs/media/scope_exit.h"
 #include "libs/media/text.h"
+#include "libs/win/file.h"
 #include "pluginhost/include/vxfile.h"
 
 namespace corvel {
@@ -179,6 +182,14 @@ bool CanInterleave() {
            FILE_FindImplementationIdWriting(Capability::kInterleaves, ExportVideoWriterID.c_str(), iid);
 }
 
+// Whether a writer can create the file: its path, with the extension that a writer gives a name without
+// one, within what the system's file functions take.
+bool IsWritablePath(const std::string& path) {
+    constexpr size_t kAddedExtension = 4;
+    const bool named = !media::ExtensionOf(media::FileNameOf(path)).empty();
+    return path.size() + (named ? 0 : kAddedExtension) < MAX_PATH;
+}
+
 bool ExportsAudioFile() {
     return ExportHasAudio && !AudioTypeIsVideoType;
 }
@@ -263,12 +274,19 @@ private:
         }
     }
 
-    // Turns the default folder into the file's path, or says why it cannot.
+    // Turns the default folder into the file's path, or says why it cannot, keeping the dialog and the
+    // typed name for another try.
     bool TakePath(int edit, std::string& path, TextId whenMissing) const {
         path = TypedPath(edit, path);
-        const bool missing = GetText(edit).empty();
-        if (!missing && path.size() <= kMaxPathLength) return true;
-        ShowMessage(missing ? whenMissing : Text::PathTooLong);
+        if (GetText(edit).empty()) return Refuse(whenMissing);
+        if (!IsWritablePath(path)) return Refuse(Text::ExportPathTooLong);
+        if (const std::string folder(media::FolderOf(path)); !folder.empty() && !win::FolderExists(folder))
+            return Refuse(Text::OutputFolderMissing, folder);
+        return true;
+    }
+
+    static bool Refuse(TextId reason, const std::string& subject = {}) {
+        ShowMessage(reason, subject);
         return false;
     }
 

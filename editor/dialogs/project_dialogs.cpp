@@ -166,18 +166,49 @@ class DirectoriesDialog final : public AppDialog {
         FillDirectoryListBox(to);
     }
 
-    void OnOk() override {
+    enum class Stored { kYes, kFolderNotMade, kNameTooLong };
+
+    // Makes the project's folders in the edited lists and stores them; otherwise says why not and shows the
+    // failing list.
+    Stored Store() {
         std::vector<DirectoryList> finished = copies_;
-        for (const auto& [list, deviceId] : ProjectDirectoryLists()) {
-            const int page = PageOf(list);
-            if (!CreateListedDirectories(deviceId, finished[page], ProjectName, false)) return ShowPage(page);
+        const auto pageOf = [&](const DirectoryList* list) {
+            return static_cast<int>(list - finished.data());
+        };
+        std::vector<ProjectDirectoryList> edited;
+        for (const auto& [list, deviceId, holdsVersions] : ProjectDirectoryLists())
+            edited.push_back({finished[PageOf(list)], deviceId, holdsVersions});
+        // Told before any folder is made, on the page of the folder that leaves the least room.
+        if (const ProjectNameRoom room = RoomForProjectName(edited, true);
+            ProjectName.size() > room.longest) {
+            ShowProjectNameTooLong(room);
+            ShowPage(pageOf(room.list));
+            return Stored::kNameTooLong;
+        }
+        for (const auto& [list, deviceId, holdsVersions] : edited) {
+            if (!CreateListedDirectories(deviceId, list, ProjectName, false)) {
+                ShowPage(pageOf(&list));
+                return Stored::kFolderNotMade;
+            }
         }
         for (const ListPage& page : kPages) page.list = std::move(finished[PageOf(page.list)]);
         PercentDrivesAllowedToBeFull = GetInt(IDC_DIRECTORIES_PERCENT).value_or(0);
-        End(IDOK);
+        return Stored::kYes;
     }
 
-    void OnCancel() override { OnOk(); }
+    // A folder that cannot be made keeps the dialog open on its list, for the user to change it. A project
+    // name too long for the folders is told, and the dialog ends with the folders in use as they were, as
+    // the message says: no choice of folders may be short enough for it.
+    void OnOk() override {
+        if (Store() != Stored::kFolderNotMade) End(IDOK);
+    }
+
+    // Escape and the caption's button store what Close stores, and when that fails leave the lists as
+    // they were: a user whose folders cannot be made is never held in the dialog.
+    void OnCancel() override {
+        Store();
+        End(IDOK);
+    }
 
     std::vector<DirectoryList> copies_;  // by page
     int page_ = 0;
@@ -195,7 +226,8 @@ class NewProjectDialog final : public AppDialog {
         if (!IsValidProjectName(name) || name.find_first_of(" ;") != std::string::npos) {
             return ShowMessage(Text::ProjectNameInvalid);
         }
-        if (!ProjectPathFits(name)) return ShowMessage(Text::ProjectNameTooLong);
+        if (const size_t longest = LongestProjectName(); name.size() > longest)
+            return ShowMessage(Text::ProjectNameTooLong, std::to_string(longest));
         if (ProjectExistsInDirectories(name)) return ShowMessage(Text::ProjectNameIsAFile, name);
         ProjectName = name;
         End(IDOK);

@@ -145,7 +145,7 @@ public:
     }
 
     // Asks and tells the user what there is to; nothing has been changed when it answers false.
-    bool Validate() const {
+    bool Validate() {
         if (IsFileInUse(request_.path)) return Refuse(Text::OutputFileInUse);
         if (plan_.frames.start >= plan_.frames.end) return Refuse(Text::NothingToMake);
         if (!request_.video && !request_.audio) return Refuse(Text::NoOutputSettings);
@@ -154,9 +154,14 @@ public:
             return Refuse(Text::OutputFolderMissing, folder);
         if (request_.video && !HasRoom(&plan_.videoFormat, nullptr, Text::VideoWord)) return false;
         if (request_.audio && !HasRoom(nullptr, &plan_.audioFormat, Text::AudioWord)) return false;
-        return !FindSourceByName(request_.path, Library) ||
-               AskMessage(Text::OverwriteFile, MB_YESNO | MB_ICONSTOP) == IDYES;
+        if (!FindSourceByName(request_.path, Library) ||
+            AskMessage(Text::OverwriteFile, MB_YESNO | MB_ICONSTOP) == IDYES)
+            return true;
+        declined_ = true;
+        return false;
     }
+
+    bool Declined() const { return declined_; }
 
     bool IsOfHiddenItem() const { return request_.startMs > kHiddenItemsMs; }
 
@@ -167,6 +172,7 @@ public:
         const bool planned = ready && WritePasses(outcome);
         const bool closed =
             plan_.writerModule && EXAVFILE_CloseFileForWrite(plan_.writerModule, plan_.writer) > 0;
+        if (opened == kOpenDeclined) return ExportResult::Declined;
         if (outcome.complete && closed) return ExportResult::Written;
         if (outcome.framesWritten > 0) return ExportResult::Incomplete;
         const bool userKnows = opened == kOpenCancelled || AbortFlag || (ready && !planned);
@@ -359,6 +365,7 @@ private:
     }
 
     const ExportRequest& request_;
+    bool declined_ = false;
     PluginPath path_;
     ExportPlan plan_;
     WritingFileInfoStruct info_;  // its lists are the two below
@@ -390,7 +397,7 @@ int FreeTimeMs(const std::string& writerId, const std::string& writerIid, const 
 
 ExportResult ExportComposition(const ExportRequest& request, bool* addToLibrary, std::string* writtenPath) {
     Export run(request);
-    if (!run.Validate()) return ExportResult::Nothing;
+    if (!run.Validate()) return run.Declined() ? ExportResult::Declined : ExportResult::Nothing;
     if (request.video && !run.IsOfHiddenItem()) EnsureHiddenItem(Zone::Background, true);
     if (request.forUser && MainWindow) SetFocus(MainWindow);
 

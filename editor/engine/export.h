@@ -27,6 +27,7 @@ enum class ExportResult {
     Incomplete = -1,  // aborted or failed, and a partial file was left
     Nothing = 0,      // refused, or nothing was written
     Written = 1,
+    Declined = 2,  // the user chose not to write over the file: nothing failed
 };
 
 // Runs one export at the caller's RenderQuality, serving paint messages and Escape meanwhile. Refusals are

@@ -98,7 +98,7 @@ std::optional<std::string> BrowseForModule(SourceKind kind, const std::string& p
         .lpstrTitle = MyLoadString(Text::FindMovedModule),
         .Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
     };
-    return GetOpenFileNameA(&dialog) ? PresentModule(chosen) : std::nullopt;
+    return win::RunFileDialog(GetOpenFileNameA, dialog) ? PresentModule(chosen) : std::nullopt;
 }
 
 }  // namespace

@@ -16,9 +16,11 @@ namespace {
 SourceRequest RequestFor(const SourceChange& change) {
     SourceRequest request{
         .wanted = {}, .wantAudio = change.hasAudio, .wantVideo = change.hasVideo, .reopen = change.existing};
+    // The other quality stays as wanted as it was: closed only because its files are not opened now, it must
+    // not go offline for good.
     if (change.existing) {
         request.names = change.existing->FileName;
-        request.wanted = change.existing->Open;
+        request.wanted = change.existing->Wanted;
     }
     request.names[CurrentQuality] = change.fileName;
     request.wanted[CurrentQuality] = change.named;

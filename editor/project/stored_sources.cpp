@@ -91,8 +91,14 @@ SourceStruct* StoredSources::OpenSource(const StoredItem& item, LibraryList& lis
         // A module is run from a folder of the project's choosing only when the user picks it there.
         if (!media::EqualNoCase(name, stated)) request.statedPath = stated;
     } else {
-        for (int quality = 0; quality < kQualityCount; ++quality)
-            request.wanted[quality] &= !request.names[quality].empty();
+        for (int quality = 0; quality < kQualityCount; ++quality) {
+            // A clip saved offline whose file is back is tried again; the final file of the thumbnail
+            // quality stays unwanted.
+            const bool isBack =
+                win::FileExists(request.names[quality]) &&
+                (quality == kFinalFiles || request.names[quality] != request.names[kFinalFiles]);
+            request.wanted[quality] = !request.names[quality].empty() && (request.wanted[quality] || isBack);
+        }
     }
     return AddMediaItem(list, request);
 }

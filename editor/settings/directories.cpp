@@ -27,6 +27,16 @@ constexpr char kFillLimitSection[] = "THUMB_AUDIO_DIRECTORIES";
 constexpr char kFillLimitKey[] = "PercentDrivesAllowedToBeFull";
 constexpr int kDefaultFillLimit = 90;
 
+// How long a project name may be for its folder in the base directory, and for the path of its first
+// version file there, <base><name>\<name>_v000.vxx, which is written beside itself first.
+size_t FolderRoom(const std::string& base) {
+    return kLongestFolderPath > base.size() ? kLongestFolderPath - base.size() : 0;
+}
+size_t VersionFileRoom(const std::string& base) {
+    const size_t fixed = base.size() + ProjectVersionName("", 0).size() + 1;
+    return win::kLongestReplacedPath > fixed ? (win::kLongestReplacedPath - fixed) / 2 : 0;
+}
+
 bool CanCreateFoldersIn(const std::string& folder) {
     const std::string probe = media::Format("%s~%lu", folder.c_str(), GetCurrentProcessId());
     return CreateDirectoryA(probe.c_str(), nullptr) && RemoveDirectoryA(probe.c_str());
@@ -173,7 +183,11 @@ bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, c
     DirectoryList extended;
     for (const std::string& entry : list) {
         const std::string path = media::JoinPath(entry, subPath);
-        if (path.size() >= kMaxPathLength || !EXAVFILE_CreateDirectory(deviceId.c_str(), "", path.c_str())) {
+        if (path.size() > kLongestFolderPath) {
+            ShowProjectNameTooLong({FolderRoom(entry), &list, entry});
+            return false;
+        }
+        if (!EXAVFILE_CreateDirectory(deviceId.c_str(), "", path.c_str())) {
             ShowMessage(Text::CannotCreateDirectory, entry);
             return false;
         }
@@ -187,7 +201,7 @@ std::vector<ProjectDirectoryList> ProjectDirectoryLists() {
     return {
         {VideoDirectories[kFinalFiles], VideoWriterID[kFinalFiles]},
         {AudioDirectories[kFinalFiles], AudioWriterID[kFinalFiles]},
-        {VersionDirectories, kNoDevice},
+        {VersionDirectories, kNoDevice, true},
         {GraphicsDirectories, kNoDevice},
         {VideoDirectories[kThumbnailFiles], VideoWriterID[kThumbnailFiles]},
         {AudioDirectories[kThumbnailFiles], AudioWriterID[kThumbnailFiles]},
@@ -201,7 +215,7 @@ bool SwitchProjectDirectories(const std::string& projectName) {
     }
     const auto lists = ProjectDirectoryLists();
     std::vector<DirectoryList> switched;
-    for (const auto& [list, deviceId] : lists) {
+    for (const auto& [list, deviceId, holdsVersions] : lists) {
         DirectoryList& copy = switched.emplace_back(list);
         ToParentDirectories(copy);
         if (!CreateListedDirectories(deviceId, copy, projectName, false)) return false;
@@ -211,8 +225,30 @@ bool SwitchProjectDirectories(const std::string& projectName) {
 }
 
 void CheckProjectDevices() {
-    if (!SwitchProjectDirectories(ProjectName) && IsValidProjectName(ProjectName))
-        PostCommand(IDM_DIRECTORIES);
+    if (!IsValidProjectName(ProjectName)) return ShowMessage(Text::ProjectNameInvalid);
+    // No folder of the Directories dialog could take it.
+    const ProjectNameRoom room = RoomForProjectName(ProjectDirectoryLists(), false);
+    if (ProjectName.size() > room.longest) return ShowProjectNameTooLong(room);
+    if (!SwitchProjectDirectories(ProjectName)) PostCommand(IDM_DIRECTORIES);
+}
+
+ProjectNameRoom RoomForProjectName(const std::vector<ProjectDirectoryList>& lists, bool bases) {
+    // A project of no folders keeps its version file beside the program's working folder.
+    ProjectNameRoom room{.longest = VersionFileRoom("")};
+    for (const auto& [list, deviceId, holdsVersions] : lists) {
+        for (std::string entry : list) {
+            if (!bases) ToParentDirectory(entry);
+            const size_t longest =
+                holdsVersions ? std::min(FolderRoom(entry), VersionFileRoom(entry)) : FolderRoom(entry);
+            if (!room.list || longest < room.longest) room = {longest, &list, entry};
+        }
+    }
+    return room;
+}
+
+void ShowProjectNameTooLong(const ProjectNameRoom& room) {
+    AppMessageBox(Text::ProjectNameTooLongForFolder, room.entry, media::Format(" %zu", room.longest),
+                  kMessageNotice);
 }
 
 bool IsValidProjectName(const std::string& name) {
@@ -223,14 +259,8 @@ std::string ProjectVersionName(const std::string& projectName, int version) {
     return media::Format("%s_v%.3i.%s", projectName.c_str(), version, kProjectExtension);
 }
 
-bool ProjectPathFits(const std::string& projectName) {
-    const std::string file = media::JoinPath(projectName, ProjectVersionName(projectName, 0));
-    const auto fits = [&](std::string entry) {
-        ToParentDirectory(entry);
-        return entry.size() + file.size() <= win::kLongestReplacedPath;
-    };
-    return VersionDirectories.empty() ? file.size() <= win::kLongestReplacedPath
-                                      : std::ranges::all_of(VersionDirectories, fits);
+size_t LongestProjectName() {
+    return RoomForProjectName(ProjectDirectoryLists(), false).longest;
 }
 
 bool ProjectExistsInList(const DirectoryList& list, const std::string& name) {

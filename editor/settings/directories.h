@@ -12,6 +12,9 @@ using DirectoryList = std::vector<std::string>;
 
 inline constexpr std::size_t kMaxDirectories = 100;
 inline constexpr std::size_t kMaxPathLength = 999;  // what the plug-in interface's buffers hold
+// The longest folder that the system creates: it keeps room in MAX_PATH for a file of eight and three
+// letters.
+inline constexpr std::size_t kLongestFolderPath = 260 - 12 - 1;
 
 // Entries of these lists end in the project's folder. Video and audio are indexed by quality.
 inline DirectoryList VideoDirectories[2];
@@ -60,6 +63,7 @@ bool CreateListedDirectories(const std::string& deviceId, DirectoryList& list, c
 struct ProjectDirectoryList {
     DirectoryList& list;
     std::string deviceId;
+    bool holdsVersions = false;  // the project's files
 };
 std::vector<ProjectDirectoryList> ProjectDirectoryLists();
 
@@ -67,8 +71,21 @@ std::vector<ProjectDirectoryList> ProjectDirectoryLists();
 // A failure is reported to the user and leaves every list unchanged.
 bool SwitchProjectDirectories(const std::string& projectName);
 
-// Switches to the folders of ProjectName, and opens the Directories dialog when they cannot be made.
+// Switches to the folders of ProjectName, and opens the Directories dialog when they cannot be made. A name
+// too long for its folders is reported, and the lists are left as they are.
 void CheckProjectDevices();
+
+// The longest project name whose folder a base directory can hold, and for the version directory the path
+// of its first version file as well.
+struct ProjectNameRoom {
+    std::size_t longest;
+    const DirectoryList* list = nullptr;  // the list and the entry that allow the least, or null
+    std::string entry;
+};
+// Over the six project lists, whose entries are base directories or, unless `bases`, project folders.
+ProjectNameRoom RoomForProjectName(const std::vector<ProjectDirectoryList>& lists, bool bases);
+// Message 2102 about a name that needs more room than this.
+void ShowProjectNameTooLong(const ProjectNameRoom& room);
 
 // Whether the name can only ever be a folder directly inside a listed directory.
 bool IsValidProjectName(const std::string& name);
@@ -78,9 +95,9 @@ inline constexpr char kProjectExtension[] = "vxx";
 // The file that Save proposes for a version of the project: Tour and 0 give Tour_v000.vxx.
 std::string ProjectVersionName(const std::string& projectName, int version);
 
-// Whether the first version file of a project of that name, in the project's folder of each version
-// directory, has a path that the system's file functions and dialogs take.
-bool ProjectPathFits(const std::string& projectName);
+// The longest name of a project whose folders the six project lists can hold, with a path that the system's
+// file functions and dialogs take for its first version file.
+std::size_t LongestProjectName();
 
 // Whether a file stands where the folder of a project of that name would go.
 bool ProjectExistsInList(const DirectoryList& list, const std::string& name);

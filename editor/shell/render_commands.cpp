@@ -69,6 +69,7 @@ void ReportExport(const std::vector<ExportedFile>& files) {
     std::string failed;
     std::string written;
     for (const ExportedFile& file : files) {
+        if (file.result == ExportResult::Declined) continue;
         std::string& paths = file.result == ExportResult::Written ? written : failed;
         paths += "\n" + file.request.path;
     }
@@ -78,7 +79,7 @@ void ReportExport(const std::vector<ExportedFile>& files) {
 
 // The first item of the source that now stands for a complete file, or null.
 ItemStruct* TakeIntoProject(const ExportedFile& file) {
-    if (file.result == ExportResult::Nothing) return nullptr;
+    if (file.result == ExportResult::Nothing || file.result == ExportResult::Declined) return nullptr;
     const bool complete = file.result == ExportResult::Written;
     SourceStruct* source = FindSourceByName(file.request.path, Library);
     if (source && !source->Items.empty()) {

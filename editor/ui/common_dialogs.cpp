@@ -28,7 +28,7 @@ std::vector<std::string> Run(FileDialog& dialog, decltype(GetOpenFileNameA) ask,
         .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags,
         .lpstrDefExt = dialog.defaultExtension};
     DisableAppWindows();
-    const bool chosen = ask(&request);
+    const bool chosen = win::RunFileDialog(ask, request);
     EnableAppWindows();
     if (!chosen) return {};
 

@@ -870,7 +870,7 @@ private:
         if (searched_.from <= from && searched_.to == end) return std::max(from, searched_.data);
         uint64_t data = from;
         for (uint64_t at = from, block = kFirstBlock; at < end;
-             at += block, block = std::min(block * 2, kLastBlock)) {
+             at += block, block = std::min<uint64_t>(block * 2, kLastBlock)) {
             const ByteSpan bytes =
                 Block(at, static_cast<size_t>(std::min<uint64_t>(block, end - at)), scratch_);
             if (const uint64_t last = LastData(bytes)) data = at + last;
@@ -1998,6 +1998,18 @@ private:
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
+        // Inside a damaged chunk that a lost entry stands for already, where no header like the entry's own
+        // stands: a stray entry into its payload.
+        if (found == SIZE_MAX && entry.position >= kChunkHeaderSize) {
+            const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin());
+            const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
+            if (k > 0 && movedTo_[k - 1] &&
+                entry.position < PaddedEnd(movies_.chunks[k - 1].position, movies_.chunks[k - 1].size) &&
+                !(header && NearlyCode(header->id, entry.id)))
+                return none;
+        }
         const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
@@ -2224,17 +2236,13 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry placed at a later chunk of the map is not this one's, nor one longer than the
-                    // room that this one takes.
+                    // An entry longer than the room that this one takes is not this one's.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    const bool later =
-                        taken < lost.size() && !placed &&
-                        ((lost[taken]->position > chunk.position && lost[taken]->position < before &&
-                          ChunkAt(lost[taken]->position) != SIZE_MAX) ||
-                         lost[taken]->size > PaddedEnd(0, chunk.size));
+                    const bool longer =
+                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
-                        taken < lost.size() && !placed && !later ? *lost[taken] : Lost(chunk), sound));
-                    taken += taken < lost.size() && !later ? 1 : 0;
+                        taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() && !longer ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }

@@ -1,8 +1,10 @@
-// Where the system's Open and Save dialogs start. They join the starting folder and the name in buffers of
-// MAX_PATH characters, and one that runs over breaks the dialog (under Wine it writes past its stack).
+// Where the system's Open and Save dialogs start, and how they run. They join the folder and the name in
+// buffers of MAX_PATH characters, and one that runs over breaks the dialog (under Wine it writes past its
+// stack), whether the name was handed over or typed.
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <string>
 
@@ -20,5 +22,11 @@ inline constexpr size_t kLongestDialogPath = MAX_PATH - 1;  // without the end m
 // not handed over at all. A name that holds a folder of its own counts alone.
 FileDialogStart FitFileDialogStart(std::string folder, std::string name,
                                    size_t longestPath = kLongestDialogPath);
+
+// Runs GetOpenFileNameA or GetSaveFileNameA. The name field takes no more than the shown folder leaves room
+// for, from the moment the dialog opens and again in each folder that it moves to; a Save dialog leaves room
+// for the file written beside the chosen one (ReplaceFileContents). The request must have no hook or custom
+// data of its own; it becomes an Explorer-style dialog.
+bool RunFileDialog(decltype(GetOpenFileNameA)* ask, OPENFILENAMEA& request);
 
 }  // namespace win

@@ -67,4 +67,23 @@ SIZE TextSize(HDC dc, std::string_view text) {
     return size;
 }
 
+std::string BreakLongRuns(HDC dc, std::string_view text, int widest) {
+    std::string lines;
+    size_t runStart = 0;  // in `lines`
+    for (const char letter : text) {
+        lines += letter;
+        if (letter == ' ' || letter == '\t' || letter == '\n') {
+            runStart = lines.size();
+            continue;
+        }
+        const std::string_view run = std::string_view(lines).substr(runStart);
+        if (run.size() < 2 || TextSize(dc, run).cx <= widest) continue;
+        const size_t backslash = run.rfind('\\', run.size() - 2);
+        const size_t cut = runStart + (backslash != std::string_view::npos ? backslash + 1 : run.size() - 1);
+        lines.insert(cut, 1, '\n');
+        runStart = cut + 1;
+    }
+    return lines;
+}
+
 }  // namespace win

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "libs/win/handle.h"
@@ -131,5 +132,10 @@ void DrawLine(HDC dc, POINT from, POINT to);
 // On a transparent background, with the selected font and DrawText's DT_ flags.
 void DrawLabel(HDC dc, std::string_view text, RECT rect, COLORREF color, UINT format);
 SIZE TextSize(HDC dc, std::string_view text);
+
+// The text with a line break in each run without blanks that would be wider than `widest` pixels in the
+// font chosen into `dc`: after its last backslash that leaves the line narrow enough, else where the line
+// fills. Lines that break at blanks are left to the one who draws them.
+std::string BreakLongRuns(HDC dc, std::string_view text, int widest);
 
 }  // namespace win

@@ -9,6 +9,8 @@ struct PlaylistNode;
 // An opening call's result when the user cancelled a question about the file, or has been told why it
 // cannot be opened.
 inline constexpr int kOpenCancelled = -7;
+// An opening call's result when the user chose not to write over an existing file: nothing failed.
+inline constexpr int kOpenDeclined = -8;
 
 struct OpenFileForRead2Struct {
     uint32_t Size = sizeof(*this);

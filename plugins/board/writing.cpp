@@ -21,13 +21,18 @@ constexpr char kDefaultExtension[] = ".MOV";
 // Of the board's format flags, one that the formats of a 10-bit file go without.
 constexpr uint32_t kTenBitFileFlag = 0x40;
 
-// TGA sequences hold 8-bit BGR frames only: another colour mode is refused with its cause.
+// TGA sequences hold 8-bit BGR frames only, YUV files YUV 4:2:2 ones: another colour mode is refused with
+// its cause.
 bool TakesColorMode(std::string_view path, const ZarnFrameFileInfo& info) {
-    if (!media::EqualNoCase(media::ExtensionOf(path), "tga") ||
-        (info.PixelFamily == Family::kBgr && info.BitDepth == 8)) {
+    const std::string_view extension = media::ExtensionOf(path);
+    TextId refusal{};
+    if (media::EqualNoCase(extension, "tga") && (info.PixelFamily != Family::kBgr || info.BitDepth != 8))
+        refusal = Text::TgaOnlyEightBitColor;
+    else if (media::EqualNoCase(extension, "yuv") && info.PixelFamily != Family::kYuv422)
+        refusal = Text::YuvOnlyYuvColor;
+    else
         return true;
-    }
-    MyMessageBox(Text::TgaOnlyEightBitColor, std::string(path).c_str(), "", kWarningBox);
+    MyMessageBox(refusal, std::string(path).c_str(), "", kWarningBox);
     plugin::ToldUserWhyNotOpened();
     return false;
 }

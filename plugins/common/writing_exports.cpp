@@ -1,5 +1,7 @@
 #include "plugins/common/writing.h"
 
+#include "plugins/common/output_file.h"
+
 using namespace plugin;
 
 namespace {
@@ -43,9 +45,12 @@ CORVEL_EXPORT int AVFILE_GetFreeTimeOnDrive(GetFreeTimeOnDriveStruct* request) {
 
 CORVEL_EXPORT int AVFILE_OpenFileForWrite(void** handle, OpenFileForWriteStruct* request) {
     toldUser = false;
+    TakeDeclinedWriteOver();
     const int opened = Writer::HandOut(
         handle, [=] { return IsWhole(request) && request->Path ? OpenWriter(*request) : nullptr; });
-    return opened == 0 && toldUser ? kOpenCancelled : opened;
+    const bool declined = TakeDeclinedWriteOver();
+    if (opened != 0) return opened;
+    return declined ? kOpenDeclined : toldUser ? kOpenCancelled : 0;
 }
 
 CORVEL_EXPORT int AVFILE_GetWritingFileInfo(void* handle, WritingFileInfoStruct* info) {

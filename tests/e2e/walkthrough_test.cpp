@@ -125,7 +125,8 @@ protected:
         editor.DoubleClick(video, At(50, 2));
         const HWND text = editor.Find("Edit", editor.Find("TEXTEDIT"));
         editor.Type("Film");
-        EXPECT_EQ(Editor::Text(text), "Film");
+        // The last key may still wait in the editor's input when the test's own marker message is answered.
+        editor.WaitUntil("the typed title", [&] { return Editor::Text(text) == "Film"; });
     }
 
     // The film's last frames are the only ones that are blue from side to side.

@@ -1,7 +1,8 @@
 // A tape deck over a tape that moves on the clock. It writes down every call with its record, and a test
 // can have it refuse commands, fail them later, fall silent or name no speeds through its Fake exports.
 // A "tape_deck.ini" beside it may set [Deck] PlaySpeed, in frames of tape a frame of time, and Refuse, the
-// code of a command that it refuses, for a process that cannot call it. Built also as a plug-in that offers
+// code of a command that it refuses, for a process that cannot call it, and a section named after the deck's
+// id its Rate ("30000/1001") and DropFrame. Built also as a plug-in that offers
 // no deck, and as one that lacks an export.
 #include <windows.h>
 
@@ -235,6 +236,14 @@ CORVEL_EXPORT int AVFILE_OpenDec(void** handle, OpenDecStruct* request) {
         deck.refused.insert(refused);
     char log[MAX_PATH] = {};
     if (GetPrivateProfileStringA("Deck", "Log", "", log, sizeof log, ini.c_str())) deck.logPath = log;
+    char rate[32] = {};
+    unsigned numerator = 0, denominator = 0;
+    if (*DECK_ID && GetPrivateProfileStringA(DECK_ID, "Rate", "", rate, sizeof rate, ini.c_str()) &&
+        std::sscanf(rate, "%u/%u", &numerator, &denominator) == 2 && numerator && denominator) {
+        deck.format = {.DropFrame = GetPrivateProfileIntA(DECK_ID, "DropFrame", 0, ini.c_str()),
+                       .RateNumerator = numerator,
+                       .RateDenominator = denominator};
+    }
     if (!deck.worker.joinable()) deck.worker = std::thread(Work);
     *handle = &deck;
     return kDeckAccepted;

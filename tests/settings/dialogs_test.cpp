@@ -3,6 +3,7 @@
 
 #include "callback/include/ini.h"
 #include "callback/texts/device_dialogs.h"
+#include "callback/texts/engine.h"
 #include "callback/texts/settings.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/dialogs/preference_dialogs_ids.h"
@@ -17,6 +18,7 @@
 #include "editor/ui/app_windows.h"
 #include "libs/media/scope_exit.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/folders.h"
 #include "tests/support/plugins.h"
 
 namespace corvel {
@@ -155,20 +157,26 @@ TEST_F(DialogsTest, CancellingTheSchemeDialogRestoresEverything) {
 }
 
 TEST_F(DialogsTest, ExportRefusesMissingEqualAndOverlongNames) {
-    std::string video = "V:\\out\\", audio = "A:\\out\\";
+    for (const char* folder : {"v", "a", "b"}) CreateDirectoryA(test::Scratch(folder).c_str(), nullptr);
+    std::string video = test::Scratch("v\\"), audio = test::Scratch("a\\");
+    const std::string other = test::Scratch("b\\a.wav");
     const auto both = [](std::string videoName, std::string audioName) -> Step {
         return [=](Form form) {
             form.SetText(IDC_EXPORT_VIDEO_NAME, videoName);
             Submit(IDC_EXPORT_AUDIO_NAME, audioName)(form);
         };
     };
-    Converse([&] { EXPECT_EQ(OpenExportFileDialog(nullptr, video, audio), IDOK); },
-             {both("", "a.wav"), Dismiss(Text::VideoFileNameMissing), both("v.avi", ""),
-              Dismiss(Text::AudioFileNameMissing), both("v.avi", "v:\\OUT\\V.AVI"),
-              Dismiss(Text::ExportPathsEqual), both(std::string(995, 'v'), "a.wav"),
-              Dismiss(Text::PathTooLong), both("v.avi", "B:\\a.wav")});
-    EXPECT_EQ(video, "V:\\out\\v.avi");
-    EXPECT_EQ(audio, "B:\\a.wav");
+    // Without an extension the writer gives the name one: that too must fit in MAX_PATH.
+    const std::string longest(MAX_PATH - 1 - video.size() - 4, 'v');
+    Converse(
+        [&] { EXPECT_EQ(OpenExportFileDialog(nullptr, video, audio), IDOK); },
+        {both("", "a.wav"), Dismiss(Text::VideoFileNameMissing), both("v.avi", ""),
+         Dismiss(Text::AudioFileNameMissing), both("v.avi", video + "V.AVI"), Dismiss(Text::ExportPathsEqual),
+         both(std::string(995, 'v'), "a.wav"), Dismiss(Text::ExportPathTooLong), both(longest + "v", "a.wav"),
+         Dismiss(Text::ExportPathTooLong), both("v.avi", test::Scratch("gone\\a.wav")),
+         Dismiss(Text::OutputFolderMissing), both(longest, other)});
+    EXPECT_EQ(video, test::Scratch("v\\") + longest);
+    EXPECT_EQ(audio, other);
 }
 
 TEST_F(DialogsTest, InterleavingNeedsVideo) {

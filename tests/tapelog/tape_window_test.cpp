@@ -532,6 +532,38 @@ TEST_F(TapeWindow, PrintToTapeShowsTheProgramAsOneRowThatKeepsItsLength) {
     EXPECT_EQ(PrintedIn, 90300);
 }
 
+// Ten seconds of a program at 29.97 from its tenth second on, after the offset, counted at the deck's rate.
+// At 25 the ten seconds are 250 of the deck's frames and the offset of an hour stays an hour; a deck
+// at 29.97, however it spells the rate, counts the program's frames one for one, ten hours of offset
+// included.
+TEST_F(TapeWindow, PrintToTapeCountsTheProgramAtTheDecksRate) {
+    struct Case {
+        uint32_t numerator, denominator, dropFrame;
+        int offsetFrames;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {25, 1, 0, 107892, " 01:00:10:00", " 01:00:20:00"},
+        {299700, 10000, 0, 1080000, " 10:00:10.00", " 10:00:20.00"},
+        {29970026, 1000000, 1, 1078920, " 10:00:10,00", " 10:00:20,00"},
+    };
+    const auto print = install_->Export<decltype(ToTapedeck)>(install_->tapelog, "ToTapedeck");
+    ImageFormatStruct video{.Rate = 30000, .Scale = 1001};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numerator);
+        Fake<void(uint32_t, uint32_t, uint32_t)>("FakeDeck_SetRate")(c.numerator, c.denominator, c.dropFrame);
+        window_ = print(nullptr, PrintDone, GetModuleHandleA(nullptr), &video, &video, 300, 300, nullptr,
+                        nullptr, nullptr, 0, 0, nullptr, c.offsetFrames, nullptr, 0, "");
+        ASSERT_NE(window_, nullptr);
+        const HWND row = GetDlgItem(Pane(), 0);
+        EXPECT_EQ(win::WindowText(GetDlgItem(row, 53)), c.in);
+        EXPECT_EQ(win::WindowText(GetDlgItem(row, 54)), c.out);
+        PostMessageA(window_, WM_COMMAND, 18, 0);
+        ASSERT_TRUE(test::WaitUntil([&] { return !IsWindow(window_); }, 20'000));
+    }
+}
+
 TEST_F(TapeWindow, ACommandThatFailsLaterIsReportedWithItsName) {
     Fake<void(uint32_t, int)>("FakeDeck_SetBehaviour")(DeckCommandCode::kWind, 2);
     ASSERT_NE(Open({}), nullptr);

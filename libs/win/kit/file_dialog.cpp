@@ -23,7 +23,7 @@ std::optional<std::string> Ask(const FileDialog& dialog, decltype(GetOpenFileNam
         .lpstrTitle = dialog.title.empty() ? nullptr : dialog.title.c_str(),
         .Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags,
         .lpstrDefExt = dialog.defaultExtension};
-    if (!ask(&request)) return std::nullopt;
+    if (!win::RunFileDialog(ask, request)) return std::nullopt;
     return std::string(buffer.c_str());
 }
 

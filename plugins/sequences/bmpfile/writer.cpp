@@ -2,6 +2,7 @@
 #include "libs/media/bmp.h"
 #include "libs/media/path.h"
 #include "libs/win/file.h"
+#include "plugins/common/output_file.h"
 #include "plugins/sequences/bmpfile/dialog_ids.h"
 #include "plugins/sequences/common/options.h"
 #include "plugins/sequences/common/sequence_writer.h"
@@ -96,8 +97,8 @@ Sequence OutputSequence(const OpenFileForWriteStruct& request) {
 
 bool ClearWay(const OpenFileForWriteStruct& request, const std::vector<std::string>& existing) {
     if (!existing.empty() && (request.Flags & OpenWriteFlag::kAskBeforeOverwrite) &&
-        MyMessageBox(ThisFormat().overwriteQuestion, kSequenceCaption, ("\n\n" + existing[0]).c_str(),
-                     ThisFormat().overwriteFlags) != IDYES) {
+        !plugin::AskToWriteOver(ThisFormat().overwriteQuestion, kSequenceCaption,
+                                ("\n\n" + existing[0]).c_str(), ThisFormat().overwriteFlags)) {
         return false;
     }
     for (const std::string& path : existing) DeleteFileA(path.c_str());

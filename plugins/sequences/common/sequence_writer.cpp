@@ -7,6 +7,7 @@
 #include "libs/media/text.h"
 #include "libs/win/file.h"
 #include "plugins/common/depth_conversion.h"
+#include "plugins/common/output_file.h"
 
 namespace plugin::sequence {
 namespace {
@@ -64,7 +65,7 @@ bool MayOverwrite(const OpenFileForWriteStruct& request, const std::vector<std::
     if (!(request.Flags & OpenWriteFlag::kAskBeforeOverwrite)) return true;
     const FileFormat& format = ThisFormat();
     return existing.empty() ||
-           MyMessageBox(format.overwriteQuestion, existing[0].c_str(), "", format.overwriteFlags) == IDYES;
+           plugin::AskToWriteOver(format.overwriteQuestion, existing[0].c_str(), "", format.overwriteFlags);
 }
 
 }  // namespace

@@ -216,21 +216,27 @@ class ExportInto : public testing::Test, protected test::EditorSteps {
 protected:
     ExportInto() : EditorSteps(editor) {}
 
+    // The editor with a clip on the time line, and its Export dialog open with sound off.
+    HWND OpenExportOfAClip() {
+        editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
+        editor.Start();
+        test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
+        Add(test::kMedia, test::Scratch("clip.avi"));
+        Drop("clip", editor.Find("MediaMain"), 0, 0);
+        FileMenu(test::kExportEntry);
+        const HWND dialog = editor.WaitForDialog("Export");
+        if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+        return dialog;
+    }
+
     test::Editor editor;
 };
 
-// An export into a folder that does not exist says so, naming the folder, and writes nothing.
+// An export into a folder that does not exist says so, naming the folder, and writes nothing; the dialog
+// stays open with the typed name, for the user to mend it.
 TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
-    editor.WriteSetting("COMPOSITION", "ShowNewProjSettings", "0");
-    editor.Start();
-    test::Ffmpeg("-f lavfi -i testsrc=s=64x48:r=30 -t 1 -c:v rawvideo -pix_fmt bgr24 clip.avi");
-    Add(test::kMedia, test::Scratch("clip.avi"));
-    Drop("clip", editor.Find("MediaMain"), 0, 0);
-
-    FileMenu(test::kExportEntry);
-    const HWND dialog = editor.WaitForDialog("Export");
-    if (SendMessageA(editor.Control(dialog, IDC_EXPORT_AUDIO), BM_GETCHECK, 0, 0) == BST_CHECKED)
-        editor.Click(editor.Control(dialog, IDC_EXPORT_AUDIO));
+    const HWND dialog = OpenExportOfAClip();
     const std::string folder = test::Scratch("gone");
     Fill(dialog, IDC_EXPORT_VIDEO_NAME, folder + "\\film.avi");
     editor.Key(VK_RETURN);
@@ -238,10 +244,48 @@ TEST_F(ExportInto, AFolderThatIsMissingIsNamed) {
     editor.SaveScreenshot("export_folder_missing", editor.FrontDialog());
     const std::string shown = editor.AnswerMessage("does not exist");
     EXPECT_NE(shown.find(folder), std::string::npos) << shown;
-    editor.AnswerMessage("Did NOT complete");
+    ASSERT_TRUE(IsWindowVisible(dialog)) << "the export dialog closed";
+    EXPECT_EQ(test::Editor::Text(dialog, IDC_EXPORT_VIDEO_NAME), folder + "\\film.avi");
+    editor.Close(dialog);
     EXPECT_FALSE(win::FolderExists(folder));
     EXPECT_EQ(editor.Exit(), 0u);
 }
+
+struct WriteOverCase {
+    const char* writer;  // the beginning of its name in the list
+    const char* name;
+};
+
+class DeclinedWriteOver : public ExportInto, public testing::WithParamInterface<WriteOverCase> {};
+
+// No to writing over an existing file ends the export as the user chose: no failure is reported, and the
+// file is as it was.
+TEST_P(DeclinedWriteOver, EndsTheExportWithoutAFailure) {
+    const std::string kept = "the user's own file";
+    const std::string path = test::Scratch(GetParam().name);
+    test::WriteBytes(path, media::Bytes(kept.begin(), kept.end()));
+
+    const HWND dialog = OpenExportOfAClip();
+    editor.Choose(dialog, IDC_EXPORT_VIDEO_WRITER, GetParam().writer);
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, path);
+    editor.Key(VK_RETURN);
+    editor.AnswerMessage("write over", IDNO);
+    editor.Sync();
+    if (const HWND front = editor.FrontDialog()) {
+        editor.SaveScreenshot("declined_write_over", front);
+        ADD_FAILURE() << "after No: " << test::Editor::MessageText(front);
+        editor.Close(front);
+    }
+    EXPECT_EQ(test::ReadBytes(path), media::Bytes(kept.begin(), kept.end()));
+    EXPECT_EQ(editor.Exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, DeclinedWriteOver,
+                         testing::Values(WriteOverCase{"Uncompressed", "taken.avi"},
+                                         WriteOverCase{"ZARN", "taken.mov"}),
+                         [](const testing::TestParamInfo<WriteOverCase>& info) {
+                             return std::string(info.param.writer);
+                         });
 
 // A project whose video and audio tracks are both off has nothing to export either.
 TEST(ExportCommand, SaysThatAProjectWithoutTracksHasNothingToExport) {

@@ -409,7 +409,9 @@ TEST_F(Export, RefusalsLeaveEverythingAsItWas) {
         const test::Messages messages(text == Text::OverwriteFile ? IDNO : IDYES);
         ExportRequest request = Request(name);
         change(request);
-        EXPECT_EQ(ExportComposition(request), ExportResult::Nothing);
+        // No to writing over the file is the user's choice, not a failure.
+        EXPECT_EQ(ExportComposition(request),
+                  text == Text::OverwriteFile ? ExportResult::Declined : ExportResult::Nothing);
         EXPECT_EQ(messages.Count(text), 1) << static_cast<int>(text);
         EXPECT_TRUE(inBin->Open[0] && inBin->VideoLength[0] == 3);
     };

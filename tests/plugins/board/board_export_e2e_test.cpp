@@ -91,22 +91,40 @@ TEST_F(BoardExport, AClipNamedWithoutANumberComesIntoTheBin) {
     EXPECT_EQ(Shell("identify -format '%w %h' plain.tga"), "1280 720");
 }
 
-// TGA takes 8-bit BGR alone: in 10-bit colour the export says so, and writes nothing.
-TEST_F(BoardExport, ATgaExportInTenBitColorSaysWhyItIsNotWritten) {
+struct ColorRefusal {
+    const char* name;
+    int colorKey;
+    const char* told;  // the beginning of the refusal, and the mode that it names
+    const char* mode;
+};
+
+class BoardColorRefusal : public BoardExport, public testing::WithParamInterface<ColorRefusal> {};
+
+// TGA takes 8-bit BGR alone, and YUV takes YUV 4:2:2 alone: in another colour mode the export says so, and
+// writes nothing.
+TEST_P(BoardColorRefusal, SaysWhyTheFileIsNotWritten) {
+    const ColorRefusal& refusal = GetParam();
     editor.Start();
     Add(kMedia, Scratch("clip.avi"));
     Drop("clip", editor.Find("MediaMain"), 0, 0);
 
-    const HWND dialog = ChooseBoardWriter('1');  // 10-bit YUV422
-    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch("deep.tga"));
+    const HWND dialog = ChooseBoardWriter(refusal.colorKey);
+    Fill(dialog, IDC_EXPORT_VIDEO_NAME, Scratch(refusal.name));
     editor.Key(VK_RETURN);
     editor.WaitUntil("the message", [&] { return editor.FrontDialog() != nullptr; });
-    editor.SaveScreenshot("board_tga_color_message", editor.FrontDialog());
-    const std::string shown = editor.AnswerMessage("TGA files are written only in 8-bit color");
-    EXPECT_NE(shown.find("8-bit BGR"), std::string::npos) << shown;
+    editor.SaveScreenshot(std::string("board_color_message_") + refusal.name, editor.FrontDialog());
+    const std::string shown = editor.AnswerMessage(refusal.told);
+    EXPECT_NE(shown.find(refusal.mode), std::string::npos) << shown;
     editor.AnswerMessage("Did NOT complete");
-    EXPECT_TRUE(win::ListFiles("deep*").empty());
+    EXPECT_TRUE(win::ListFiles(Scratch("deep*")).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BoardColorRefusal,
+    testing::Values(ColorRefusal{"deep.tga", '1', "TGA files are written only in 8-bit color",
+                                 "8-bit BGR"},  // 10-bit YUV422
+                    ColorRefusal{"deep.yuv", VK_END, "YUV files are written only", "YUV422"}),
+    [](const testing::TestParamInfo<ColorRefusal>& info) { return std::string(info.param.name).substr(5); });
 
 // The board's OpenDML file reads back: the export's clip opens as one picture item, without sound, and
 // Add Media of the file opens it again.

@@ -70,8 +70,8 @@ protected:
         test::WriteBytes(editor.Folder() + "tape_deck.vxf", test::ReadBytes(test::Fake("tape_deck.vxf")));
         editor.WriteSetting("COMPOSITION", "AllwaysEnableBatchCapture", "1");
         editor.WriteSetting("DeckControl", "Model", "FAKE-DECK-1");
-        // The deck's tape runs at 25 frames a second of its own; this makes it 30, as the program's.
-        std::ofstream(editor.Folder() + "tape_deck.ini") << "[Deck]\nPlaySpeed=1.2\n";
+        // The deck counts and runs at the program's rate.
+        std::ofstream(editor.Folder() + "tape_deck.ini") << "[FAKE-DECK-1]\nRate=30000/1001\n";
 
         // The encoder stand-in answers with the frame of the nearest colour among these, in the editor's
         // folder.

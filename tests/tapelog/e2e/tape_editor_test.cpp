@@ -23,6 +23,9 @@ constexpr int kRenameButton = 4;
 constexpr int kYesButton = 6;
 constexpr int kOutCell = 54;
 constexpr int kFileCell = 55;
+constexpr int kOptions = 29;
+constexpr int kDeckList = 1010;
+constexpr int kOptionsClose = 8;
 
 // A transport button: the list pane shares id 0 with the video settings button.
 HWND Button(HWND tape, int id) {
@@ -258,9 +261,8 @@ protected:
             << "[Deck]\nLog=" << test::Scratch("deck.log") << "\n";
     }
 
-    // A movie of that many seconds on the composition, printed from the File menu by a crash record, which
-    // plays; answers the tape window.
-    HWND CrashRecord(const std::string& movie, int seconds) {
+    // A movie of that many seconds on the composition, and the tape window that prints it.
+    HWND OpenPrintToTape(const std::string& movie, int seconds) {
         AddMovie(movie, seconds, true);
         QuickAdd(0);
         // File > Print to Tape > Print to Tape RT (ALL): the thirteenth entry of the menu, and its first.
@@ -271,6 +273,12 @@ protected:
         HWND tape = nullptr;
         editor.WaitUntil("the tape window",
                          [&] { return (tape = FindWindowA("TOPCLASS", "Print to Tape")); });
+        return tape;
+    }
+
+    // The same, printed by a crash record, which plays.
+    HWND CrashRecord(const std::string& movie, int seconds) {
+        const HWND tape = OpenPrintToTape(movie, seconds);
         editor.Click(GetDlgItem(tape, kPrint));
         editor.AnswerMessage("Is the tape currently in the deck?", IDYES);
         editor.AnswerMessage("Do you want to crash record your project", IDYES);
@@ -309,6 +317,44 @@ TEST_F(TapePrint, AStopDuringACrashRecordInterruptsThePrint) {
                      [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
     const std::string calls = DeckCalls();
     EXPECT_NE(calls.find("Kill", calls.find("Record 0")), std::string::npos) << calls;
+}
+
+// The print's row counts at the deck's rate: the program keeps its length in time, whichever deck the options
+// choose, and the in point moves the out point along.
+TEST_F(TapePrint, ThePrintRowCountsAtTheRateOfTheChosenDeck) {
+    test::WriteBytes(editor.Folder() + "tape_deck_second.vxf",
+                     test::ReadBytes(test::Fake("tape_deck_second.vxf")));
+    std::ofstream(editor.Folder() + "tape_deck.ini", std::ios::app)
+        << "[FAKE-DECK-3]\nRate=30000/1001\nDropFrame=1\n";
+    Start();
+    const HWND tape = OpenPrintToTape("clip.avi", 4);
+    const HWND row = GetDlgItem(FindWindowExA(tape, nullptr, "DECKWNDCLASS", nullptr), 0);
+    const HWND in = GetDlgItem(row, kInCell);
+    const HWND out = GetDlgItem(row, kOutCell);
+    const auto points = [&] { return Texts{test::Editor::Text(in), test::Editor::Text(out)}; };
+    const auto chooseDeck = [&](const std::string& name) {
+        editor.Click(GetDlgItem(tape, kOptions));
+        const HWND options = editor.WaitForDialog("Print to tape - options");
+        editor.Choose(options, kDeckList, name);
+        editor.Click(GetDlgItem(options, kOptionsClose));
+        editor.WaitUntil("the options to close", [&] { return !IsWindow(options); });
+    };
+    EXPECT_EQ(points(), (Texts{" 00:00:00:00", " 00:00:04:00"}));
+
+    // Four seconds are 120 frames at 29.97.
+    chooseDeck("Second Deck");
+    EXPECT_EQ(points(), (Texts{" 00:00:00,00", " 00:00:04,00"}));
+    test::TypeIntoCell(editor, in, "00:00:10:00");
+    editor.Click(out);
+    editor.WaitUntil("the out point to follow", [&] { return points()[1] == " 00:00:14,00"; });
+    EXPECT_EQ(points(), (Texts{" 00:00:10,00", " 00:00:14,00"}));
+    editor.SaveScreenshot("print_row_at_29_97", tape);
+
+    chooseDeck("Test Deck");
+    EXPECT_EQ(points(), (Texts{" 00:00:10:00", " 00:00:14:00"}));
+    editor.Click(GetDlgItem(tape, kExit));
+    editor.WaitUntil("the editor to be given back",
+                     [&] { return IsWindowEnabled(editor.Main()) && !IsWindow(tape); });
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
+#include <stdexcept>
 #include <tuple>
 
+#include "callback/include/scheme_font.h"
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
 #include "editor/floater/control_ids.h"
 #include "libs/media/text.h"
 #include "libs/win/file.h"
+#include "libs/win/gdi.h"
 #include "libs/win/window.h"
 #include "pluginhost/include/formats.h"
 #include "tests/support/editor/editor_driver.h"
@@ -214,6 +218,42 @@ TEST_F(Timeline, ThePlaybackMonitorShowsTheFrameAtTheCursorAfterAnExport) {
     editor.SaveScreenshot("playback_after_export");
 }
 
+// The final files closed while the thumbnails are in use, and opened again, are open when the final files
+// are used again.
+TEST_F(Timeline, AClipOpensInTheChosenModeWhateverWasToggledBefore) {
+    Start(4, false);
+    Drop(0);
+    editor.Key('T', {VK_SHIFT});
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.Key('F', {VK_SHIFT});
+    EXPECT_EQ(Export(), Counting(0, 100));
+}
+
+// A clip whose file was gone when the project was saved is offline in that file; once the file is back, the
+// project opens it again.
+TEST_F(Timeline, AProjectWithAClipSavedOfflineOpensItsFileAgain) {
+    Start(4, false);
+    Drop(0);
+    const std::string movie = test::Scratch("movie.avi"), away = test::Scratch("away.avi");
+    // With the final files closed the file can go; opening them again looks for it, and it is left unopened.
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    ASSERT_TRUE(MoveFileA(movie.c_str(), away.c_str()));
+    editor.Command(IDM_OPEN_FINAL_FILES);
+    editor.AnswerMessage("Unable to find this file", IDNO);
+    editor.Command(IDM_SAVE_PROJECT);
+    editor.ChooseFile(test::Scratch("film"));
+    editor.WaitUntil("the project's name",
+                     [&] { return test::Editor::Text(editor.Main()).find("film") != std::string::npos; });
+
+    ASSERT_TRUE(MoveFileA(away.c_str(), movie.c_str()));
+    editor.Command(IDM_NEW_PROJECT);
+    editor.Close(editor.WaitForDialog(), IDCANCEL);
+    editor.Command(IDM_RECENT_FIRST);
+    editor.WaitUntil("the clip on the timeline", [&] { return !Items(video).empty(); });
+    EXPECT_EQ(Export(), Counting(0, 100));
+}
+
 TEST_F(Timeline, SlipsWithTheLengthLockedInTheFloater) {
     Start(4, false);
     Drop(0);
@@ -404,6 +444,75 @@ TEST_F(Timeline, AnEffectTakesTheSpanOfTheClipAboveIt) {
     dialog = editor.WaitForDialog("Change selection");
     EXPECT_EQ(test::Editor::Text(dialog, IDC_SELECTION_START), selected);
     editor.Close(dialog);
+}
+
+// Over a place that an item holds, the help line says why the effect will not go there; over a free one it
+// is clear again. Only the help line changes: the last good ghost stays where it was. The line is judged by
+// its width against that of another help line, the one that a sound over the video rows brings.
+TEST_F(Timeline, AnEffectOverAHeldPlaceSaysWhyItDoesNotGoThere) {
+    editor.WriteSetting("COMPOSITION", "ChangeParamsOnDrop", "0");
+    Start(4);
+    Drop(50);
+    editor.AddFile(editor.Folder() + "EFFECTS\\fadeblack.vfx", IDM_ADD_EFFECTS);
+    const HWND frame = editor.Composition();
+    // The span of the columns of the help line, in the right half of the frame's top strip, that differ
+    // between two looks.
+    const auto differing = [&](const test::Picture& a, const test::Picture& b) {
+        const int strip = win::RectInParent(ruler).top;
+        std::vector<int> columns;
+        for (int x = a.width / 2; x < a.width; ++x) {
+            for (int y = 0; y < strip; ++y) {
+                if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns.empty() ? 0 : columns.back() - columns.front();
+    };
+    test::Ffmpeg("-f lavfi -i sine=1000:r=44100 -t 2 tone.wav");
+    editor.AddFile(test::Scratch("tone.wav"));
+    const std::vector<HWND> binItems = editor.FindAll("ItemPicture");
+    const std::vector<HWND> titles = editor.FindAll("ItemTitle");
+    const auto titled = [&](const std::string& title) {
+        for (size_t i = 0; i < titles.size(); ++i) {
+            if (media::StartsWithNoCase(test::Editor::Text(titles[i]), title)) return binItems.at(i);
+        }
+        throw std::runtime_error("no bin item " + title);
+    };
+    const auto hold = [&](HWND item) {
+        editor.MoveMouse(item, {8, 8});
+        editor.MouseDown();
+    };
+    const HWND tone = titled("tone");
+    hold(tone);
+    editor.MoveMouse(video, At(150, 1));
+    const test::Picture soundOverVideo = editor.Capture(frame);
+    editor.MoveMouse(tone, {8, 8});
+    editor.MouseUp();
+
+    hold(titled("From black"));
+    editor.MoveMouse(video, At(150, 1));
+    const test::Picture free = editor.Capture(frame);
+    editor.MoveMouse(video, At(90, 0));
+    const test::Picture held = editor.Capture(frame);
+    editor.SaveScreenshot("effect_over_a_held_place", frame);
+    editor.MoveMouse(video, At(151, 1));
+    const test::Picture freeAgain = editor.Capture(frame);
+    editor.MouseUp();
+    EXPECT_EQ(differing(free, freeAgain), 0);
+
+    const std::string line = "An item holds this place: drop onto a free row";
+    const std::string other = "Cannot drop audio in the video section of the composition window";
+    LOGFONTA font = kDefaultInterfaceFont;
+    media::CopyText(font.lfFaceName, "Tahoma");
+    const win::Font measuring(CreateFontIndirectA(&font));
+    const win::MeasuringDc dc;
+    const win::Selection chosen(dc, measuring.Get());
+    const double expected = static_cast<double>(win::TextSize(dc, line).cx) / win::TextSize(dc, other).cx;
+    const int otherWidth = differing(free, soundOverVideo);
+    ASSERT_GT(otherWidth, 100);
+    EXPECT_NEAR(static_cast<double>(differing(free, held)) / otherWidth, expected, 0.03);
 }
 
 // Zoomed out until a clip is a sliver of a few pixels, its section draws it and takes its clicks.

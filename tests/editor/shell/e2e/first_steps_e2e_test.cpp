@@ -6,7 +6,9 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 #include "editor/composition/resource.h"
 #include "editor/dialogs/device_dialogs_ids.h"
@@ -211,6 +213,55 @@ TEST_F(FirstSteps, TheLabelsOfATransitionsClipsLeaveTheirNamesInView) {
     };
     EXPECT_GT(letterPixels(before), 100);
     EXPECT_EQ(letterPixels(after), letterPixels(before));
+}
+
+// The readme's first edit, its drops as a user makes them, the effects' settings opening on each drop as
+// they do at first: two overlapping clips, the wipe between them, From black under the first, and Titles at
+// the very start of the third row, which is free there. Each effect takes the length of the item above it,
+// the rows below make room, and the title takes the text typed after a double-click.
+TEST_F(FirstSteps, TheReadmesFirstEditPutsEachEffectWhereItSays) {
+    StartWithClip("first.avi");
+    test::Ffmpeg(kClip + std::string("second.avi"));
+    editor.AddFile(Scratch("second.avi"));
+    editor.AddFile(editor.Folder() + "TRANS\\wipe.tra", IDM_ADD_TRANSITIONS);
+    for (const char* effect : {"titles.vfx", "fadeblack.vfx"})
+        editor.AddFile(editor.Folder() + "EFFECTS\\" + effect, IDM_ADD_EFFECTS);
+    // Rows and frames of the items from the top, by their windows.
+    const auto layout = [&] {
+        std::vector<std::array<int, 3>> items;
+        for (const HWND item : editor.FindAll("MediaWnd", video)) {
+            const RECT rect = win::RectInParent(item);
+            items.push_back({rect.top / test::kRowPitch, rect.left / test::kPixelsPerFrame,
+                             (rect.right + 1) / test::kPixelsPerFrame});
+        }
+        std::ranges::sort(items);
+        return items;
+    };
+    using Layout = std::vector<std::array<int, 3>>;
+
+    // The split bar lowered, so that the video section shows the five rows that the edit fills.
+    const HWND bar = editor.Find("AVSplitGrab", editor.Composition());
+    editor.Drag(bar, Editor::Middle(bar), bar, {Editor::Middle(bar).x, 3 * test::kRowPitch});
+    editor.WaitUntil("five rows in view",
+                     [&] { return win::ClientRect(video).bottom >= 5 * test::kRowPitch; });
+
+    Drop("first", video, 0, 0);
+    Drop("second", video, 70, 2);
+    Drop("Wipe", video, 75, 1);
+    Drop("From black", video, 5, 1);
+    editor.WaitUntil("the wipe and the second clip a row down", [&] {
+        return layout() == Layout{{0, 0, 100}, {1, 0, 100}, {2, 70, 100}, {3, 70, 170}};
+    });
+    Drop("Titles", video, 0, 2);
+    editor.WaitUntil("the titles on the third row", [&] {
+        return layout() == Layout{{0, 0, 100}, {1, 0, 100}, {2, 0, 100}, {3, 70, 100}, {4, 70, 170}};
+    });
+    editor.SaveScreenshot("first_edit_titles", editor.Composition());
+
+    editor.DoubleClick(video, test::At(50, 2));
+    const HWND text = editor.Find("Edit", editor.Find("TEXTEDIT"));
+    editor.Type("Film");
+    EXPECT_EQ(Editor::Text(text), "Film");
 }
 
 // The title's last letter that shows is followed by the dots of an ellipsis, not by half a letter.

@@ -28,7 +28,7 @@ TEST_F(ProjectName, ANameTooLongForItsProjectFileIsRefusedWhereItIsTyped) {
     editor.Key(VK_RETURN);
     editor.WaitUntil("the refusal", [&] { return test::Editor::IsMessageBox(editor.FrontDialog()); });
     editor.SaveScreenshot("long_project_name_refused");
-    editor.AnswerMessage("The project name is too long");
+    const std::string refusal = editor.AnswerMessage("The project name is too long");
     ASSERT_TRUE(IsWindowVisible(dialog)) << "the name was not refused where it was typed";
 
     // The project file lies in the project's folder in the version directory, <name>\<name>_v000.vxx, and
@@ -36,6 +36,8 @@ TEST_F(ProjectName, ANameTooLongForItsProjectFileIsRefusedWhereItIsTyped) {
     constexpr size_t kLongestPath = MAX_PATH - 1 - 5;
     const std::string versions = editor.Folder() + "PROJECTS\\";
     const std::string name((kLongestPath - versions.size() - 1 - std::string("_v000.vxx").size()) / 2, 'b');
+    EXPECT_TRUE(refusal.ends_with(": " + std::to_string(name.size())))
+        << "not how long a name may be: " << refusal;
     const std::string project = versions + name + "\\" + name + "_v000.vxx";
     ASSERT_LE(project.size(), kLongestPath);
     ASSERT_GT(project.size() + 2, kLongestPath) << "not the longest name that fits";

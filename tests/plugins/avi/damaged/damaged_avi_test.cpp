@@ -656,6 +656,41 @@ TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
         EXPECT_EQ(index->samples[frame].keyFrame, frame == 1) << frame;
 }
 
+// One damaged offset among the first entries of the old index moves none of the others: the base that most of
+// them agree on holds, and the key frames that they mark stay marked.
+TEST(DamagedAvi, OneDamagedOffsetMovesNoOtherEntry) {
+    AviBuilder avi = Interleaved({.keyFrameEvery = 2});
+    Bytes bytes = avi.Build();
+    // The first picture's entry now names it as if counted from behind the list's type.
+    const size_t offset = EntryAt(avi, Picture(0)) + 8;
+    SetWord(bytes, offset, WordAt(bytes, offset) - 4);
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(index->samples[frame].position, avi.chunks[Picture(frame)].header + 8) << frame;
+        EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << frame;
+    }
+    ExpectEveryReaderGives(bytes, avi, Stored(avi));
+}
+
+// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end of
+// the part: it is read, and the key frames that it marks stay marked.
+TEST(DamagedAvi, TheOldIndexIsKnownByItsEntries) {
+    for (const char* code : {"idy1", "iQ\x01" "1"}) {
+        SCOPED_TRACE(code);
+        AviBuilder avi = Interleaved({.keyFrameEvery = 2});
+        Bytes bytes = avi.Build();
+        std::copy_n(code, 4, bytes.begin() + static_cast<ptrdiff_t>(Find(bytes, "idx1")));
+        const auto index = PictureIndex(bytes);
+        ASSERT_TRUE(index);
+        ASSERT_EQ(index->samples.size(), size_t{kFrames});
+        for (size_t frame = 0; frame < kFrames; ++frame)
+            EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << frame;
+        ExpectEveryReaderGives(bytes, avi, Stored(avi));
+    }
+}
+
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
 // found in the movie list, and the key frames that the other indexes mark stay marked.
 TEST(DamagedAvi, ABadOpenDmlIndexCostsOnlyItsOwnChunks) {
