@@ -386,11 +386,13 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
-            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
-            // frames.
-            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
+            // sample frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&
+                OnlyZeros(*next, end)) {
                 const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
-                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                if (const int stream = codes_.StreamOf(header->id);
+                    data > body && codes_.Fits(stream, data - body))
                     size = data - body;
             }
             if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
@@ -947,7 +949,8 @@ private:
                 if (damagedCodes) {
                     // Every place whose code has at most one zero byte; a run of zeros up to the byte
                     // before the data.
-                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    const int zeros =
+                        (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
                     if (zeros <= 1) {
                         ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
@@ -1038,6 +1041,13 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
     return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
 }
 
+// Whether a list's size leads to what may follow a "movi" list in its part.
+bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t parentEnd,
+                     size_t streamCount) {
+    return !list.truncated &&
+           FollowsMovieList(source, PaddedEnd(list.position, list.size), parentEnd, streamCount);
+}
+
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
 // picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
@@ -1077,7 +1087,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
         // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
-        // bytes of code and type, two of each, and those chunks.
+        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
+        // leads to what follows such a list tells as much as the chunks.
         if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
@@ -1085,7 +1096,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
         if (!(sameCode == 3 && sameType == 4) &&
             !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
-              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)))
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
+            !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -1100,9 +1112,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         open = true;
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
-    // or one byte off it. No other list begins so.
+    // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
+    // such a list tells as much, though the first chunk's header is damaged too.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
-        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position)) chunk.type = avi::kMovieList;
+        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
+            (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
@@ -1139,6 +1154,14 @@ std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk
                       .truncated = chunk.truncated};
 }
 
+// A part whose size was damaged below that of its type still has one, where it stands.
+ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id != kRiffId || chunk.type != 0 || chunk.size >= 4) return chunk;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4) return chunk;
+    return {.id = kRiffId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -1146,6 +1169,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
+        if (depth == 0) *chunk = WithPartType(source, *chunk);
         if (depth == 0 && chunk->id == kRiffId) {
             // A part whose size leads neither to the next part nor to the end of the file reaches the end:
             // the parts after it are found inside it.
@@ -2100,7 +2124,8 @@ private:
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
         // Room that reaches the end of the list holds no chunk.
-        if (header->id == 0 && walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
+        if (header->id == 0 &&
+            walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
             return none;
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
@@ -2409,7 +2434,8 @@ const ChunkPlace* AviChunkMap::First(uint32_t code) const {
 
 bool MapAviChunks(const ByteSource& source, uint64_t length, AviChunkMap& map) {
     const ChunkPlace whole{.size = std::min(length, source.Size())};
-    const auto form = ChunkWalker(source, whole).Next();
+    auto form = ChunkWalker(source, whole).Next();
+    if (form) form = WithPartType(source, *form);
     size_t budget = kMaxChunks;
     return form && form->id == kRiffId && form->type == avi::kForm &&
            MapChunksOf(source, whole, 0, budget, map);

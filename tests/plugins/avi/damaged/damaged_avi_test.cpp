@@ -564,9 +564,25 @@ TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
             {"a damaged list type", plain, byte(listType, 'w')},
             {"a damaged list size", plain, byte(listSize, '\x7F')},
             {"a damaged form size", plain, byte(formSize, '\x01')},
+            {"a form size below that of its type", plain,
+             [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, avi.riffSize, 2); }},
         };
         for (const Case& test : cases) Check(test);
     }
+    // Without an index, a list whose code and type each keep three bytes, and whose first chunk's header is
+    // damaged too, is still known by a size that ends it where the file ends.
+    const auto headersDamaged = [](Bytes& bytes, const AviBuilder& avi) {
+        bytes[avi.movi - 5] = 0x8D;
+        bytes[avi.movi + 1] = 0;
+        const size_t first = avi.chunks[Picture(0)].header;
+        bytes[first] = 0;
+        bytes[first + 2] = 0;
+        bytes[first + 7] = 0x20;
+    };
+    Check({"a damaged list code and type before a damaged first header",
+           [] { return Interleaved(WithIndex(Index::kNone)); },
+           headersDamaged,
+           {0}});
 }
 
 // Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
@@ -674,10 +690,12 @@ TEST(DamagedAvi, OneDamagedOffsetMovesNoOtherEntry) {
     ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
 
-// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end of
-// the part: it is read, and the key frames that it marks stay marked.
+// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end
+// of the part: it is read, and the key frames that it marks stay marked.
 TEST(DamagedAvi, TheOldIndexIsKnownByItsEntries) {
-    for (const char* code : {"idy1", "iQ\x01" "1"}) {
+    for (const char* code : {"idy1",
+                             "iQ\x01"
+                             "1"}) {
         SCOPED_TRACE(code);
         AviBuilder avi = Interleaved({.keyFrameEvery = 2});
         Bytes bytes = avi.Build();
