@@ -314,7 +314,8 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            if (IsDamagedGroup(*header, body)) header->id = kListId;
+            if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
+                header->id = kListId;
             if (header->id == 0 && (header->size == 0 || !SizeLeadsOn(body, header->size, end))) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost. A zero
                 // code with a size that leads on is a chunk whose code is damaged.
@@ -630,6 +631,13 @@ private:
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
         if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
         return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
+    }
+
+    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too:
+    // known by its size, which leads on.
+    bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        return header.id != kListId && NearlyCode(header.id, kListId) && header.size >= 4 &&
+               IsGroup(body, false) && SizeLeadsOn(body, header.size, end, Follower::kCode);
     }
 
     // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.

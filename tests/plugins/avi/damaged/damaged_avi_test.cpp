@@ -615,6 +615,15 @@ TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
         {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
+        {"a rec list's code and type, and the code of the picture in it",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t picture = avi.chunks[Picture(4)].header;
+             bytes[picture - 10] = '\x81';
+             bytes[picture - 2] = 0;
+             bytes[picture] = 'F';
+         },
+         {4}},
         {"an undeclared stream's chunk",
          [] {
              AviBuilder avi(WithIndex(Index::kNone));
