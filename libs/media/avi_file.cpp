@@ -42,6 +42,9 @@ struct StreamShape {
     std::array<uint32_t, 2> PictureSizes() const { return {pictureBytes, tightBytes}; }
     uint32_t block = 0;   // of a sound stream's sample frame
     uint32_t length = 0;  // the samples that the stream header counts
+    // Pictures of eight bits or fewer look their colours up in a palette that chunks may change; pictures
+    // of more bits have none. Unknown where the format cannot be read.
+    bool paletted = true;
 };
 
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
@@ -170,7 +173,11 @@ public:
         return best;
     }
 
-    static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+    // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
+    bool IsPaletteChange(uint32_t id) const {
+        const int stream = StreamOf(id);
+        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted);
+    }
 
     // Whole digits and letters of a stream that no header declares.
     bool IsUndeclaredCode(uint32_t id) const {
@@ -386,11 +393,13 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
-            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
-            // frames.
-            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
+            // sample frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&
+                OnlyZeros(*next, end)) {
                 const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
-                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                if (const int stream = codes_.StreamOf(header->id);
+                    data > body && codes_.Fits(stream, data - body))
                     size = data - body;
             }
             if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
@@ -947,7 +956,8 @@ private:
                 if (damagedCodes) {
                     // Every place whose code has at most one zero byte; a run of zeros up to the byte
                     // before the data.
-                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    const int zeros =
+                        (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
                     if (zeros <= 1) {
                         ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
@@ -1182,11 +1192,6 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
 const ChunkPlace* FirstBetween(std::span<const ChunkPlace> chunks, uint64_t from, uint64_t to) {
     const auto found = std::ranges::lower_bound(chunks, from, {}, &ChunkPlace::position);
     return found != chunks.end() && found->position < to ? &*found : nullptr;
-}
-
-// Palette changes carry their stream's number but are not samples of it.
-bool IsPaletteChange(uint32_t id) {
-    return MovieCodes::IsPaletteChange(id);
 }
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
@@ -1633,7 +1638,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream < 0 || chunk.damaged || codes.IsPaletteChange(chunk.id)) continue;
         ++total[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
@@ -1648,7 +1653,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const size_t first = list > 0 ? starts[list - 1] : 0;
         const size_t end = list < starts.size() ? starts[list] : chunks.size();
         MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id)) continue;
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
@@ -1887,7 +1892,7 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) {
+            if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -1937,7 +1942,8 @@ private:
         std::vector<Count> counts(codes_.StreamCount());
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
-            if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+            if (named >= 0 && !codes_.IsPaletteChange(entry.id))
+                counts[static_cast<size_t>(named)].Add(entry);
             if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
@@ -2051,8 +2057,9 @@ private:
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             // A palette change of the one size of the stream's pictures, whose entry names a picture: one
             // letter of the picture's code was damaged.
-            if (IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) && !IsPaletteChange(entry.id) &&
-                codes_.StreamOf(entry.id) == owner && codes_.Shape(owner).IsPictureSize(chunk.size))
+            if (codes_.IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) &&
+                !codes_.IsPaletteChange(entry.id) && codes_.StreamOf(entry.id) == owner &&
+                codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
@@ -2100,7 +2107,8 @@ private:
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
         // Room that reaches the end of the list holds no chunk.
-        if (header->id == 0 && walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
+        if (header->id == 0 &&
+            walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
             return none;
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
@@ -2231,7 +2239,7 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
@@ -2494,6 +2502,7 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
         if (header->type == avi::kVideoStream) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
+            shape.paletted = !bitmap || bitmap->bitCount <= 8;
             // RGB, and the packed YUV layouts that are stored as they are.
             const bool asStored =
                 bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||
