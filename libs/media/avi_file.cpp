@@ -747,19 +747,22 @@ private:
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
-    // letter of a code of ours, and a size that ends the span or leads on to a code in it. Three of a code's
-    // bytes seldom stand in a payload by chance.
+    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
+    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
+    // size that reaches exactly to the end.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
-            return innerBody <= to &&
-                   (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
-                     IsGroup(innerBody, false)) ||
-                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
-                     header.size != 0 && innerBody + header.size <= to &&
-                     (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
-                      SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
+            if (innerBody > to) return false;
+            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
+                    IsGroup(innerBody, false)) ||
+                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                    header.size != 0 && innerBody + header.size <= to &&
+                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+                   endsSpan;
         });
     }
 
@@ -940,7 +943,8 @@ private:
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
+    // the blocks read grow as they go. With `damagedCodes`, a code with one or two zero bytes is looked at
+    // too.
     template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
@@ -954,11 +958,11 @@ private:
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (damagedCodes) {
-                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // Every place whose code has at most two zero bytes; a run of zeros up to the byte
                     // before the data.
                     const int zeros =
                         (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
-                    if (zeros <= 1) {
+                    if (zeros <= 2) {
                         ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
                         if (fits(at + i, header)) return at + i;
