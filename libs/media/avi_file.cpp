@@ -42,6 +42,9 @@ struct StreamShape {
     std::array<uint32_t, 2> PictureSizes() const { return {pictureBytes, tightBytes}; }
     uint32_t block = 0;   // of a sound stream's sample frame
     uint32_t length = 0;  // the samples that the stream header counts
+    // Pictures of eight bits or fewer look their colours up in a palette that chunks may change; pictures
+    // of more bits have none. Unknown where the format cannot be read.
+    bool paletted = true;
 };
 
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
@@ -170,7 +173,11 @@ public:
         return best;
     }
 
-    static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+    // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
+    bool IsPaletteChange(uint32_t id) const {
+        const int stream = StreamOf(id);
+        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted);
+    }
 
     // Whole digits and letters of a stream that no header declares.
     bool IsUndeclaredCode(uint32_t id) const {
@@ -748,19 +755,22 @@ private:
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
-    // letter of a code of ours, and a size that ends the span or leads on to a code in it. Three of a code's
-    // bytes seldom stand in a payload by chance.
+    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
+    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
+    // size that reaches exactly to the end.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
-            return innerBody <= to &&
-                   (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                    ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
-                     IsGroup(innerBody, false)) ||
-                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
-                     header.size != 0 && innerBody + header.size <= to &&
-                     (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
-                      SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
+            if (innerBody > to) return false;
+            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
+                    IsGroup(innerBody, false)) ||
+                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                    header.size != 0 && innerBody + header.size <= to &&
+                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+                   endsSpan;
         });
     }
 
@@ -941,7 +951,8 @@ private:
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
+    // the blocks read grow as they go. With `damagedCodes`, a code with one or two zero bytes is looked at
+    // too.
     template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
@@ -955,11 +966,11 @@ private:
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (damagedCodes) {
-                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // Every place whose code has at most two zero bytes; a run of zeros up to the byte
                     // before the data.
                     const int zeros =
                         (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
-                    if (zeros <= 1) {
+                    if (zeros <= 2) {
                         ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
                         if (fits(at + i, header)) return at + i;
@@ -1214,11 +1225,6 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
 const ChunkPlace* FirstBetween(std::span<const ChunkPlace> chunks, uint64_t from, uint64_t to) {
     const auto found = std::ranges::lower_bound(chunks, from, {}, &ChunkPlace::position);
     return found != chunks.end() && found->position < to ? &*found : nullptr;
-}
-
-// Palette changes carry their stream's number but are not samples of it.
-bool IsPaletteChange(uint32_t id) {
-    return MovieCodes::IsPaletteChange(id);
 }
 
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
@@ -1665,7 +1671,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream < 0 || chunk.damaged || codes.IsPaletteChange(chunk.id)) continue;
         ++total[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
@@ -1680,7 +1686,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const size_t first = list > 0 ? starts[list - 1] : 0;
         const size_t end = list < starts.size() ? starts[list] : chunks.size();
         MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id)) continue;
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
@@ -1919,7 +1925,7 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) {
+            if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -1969,7 +1975,8 @@ private:
         std::vector<Count> counts(codes_.StreamCount());
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
-            if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+            if (named >= 0 && !codes_.IsPaletteChange(entry.id))
+                counts[static_cast<size_t>(named)].Add(entry);
             if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
@@ -2083,8 +2090,9 @@ private:
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             // A palette change of the one size of the stream's pictures, whose entry names a picture: one
             // letter of the picture's code was damaged.
-            if (IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) && !IsPaletteChange(entry.id) &&
-                codes_.StreamOf(entry.id) == owner && codes_.Shape(owner).IsPictureSize(chunk.size))
+            if (codes_.IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) &&
+                !codes_.IsPaletteChange(entry.id) && codes_.StreamOf(entry.id) == owner &&
+                codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
@@ -2264,7 +2272,7 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
@@ -2528,6 +2536,7 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
         if (header->type == avi::kVideoStream) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
+            shape.paletted = !bitmap || bitmap->bitCount <= 8;
             // RGB, and the packed YUV layouts that are stored as they are.
             const bool asStored =
                 bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||

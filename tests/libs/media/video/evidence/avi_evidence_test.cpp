@@ -599,8 +599,9 @@ std::set<std::string> Awaiting() {
 }
 
 // A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
-// reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage); AVI_EVIDENCE_ALL=1 prints every
-// failing seed, not the first few of each class.
+// reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage), and AVI_EVIDENCE_DUMP=<file>
+// writes the damaged file there; AVI_EVIDENCE_ALL=1 prints every failing seed, not the first few of each
+// class.
 std::optional<uint64_t> SeedShown() {
     const char* const text = getenv("AVI_EVIDENCE_SEED");
     return text ? std::optional(std::stoull(text)) : std::nullopt;
@@ -610,6 +611,7 @@ void Show(const Known& known, const std::vector<Change>& changes) {
     const std::vector<Change> smallest = getenv("AVI_EVIDENCE_WHOLE") ? changes : Smallest(known, changes);
     Bytes bytes = known.bytes;
     for (const Change& change : smallest) bytes[change.offset] = change.after;
+    if (const char* dump = getenv("AVI_EVIDENCE_DUMP")) WriteBytes(dump, bytes);
     std::cout << known.layout->name << ", smallest damage:" << Listed(known, smallest) << "\n";
     for (size_t i = 0; i < known.avi.chunks.size(); ++i) {
         const AviBuilder::Placed& chunk = known.avi.chunks[i];
