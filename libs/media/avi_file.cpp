@@ -392,6 +392,13 @@ public:
                     behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
                     next = after;
             }
+            // A size that reaches the end of an open list over the old index that ends it was damaged: the
+            // chunks up to that index are lost, each in its place.
+            if (const auto index = next ? IndexSwallowed(body, *next, end) : std::nullopt) {
+                LoseSpan(position, *index, chunks);
+                position = *index;
+                continue;
+            }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
@@ -531,6 +538,17 @@ private:
         if (SameBytes(id, kRiffId) < 2) return false;
         const ByteSpan type = reader_.At(body, 4);
         return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
+
+    // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
+    // header of an old index whose size ends the list: that index's place.
+    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t next, uint64_t end) {
+        if (!open_ || next > end || end - next >= kChunkHeaderSize) return std::nullopt;
+        return FirstHeader(body, std::min(next, end), [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t inner = at + kChunkHeaderSize;
+            return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
+                   (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+        });
     }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header

@@ -666,6 +666,24 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     return media::ReadAviIndex(source, map, file->streams[0]);
 }
 
+// Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
+// ends the list: the index still ends it, and the damaged chunk is read by its entry.
+TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {
+    AviBuilder avi({.sampleRate = 0, .compressed = true});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
+    const size_t last = avi.chunks.size() - 1;
+    SetWord(bytes, SizeAt(avi, last), static_cast<uint32_t>(bytes.size() - avi.chunks[last].header - 8 - 4));
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(index->samples[frame].position, avi.chunks[frame].header + 8) << frame;
+        EXPECT_EQ(index->samples[frame].size, avi.chunks[frame].size) << frame;
+    }
+}
+
 // Without an index only the first picture shown is known to stand alone: after a lost first picture, the
 // next one, or no seek in a compressed file finds a picture to decode from.
 TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
