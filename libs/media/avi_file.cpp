@@ -391,6 +391,20 @@ public:
                     behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
                     next = after;
             }
+            if (next && codes_.IsWrittenCode(header->id)) {
+                // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
+                // chunk's size was damaged.
+                if (const uint64_t cut = CutAt(*header, body, *next, end)) {
+                    const int stream = codes_.StreamOf(header->id);
+                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                  !codes_.Fits(stream, cut)});
+                    position = PaddedEnd(body, cut);
+                    continue;
+                }
+                // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
+                // the next chunk is searched for.
+                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+            }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
@@ -573,6 +587,41 @@ private:
             --size;
         if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // The size of a chunk of a whole code whose size, leading to `next`, is in doubt, where a header in its
+    // body has a size that leads on in its place; else 0. A size is in doubt where its stream cannot fit it,
+    // where it leads into zeros that a code ends, or where it leads to a chunk of its own stream where the
+    // interleave has put another stream's until now. The header found keeps a digit and a letter of a code
+    // of ours, and its size reaches `next` or leads on to a code.
+    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower) return 0;
+        const bool ownFollows =
+            codes_.IsWrittenCode(follower->id) && codes_.StreamOf(follower->id) == stream &&
+            static_cast<size_t>(stream) < followed_.size() && followed_[static_cast<size_t>(stream)] >= 0 &&
+            followed_[static_cast<size_t>(stream)] != stream &&
+            !followedByItself_[static_cast<size_t>(stream)];
+        const bool doubt =
+            !codes_.Fits(stream, header.size) || (follower->id == 0 && ZerosToCode(next, end)) || ownFollows;
+        if (!doubt) return 0;
+        const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return found.size != 0 &&
+                   (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                    codes_.IsHalfWrittenCode(found.id)) &&
+                   (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                    SizeLeadsOn(innerBody, found.size, end, Follower::kCode));
+        });
+        if (!inner) return 0;
+        uint64_t size = *inner - body;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            --size;
+        return size <= UINT32_MAX ? size : 0;
     }
 
     // A sound chunk of `size` bytes that ends in zeros reaching the end of the list: the size that holds its
@@ -997,7 +1046,10 @@ private:
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
-            followed_[static_cast<size_t>(chunks.back().stream)] = chunk.stream;
+            followedByItself_.resize(codes_.StreamCount());
+            const auto last = static_cast<size_t>(chunks.back().stream);
+            followed_[last] = chunk.stream;
+            if (chunk.stream == chunks.back().stream) followedByItself_[last] = true;
         }
         chunks.push_back(chunk);
     }
@@ -1013,6 +1065,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
