@@ -591,19 +591,18 @@ private:
 
     // The size of a chunk of a whole code whose size, leading to `next`, is in doubt, where a header in its
     // body has a size that leads on in its place; else 0. A size is in doubt where its stream cannot fit it,
-    // where it leads into zeros that a code ends, or where it leads to a chunk of its own stream where the
-    // interleave has put another stream's until now. The header found keeps a digit and a letter of a code
-    // of ours, and its size reaches `next` or leads on to a code.
+    // where it leads into zeros that a code ends, or where it leads to a chunk of its own stream where none
+    // of the stream's chunks has followed another until now. The header found keeps a digit and a letter of
+    // a code of ours, and its size reaches `next` or leads on.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
         if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
         const auto follower = reader_.HeaderAt(next);
         if (!follower) return 0;
-        const bool ownFollows =
-            codes_.IsWrittenCode(follower->id) && codes_.StreamOf(follower->id) == stream &&
-            static_cast<size_t>(stream) < followed_.size() && followed_[static_cast<size_t>(stream)] >= 0 &&
-            followed_[static_cast<size_t>(stream)] != stream &&
-            !followedByItself_[static_cast<size_t>(stream)];
+        const bool ownFollows = codes_.IsWrittenCode(follower->id) &&
+                                codes_.StreamOf(follower->id) == stream &&
+                                (static_cast<size_t>(stream) >= followedByItself_.size() ||
+                                 !followedByItself_[static_cast<size_t>(stream)]);
         const bool doubt =
             !codes_.Fits(stream, header.size) || (follower->id == 0 && ZerosToCode(next, end)) || ownFollows;
         if (!doubt) return 0;
@@ -613,7 +612,7 @@ private:
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                    SizeLeadsOn(innerBody, found.size, end, Follower::kCode));
+                    SizeLeadsOn(innerBody, found.size, end));
         });
         if (!inner) return 0;
         uint64_t size = *inner - body;
