@@ -383,12 +383,15 @@ public:
             }
             auto next = SizeLeadsOn(body, size, end);
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left: both that header's code and its size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
+            // size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
-                    behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
+                    behind && !codes_.IsCode(behind->id) &&
+                    (codes_.IsHalfWrittenCode(behind->id) ||
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther))
                     next = after;
             }
             if (next && codes_.IsWrittenCode(header->id)) {
@@ -623,17 +626,18 @@ private:
         return size <= UINT32_MAX ? size : 0;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list: the size that holds its
-    // bytes before them, in whole sample frames, where that is less; else 0.
+    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
+    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
+    // sample frames, where that is less; else 0.
     uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
                             uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
-            next + kChunkHeaderSize > end)
-            return 0;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, next)) - body;
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
+        if (next + kChunkHeaderSize <= end) {
+            const auto follower = reader_.HeaderAt(next);
+            if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
+        }
+        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
