@@ -321,7 +321,8 @@ public:
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
             const uint64_t body = position + kChunkHeaderSize;
-            if (IsDamagedGroup(*header, body)) header->id = kListId;
+            if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
+                header->id = kListId;
             if (header->id == 0 && (header->size == 0 || !SizeLeadsOn(body, header->size, end))) {
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost. A zero
                 // code with a size that leads on is a chunk whose code is damaged.
@@ -393,6 +394,13 @@ public:
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther))
                     next = after;
+            }
+            // A size that reaches the end of an open list over the old index that ends it was damaged: the
+            // chunks up to that index are lost, each in its place.
+            if (const auto index = next ? IndexSwallowed(body, *next, end) : std::nullopt) {
+                LoseSpan(position, *index, chunks);
+                position = *index;
+                continue;
             }
             if (next && codes_.IsWrittenCode(header->id)) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
@@ -549,6 +557,17 @@ private:
         return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
     }
 
+    // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
+    // header of an old index whose size ends the list: that index's place.
+    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t next, uint64_t end) {
+        if (!open_ || next > end || end - next >= kChunkHeaderSize) return std::nullopt;
+        return FirstHeader(body, std::min(next, end), [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t inner = at + kChunkHeaderSize;
+            return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
+                   (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+        });
+    }
+
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
     // size may end inside a black picture or inside silence that ends the list.
@@ -689,6 +708,13 @@ private:
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
         if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
         return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
+    }
+
+    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too:
+    // known by its size, which leads on.
+    bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        return header.id != kListId && NearlyCode(header.id, kListId) && header.size >= 4 &&
+               IsGroup(body, false) && SizeLeadsOn(body, header.size, end, Follower::kCode);
     }
 
     // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.
@@ -1108,6 +1134,13 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
     return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
 }
 
+// Whether a list's size leads to what may follow a "movi" list in its part.
+bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t parentEnd,
+                     size_t streamCount) {
+    return !list.truncated &&
+           FollowsMovieList(source, PaddedEnd(list.position, list.size), parentEnd, streamCount);
+}
+
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
 // picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
@@ -1147,7 +1180,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
         // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
-        // bytes of code and type, two of each, and those chunks.
+        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
+        // leads to what follows such a list tells as much as the chunks.
         if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
@@ -1155,7 +1189,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
         if (!(sameCode == 3 && sameType == 4) &&
             !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
-              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)))
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
+            !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -1170,9 +1205,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         open = true;
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
-    // or one byte off it. No other list begins so.
+    // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
+    // such a list tells as much, though the first chunk's header is damaged too.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
-        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position)) chunk.type = avi::kMovieList;
+        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
+            (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
@@ -1209,6 +1247,14 @@ std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk
                       .truncated = chunk.truncated};
 }
 
+// A part whose size was damaged below that of its type still has one, where it stands.
+ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id != kRiffId || chunk.type != 0 || chunk.size >= 4) return chunk;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4) return chunk;
+    return {.id = kRiffId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -1216,6 +1262,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
+        if (depth == 0) *chunk = WithPartType(source, *chunk);
         if (depth == 0 && chunk->id == kRiffId) {
             // A part whose size leads neither to the next part nor to the end of the file reaches the end:
             // the parts after it are found inside it.
@@ -2477,7 +2524,8 @@ const ChunkPlace* AviChunkMap::First(uint32_t code) const {
 
 bool MapAviChunks(const ByteSource& source, uint64_t length, AviChunkMap& map) {
     const ChunkPlace whole{.size = std::min(length, source.Size())};
-    const auto form = ChunkWalker(source, whole).Next();
+    auto form = ChunkWalker(source, whole).Next();
+    if (form) form = WithPartType(source, *form);
     size_t budget = kMaxChunks;
     return form && form->id == kRiffId && form->type == avi::kForm &&
            MapChunksOf(source, whole, 0, budget, map);

@@ -564,9 +564,25 @@ TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
             {"a damaged list type", plain, byte(listType, 'w')},
             {"a damaged list size", plain, byte(listSize, '\x7F')},
             {"a damaged form size", plain, byte(formSize, '\x01')},
+            {"a form size below that of its type", plain,
+             [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, avi.riffSize, 2); }},
         };
         for (const Case& test : cases) Check(test);
     }
+    // Without an index, a list whose code and type each keep three bytes, and whose first chunk's header is
+    // damaged too, is still known by a size that ends it where the file ends.
+    const auto headersDamaged = [](Bytes& bytes, const AviBuilder& avi) {
+        bytes[avi.movi - 5] = 0x8D;
+        bytes[avi.movi + 1] = 0;
+        const size_t first = avi.chunks[Picture(0)].header;
+        bytes[first] = 0;
+        bytes[first + 2] = 0;
+        bytes[first + 7] = 0x20;
+    };
+    Check({"a damaged list code and type before a damaged first header",
+           [] { return Interleaved(WithIndex(Index::kNone)); },
+           headersDamaged,
+           {0}});
 }
 
 // Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
@@ -599,6 +615,15 @@ TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
         {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
+        {"a rec list's code and type, and the code of the picture in it",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t picture = avi.chunks[Picture(4)].header;
+             bytes[picture - 10] = '\x81';
+             bytes[picture - 2] = 0;
+             bytes[picture] = 'F';
+         },
+         {4}},
         {"an undeclared stream's chunk",
          [] {
              AviBuilder avi(WithIndex(Index::kNone));
@@ -641,6 +666,24 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     return media::ReadAviIndex(source, map, file->streams[0]);
 }
 
+// Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
+// ends the list: the index still ends it, and the damaged chunk is read by its entry.
+TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {
+    AviBuilder avi({.sampleRate = 0, .compressed = true});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
+    const size_t last = avi.chunks.size() - 1;
+    SetWord(bytes, SizeAt(avi, last), static_cast<uint32_t>(bytes.size() - avi.chunks[last].header - 8 - 4));
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(index->samples[frame].position, avi.chunks[frame].header + 8) << frame;
+        EXPECT_EQ(index->samples[frame].size, avi.chunks[frame].size) << frame;
+    }
+}
+
 // Without an index only the first picture shown is known to stand alone: after a lost first picture, the
 // next one, or no seek in a compressed file finds a picture to decode from.
 TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
@@ -674,10 +717,12 @@ TEST(DamagedAvi, OneDamagedOffsetMovesNoOtherEntry) {
     ExpectEveryReaderGives(bytes, avi, Stored(avi));
 }
 
-// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end of
-// the part: it is read, and the key frames that it marks stay marked.
+// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end
+// of the part: it is read, and the key frames that it marks stay marked.
 TEST(DamagedAvi, TheOldIndexIsKnownByItsEntries) {
-    for (const char* code : {"idy1", "iQ\x01" "1"}) {
+    for (const char* code : {"idy1",
+                             "iQ\x01"
+                             "1"}) {
         SCOPED_TRACE(code);
         AviBuilder avi = Interleaved({.keyFrameEvery = 2});
         Bytes bytes = avi.Build();
