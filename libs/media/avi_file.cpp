@@ -357,6 +357,13 @@ public:
                 }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    // Where its size is in doubt, a header in its body whose size leads on ends it.
+                    uint64_t inner = 0;
+                    if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                        Lose(*header, body, cut, chunks);
+                        position = inner;
+                        continue;
+                    }
                     const size_t count = chunks.size();
                     Lose(*header, body, header->size, chunks);
                     // Where its size leads into zeros that a code ends, the other sizes of its stream tell
@@ -405,11 +412,12 @@ public:
             if (next && codes_.IsWrittenCode(header->id)) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
                 // chunk's size was damaged.
-                if (const uint64_t cut = CutAt(*header, body, *next, end)) {
+                uint64_t inner = 0;
+                if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
                     const int stream = codes_.StreamOf(header->id);
                     Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
                                   !codes_.Fits(stream, cut)});
-                    position = PaddedEnd(body, cut);
+                    position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
@@ -615,18 +623,19 @@ private:
     // body has a size that leads on in its place; else 0. A size is in doubt where its stream cannot fit it,
     // where it leads into zeros that a code ends, or where it leads to a chunk of its own stream where none
     // of the stream's chunks has followed another until now. The header found keeps a digit and a letter of
-    // a code of ours, and its size reaches `next` or leads on.
-    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
-        const int stream = codes_.StreamOf(header.id);
+    // a code of ours, and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at) {
+        // A damaged code names no stream: only the zeros put its size in doubt.
+        const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
         if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
         const auto follower = reader_.HeaderAt(next);
         if (!follower) return 0;
-        const bool ownFollows = codes_.IsWrittenCode(follower->id) &&
+        const bool ownFollows = stream >= 0 && codes_.IsWrittenCode(follower->id) &&
                                 codes_.StreamOf(follower->id) == stream &&
                                 (static_cast<size_t>(stream) >= followedByItself_.size() ||
                                  !followedByItself_[static_cast<size_t>(stream)]);
-        const bool doubt =
-            !codes_.Fits(stream, header.size) || (follower->id == 0 && ZerosToCode(next, end)) || ownFollows;
+        const bool doubt = (stream >= 0 && !codes_.Fits(stream, header.size)) ||
+                           (follower->id == 0 && ZerosToCode(next, end)) || ownFollows;
         if (!doubt) return 0;
         const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
@@ -634,15 +643,19 @@ private:
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                    SizeLeadsOn(innerBody, found.size, end));
+                    SizeLeadsOn(innerBody, found.size, end) ||
+                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
+                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
+                    }));
         });
-        if (!inner) return 0;
+        if (!inner || *inner - body > UINT32_MAX) return 0;
+        at = *inner;
         uint64_t size = *inner - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
         if (size % 2 == 0 && header.size % 2 != 0 &&
-            (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            (stream < 0 || codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
-        return size <= UINT32_MAX ? size : 0;
+        return size;
     }
 
     // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
@@ -769,6 +782,13 @@ private:
         if (!codes_.IsWrittenCode(id)) return {};
         const StreamShape& shape = codes_.Shape(codes_.StreamOf(id));
         return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
+    }
+
+    // The same for a code one byte off one that a writer of a declared stream writes.
+    std::array<uint32_t, 2> NearlyKnownSizes(uint32_t id) const {
+        const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kPictures) return {};
+        return codes_.Shape(stream).PictureSizes();
     }
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
