@@ -374,6 +374,18 @@ public:
                     position = *next;
                     continue;
                 }
+                // A damaged code with a digit and a letter of ours left, whose size leads to another such
+                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                if (const uint64_t after = PaddedEnd(body, header->size);
+                    codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
+                    after + kChunkHeaderSize <= end) {
+                    if (const auto behind = reader_.HeaderAt(after);
+                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        Lose(*header, body, header->size, chunks);
+                        position = after;
+                        continue;
+                    }
+                }
                 const auto found = Search(body, end);
                 LoseSpan(position, found ? *found : NonZeroEnd(body, end), chunks);
                 if (!found) return end;
@@ -619,13 +631,13 @@ private:
         return size;
     }
 
-    // The size of a chunk of a whole code whose size, leading to `next`, is in doubt, where a header in its
-    // body has a size that leads on in its place; else 0. A size is in doubt where its stream cannot fit it,
-    // where it leads into zeros that a code ends, or where it leads to a chunk of its own stream where none
-    // of the stream's chunks has followed another until now. The header found keeps a digit and a letter of
-    // a code of ours, and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
+    // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros, or
+    // where the chunk's code is whole and its stream cannot fit the size, or the size leads to a chunk of its
+    // own stream where none of the stream's chunks has followed another until now. The header found keeps a
+    // digit and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its
+    // stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at) {
-        // A damaged code names no stream: only the zeros put its size in doubt.
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
         if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
         const auto follower = reader_.HeaderAt(next);
@@ -634,8 +646,8 @@ private:
                                 codes_.StreamOf(follower->id) == stream &&
                                 (static_cast<size_t>(stream) >= followedByItself_.size() ||
                                  !followedByItself_[static_cast<size_t>(stream)]);
-        const bool doubt = (stream >= 0 && !codes_.Fits(stream, header.size)) ||
-                           (follower->id == 0 && ZerosToCode(next, end)) || ownFollows;
+        const bool doubt =
+            (stream >= 0 && !codes_.Fits(stream, header.size)) || follower->id == 0 || ownFollows;
         if (!doubt) return 0;
         const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
@@ -900,6 +912,18 @@ private:
                 return;
             }
         }
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
+        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
+        // a digit and a letter of its code.
+        if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
+            const int stream = codes_.StreamOf(header->id);
+            const uint64_t size = *between - from - kChunkHeaderSize;
+            Push(chunks, {from + kChunkHeaderSize, header->id,
+                          static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1), header->size,
+                          stream, true});
+            LosePiece(*between, to, chunks);
+            return;
+        }
         const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
@@ -952,6 +976,28 @@ private:
             }
         }
         Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
+        const int stream = codes_.StreamOf(header.id);
+        const auto s = static_cast<size_t>(stream);
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
+            (s < followedByItself_.size() && followedByItself_[s]) ||
+            to + kChunkHeaderSize > Reader().Source().Size())
+            return std::nullopt;
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
+            return std::nullopt;
+        const int other = followed_[s];
+        const uint64_t body = from + kChunkHeaderSize;
+        return FirstHeader<true>(body + 1, to, [&](uint64_t at, HeaderReader::Header found) {
+            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
+                   codes_.LikenessTo(found.id, other) >= 2 &&
+                   codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
+                   (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
+        });
     }
 
     // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
