@@ -303,6 +303,9 @@ bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t 
     return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
 }
 
+bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
+                       uint64_t parentEnd, size_t streamCount);
+
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
 // chunks that stood between are lost, each in its own place. Zero bytes end nothing: they are room that a
@@ -319,7 +322,7 @@ public:
         uint64_t position = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
-            if (!header || Ends(header->id, position + kChunkHeaderSize)) return position;
+            if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
                 header->id = kListId;
@@ -327,6 +330,7 @@ public:
                 // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost. A zero
                 // code with a size that leads on is a chunk whose code is damaged.
                 const uint64_t after = ZerosEnd(position, end);
+                if (const auto ending = EndingBehindZeros(position, after, end)) return *ending;
                 // A code where the zeros end is a chunk, whatever follows it.
                 const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
                 const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
@@ -538,7 +542,7 @@ public:
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
-        if (Ends(header->id, next + kChunkHeaderSize)) return true;
+        if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
@@ -567,14 +571,28 @@ private:
     static constexpr int kChain = 3;
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
-    // The old index or a later part ends an open list; a part is known by its type where its code is
-    // damaged.
-    bool Ends(uint32_t id, uint64_t body) {
+    // The old index or a later part ends an open list that ends at `end`; a part is known by its type where
+    // its code is damaged, the old index by its entries.
+    bool Ends(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (!open_) return false;
+        const uint32_t id = header.id;
         if (id == avi::kOldIndex || id == kRiffId) return true;
+        if (IsDamagedOldIndex(reader_.Source(), id, body, header.size, end, codes_.StreamCount()))
+            return true;
         if (SameBytes(id, kRiffId) < 2) return false;
         const ByteSpan type = reader_.At(body, 4);
         return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
+
+    // The old index or a later part that ends an open list, where the zeros before it end or where they
+    // took the first bytes of its code.
+    std::optional<uint64_t> EndingBehindZeros(uint64_t from, uint64_t after, uint64_t end) {
+        for (uint64_t back = 0; open_ && back < 4 && after >= from + back; ++back) {
+            const uint64_t at = after - back;
+            const auto header = at + kChunkHeaderSize <= end ? reader_.HeaderAt(at) : std::nullopt;
+            if (header && header->id != 0 && Ends(*header, at + kChunkHeaderSize, end)) return at;
+        }
+        return std::nullopt;
     }
 
     // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
@@ -1073,7 +1091,7 @@ private:
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header.id, body)) return true;
+            if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size.

@@ -538,11 +538,27 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
     const auto overrun = [](Bytes& bytes, const AviBuilder& avi) {
         SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
     };
+    const auto withRoom = [] {
+        AviBuilder avi = Interleaved({});
+        avi.Room(4096);
+        return avi;
+    };
     const Case cases[] = {
         {"a movie list of size 0", [] { return Interleaved({}); }, moviSized(0)},
         {"a movie list beyond its part", [] { return Interleaved({}); }, overrun},
         {"a movie list of size 0 without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
          moviSized(0)},
+        // The old index's entries look like chunks, each of the size of its flags.
+        {"a movie list beyond its part, and room before the old index, whose code is damaged", withRoom,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             bytes[Find(bytes, "idx1") + 2] = 'y';
+         }},
+        {"a movie list beyond its part, and room before the old index, whose first byte is zero", withRoom,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             bytes[Find(bytes, "idx1")] = 0;
+         }},
     };
     for (const Case& test : cases) Check(test);
 }

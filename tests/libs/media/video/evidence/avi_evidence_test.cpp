@@ -601,7 +601,12 @@ std::set<std::string> Awaiting() {
 // A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
 // reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage), and AVI_EVIDENCE_DUMP=<file>
 // writes the damaged file there; AVI_EVIDENCE_ALL=1 prints every failing seed, not the first few of each
-// class.
+// class; AVI_EVIDENCE_SEEDS=<count> judges that many seeds in place of a CI run's.
+uint64_t SeedCount() {
+    const char* const text = getenv("AVI_EVIDENCE_SEEDS");
+    return text ? std::stoull(text) : kSeeds;
+}
+
 std::optional<uint64_t> SeedShown() {
     const char* const text = getenv("AVI_EVIDENCE_SEED");
     return text ? std::optional(std::stoull(text)) : std::nullopt;
@@ -656,7 +661,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     }
     size_t failed = 0, failedSeeds = 0, indistinguishable = 0, awaited = 0;
     std::map<std::string, size_t> byClass;
-    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    const uint64_t seeds = SeedCount();
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
         const Known& known = files[seed % files.size()];
         Bytes bytes = known.bytes;
         const std::vector<Change> changes = Damage(known, bytes, seed);
@@ -704,7 +710,7 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         std::cout << "awaited class still fails: " << each << ": " << seeds.second << " seeds, the first "
                   << seeds.first << "\n";
     }
-    std::cout << kSeeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
+    std::cout << seeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
               << " in awaited classes, " << failedSeeds << " failed\n";
 }
 
