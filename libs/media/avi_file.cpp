@@ -361,6 +361,13 @@ public:
                 }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    // Where its size is in doubt, a header in its body whose size leads on ends it.
+                    uint64_t inner = 0;
+                    if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                        Lose(*header, body, cut, chunks);
+                        position = inner;
+                        continue;
+                    }
                     const size_t count = chunks.size();
                     Lose(*header, body, header->size, chunks);
                     // Where its size leads into zeros that a code ends, the other sizes of its stream tell
@@ -370,6 +377,18 @@ public:
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
                     position = *next;
                     continue;
+                }
+                // A damaged code with a digit and a letter of ours left, whose size leads to another such
+                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                if (const uint64_t after = PaddedEnd(body, header->size);
+                    codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
+                    after + kChunkHeaderSize <= end) {
+                    if (const auto behind = reader_.HeaderAt(after);
+                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        Lose(*header, body, header->size, chunks);
+                        position = after;
+                        continue;
+                    }
                 }
                 const auto found = Search(body, end);
                 LoseSpan(position, found ? *found : NonZeroEnd(body, end), chunks);
@@ -388,12 +407,15 @@ public:
             }
             auto next = SizeLeadsOn(body, size, end);
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left: both that header's code and its size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
+            // size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
-                    behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id))
+                    behind && !codes_.IsCode(behind->id) &&
+                    (codes_.IsHalfWrittenCode(behind->id) ||
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther))
                     next = after;
             }
             // A size that reaches the end of an open list over the old index that ends it was damaged: the
@@ -402,6 +424,21 @@ public:
                 LoseSpan(position, *index, chunks);
                 position = *index;
                 continue;
+            }
+            if (next && codes_.IsWrittenCode(header->id)) {
+                // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
+                // chunk's size was damaged.
+                uint64_t inner = 0;
+                if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                    const int stream = codes_.StreamOf(header->id);
+                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                  !codes_.Fits(stream, cut)});
+                    position = inner;
+                    continue;
+                }
+                // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
+                // the next chunk is searched for.
+                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -619,17 +656,57 @@ private:
         return size;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list: the size that holds its
-    // bytes before them, in whole sample frames, where that is less; else 0.
+    // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
+    // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros, or
+    // where the chunk's code is whole and its stream cannot fit the size, or the size leads to a chunk of its
+    // own stream where none of the stream's chunks has followed another until now. The header found keeps a
+    // digit and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its
+    // stream's pictures does.
+    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at) {
+        const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
+        if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
+        const auto follower = reader_.HeaderAt(next);
+        if (!follower) return 0;
+        const bool ownFollows = stream >= 0 && codes_.IsWrittenCode(follower->id) &&
+                                codes_.StreamOf(follower->id) == stream &&
+                                (static_cast<size_t>(stream) >= followedByItself_.size() ||
+                                 !followedByItself_[static_cast<size_t>(stream)]);
+        const bool doubt =
+            (stream >= 0 && !codes_.Fits(stream, header.size)) || follower->id == 0 || ownFollows;
+        if (!doubt) return 0;
+        const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return found.size != 0 &&
+                   (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                    codes_.IsHalfWrittenCode(found.id)) &&
+                   (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                    SizeLeadsOn(innerBody, found.size, end) ||
+                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
+                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
+                    }));
+        });
+        if (!inner || *inner - body > UINT32_MAX) return 0;
+        at = *inner;
+        uint64_t size = *inner - body;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (stream < 0 || codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            --size;
+        return size;
+    }
+
+    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
+    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
+    // sample frames, where that is less; else 0.
     uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
                             uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
-            next + kChunkHeaderSize > end)
-            return 0;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, next)) - body;
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
+        if (next + kChunkHeaderSize <= end) {
+            const auto follower = reader_.HeaderAt(next);
+            if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
+        }
+        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
@@ -762,6 +839,13 @@ private:
         return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
     }
 
+    // The same for a code one byte off one that a writer of a declared stream writes.
+    std::array<uint32_t, 2> NearlyKnownSizes(uint32_t id) const {
+        const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kPictures) return {};
+        return codes_.Shape(stream).PictureSizes();
+    }
+
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
     uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
         const int stream = codes_.StreamOf(header.id);
@@ -871,6 +955,18 @@ private:
                 return;
             }
         }
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
+        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
+        // a digit and a letter of its code.
+        if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
+            const int stream = codes_.StreamOf(header->id);
+            const uint64_t size = *between - from - kChunkHeaderSize;
+            Push(chunks, {from + kChunkHeaderSize, header->id,
+                          static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1), header->size,
+                          stream, true});
+            LosePiece(*between, to, chunks);
+            return;
+        }
         const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
@@ -923,6 +1019,28 @@ private:
             }
         }
         Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
+        const int stream = codes_.StreamOf(header.id);
+        const auto s = static_cast<size_t>(stream);
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
+            (s < followedByItself_.size() && followedByItself_[s]) ||
+            to + kChunkHeaderSize > Reader().Source().Size())
+            return std::nullopt;
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
+            return std::nullopt;
+        const int other = followed_[s];
+        const uint64_t body = from + kChunkHeaderSize;
+        return FirstHeader<true>(body + 1, to, [&](uint64_t at, HeaderReader::Header found) {
+            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
+                   codes_.LikenessTo(found.id, other) >= 2 &&
+                   codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
+                   (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
+        });
     }
 
     // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
@@ -1066,7 +1184,10 @@ private:
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
-            followed_[static_cast<size_t>(chunks.back().stream)] = chunk.stream;
+            followedByItself_.resize(codes_.StreamCount());
+            const auto last = static_cast<size_t>(chunks.back().stream);
+            followed_[last] = chunk.stream;
+            if (chunk.stream == chunks.back().stream) followedByItself_[last] = true;
         }
         chunks.push_back(chunk);
     }
@@ -1082,6 +1203,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
