@@ -1356,6 +1356,16 @@ std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk
                       .truncated = chunk.truncated};
 }
 
+// A part whose size leads neither to the next part nor to `end` reaches `end`: the parts after it are found
+// inside it.
+bool ReachesOn(const ByteSource& source, ChunkPlace& part, uint64_t end) {
+    const uint64_t stated = PaddedEnd(part.position, part.size);
+    const Bytes next = stated + 4 <= end ? source.ReadUpTo(stated, 4) : Bytes();
+    if (stated + 1 >= end || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return false;
+    part.size = end - part.position;
+    return true;
+}
+
 // A part whose size was damaged below that of its type still has one, where it stands.
 ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
     if (chunk.id != kRiffId || chunk.type != 0 || chunk.size >= 4) return chunk;
@@ -1372,17 +1382,8 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
         if (depth == 0) *chunk = WithPartType(source, *chunk);
-        if (depth == 0 && chunk->id == kRiffId) {
-            // A part whose size leads neither to the next part nor to the end of the file reaches the end:
-            // the parts after it are found inside it.
-            const uint64_t end = PaddedEnd(chunk->position, chunk->size);
-            const uint64_t fileEnd = parent.position + parent.size;
-            const Bytes next = end + 4 <= fileEnd ? source.ReadUpTo(end, 4) : Bytes();
-            if (end + 1 < fileEnd && (next.size() < 4 || ByteReader(next).U32() != kRiffId)) {
-                chunk->size = fileEnd - chunk->position;
-                walker.SkipTo(fileEnd);
-            }
-        }
+        if (depth == 0 && chunk->id == kRiffId && ReachesOn(source, *chunk, parent.position + parent.size))
+            walker.SkipTo(parent.position + parent.size);
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
                                            map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
@@ -1390,7 +1391,11 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
-        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) {
+            *chunk = *later;
+            if (depth == 1 && ReachesOn(source, *chunk, parent.position + parent.size))
+                walker.SkipTo(parent.position + parent.size);
+        }
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
@@ -1789,7 +1794,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
         ChunkWalker walker(source, part);
         while (auto chunk = walker.Next()) {
             // A part whose size was damaged holds the next one.
-            if (const auto later = AsLaterForm(source, *chunk)) {
+            if (auto later = AsLaterForm(source, *chunk)) {
+                ReachesOn(source, *later, part.position + part.size);
                 parts.push_back(*later);
                 walker.SkipTo(later->position + later->size);
                 continue;
