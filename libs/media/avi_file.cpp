@@ -320,9 +320,13 @@ public:
     // short, so that a chunk which overruns it is not whole.
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
+        if (depth == 0) listStart_ = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
+            // The entries of an old index whose header is damaged end an open list at that header.
+            if (depth == 0 && NamesWalkedChunk(*header, position, chunks))
+                return std::max(from, FirstEntry(position, from, chunks) - kChunkHeaderSize);
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
                 header->id = kListId;
@@ -589,6 +593,35 @@ private:
         if (SameBytes(id, kRiffId) < 2) return false;
         const ByteSpan type = reader_.At(body, 4);
         return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
+
+    // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
+    // names a chunk walked before, its code and its size, from one of the bases that writers count from.
+    bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
+        // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
+        constexpr uint32_t kEntryFlags = 0x111;
+        if (!open_ || chunks.empty() || !codes_.IsStreamCode(header.id) || (header.size & ~kEntryFlags) != 0)
+            return false;
+        ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
+        const uint32_t offset = entry.U32(), size = entry.U32();
+        if (!entry.Ok() || size == 0) return false;
+        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+            const uint64_t named = base + offset + kChunkHeaderSize;
+            const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
+            if (chunk != chunks.end() && chunk->position == named && chunk->id == header.id &&
+                chunk->statedSize == size && named < at)
+                return true;
+        }
+        return false;
+    }
+
+    // The first of the entries that end at `at` one after another, each naming a chunk walked before.
+    uint64_t FirstEntry(uint64_t at, uint64_t from, std::span<const MovieChunk> chunks) {
+        for (; at >= from + avi::kOldEntrySize; at -= avi::kOldEntrySize) {
+            const auto header = reader_.HeaderAt(at - avi::kOldEntrySize);
+            if (!header || !NamesWalkedChunk(*header, at - avi::kOldEntrySize, chunks)) break;
+        }
+        return at;
     }
 
     // The old index or a later part that ends an open list, where the zeros before it end or where they
@@ -1203,6 +1236,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;                // behind the type of the list walked
     std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read

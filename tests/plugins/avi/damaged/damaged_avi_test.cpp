@@ -558,6 +558,15 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
              overrun(bytes, avi);
              bytes[Find(bytes, "idx1") + 2] = 'y';
          }},
+        {"a movie list beyond its part, and an old index whose code and size are damaged",
+         [] { return Interleaved({}); },
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             const size_t index = Find(bytes, "idx1");
+             bytes[index + 1] = 'Q';
+             bytes[index + 2] = 'Q';
+             bytes[index + 4] ^= 0x20;
+         }},
         {"a movie list beyond its part, and room before the old index, whose first byte is zero", withRoom,
          [=](Bytes& bytes, const AviBuilder& avi) {
              overrun(bytes, avi);
