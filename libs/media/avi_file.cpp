@@ -510,6 +510,13 @@ public:
                     next = end;
                 }
             }
+            // A list that stops less than a header before the end of its parent, where bytes other than
+            // zeros are left, was stated short: it holds them.
+            if (header->id == kListId && *next < end && end - *next < kChunkHeaderSize &&
+                !OnlyZeros(*next, end)) {
+                size = end - body;
+                next = end;
+            }
             if (standard_ && StandardIndexSize(header->id, body) != 0)
                 standard_->push_back({.id = header->id, .position = body, .size = size});
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
@@ -753,11 +760,29 @@ private:
         return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
 
-    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too:
+    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
+    // or one whose body behind its type whole chunks of ours fill exactly, whatever its code and type:
     // known by its size, which leads on.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
-        return header.id != kListId && NearlyCode(header.id, kListId) && header.size >= 4 &&
-               IsGroup(body, false) && SizeLeadsOn(body, header.size, end, Follower::kCode);
+        if (codes_.IsCode(header.id) || header.size < 4) return false;
+        return ((NearlyCode(header.id, kListId) && IsGroup(body, false)) ||
+                FilledByChunks(body, header.size)) &&
+               SizeLeadsOn(body, header.size, end, Follower::kCode);
+    }
+
+    // Whether whole chunks of ours, each of a size that fits its stream, follow one another from behind the
+    // type of a list at `body` to its end.
+    bool FilledByChunks(uint64_t body, uint64_t size) {
+        const uint64_t listEnd = body + size;
+        uint64_t at = body + 4;
+        for (size_t count = 0; at + kChunkHeaderSize <= listEnd && count <= 2 * codes_.StreamCount();
+             ++count) {
+            const auto inner = reader_.HeaderAt(at);
+            if (!inner || !codes_.IsWrittenCode(inner->id) || !FitsItsStream(*inner)) return false;
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            at = innerBody + inner->size == listEnd ? listEnd : PaddedEnd(innerBody, inner->size);
+        }
+        return at == listEnd && at > body + 4;
     }
 
     // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.
@@ -1988,7 +2013,11 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);
-        walker.Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+        // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
+        // the list's size was damaged.
+        const uint64_t end = list.truncated ? list.position + list.size
+                                            : std::min(PaddedEnd(list.position, list.size), source.Size());
+        walker.Walk(list.position, end, list.truncated, movies.chunks);
     }
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);

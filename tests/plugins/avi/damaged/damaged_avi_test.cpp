@@ -548,6 +548,10 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
         {"a movie list beyond its part", [] { return Interleaved({}); }, overrun},
         {"a movie list of size 0 without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
          moviSized(0)},
+        {"a movie list one byte short without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) - 1);
+         }},
         // The old index's entries look like chunks, each of the size of its flags.
         {"a movie list beyond its part, and room before the old index, whose code is damaged", withRoom,
          [=](Bytes& bytes, const AviBuilder& avi) {
@@ -683,6 +687,21 @@ TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
              bytes[picture] = 'F';
          },
          {4}},
+        {"two bytes of a rec list's code and two of its type",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t picture = avi.chunks[Picture(4)].header;
+             bytes[picture - 12] = '\xCC';
+             bytes[picture - 11] = '\xC9';
+             bytes[picture - 3] = 'a';
+             bytes[picture - 2] = 0;
+         }},
+        {"the last rec list's size, four bytes short",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t size = avi.chunks[Picture(kFrames - 1)].header - 8;
+             SetWord(bytes, size, WordAt(bytes, size) - 4);
+         }},
         {"an undeclared stream's chunk",
          [] {
              AviBuilder avi(WithIndex(Index::kNone));
