@@ -1948,6 +1948,63 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
 }
 
+// A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold
+// more than the stream's header counts by its size and the other's fewer by as much, the chunk is the other
+// stream's, at the one place where the interleave puts the other stream between its neighbours.
+void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<uint64_t> held(count);
+    std::vector<size_t> follows(count * count);
+    const MovieChunk* last = nullptr;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id)) continue;
+        held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
+        last = &chunk;
+    }
+    const auto counted = [&](int stream) {
+        return uint64_t{codes.Shape(stream).length} * codes.Shape(stream).block;
+    };
+    const auto pairs = [&](int a, int b) {
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (int from = 0; from < static_cast<int>(count); ++from) {
+        const StreamShape& shape = codes.Shape(from);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
+            held[static_cast<size_t>(from)] <= counted(from))
+            continue;
+        const uint64_t excess = held[static_cast<size_t>(from)] - counted(from);
+        for (int to = 0; to < static_cast<int>(count); ++to) {
+            const StreamShape& other = codes.Shape(to);
+            if (to == from || other.kind != StreamShape::Kind::kSound || other.block == 0 ||
+                held[static_cast<size_t>(to)] + excess != counted(to))
+                continue;
+            const uint32_t code =
+                (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
+            MovieChunk* found = nullptr;
+            size_t places = 0;
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                MovieChunk& chunk = chunks[i];
+                if (chunk.stream != from || chunk.damaged || chunk.size != excess ||
+                    !NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))
+                    continue;
+                const int before = i > 0 ? chunks[i - 1].stream : -1;
+                const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) <= pairs(before, from)) ||
+                    (after >= 0 && pairs(to, after) <= pairs(from, after)))
+                    continue;
+                found = &chunk;
+                ++places;
+            }
+            if (places != 1) continue;
+            found->stream = to;
+            held[static_cast<size_t>(from)] -= excess;
+            held[static_cast<size_t>(to)] += excess;
+            break;
+        }
+    }
+}
+
 // A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
 // the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
 // than its bytes before the room.
@@ -2077,6 +2134,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
+    SettleByLength(movies.chunks, codes);
     HoldToLength(movies.chunks, codes);
     return movies;
 }

@@ -614,6 +614,67 @@ TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
            {0}});
 }
 
+// Without an index, a header inside a chunk whose size is in doubt is that of the chunk that the damaged size
+// swallowed: each costs only itself. Letters of a palette change in a stream whose pictures have no palette
+// were damaged.
+TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    // Picture 4 is black.
+    const auto black = [] {
+        AviBuilder avi(WithIndex(Index::kNone));
+        for (int i = 0; i < kFrames; ++i) {
+            avi.Picture(i == 4 ? Bytes(avi.FrameBytes(), 0) : std::optional<Bytes>());
+            avi.Sound(400 + static_cast<size_t>(i % 3));
+        }
+        return avi;
+    };
+    const auto grown = [](size_t chunk, uint32_t more) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            SetWord(bytes, SizeAt(avi, chunk), Size(bytes, avi, chunk) + more);
+        };
+    };
+    const Case cases[] = {
+        {"a picture whose letters are damaged into a palette change's", plain,
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header + 2] = 'p'; }},
+        {"a sound chunk whose size swallows the picture after it", plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 8 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
+        {"a sound size that its format cannot fit, into a black picture whose code is damaged",
+         black,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             grown(SoundOf(3), 17)(bytes, avi);
+             bytes[avi.chunks[Picture(4)].header + 2] = '\xE2';
+         },
+         {4}},
+        {"a sound size into a black picture whose own size is damaged", black,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             grown(SoundOf(3), 40)(bytes, avi);
+             bytes[SizeAt(avi, Picture(4)) + 3] = 4;
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+
+    // Two sound streams, where a chunk of the second has a digit damaged into the first's: the streams'
+    // headers count the sound that each holds. aviio reads the last sound stream, the AVI library the first.
+    AviBuilder avi({.index = Index::kNone, .soundStreams = 2});
+    for (int i = 0; i < kFrames; ++i) {
+        avi.Picture();
+        avi.Sound(400 + static_cast<size_t>(i % 3), 0);
+        avi.Sound(402 + static_cast<size_t>(i % 3), 1);
+    }
+    Bytes bytes = avi.Build();
+    bytes[avi.chunks[3 * 4 + 2].header + 1] = '1';
+    WriteBytes("damaged.avi", bytes);
+    {
+        SCOPED_TRACE("aviio");
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), {avi.frames, avi.soundOf[1]});
+    }
+    SCOPED_TRACE("AVI library");
+    ExpectSame(ThroughLibrary("damaged.avi", avi), {avi.frames, avi.soundOf[0]});
+}
+
 // Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
 // that no header declares is none of the declared streams'.
 TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
