@@ -678,7 +678,9 @@ private:
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || follower->id == 0 || ownFollows;
         if (!doubt) return 0;
-        const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
+        // A header that the size ends inside counts too.
+        const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
+        const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             return found.size != 0 &&
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||

@@ -657,6 +657,7 @@ TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)),
                      static_cast<uint32_t>(avi.chunks[Picture(5)].header + 16 - body));
          }},
+        {"a sound size that ends in the header of a black picture", black, grown(SoundOf(3), 6)},
         {"a sound size into a black picture whose own size is damaged", black,
          [=](Bytes& bytes, const AviBuilder& avi) {
              grown(SoundOf(3), 40)(bytes, avi);
