@@ -320,9 +320,13 @@ public:
     // short, so that a chunk which overruns it is not whole.
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
+        if (depth == 0) listStart_ = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
+            // The entries of an old index whose header is damaged end an open list at that header.
+            if (depth == 0 && NamesWalkedChunk(*header, position, chunks))
+                return std::max(from, FirstEntry(position, from, chunks) - kChunkHeaderSize);
             const uint64_t body = position + kChunkHeaderSize;
             if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
                 header->id = kListId;
@@ -592,6 +596,35 @@ private:
         if (SameBytes(id, kRiffId) < 2) return false;
         const ByteSpan type = reader_.At(body, 4);
         return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
+
+    // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
+    // names a chunk walked before, its code and its size, from one of the bases that writers count from.
+    bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
+        // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
+        constexpr uint32_t kEntryFlags = 0x111;
+        if (!open_ || chunks.empty() || !codes_.IsStreamCode(header.id) || (header.size & ~kEntryFlags) != 0)
+            return false;
+        ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
+        const uint32_t offset = entry.U32(), size = entry.U32();
+        if (!entry.Ok() || size == 0) return false;
+        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+            const uint64_t named = base + offset + kChunkHeaderSize;
+            const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
+            if (chunk != chunks.end() && chunk->position == named && chunk->id == header.id &&
+                chunk->statedSize == size && named < at)
+                return true;
+        }
+        return false;
+    }
+
+    // The first of the entries that end at `at` one after another, each naming a chunk walked before.
+    uint64_t FirstEntry(uint64_t at, uint64_t from, std::span<const MovieChunk> chunks) {
+        for (; at >= from + avi::kOldEntrySize; at -= avi::kOldEntrySize) {
+            const auto header = reader_.HeaderAt(at - avi::kOldEntrySize);
+            if (!header || !NamesWalkedChunk(*header, at - avi::kOldEntrySize, chunks)) break;
+        }
+        return at;
     }
 
     // The old index or a later part that ends an open list, where the zeros before it end or where they
@@ -1212,6 +1245,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;                // behind the type of the list walked
     std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
@@ -1365,6 +1399,16 @@ std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk
                       .truncated = chunk.truncated};
 }
 
+// A part whose size leads neither to the next part nor to `end` reaches `end`: the parts after it are found
+// inside it.
+bool ReachesOn(const ByteSource& source, ChunkPlace& part, uint64_t end) {
+    const uint64_t stated = PaddedEnd(part.position, part.size);
+    const Bytes next = stated + 4 <= end ? source.ReadUpTo(stated, 4) : Bytes();
+    if (stated + 1 >= end || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return false;
+    part.size = end - part.position;
+    return true;
+}
+
 // A part whose size was damaged below that of its type still has one, where it stands.
 ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
     if (chunk.id != kRiffId || chunk.type != 0 || chunk.size >= 4) return chunk;
@@ -1381,17 +1425,8 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
         if (depth == 0) *chunk = WithPartType(source, *chunk);
-        if (depth == 0 && chunk->id == kRiffId) {
-            // A part whose size leads neither to the next part nor to the end of the file reaches the end:
-            // the parts after it are found inside it.
-            const uint64_t end = PaddedEnd(chunk->position, chunk->size);
-            const uint64_t fileEnd = parent.position + parent.size;
-            const Bytes next = end + 4 <= fileEnd ? source.ReadUpTo(end, 4) : Bytes();
-            if (end + 1 < fileEnd && (next.size() < 4 || ByteReader(next).U32() != kRiffId)) {
-                chunk->size = fileEnd - chunk->position;
-                walker.SkipTo(fileEnd);
-            }
-        }
+        if (depth == 0 && chunk->id == kRiffId && ReachesOn(source, *chunk, parent.position + parent.size))
+            walker.SkipTo(parent.position + parent.size);
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
                                            map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
@@ -1399,7 +1434,11 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
-        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) {
+            *chunk = *later;
+            if (depth == 1 && ReachesOn(source, *chunk, parent.position + parent.size))
+                walker.SkipTo(parent.position + parent.size);
+        }
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
@@ -1798,7 +1837,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
         ChunkWalker walker(source, part);
         while (auto chunk = walker.Next()) {
             // A part whose size was damaged holds the next one.
-            if (const auto later = AsLaterForm(source, *chunk)) {
+            if (auto later = AsLaterForm(source, *chunk)) {
+                ReachesOn(source, *later, part.position + part.size);
                 parts.push_back(*later);
                 walker.SkipTo(later->position + later->size);
                 continue;

@@ -558,6 +558,15 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
              overrun(bytes, avi);
              bytes[Find(bytes, "idx1") + 2] = 'y';
          }},
+        {"a movie list beyond its part, and an old index whose code and size are damaged",
+         [] { return Interleaved({}); },
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             const size_t index = Find(bytes, "idx1");
+             bytes[index + 1] = 'Q';
+             bytes[index + 2] = 'Q';
+             bytes[index + 4] ^= 0x20;
+         }},
         {"a movie list beyond its part, and room before the old index, whose first byte is zero", withRoom,
          [=](Bytes& bytes, const AviBuilder& avi) {
              overrun(bytes, avi);
@@ -941,6 +950,11 @@ TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
         {"a second part whose code is damaged", parts(2), laterForm(0, 2, 'x')},
         {"a second part whose type is damaged", parts(2), laterForm(0, 9, 'Y')},
         {"a second part whose size is damaged", parts(3), laterForm(0, 6, 0x40)},
+        {"a first part whose size runs past the file, and a second one that falls short", parts(3),
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.riffSize + 3] = 4;
+             laterForm(0, 4, 0)(bytes, avi);
+         }},
         {"a third part's movie list whose code is damaged", parts(3),
          [](Bytes& bytes, const AviBuilder&) {
              const size_t part = Find(bytes, "AVIX", Find(bytes, "AVIX") + 1);
