@@ -701,15 +701,19 @@ private:
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
-        if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower) return 0;
-        const bool ownFollows = stream >= 0 && codes_.IsWrittenCode(follower->id) &&
+        if (next < body + 2 * kChunkHeaderSize) return 0;
+        // A size that reaches the end of the list over zeros leads into zeros too.
+        const uint64_t reached = std::min(next, end);
+        const auto follower =
+            next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::optional<HeaderReader::Header>();
+        const bool zeros =
+            follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
+        const bool ownFollows = follower && stream >= 0 && codes_.IsWrittenCode(follower->id) &&
                                 codes_.StreamOf(follower->id) == stream &&
                                 (static_cast<size_t>(stream) >= followedByItself_.size() ||
                                  !followedByItself_[static_cast<size_t>(stream)]);
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || follower->id == 0 || ownFollows;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || ownFollows;
         if (!doubt) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);

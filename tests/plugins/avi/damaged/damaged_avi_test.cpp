@@ -667,6 +667,17 @@ TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
                      static_cast<uint32_t>(avi.chunks[Picture(5)].header + 16 - body));
          }},
         {"a sound size that ends in the header of a black picture", black, grown(SoundOf(3), 6)},
+        {"a sound size that reaches over the chunks after it into the room that ends the list",
+         [] {
+             AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+             avi.Room(4096);
+             return avi;
+         },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t end = avi.movi + WordAt(bytes, avi.movi - 4);
+             SetWord(bytes, SizeAt(avi, SoundOf(5)),
+                     static_cast<uint32_t>(end - 4 - (avi.chunks[SoundOf(5)].header + 8)));
+         }},
         {"a sound size into a black picture whose own size is damaged", black,
          [=](Bytes& bytes, const AviBuilder& avi) {
              grown(SoundOf(3), 40)(bytes, avi);
