@@ -410,6 +410,7 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
+            bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
             // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
             // size are damaged, and this chunk is whole.
@@ -419,8 +420,10 @@ public:
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther))
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
                     next = after;
+                    halfLed = true;
+                }
             }
             // A size that reaches the end of an open list over the old index that ends it was damaged: the
             // chunks up to that index are lost, each in its place.
@@ -433,7 +436,7 @@ public:
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
                 // chunk's size was damaged.
                 uint64_t inner = 0;
-                if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
                     const int stream = codes_.StreamOf(header->id);
                     Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
                                   !codes_.Fits(stream, cut)});
@@ -690,24 +693,31 @@ private:
     }
 
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
-    // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros, or
-    // where the chunk's code is whole and its stream cannot fit the size, or the size leads to a chunk of its
-    // own stream where none of the stream's chunks has followed another until now. The header found keeps a
-    // digit and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its
-    // stream's pictures does.
-    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at) {
+    // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
+    // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
+    // stream cannot fit the size, or the size leads to a chunk of its own stream where none of the stream's
+    // chunks has followed another until now. The header found keeps a digit and a letter of a code of ours,
+    // and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
+                   bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
-        if (next < body + 2 * kChunkHeaderSize || next + kChunkHeaderSize > end) return 0;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower) return 0;
-        const bool ownFollows = stream >= 0 && codes_.IsWrittenCode(follower->id) &&
+        if (next < body + 2 * kChunkHeaderSize) return 0;
+        // A size that reaches the end of the list over zeros leads into zeros too.
+        const uint64_t reached = std::min(next, end);
+        const auto follower =
+            next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::optional<HeaderReader::Header>();
+        const bool zeros =
+            follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
+        const bool ownFollows = follower && stream >= 0 && codes_.IsWrittenCode(follower->id) &&
                                 codes_.StreamOf(follower->id) == stream &&
                                 (static_cast<size_t>(stream) >= followedByItself_.size() ||
                                  !followedByItself_[static_cast<size_t>(stream)]);
         const bool doubt =
-            (stream >= 0 && !codes_.Fits(stream, header.size)) || follower->id == 0 || ownFollows;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || ownFollows;
         if (!doubt) return 0;
-        const auto inner = FirstHeader<true>(body + 1, next, [&](uint64_t at, HeaderReader::Header found) {
+        // A header that the size ends inside counts too.
+        const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
+        const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             return found.size != 0 &&
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
@@ -1215,6 +1225,9 @@ private:
 
     // Each chunk as it is found; what followed each stream's chunks last is the interleave.
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
+        fprintf(stderr, "push %llu id %08x size %u stated %u stream %d damaged %d\n",
+                (unsigned long long)chunk.position, chunk.id, chunk.size, chunk.statedSize, chunk.stream,
+                chunk.damaged);
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
             followedByItself_.resize(codes_.StreamCount());

@@ -652,6 +652,36 @@ TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
              bytes[avi.chunks[Picture(4)].header + 2] = '\xE2';
          },
          {4}},
+        {"a sound size that leads to bytes in a picture like what is left of a damaged code",
+         [] {
+             AviBuilder avi(WithIndex(Index::kNone));
+             for (int i = 0; i < kFrames; ++i) {
+                 Bytes pixels(avi.FrameBytes(), static_cast<uint8_t>(0x40 + i));
+                 if (i == 5)
+                     std::ranges::copy(Bytes{0xFD, '0', '3', 'b', 0x12, 0x34, 0x56, 0x78},
+                                       pixels.begin() + 8);
+                 avi.Picture(pixels);
+                 avi.Sound(400 + static_cast<size_t>(i % 3));
+             }
+             return avi;
+         },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t body = avi.chunks[SoundOf(3)].header + 8;
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     static_cast<uint32_t>(avi.chunks[Picture(5)].header + 16 - body));
+         }},
+        {"a sound size that ends in the header of a black picture", black, grown(SoundOf(3), 6)},
+        {"a sound size that reaches over the chunks after it into the room that ends the list",
+         [] {
+             AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+             avi.Room(4096);
+             return avi;
+         },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t end = avi.movi + WordAt(bytes, avi.movi - 4);
+             SetWord(bytes, SizeAt(avi, SoundOf(5)),
+                     static_cast<uint32_t>(end - 4 - (avi.chunks[SoundOf(5)].header + 8)));
+         }},
         {"a sound size into a black picture whose own size is damaged", black,
          [=](Bytes& bytes, const AviBuilder& avi) {
              grown(SoundOf(3), 40)(bytes, avi);
