@@ -1225,9 +1225,6 @@ private:
 
     // Each chunk as it is found; what followed each stream's chunks last is the interleave.
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
-        fprintf(stderr, "push %llu id %08x size %u stated %u stream %d damaged %d\n",
-                (unsigned long long)chunk.position, chunk.id, chunk.size, chunk.statedSize, chunk.stream,
-                chunk.damaged);
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
             followedByItself_.resize(codes_.StreamCount());
