@@ -526,6 +526,12 @@ public:
             }
             if (standard_ && StandardIndexSize(header->id, body) != 0)
                 standard_->push_back({.id = header->id, .position = body, .size = size});
+            // Writers pad an odd chunk with a zero: a sound chunk of sample frames of one byte that a byte
+            // other than zero ends holds it, and only its size was damaged.
+            if (size % 2 != 0 && *next == PaddedEnd(body, size) && IsSoundOfBytes(header->id)) {
+                const ByteSpan pad = reader_.At(body + size, 1);
+                if (pad.size() == 1 && pad[0] != 0) ++size;
+            }
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
@@ -788,6 +794,13 @@ private:
             words = subType == avi::kIndexOfFields ? 3 : 2;
         if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
+    }
+
+    // Whether a whole code names a sound stream whose sample frames are one byte each.
+    bool IsSoundOfBytes(uint32_t id) const {
+        const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : -1;
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+               codes_.Shape(stream).block == 1;
     }
 
     bool FitsItsStream(HeaderReader::Header header) const {

@@ -441,6 +441,11 @@ TEST(DamagedAvi, PadBytesAreNotData) {
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
          }},
+        {"an even sound chunk stated one byte short, its last byte taken for a pad byte",
+         [] { return Interleaved({.bitsPerSample = 8, .index = Index::kNone}, 400); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) - 1);
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture",
          odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
