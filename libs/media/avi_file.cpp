@@ -42,6 +42,9 @@ struct StreamShape {
     std::array<uint32_t, 2> PictureSizes() const { return {pictureBytes, tightBytes}; }
     uint32_t block = 0;   // of a sound stream's sample frame
     uint32_t length = 0;  // the samples that the stream header counts
+    // Pictures of eight bits or fewer look their colours up in a palette that chunks may change; pictures
+    // of more bits have none. Unknown where the format cannot be read.
+    bool paletted = true;
 };
 
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
@@ -78,35 +81,35 @@ public:
     // The most bytes that a code has in common with one that a writer of a declared stream writes.
     int Likeness(uint32_t id) const {
         int best = 0;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (shapes_[stream].kind != StreamShape::Kind::kOther && KindOfLetters(code) != shapes_[stream].kind)
-                    continue;
-                int same = 0;
-                for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-                best = std::max(best, same);
-            }
-        }
+        ForEachWrittenCode([&](size_t, uint32_t code) { best = std::max(best, SameBytes(id, code)); });
+        return best;
+    }
+    // Whether a code keeps a digit and a letter of one that a writer of a declared stream writes, each in its
+    // place.
+    bool IsHalfWrittenCode(uint32_t id) const {
+        bool found = false;
+        ForEachWrittenCode([&](size_t, uint32_t code) {
+            const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
+            found = found || ((same(0) || same(1)) && (same(2) || same(3)));
+        });
+        return found;
+    }
+    // The most bytes that a code has in common with one that the writer of `stream` writes.
+    int LikenessTo(uint32_t id, int stream) const {
+        int best = 0;
+        ForEachWrittenCode([&](size_t each, uint32_t code) {
+            if (static_cast<int>(each) == stream) best = std::max(best, SameBytes(id, code));
+        });
         return best;
     }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
         int found = -1;
-        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
-            for (const char* letters : {"dc", "db", "wb"}) {
-                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
-                                      static_cast<uint32_t>(letters[1]) << 24;
-                if (KindOfLetters(code) != shapes_[stream].kind || !NearlyCode(id, code)) continue;
-                if (found >= 0 && found != static_cast<int>(stream)) return -2;
-                found = static_cast<int>(stream);
-            }
-        }
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !NearlyCode(id, code))
+                return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
         return found;
     }
 
@@ -138,8 +141,7 @@ public:
         const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
             return shape.kind == letters && shape.IsPictureSize(size);
         });
-        if (digits < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 && letters != StreamShape::Kind::kOther &&
-            entryStream < 0 && !pictureSized) {
+        if (IsUndeclaredCode(id) && entryStream < 0 && !pictureSized) {
             // Unless the interleave gives the place to a stream that its letters and size fit.
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
             return placed ? expected : -1;
@@ -171,18 +173,25 @@ public:
         return best;
     }
 
-    static bool IsPaletteChange(uint32_t id) { return id >> 16 == ('p' | 'c' << 8); }
+    // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
+    bool IsPaletteChange(uint32_t id) const {
+        const int stream = StreamOf(id);
+        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted);
+    }
+
+    // Whole digits and letters of a stream that no header declares.
+    bool IsUndeclaredCode(uint32_t id) const {
+        return StreamOf(id) < 0 && Digit(id, 0) >= 0 && Digit(id, 1) >= 0 &&
+               KindOfLetters(id) != StreamShape::Kind::kOther;
+    }
 
     // A standard index, a list, room or the old index, with at most one byte of its code damaged.
     static bool IsNearlyOtherCode(uint32_t id) {
         const auto byte = [&](int i) { return static_cast<int>(id >> 8 * i & 0xFF); };
         if ((byte(0) == 'i') + (byte(1) == 'x') + (Digit(id, 2) >= 0) + (Digit(id, 3) >= 0) >= 3) return true;
-        for (const uint32_t code : {kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex}) {
-            int same = 0;
-            for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
-            if (same >= 3) return true;
-        }
-        return false;
+        return std::ranges::any_of(
+            std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+            [&](uint32_t code) { return NearlyCode(id, code); });
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
@@ -196,6 +205,23 @@ public:
     }
 
 private:
+    // Calls `each` with every declared stream and every code that its writer may write for its chunks: its
+    // digits and the letters of its kind, or of any kind where its headers name none.
+    template <typename Each>
+    void ForEachWrittenCode(Each each) const {
+        for (size_t stream = 0; stream < shapes_.size(); ++stream) {
+            const uint32_t digits =
+                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            for (const char* letters : {"dc", "db", "wb"}) {
+                const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
+                                      static_cast<uint32_t>(letters[1]) << 24;
+                if (shapes_[stream].kind == StreamShape::Kind::kOther ||
+                    KindOfLetters(code) == shapes_[stream].kind)
+                    each(stream, code);
+            }
+        }
+    }
+
     static int Digit(uint32_t id, int i) {
         const int c = static_cast<int>(id >> 8 * i & 0xFF);
         return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -259,7 +285,26 @@ struct MovieChunk {
     bool damaged = false;
     // Where its size leads into zeros that a code ends: the size that reaches that code, or 0.
     uint32_t reach = 0;
+    // Where its size leads into zeros that reach the end of the list: the size that holds its bytes up to
+    // those zeros, or 0.
+    uint32_t held = 0;
 };
+
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// damaged further, a size that leads to a stream's code.
+bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    if (head.size() < kChunkHeaderSize) return false;
+    ByteReader fields(head);
+    const uint32_t first = fields.U32();
+    const uint32_t size = fields.U32();
+    if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
+    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+}
+
+bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
+                       uint64_t parentEnd, size_t streamCount);
 
 // Walks a "movi" list in file order. A chunk whose size does not lead on to the next chunk is damaged: the
 // chunk before it keeps its size, the next chunk is searched for from behind the damaged header on, and the
@@ -275,20 +320,29 @@ public:
     // short, so that a chunk which overruns it is not whole.
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
+        if (depth == 0) listStart_ = from;
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
-            if (!header || Ends(header->id)) return position;
+            if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
+            // The entries of an old index whose header is damaged end an open list at that header.
+            if (depth == 0 && NamesWalkedChunk(*header, position, chunks))
+                return std::max(from, FirstEntry(position, from, chunks) - kChunkHeaderSize);
             const uint64_t body = position + kChunkHeaderSize;
-            if (IsDamagedGroup(*header, body)) header->id = kListId;
-            if (header->id == 0 && header->size == 0) {
-                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost.
+            if (IsDamagedGroup(*header, body) || IsDamagedGroupThatLeadsOn(*header, body, end))
+                header->id = kListId;
+            if (header->id == 0 && (header->size == 0 || !SizeLeadsOn(body, header->size, end))) {
+                // Room, or a header that damage wiped: a chunk with bytes of its own after it is lost. A zero
+                // code with a size that leads on is a chunk whose code is damaged.
                 const uint64_t after = ZerosEnd(position, end);
+                if (const auto ending = EndingBehindZeros(position, after, end)) return *ending;
                 // A code where the zeros end is a chunk, whatever follows it.
                 const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
                 const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
                                    : after < end                   ? Search(after, end)
                                                                    : std::nullopt;
-                LoseSpan(position, found ? *found : NonZeroEnd(after, end), chunks);
+                // A damaged code like one of ours where the zeros end begins the chunks lost.
+                const bool like = code && codes_.IsHalfWrittenCode(code->id);
+                LoseSpan(like ? after : position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
                 continue;
@@ -302,11 +356,43 @@ public:
                         continue;
                     }
                 }
+                // A damaged code like a picture stream's, with a size that does not fit it, where the
+                // stream's one picture size leads on: a dropped frame of that size.
+                if (const auto picture = DamagedPicture(*header, body, end)) {
+                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
+                    position = PaddedEnd(body, picture->second);
+                    continue;
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    // Where its size is in doubt, a header in its body whose size leads on ends it.
+                    uint64_t inner = 0;
+                    if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                        Lose(*header, body, cut, chunks);
+                        position = inner;
+                        continue;
+                    }
+                    const size_t count = chunks.size();
                     Lose(*header, body, header->size, chunks);
+                    // Where its size leads into zeros that a code ends, the other sizes of its stream tell
+                    // whether it reaches that code.
+                    if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
+                        reach && *reach - body <= UINT32_MAX)
+                        chunks.back().reach = static_cast<uint32_t>(*reach - body);
                     position = *next;
                     continue;
+                }
+                // A damaged code with a digit and a letter of ours left, whose size leads to another such
+                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                if (const uint64_t after = PaddedEnd(body, header->size);
+                    codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
+                    after + kChunkHeaderSize <= end) {
+                    if (const auto behind = reader_.HeaderAt(after);
+                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        Lose(*header, body, header->size, chunks);
+                        position = after;
+                        continue;
+                    }
                 }
                 const auto found = Search(body, end);
                 LoseSpan(position, found ? *found : NonZeroEnd(body, end), chunks);
@@ -324,13 +410,52 @@ public:
                 }
             }
             auto next = SizeLeadsOn(body, size, end);
+            bool halfLed = false;  // to what is left of a damaged code, not to a code
+            // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
+            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
+            // size are damaged, and this chunk is whole.
+            if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
+                                                              FitsItsStream(*header) &&
+                                                              after + kChunkHeaderSize <= end) {
+                if (const auto behind = reader_.HeaderAt(after);
+                    behind && !codes_.IsCode(behind->id) &&
+                    (codes_.IsHalfWrittenCode(behind->id) ||
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                    next = after;
+                    halfLed = true;
+                }
+            }
+            // A size that reaches the end of an open list over the old index that ends it was damaged: the
+            // chunks up to that index are lost, each in its place.
+            if (const auto index = next ? IndexSwallowed(body, *next, end) : std::nullopt) {
+                LoseSpan(position, *index, chunks);
+                position = *index;
+                continue;
+            }
+            if (next && codes_.IsWrittenCode(header->id)) {
+                // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
+                // chunk's size was damaged.
+                uint64_t inner = 0;
+                if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
+                    const int stream = codes_.StreamOf(header->id);
+                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                  !codes_.Fits(stream, cut)});
+                    position = inner;
+                    continue;
+                }
+                // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
+                // the next chunk is searched for.
+                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+            }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
-            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole sample
-            // frames.
-            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end && OnlyZeros(*next, end)) {
+            // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
+            // sample frames.
+            if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&
+                OnlyZeros(*next, end)) {
                 const uint64_t data = WholeFrames(*header, body, NonZeroEnd(body, *next));
-                if (const int stream = codes_.StreamOf(header->id); data > body && codes_.Fits(stream, data - body))
+                if (const int stream = codes_.StreamOf(header->id);
+                    data > body && codes_.Fits(stream, data - body))
                     size = data - body;
             }
             if ((!next || !FitsItsStream(*header)) && header->id != kListId) {
@@ -383,16 +508,36 @@ public:
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
+                } else if (header->id != kListId && InnerHeader(body, end)) {
+                    // The headers of other chunks stand in what it would swallow: each is lost in its place.
+                    LoseSpan(position, end, chunks);
+                    return end;
                 } else {
                     size = end - body;
                     next = end;
                 }
             }
+            // A list that stops less than a header before the end of its parent, where bytes other than
+            // zeros are left, was stated short: it holds them.
+            if (header->id == kListId && *next < end && end - *next < kChunkHeaderSize &&
+                !OnlyZeros(*next, end)) {
+                size = end - body;
+                next = end;
+            }
             if (standard_ && StandardIndexSize(header->id, body) != 0)
                 standard_->push_back({.id = header->id, .position = body, .size = size});
+            // Writers pad an odd chunk with a zero: a sound chunk of sample frames of one byte that a byte
+            // other than zero ends holds it, and only its size was damaged.
+            if (size % 2 != 0 && *next == PaddedEnd(body, size) && IsSoundOfBytes(header->id)) {
+                const ByteSpan pad = reader_.At(body + size, 1);
+                if (pad.size() == 1 && pad[0] != 0) ++size;
+            }
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
+            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
+                held != 0 && !chunks.empty() && chunks.back().position == body)
+                chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
         return std::min(position, end);
@@ -403,27 +548,36 @@ public:
         kCode,        // a chunk code, or the end of the list
         kCodeOrRoom,  // also zero bytes, where the chunk's body holds no whole chunk of its own
         kAnyChunk,    // also a chunk with a damaged code whose size leads on to a code in its turn
+        kChained,     // what may follow such a chunk: the same, but zeros, which a damaged size finds easily
     };
     // `body` is that of the chunk that ends at `next`. Damaged codes may follow one another, each with a size
     // that leads on, up to `chain` of them.
     bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
                  int chain = kChain) {
         if (next > end) return false;
-        if (end - next < kChunkHeaderSize) return true;
+        // Too little room for a header is padding, or what the end of the file cut off.
+        if (end - next < kChunkHeaderSize)
+            return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         if (codes_.IsCode(header->id)) return true;
         if (follower == Follower::kCode) return false;
-        if (Ends(header->id)) return true;
+        if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
-        if (header->id == 0) return ZerosFollow(body, next, end);
+        if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
-        return follower == Follower::kAnyChunk && chain > 0 && header->size != 0 &&
+        // Room, a list or an index whose code is one byte off.
+        if (follower != Follower::kCodeOrRoom &&
+            std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
+                                [&](uint32_t code) { return NearlyCode(header->id, code); }))
+            return true;
+        return (follower == Follower::kAnyChunk || follower == Follower::kChained) && chain > 0 &&
+               header->size != 0 &&
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
-                           chain > 1 ? Follower::kAnyChunk : Follower::kCode, chain - 1)
+                           chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                    .has_value();
     }
 
@@ -437,7 +591,69 @@ private:
     static constexpr int kChain = 3;
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
-    bool Ends(uint32_t id) const { return open_ && (id == avi::kOldIndex || id == kRiffId); }
+    // The old index or a later part ends an open list that ends at `end`; a part is known by its type where
+    // its code is damaged, the old index by its entries.
+    bool Ends(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        if (!open_) return false;
+        const uint32_t id = header.id;
+        if (id == avi::kOldIndex || id == kRiffId) return true;
+        if (IsDamagedOldIndex(reader_.Source(), id, body, header.size, end, codes_.StreamCount()))
+            return true;
+        if (SameBytes(id, kRiffId) < 2) return false;
+        const ByteSpan type = reader_.At(body, 4);
+        return type.size() == 4 && ByteReader(type).U32() == avi::kLaterForm;
+    }
+
+    // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
+    // names a chunk walked before, its code and its size, from one of the bases that writers count from.
+    bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
+        // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
+        constexpr uint32_t kEntryFlags = 0x111;
+        if (!open_ || chunks.empty() || !codes_.IsStreamCode(header.id) || (header.size & ~kEntryFlags) != 0)
+            return false;
+        ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
+        const uint32_t offset = entry.U32(), size = entry.U32();
+        if (!entry.Ok() || size == 0) return false;
+        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+            const uint64_t named = base + offset + kChunkHeaderSize;
+            const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
+            if (chunk != chunks.end() && chunk->position == named && chunk->id == header.id &&
+                chunk->statedSize == size && named < at)
+                return true;
+        }
+        return false;
+    }
+
+    // The first of the entries that end at `at` one after another, each naming a chunk walked before.
+    uint64_t FirstEntry(uint64_t at, uint64_t from, std::span<const MovieChunk> chunks) {
+        for (; at >= from + avi::kOldEntrySize; at -= avi::kOldEntrySize) {
+            const auto header = reader_.HeaderAt(at - avi::kOldEntrySize);
+            if (!header || !NamesWalkedChunk(*header, at - avi::kOldEntrySize, chunks)) break;
+        }
+        return at;
+    }
+
+    // The old index or a later part that ends an open list, where the zeros before it end or where they
+    // took the first bytes of its code.
+    std::optional<uint64_t> EndingBehindZeros(uint64_t from, uint64_t after, uint64_t end) {
+        for (uint64_t back = 0; open_ && back < 4 && after >= from + back; ++back) {
+            const uint64_t at = after - back;
+            const auto header = at + kChunkHeaderSize <= end ? reader_.HeaderAt(at) : std::nullopt;
+            if (header && header->id != 0 && Ends(*header, at + kChunkHeaderSize, end)) return at;
+        }
+        return std::nullopt;
+    }
+
+    // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
+    // header of an old index whose size ends the list: that index's place.
+    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t next, uint64_t end) {
+        if (!open_ || next > end || end - next >= kChunkHeaderSize) return std::nullopt;
+        return FirstHeader(body, std::min(next, end), [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t inner = at + kChunkHeaderSize;
+            return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
+                   (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+        });
+    }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
     // that damage wiped. Only where the chunk's own body holds no whole chunk did its size lead on: a damaged
@@ -451,26 +667,96 @@ private:
         });
     }
 
+    // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
+    // zeros start there.
+    std::optional<uint64_t> ZerosToCode(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return std::nullopt;
+        const auto follower = reader_.HeaderAt(at);
+        if (!follower || follower->id != 0) return std::nullopt;
+        const uint64_t code = ZerosEnd(at, end);
+        if (code + kChunkHeaderSize > end) return std::nullopt;
+        const auto behind = reader_.HeaderAt(code);
+        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))
+                   ? std::optional(code)
+                   : std::nullopt;
+    }
+
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
     // the size that reaches the code. Either the size was damaged inside silence or a black picture, or the
     // zeros are a chunk whose header was wiped; the sizes of the stream's other chunks tell.
     std::optional<uint64_t> ReachesOverZeros(HeaderReader::Header header, uint64_t body, uint64_t next,
                                              uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        if (stream < 0 || next + kChunkHeaderSize > end) return std::nullopt;
-        const auto follower = reader_.HeaderAt(next);
-        if (!follower || follower->id != 0) return std::nullopt;
-        const uint64_t code = ZerosEnd(next, end);
-        if (code + kChunkHeaderSize > end) return std::nullopt;
-        const auto behind = reader_.HeaderAt(code);
-        if (!behind || !codes_.IsCode(behind->id)) return std::nullopt;
-        uint64_t size = code - body;
+        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        if (!code) return std::nullopt;
+        uint64_t size = *code - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
         if (size % 2 == 0 && header.size % 2 != 0 &&
             (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
         if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
+    // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
+    // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
+    // stream cannot fit the size, or the size leads to a chunk of its own stream where none of the stream's
+    // chunks has followed another until now. The header found keeps a digit and a letter of a code of ours,
+    // and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
+                   bool doubtful = false) {
+        const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
+        if (next < body + 2 * kChunkHeaderSize) return 0;
+        // A size that reaches the end of the list over zeros leads into zeros too.
+        const uint64_t reached = std::min(next, end);
+        const auto follower =
+            next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::optional<HeaderReader::Header>();
+        const bool zeros =
+            follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
+        const bool ownFollows = follower && stream >= 0 && codes_.IsWrittenCode(follower->id) &&
+                                codes_.StreamOf(follower->id) == stream &&
+                                (static_cast<size_t>(stream) >= followedByItself_.size() ||
+                                 !followedByItself_[static_cast<size_t>(stream)]);
+        const bool doubt =
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || ownFollows;
+        if (!doubt) return 0;
+        // A header that the size ends inside counts too.
+        const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
+        const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            return found.size != 0 &&
+                   (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                    codes_.IsHalfWrittenCode(found.id)) &&
+                   (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                    SizeLeadsOn(innerBody, found.size, end) ||
+                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
+                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
+                    }));
+        });
+        if (!inner || *inner - body > UINT32_MAX) return 0;
+        at = *inner;
+        uint64_t size = *inner - body;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
+        if (size % 2 == 0 && header.size % 2 != 0 &&
+            (stream < 0 || codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
+            --size;
+        return size;
+    }
+
+    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
+    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
+    // sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
+                            uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
+        if (next + kChunkHeaderSize <= end) {
+            const auto follower = reader_.HeaderAt(next);
+            if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
+        }
+        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
+        return held < size && held != 0 ? held : 0;
     }
 
     // Where a chunk with this body ends, when that leads on; writers that leave out pad bytes are allowed.
@@ -494,14 +780,27 @@ private:
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
+    // A damaged word count is known by the rest: the sub-type of an index of fields, and the code of the
+    // stream whose chunks it names.
     uint64_t FieldSize(uint64_t body) {
-        ByteReader fields(reader_.At(body, 8));
-        const uint16_t words = fields.U16();
-        fields.Skip(1);
+        ByteReader fields(reader_.At(body, 12));
+        uint16_t words = fields.U16();
+        const uint8_t subType = fields.U8();
         const uint8_t type = fields.U8();
         const uint32_t count = fields.U32();
-        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3) return 0;
+        const uint32_t id = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
+        if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
+            words = subType == avi::kIndexOfFields ? 3 : 2;
+        if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
+    }
+
+    // Whether a whole code names a sound stream whose sample frames are one byte each.
+    bool IsSoundOfBytes(uint32_t id) const {
+        const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : -1;
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+               codes_.Shape(stream).block == 1;
     }
 
     bool FitsItsStream(HeaderReader::Header header) const {
@@ -509,11 +808,41 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
-    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it.
+    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it; with more of its
+    // code damaged, its whole type and a code of ours behind it.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
-        return header.id != kListId && NearlyCode(header.id, kListId) &&
-               (IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4)));
+        if (header.id == kListId || codes_.IsCode(header.id)) return false;
+        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
+        return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
     }
+
+    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
+    // or one whose body behind its type whole chunks of ours fill exactly, whatever its code and type:
+    // known by its size, which leads on.
+    bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        if (codes_.IsCode(header.id) || header.size < 4) return false;
+        return ((NearlyCode(header.id, kListId) && IsGroup(body, false)) ||
+                FilledByChunks(body, header.size)) &&
+               SizeLeadsOn(body, header.size, end, Follower::kCode);
+    }
+
+    // Whether whole chunks of ours, each of a size that fits its stream, follow one another from behind the
+    // type of a list at `body` to its end.
+    bool FilledByChunks(uint64_t body, uint64_t size) {
+        const uint64_t listEnd = body + size;
+        uint64_t at = body + 4;
+        for (size_t count = 0; at + kChunkHeaderSize <= listEnd && count <= 2 * codes_.StreamCount();
+             ++count) {
+            const auto inner = reader_.HeaderAt(at);
+            if (!inner || !codes_.IsWrittenCode(inner->id) || !FitsItsStream(*inner)) return false;
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            at = innerBody + inner->size == listEnd ? listEnd : PaddedEnd(innerBody, inner->size);
+        }
+        return at == listEnd && at > body + 4;
+    }
+
+    // Whether the chunks of the streams begin at `position`, one of their codes damaged or not.
+    bool StreamChunkAt(uint64_t position) { return StreamChunksAt(reader_.Source(), codes_, position); }
 
     bool CodeAt(uint64_t position) {
         const ByteSpan code = reader_.At(position, 4);
@@ -528,11 +857,49 @@ private:
         return exactly ? id == avi::kGroupList : NearlyCode(id, avi::kGroupList);
     }
 
+    // The stream and size of a picture of an uncompressed stream whose code has two bytes of one that the
+    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on;
+    // none where two streams would do.
+    std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
+                                                           uint64_t end) {
+        std::optional<std::pair<int, uint32_t>> found;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
+                codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
+                continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (found && found->first != stream) return std::nullopt;
+                found = {stream, known};
+                break;
+            }
+        }
+        return found;
+    }
+
+    // Whether a code has two bytes or more of one that the writer of `stream` writes, and more than of any
+    // other stream's.
+    bool NearestTo(uint32_t id, int stream) const {
+        const int same = codes_.LikenessTo(id, stream);
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
+        }
+        return same >= 2;
+    }
+
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
     std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
         if (!codes_.IsWrittenCode(id)) return {};
         const StreamShape& shape = codes_.Shape(codes_.StreamOf(id));
         return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
+    }
+
+    // The same for a code one byte off one that a writer of a declared stream writes.
+    std::array<uint32_t, 2> NearlyKnownSizes(uint32_t id) const {
+        const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
+        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kPictures) return {};
+        return codes_.Shape(stream).PictureSizes();
     }
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
@@ -546,7 +913,8 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            if (size >= 4 && IsGroup(body, false) && depth < kMaxDepth)
+            // No other list stands among the chunks: one whose type is damaged holds them too.
+            if (size >= 4 && (IsGroup(body, false) || StreamChunkAt(body + 4)) && depth < kMaxDepth)
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
@@ -579,23 +947,32 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
-            const auto inner = FirstHeader<true>(
-                start + kChunkHeaderSize, to, [&](uint64_t at, HeaderReader::Header header) {
-                    const uint64_t innerBody = at + kChunkHeaderSize;
-                    // A code that a writer wrote or one byte off it, or digits that name a stream and a size
-                    // that ends the span or leads on to a code in it. Three of a code's bytes seldom stand in
-                    // a payload by chance.
-                    return innerBody <= to &&
-                           (codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                            ((codes_.StreamOf(header.id) >= 0 || codes_.IsNearlyWrittenCode(header.id)) &&
-                             header.size != 0 && innerBody + header.size <= to &&
-                             (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to ||
-                              SizeLeadsOn(innerBody, header.size, to, Follower::kCode))));
-                });
+            const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
         }
+    }
+
+    // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
+    // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
+    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
+    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
+    // size that reaches exactly to the end.
+    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
+        return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            if (innerBody > to) return false;
+            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
+                    IsGroup(innerBody, false)) ||
+                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                    header.size != 0 && innerBody + header.size <= to &&
+                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+                   endsSpan;
+        });
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
@@ -634,10 +1011,26 @@ private:
                 return;
             }
         }
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
+        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
+        // a digit and a letter of its code.
+        if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
+            const int stream = codes_.StreamOf(header->id);
+            const uint64_t size = *between - from - kChunkHeaderSize;
+            Push(chunks, {from + kChunkHeaderSize, header->id,
+                          static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1), header->size,
+                          stream, true});
+            LosePiece(*between, to, chunks);
+            return;
+        }
         const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             if (near >= 0 && stream != near) continue;  // a damaged code of another stream
+            // Letters of another kind.
+            if (const auto letters = MovieCodes::KindOfLetters(header->id);
+                letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
+                continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -665,7 +1058,45 @@ private:
                 return;
             }
         }
+        // A picture of its stream's one size that ends the piece, behind a header with half its code left:
+        // the piece held two chunks, each lost.
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+                if (known == 0 || to - from < step + 2 * kChunkHeaderSize) continue;
+                const uint64_t at = to - step;
+                const auto last = reader_.HeaderAt(at);
+                if (!last || codes_.LikenessTo(last->id, stream) < 2 ||
+                    codes_.NearlyWrittenStream(header->id) == stream || codes_.StreamOf(header->id) == stream)
+                    continue;
+                Lose(*header, from + kChunkHeaderSize, at - from - kChunkHeaderSize, chunks);
+                Push(chunks, {at + kChunkHeaderSize, last->id, known, last->size, stream, true});
+                return;
+            }
+        }
         Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
+        const int stream = codes_.StreamOf(header.id);
+        const auto s = static_cast<size_t>(stream);
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
+            (s < followedByItself_.size() && followedByItself_[s]) ||
+            to + kChunkHeaderSize > Reader().Source().Size())
+            return std::nullopt;
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
+            return std::nullopt;
+        const int other = followed_[s];
+        const uint64_t body = from + kChunkHeaderSize;
+        return FirstHeader<true>(body + 1, to, [&](uint64_t at, HeaderReader::Header found) {
+            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
+                   codes_.LikenessTo(found.id, other) >= 2 &&
+                   codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
+                   (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
+        });
     }
 
     // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
@@ -741,15 +1172,22 @@ private:
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header.id)) return true;
+            if (Ends(header, body, end)) return true;
+            // A "rec " list, whatever its size: the chunks in it are walked on their own.
+            if (header.id == kListId && IsGroup(body, true)) return true;
+            // A standard index whose own fields give a size that leads on, whatever its stated size.
+            if (const uint64_t own = StandardIndexSize(header.id, body);
+                own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
+                return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kCodeOrRoom).has_value();
+                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
         });
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go. With `damagedCodes`, a code with one zero byte is looked at too.
+    // the blocks read grow as they go. With `damagedCodes`, a code with one or two zero bytes is looked at
+    // too.
     template <bool damagedCodes = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
@@ -763,10 +1201,11 @@ private:
             if (const size_t last = LastData(bytes)) data = std::max(data, at + last);
             for (size_t i = 0; i < block && i + kChunkHeaderSize <= bytes.size();) {
                 if (damagedCodes) {
-                    // Every place whose code has at most one zero byte; a run of zeros up to the byte
+                    // Every place whose code has at most two zero bytes; a run of zeros up to the byte
                     // before the data.
-                    const int zeros = (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
-                    if (zeros <= 1) {
+                    const int zeros =
+                        (bytes[i] == 0) + (bytes[i + 1] == 0) + (bytes[i + 2] == 0) + (bytes[i + 3] == 0);
+                    if (zeros <= 2) {
                         ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                         const HeaderReader::Header header{head.U32(), head.U32()};
                         if (fits(at + i, header)) return at + i;
@@ -801,7 +1240,10 @@ private:
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
-            followed_[static_cast<size_t>(chunks.back().stream)] = chunk.stream;
+            followedByItself_.resize(codes_.StreamCount());
+            const auto last = static_cast<size_t>(chunks.back().stream);
+            followed_[last] = chunk.stream;
+            if (chunk.stream == chunks.back().stream) followedByItself_[last] = true;
         }
         chunks.push_back(chunk);
     }
@@ -817,6 +1259,8 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;                // behind the type of the list walked
+    std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
@@ -828,30 +1272,91 @@ private:
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
-bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd) {
-    if (at + kChunkHeaderSize > parentEnd) return at <= parentEnd + 1;
-    const Bytes head = source.ReadUpTo(at, 4);
+// Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
+// or further, whole entries up to the end of the part, the first of which names a stream's chunk.
+bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
+                       uint64_t parentEnd, size_t streamCount) {
+    if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
+    const Bytes first = source.ReadUpTo(body, 4);
+    if (first.size() < 4 || !MovieCodes(streamCount).IsStreamCode(ByteReader(first).U32())) return false;
+    return NearlyCode(id, avi::kOldIndex) || body + size == parentEnd || PaddedEnd(body, size) == parentEnd;
+}
+
+bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd, size_t streamCount) {
+    // Less than a header before the end of the part: a pad byte or zeros, else the bytes of a chunk that the
+    // list's size cut off.
+    if (at + kChunkHeaderSize > parentEnd) {
+        if (at + 1 >= parentEnd) return at <= parentEnd + 1;
+        const Bytes rest = source.ReadUpTo(at, static_cast<size_t>(parentEnd - at));
+        return std::ranges::all_of(rest, [](uint8_t c) { return c == 0; });
+    }
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
     if (head.size() < 4) return true;
-    const uint32_t id = ByteReader(head).U32();
-    return id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
-                                          [&](uint32_t code) { return NearlyCode(id, code); });
+    ByteReader reader(head);
+    const uint32_t id = reader.U32(), size = reader.U32();
+    if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
+                                       [&](uint32_t code) { return NearlyCode(id, code); }))
+        return true;
+    return reader.Ok() && IsDamagedOldIndex(source, id, at + kChunkHeaderSize, size, parentEnd, streamCount);
+}
+
+// Whether a list's size leads to what may follow a "movi" list in its part.
+bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t parentEnd,
+                     size_t streamCount) {
+    return !list.truncated &&
+           FollowsMovieList(source, PaddedEnd(list.position, list.size), parentEnd, streamCount);
+}
+
+// Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
+// whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
+// picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
+// byte.
+bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
+    HeaderReader reader(source);
+    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+        const auto header = reader.HeaderAt(at);
+        if (!header) return false;
+        if (header->id == 0) {
+            // Room inside the list, a block at a time.
+            const ByteSpan block = reader.At(at, 4096);
+            at += std::max<ptrdiff_t>(
+                1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
+            continue;
+        }
+        if (header->id != kListId && !codes.IsStreamCode(header->id)) {
+            ++at;
+            continue;
+        }
+        const uint64_t body = at + kChunkHeaderSize;
+        if (header->id == kListId) {
+            at = body + 4;  // the chunks of a "rec " list are followed on their own
+            continue;
+        }
+        const uint64_t next = PaddedEnd(body, header->size);
+        if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
+        // A size past the end of the file is damaged: the next code is looked for.
+        at = next > end ? at + 1 : next;
+    }
+    return false;
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
-        // A list whose code is damaged, known by its type.
-        if (!NearlyCode(chunk.id, kListId) || chunk.size < 4) return std::nullopt;
-        // Or, with its type damaged too, by the code of a stream's chunk behind it.
-        const Bytes type = source.ReadUpTo(chunk.position, 8);
-        if (type.size() < 8) return std::nullopt;
-        ByteReader words(type);
-        const uint32_t stated = words.U32();
-        const MovieCodes codes(streamCount);
-        const uint32_t first = words.U32();
-        if (stated != avi::kMovieList && !(NearlyCode(stated, avi::kMovieList) &&
-                                           (codes.IsStreamCode(first) || codes.Likeness(first) >= 3)))
+        // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
+        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
+        // leads to what follows such a list tells as much as the chunks.
+        if (chunk.size < 4) return std::nullopt;
+        const Bytes type = source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4) return std::nullopt;
+        const uint32_t stated = ByteReader(type).U32();
+        const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
+        if (!(sameCode == 3 && sameType == 4) &&
+            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
+            !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
@@ -866,16 +1371,27 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         open = true;
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
-    // or one byte off it. No other list begins so.
+    // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
+    // such a list tells as much, though the first chunk's header is damaged too; with fewer, the whole code
+    // of a stream's chunk behind it and that size.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
-        const Bytes head = source.ReadUpTo(chunk.position, 4);
-        const MovieCodes codes(streamCount);
-        const uint32_t first = head.size() == 4 ? ByteReader(head).U32() : 0;
-        if (codes.IsCode(first) || codes.Likeness(first) >= 3) chunk.type = avi::kMovieList;
+        if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
+            (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            chunk.type = avi::kMovieList;
+    } else if (chunk.type != avi::kMovieList && chunk.id == kListId && !open) {
+        const Bytes first = source.ReadUpTo(chunk.position, 4);
+        if (first.size() == 4 && MovieCodes(streamCount).IsWrittenCode(ByteReader(first).U32()) &&
+            EndsAsMovieList(source, chunk, parentEnd, streamCount))
+            chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;
     // A size that leads to nothing that follows such a list is damaged.
-    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd)) open = true;
+    if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
+        open = true;
+    if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+        !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
+        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
+        open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
@@ -903,6 +1419,24 @@ std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk
                       .truncated = chunk.truncated};
 }
 
+// A part whose size leads neither to the next part nor to `end` reaches `end`: the parts after it are found
+// inside it.
+bool ReachesOn(const ByteSource& source, ChunkPlace& part, uint64_t end) {
+    const uint64_t stated = PaddedEnd(part.position, part.size);
+    const Bytes next = stated + 4 <= end ? source.ReadUpTo(stated, 4) : Bytes();
+    if (stated + 1 >= end || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return false;
+    part.size = end - part.position;
+    return true;
+}
+
+// A part whose size was damaged below that of its type still has one, where it stands.
+ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
+    if (chunk.id != kRiffId || chunk.type != 0 || chunk.size >= 4) return chunk;
+    const Bytes type = source.ReadUpTo(chunk.position, 4);
+    if (type.size() < 4) return chunk;
+    return {.id = kRiffId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -910,17 +1444,9 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
     while (auto chunk = walker.Next()) {
         if (chunk->id == 0) break;  // room that a capture reserved and never filled
         if (budget-- == 0) return false;
-        if (depth == 0 && chunk->id == kRiffId) {
-            // A part whose size leads neither to the next part nor to the end of the file reaches the end:
-            // the parts after it are found inside it.
-            const uint64_t end = PaddedEnd(chunk->position, chunk->size);
-            const uint64_t fileEnd = parent.position + parent.size;
-            const Bytes next = end + 4 <= fileEnd ? source.ReadUpTo(end, 4) : Bytes();
-            if (end + 1 < fileEnd && (next.size() < 4 || ByteReader(next).U32() != kRiffId)) {
-                chunk->size = fileEnd - chunk->position;
-                walker.SkipTo(fileEnd);
-            }
-        }
+        if (depth == 0) *chunk = WithPartType(source, *chunk);
+        if (depth == 0 && chunk->id == kRiffId && ReachesOn(source, *chunk, parent.position + parent.size))
+            walker.SkipTo(parent.position + parent.size);
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
                                            map.All(avi::kStreamHeader).size())) {
             map.chunks[avi::kMovieList].push_back(*movie);
@@ -928,8 +1454,16 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
                 walker.SkipTo(movie->position + movie->size);
             continue;
         }
-        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) *chunk = *later;
+        if (const auto later = depth <= 1 ? AsLaterForm(source, *chunk) : std::nullopt) {
+            *chunk = *later;
+            if (depth == 1 && ReachesOn(source, *chunk, parent.position + parent.size))
+                walker.SkipTo(parent.position + parent.size);
+        }
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
+        if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
+            IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
+                              parent.position + parent.size, map.All(avi::kStreamHeader).size()))
+            chunk->id = avi::kOldIndex;
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
         } else if (!MapChunksOf(source, *chunk, depth + 1, budget, map)) {
@@ -944,27 +1478,28 @@ const ChunkPlace* FirstBetween(std::span<const ChunkPlace> chunks, uint64_t from
     return found != chunks.end() && found->position < to ? &*found : nullptr;
 }
 
-// Palette changes carry their stream's number but are not samples of it.
-bool IsPaletteChange(uint32_t id) {
-    return MovieCodes::IsPaletteChange(id);
-}
-
 // What turns an "idx1" offset into the position of the chunk's header. Writers count from the type of the
 // "movi" list, from behind it or from the start of the file; the chunks that the first entries name tell
 // which.
 uint64_t OldIndexBase(const ByteSource& source, const ChunkPlace& movie,
                       std::span<const AviIndexEntry> entries) {
+    // A damaged offset may name a chunk from the wrong base: the base that most of the probes agree on holds,
+    // the first in this order where they split evenly.
     constexpr size_t kProbes = 8;
+    const std::array<uint64_t, 3> bases{movie.position - 4, uint64_t{0}, movie.position};
+    std::array<size_t, 3> named{};
     size_t probes = 0;
     for (const AviIndexEntry& probe : entries) {
         if (probe.id == avi::kGroupList || probe.size == 0) continue;
-        for (const uint64_t base : {movie.position - 4, uint64_t{0}, movie.position}) {
-            const Bytes head = source.ReadUpTo(base + probe.offset, kChunkHeaderSize);
+        for (size_t i = 0; i < bases.size(); ++i) {
+            const Bytes head = source.ReadUpTo(bases[i] + probe.offset, kChunkHeaderSize);
             ByteReader reader(head);
-            if (reader.U32() == probe.id && reader.U32() == probe.size) return base;
+            named[i] += reader.U32() == probe.id && reader.U32() == probe.size;
         }
         if (++probes == kProbes) break;
     }
+    const auto best = static_cast<size_t>(std::ranges::max_element(named) - named.begin());
+    if (named[best] > 0) return bases[best];
     return entries.empty() ? 0 : movie.position - entries.front().offset;
 }
 
@@ -1148,17 +1683,19 @@ private:
     // A standard index's base, where its entries name chunks of its size; where they name none there but
     // would at the start of a "movi" list, its base was damaged.
     uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
-        const auto matches = [&](uint64_t base) {
+        constexpr size_t kProbes = 4;
+        const size_t probes = std::min(kProbes, entries.size() / entrySize);
+        // With `codeOnly`, a chunk of the stream's digits at the entry's place matches whatever its size.
+        const auto matches = [&](uint64_t base, bool codeOnly = false) {
             int found = 0;
-            constexpr size_t kProbes = 4;
-            for (size_t i = 0; i < kProbes && (i + 1) * entrySize <= entries.size(); ++i) {
+            for (size_t i = 0; i < probes; ++i) {
                 ByteReader entry(entries.subspan(i * entrySize, 8));
                 const uint32_t offset = entry.U32(), size = entry.U32() & ~avi::kNotKeyFrame;
                 if (base + offset < kChunkHeaderSize) continue;
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                found += chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+                found += chunk.Ok() && (codeOnly || stated == size) && (id & 0xFFFF) == (header.id & 0xFFFF);
             }
             return found;
         };
@@ -1171,6 +1708,12 @@ private:
             return list.position >= 4 && at >= list.position && at < list.position + list.size;
         });
         if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // Where every entry names a chunk of the stream in the list that holds the index, though damage to
+        // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
+        // index in the list whose chunks it names.
+        if (home != lists_.end() && probes > 0 &&
+            matches(home->position - 4, true) == static_cast<int>(probes))
+            return home->position - 4;
         // Writers put a standard index in the list whose chunks it names; failing that, the list where most
         // of its entries name chunks.
         uint64_t best = header.base;
@@ -1314,7 +1857,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
         ChunkWalker walker(source, part);
         while (auto chunk = walker.Next()) {
             // A part whose size was damaged holds the next one.
-            if (const auto later = AsLaterForm(source, *chunk)) {
+            if (auto later = AsLaterForm(source, *chunk)) {
+                ReachesOn(source, *later, part.position + part.size);
                 parts.push_back(*later);
                 walker.SkipTo(later->position + later->size);
                 continue;
@@ -1357,12 +1901,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         reaching = reaching || chunk.reach != 0;
         if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
-    for (MovieChunk& chunk : chunks) {
-        if (!reaching) break;
-        const int stream = chunk.stream >= 0               ? chunk.stream
-                           : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
-                                                           : -1;
-        if (chunk.reach == 0 || stream < 0) continue;
+    const auto reach = [&](MovieChunk& chunk, int stream) {
+        if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
         const std::map<uint32_t, size_t>& seen = sizes[static_cast<size_t>(stream)];
         const auto often = [&](uint32_t size) {
             const auto found = seen.find(size);
@@ -1372,11 +1912,18 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }
+        chunk.reach = 0;
+    };
+    for (MovieChunk& chunk : chunks) {
+        if (!reaching) break;
+        reach(chunk, chunk.stream >= 0               ? chunk.stream
+                     : codes.IsWrittenCode(chunk.id) ? codes.StreamOf(chunk.id)
+                                                     : -1);
     }
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || chunk.damaged || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream < 0 || chunk.damaged || codes.IsPaletteChange(chunk.id)) continue;
         ++total[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
@@ -1391,18 +1938,22 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const size_t first = list > 0 ? starts[list - 1] : 0;
         const size_t end = list < starts.size() ? starts[list] : chunks.size();
         MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || MovieCodes::IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id)) continue;
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
         const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
-        // At the end of the chunks one neighbour is not enough without letters; at the start it never is.
-        if (before < 0 || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
+        // chunks the one after follows must fit its size.
+        if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
             if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (before < 0 && !codes.Fits(stream, chunk.size) &&
+                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
+                continue;
             const size_t via = std::min(pairs(before, stream), pairs(stream, after));
             if (via > bestVia) {
                 best = stream;
@@ -1418,9 +1969,89 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
              codes.Shape(best).IsPictureSize(chunk.size)))
             continue;
-        // Its size leads on but is damaged: it is lost, as long as the room that it takes.
+        // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
+        // up to the code behind the zeros that it leads into.
         if (!chunk.damaged) chunk.size += chunk.size % 2;
         chunk.damaged = true;
+        reach(chunk, best);
+    }
+}
+
+// A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold
+// more than the stream's header counts by its size and the other's fewer by as much, the chunk is the other
+// stream's, at the one place where the interleave puts the other stream between its neighbours.
+void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<uint64_t> held(count);
+    std::vector<size_t> follows(count * count);
+    const MovieChunk* last = nullptr;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id)) continue;
+        held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
+        last = &chunk;
+    }
+    const auto counted = [&](int stream) {
+        return uint64_t{codes.Shape(stream).length} * codes.Shape(stream).block;
+    };
+    const auto pairs = [&](int a, int b) {
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (int from = 0; from < static_cast<int>(count); ++from) {
+        const StreamShape& shape = codes.Shape(from);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
+            held[static_cast<size_t>(from)] <= counted(from))
+            continue;
+        const uint64_t excess = held[static_cast<size_t>(from)] - counted(from);
+        for (int to = 0; to < static_cast<int>(count); ++to) {
+            const StreamShape& other = codes.Shape(to);
+            if (to == from || other.kind != StreamShape::Kind::kSound || other.block == 0 ||
+                held[static_cast<size_t>(to)] + excess != counted(to))
+                continue;
+            const uint32_t code =
+                (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
+            MovieChunk* found = nullptr;
+            size_t places = 0;
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                MovieChunk& chunk = chunks[i];
+                if (chunk.stream != from || chunk.damaged || chunk.size != excess ||
+                    !NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))
+                    continue;
+                const int before = i > 0 ? chunks[i - 1].stream : -1;
+                const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) <= pairs(before, from)) ||
+                    (after >= 0 && pairs(to, after) <= pairs(from, after)))
+                    continue;
+                found = &chunk;
+                ++places;
+            }
+            if (places != 1) continue;
+            found->stream = to;
+            held[static_cast<size_t>(from)] -= excess;
+            held[static_cast<size_t>(to)] += excess;
+            break;
+        }
+    }
+}
+
+// A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
+// the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
+// than its bytes before the room.
+void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) continue;
+        uint64_t total = 0;
+        MovieChunk* held = nullptr;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream) continue;
+            total += chunk.size;
+            if (chunk.held != 0 && !held) held = &chunk;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (!held || total <= counted || total - counted >= held->size) continue;
+        const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
+        if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
     }
 }
 
@@ -1508,7 +2139,11 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);
-        walker.Walk(list.position, list.position + list.size, list.truncated, movies.chunks);
+        // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
+        // the list's size was damaged.
+        const uint64_t end = list.truncated ? list.position + list.size
+                                            : std::min(PaddedEnd(list.position, list.size), source.Size());
+        walker.Walk(list.position, end, list.truncated, movies.chunks);
     }
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
@@ -1528,6 +2163,8 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
+    SettleByLength(movies.chunks, codes);
+    HoldToLength(movies.chunks, codes);
     return movies;
 }
 
@@ -1551,6 +2188,7 @@ public:
           walker_(source, codes, false),
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
+          movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()) {}
 
@@ -1559,8 +2197,15 @@ public:
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
+        // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
-            return anyStream ? codes_.StreamOf(entry.id) : stream;
+            if (!anyStream) return stream;
+            const int digits = codes_.StreamOf(entry.id);
+            if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
+            // Where two streams' codes are as near, it names neither.
+            const int near = codes_.NearlyWrittenStream(entry.id);
+            return near >= 0 ? near : near == -2 ? -1 : digits;
         };
         CountAgreement(entries, namedBy);
         std::vector<Verdict> verdicts;
@@ -1581,7 +2226,11 @@ public:
                 if (after != movies_.entries.end()) next = after->position;
             }
             const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
-            if (verdict.nothing) continue;
+            if (verdict.nothing) {
+                // A chunk that an entry gives to no stream of ours is not filled in as one.
+                if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
+                continue;
+            }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
                     dropped.push_back(verdict.chunk);
@@ -1590,7 +2239,7 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !IsPaletteChange(verdict.sample.id)) {
+            if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -1640,7 +2289,9 @@ private:
         std::vector<Count> counts(codes_.StreamCount());
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
-            if (named >= 0 && !IsPaletteChange(entry.id)) counts[static_cast<size_t>(named)].Add(entry);
+            if (named >= 0 && !codes_.IsPaletteChange(entry.id))
+                counts[static_cast<size_t>(named)].Add(entry);
+            if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
@@ -1648,6 +2299,12 @@ private:
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
+    // Whether the index names chunks of a stream that no header declares by this code: damage seldom makes
+    // one code twice.
+    bool IsUndeclaredStream(uint32_t id) const {
+        const auto found = undeclared_.find(id);
+        return found != undeclared_.end() && found->second >= 2;
+    }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
@@ -1678,16 +2335,34 @@ private:
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
             return none;
+        // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
+        // an entry named already is a second entry for that chunk.
+        if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
-            const bool whole = found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
-                               movies_.chunks[found].size != 0 && named >= 0 &&
-                               OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named;
+            // Nor by an entry whose code names none of our streams.
+            const bool whole =
+                found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
+                movies_.chunks[found].size != 0 &&
+                (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
+                            : movies_.chunks[found].stream >= 0);
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
+        // Inside a damaged chunk that a lost entry stands for already, where no header like the entry's own
+        // stands: a stray entry into its payload.
+        if (found == SIZE_MAX && entry.position >= kChunkHeaderSize) {
+            const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin());
+            const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
+            if (k > 0 && movedTo_[k - 1] &&
+                entry.position < PaddedEnd(movies_.chunks[k - 1].position, movies_.chunks[k - 1].size) &&
+                !(header && NearlyCode(header->id, entry.id)))
+                return none;
+        }
         const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
@@ -1709,7 +2384,15 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            const int owner = OwnerOf(chunk, named, chunk.damaged ? entry.size : chunk.size);
+            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
+            // off the entry's: the chunk is that stream's.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // A stated size that fits no stream of its code is as doubtful as a damaged one.
+            const int digits = codes_.StreamOf(chunk.id);
+            const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
+            const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
             // the codes say.
@@ -1719,12 +2402,23 @@ private:
             if (owner < 0) return lost;
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
+            // A palette change of the one size of the stream's pictures, whose entry names a picture: one
+            // letter of the picture's code was damaged.
+            if (codes_.IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) &&
+                !codes_.IsPaletteChange(entry.id) && codes_.StreamOf(entry.id) == owner &&
+                codes_.Shape(owner).IsPictureSize(chunk.size))
+                kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
             if (chunk.damaged) {
-                // Only an entry of the stream whose size leads on settles a damaged chunk.
-                const bool settles =
-                    chunk.size == entry.size || (owner == named && EntryLeadsOn(entry, nextEntry, listEnd));
-                return settles && codes_.Fits(owner, entry.size) ? kept : lost;
+                // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
+                // whose own size led on to a code, it must lead on to a code too, not into zeros.
+                const auto follower = chunk.statedSize == chunk.size ? MovieWalker::Follower::kCode
+                                                                     : MovieWalker::Follower::kAnyChunk;
+                const bool settles = chunk.size == entry.size ||
+                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
+                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                movedTo_[found] = true;  // lost in its place
+                return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
@@ -1736,6 +2430,23 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
+        // entry's offset was damaged, and it names that chunk.
+        if (const auto around =
+                std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
+            around != movies_.chunks.begin()) {
+            const MovieChunk& chunk = *(around - 1);
+            const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
+            if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
+                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                // A second such entry is a stray one.
+                if (movedTo_[k]) return none;
+                movedTo_[k] = true;
+                Verdict moved = lost;
+                moved.sample.position = chunk.position;
+                return moved;
+            }
+        }
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
@@ -1743,7 +2454,8 @@ private:
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
         // Room that reaches the end of the list holds no chunk.
-        if (header->id == 0 && walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
+        if (header->id == 0 &&
+            walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
             return none;
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
@@ -1822,6 +2534,13 @@ private:
             }
             return chunk.size;
         }
+        // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
+        // that ends inside the zeros behind the chunk reaches into room.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
+                              std::min(listEnd, chunk.position + entry.size)))
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
@@ -1867,15 +2586,18 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
+                    // An entry longer than the room that this one takes is not this one's.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    samples.push_back(
-                        Missing(taken < lost.size() && !placed ? *lost[taken] : Lost(chunk), sound));
-                    taken += taken < lost.size() ? 1 : 0;
+                    const bool longer =
+                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    samples.push_back(Missing(
+                        taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
+                    taken += taken < lost.size() && !longer ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
@@ -2022,8 +2744,10 @@ private:
     MovieWalker walker_;
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
     std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };
 
@@ -2040,7 +2764,8 @@ const ChunkPlace* AviChunkMap::First(uint32_t code) const {
 
 bool MapAviChunks(const ByteSource& source, uint64_t length, AviChunkMap& map) {
     const ChunkPlace whole{.size = std::min(length, source.Size())};
-    const auto form = ChunkWalker(source, whole).Next();
+    auto form = ChunkWalker(source, whole).Next();
+    if (form) form = WithPartType(source, *form);
     size_t budget = kMaxChunks;
     return form && form->id == kRiffId && form->type == avi::kForm &&
            MapChunksOf(source, whole, 0, budget, map);
@@ -2125,6 +2850,7 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
         if (header->type == avi::kVideoStream) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
+            shape.paletted = !bitmap || bitmap->bitCount <= 8;
             // RGB, and the packed YUV layouts that are stored as they are.
             const bool asStored =
                 bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||

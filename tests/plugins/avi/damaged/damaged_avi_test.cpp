@@ -441,6 +441,11 @@ TEST(DamagedAvi, PadBytesAreNotData) {
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) + 16);
          }},
+        {"an even sound chunk stated one byte short, its last byte taken for a pad byte",
+         [] { return Interleaved({.bitsPerSample = 8, .index = Index::kNone}, 400); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) - 1);
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture",
          odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
@@ -538,11 +543,40 @@ TEST(DamagedAvi, AMovieListOfNoSizeOrTooLargeIsWalkedToItsPartsEnd) {
     const auto overrun = [](Bytes& bytes, const AviBuilder& avi) {
         SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
     };
+    const auto withRoom = [] {
+        AviBuilder avi = Interleaved({});
+        avi.Room(4096);
+        return avi;
+    };
     const Case cases[] = {
         {"a movie list of size 0", [] { return Interleaved({}); }, moviSized(0)},
         {"a movie list beyond its part", [] { return Interleaved({}); }, overrun},
         {"a movie list of size 0 without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
          moviSized(0)},
+        {"a movie list one byte short without an index", [] { return Interleaved(WithIndex(Index::kNone)); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) - 1);
+         }},
+        // The old index's entries look like chunks, each of the size of its flags.
+        {"a movie list beyond its part, and room before the old index, whose code is damaged", withRoom,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             bytes[Find(bytes, "idx1") + 2] = 'y';
+         }},
+        {"a movie list beyond its part, and an old index whose code and size are damaged",
+         [] { return Interleaved({}); },
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             const size_t index = Find(bytes, "idx1");
+             bytes[index + 1] = 'Q';
+             bytes[index + 2] = 'Q';
+             bytes[index + 4] ^= 0x20;
+         }},
+        {"a movie list beyond its part, and room before the old index, whose first byte is zero", withRoom,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             overrun(bytes, avi);
+             bytes[Find(bytes, "idx1")] = 0;
+         }},
     };
     for (const Case& test : cases) Check(test);
 }
@@ -562,11 +596,122 @@ TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
         const Case cases[] = {
             {"a damaged list code", plain, byte(listCode, 's')},
             {"a damaged list type", plain, byte(listType, 'w')},
+            {"three bytes of the list type damaged", plain,
+             [](Bytes& bytes, const AviBuilder& avi) {
+                 std::copy_n("\xDC\xEF\xE9", 3, bytes.begin() + avi.movi);
+             }},
             {"a damaged list size", plain, byte(listSize, '\x7F')},
             {"a damaged form size", plain, byte(formSize, '\x01')},
+            {"a form size below that of its type", plain,
+             [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, avi.riffSize, 2); }},
         };
         for (const Case& test : cases) Check(test);
     }
+    // Without an index, a list whose code and type each keep three bytes, and whose first chunk's header is
+    // damaged too, is still known by a size that ends it where the file ends.
+    const auto headersDamaged = [](Bytes& bytes, const AviBuilder& avi) {
+        bytes[avi.movi - 5] = 0x8D;
+        bytes[avi.movi + 1] = 0;
+        const size_t first = avi.chunks[Picture(0)].header;
+        bytes[first] = 0;
+        bytes[first + 2] = 0;
+        bytes[first + 7] = 0x20;
+    };
+    Check({"a damaged list code and type before a damaged first header",
+           [] { return Interleaved(WithIndex(Index::kNone)); },
+           headersDamaged,
+           {0}});
+}
+
+// Without an index, a header inside a chunk whose size is in doubt is that of the chunk that the damaged size
+// swallowed: each costs only itself. Letters of a palette change in a stream whose pictures have no palette
+// were damaged.
+TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
+    const auto plain = [] { return Interleaved(WithIndex(Index::kNone)); };
+    // Picture 4 is black.
+    const auto black = [] {
+        AviBuilder avi(WithIndex(Index::kNone));
+        for (int i = 0; i < kFrames; ++i) {
+            avi.Picture(i == 4 ? Bytes(avi.FrameBytes(), 0) : std::optional<Bytes>());
+            avi.Sound(400 + static_cast<size_t>(i % 3));
+        }
+        return avi;
+    };
+    const auto grown = [](size_t chunk, uint32_t more) {
+        return [=](Bytes& bytes, const AviBuilder& avi) {
+            SetWord(bytes, SizeAt(avi, chunk), Size(bytes, avi, chunk) + more);
+        };
+    };
+    const Case cases[] = {
+        {"a picture whose letters are damaged into a palette change's", plain,
+         [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header + 2] = 'p'; }},
+        {"a sound chunk whose size swallows the picture after it", plain,
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 8 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
+        {"a sound size that its format cannot fit, into a black picture whose code is damaged",
+         black,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             grown(SoundOf(3), 17)(bytes, avi);
+             bytes[avi.chunks[Picture(4)].header + 2] = '\xE2';
+         },
+         {4}},
+        {"a sound size that leads to bytes in a picture like what is left of a damaged code",
+         [] {
+             AviBuilder avi(WithIndex(Index::kNone));
+             for (int i = 0; i < kFrames; ++i) {
+                 Bytes pixels(avi.FrameBytes(), static_cast<uint8_t>(0x40 + i));
+                 if (i == 5)
+                     std::ranges::copy(Bytes{0xFD, '0', '3', 'b', 0x12, 0x34, 0x56, 0x78},
+                                       pixels.begin() + 8);
+                 avi.Picture(pixels);
+                 avi.Sound(400 + static_cast<size_t>(i % 3));
+             }
+             return avi;
+         },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t body = avi.chunks[SoundOf(3)].header + 8;
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     static_cast<uint32_t>(avi.chunks[Picture(5)].header + 16 - body));
+         }},
+        {"a sound size that ends in the header of a black picture", black, grown(SoundOf(3), 6)},
+        {"a sound size that reaches over the chunks after it into the room that ends the list",
+         [] {
+             AviBuilder avi = Interleaved(WithIndex(Index::kNone));
+             avi.Room(4096);
+             return avi;
+         },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t end = avi.movi + WordAt(bytes, avi.movi - 4);
+             SetWord(bytes, SizeAt(avi, SoundOf(5)),
+                     static_cast<uint32_t>(end - 4 - (avi.chunks[SoundOf(5)].header + 8)));
+         }},
+        {"a sound size into a black picture whose own size is damaged", black,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             grown(SoundOf(3), 40)(bytes, avi);
+             bytes[SizeAt(avi, Picture(4)) + 3] = 4;
+         }},
+    };
+    for (const Case& test : cases) Check(test);
+
+    // Two sound streams, where a chunk of the second has a digit damaged into the first's: the streams'
+    // headers count the sound that each holds. aviio reads the last sound stream, the AVI library the first.
+    AviBuilder avi({.index = Index::kNone, .soundStreams = 2});
+    for (int i = 0; i < kFrames; ++i) {
+        avi.Picture();
+        avi.Sound(400 + static_cast<size_t>(i % 3), 0);
+        avi.Sound(402 + static_cast<size_t>(i % 3), 1);
+    }
+    Bytes bytes = avi.Build();
+    bytes[avi.chunks[3 * 4 + 2].header + 1] = '1';
+    WriteBytes("damaged.avi", bytes);
+    {
+        SCOPED_TRACE("aviio");
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), {avi.frames, avi.soundOf[1]});
+    }
+    SCOPED_TRACE("AVI library");
+    ExpectSame(ThroughLibrary("damaged.avi", avi), {avi.frames, avi.soundOf[0]});
 }
 
 // Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream
@@ -599,6 +744,30 @@ TEST(DamagedAvi, DamagedCodesInARowCostOnlyThemselves) {
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 11] = 'j'; }},
         {"a rec list's type", [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
          [](Bytes& bytes, const AviBuilder& avi) { bytes[avi.chunks[Picture(4)].header - 3] = 'x'; }},
+        {"a rec list's code and type, and the code of the picture in it",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t picture = avi.chunks[Picture(4)].header;
+             bytes[picture - 10] = '\x81';
+             bytes[picture - 2] = 0;
+             bytes[picture] = 'F';
+         },
+         {4}},
+        {"two bytes of a rec list's code and two of its type",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t picture = avi.chunks[Picture(4)].header;
+             bytes[picture - 12] = '\xCC';
+             bytes[picture - 11] = '\xC9';
+             bytes[picture - 3] = 'a';
+             bytes[picture - 2] = 0;
+         }},
+        {"the last rec list's size, four bytes short",
+         [] { return Interleaved(WithIndex(Index::kNone), 400, true); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             const size_t size = avi.chunks[Picture(kFrames - 1)].header - 8;
+             SetWord(bytes, size, WordAt(bytes, size) - 4);
+         }},
         {"an undeclared stream's chunk",
          [] {
              AviBuilder avi(WithIndex(Index::kNone));
@@ -641,6 +810,24 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     return media::ReadAviIndex(source, map, file->streams[0]);
 }
 
+// Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
+// ends the list: the index still ends it, and the damaged chunk is read by its entry.
+TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {
+    AviBuilder avi({.sampleRate = 0, .compressed = true});
+    for (int i = 0; i < kFrames; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    SetWord(bytes, avi.movi - 4, WordAt(bytes, avi.movi - 4) + 100'000);
+    const size_t last = avi.chunks.size() - 1;
+    SetWord(bytes, SizeAt(avi, last), static_cast<uint32_t>(bytes.size() - avi.chunks[last].header - 8 - 4));
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(index->samples[frame].position, avi.chunks[frame].header + 8) << frame;
+        EXPECT_EQ(index->samples[frame].size, avi.chunks[frame].size) << frame;
+    }
+}
+
 // Without an index only the first picture shown is known to stand alone: after a lost first picture, the
 // next one, or no seek in a compressed file finds a picture to decode from.
 TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
@@ -654,6 +841,43 @@ TEST(DamagedAvi, AfterALostFirstPictureTheNextStandsAlone) {
     EXPECT_EQ(index->samples[0].size, 0u);
     for (size_t frame = 1; frame < kFrames; ++frame)
         EXPECT_EQ(index->samples[frame].keyFrame, frame == 1) << frame;
+}
+
+// One damaged offset among the first entries of the old index moves none of the others: the base that most of
+// them agree on holds, and the key frames that they mark stay marked.
+TEST(DamagedAvi, OneDamagedOffsetMovesNoOtherEntry) {
+    AviBuilder avi = Interleaved({.keyFrameEvery = 2});
+    Bytes bytes = avi.Build();
+    // The first picture's entry now names it as if counted from behind the list's type.
+    const size_t offset = EntryAt(avi, Picture(0)) + 8;
+    SetWord(bytes, offset, WordAt(bytes, offset) - 4);
+    const auto index = PictureIndex(bytes);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->samples.size(), size_t{kFrames});
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        EXPECT_EQ(index->samples[frame].position, avi.chunks[Picture(frame)].header + 8) << frame;
+        EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << frame;
+    }
+    ExpectEveryReaderGives(bytes, avi, Stored(avi));
+}
+
+// The old index whose code is damaged is known by its entries, which name our streams' chunks up to the end
+// of the part: it is read, and the key frames that it marks stay marked.
+TEST(DamagedAvi, TheOldIndexIsKnownByItsEntries) {
+    for (const char* code : {"idy1",
+                             "iQ\x01"
+                             "1"}) {
+        SCOPED_TRACE(code);
+        AviBuilder avi = Interleaved({.keyFrameEvery = 2});
+        Bytes bytes = avi.Build();
+        std::copy_n(code, 4, bytes.begin() + static_cast<ptrdiff_t>(Find(bytes, "idx1")));
+        const auto index = PictureIndex(bytes);
+        ASSERT_TRUE(index);
+        ASSERT_EQ(index->samples.size(), size_t{kFrames});
+        for (size_t frame = 0; frame < kFrames; ++frame)
+            EXPECT_EQ(index->samples[frame].keyFrame, frame % 2 == 0) << frame;
+        ExpectEveryReaderGives(bytes, avi, Stored(avi));
+    }
 }
 
 // One bad entry of a super index, or one bad standard index, costs only the chunks that it names: they are
@@ -746,6 +970,11 @@ TEST(DamagedAvi, EveryOpenDmlPartIsFound) {
         {"a second part whose code is damaged", parts(2), laterForm(0, 2, 'x')},
         {"a second part whose type is damaged", parts(2), laterForm(0, 9, 'Y')},
         {"a second part whose size is damaged", parts(3), laterForm(0, 6, 0x40)},
+        {"a first part whose size runs past the file, and a second one that falls short", parts(3),
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.riffSize + 3] = 4;
+             laterForm(0, 4, 0)(bytes, avi);
+         }},
         {"a third part's movie list whose code is damaged", parts(3),
          [](Bytes& bytes, const AviBuilder&) {
              const size_t part = Find(bytes, "AVIX", Find(bytes, "AVIX") + 1);

@@ -578,29 +578,15 @@ std::string ClassOf(const Known& known, const std::vector<Change>& changes) {
     return text;
 }
 
-// Classes of damage that the reading does not hold yet, one "layout | field" a line: a seed whose smallest
-// damage hits such a field in such a layout is printed and counted, not failed. The list shrinks as the
-// reading is mended; a class that no longer fails is named so that it leaves.
-std::set<std::string> Awaiting() {
-    std::set<std::string> classes;
-    const Bytes text = ReadBytes(InSourceTree("tests/libs/media/video/evidence/awaiting.txt"));
-    std::string line;
-    for (const uint8_t c : text) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-        } else if (!line.empty() && line[0] != '#') {
-            classes.insert(line);
-            line.clear();
-        } else {
-            line.clear();
-        }
-    }
-    return classes;
+// A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
+// reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage), and AVI_EVIDENCE_DUMP=<file>
+// writes the damaged file there; AVI_EVIDENCE_ALL=1 prints every failing seed, not the first few of each
+// class; AVI_EVIDENCE_SEEDS=<count> judges that many seeds in place of a CI run's.
+uint64_t SeedCount() {
+    const char* const text = getenv("AVI_EVIDENCE_SEEDS");
+    return text ? std::stoull(text) : kSeeds;
 }
 
-// A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
-// reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage); AVI_EVIDENCE_ALL=1 prints every
-// failing seed, not the first few of each class.
 std::optional<uint64_t> SeedShown() {
     const char* const text = getenv("AVI_EVIDENCE_SEED");
     return text ? std::optional(std::stoull(text)) : std::nullopt;
@@ -610,6 +596,7 @@ void Show(const Known& known, const std::vector<Change>& changes) {
     const std::vector<Change> smallest = getenv("AVI_EVIDENCE_WHOLE") ? changes : Smallest(known, changes);
     Bytes bytes = known.bytes;
     for (const Change& change : smallest) bytes[change.offset] = change.after;
+    if (const char* dump = getenv("AVI_EVIDENCE_DUMP")) WriteBytes(dump, bytes);
     std::cout << known.layout->name << ", smallest damage:" << Listed(known, smallest) << "\n";
     for (size_t i = 0; i < known.avi.chunks.size(); ++i) {
         const AviBuilder::Placed& chunk = known.avi.chunks[i];
@@ -634,27 +621,19 @@ void Show(const Known& known, const std::vector<Change>& changes) {
 TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     const std::optional<uint64_t> shown = SeedShown();
     const bool all = getenv("AVI_EVIDENCE_ALL") != nullptr;
-    const std::set<std::string> awaiting = Awaiting();
-    // Of each awaited class that still fails, its first failing seed and the count of them.
-    std::map<std::string, std::pair<uint64_t, size_t>> stillAwaited;
     std::vector<Known> files;
     for (const Layout& layout : Layouts()) files.emplace_back(layout);
     for (const Known& known : files) {
         SCOPED_TRACE(known.layout->name);
-        const std::string undamaged = std::string(known.layout->name) + " | undamaged";
-        if (const std::string fault = Judge(known, known.bytes, {}); !fault.empty()) {
-            if (awaiting.contains(undamaged)) {
-                stillAwaited[undamaged] = {0, 1};
-            } else {
-                ADD_FAILURE() << "undamaged: " << fault;
-            }
-        }
+        if (const std::string fault = Judge(known, known.bytes, {}); !fault.empty())
+            ADD_FAILURE() << "undamaged: " << fault;
         const auto strict = StrictReading(known, known.bytes).Read();
         EXPECT_TRUE(strict == std::optional(known.truth)) << "the stored file is not read as it was written";
     }
-    size_t failed = 0, failedSeeds = 0, indistinguishable = 0, awaited = 0;
+    size_t failed = 0, failedSeeds = 0, indistinguishable = 0;
     std::map<std::string, size_t> byClass;
-    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    const uint64_t seeds = SeedCount();
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
         const Known& known = files[seed % files.size()];
         Bytes bytes = known.bytes;
         const std::vector<Change> changes = Damage(known, bytes, seed);
@@ -671,23 +650,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         const std::vector<Change> smallest = Smallest(known, changes);
         Bytes fewer = known.bytes;
         for (const Change& change : smallest) fewer[change.offset] = change.after;
-        std::set<std::string> classes;
-        for (const Change& change : smallest)
-            classes.insert(std::string(known.layout->name) + " | " + FieldOf(known, change.offset));
-        classes.insert(std::string(known.layout->name) + " | undamaged");
-        const auto wait =
-            std::ranges::find_if(classes, [&](const std::string& each) { return awaiting.contains(each); });
-        if (wait != classes.end()) {
-            ++awaited;
-            auto& [first, count] = stillAwaited.try_emplace(*wait, seed, 0).first->second;
-            ++count;
-            continue;
-        }
         ++failedSeeds;
         const std::string className = ClassOf(known, smallest);
-        if (byClass[className] == 0)
-            std::cout << "not awaited: " << known.layout->name << " | "
-                      << FieldOf(known, smallest.front().offset) << "\n";
         if ((++byClass[className] <= 2 && ++failed <= 200) || all)
             ADD_FAILURE() << "seed " << seed << " (" << known.layout->name
                           << "): " << Judge(known, fewer, smallest)
@@ -695,15 +659,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
                           << "\n  all damage:" << Listed(known, changes);
     }
     for (const auto& [name, count] : byClass) std::cout << "class " << name << ": " << count << "\n";
-    for (const std::string& each : awaiting) {
-        if (!stillAwaited.contains(each)) std::cout << "awaited class no longer fails: " << each << "\n";
-    }
-    for (const auto& [each, seeds] : stillAwaited) {
-        std::cout << "awaited class still fails: " << each << ": " << seeds.second << " seeds, the first "
-                  << seeds.first << "\n";
-    }
-    std::cout << kSeeds << " seeds, " << indistinguishable << " indistinguishable, " << awaited
-              << " in awaited classes, " << failedSeeds << " failed\n";
+    std::cout << seeds << " seeds, " << indistinguishable << " indistinguishable, " << failedSeeds
+              << " failed\n";
 }
 
 // The judge's own test: a damage that makes another file a writer could have written is told apart from one
