@@ -737,10 +737,14 @@ private:
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
         uint64_t size = *inner - body;
-        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
-        if (size % 2 == 0 && header.size % 2 != 0 &&
-            (stream < 0 || codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
-            --size;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written; writers pad
+        // with a zero.
+        if (size % 2 == 0 && header.size % 2 != 0) {
+            const ByteSpan pad = reader_.At(*inner - 1, 1);
+            if ((stream >= 0 && !codes_.Fits(stream, size)) ||
+                ((stream < 0 || codes_.Shape(stream).block == 1) && pad.size() == 1 && pad[0] == 0))
+                --size;
+        }
         return size;
     }
 

@@ -446,6 +446,12 @@ TEST(DamagedAvi, PadBytesAreNotData) {
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) - 1);
          }},
+        {"an even sound chunk whose odd size swallows the picture after it",
+         [] { return Interleaved({.bitsPerSample = 8, .index = Index::kNone}, 400); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 7 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture",
          odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
