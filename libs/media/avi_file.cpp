@@ -1242,9 +1242,6 @@ private:
 
     // Each chunk as it is found; what followed each stream's chunks last is the interleave.
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
-        fprintf(stderr, "push %llu id %08x size %u stated %u stream %d damaged %d\n",
-                (unsigned long long)chunk.position, chunk.id, chunk.size, chunk.statedSize, chunk.stream,
-                chunk.damaged);
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
             followedByItself_.resize(codes_.StreamCount());
@@ -1379,10 +1376,16 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
-    // such a list tells as much, though the first chunk's header is damaged too.
+    // such a list tells as much, though the first chunk's header is damaged too; with fewer, the whole code
+    // of a stream's chunk behind it and that size.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
         if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
             (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            chunk.type = avi::kMovieList;
+    } else if (chunk.type != avi::kMovieList && chunk.id == kListId && !open) {
+        const Bytes first = source.ReadUpTo(chunk.position, 4);
+        if (first.size() == 4 && MovieCodes(streamCount).IsWrittenCode(ByteReader(first).U32()) &&
+            EndsAsMovieList(source, chunk, parentEnd, streamCount))
             chunk.type = avi::kMovieList;
     }
     if (chunk.type != avi::kMovieList) return std::nullopt;

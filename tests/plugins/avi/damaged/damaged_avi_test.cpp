@@ -602,6 +602,10 @@ TEST(DamagedAvi, TheMovieListIsKnownByItsChunks) {
         const Case cases[] = {
             {"a damaged list code", plain, byte(listCode, 's')},
             {"a damaged list type", plain, byte(listType, 'w')},
+            {"three bytes of the list type damaged", plain,
+             [](Bytes& bytes, const AviBuilder& avi) {
+                 std::copy_n("\xDC\xEF\xE9", 3, bytes.begin() + avi.movi);
+             }},
             {"a damaged list size", plain, byte(listSize, '\x7F')},
             {"a damaged form size", plain, byte(formSize, '\x01')},
             {"a form size below that of its type", plain,
