@@ -701,9 +701,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of its own stream where none of the stream's
-    // chunks has followed another until now. The header found keeps a digit and a letter of a code of ours,
-    // and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
+    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
+    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
+    // pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -714,12 +715,13 @@ private:
             next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::optional<HeaderReader::Header>();
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
-        const bool ownFollows = follower && stream >= 0 && codes_.IsWrittenCode(follower->id) &&
-                                codes_.StreamOf(follower->id) == stream &&
-                                (static_cast<size_t>(stream) >= followedByItself_.size() ||
-                                 !followedByItself_[static_cast<size_t>(stream)]);
+        // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
+        const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
+        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
+                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
+                                                     followed_[static_cast<size_t>(stream)] >= 0));
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || ownFollows;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
@@ -1086,8 +1088,7 @@ private:
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
         const int stream = codes_.StreamOf(header.id);
         const auto s = static_cast<size_t>(stream);
-        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
-            (s < followedByItself_.size() && followedByItself_[s]) ||
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
             to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
         const auto after = reader_.HeaderAt(to);
@@ -1244,12 +1245,17 @@ private:
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
-            followedByItself_.resize(codes_.StreamCount());
+            pairs_.resize(codes_.StreamCount() * codes_.StreamCount());
             const auto last = static_cast<size_t>(chunks.back().stream);
             followed_[last] = chunk.stream;
-            if (chunk.stream == chunks.back().stream) followedByItself_[last] = true;
+            pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
         chunks.push_back(chunk);
+    }
+    // Whether a chunk of `then` has followed one of `stream`.
+    bool Followed(int stream, int then) const {
+        const size_t at = static_cast<size_t>(stream) * codes_.StreamCount() + static_cast<size_t>(then);
+        return at < pairs_.size() && pairs_[at];
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
@@ -1264,7 +1270,7 @@ private:
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
+    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
