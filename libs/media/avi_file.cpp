@@ -740,11 +740,15 @@ private:
         at = *inner;
         uint64_t size = *inner - body;
         // A damaged size mostly keeps its low bit, which tells whether a pad byte was written; writers pad
-        // with a zero.
-        if (size % 2 == 0 && header.size % 2 != 0) {
+        // with a zero, which sound of one byte a sample frame seldom is, whatever the size says.
+        if (size % 2 == 0) {
             const ByteSpan pad = reader_.At(*inner - 1, 1);
-            if ((stream >= 0 && !codes_.Fits(stream, size)) ||
-                ((stream < 0 || codes_.Shape(stream).block == 1) && pad.size() == 1 && pad[0] == 0))
+            const bool zero = pad.size() == 1 && pad[0] == 0;
+            const bool bytes = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+                               codes_.Shape(stream).block == 1;
+            if ((header.size % 2 != 0 &&
+                 ((stream >= 0 && !codes_.Fits(stream, size)) || ((stream < 0 || bytes) && zero))) ||
+                (bytes && zero))
                 --size;
         }
         return size;

@@ -452,6 +452,11 @@ TEST(DamagedAvi, PadBytesAreNotData) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)),
                      Size(bytes, avi, SoundOf(3)) + 7 + static_cast<uint32_t>(avi.FrameBytes()));
          }},
+        {"an odd sound chunk whose even size swallows its pad byte and the picture after it", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 9 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture",
          odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
