@@ -746,9 +746,8 @@ private:
             const bool zero = pad.size() == 1 && pad[0] == 0;
             const bool bytes = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
                                codes_.Shape(stream).block == 1;
-            if ((header.size % 2 != 0 &&
-                 ((stream >= 0 && !codes_.Fits(stream, size)) || ((stream < 0 || bytes) && zero))) ||
-                (bytes && zero))
+            if ((bytes && zero) ||
+                (header.size % 2 != 0 && (stream >= 0 ? !codes_.Fits(stream, size) : zero)))
                 --size;
         }
         return size;
