@@ -155,7 +155,8 @@ public:
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther && letters == shape.kind) +
+                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                                    : KindOfLetter(id) == shape.kind) +
                               shape.IsPictureSize(size) - otherDigit;
             if (score > bestScore) {
                 best = stream;
@@ -192,6 +193,16 @@ public:
         return std::ranges::any_of(
             std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
             [&](uint32_t code) { return NearlyCode(id, code); });
+    }
+
+    // The kind that one letter left of a damaged pair names alone: "w" of sound, "d" or "p" of pictures in
+    // its place, or a picture's last "c"; a last "b" may be either's.
+    static StreamShape::Kind KindOfLetter(uint32_t id) {
+        const auto first = static_cast<char>(id >> 16 & 0xFF), second = static_cast<char>(id >> 24 & 0xFF);
+        const bool sound = first == 'w', pictures = first == 'd' || first == 'p' || second == 'c';
+        return sound == pictures ? StreamShape::Kind::kOther
+               : sound           ? StreamShape::Kind::kSound
+                                 : StreamShape::Kind::kPictures;
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
