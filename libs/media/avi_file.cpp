@@ -687,9 +687,10 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))
-                   ? std::optional(code)
-                   : std::nullopt;
+        if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code whose first byte damage made a zero.
+        const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
+        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:

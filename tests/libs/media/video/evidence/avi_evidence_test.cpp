@@ -702,6 +702,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     const Row rows[] = {
         // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
         {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
+        // byte to a zero.
+        {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
