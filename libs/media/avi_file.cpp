@@ -155,7 +155,8 @@ public:
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther && letters == shape.kind) +
+                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                                    : KindOfLetter(id) == shape.kind) +
                               shape.IsPictureSize(size) - otherDigit;
             if (score > bestScore) {
                 best = stream;
@@ -192,6 +193,16 @@ public:
         return std::ranges::any_of(
             std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
             [&](uint32_t code) { return NearlyCode(id, code); });
+    }
+
+    // The kind that one letter left of a damaged pair names alone: "w" of sound, "d" or "p" of pictures in
+    // its place, or a picture's last "c"; a last "b" may be either's.
+    static StreamShape::Kind KindOfLetter(uint32_t id) {
+        const auto first = static_cast<char>(id >> 16 & 0xFF), second = static_cast<char>(id >> 24 & 0xFF);
+        const bool sound = first == 'w', pictures = first == 'd' || first == 'p' || second == 'c';
+        return sound == pictures ? StreamShape::Kind::kOther
+               : sound           ? StreamShape::Kind::kSound
+                                 : StreamShape::Kind::kPictures;
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
@@ -676,9 +687,10 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        return behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))
-                   ? std::optional(code)
-                   : std::nullopt;
+        if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code whose first byte damage made a zero.
+        const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
+        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -701,9 +713,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of its own stream where none of the stream's
-    // chunks has followed another until now. The header found keeps a digit and a letter of a code of ours,
-    // and its size reaches `next` or leads on, or the size of its stream's pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
+    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
+    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
+    // pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -714,12 +727,13 @@ private:
             next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::optional<HeaderReader::Header>();
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
-        const bool ownFollows = follower && stream >= 0 && codes_.IsWrittenCode(follower->id) &&
-                                codes_.StreamOf(follower->id) == stream &&
-                                (static_cast<size_t>(stream) >= followedByItself_.size() ||
-                                 !followedByItself_[static_cast<size_t>(stream)]);
+        // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
+        const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
+        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
+                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
+                                                     followed_[static_cast<size_t>(stream)] >= 0));
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || ownFollows;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
@@ -737,10 +751,17 @@ private:
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
         uint64_t size = *inner - body;
-        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
-        if (size % 2 == 0 && header.size % 2 != 0 &&
-            (stream < 0 || codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
-            --size;
+        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written; writers pad
+        // with a zero, which sound of one byte a sample frame seldom is, whatever the size says.
+        if (size % 2 == 0) {
+            const ByteSpan pad = reader_.At(*inner - 1, 1);
+            const bool zero = pad.size() == 1 && pad[0] == 0;
+            const bool bytes = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+                               codes_.Shape(stream).block == 1;
+            if ((bytes && zero) ||
+                (header.size % 2 != 0 && (stream >= 0 ? !codes_.Fits(stream, size) : zero)))
+                --size;
+        }
         return size;
     }
 
@@ -1082,8 +1103,7 @@ private:
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
         const int stream = codes_.StreamOf(header.id);
         const auto s = static_cast<size_t>(stream);
-        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
-            (s < followedByItself_.size() && followedByItself_[s]) ||
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
             to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
         const auto after = reader_.HeaderAt(to);
@@ -1240,12 +1260,17 @@ private:
     void Push(std::vector<MovieChunk>& chunks, MovieChunk chunk) {
         if (!chunks.empty() && chunks.back().stream >= 0 && chunk.stream >= 0) {
             followed_.resize(codes_.StreamCount(), -1);
-            followedByItself_.resize(codes_.StreamCount());
+            pairs_.resize(codes_.StreamCount() * codes_.StreamCount());
             const auto last = static_cast<size_t>(chunks.back().stream);
             followed_[last] = chunk.stream;
-            if (chunk.stream == chunks.back().stream) followedByItself_[last] = true;
+            pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
         chunks.push_back(chunk);
+    }
+    // Whether a chunk of `then` has followed one of `stream`.
+    bool Followed(int stream, int then) const {
+        const size_t at = static_cast<size_t>(stream) * codes_.StreamCount() + static_cast<size_t>(then);
+        return at < pairs_.size() && pairs_[at];
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
@@ -1260,7 +1285,7 @@ private:
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> followedByItself_;    // by stream: one of its chunks followed another
+    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.

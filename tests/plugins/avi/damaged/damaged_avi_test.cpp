@@ -446,6 +446,17 @@ TEST(DamagedAvi, PadBytesAreNotData) {
          [](Bytes& bytes, const AviBuilder& avi) {
              SetWord(bytes, SizeAt(avi, SoundOf(3)), Size(bytes, avi, SoundOf(3)) - 1);
          }},
+        {"an even sound chunk whose odd size swallows the picture after it",
+         [] { return Interleaved({.bitsPerSample = 8, .index = Index::kNone}, 400); },
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 7 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
+        {"an odd sound chunk whose even size swallows its pad byte and the picture after it", odd(false),
+         [](Bytes& bytes, const AviBuilder& avi) {
+             SetWord(bytes, SizeAt(avi, SoundOf(3)),
+                     Size(bytes, avi, SoundOf(3)) + 9 + static_cast<uint32_t>(avi.FrameBytes()));
+         }},
         {"a damaged odd sound chunk before its pad byte and a damaged picture",
          odd(false),
          [](Bytes& bytes, const AviBuilder& avi) {
@@ -696,22 +707,36 @@ TEST(DamagedAvi, AChunkThatADamagedHeaderHidesIsFound) {
     for (const Case& test : cases) Check(test);
 
     // Two sound streams, where a chunk of the second has a digit damaged into the first's: the streams'
-    // headers count the sound that each holds. aviio reads the last sound stream, the AVI library the first.
+    // headers count the sound that each holds; or where its size swallows the picture after it. aviio reads
+    // the last sound stream, the AVI library the first.
     AviBuilder avi({.index = Index::kNone, .soundStreams = 2});
     for (int i = 0; i < kFrames; ++i) {
         avi.Picture();
         avi.Sound(400 + static_cast<size_t>(i % 3), 0);
         avi.Sound(402 + static_cast<size_t>(i % 3), 1);
     }
-    Bytes bytes = avi.Build();
-    bytes[avi.chunks[3 * 4 + 2].header + 1] = '1';
-    WriteBytes("damaged.avi", bytes);
-    {
-        SCOPED_TRACE("aviio");
-        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), {avi.frames, avi.soundOf[1]});
+    const Bytes stored = avi.Build();
+    const size_t second = avi.chunks[3 * 4 + 2].header;
+    for (const auto& [what, damage] :
+         std::initializer_list<std::pair<const char*, std::function<void(Bytes&)>>>{
+             {"a digit", [&](Bytes& bytes) { bytes[second + 1] = '1'; }},
+             {"a size",
+              [&](Bytes& bytes) {
+                  SetWord(bytes, second + 4,
+                          WordAt(bytes, second + 4) + 8 + static_cast<uint32_t>(avi.FrameBytes()));
+              }},
+         }) {
+        SCOPED_TRACE(what);
+        Bytes bytes = stored;
+        damage(bytes);
+        WriteBytes("damaged.avi", bytes);
+        {
+            SCOPED_TRACE("aviio");
+            ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), {avi.frames, avi.soundOf[1]});
+        }
+        SCOPED_TRACE("AVI library");
+        ExpectSame(ThroughLibrary("damaged.avi", avi), {avi.frames, avi.soundOf[0]});
     }
-    SCOPED_TRACE("AVI library");
-    ExpectSame(ThroughLibrary("damaged.avi", avi), {avi.frames, avi.soundOf[0]});
 }
 
 // Damaged codes in a row, each with a size that leads on, cost only their own chunks; a chunk of a stream

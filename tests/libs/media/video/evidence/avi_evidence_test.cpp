@@ -688,5 +688,40 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
     }
 }
 
+// Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
+// of the headers of the layout's chunks, at their offsets in the header.
+TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
+    struct Byte {
+        size_t chunk, at;
+        uint8_t value;
+    };
+    struct Row {
+        const char* layout;
+        std::vector<Byte> bytes;
+    };
+    const Row rows[] = {
+        // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
+        {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
+        // byte to a zero.
+        {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.layout);
+        const auto layout = std::ranges::find_if(
+            Layouts(), [&](const Layout& each) { return std::string(each.name) == row.layout; });
+        ASSERT_NE(layout, Layouts().end());
+        const Known known(*layout);
+        Bytes bytes = known.bytes;
+        std::vector<Change> changes;
+        for (const Byte& each : row.bytes) {
+            const size_t offset = known.avi.chunks[each.chunk].header + each.at;
+            changes.push_back({offset, bytes[offset], each.value});
+            bytes[offset] = each.value;
+        }
+        EXPECT_EQ(Judge(known, bytes, changes), "") << Listed(known, changes);
+    }
+}
+
 }  // namespace
 }  // namespace test
