@@ -246,19 +246,26 @@ private:
     std::vector<StreamShape> shapes_;
 };
 
-// Reads chunk headers through a small block, as a walk reads them one after another.
+// Reads chunk headers through a few small blocks, as a walk reads them one after another. A size in doubt
+// sends the walk to look far ahead and come back: the block that it left is still there when it does.
 class HeaderReader {
 public:
     explicit HeaderReader(const ByteSource& source) : source_(source) {}
 
     // Up to `count` bytes; fewer at the end of the source.
     ByteSpan At(uint64_t position, size_t count) {
-        if (position < start_ || position - start_ + count > block_.size()) {
-            start_ = position;
-            block_ = source_.ReadUpTo(position, std::max(kBlock, count));
+        // Mostly the block that served the last read.
+        Block* block = &blocks_[last_];
+        if (!block->Holds(position, count)) {
+            const auto held =
+                std::ranges::find_if(blocks_, [&](const Block& each) { return each.Holds(position, count); });
+            block = held != blocks_.end() ? &*held : &Fill(position, count);
+            last_ = static_cast<size_t>(block - blocks_.data());
         }
-        const auto offset = static_cast<size_t>(position - start_);
-        return ByteSpan(block_).subspan(offset, std::min(count, block_.size() - offset));
+        block->used = ++reads_;
+        const auto offset = static_cast<size_t>(position - block->start);
+        if (offset >= block->size) return {};
+        return ByteSpan(block->bytes).subspan(offset, std::min(count, block->size - offset));
     }
 
     struct Header {
@@ -275,9 +282,42 @@ public:
 
 private:
     static constexpr size_t kBlock = 4096;
+    // Blocks start at a multiple of this, so that a look a byte before a place finds the block read for it.
+    static constexpr uint64_t kAlignment = 512;
+
+    struct Block {
+        uint64_t start = 0;
+        Bytes bytes;  // its room, of which the first `size` bytes were read
+        size_t size = 0;
+        uint64_t used = 0;  // when it last served a read
+        bool Holds(uint64_t position, size_t count) const {
+            return used != 0 && position >= start && position - start + count <= size;
+        }
+    };
+
+    // The block that served a read least lately, read anew to hold `count` bytes at `position`, or as many of
+    // them as the source has. Its room is kept: clearing fresh memory for every read costs more than the
+    // read.
+    Block& Fill(uint64_t position, size_t count) {
+        Block& block = *std::ranges::min_element(blocks_, {}, &Block::used);
+        const uint64_t total = source_.Size();
+        const auto read = [&](uint64_t start) {
+            block.start = start;
+            const auto wanted = static_cast<size_t>(
+                start < total ? std::min<uint64_t>(std::max(kBlock, position - start + count), total - start)
+                              : 0);
+            if (block.bytes.size() < wanted) block.bytes.resize(wanted);
+            block.size = source_.ReadAt(start, MutableByteSpan(block.bytes).first(wanted)) ? wanted : 0;
+            return block.size != 0;
+        };
+        if (!read(position / kAlignment * kAlignment)) read(position);
+        return block;
+    }
+
     const ByteSource& source_;
-    uint64_t start_ = 0;
-    Bytes block_;
+    std::array<Block, 4> blocks_;
+    size_t last_ = 0;  // the block that served the last read
+    uint64_t reads_ = 0;
 };
 
 uint64_t PaddedEnd(uint64_t body, uint64_t size) {

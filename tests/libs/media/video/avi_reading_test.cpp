@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "libs/media/avi_file.h"
 #include "libs/media/avi_video.h"
 #include "libs/media/cached_source.h"
+#include "tests/support/avi_builder.h"
+#include "tests/support/writers.h"
 
 namespace media {
 namespace {
@@ -39,6 +42,69 @@ TEST(CachedSource, ReadsWhatItsSourceHolds) {
     EXPECT_FALSE(cached.ReadAt(995, beyond));
     EXPECT_FALSE(cached.ReadAt(2000, beyond));
     EXPECT_EQ(cached.ReadUpTo(995, 8).size(), 5u);
+}
+
+// A source that counts what is read of it.
+class CountedSource final : public ByteSource {
+public:
+    explicit CountedSource(const ByteSource& source) : source_(source) {}
+    uint64_t Size() const override { return source_.Size(); }
+    bool ReadAt(uint64_t position, MutableByteSpan target) const override {
+        ++reads;
+        bytes += target.size();
+        return source_.ReadAt(position, target);
+    }
+    mutable size_t reads = 0, bytes = 0;
+
+private:
+    const ByteSource& source_;
+};
+
+// A walk reads one block and looks ahead into the next; a damaged size sends it to look once far from both.
+TEST(CachedSource, ALookFarFromBothBlocksReadsLittleAndKeepsThem) {
+    const Bytes stored = Pattern(100'000);
+    const MemorySource memory(stored);
+    const CountedSource source(memory);
+    const CachedSource cached(source, 1024);
+    const auto read = [&](uint64_t position) {
+        Bytes got(8);
+        ASSERT_TRUE(cached.ReadAt(position, got)) << position;
+        EXPECT_TRUE(std::ranges::equal(got, ByteSpan(stored).subspan(position, 8))) << position;
+    };
+    for (const uint64_t position : {0, 1100, 60'000, 60'004}) read(position);
+    EXPECT_EQ(source.reads, 3u);
+    EXPECT_LT(source.bytes, 2 * 1024 + 1024 / 4);
+    // Both blocks are still there, and so is what the look read.
+    for (const uint64_t position : {1108, 8, 60'002}) read(position);
+    EXPECT_EQ(source.reads, 3u);
+    // A walk that carries on from where it looked reads whole blocks there.
+    read(61'000);
+    EXPECT_EQ(source.reads, 4u);
+    read(8);
+    EXPECT_EQ(source.reads, 4u);
+}
+
+// A damaged size makes the walk look where it leads and come back: each such look costs a few bytes, so the
+// damaged file costs about what the whole one costs.
+TEST(ReadAviIndexes, ReadsAFileWhoseEveryOtherSizeIsDamagedAboutOnce) {
+    test::AviBuilder avi({.width = 4, .height = 2, .sampleRate = 0, .index = test::AviBuilder::Index::kNone});
+    constexpr size_t kChunks = 20'000;
+    for (size_t i = 0; i < kChunks; ++i) avi.Picture();
+    Bytes bytes = avi.Build();
+    for (size_t i = 1; i < avi.chunks.size(); i += 2) {
+        const size_t at = avi.chunks[i].header + 4;
+        test::SetWord(bytes, at, test::WordAt(bytes, at) ^ 0x1'0005);  // leading into another chunk's body
+    }
+    const MemorySource memory(bytes);
+    const CountedSource source(memory);
+    AviChunkMap map;
+    ASSERT_TRUE(MapAviChunks(source, source.Size(), map));
+    const auto file = ReadAviFile(source, map);
+    ASSERT_TRUE(file);
+    const auto indexes = ReadAviIndexes(source, map, *file);
+    ASSERT_TRUE(indexes[0]);
+    EXPECT_EQ(indexes[0]->samples.size(), kChunks);
+    EXPECT_LT(source.bytes, 4 * bytes.size());
 }
 
 // The bands must give what one conversion of the whole frame gives, whichever way the rows run and however
