@@ -304,8 +304,9 @@ private:
         const auto read = [&](uint64_t start) {
             block.start = start;
             const auto wanted = static_cast<size_t>(
-                start < total ? std::min<uint64_t>(std::max(kBlock, position - start + count), total - start)
-                              : 0);
+                start < total
+                    ? std::min<uint64_t>(std::max<uint64_t>(kBlock, position - start + count), total - start)
+                    : 0);
             if (block.bytes.size() < wanted) block.bytes.resize(wanted);
             block.size = source_.ReadAt(start, MutableByteSpan(block.bytes).first(wanted)) ? wanted : 0;
             return block.size != 0;

@@ -73,7 +73,7 @@ TEST(CachedSource, ALookFarFromBothBlocksReadsLittleAndKeepsThem) {
     };
     for (const uint64_t position : {0, 1100, 60'000, 60'004}) read(position);
     EXPECT_EQ(source.reads, 3u);
-    EXPECT_LT(source.bytes, 2 * 1024 + 1024 / 4);
+    EXPECT_LT(source.bytes, 2u * 1024 + 1024 / 4);
     // Both blocks are still there, and so is what the look read.
     for (const uint64_t position : {1108, 8, 60'002}) read(position);
     EXPECT_EQ(source.reads, 3u);
