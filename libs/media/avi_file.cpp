@@ -1751,7 +1751,9 @@ private:
     uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
         constexpr size_t kProbes = 4;
         const size_t probes = std::min(kProbes, entries.size() / entrySize);
-        // With `codeOnly`, a chunk of the stream's digits at the entry's place matches whatever its size.
+        // A chunk at the entry's place matches where its code's digits or its letters are the stream's and
+        // its size is the entry's, so that one damaged byte of a chunk's code or of an entry's size hides no
+        // base. With `codeOnly`, a chunk of the stream's digits matches whatever its size.
         const auto matches = [&](uint64_t base, bool codeOnly = false) {
             int found = 0;
             for (size_t i = 0; i < probes; ++i) {
@@ -1761,7 +1763,10 @@ private:
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                found += chunk.Ok() && (codeOnly || stated == size) && (id & 0xFFFF) == (header.id & 0xFFFF);
+                const bool digits = (id & 0xFFFF) == (header.id & 0xFFFF);
+                const bool letters = (id >> 16) == (header.id >> 16);
+                found += chunk.Ok() && (codeOnly ? digits || (letters && stated == size)
+                                                 : stated == size && (digits || letters));
             }
             return found;
         };
