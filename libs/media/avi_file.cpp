@@ -834,11 +834,15 @@ private:
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
         return FieldSize(body);
     }
-    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
-    // give its stated size; 0 for none.
+    // The size of a standard index whose code is damaged, known by its code's letters, by fields that give
+    // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
         const uint64_t own = FieldSize(body);
-        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+        if (own == 0 || (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size) return own;
+        ByteReader fields(reader_.At(body + 8, 4));
+        const uint32_t named = fields.U32();
+        const uint32_t code = ('i' | 'x' << 8) | (named & 0xFFFF) << 16;
+        return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
