@@ -834,11 +834,15 @@ private:
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
         return FieldSize(body);
     }
-    // The size of a standard index whose code is damaged, known by its code's letters or by fields that
-    // give its stated size; 0 for none.
+    // The size of a standard index whose code is damaged, known by its code's letters, by fields that give
+    // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
         const uint64_t own = FieldSize(body);
-        return (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size ? own : 0;
+        if (own == 0 || (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size) return own;
+        ByteReader fields(reader_.At(body + 8, 4));
+        const uint32_t named = fields.U32();
+        const uint32_t code = ('i' | 'x' << 8) | (named & 0xFFFF) << 16;
+        return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
@@ -1751,7 +1755,9 @@ private:
     uint64_t BaseOf(const Header& header, uint64_t at, ByteSpan entries, size_t entrySize) const {
         constexpr size_t kProbes = 4;
         const size_t probes = std::min(kProbes, entries.size() / entrySize);
-        // With `codeOnly`, a chunk of the stream's digits at the entry's place matches whatever its size.
+        // A chunk at the entry's place matches where its code's digits or its letters are the stream's and
+        // its size is the entry's, so that one damaged byte of a chunk's code or of an entry's size hides no
+        // base. With `codeOnly`, a chunk of the stream's digits matches whatever its size.
         const auto matches = [&](uint64_t base, bool codeOnly = false) {
             int found = 0;
             for (size_t i = 0; i < probes; ++i) {
@@ -1761,7 +1767,10 @@ private:
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                found += chunk.Ok() && (codeOnly || stated == size) && (id & 0xFFFF) == (header.id & 0xFFFF);
+                const bool digits = (id & 0xFFFF) == (header.id & 0xFFFF);
+                const bool letters = (id >> 16) == (header.id >> 16);
+                found += chunk.Ok() && (codeOnly ? digits || (letters && stated == size)
+                                                 : stated == size && (digits || letters));
             }
             return found;
         };

@@ -974,6 +974,15 @@ TEST(DamagedAvi, ADamagedStandardIndexIsReadByItsOtherFields) {
              SetWord(bytes, entry, WordAt(bytes, entry) - 4);
              SetWord(bytes, entry + 4, 0);
          }},
+        {"a base that damage moved, with one entry's size and the other's chunk's digits damaged",
+         [] { return Interleaved({.index = Index::kOpenDml, .entriesPerIndex = 2, .parts = 2}); },
+         [&](Bytes& bytes, const AviBuilder&) {
+             const size_t ix = standard(bytes, "ix00", 1), base = ix + 8 + 12, entries = ix + 32;
+             const size_t second = WordAt(bytes, base) + WordAt(bytes, entries + 8) - 8;
+             bytes[base + 1] += 21;
+             SetWord(bytes, entries + 4, 0);
+             bytes[second + 1] = 'Q';
+         }},
     };
     for (const Case& test : cases) Check(test);
 }

@@ -689,7 +689,7 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// of the headers of the layout's chunks, at their offsets in the header.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
         size_t chunk, at;
@@ -705,6 +705,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
+        // fields still give its size, so the sound chunk before it is whole.
+        {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
