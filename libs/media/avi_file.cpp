@@ -2280,6 +2280,7 @@ public:
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
+        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
@@ -2291,7 +2292,14 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
+            // kept one's sample alone.
+            if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
+                verdict.chunk = ChunkAt(entries[i].position);
+            if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
+                lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
+                verdicts[lostAt[verdict.chunk]].repeated = true;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2306,6 +2314,7 @@ public:
                 }
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
+                if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -2316,6 +2325,7 @@ public:
         // are samples in their places; where they agree, the index holds alone.
         const bool short_ = named.Below(codes_.Shape(stream));
         gapsBefore(SIZE_MAX);
+        std::erase_if(verdicts, [](const Verdict& verdict) { return verdict.repeated; });
         return Fill(verdicts, stream, sound, short_);
     }
 
@@ -2323,8 +2333,9 @@ private:
     struct Verdict {
         int stream = -1;  // to which the entry belongs
         bool kept = false;
-        bool gap = false;      // chunks that no entry names
-        bool nothing = false;  // it names no chunk, where the map is whole around its place
+        bool gap = false;       // chunks that no entry names
+        bool nothing = false;   // it names no chunk, where the map is whole around its place
+        bool repeated = false;  // lost, where another entry kept the chunk at its place
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
