@@ -24,6 +24,10 @@ int SameBytes(uint32_t id, uint32_t code) {
 }
 
 // Whether a code is `code` with at most one of its bytes changed.
+bool IsDigit(uint32_t c) {
+    return c >= '0' && c <= '9';
+}
+
 bool NearlyCode(uint32_t id, uint32_t code) {
     return SameBytes(id, code) >= 3;
 }
@@ -2462,9 +2466,12 @@ private:
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
             // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's: the chunk is that stream's.
+            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
-                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
+                IsUndeclaredStream(entry.id) &&
+                (NearlyCode(chunk.id, entry.id) ||
+                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                  chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);
