@@ -2473,6 +2473,11 @@ private:
                  (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                   chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
+            // the code of the entry at its place.
+            if (named >= 0 && chunk.statedSize == chunk.size && chunk.size == entry.size &&
+                codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);
             const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
