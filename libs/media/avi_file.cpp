@@ -2454,7 +2454,11 @@ private:
             entry.size = movies_.chunks[found].size;
             list = ListOf(entry.position, entry.size);
         }
-        if (!list) return lost;
+        if (!list) {
+            // A lost entry at a damaged chunk stands for it: it is lost in its place.
+            if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
+            return lost;
+        }
 
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
