@@ -24,6 +24,10 @@ int SameBytes(uint32_t id, uint32_t code) {
 }
 
 // Whether a code is `code` with at most one of its bytes changed.
+bool IsDigit(uint32_t c) {
+    return c >= '0' && c <= '9';
+}
+
 bool NearlyCode(uint32_t id, uint32_t code) {
     return SameBytes(id, code) >= 3;
 }
@@ -2289,6 +2293,7 @@ public:
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
+        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
@@ -2300,7 +2305,14 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            const Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
+            // kept one's sample alone.
+            if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
+                verdict.chunk = ChunkAt(entries[i].position);
+            if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
+                lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
+                verdicts[lostAt[verdict.chunk]].repeated = true;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2315,6 +2327,7 @@ public:
                 }
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
+                if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -2325,6 +2338,7 @@ public:
         // are samples in their places; where they agree, the index holds alone.
         const bool short_ = named.Below(codes_.Shape(stream));
         gapsBefore(SIZE_MAX);
+        std::erase_if(verdicts, [](const Verdict& verdict) { return verdict.repeated; });
         return Fill(verdicts, stream, sound, short_);
     }
 
@@ -2332,8 +2346,9 @@ private:
     struct Verdict {
         int stream = -1;  // to which the entry belongs
         bool kept = false;
-        bool gap = false;      // chunks that no entry names
-        bool nothing = false;  // it names no chunk, where the map is whole around its place
+        bool gap = false;       // chunks that no entry names
+        bool nothing = false;   // it names no chunk, where the map is whole around its place
+        bool repeated = false;  // lost, where another entry kept the chunk at its place
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
@@ -2448,7 +2463,11 @@ private:
             entry.size = movies_.chunks[found].size;
             list = ListOf(entry.position, entry.size);
         }
-        if (!list) return lost;
+        if (!list) {
+            // A lost entry at a damaged chunk stands for it: it is lost in its place.
+            if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
+            return lost;
+        }
 
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
@@ -2460,9 +2479,17 @@ private:
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
             // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's: the chunk is that stream's.
+            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
-                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id))
+                IsUndeclaredStream(entry.id) &&
+                (NearlyCode(chunk.id, entry.id) ||
+                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                  chunk.id >> 16 == entry.id >> 16)))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
+            // the code of the entry at its place.
+            if (named >= 0 && chunk.statedSize == chunk.size && chunk.size == entry.size &&
+                codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);

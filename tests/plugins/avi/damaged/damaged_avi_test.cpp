@@ -342,6 +342,14 @@ TEST(DamagedAvi, TheIndexOrdersAndTheChunksSayWhatIsThere) {
              offsetOf(e[7], 1'000'000);
          })},
         {"a repeated entry", plain, rewrite([](Entries& e) { e.insert(e.begin() + 7, e[6]); })},
+        {"a repeated entry whose first copy's size is damaged, at a chunk whose code is damaged", plain,
+         [=](Bytes& bytes, const AviBuilder& avi) {
+             bytes[avi.chunks[SoundOf(4)].header + 3] = 0;
+             RewriteOldIndex(bytes, [](Entries& e) {
+                 e.insert(e.begin() + SoundOf(4) + 1, e[SoundOf(4)]);
+                 SetWord(e[SoundOf(4)], 12, WordAt(e[SoundOf(4)], 12) - 100);
+             });
+         }},
         {"an entry of size 0 for a whole chunk", plain,
          [](Bytes& bytes, const AviBuilder& avi) { SetWord(bytes, EntryAt(avi, Picture(4)) + 12, 0); }},
     };
