@@ -581,10 +581,16 @@ std::string ClassOf(const Known& known, const std::vector<Change>& changes) {
 // A diagnostic: AVI_EVIDENCE_SEED=<seed> prints that seed's chunks, its smallest damage and what the
 // reading gave each stream (with AVI_EVIDENCE_WHOLE=1, of all its damage), and AVI_EVIDENCE_DUMP=<file>
 // writes the damaged file there; AVI_EVIDENCE_ALL=1 prints every failing seed, not the first few of each
-// class; AVI_EVIDENCE_SEEDS=<count> judges that many seeds in place of a CI run's.
+// class; AVI_EVIDENCE_SEEDS=<count> judges that many seeds in place of a CI run's, from
+// AVI_EVIDENCE_FIRST=<seed> on (1 by default).
 uint64_t SeedCount() {
     const char* const text = getenv("AVI_EVIDENCE_SEEDS");
     return text ? std::stoull(text) : kSeeds;
+}
+
+uint64_t FirstSeed() {
+    const char* const text = getenv("AVI_EVIDENCE_FIRST");
+    return text ? std::stoull(text) : 1;
 }
 
 std::optional<uint64_t> SeedShown() {
@@ -632,8 +638,8 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     }
     size_t failed = 0, failedSeeds = 0, indistinguishable = 0;
     std::map<std::string, size_t> byClass;
-    const uint64_t seeds = SeedCount();
-    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+    const uint64_t seeds = SeedCount(), first = FirstSeed();
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
         const Known& known = files[seed % files.size()];
         Bytes bytes = known.bytes;
         const std::vector<Change> changes = Damage(known, bytes, seed);
@@ -650,6 +656,23 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
         const std::vector<Change> smallest = Smallest(known, changes);
         Bytes fewer = known.bytes;
         for (const Change& change : smallest) fewer[change.offset] = change.after;
+        // Where the part of the damage that the reading fails on makes another consistent file by itself and
+        // the rest of the damage alone is read right, the fault is that part's, and no reading can see it.
+        if (const auto other = StrictReading(known, fewer).Read(); other && *other != known.truth) {
+            std::vector<Change> rest;
+            std::ranges::copy_if(changes, std::back_inserter(rest), [&](const Change& change) {
+                return std::ranges::find(smallest, change.offset, &Change::offset) == smallest.end();
+            });
+            Bytes restBytes = known.bytes;
+            for (const Change& change : rest) restBytes[change.offset] = change.after;
+            if (Judge(known, restBytes, rest).empty()) {
+                ++indistinguishable;
+                std::cout << "seed " << seed << " (" << known.layout->name
+                          << ") cannot be told apart: part of the damage made another consistent file, "
+                          << Difference(known.truth, *other) << Listed(known, smallest) << "\n";
+                continue;
+            }
+        }
         ++failedSeeds;
         const std::string className = ClassOf(known, smallest);
         if ((++byClass[className] <= 2 && ++failed <= 200) || all)
