@@ -2437,6 +2437,16 @@ private:
                 movies_.chunks[found].size != 0 &&
                 (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
                             : movies_.chunks[found].stream >= 0);
+            // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
+            // as the map says, not dropped.
+            if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
+                named >= 0 && movies_.chunks[found].stream == named &&
+                codes_.Shape(named).kind == StreamShape::Kind::kSound) {
+                movedTo_[found] = true;
+                Verdict silence = lost;
+                silence.sample.size = movies_.chunks[found].size;
+                return silence;
+            }
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }

@@ -717,6 +717,7 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
         size_t chunk, at;
         uint8_t value;
+        bool inEntry = false;  // `at` counts from the chunk's index entry, not from its header
     };
     struct Row {
         const char* layout;
@@ -731,6 +732,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
+        // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
+        // on, so it is silence as long as that, and later sound keeps its time.
+        {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
@@ -741,7 +745,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset = known.avi.chunks[each.chunk].header + each.at;
+            const AviBuilder::Placed& chunk = known.avi.chunks[each.chunk];
+            const size_t offset = (each.inEntry ? chunk.entry : chunk.header) + each.at;
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
