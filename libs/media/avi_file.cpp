@@ -2528,8 +2528,18 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                // A damaged size whose room reaches just the chunk that the next entry names holds the
+                // chunk's place; an entry that ends short of that room was damaged too.
+                const bool roomMeetsNext =
+                    chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
+                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
+                if (roomMeetsNext && owner == named) {
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 return lost;
             }
             // Where the header and the entry agree, nothing better is known.

@@ -735,6 +735,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
         // on, so it is silence as long as that, and later sound keeps its time.
         {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
+        // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
+        // is its own, not zeros that the entry may end in.
+        {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
