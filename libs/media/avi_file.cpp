@@ -2269,7 +2269,8 @@ public:
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
-          exceeds_(codes.StreamCount()) {}
+          exceeds_(codes.StreamCount()),
+          soundBytes_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2386,6 +2387,7 @@ private:
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
             exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+            soundBytes_[i] = counts[i].bytes;
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
@@ -2396,6 +2398,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether a sound stream's entries name more sample frames than its header counts.
+    bool NamesMoreSound(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+    }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -2545,7 +2554,7 @@ private:
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -2626,7 +2635,8 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                    int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
@@ -2657,9 +2667,11 @@ private:
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
-        // that ends inside the zeros behind the chunk reaches into room.
+        // that ends inside the zeros behind the chunk reaches into room. So does one that ends where the room
+        // does, where the stream's entries name more sound than its header counts.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
-            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            (!EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) ||
+             NamesMoreSound(stream)) &&
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
@@ -2865,10 +2877,11 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
-    std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
-    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
-    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
-    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
+    std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

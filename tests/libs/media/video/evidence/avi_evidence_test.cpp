@@ -738,6 +738,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
+        // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
+        {"reserved room", {{23, 13, 18, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
