@@ -2497,12 +2497,13 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+            // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
+            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
+            // stream's, whatever the entry's size.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
-                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                   chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever

@@ -740,6 +740,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
+        // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
+        // its chunk's header: the undeclared chunk is not the sound's.
+        {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
