@@ -2296,6 +2296,7 @@ public:
         std::vector<size_t> dropped;
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
+        size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -2314,6 +2315,13 @@ public:
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
+            // Where the index takes turns between streams, a lost entry just before a kept one of its code
+            // and size, after one of another code, is a second entry for that chunk whose offset was damaged.
+            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
+                entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
+                verdicts[lostBefore].repeated = true;
+            lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2329,6 +2337,7 @@ public:
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }

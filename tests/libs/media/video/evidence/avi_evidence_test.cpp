@@ -743,6 +743,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
         // its chunk's header: the undeclared chunk is not the sound's.
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
+        // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
+        {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
