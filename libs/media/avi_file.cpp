@@ -2465,7 +2465,11 @@ private:
                 silence.sample.size = movies_.chunks[found].size;
                 return silence;
             }
-            if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            if (!whole) {
+                // A dropped frame at a damaged chunk stands for it: an entry into its payload is a stray one.
+                if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
+                return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            }
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk

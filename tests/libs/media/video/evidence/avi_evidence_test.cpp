@@ -745,6 +745,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
         // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
         {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
+        // A picture whose code lost a byte and whose entry lost its size, with a stray entry into its
+        // payload: one dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
