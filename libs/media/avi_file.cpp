@@ -2740,7 +2740,9 @@ private:
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
                     // An entry longer than the room that this one takes is not this one's.
-                    const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
+                    // An entry into its body names it, its offset damaged: it is as long as its room.
+                    const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
+                                        lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
                     const bool longer =
                         taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(

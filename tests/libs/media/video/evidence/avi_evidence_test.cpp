@@ -748,6 +748,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte and whose entry lost its size, with a stray entry into its
         // payload: one dropped frame.
         {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 0, true}}},
+        // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
+        // one dropped frame.
+        {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
