@@ -2277,6 +2277,7 @@ public:
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        anyStream_ = anyStream;
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
@@ -2407,18 +2408,27 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
-    // Whether a sound stream's entries name more sample frames than its header counts.
-    bool NamesMoreSound(int stream) const {
-        if (stream < 0) return false;
+    // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
+    bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
+    bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
+    int SoundAgainstHeader(int stream) const {
+        if (stream < 0) return 0;
         const StreamShape& shape = codes_.Shape(stream);
-        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
-               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) return 0;
+        const uint64_t frames = soundBytes_[static_cast<size_t>(stream)] / shape.block;
+        return frames > shape.length ? 1 : frames < shape.length ? -1 : 0;
     }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
         if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        // In an index of every stream, a whole code of another sound stream whose entries name less sound
+        // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
+        if (const int digits = codes_.StreamOf(chunk.id);
+            anyStream_ && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && digits != named &&
+            NamesMoreSound(named) && NamesLessSound(digits) && codes_.Fits(digits, size))
+            return digits;
         const int owner = codes_.Vote(chunk.id, size, named);
         return owner != named && Agrees(owner) ? -1 : owner;
     }
@@ -2898,6 +2908,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

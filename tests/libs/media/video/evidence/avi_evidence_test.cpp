@@ -751,6 +751,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
         // one dropped frame.
         {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
+        // each stream's entries then name against what its header counts, say whose the chunk is.
+        {"two sound streams", {{1, 1, '2', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
