@@ -2774,11 +2774,14 @@ private:
             lost.clear();
             gap = false;
         };
-        // A dropped frame has no place of its own: the gap before it reaches to the next entry that has.
+        // A dropped frame has no place of its own, unless its entry names a chunk of the map: the gap before
+        // it reaches to the next entry that has.
+        const auto placed = [&](const Verdict& verdict) {
+            return verdict.kept && (verdict.sample.size != 0 || verdict.chunk != SIZE_MAX);
+        };
         std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
         for (size_t i = verdicts.size(); i-- > 1;) {
-            const bool placed = verdicts[i].kept && verdicts[i].sample.size != 0;
-            nextPlace[i - 1] = placed ? verdicts[i].sample.position : nextPlace[i];
+            nextPlace[i - 1] = placed(verdicts[i]) ? verdicts[i].sample.position : nextPlace[i];
         }
         for (size_t i = 0; i < verdicts.size(); ++i) {
             const Verdict& verdict = verdicts[i];
@@ -2791,7 +2794,7 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
-                fill(nextPlace[i]);
+                fill(placed(verdict) ? verdict.sample.position : nextPlace[i]);
                 samples.push_back(verdict.sample);
                 continue;
             }

@@ -754,6 +754,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
         // each stream's entries then name against what its header counts, say whose the chunk is.
         {"two sound streams", {{1, 1, '2', true}}},
+        // A picture whose code lost a letter and whose entry lost its size, before a picture that no entry
+        // names: the dropped frame keeps its chunk's place.
+        {"idx1 with missing entries", {{10, 3, 0}, {10, 12, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
