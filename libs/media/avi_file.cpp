@@ -2330,7 +2330,8 @@ public:
             }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
-                    dropped.push_back(verdict.chunk);
+                    // One of no stream of ours hides nothing: it may have been any stream's.
+                    if (verdict.stream >= 0) dropped.push_back(verdict.chunk);
                 } else {
                     covered_[verdict.chunk] = true;
                     heldSize_[verdict.chunk] = verdict.sample.size;

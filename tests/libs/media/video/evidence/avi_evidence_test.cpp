@@ -757,6 +757,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a letter and whose entry lost its size, before a picture that no entry
         // names: the dropped frame keeps its chunk's place.
         {"idx1 with missing entries", {{10, 3, 0}, {10, 12, 0, true}}},
+        // A picture whose code lost a letter, its entry's digit and size wiped: an entry of no stream of
+        // ours hides no chunk, and the picture is lost in its place.
+        {"idx1 with missing entries", {{14, 3, 207}, {14, 1, 0, true}, {14, 12, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
