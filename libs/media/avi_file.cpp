@@ -1244,8 +1244,9 @@ private:
             if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size.
-            if (const uint64_t own = StandardIndexSize(header.id, body);
+            // A standard index whose own fields give a size that leads on, whatever its stated size or a
+            // damaged code.
+            if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&

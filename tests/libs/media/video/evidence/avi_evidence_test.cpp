@@ -731,6 +731,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
+        // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
+        // an entry of that index that names a place inside a sound chunk: the search for what follows the
+        // sound chunk finds the index by its fields, and no picture is read from inside its header.
+        {"OpenDML in one part", {{23, 4, 0x34}, {23, 8 + 628 + 1, 'y'}, {23, 8 + 628 + 48, 0x54}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
