@@ -458,8 +458,12 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
+            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
-                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
+                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
+                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -831,6 +835,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.

@@ -735,6 +735,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
         {"OpenDML in one part", {{23, 4, 0x34}, {23, 8 + 628 + 1, 'y'}, {23, 8 + 628 + 48, 0x54}}},
+        // A standard index whose count is two too many, where its stated size leads on to the next index:
+        // the walk goes on there and reads nothing inside that index as a picture, though another entry
+        // names a place past the end.
+        {"OpenDML in two parts", {{23, 8 + 628 + 12, 6}, {11, 8 + 628 + 99, 107}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
