@@ -1842,8 +1842,13 @@ private:
             entries.Skip(4);                                       // duration
             if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        // One that a super index names, this one or another stream's, is not one that no entry names.
         const auto ofStream = [&](const ChunkPlace& walked) {
-            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+            const auto place = std::ranges::lower_bound(
+                indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
+            return (walked.id >> 16) == (id & 0xFFFF) &&
+                   (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
+                   std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
                    });
         };

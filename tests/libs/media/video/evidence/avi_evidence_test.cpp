@@ -739,6 +739,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the walk goes on there and reads nothing inside that index as a picture, though another entry
         // names a place past the end.
         {"OpenDML in two parts", {{23, 8 + 628 + 12, 6}, {11, 8 + 628 + 99, 107}}},
+        // A standard index of the second sound stream whose code's digit turned the first's: its own super
+        // index names it, so the first sound stream takes none of its chunks.
+        {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
