@@ -1033,6 +1033,15 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            // Nor are those in a standard index that stood in the span, known by its fields whatever its
+            // code.
+            if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                    own != 0 && start + kChunkHeaderSize + own <= to) {
+                    start = PaddedEnd(start + kChunkHeaderSize, own);
+                    continue;
+                }
+            }
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);

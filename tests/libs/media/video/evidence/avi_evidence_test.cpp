@@ -712,10 +712,13 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, or from
+// the first entry of a stream's super index.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
-        size_t chunk, at;
+        // A chunk of -1 - s counts from the first entry of stream s's super index.
+        ptrdiff_t chunk;
+        size_t at;
         uint8_t value;
     };
     struct Row {
@@ -742,6 +745,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A standard index of the second sound stream whose code's digit turned the first's: its own super
         // index names it, so the first sound stream takes none of its chunks.
         {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
+        // The last sound chunk's size damaged long, into a standard index that a zero took a byte of its
+        // code from, and the super index's entry for that index damaged: the walk loses its place up to the
+        // next index, and the code in the lost index's header is no picture.
+        {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
@@ -752,7 +759,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset = known.avi.chunks[each.chunk].header + each.at;
+            const size_t offset =
+                (each.chunk < 0 ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
+                                : known.avi.chunks[static_cast<size_t>(each.chunk)].header) +
+                each.at;
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
