@@ -458,8 +458,12 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
+            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
-                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
+                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
+                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -833,6 +837,18 @@ private:
         return std::nullopt;
     }
 
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
+    }
+
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
     uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
         if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
@@ -1017,6 +1033,15 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            // Nor are those in a standard index that stood in the span, known by its fields whatever its
+            // code.
+            if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                    own != 0 && start + kChunkHeaderSize + own <= to) {
+                    start = PaddedEnd(start + kChunkHeaderSize, own);
+                    continue;
+                }
+            }
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
@@ -1244,8 +1269,9 @@ private:
             if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size.
-            if (const uint64_t own = StandardIndexSize(header.id, body);
+            // A standard index whose own fields give a size that leads on, whatever its stated size or a
+            // damaged code.
+            if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
             return codes_.IsCode(header.id) && body + header.size <= end &&
@@ -1825,8 +1851,13 @@ private:
             entries.Skip(4);                                       // duration
             if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        // One that a super index names, this one or another stream's, is not one that no entry names.
         const auto ofStream = [&](const ChunkPlace& walked) {
-            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+            const auto place = std::ranges::lower_bound(
+                indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
+            return (walked.id >> 16) == (id & 0xFFFF) &&
+                   (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
+                   std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
                    });
         };

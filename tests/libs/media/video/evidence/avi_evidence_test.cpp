@@ -712,10 +712,13 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, from their
+// index entries, or from the first entry of a stream's super index.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
-        size_t chunk, at;
+        // A chunk of -1 - s counts from the first entry of stream s's super index.
+        ptrdiff_t chunk;
+        size_t at;
         uint8_t value;
         bool inEntry = false;  // `at` counts from the chunk's index entry, not from its header
     };
@@ -745,6 +748,21 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
         // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
         {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
+        // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
+        // an entry of that index that names a place inside a sound chunk: the search for what follows the
+        // sound chunk finds the index by its fields, and no picture is read from inside its header.
+        {"OpenDML in one part", {{23, 4, 0x34}, {23, 8 + 628 + 1, 'y'}, {23, 8 + 628 + 48, 0x54}}},
+        // A standard index whose count is two too many, where its stated size leads on to the next index:
+        // the walk goes on there and reads nothing inside that index as a picture, though another entry
+        // names a place past the end.
+        {"OpenDML in two parts", {{23, 8 + 628 + 12, 6}, {11, 8 + 628 + 99, 107}}},
+        // A standard index of the second sound stream whose code's digit turned the first's: its own super
+        // index names it, so the first sound stream takes none of its chunks.
+        {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
+        // The last sound chunk's size damaged long, into a standard index that a zero took a byte of its
+        // code from, and the super index's entry for that index damaged: the walk loses its place up to the
+        // next index, and the code in the lost index's header is no picture.
+        {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
@@ -755,8 +773,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const AviBuilder::Placed& chunk = known.avi.chunks[each.chunk];
-            const size_t offset = (each.inEntry ? chunk.entry : chunk.header) + each.at;
+            const size_t offset =
+                (each.chunk < 0 ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
+                 : each.inEntry ? known.avi.chunks[static_cast<size_t>(each.chunk)].entry
+                                : known.avi.chunks[static_cast<size_t>(each.chunk)].header) +
+                each.at;
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
