@@ -51,6 +51,32 @@ struct StreamShape {
     bool paletted = true;
 };
 
+// The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
+// of one size or a few.
+class SizeHistory {
+public:
+    void Add(int stream, uint32_t size) {
+        if (stream < 0) return;
+        const auto s = static_cast<size_t>(stream);
+        if (s >= kept_.size()) kept_.resize(s + 1);
+        Kept& kept = kept_[s];
+        kept.sizes[kept.next++ % kKept] = size;
+    }
+    bool Seen(int stream, uint64_t size) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && size != 0 &&
+               std::ranges::find(kept_[s].sizes, size) != kept_[s].sizes.end();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::array<uint64_t, kKept> sizes{};
+        size_t next = 0;
+    };
+    std::vector<Kept> kept_;
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
@@ -133,8 +159,11 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
+    // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
+    // a digit left whole names another.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
+             const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
@@ -158,10 +187,12 @@ public:
             // One digit left whole that is not the stream's speaks against it.
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
-            const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                                    : KindOfLetter(id) == shape.kind) +
-                              shape.IsPictureSize(size) - otherDigit;
+            const int score =
+                (digits == stream) + (entryStream == stream) +
+                (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                      : KindOfLetter(id) == shape.kind) +
+                shape.IsPictureSize(size) - otherDigit +
+                (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -988,7 +1019,7 @@ private:
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
-                          codes_.Vote(header.id, size, -1, Expected(chunks))});
+                          codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});
         }
     }
 
@@ -996,9 +1027,9 @@ private:
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
-        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
         if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);  // a pad byte
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)
@@ -1063,7 +1094,7 @@ private:
             (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
              from + kChunkHeaderSize + header->size == to)) {
             Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
             return;
         }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
@@ -1076,7 +1107,7 @@ private:
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
                 return;
             }
@@ -1314,6 +1345,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1332,9 +1364,10 @@ private:
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
-    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
-    uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
+    std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;     // behind the type of the list walked
+    std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
+    SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.

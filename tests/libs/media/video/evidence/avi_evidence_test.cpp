@@ -725,6 +725,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     const Row rows[] = {
         // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
         {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A sound chunk's digit turned the pictures' and a letter turned a digit, among pictures of any size:
+        // its size is one that the sound chunks before it had.
+        {"variable sizes, no index", {{15, 1, '0'}, {15, 2, '7'}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
