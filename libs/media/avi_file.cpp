@@ -1028,8 +1028,9 @@ private:
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
         int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
-        if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);  // a pad byte
+        // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
+        if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)

@@ -728,6 +728,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's digit turned the pictures' and a letter turned a digit, among pictures of any size:
         // its size is one that the sound chunks before it had.
         {"variable sizes, no index", {{15, 1, '0'}, {15, 2, '7'}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
+        // that the header states has no pad byte, so the size does not speak for a picture.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
