@@ -1102,9 +1102,11 @@ private:
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
-            // Its code must be like one of ours too: a size alone may fit by chance.
+            // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
+            // followed the first chunk's is the one that the interleave puts behind it.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+            const int then = After(codes_.StreamOf(header->id));
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
@@ -1356,9 +1358,12 @@ private:
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
-        if (chunks.empty() || chunks.back().stream < 0) return -1;
-        const auto last = static_cast<size_t>(chunks.back().stream);
-        return last < followed_.size() ? followed_[last] : -1;
+        return chunks.empty() ? -1 : After(chunks.back().stream);
+    }
+    // The stream of the chunk that followed `stream`'s last one, or -1.
+    int After(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < followed_.size() ? followed_[s] : -1;
     }
 
     HeaderReader reader_;
