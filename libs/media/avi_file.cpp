@@ -1135,6 +1135,8 @@ private:
             if (const auto letters = MovieCodes::KindOfLetters(header->id);
                 letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
                 continue;
+            // Not pictures in a row where the interleave has put another stream's chunk behind each of them.
+            if (!written && After(stream) >= 0 && !Followed(stream, stream)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;

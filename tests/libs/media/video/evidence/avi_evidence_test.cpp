@@ -734,6 +734,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
+        // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
+        // damaged, where its room would hold a whole number of pictures: it is the one sound chunk, as no
+        // picture has followed a picture. Then the same behind a damaged size, its code turned nearly a
+        // picture's.
+        {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
+        {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
