@@ -519,20 +519,25 @@ public:
                 position = *index;
                 continue;
             }
-            if (next && codes_.IsWrittenCode(header->id)) {
+            if (const bool written = codes_.IsWrittenCode(header->id);
+                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
-                // chunk's size was damaged.
+                // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    const int stream = codes_.StreamOf(header->id);
-                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                  !codes_.Fits(stream, cut)});
+                    if (written) {
+                        const int stream = codes_.StreamOf(header->id);
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                      !codes_.Fits(stream, cut)});
+                    } else {
+                        Lose(*header, body, cut, chunks);
+                    }
                     position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
-                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+                if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -789,10 +794,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
-    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
-    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
-    // pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
+    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
+    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
+    // leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -805,9 +810,10 @@ private:
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
         const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
-        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
-                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
-                                                     followed_[static_cast<size_t>(stream)] >= 0));
+        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
+                                 (then == own || (static_cast<size_t>(own) < followed_.size() &&
+                                                  followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;

@@ -740,6 +740,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture's.
         {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
         {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
+        // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
+        // stream, past five whole chunks: sound has not followed the same stream's sound until now.
+        {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
