@@ -51,6 +51,32 @@ struct StreamShape {
     bool paletted = true;
 };
 
+// The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
+// of one size or a few.
+class SizeHistory {
+public:
+    void Add(int stream, uint32_t size) {
+        if (stream < 0) return;
+        const auto s = static_cast<size_t>(stream);
+        if (s >= kept_.size()) kept_.resize(s + 1);
+        Kept& kept = kept_[s];
+        kept.sizes[kept.next++ % kKept] = size;
+    }
+    bool Seen(int stream, uint64_t size) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && size != 0 &&
+               std::ranges::find(kept_[s].sizes, size) != kept_[s].sizes.end();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::array<uint64_t, kKept> sizes{};
+        size_t next = 0;
+    };
+    std::vector<Kept> kept_;
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
@@ -133,8 +159,11 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
+    // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
+    // a digit left whole names another.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
+             const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
@@ -158,10 +187,12 @@ public:
             // One digit left whole that is not the stream's speaks against it.
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
-            const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                                    : KindOfLetter(id) == shape.kind) +
-                              shape.IsPictureSize(size) - otherDigit;
+            const int score =
+                (digits == stream) + (entryStream == stream) +
+                (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                      : KindOfLetter(id) == shape.kind) +
+                shape.IsPictureSize(size) - otherDigit +
+                (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -492,20 +523,25 @@ public:
                 position = *index;
                 continue;
             }
-            if (next && codes_.IsWrittenCode(header->id)) {
+            if (const bool written = codes_.IsWrittenCode(header->id);
+                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
-                // chunk's size was damaged.
+                // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    const int stream = codes_.StreamOf(header->id);
-                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                  !codes_.Fits(stream, cut)});
+                    if (written) {
+                        const int stream = codes_.StreamOf(header->id);
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                      !codes_.Fits(stream, cut)});
+                    } else {
+                        Lose(*header, body, cut, chunks);
+                    }
                     position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
-                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+                if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -762,10 +798,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
-    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
-    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
-    // pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
+    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
+    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
+    // leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -778,9 +814,10 @@ private:
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
         const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
-        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
-                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
-                                                     followed_[static_cast<size_t>(stream)] >= 0));
+        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
+                                 (then == own || (static_cast<size_t>(own) < followed_.size() &&
+                                                  followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
@@ -1004,7 +1041,7 @@ private:
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
-                          codes_.Vote(header.id, size, -1, Expected(chunks))});
+                          codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});
         }
     }
 
@@ -1012,9 +1049,10 @@ private:
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
-        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
-        if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
+        // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
+        if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)
@@ -1088,20 +1126,22 @@ private:
             (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
              from + kChunkHeaderSize + header->size == to)) {
             Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
             return;
         }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
-            // Its code must be like one of ours too: a size alone may fit by chance.
+            // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
+            // followed the first chunk's is the one that the interleave puts behind it.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+            const int then = After(codes_.StreamOf(header->id));
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
                 return;
             }
@@ -1126,6 +1166,8 @@ private:
             if (const auto letters = MovieCodes::KindOfLetters(header->id);
                 letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
                 continue;
+            // Not pictures in a row where the interleave has put another stream's chunk behind each of them.
+            if (!written && After(stream) >= 0 && !Followed(stream, stream)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -1340,6 +1382,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1349,18 +1392,22 @@ private:
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
-        if (chunks.empty() || chunks.back().stream < 0) return -1;
-        const auto last = static_cast<size_t>(chunks.back().stream);
-        return last < followed_.size() ? followed_[last] : -1;
+        return chunks.empty() ? -1 : After(chunks.back().stream);
+    }
+    // The stream of the chunk that followed `stream`'s last one, or -1.
+    int After(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < followed_.size() ? followed_[s] : -1;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
-    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
-    uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
+    std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;     // behind the type of the list walked
+    std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
+    SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.

@@ -729,6 +729,24 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     const Row rows[] = {
         // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
         {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A sound chunk's digit turned the pictures' and a letter turned a digit, among pictures of any size:
+        // its size is one that the sound chunks before it had.
+        {"variable sizes, no index", {{15, 1, '0'}, {15, 2, '7'}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
+        // that the header states has no pad byte, so the size does not speak for a picture.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
+        // the picture is whole, as the interleave puts sound behind it.
+        {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
+        // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
+        // damaged, where its room would hold a whole number of pictures: it is the one sound chunk, as no
+        // picture has followed a picture. Then the same behind a damaged size, its code turned nearly a
+        // picture's.
+        {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
+        {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
+        // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
+        // stream, past five whole chunks: sound has not followed the same stream's sound until now.
+        {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
