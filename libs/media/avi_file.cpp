@@ -1978,7 +1978,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
         reaching = reaching || chunk.reach != 0;
-        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+        // A size in doubt is no evidence for itself.
+        if (chunk.stream >= 0 && !chunk.damaged && chunk.reach == 0)
+            ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
     const auto reach = [&](MovieChunk& chunk, int stream) {
         if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;

@@ -728,6 +728,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        // Two silent chunks of one size whose sizes were damaged alike, each ending in its own silence, where
+        // two more of that size are lost: the damaged size is no evidence for itself against the size that
+        // reaches the code behind the zeros.
+        {"black pictures and silent sound, no index", {{9, 5, 0}, {21, 5, 0}, {13, 0, 0}, {17, 7, 104}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
