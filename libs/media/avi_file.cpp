@@ -1248,9 +1248,23 @@ private:
             if (const uint64_t own = StandardIndexSize(header.id, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
-            return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
+            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
+            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
+            // stream's one size, to what is left of one.
+            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                   DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
         });
+    }
+
+    // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
+    bool DamagedCodeAt(uint64_t at, uint64_t end, bool half) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto behind = reader_.HeaderAt(at);
+        return behind && !codes_.IsCode(behind->id) &&
+               (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a

@@ -732,6 +732,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // two more of that size are lost: the damaged size is no evidence for itself against the size that
         // reaches the code behind the zeros.
         {"black pictures and silent sound, no index", {{9, 5, 0}, {21, 5, 0}, {13, 0, 0}, {17, 7, 104}}},
+        // A whole picture between two damaged sound headers, the first's size far off, the second's code two
+        // bytes off and its size past the next picture: the picture is found behind the first.
+        {"black pictures and silent sound, no index", {{5, 5, 130}, {7, 0, 32}, {7, 2, 64}, {7, 5, 3}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
