@@ -1422,8 +1422,17 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         }
         const uint64_t next = PaddedEnd(body, header->size);
         if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
-        // A size past the end of the file is damaged: the next code is looked for.
-        at = next > end ? at + 1 : next;
+        // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
+        // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
+        // chunks that a damaged size passes over are not missed.
+        if (next > end) {
+            ++at;
+        } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+                   behind && !codes.IsCode(behind->id)) {
+            at = body;
+        } else {
+            at = next;
+        }
     }
     return false;
 }

@@ -715,7 +715,8 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 // at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
-        size_t chunk, at;
+        size_t chunk;
+        ptrdiff_t at;  // from the chunk's header; before it for the list that holds it
         uint8_t value;
     };
     struct Row {
@@ -735,6 +736,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole picture between two damaged sound headers, the first's size far off, the second's code two
         // bytes off and its size past the next picture: the picture is found behind the first.
         {"black pictures and silent sound, no index", {{5, 5, 130}, {7, 0, 32}, {7, 2, 64}, {7, 5, 3}}},
+        // The movie list's size cut short inside the silence that ends it, and a black picture's size that
+        // leads into that silence, past the last chunk's header: the list is open all the same.
+        {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
@@ -748,7 +752,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset = known.avi.chunks[each.chunk].header + each.at;
+            const auto offset =
+                static_cast<size_t>(static_cast<ptrdiff_t>(known.avi.chunks[each.chunk].header) + each.at);
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
