@@ -435,6 +435,12 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
+                    if (const uint64_t held = chunks.size() > count
+                                                  ? HeldBeforeRoom(*header, body, header->size, *next, end)
+                                                  : 0)
+                        chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
                 }

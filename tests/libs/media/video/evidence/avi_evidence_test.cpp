@@ -739,6 +739,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
+        // no more than its stream's length leaves it, and no less than its bytes before the room.
+        {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
