@@ -134,11 +134,8 @@ BOOL CALLBACK CollectBox(HWND window, LPARAM parameter) {
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(window, &process);
     const HWND owner = GetWindow(window, GW_OWNER);
-    char kind[8] = {};
-    GetClassNameA(window, kind, sizeof kind);
     if (process == GetCurrentProcessId() && thread != search.ownersThread && thread != search.frontsThread &&
-        owner && GetWindowThreadProcessId(owner, nullptr) == search.ownersThread &&
-        std::string_view(kind) == "#32770") {
+        owner && GetWindowThreadProcessId(owner, nullptr) == search.ownersThread && IsDialog(window)) {
         search.boxes.push_back(window);
     }
     return TRUE;

@@ -152,6 +152,10 @@ std::string ClassName(HWND window) {
     return name;
 }
 
+bool IsDialog(HWND window) {
+    return ClassName(window) == kDialogClass;
+}
+
 void SetFont(HWND window, HFONT font) {
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }

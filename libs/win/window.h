@@ -122,6 +122,9 @@ std::string WindowText(HWND window);
 // from its first character, however far a longer one had scrolled the field. The caret is left at the start.
 void ReplaceEditText(HWND edit, const std::string& text);
 std::string ClassName(HWND window);
+// The class of dialog boxes, and whether a window is one.
+inline constexpr char kDialogClass[] = "#32770";
+bool IsDialog(HWND window);
 void SetFont(HWND window, HFONT font);
 bool IsKeyDown(int virtualKey);
 

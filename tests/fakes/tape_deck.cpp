@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "libs/media/text.h"
+#include "libs/win/window.h"
 #include "pluginhost/include/deck.h"
 #include "plugins/decks/serialdeck/deck_messages.h"
 
@@ -191,7 +192,7 @@ void WarnAtOnce() {
     if (std::exchange(warned, true)) return;
     TheDeck().warner = std::thread([] { ShowDeckMessage(Text::DeckDoesNotAnswer); });
     const auto shown = [] {
-        const HWND box = FindWindowA("#32770", MyLoadString(Text::Rs422Device));
+        const HWND box = FindWindowA(win::kDialogClass, MyLoadString(Text::Rs422Device));
         DWORD process = 0;
         GetWindowThreadProcessId(box, &process);
         return box && IsWindowVisible(box) && process == GetCurrentProcessId();

@@ -27,7 +27,7 @@ struct Conversation {
 Conversation* current = nullptr;
 
 BOOL CALLBACK NoteDialog(HWND window, LPARAM) {
-    if (win::ClassName(window) == "#32770" && std::ranges::count(current->dialogs, window) == 0) {
+    if (win::IsDialog(window) && std::ranges::count(current->dialogs, window) == 0) {
         current->dialogs.push_back(window);
     }
     return TRUE;

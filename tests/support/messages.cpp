@@ -33,8 +33,8 @@ std::deque<std::function<void(const win::Controls&)>> dialogScripts;
 std::vector<HWND> scriptedDialogs;
 
 BOOL CALLBACK FindNewDialog(HWND window, LPARAM found) {
-    const bool isNew = win::ClassName(window) == "#32770" && IsWindowVisible(window) &&
-                       std::ranges::count(scriptedDialogs, window) == 0;
+    const bool isNew =
+        win::IsDialog(window) && IsWindowVisible(window) && std::ranges::count(scriptedDialogs, window) == 0;
     if (isNew) *reinterpret_cast<HWND*>(found) = window;
     return !isNew;
 }

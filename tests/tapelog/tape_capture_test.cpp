@@ -331,7 +331,8 @@ protected:
     // Presses `button` of the next question about an existing file, and answers its text.
     static std::string AnswerFileQuestion(int button, const std::function<void()>& meanwhile = {}) {
         HWND dialog = nullptr;
-        if (!test::WaitUntil([&] { return (dialog = FindWindowA("#32770", "Confirm file delete")); }, 10'000))
+        if (!test::WaitUntil([&] { return (dialog = FindWindowA(win::kDialogClass, "Confirm file delete")); },
+                             10'000))
             return "no question";
         const std::string text = win::WindowText(GetDlgItem(dialog, kChoiceQuestion));
         const bool renames = GetDlgItem(dialog, kChoiceRenameButton) != nullptr;
@@ -696,7 +697,7 @@ TEST_P(TapeCaptureWithCamcorder, YesToAllDeletesEveryLaterFileUnasked) {
               "Are you sure you want to delete the video file: one ? [rename]");
     ASSERT_TRUE(test::WaitUntil([&] { return messages.Count(Text::TapeInDeckQuestion) == 1; }, 10'000))
         << testing::PrintToString(messages.Texts());
-    EXPECT_EQ(FindWindowA("#32770", "Confirm file delete"), nullptr);
+    EXPECT_EQ(FindWindowA(win::kDialogClass, "Confirm file delete"), nullptr);
     EXPECT_EQ(test::Shell("ls final"), "");
 }
 
@@ -728,7 +729,8 @@ TEST_P(TapeCaptureWithCamcorder, TheCaptureCardShowsTheRecordersDelayInPlaceOf66
         test::WaitUntil([&] { return (options = FindWindowA(nullptr, "Batch capture - options")); }, 5000));
     PostMessageA(options, WM_COMMAND, kSetupCardButton, 0);
     HWND card = nullptr;
-    ASSERT_TRUE(test::WaitUntil([&] { return (card = FindWindowA("#32770", "Batch capture")); }, 5000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return (card = FindWindowA(win::kDialogClass, "Batch capture")); }, 5000));
     EXPECT_EQ(win::WindowText(GetDlgItem(card, kBoardDelayField)), "0");
     // Until the dialog writes its values, the stored setting still asks the recorder.
     EXPECT_EQ(OpenIni()->GetInt("DeckControl", "BoardDelayBC", 0), 666);

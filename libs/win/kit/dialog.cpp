@@ -1,8 +1,7 @@
 #include "libs/win/kit/dialog.h"
 
-#include <string_view>
-
 #include "libs/win/sync.h"
+#include "libs/win/window.h"
 
 namespace kit {
 
@@ -25,10 +24,7 @@ INT_PTR Dialog::OnMessage(const win::Message& message) {
 void EndThreadDialogs(INT_PTR result) {
     EnumThreadWindows(
         GetCurrentThreadId(), [](HWND window, LPARAM answer) __stdcall->BOOL {
-            char name[8] = {};
-            if (GetClassNameA(window, name, sizeof name) && std::string_view(name) == "#32770") {
-                EndDialog(window, answer);
-            }
+            if (win::IsDialog(window)) EndDialog(window, answer);
             return TRUE;
         },
         result);

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kPatienceMs = 60'000;  // only ever used up by a failing test
 constexpr int kInputDelayMs = 5000;
-constexpr char kDialogClass[] = "#32770";
 
 [[noreturn]] void Fail(const std::string& reason) {
     throw std::runtime_error(reason);
@@ -249,7 +248,7 @@ void Editor::Sync(const std::function<void()>& whileBusy) {
     // A modal dialog shows itself a moment after it has begun to serve messages.
     Poll("a dialog to show", [&] {
         bool hidden = false;
-        for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, kDialogClass, nullptr));) {
+        for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, win::kDialogClass, nullptr));) {
             DWORD owner = 0;
             GetWindowThreadProcessId(dialog, &owner);
             hidden |= owner == processId_ && !IsWindowVisible(dialog) && IsWindowEnabled(dialog);
@@ -363,7 +362,7 @@ void Editor::AddFile(const std::string& path, UINT command) {
 
 HWND Editor::FrontDialog() const {
     for (const HWND window : TopLevelWindows()) {
-        if (win::ClassName(window) == kDialogClass && IsWindowEnabled(window)) return window;
+        if (win::IsDialog(window) && IsWindowEnabled(window)) return window;
     }
     return nullptr;
 }

@@ -261,7 +261,8 @@ TEST_F(FirstSteps, TheReadmesFirstEditPutsEachEffectWhereItSays) {
     editor.DoubleClick(video, test::At(50, 2));
     const HWND text = editor.Find("Edit", editor.Find("TEXTEDIT"));
     editor.Type("Film");
-    EXPECT_EQ(Editor::Text(text), "Film");
+    // The last key may still wait in the editor's input when the test's own marker message is answered.
+    editor.WaitUntil("the typed title", [&] { return Editor::Text(text) == "Film"; });
 }
 
 // The title's last letter that shows is followed by the dots of an ellipsis, not by half a letter.

@@ -13,6 +13,7 @@
 #include "huepick/huepick_ids.h"
 #include "libs/win/file.h"
 #include "libs/win/module.h"
+#include "libs/win/window.h"
 #include "plugins/effects/glyphfx/editor/about_box.h"
 #include "plugins/effects/glyphfx/editor/edited_title.h"
 #include "plugins/effects/glyphfx/editor/editor_ids.h"
@@ -432,9 +433,7 @@ std::vector<HWND> DialogsOf(DWORD thread) {
     std::vector<HWND> dialogs;
     EnumThreadWindows(
         thread, [](HWND window, LPARAM found) __stdcall->BOOL {
-            char name[16] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (IsWindowVisible(window) && std::string(name) == "#32770") {
+            if (IsWindowVisible(window) && win::IsDialog(window)) {
                 reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
             }
             return TRUE;
