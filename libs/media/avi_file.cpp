@@ -939,13 +939,17 @@ private:
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
+        // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
+        // into may be silence or a black picture that the stated size holds.
+        const Follower follower =
+            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;

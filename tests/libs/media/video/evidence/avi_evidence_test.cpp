@@ -742,6 +742,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
+        // A silent chunk whose code took the pictures' digits and lost a letter: its size leads on to the
+        // next picture's code, and a picture's size that leads only into its silence is no evidence against
+        // it.
+        {"black pictures and silent sound, no index", {{17, 1, '0'}, {17, 2, 127}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
