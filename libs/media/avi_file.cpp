@@ -739,9 +739,11 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
-        // A code whose first byte damage made a zero.
+        // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
+        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
+                   ? std::optional(code - 1)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
