@@ -466,6 +466,12 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
+                    if (const uint64_t held = chunks.size() > count
+                                                  ? HeldBeforeRoom(*header, body, header->size, *next, end)
+                                                  : 0)
+                        chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
                 }
@@ -773,9 +779,11 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
-        // A code whose first byte damage made a zero.
+        // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
+        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
+                   ? std::optional(code - 1)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -986,13 +994,17 @@ private:
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
+        // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
+        // into may be silence or a black picture that the stated size holds.
+        const Follower follower =
+            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;
@@ -1316,9 +1328,23 @@ private:
             if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
-            return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
+            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
+            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
+            // stream's one size, to what is left of one.
+            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                   DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
         });
+    }
+
+    // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
+    bool DamagedCodeAt(uint64_t at, uint64_t end, bool half) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto behind = reader_.HeaderAt(at);
+        return behind && !codes_.IsCode(behind->id) &&
+               (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
@@ -1481,8 +1507,17 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         }
         const uint64_t next = PaddedEnd(body, header->size);
         if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
-        // A size past the end of the file is damaged: the next code is looked for.
-        at = next > end ? at + 1 : next;
+        // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
+        // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
+        // chunks that a damaged size passes over are not missed.
+        if (next > end) {
+            ++at;
+        } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+                   behind && !codes.IsCode(behind->id)) {
+            at = body;
+        } else {
+            at = next;
+        }
     }
     return false;
 }
@@ -2056,7 +2091,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
         reaching = reaching || chunk.reach != 0;
-        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+        // A size in doubt is no evidence for itself.
+        if (chunk.stream >= 0 && !chunk.damaged && chunk.reach == 0)
+            ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
     const auto reach = [&](MovieChunk& chunk, int stream) {
         if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;

@@ -718,7 +718,7 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
         // A chunk of -1 - s counts from the first entry of stream s's super index.
         ptrdiff_t chunk;
-        size_t at;
+        ptrdiff_t at;  // from the chunk's header; before it for the list that holds it
         uint8_t value;
         bool inEntry = false;  // `at` counts from the chunk's index entry, not from its header
     };
@@ -750,6 +750,26 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        // Two silent chunks of one size whose sizes were damaged alike, each ending in its own silence, where
+        // two more of that size are lost: the damaged size is no evidence for itself against the size that
+        // reaches the code behind the zeros.
+        {"black pictures and silent sound, no index", {{9, 5, 0}, {21, 5, 0}, {13, 0, 0}, {17, 7, 104}}},
+        // A whole picture between two damaged sound headers, the first's size far off, the second's code two
+        // bytes off and its size past the next picture: the picture is found behind the first.
+        {"black pictures and silent sound, no index", {{5, 5, 130}, {7, 0, 32}, {7, 2, 64}, {7, 5, 3}}},
+        // The movie list's size cut short inside the silence that ends it, and a black picture's size that
+        // leads into that silence, past the last chunk's header: the list is open all the same.
+        {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
+        // no more than its stream's length leaves it, and no less than its bytes before the room.
+        {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
+        // A silent chunk whose code took the pictures' digits and lost a letter: its size leads on to the
+        // next picture's code, and a picture's size that leads only into its silence is no evidence against
+        // it.
+        {"black pictures and silent sound, no index", {{17, 1, '0'}, {17, 2, 127}}},
+        // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
+        // a zero and its last letter: the zeros reach what is left of that code.
+        {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
@@ -791,11 +811,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset =
-                (each.chunk < 0 ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
-                 : each.inEntry ? known.avi.chunks[static_cast<size_t>(each.chunk)].entry
-                                : known.avi.chunks[static_cast<size_t>(each.chunk)].header) +
-                each.at;
+            const size_t base = each.chunk < 0
+                                    ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
+                                : each.inEntry ? known.avi.chunks[static_cast<size_t>(each.chunk)].entry
+                                               : known.avi.chunks[static_cast<size_t>(each.chunk)].header;
+            const auto offset = static_cast<size_t>(static_cast<ptrdiff_t>(base) + each.at);
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
