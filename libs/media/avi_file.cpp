@@ -51,6 +51,32 @@ struct StreamShape {
     bool paletted = true;
 };
 
+// The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
+// of one size or a few.
+class SizeHistory {
+public:
+    void Add(int stream, uint32_t size) {
+        if (stream < 0) return;
+        const auto s = static_cast<size_t>(stream);
+        if (s >= kept_.size()) kept_.resize(s + 1);
+        Kept& kept = kept_[s];
+        kept.sizes[kept.next++ % kKept] = size;
+    }
+    bool Seen(int stream, uint64_t size) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && size != 0 &&
+               std::ranges::find(kept_[s].sizes, size) != kept_[s].sizes.end();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::array<uint64_t, kKept> sizes{};
+        size_t next = 0;
+    };
+    std::vector<Kept> kept_;
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
@@ -133,8 +159,11 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
+    // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
+    // a digit left whole names another.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
+             const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
@@ -158,10 +187,12 @@ public:
             // One digit left whole that is not the stream's speaks against it.
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
-            const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                                    : KindOfLetter(id) == shape.kind) +
-                              shape.IsPictureSize(size) - otherDigit;
+            const int score =
+                (digits == stream) + (entryStream == stream) +
+                (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                      : KindOfLetter(id) == shape.kind) +
+                shape.IsPictureSize(size) - otherDigit +
+                (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -435,6 +466,12 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
+                    if (const uint64_t held = chunks.size() > count
+                                                  ? HeldBeforeRoom(*header, body, header->size, *next, end)
+                                                  : 0)
+                        chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
                 }
@@ -458,8 +495,12 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
+            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
-                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
+                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
+                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -488,20 +529,25 @@ public:
                 position = *index;
                 continue;
             }
-            if (next && codes_.IsWrittenCode(header->id)) {
+            if (const bool written = codes_.IsWrittenCode(header->id);
+                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
-                // chunk's size was damaged.
+                // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    const int stream = codes_.StreamOf(header->id);
-                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                  !codes_.Fits(stream, cut)});
+                    if (written) {
+                        const int stream = codes_.StreamOf(header->id);
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                      !codes_.Fits(stream, cut)});
+                    } else {
+                        Lose(*header, body, cut, chunks);
+                    }
                     position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
-                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+                if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -733,9 +779,11 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
-        // A code whose first byte damage made a zero.
+        // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
+        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
+                   ? std::optional(code - 1)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -758,10 +806,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
-    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
-    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
-    // pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
+    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
+    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
+    // leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -774,9 +822,10 @@ private:
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
         const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
-        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
-                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
-                                                     followed_[static_cast<size_t>(stream)] >= 0));
+        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
+                                 (then == own || (static_cast<size_t>(own) < followed_.size() &&
+                                                  followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
@@ -831,6 +880,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -933,13 +994,17 @@ private:
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
+        // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
+        // into may be silence or a black picture that the stated size holds.
+        const Follower follower =
+            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;
@@ -988,7 +1053,7 @@ private:
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
-                          codes_.Vote(header.id, size, -1, Expected(chunks))});
+                          codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});
         }
     }
 
@@ -996,9 +1061,10 @@ private:
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
-        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
-        if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
+        // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
+        if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)
@@ -1017,6 +1083,15 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            // Nor are those in a standard index that stood in the span, known by its fields whatever its
+            // code.
+            if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                    own != 0 && start + kChunkHeaderSize + own <= to) {
+                    start = PaddedEnd(start + kChunkHeaderSize, own);
+                    continue;
+                }
+            }
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
@@ -1063,20 +1138,22 @@ private:
             (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
              from + kChunkHeaderSize + header->size == to)) {
             Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
             return;
         }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
-            // Its code must be like one of ours too: a size alone may fit by chance.
+            // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
+            // followed the first chunk's is the one that the interleave puts behind it.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+            const int then = After(codes_.StreamOf(header->id));
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
                 return;
             }
@@ -1101,6 +1178,8 @@ private:
             if (const auto letters = MovieCodes::KindOfLetters(header->id);
                 letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
                 continue;
+            // Not pictures in a row where the interleave has put another stream's chunk behind each of them.
+            if (!written && After(stream) >= 0 && !Followed(stream, stream)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -1244,13 +1323,28 @@ private:
             if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size.
-            if (const uint64_t own = StandardIndexSize(header.id, body);
+            // A standard index whose own fields give a size that leads on, whatever its stated size or a
+            // damaged code.
+            if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
-            return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
+            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
+            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
+            // stream's one size, to what is left of one.
+            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                   DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
         });
+    }
+
+    // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
+    bool DamagedCodeAt(uint64_t at, uint64_t end, bool half) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto behind = reader_.HeaderAt(at);
+        return behind && !codes_.IsCode(behind->id) &&
+               (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
@@ -1314,6 +1408,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1323,18 +1418,22 @@ private:
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
-        if (chunks.empty() || chunks.back().stream < 0) return -1;
-        const auto last = static_cast<size_t>(chunks.back().stream);
-        return last < followed_.size() ? followed_[last] : -1;
+        return chunks.empty() ? -1 : After(chunks.back().stream);
+    }
+    // The stream of the chunk that followed `stream`'s last one, or -1.
+    int After(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < followed_.size() ? followed_[s] : -1;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
-    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
-    uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
+    std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;     // behind the type of the list walked
+    std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
+    SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
@@ -1408,8 +1507,17 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         }
         const uint64_t next = PaddedEnd(body, header->size);
         if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
-        // A size past the end of the file is damaged: the next code is looked for.
-        at = next > end ? at + 1 : next;
+        // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
+        // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
+        // chunks that a damaged size passes over are not missed.
+        if (next > end) {
+            ++at;
+        } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+                   behind && !codes.IsCode(behind->id)) {
+            at = body;
+        } else {
+            at = next;
+        }
     }
     return false;
 }
@@ -1825,8 +1933,13 @@ private:
             entries.Skip(4);                                       // duration
             if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        // One that a super index names, this one or another stream's, is not one that no entry names.
         const auto ofStream = [&](const ChunkPlace& walked) {
-            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+            const auto place = std::ranges::lower_bound(
+                indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
+            return (walked.id >> 16) == (id & 0xFFFF) &&
+                   (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
+                   std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
                    });
         };
@@ -1978,7 +2091,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
         reaching = reaching || chunk.reach != 0;
-        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+        // A size in doubt is no evidence for itself.
+        if (chunk.stream >= 0 && !chunk.damaged && chunk.reach == 0)
+            ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
     const auto reach = [&](MovieChunk& chunk, int stream) {
         if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
