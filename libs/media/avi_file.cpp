@@ -2828,7 +2828,9 @@ private:
         if (after == chunks.begin()) return true;
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
-        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return true;
+        // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
+        // hides no other chunk.
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return !covered_[k];
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 

@@ -801,6 +801,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a letter, its entry's digit and size wiped: an entry of no stream of
         // ours hides no chunk, and the picture is lost in its place.
         {"idx1 with missing entries", {{14, 3, 207}, {14, 1, 0, true}, {14, 12, 0, true}}},
+        // A picture's entry moved back by one picture chunk, into the body of an undeclared stream's chunk
+        // that its own entry names: no picture is read from inside that body.
+        {"an undeclared stream", {{5, 8, 144, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
