@@ -2724,6 +2724,8 @@ private:
             hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
+        // Eight zeros inside a chunk of the map are its content, not a hidden chunk's header.
+        if (header->id == 0 && header->size == 0 && InsideChunk(entry.position)) return none;
         // Room that reaches the end of the list holds no chunk.
         if (header->id == 0 &&
             walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))

@@ -804,6 +804,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's entry moved back by one picture chunk, into the body of an undeclared stream's chunk
         // that its own entry names: no picture is read from inside that body.
         {"an undeclared stream", {{5, 8, 144, true}}},
+        // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
+        // there are silence, not the header of a hidden picture.
+        {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
