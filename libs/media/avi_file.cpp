@@ -2691,8 +2691,19 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known.
-            if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
+            // Where the header and the entry agree, nothing better is known, unless the stream's pictures
+            // cannot have that size: then the picture's own size holds where it leads on.
+            if (chunk.size == entry.size || chunk.statedSize == entry.size) {
+                if (codes_.Fits(owner, entry.size)) return kept;
+                for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
+                    if (size != 0 && walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
+                                                     MovieWalker::Follower::kCode)) {
+                        kept.sample.size = size;
+                        return kept;
+                    }
+                }
+                return lost;
+            }
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;

@@ -807,6 +807,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
         // there are silence, not the header of a hidden picture.
         {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
+        // A picture's size and its entry's both one too many, alike: no picture has that size, and the
+        // picture's own size leads on.
+        {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
