@@ -2712,15 +2712,16 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
-        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
-        // entry's offset was damaged, and it names that chunk.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size or of
+        // that and its pad byte: the entry's offset was damaged, and it names that chunk.
         if (const auto around =
                 std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
             around != movies_.chunks.begin()) {
             const MovieChunk& chunk = *(around - 1);
             const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
             if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
-                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                PaddedEnd(0, chunk.size) == PaddedEnd(0, entry.size) &&
+                entry.position < chunk.position + chunk.size) {
                 // A second such entry is a stray one.
                 if (movedTo_[k]) return none;
                 movedTo_[k] = true;

@@ -810,6 +810,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's size and its entry's both one too many, alike: no picture has that size, and the
         // picture's own size leads on.
         {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
+        // An odd sound chunk's size damaged and its entry's offset one byte on: the entry names that chunk,
+        // whose room holds its pad byte too.
+        {"odd sizes with pad bytes", {{15, 6, 217}, {15, 8, 221, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
