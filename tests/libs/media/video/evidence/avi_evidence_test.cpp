@@ -813,6 +813,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An odd sound chunk's size damaged and its entry's offset one byte on: the entry names that chunk,
         // whose room holds its pad byte too.
         {"odd sizes with pad bytes", {{15, 6, 217}, {15, 8, 221, true}}},
+        // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
+        // the sound chunk's size leads on to that picture's code, and the entry's to none.
+        {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
