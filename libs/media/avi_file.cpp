@@ -995,9 +995,11 @@ private:
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
         // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
-        // into may be silence or a black picture that the stated size holds.
+        // into may be silence or a black picture that the stated size holds. A size that takes in the rest of
+        // the list says less: a damaged byte of a size makes one as easily.
+        const auto stated = SizeLeadsOn(body, header.size, end, Follower::kCode);
         const Follower follower =
-            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
+            stated && *stated + kChunkHeaderSize <= end ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
