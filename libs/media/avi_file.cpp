@@ -468,9 +468,10 @@ public:
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
                     // Where it leads into room that reaches the end of the list, its stream's length tells
                     // how much of that it holds, as for a whole code.
-                    if (const uint64_t held = chunks.size() > count
-                                                  ? HeldBeforeRoom(*header, body, header->size, *next, end)
-                                                  : 0)
+                    if (const uint64_t held =
+                            chunks.size() > count
+                                ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
+                                : 0)
                         chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
@@ -637,8 +638,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
-            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
-                held != 0 && !chunks.empty() && chunks.back().position == body)
+            if (const uint64_t held = !chunks.empty() && chunks.back().position == body
+                                          ? HeldBeforeRoom(chunks.back().stream, body, size, *next, end)
+                                          : 0)
                 chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
@@ -859,18 +861,16 @@ private:
         return size;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
-    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
-    // sample frames, where that is less; else 0.
-    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
-                            uint64_t end) {
-        const int stream = codes_.StreamOf(header.id);
+    // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
+    // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
+    // before them, in whole sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
         if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
         }
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
+        const uint64_t held = WholeFrames(stream, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
@@ -995,9 +995,11 @@ private:
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
         // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
-        // into may be silence or a black picture that the stated size holds.
+        // into may be silence or a black picture that the stated size holds. A size that takes in the rest of
+        // the list says less: a damaged byte of a size makes one as easily.
+        const auto stated = SizeLeadsOn(body, header.size, end, Follower::kCode);
         const Follower follower =
-            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
+            stated && *stated + kChunkHeaderSize <= end ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
@@ -1039,7 +1041,9 @@ private:
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
     uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
-        const int stream = codes_.StreamOf(header.id);
+        return WholeFrames(codes_.StreamOf(header.id), body, data);
+    }
+    uint64_t WholeFrames(int stream, uint64_t body, uint64_t data) const {
         const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
         if (block <= 1) return data;
         return body + (data - body + block - 1) / block * block;
