@@ -1883,7 +1883,7 @@ private:
                                                            .size = source_.Size() - entry.position})
                                          .Next()
                                    : std::nullopt;
-            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+            if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
                 last = instead;
@@ -1893,6 +1893,19 @@ private:
         }
         while (const uint64_t more = stand(last, 0)) last = more;
         return true;
+    }
+
+    // A standard index that another super index names too, whose code and the code of the chunks that it
+    // names both name another stream than `id` does, is that stream's: the entry that names it here was
+    // damaged.
+    bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
+        const uint64_t at = chunk.position - kChunkHeaderSize;
+        const auto [first, last] =
+            std::ranges::equal_range(indexes_, at, {}, &std::pair<uint64_t, uint64_t>::first);
+        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
+        if (last - first < 2 || named.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16;
+        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {

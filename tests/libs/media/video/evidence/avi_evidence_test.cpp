@@ -749,6 +749,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
         {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
+        // The pictures' super index's last entry damaged into the place of the sound's last standard index,
+        // and the last picture's digit: that index is the sound's, and the pictures' own stands for it.
+        {"OpenDML in three parts", {{-1, 32, 0x6a}, {22, 0, '8'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
