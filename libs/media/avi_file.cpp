@@ -405,10 +405,12 @@ public:
             }
             if (!codes_.IsCode(header->id)) {
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
-                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
-                            standard_->push_back({.id = header->id, .position = body, .size = own});
-                        position = *leads;
+                            standard_->push_back(
+                                {.id = header->id, .position = body, .size = stated ? header->size : own});
+                        position = stated ? *stated : *leads;
                         continue;
                     }
                 }
@@ -458,12 +460,9 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
-            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
-            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
-                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
-                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
+                if (leads && !StatedSizeOutvotes(body, size, *leads, end)) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -834,6 +833,15 @@ private:
                                         Follower follower = Follower::kAnyChunk, int chain = kChain) {
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
+        return std::nullopt;
+    }
+
+    // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
+    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
+    // stated size leads, else nothing.
+    std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
+        const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
+        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
     }
 

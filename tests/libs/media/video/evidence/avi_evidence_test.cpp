@@ -752,6 +752,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' super index's last entry damaged into the place of the sound's last standard index,
         // and the last picture's digit: that index is the sound's, and the pictures' own stands for it.
         {"OpenDML in three parts", {{-1, 32, 0x6a}, {22, 0, '8'}}},
+        // A standard index whose count is two too many and whose code lost a digit to a zero, where its
+        // fields' size leads into the header of the next index and its stated size to that index: the walk
+        // goes on there, and a picture whose entry is damaged is not read from inside that index's header.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 72 + 2, 0}, {23, 8 + 628 + 72 + 12, 7}, {23, 8 + 628 + 144 + 33, 29}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
