@@ -1736,8 +1736,8 @@ private:
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
         // is too large are bytes of what follows the index.
+        uint64_t best = 0;
         if (!nested && !(count == ofChunk && count == ofEntry)) {
-            uint64_t best = 0;
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())
@@ -1752,9 +1752,11 @@ private:
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
-        // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
-        const bool stated = count == ofChunk || count == ofEntry;
+        // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
+        // holds whatever the chunk's size says.
+        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {

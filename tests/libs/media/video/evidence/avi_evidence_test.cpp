@@ -757,6 +757,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // goes on there, and a picture whose entry is damaged is not read from inside that index's header.
         {"OpenDML in one part",
          {{23, 8 + 628 + 72 + 2, 0}, {23, 8 + 628 + 72 + 12, 7}, {23, 8 + 628 + 144 + 33, 29}}},
+        // A standard index whose size is damaged short, before an index whose code is damaged, and the super
+        // index's entry for it without its size: the last of its entries that its count gives names a
+        // picture, so the count holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 64 + 4, 8}, {11, 8 + 628 + 112 + 3, 0x11}, {-1, 16 + 8, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
