@@ -2747,10 +2747,11 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry longer than the room that this one takes is not this one's.
+                    // Sound: an entry longer than the room that this one takes is not this one's. A dropped
+                    // frame has no length to tell.
                     const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    const bool longer =
-                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    const bool longer = sound && taken < lost.size() && !placed &&
+                                        lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
                     taken += taken < lost.size() && !longer ? 1 : 0;

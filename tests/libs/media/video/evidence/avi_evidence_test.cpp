@@ -761,6 +761,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // index's entry for it without its size: the last of its entries that its count gives names a
         // picture, so the count holds.
         {"OpenDML in two parts", {{11, 8 + 628 + 64 + 4, 8}, {11, 8 + 628 + 112 + 3, 0x11}, {-1, 16 + 8, 0}}},
+        // A picture whose size is damaged, and its entry's place and size: the entry, though longer than the
+        // room the picture takes, is the one dropped frame in its place.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{18, 7, 8}, {23, 8 + 314 + 56, 252}, {23, 8 + 314 + 62, 61}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
