@@ -2245,7 +2245,9 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         if (!ends) continue;
         uint64_t from = 0;
         if (chunk.position == entry.position) {
-            if (entry.size >= chunk.size) continue;
+            // One that ends where the chunk's pad byte would cuts off nothing: which size holds is the
+            // merge's to tell.
+            if (entry.size >= chunk.size || PaddedEnd(entry.position, entry.size) == end) continue;
             chunk.size = entry.size;
             from = PaddedEnd(entry.position, entry.size);
         } else {

@@ -765,6 +765,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // room the picture takes, is the one dropped frame in its place.
         {"OpenDML in two parts, variable and odd sizes",
          {{18, 7, 8}, {23, 8 + 314 + 56, 252}, {23, 8 + 314 + 62, 61}}},
+        // A sound entry's size one short of its chunk's whole even size: the chunk is not cut at the entry's
+        // end, which is where its pad byte would be, and its last byte, no zero, is no pad byte.
+        {"OpenDML in two parts", {{11, 8 + 628 + 212, 101}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
