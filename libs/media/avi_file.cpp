@@ -1884,10 +1884,17 @@ private:
         };
         for (size_t i = 0; i < named.size(); ++i) {
             const Named& entry = named[i];
-            // Of two entries that name one index, the first was damaged into the second's place.
-            const bool again =
-                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
-                            [&](const Named& later) { return later.position == entry.position; });
+            // Of two entries that name one index, the one whose size is not the index's was damaged into
+            // the other's place; where their sizes tell nothing, the first.
+            const auto ofIndex = [&](const Named& each) {
+                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
+                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+            };
+            bool again = false;
+            for (size_t j = 0; j < named.size() && !again; ++j) {
+                again = j != i && named[j].position == entry.position &&
+                        (ofIndex(named[j]) != ofIndex(entry) ? ofIndex(named[j]) : j > i);
+            }
             const auto chunk = !again && entry.position < source_.Size()
                                    ? ChunkWalker(source_, {.position = entry.position,
                                                            .size = source_.Size() - entry.position})

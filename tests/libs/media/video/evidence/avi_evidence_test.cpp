@@ -768,6 +768,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size one short of its chunk's whole even size: the chunk is not cut at the entry's
         // end, which is where its pad byte would be, and its last byte, no zero, is no pad byte.
         {"OpenDML in two parts", {{11, 8 + 628 + 212, 101}}},
+        // The sound's super index's second entry damaged into the first's place: the first's size is that
+        // index's, so the second was damaged, and the sound stays in order.
+        {"OpenDML in two parts", {{-2, 16, 0x86}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
