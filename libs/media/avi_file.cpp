@@ -51,6 +51,32 @@ struct StreamShape {
     bool paletted = true;
 };
 
+// The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
+// of one size or a few.
+class SizeHistory {
+public:
+    void Add(int stream, uint32_t size) {
+        if (stream < 0) return;
+        const auto s = static_cast<size_t>(stream);
+        if (s >= kept_.size()) kept_.resize(s + 1);
+        Kept& kept = kept_[s];
+        kept.sizes[kept.next++ % kKept] = size;
+    }
+    bool Seen(int stream, uint64_t size) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && size != 0 &&
+               std::ranges::find(kept_[s].sizes, size) != kept_[s].sizes.end();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::array<uint64_t, kKept> sizes{};
+        size_t next = 0;
+    };
+    std::vector<Kept> kept_;
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
@@ -133,8 +159,11 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
+    // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
+    // a digit left whole names another.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
+             const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
@@ -158,10 +187,12 @@ public:
             // One digit left whole that is not the stream's speaks against it.
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
-            const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                                    : KindOfLetter(id) == shape.kind) +
-                              shape.IsPictureSize(size) - otherDigit;
+            const int score =
+                (digits == stream) + (entryStream == stream) +
+                (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                      : KindOfLetter(id) == shape.kind) +
+                shape.IsPictureSize(size) - otherDigit +
+                (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -437,6 +468,13 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
+                    if (const uint64_t held =
+                            chunks.size() > count
+                                ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
+                                : 0)
+                        chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
                 }
@@ -491,20 +529,25 @@ public:
                 position = *index;
                 continue;
             }
-            if (next && codes_.IsWrittenCode(header->id)) {
+            if (const bool written = codes_.IsWrittenCode(header->id);
+                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
-                // chunk's size was damaged.
+                // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    const int stream = codes_.StreamOf(header->id);
-                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                  !codes_.Fits(stream, cut)});
+                    if (written) {
+                        const int stream = codes_.StreamOf(header->id);
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                      !codes_.Fits(stream, cut)});
+                    } else {
+                        Lose(*header, body, cut, chunks);
+                    }
                     position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
-                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+                if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -594,8 +637,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
-            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
-                held != 0 && !chunks.empty() && chunks.back().position == body)
+            if (const uint64_t held = !chunks.empty() && chunks.back().position == body
+                                          ? HeldBeforeRoom(chunks.back().stream, body, size, *next, end)
+                                          : 0)
                 chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
@@ -736,9 +780,11 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
-        // A code whose first byte damage made a zero.
+        // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
+        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
+                   ? std::optional(code - 1)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -761,10 +807,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
-    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
-    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
-    // pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
+    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
+    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
+    // leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -777,9 +823,10 @@ private:
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
         const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
-        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
-                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
-                                                     followed_[static_cast<size_t>(stream)] >= 0));
+        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
+                                 (then == own || (static_cast<size_t>(own) < followed_.size() &&
+                                                  followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
@@ -813,18 +860,16 @@ private:
         return size;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
-    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
-    // sample frames, where that is less; else 0.
-    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
-                            uint64_t end) {
-        const int stream = codes_.StreamOf(header.id);
+    // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
+    // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
+    // before them, in whole sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
         if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
         }
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
+        const uint64_t held = WholeFrames(stream, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
@@ -957,13 +1002,19 @@ private:
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
+        // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
+        // into may be silence or a black picture that the stated size holds. A size that takes in the rest of
+        // the list says less: a damaged byte of a size makes one as easily.
+        const auto stated = SizeLeadsOn(body, header.size, end, Follower::kCode);
+        const Follower follower =
+            stated && *stated + kChunkHeaderSize <= end ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;
@@ -998,7 +1049,9 @@ private:
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
     uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
-        const int stream = codes_.StreamOf(header.id);
+        return WholeFrames(codes_.StreamOf(header.id), body, data);
+    }
+    uint64_t WholeFrames(int stream, uint64_t body, uint64_t data) const {
         const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
         if (block <= 1) return data;
         return body + (data - body + block - 1) / block * block;
@@ -1012,7 +1065,7 @@ private:
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
-                          codes_.Vote(header.id, size, -1, Expected(chunks))});
+                          codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});
         }
     }
 
@@ -1020,9 +1073,10 @@ private:
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
-        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
-        if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
+        // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
+        if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)
@@ -1096,20 +1150,22 @@ private:
             (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
              from + kChunkHeaderSize + header->size == to)) {
             Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
             return;
         }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
-            // Its code must be like one of ours too: a size alone may fit by chance.
+            // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
+            // followed the first chunk's is the one that the interleave puts behind it.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+            const int then = After(codes_.StreamOf(header->id));
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
                 return;
             }
@@ -1134,6 +1190,8 @@ private:
             if (const auto letters = MovieCodes::KindOfLetters(header->id);
                 letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
                 continue;
+            // Not pictures in a row where the interleave has put another stream's chunk behind each of them.
+            if (!written && After(stream) >= 0 && !Followed(stream, stream)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -1282,9 +1340,23 @@ private:
             if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
-            return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
+            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
+            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
+            // stream's one size, to what is left of one.
+            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                   DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
         });
+    }
+
+    // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
+    bool DamagedCodeAt(uint64_t at, uint64_t end, bool half) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto behind = reader_.HeaderAt(at);
+        return behind && !codes_.IsCode(behind->id) &&
+               (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
@@ -1348,6 +1420,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1357,18 +1430,22 @@ private:
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
-        if (chunks.empty() || chunks.back().stream < 0) return -1;
-        const auto last = static_cast<size_t>(chunks.back().stream);
-        return last < followed_.size() ? followed_[last] : -1;
+        return chunks.empty() ? -1 : After(chunks.back().stream);
+    }
+    // The stream of the chunk that followed `stream`'s last one, or -1.
+    int After(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < followed_.size() ? followed_[s] : -1;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
-    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
-    uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
+    std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;     // behind the type of the list walked
+    std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
+    SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
@@ -1442,8 +1519,17 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         }
         const uint64_t next = PaddedEnd(body, header->size);
         if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
-        // A size past the end of the file is damaged: the next code is looked for.
-        at = next > end ? at + 1 : next;
+        // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
+        // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
+        // chunks that a damaged size passes over are not missed.
+        if (next > end) {
+            ++at;
+        } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+                   behind && !codes.IsCode(behind->id)) {
+            at = body;
+        } else {
+            at = next;
+        }
     }
     return false;
 }
@@ -2039,7 +2125,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
         reaching = reaching || chunk.reach != 0;
-        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+        // A size in doubt is no evidence for itself.
+        if (chunk.stream >= 0 && !chunk.damaged && chunk.reach == 0)
+            ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
     const auto reach = [&](MovieChunk& chunk, int stream) {
         if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
@@ -2332,7 +2420,8 @@ public:
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
-          exceeds_(codes.StreamCount()) {}
+          exceeds_(codes.StreamCount()),
+          soundBytes_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2358,6 +2447,7 @@ public:
         std::vector<size_t> dropped;
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
+        size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -2376,6 +2466,13 @@ public:
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
+            // Where the index takes turns between streams, a lost entry just before a kept one of its code
+            // and size, after one of another code, is a second entry for that chunk whose offset was damaged.
+            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
+                entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
+                verdicts[lostBefore].repeated = true;
+            lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2391,6 +2488,7 @@ public:
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -2449,6 +2547,7 @@ private:
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
             exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+            soundBytes_[i] = counts[i].bytes;
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
@@ -2459,6 +2558,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether a sound stream's entries name more sample frames than its header counts.
+    bool NamesMoreSound(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+    }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -2500,6 +2606,16 @@ private:
                 movies_.chunks[found].size != 0 &&
                 (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
                             : movies_.chunks[found].stream >= 0);
+            // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
+            // as the map says, not dropped.
+            if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
+                named >= 0 && movies_.chunks[found].stream == named &&
+                codes_.Shape(named).kind == StreamShape::Kind::kSound) {
+                movedTo_[found] = true;
+                Verdict silence = lost;
+                silence.sample.size = movies_.chunks[found].size;
+                return silence;
+            }
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
@@ -2541,12 +2657,13 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+            // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
+            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
+            // stream's, whatever the entry's size.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
-                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                   chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
@@ -2581,14 +2698,24 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                // A damaged size whose room reaches just the chunk that the next entry names holds the
+                // chunk's place; an entry that ends short of that room was damaged too.
+                const bool roomMeetsNext =
+                    chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
+                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
+                if (roomMeetsNext && owner == named) {
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -2669,7 +2796,8 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                    int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
@@ -2700,9 +2828,11 @@ private:
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
-        // that ends inside the zeros behind the chunk reaches into room.
+        // that ends inside the zeros behind the chunk reaches into room. So does one that ends where the room
+        // does, where the stream's entries name more sound than its header counts.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
-            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            (!EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) ||
+             NamesMoreSound(stream)) &&
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
@@ -2909,10 +3039,11 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
-    std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
-    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
-    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
-    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
+    std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

@@ -712,14 +712,15 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, or from
-// the first entry of a stream's super index.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, from their
+// index entries, or from the first entry of a stream's super index.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
         // A chunk of -1 - s counts from the first entry of stream s's super index.
         ptrdiff_t chunk;
-        size_t at;
+        ptrdiff_t at;  // from the chunk's header; before it for the list that holds it
         uint8_t value;
+        bool inEntry = false;  // `at` counts from the chunk's index entry, not from its header
     };
     struct Row {
         const char* layout;
@@ -728,12 +729,69 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     const Row rows[] = {
         // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
         {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A sound chunk's digit turned the pictures' and a letter turned a digit, among pictures of any size:
+        // its size is one that the sound chunks before it had.
+        {"variable sizes, no index", {{15, 1, '0'}, {15, 2, '7'}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
+        // that the header states has no pad byte, so the size does not speak for a picture.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
+        // the picture is whole, as the interleave puts sound behind it.
+        {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
+        // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
+        // damaged, where its room would hold a whole number of pictures: it is the one sound chunk, as no
+        // picture has followed a picture. Then the same behind a damaged size, its code turned nearly a
+        // picture's.
+        {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
+        {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
+        // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
+        // stream, past five whole chunks: sound has not followed the same stream's sound until now.
+        {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
+        // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
+        {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
+        // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
+        // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
+        {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        // Two silent chunks of one size whose sizes were damaged alike, each ending in its own silence, where
+        // two more of that size are lost: the damaged size is no evidence for itself against the size that
+        // reaches the code behind the zeros.
+        {"black pictures and silent sound, no index", {{9, 5, 0}, {21, 5, 0}, {13, 0, 0}, {17, 7, 104}}},
+        // A whole picture between two damaged sound headers, the first's size far off, the second's code two
+        // bytes off and its size past the next picture: the picture is found behind the first.
+        {"black pictures and silent sound, no index", {{5, 5, 130}, {7, 0, 32}, {7, 2, 64}, {7, 5, 3}}},
+        // The movie list's size cut short inside the silence that ends it, and a black picture's size that
+        // leads into that silence, past the last chunk's header: the list is open all the same.
+        {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
+        // no more than its stream's length leaves it, and no less than its bytes before the room.
+        {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
+        // A silent chunk whose code took the pictures' digits and lost a letter: its size leads on to the
+        // next picture's code, and a picture's size that leads only into its silence is no evidence against
+        // it.
+        {"black pictures and silent sound, no index", {{17, 1, '0'}, {17, 2, 127}}},
+        // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
+        // a zero and its last letter: the zeros reach what is left of that code.
+        {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
+        // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
+        // on, so it is silence as long as that, and later sound keeps its time.
+        {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
+        // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
+        // is its own, not zeros that the entry may end in.
+        {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
+        // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
+        {"reserved room", {{23, 13, 18, true}}},
+        // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
+        // its chunk's header: the undeclared chunk is not the sound's.
+        {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
+        // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
+        {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
@@ -781,10 +839,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset =
-                (each.chunk < 0 ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
-                                : known.avi.chunks[static_cast<size_t>(each.chunk)].header) +
-                each.at;
+            const size_t base = each.chunk < 0
+                                    ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
+                                : each.inEntry ? known.avi.chunks[static_cast<size_t>(each.chunk)].entry
+                                               : known.avi.chunks[static_cast<size_t>(each.chunk)].header;
+            const auto offset = static_cast<size_t>(static_cast<ptrdiff_t>(base) + each.at);
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
