@@ -436,10 +436,12 @@ public:
             }
             if (!codes_.IsCode(header->id)) {
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
-                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
-                            standard_->push_back({.id = header->id, .position = body, .size = own});
-                        position = *leads;
+                            standard_->push_back(
+                                {.id = header->id, .position = body, .size = stated ? header->size : own});
+                        position = stated ? *stated : *leads;
                         continue;
                     }
                 }
@@ -496,12 +498,9 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
-            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
-            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
-                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
-                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
+                if (leads && !StatedSizeOutvotes(body, size, *leads, end)) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -879,6 +878,15 @@ private:
                                         Follower follower = Follower::kAnyChunk, int chain = kChain) {
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
+        return std::nullopt;
+    }
+
+    // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
+    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
+    // stated size leads, else nothing.
+    std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
+        const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
+        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
     }
 
@@ -1814,8 +1822,8 @@ private:
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
         // is too large are bytes of what follows the index.
+        uint64_t best = 0;
         if (!nested && !(count == ofChunk && count == ofEntry)) {
-            uint64_t best = 0;
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())
@@ -1830,9 +1838,11 @@ private:
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
-        // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
-        const bool stated = count == ofChunk || count == ofEntry;
+        // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
+        // holds whatever the chunk's size says.
+        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
@@ -1960,16 +1970,23 @@ private:
         };
         for (size_t i = 0; i < named.size(); ++i) {
             const Named& entry = named[i];
-            // Of two entries that name one index, the first was damaged into the second's place.
-            const bool again =
-                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
-                            [&](const Named& later) { return later.position == entry.position; });
+            // Of two entries that name one index, the one whose size is not the index's was damaged into
+            // the other's place; where their sizes tell nothing, the first.
+            const auto ofIndex = [&](const Named& each) {
+                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
+                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+            };
+            bool again = false;
+            for (size_t j = 0; j < named.size() && !again; ++j) {
+                again = j != i && named[j].position == entry.position &&
+                        (ofIndex(named[j]) != ofIndex(entry) ? ofIndex(named[j]) : j > i);
+            }
             const auto chunk = !again && entry.position < source_.Size()
                                    ? ChunkWalker(source_, {.position = entry.position,
                                                            .size = source_.Size() - entry.position})
                                          .Next()
                                    : std::nullopt;
-            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+            if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
                 last = instead;
@@ -1979,6 +1996,19 @@ private:
         }
         while (const uint64_t more = stand(last, 0)) last = more;
         return true;
+    }
+
+    // A standard index that another super index names too, whose code and the code of the chunks that it
+    // names both name another stream than `id` does, is that stream's: the entry that names it here was
+    // damaged.
+    bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
+        const uint64_t at = chunk.position - kChunkHeaderSize;
+        const auto [first, last] =
+            std::ranges::equal_range(indexes_, at, {}, &std::pair<uint64_t, uint64_t>::first);
+        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
+        if (last - first < 2 || named.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16;
+        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {
@@ -2310,7 +2340,9 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         if (!ends) continue;
         uint64_t from = 0;
         if (chunk.position == entry.position) {
-            if (entry.size >= chunk.size) continue;
+            // One that ends where the chunk's pad byte would cuts off nothing: which size holds is the
+            // merge's to tell.
+            if (entry.size >= chunk.size || PaddedEnd(entry.position, entry.size) == end) continue;
             chunk.size = entry.size;
             from = PaddedEnd(entry.position, entry.size);
         } else {
@@ -2892,12 +2924,13 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry longer than the room that this one takes is not this one's.
-                    // An entry into its body names it, its offset damaged: it is as long as its room.
+                    // Sound: an entry longer than the room that this one takes is not this one's. A dropped
+                    // frame has no length to tell. An entry into its body names it, its offset damaged: it is
+                    // as long as its room.
                     const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
                                         lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
-                    const bool longer =
-                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    const bool longer = sound && taken < lost.size() && !placed &&
+                                        lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
                     taken += taken < lost.size() && !longer ? 1 : 0;

@@ -837,6 +837,28 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
         {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
+        // The pictures' super index's last entry damaged into the place of the sound's last standard index,
+        // and the last picture's digit: that index is the sound's, and the pictures' own stands for it.
+        {"OpenDML in three parts", {{-1, 32, 0x6a}, {22, 0, '8'}}},
+        // A standard index whose count is two too many and whose code lost a digit to a zero, where its
+        // fields' size leads into the header of the next index and its stated size to that index: the walk
+        // goes on there, and a picture whose entry is damaged is not read from inside that index's header.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 72 + 2, 0}, {23, 8 + 628 + 72 + 12, 7}, {23, 8 + 628 + 144 + 33, 29}}},
+        // A standard index whose size is damaged short, before an index whose code is damaged, and the super
+        // index's entry for it without its size: the last of its entries that its count gives names a
+        // picture, so the count holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 64 + 4, 8}, {11, 8 + 628 + 112 + 3, 0x11}, {-1, 16 + 8, 0}}},
+        // A picture whose size is damaged, and its entry's place and size: the entry, though longer than the
+        // room the picture takes, is the one dropped frame in its place.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{18, 7, 8}, {23, 8 + 314 + 56, 252}, {23, 8 + 314 + 62, 61}}},
+        // A sound entry's size one short of its chunk's whole even size: the chunk is not cut at the entry's
+        // end, which is where its pad byte would be, and its last byte, no zero, is no pad byte.
+        {"OpenDML in two parts", {{11, 8 + 628 + 212, 101}}},
+        // The sound's super index's second entry damaged into the first's place: the first's size is that
+        // index's, so the second was damaged, and the sound stays in order.
+        {"OpenDML in two parts", {{-2, 16, 0x86}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
