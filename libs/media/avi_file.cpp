@@ -595,7 +595,12 @@ public:
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
                 } else if (cutOff) {
-                    return end;  // the end of the file cut it off
+                    // The end of the file cut it off, unless the headers of other chunks stand in what it
+                    // would swallow: then its size was damaged, and each is lost in its place, up to the
+                    // room that may follow them.
+                    if (header->id != kListId && InnerHeader(body, end))
+                        LoseSpan(position, NonZeroEnd(body, end), chunks);
+                    return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);

@@ -712,10 +712,12 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, or before
+// the header: in the list that holds it.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
-        size_t chunk, at;
+        size_t chunk;
+        ptrdiff_t at;
         uint8_t value;
     };
     struct Row {
@@ -743,6 +745,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
+        // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
+        // as the headers behind that size show, and the picture is whole.
+        {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
@@ -759,7 +765,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const size_t offset = known.avi.chunks[each.chunk].header + each.at;
+            const size_t offset =
+                static_cast<size_t>(static_cast<ptrdiff_t>(known.avi.chunks[each.chunk].header) + each.at);
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
