@@ -470,12 +470,14 @@ public:
                     continue;
                 }
                 // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
+                // headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
                     codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
                     after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
-                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        behind && !codes_.IsCode(behind->id) &&
+                        (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
                         Lose(*header, body, header->size, chunks);
                         position = after;
                         continue;

@@ -749,6 +749,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
         {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
+        // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
+        {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
