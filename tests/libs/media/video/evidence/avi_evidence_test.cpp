@@ -752,6 +752,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
+        // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
+        {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
