@@ -1095,10 +1095,18 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) &&
+            first && !codes_.IsStreamCode(first->id) && !IsDamagedGroup(*first, from + kChunkHeaderSize) &&
             (MovieCodes::IsNearlyOtherCode(first->id) ||
-             IsStandardIndex(from + kChunkHeaderSize, first->size)))
+             IsStandardIndex(from + kChunkHeaderSize, first->size))) {
+            // Room that a writer filled with zeros ends where they do: a header of ours that stands there
+            // begins chunks that are lost each in its place.
+            if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
+                if (const auto inner = InnerHeader(body, to);
+                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
+                    LoseSpan(*inner, to, chunks);
+            }
             return;
+        }
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;

@@ -755,6 +755,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
         // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
         {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
+        // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
+        // did too: the room ends where its zeros do, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
