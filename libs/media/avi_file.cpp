@@ -504,6 +504,13 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
+                    if (const uint64_t held =
+                            chunks.size() > count
+                                ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
+                                : 0)
+                        chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
                 }
@@ -529,8 +536,12 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
+            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
-                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
+                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
+                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -672,8 +683,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
-            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
-                held != 0 && !chunks.empty() && chunks.back().position == body)
+            if (const uint64_t held = !chunks.empty() && chunks.back().position == body
+                                          ? HeldBeforeRoom(chunks.back().stream, body, size, *next, end)
+                                          : 0)
                 chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
@@ -814,9 +826,11 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
-        // A code whose first byte damage made a zero.
+        // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && codes_.IsNearlyWrittenCode(before->id) ? std::optional(code - 1) : std::nullopt;
+        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
+                   ? std::optional(code - 1)
+                   : std::nullopt;
     }
 
     // A size that leads into zeros that a code ends, where the chunk's stream fits the room up to that code:
@@ -892,18 +906,16 @@ private:
         return size;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
-    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
-    // sample frames, where that is less; else 0.
-    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
-                            uint64_t end) {
-        const int stream = codes_.StreamOf(header.id);
+    // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
+    // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
+    // before them, in whole sample frames, where that is less; else 0.
+    uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
         if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
         }
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
+        const uint64_t held = WholeFrames(stream, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
@@ -913,6 +925,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -1015,13 +1039,19 @@ private:
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
+        // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
+        // into may be silence or a black picture that the stated size holds. A size that takes in the rest of
+        // the list says less: a damaged byte of a size makes one as easily.
+        const auto stated = SizeLeadsOn(body, header.size, end, Follower::kCode);
+        const Follower follower =
+            stated && *stated + kChunkHeaderSize <= end ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end) != PaddedEnd(body, known)) continue;
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;
@@ -1056,7 +1086,9 @@ private:
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
     uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
-        const int stream = codes_.StreamOf(header.id);
+        return WholeFrames(codes_.StreamOf(header.id), body, data);
+    }
+    uint64_t WholeFrames(int stream, uint64_t body, uint64_t data) const {
         const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
         if (block <= 1) return data;
         return body + (data - body + block - 1) / block * block;
@@ -1108,6 +1140,15 @@ private:
             return;
         }
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            // Nor are those in a standard index that stood in the span, known by its fields whatever its
+            // code.
+            if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                    own != 0 && start + kChunkHeaderSize + own <= to) {
+                    start = PaddedEnd(start + kChunkHeaderSize, own);
+                    continue;
+                }
+            }
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
@@ -1339,13 +1380,28 @@ private:
             if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size.
-            if (const uint64_t own = StandardIndexSize(header.id, body);
+            // A standard index whose own fields give a size that leads on, whatever its stated size or a
+            // damaged code.
+            if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
-            return codes_.IsCode(header.id) && body + header.size <= end &&
-                   SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1).has_value();
+            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
+            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
+            // stream's one size, to what is left of one.
+            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                   DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
         });
+    }
+
+    // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
+    bool DamagedCodeAt(uint64_t at, uint64_t end, bool half) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto behind = reader_.HeaderAt(at);
+        return behind && !codes_.IsCode(behind->id) &&
+               (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
@@ -1509,8 +1565,17 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         }
         const uint64_t next = PaddedEnd(body, header->size);
         if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
-        // A size past the end of the file is damaged: the next code is looked for.
-        at = next > end ? at + 1 : next;
+        // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
+        // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
+        // chunks that a damaged size passes over are not missed.
+        if (next > end) {
+            ++at;
+        } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+                   behind && !codes.IsCode(behind->id)) {
+            at = body;
+        } else {
+            at = next;
+        }
     }
     return false;
 }
@@ -1926,8 +1991,13 @@ private:
             entries.Skip(4);                                       // duration
             if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        // One that a super index names, this one or another stream's, is not one that no entry names.
         const auto ofStream = [&](const ChunkPlace& walked) {
-            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+            const auto place = std::ranges::lower_bound(
+                indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
+            return (walked.id >> 16) == (id & 0xFFFF) &&
+                   (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
+                   std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
                    });
         };
@@ -2079,7 +2149,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
         reaching = reaching || chunk.reach != 0;
-        if (chunk.stream >= 0 && !chunk.damaged) ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
+        // A size in doubt is no evidence for itself.
+        if (chunk.stream >= 0 && !chunk.damaged && chunk.reach == 0)
+            ++sizes[static_cast<size_t>(chunk.stream)][chunk.size];
     }
     const auto reach = [&](MovieChunk& chunk, int stream) {
         if (chunk.reach == 0 || stream < 0 || !codes.Fits(stream, chunk.reach)) return;
@@ -2370,7 +2442,8 @@ public:
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
-          exceeds_(codes.StreamCount()) {}
+          exceeds_(codes.StreamCount()),
+          soundBytes_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2396,6 +2469,7 @@ public:
         std::vector<size_t> dropped;
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
+        size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -2414,6 +2488,13 @@ public:
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
+            // Where the index takes turns between streams, a lost entry just before a kept one of its code
+            // and size, after one of another code, is a second entry for that chunk whose offset was damaged.
+            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
+                entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
+                verdicts[lostBefore].repeated = true;
+            lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2429,6 +2510,7 @@ public:
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -2487,6 +2569,7 @@ private:
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
             exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+            soundBytes_[i] = counts[i].bytes;
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
@@ -2497,6 +2580,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether a sound stream's entries name more sample frames than its header counts.
+    bool NamesMoreSound(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+    }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -2538,6 +2628,16 @@ private:
                 movies_.chunks[found].size != 0 &&
                 (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
                             : movies_.chunks[found].stream >= 0);
+            // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
+            // as the map says, not dropped.
+            if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
+                named >= 0 && movies_.chunks[found].stream == named &&
+                codes_.Shape(named).kind == StreamShape::Kind::kSound) {
+                movedTo_[found] = true;
+                Verdict silence = lost;
+                silence.sample.size = movies_.chunks[found].size;
+                return silence;
+            }
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
@@ -2579,12 +2679,13 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+            // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
+            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
+            // stream's, whatever the entry's size.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
-                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                   chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
@@ -2619,14 +2720,24 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                // A damaged size whose room reaches just the chunk that the next entry names holds the
+                // chunk's place; an entry that ends short of that room was damaged too.
+                const bool roomMeetsNext =
+                    chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
+                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
+                if (roomMeetsNext && owner == named) {
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -2707,7 +2818,8 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                    int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
@@ -2738,9 +2850,11 @@ private:
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
-        // that ends inside the zeros behind the chunk reaches into room.
+        // that ends inside the zeros behind the chunk reaches into room. So does one that ends where the room
+        // does, where the stream's entries name more sound than its header counts.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
-            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            (!EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) ||
+             NamesMoreSound(stream)) &&
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
@@ -2946,10 +3060,11 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
-    std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
-    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
-    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
-    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
+    std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };
