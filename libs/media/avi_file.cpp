@@ -52,15 +52,22 @@ struct StreamShape {
 };
 
 // The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
-// of one size or a few.
+// of one size or a few. And the last letter of their codes: a writer ends a stream's codes alike.
 class SizeHistory {
 public:
-    void Add(int stream, uint32_t size) {
+    void Add(int stream, uint32_t size, uint32_t id) {
         if (stream < 0) return;
         const auto s = static_cast<size_t>(stream);
         if (s >= kept_.size()) kept_.resize(s + 1);
         Kept& kept = kept_[s];
         kept.sizes[kept.next++ % kKept] = size;
+        const auto last = static_cast<uint8_t>(id >> 24);
+        kept.lastLetter = kept.next == 1 || kept.lastLetter == last ? last : 0;
+    }
+    // The letter that every whole chunk of the stream ended its code in until now, or 0.
+    uint8_t LastLetter(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
@@ -73,6 +80,7 @@ private:
     struct Kept {
         std::array<uint64_t, kKept> sizes{};
         size_t next = 0;
+        uint8_t lastLetter = 0;
     };
     std::vector<Kept> kept_;
 };
@@ -161,7 +169,7 @@ public:
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
     // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
     // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
-    // a digit left whole names another.
+    // a digit left whole names another; a last letter behind a damaged first one votes as `history` says.
     int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
              const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
@@ -179,6 +187,12 @@ public:
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
             return placed ? expected : -1;
         }
+        // The kind that its letters name, or one of them left.
+        const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther ? letters
+                                             : KindOfLetter(id) != StreamShape::Kind::kOther
+                                                 ? KindOfLetter(id)
+                                             : history ? KindOfLastLetter(id, *history)
+                                                       : StreamShape::Kind::kOther;
         int best = -1, bestScore = -1;
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
@@ -188,9 +202,7 @@ public:
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score =
-                (digits == stream) + (entryStream == stream) +
-                (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                      : KindOfLetter(id) == shape.kind) +
+                (digits == stream) + (entryStream == stream) + (letterKind == shape.kind) +
                 shape.IsPictureSize(size) - otherDigit +
                 (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
@@ -207,6 +219,32 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
+    // tell: the kind of those that ended their codes in it, where those of another kind ended theirs in
+    // another letter.
+    StreamShape::Kind KindOfLastLetter(uint32_t id, const SizeHistory& history) const {
+        const auto letter = static_cast<uint8_t>(id >> 24);
+        auto kind = StreamShape::Kind::kOther;
+        bool otherLetter = false;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last == 0) continue;
+            if (last != letter) {
+                otherLetter = true;
+                continue;
+            }
+            if (kind != StreamShape::Kind::kOther && kind != Shape(stream).kind)
+                return StreamShape::Kind::kOther;
+            kind = Shape(stream).kind;
+        }
+        if (!otherLetter) return StreamShape::Kind::kOther;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last != 0 && last != letter && Shape(stream).kind == kind) return StreamShape::Kind::kOther;
+        }
+        return kind;
     }
 
     // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
@@ -479,12 +517,14 @@ public:
                     continue;
                 }
                 // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
+                // headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
                     codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
                     after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
-                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        behind && !codes_.IsCode(behind->id) &&
+                        (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
                         Lose(*header, body, header->size, chunks);
                         position = after;
                         continue;
@@ -605,7 +645,12 @@ public:
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
                 } else if (cutOff) {
-                    return end;  // the end of the file cut it off
+                    // The end of the file cut it off, unless the headers of other chunks stand in what it
+                    // would swallow: then its size was damaged, and each is lost in its place, up to the
+                    // room that may follow them.
+                    if (header->id != kListId && InnerHeader(body, end))
+                        LoseSpan(position, NonZeroEnd(body, end), chunks);
+                    return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
@@ -1090,10 +1135,18 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) &&
+            first && !codes_.IsStreamCode(first->id) && !IsDamagedGroup(*first, from + kChunkHeaderSize) &&
             (MovieCodes::IsNearlyOtherCode(first->id) ||
-             IsStandardIndex(from + kChunkHeaderSize, first->size)))
+             IsStandardIndex(from + kChunkHeaderSize, first->size))) {
+            // Room that a writer filled with zeros ends where they do: a header of ours that stands there
+            // begins chunks that are lost each in its place.
+            if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
+                if (const auto inner = InnerHeader(body, to);
+                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
+                    LoseSpan(*inner, to, chunks);
+            }
             return;
+        }
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             // Nor are those in a standard index that stood in the span, known by its fields whatever its
             // code.
@@ -1420,7 +1473,8 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
-        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id))
+            history_.Add(chunk.stream, chunk.size, chunk.id);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.

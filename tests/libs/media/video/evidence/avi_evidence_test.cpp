@@ -747,6 +747,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
+        // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
+        // as the headers behind that size show, and the picture is whole.
+        {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
+        // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
+        {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
+        // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
+        {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
+        // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
+        // did too: the room ends where its zeros do, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
         // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
         // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
         {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
