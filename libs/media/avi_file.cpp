@@ -435,11 +435,12 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, its stream's length tells
-                    // how much of that it holds, as for a whole code.
-                    if (const uint64_t held = chunks.size() > count
-                                                  ? HeldBeforeRoom(*header, body, header->size, *next, end)
-                                                  : 0)
+                    // Where it leads into room that reaches the end of the list, the length of the stream
+                    // that its evidence gives it tells how much of that it holds, as for a whole code.
+                    if (const uint64_t held =
+                            chunks.size() > count
+                                ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
+                                : 0)
                         chunks.back().held = static_cast<uint32_t>(held);
                     position = *next;
                     continue;
@@ -597,7 +598,7 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
-            if (const uint64_t held = HeldBeforeRoom(*header, body, size, *next, end);
+            if (const uint64_t held = HeldBeforeRoom(codes_.StreamOf(header->id), body, size, *next, end);
                 held != 0 && !chunks.empty() && chunks.back().position == body)
                 chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
@@ -821,15 +822,13 @@ private:
     // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
     // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
     // sample frames, where that is less; else 0.
-    uint64_t HeldBeforeRoom(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next,
-                            uint64_t end) {
-        const int stream = codes_.StreamOf(header.id);
+    uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
         if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
         }
-        const uint64_t held = WholeFrames(header, body, NonZeroEnd(body, std::min(next, end))) - body;
+        const uint64_t held = WholeFrames(stream, body, NonZeroEnd(body, std::min(next, end))) - body;
         return held < size && held != 0 ? held : 0;
     }
 
@@ -986,7 +985,9 @@ private:
 
     // The end of a lost chunk whose bytes end at `data`: sound holds whole sample frames.
     uint64_t WholeFrames(HeaderReader::Header header, uint64_t body, uint64_t data) const {
-        const int stream = codes_.StreamOf(header.id);
+        return WholeFrames(codes_.StreamOf(header.id), body, data);
+    }
+    uint64_t WholeFrames(int stream, uint64_t body, uint64_t data) const {
         const uint32_t block = stream >= 0 ? codes_.Shape(stream).block : 0;
         if (block <= 1) return data;
         return body + (data - body + block - 1) / block * block;

@@ -749,6 +749,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
         // a zero and its last letter: the zeros reach what is left of that code.
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
+        // The same with the code's first digit gone: the stream that its evidence gives it holds it.
+        {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
