@@ -533,6 +533,18 @@ public:
                     known = true;
                     break;
                 }
+                // Where none leads on, nor the stated size, the picture still stands at that size where what
+                // is behind it keeps a byte of a code of ours: its code is whole, and the header behind it
+                // was damaged too.
+                for (const uint32_t size : next ? std::array<uint32_t, 2>{} : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, size);
+                    if (known || size == 0 || after + kChunkHeaderSize > end) continue;
+                    const auto behind = reader_.HeaderAt(after);
+                    if (!behind || codes_.Likeness(behind->id) == 0) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = after;
+                    known = true;
+                }
                 if (known) continue;
             }
             if (!next) {

@@ -751,6 +751,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
         // The same with the code's first digit gone: the stream that its evidence gives it holds it.
         {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
+        // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
+        // that leads nowhere: the picture's one size still says where that chunk stands.
+        {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
