@@ -475,15 +475,17 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
-            // size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or a byte of a code of ours and
+            // behind it a picture of its stream's one size that leads on to a code: both that header's code
+            // and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
                 }
@@ -979,6 +981,19 @@ private:
             if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
         }
         return same >= 2;
+    }
+
+    // Whether a picture of a stream's one size at `body` leads on to a code.
+    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.

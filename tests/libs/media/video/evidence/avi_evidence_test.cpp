@@ -754,6 +754,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
         // that leads nowhere: the picture's one size still says where that chunk stands.
         {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
+        // A picture's header left with one byte of its code, its size damaged, behind a silent chunk: the
+        // picture's one size leads from it to the next code, so the silent chunk is whole.
+        {"black pictures and silent sound, no index",
+         {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
