@@ -813,7 +813,7 @@ private:
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
                     std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
+                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
                     }));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;

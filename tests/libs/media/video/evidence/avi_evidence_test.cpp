@@ -758,6 +758,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture's one size leads from it to the next code, so the silent chunk is whole.
         {"black pictures and silent sound, no index",
          {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
+        // A sound chunk's size leading into the silence two chunks on, over a black picture whose size is
+        // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
+        // damaged code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
