@@ -51,6 +51,32 @@ struct StreamShape {
     bool paletted = true;
 };
 
+// The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
+// of one size or a few.
+class SizeHistory {
+public:
+    void Add(int stream, uint32_t size) {
+        if (stream < 0) return;
+        const auto s = static_cast<size_t>(stream);
+        if (s >= kept_.size()) kept_.resize(s + 1);
+        Kept& kept = kept_[s];
+        kept.sizes[kept.next++ % kKept] = size;
+    }
+    bool Seen(int stream, uint64_t size) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && size != 0 &&
+               std::ranges::find(kept_[s].sizes, size) != kept_[s].sizes.end();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Kept {
+        std::array<uint64_t, kKept> sizes{};
+        size_t next = 0;
+    };
+    std::vector<Kept> kept_;
+};
+
 // What a writer puts in a "movi" list: a declared stream's two digits and two letters, a standard index of a
 // declared stream, a "rec " list, or room left free.
 class MovieCodes {
@@ -133,8 +159,11 @@ public:
     // The stream of a chunk, as most of its evidence says: the code's digits, its letters, its size against
     // each stream's format, and the stream that an index entry at its place names (`entryStream`, -1 for
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
-    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split.
-    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1) const {
+    // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
+    // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
+    // a digit left whole names another.
+    int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
+             const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
@@ -158,10 +187,12 @@ public:
             // One digit left whole that is not the stream's speaks against it.
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
-            const int score = (digits == stream) + (entryStream == stream) +
-                              (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                                    : KindOfLetter(id) == shape.kind) +
-                              shape.IsPictureSize(size) - otherDigit;
+            const int score =
+                (digits == stream) + (entryStream == stream) +
+                (letters != StreamShape::Kind::kOther ? letters == shape.kind
+                                                      : KindOfLetter(id) == shape.kind) +
+                shape.IsPictureSize(size) - otherDigit +
+                (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
                 best = stream;
                 bestScore = score;
@@ -465,8 +496,12 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
+            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
+            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
-                if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
+                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
+                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -497,20 +532,25 @@ public:
                 position = *index;
                 continue;
             }
-            if (next && codes_.IsWrittenCode(header->id)) {
+            if (const bool written = codes_.IsWrittenCode(header->id);
+                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
-                // chunk's size was damaged.
+                // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    const int stream = codes_.StreamOf(header->id);
-                    Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                  !codes_.Fits(stream, cut)});
+                    if (written) {
+                        const int stream = codes_.StreamOf(header->id);
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
+                                      !codes_.Fits(stream, cut)});
+                    } else {
+                        Lose(*header, body, cut, chunks);
+                    }
                     position = inner;
                     continue;
                 }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
-                if (!FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
+                if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
@@ -781,10 +821,10 @@ private:
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
-    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the
-    // stream's chunks until now: of its own, or of another where a third has. The header found keeps a digit
-    // and a letter of a code of ours, and its size reaches `next` or leads on, or the size of its stream's
-    // pictures does.
+    // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
+    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
+    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
+    // leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -797,9 +837,10 @@ private:
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
         const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
-        const bool newFollower = stream >= 0 && then >= 0 && !Followed(stream, then) &&
-                                 (then == stream || (static_cast<size_t>(stream) < followed_.size() &&
-                                                     followed_[static_cast<size_t>(stream)] >= 0));
+        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
+                                 (then == own || (static_cast<size_t>(own) < followed_.size() &&
+                                                  followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
         if (!doubt) return 0;
@@ -852,6 +893,18 @@ private:
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
         return std::nullopt;
+    }
+
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -955,9 +1008,11 @@ private:
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
         // Against a stated size that leads on to a code, a picture's size must too: zeros that it leads
-        // into may be silence or a black picture that the stated size holds.
+        // into may be silence or a black picture that the stated size holds. A size that takes in the rest of
+        // the list says less: a damaged byte of a size makes one as easily.
+        const auto stated = SizeLeadsOn(body, header.size, end, Follower::kCode);
         const Follower follower =
-            SizeLeadsOn(body, header.size, end, Follower::kCode) ? Follower::kCode : Follower::kAnyChunk;
+            stated && *stated + kChunkHeaderSize <= end ? Follower::kCode : Follower::kAnyChunk;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 ||
@@ -1028,7 +1083,7 @@ private:
                 Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
-                          codes_.Vote(header.id, size, -1, Expected(chunks))});
+                          codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});
         }
     }
 
@@ -1036,9 +1091,10 @@ private:
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
         if (IsStandardIndex(body, size) || IsStandardIndex(body, header.size)) return;
-        int stream = codes_.Vote(header.id, size, -1, Expected(chunks));
-        if (stream < 0 && size % 2 == 0 && size > 0)
-            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks));  // a pad byte
+        int stream = codes_.Vote(header.id, size, -1, Expected(chunks), &history_);
+        // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
+        if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
+            stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)
@@ -1057,6 +1113,15 @@ private:
              IsStandardIndex(from + kChunkHeaderSize, first->size)))
             return;
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
+            // Nor are those in a standard index that stood in the span, known by its fields whatever its
+            // code.
+            if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                    own != 0 && start + kChunkHeaderSize + own <= to) {
+                    start = PaddedEnd(start + kChunkHeaderSize, own);
+                    continue;
+                }
+            }
             const auto inner = InnerHeader(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
@@ -1103,20 +1168,22 @@ private:
             (PaddedEnd(from + kChunkHeaderSize, header->size) == to ||
              from + kChunkHeaderSize + header->size == to)) {
             Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                          codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                          codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
             return;
         }
         // A whole header whose size ends before a damaged one that names a stream: the first chunk is whole.
         if (const uint64_t end = PaddedEnd(from + kChunkHeaderSize, header->size);
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
-            // Its code must be like one of ours too: a size alone may fit by chance.
+            // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
+            // followed the first chunk's is the one that the interleave puts behind it.
             const auto rest = reader_.HeaderAt(end);
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize) >= 0 &&
+            const int then = After(codes_.StreamOf(header->id));
+            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
                           codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks))});
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
                 return;
             }
@@ -1141,6 +1208,8 @@ private:
             if (const auto letters = MovieCodes::KindOfLetters(header->id);
                 letters != StreamShape::Kind::kOther && letters != codes_.Shape(stream).kind)
                 continue;
+            // Not pictures in a row where the interleave has put another stream's chunk behind each of them.
+            if (!written && After(stream) >= 0 && !Followed(stream, stream)) continue;
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
                 if (known == 0 || (to - from) % step != 0 || (to - from) / step < 2) continue;
@@ -1284,8 +1353,9 @@ private:
             if (Ends(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size.
-            if (const uint64_t own = StandardIndexSize(header.id, body);
+            // A standard index whose own fields give a size that leads on, whatever its stated size or a
+            // damaged code.
+            if (const uint64_t own = DamagedStandardIndexSize(header, body);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
             if (!codes_.IsCode(header.id) || body + header.size > end) return false;
@@ -1368,6 +1438,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1377,18 +1448,22 @@ private:
     }
     // The stream whose chunk followed the last chunk of the stream of the chunk before this place.
     int Expected(const std::vector<MovieChunk>& chunks) const {
-        if (chunks.empty() || chunks.back().stream < 0) return -1;
-        const auto last = static_cast<size_t>(chunks.back().stream);
-        return last < followed_.size() ? followed_[last] : -1;
+        return chunks.empty() ? -1 : After(chunks.back().stream);
+    }
+    // The stream of the chunk that followed `stream`'s last one, or -1.
+    int After(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < followed_.size() ? followed_[s] : -1;
     }
 
     HeaderReader reader_;
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
-    std::vector<int> followed_;             // by stream: the stream of the chunk after its last one
-    uint64_t listStart_ = 0;                // behind the type of the list walked
-    std::vector<bool> pairs_;               // by two streams: a chunk of the second followed the first's
+    std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
+    uint64_t listStart_ = 0;     // behind the type of the list walked
+    std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
+    SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
     Bytes scratch_;                         // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
@@ -1888,8 +1963,13 @@ private:
             entries.Skip(4);                                       // duration
             if (position != 0) named.push_back({position, size});  // room reserved for more
         }
+        // One that a super index names, this one or another stream's, is not one that no entry names.
         const auto ofStream = [&](const ChunkPlace& walked) {
-            return (walked.id >> 16) == (id & 0xFFFF) && std::ranges::none_of(named, [&](const Named& each) {
+            const auto place = std::ranges::lower_bound(
+                indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
+            return (walked.id >> 16) == (id & 0xFFFF) &&
+                   (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
+                   std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
                    });
         };
@@ -2334,7 +2414,8 @@ public:
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
-          exceeds_(codes.StreamCount()) {}
+          exceeds_(codes.StreamCount()),
+          soundBytes_(codes.StreamCount()) {}
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2360,6 +2441,7 @@ public:
         std::vector<size_t> dropped;
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
         Count named;
+        size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -2378,6 +2460,13 @@ public:
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
+            // Where the index takes turns between streams, a lost entry just before a kept one of its code
+            // and size, after one of another code, is a second entry for that chunk whose offset was damaged.
+            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
+                entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
+                verdicts[lostBefore].repeated = true;
+            lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -2393,6 +2482,7 @@ public:
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
                 if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -2451,6 +2541,7 @@ private:
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
             exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
+            soundBytes_[i] = counts[i].bytes;
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
@@ -2461,6 +2552,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether a sound stream's entries name more sample frames than its header counts.
+    bool NamesMoreSound(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+    }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
@@ -2502,6 +2600,16 @@ private:
                 movies_.chunks[found].size != 0 &&
                 (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
                             : movies_.chunks[found].stream >= 0);
+            // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
+            // as the map says, not dropped.
+            if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
+                named >= 0 && movies_.chunks[found].stream == named &&
+                codes_.Shape(named).kind == StreamShape::Kind::kSound) {
+                movedTo_[found] = true;
+                Verdict silence = lost;
+                silence.sample.size = movies_.chunks[found].size;
+                return silence;
+            }
             if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
             entry.size = movies_.chunks[found].size;
         }
@@ -2543,12 +2651,13 @@ private:
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
-            // A whole entry of an undeclared stream, of the size of a chunk whose code is damaged, one byte
-            // off the entry's or with the entry's letters and no digits left: the chunk is that stream's.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) && chunk.size == entry.size &&
+            // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
+            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
+            // stream's, whatever the entry's size.
+            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
-                 (!IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                   chunk.id >> 16 == entry.id >> 16)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
@@ -2583,14 +2692,24 @@ private:
                                                                      : MovieWalker::Follower::kAnyChunk;
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
-                if (settles && codes_.Fits(owner, entry.size)) return kept;
+                // A damaged size whose room reaches just the chunk that the next entry names holds the
+                // chunk's place; an entry that ends short of that room was damaged too.
+                const bool roomMeetsNext =
+                    chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
+                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
+                if (roomMeetsNext && owner == named) {
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 return lost;
             }
             // Where the header and the entry agree, nothing better is known.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd);
+            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -2671,7 +2790,8 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd) {
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+                    int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
@@ -2702,9 +2822,11 @@ private:
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
-        // that ends inside the zeros behind the chunk reaches into room.
+        // that ends inside the zeros behind the chunk reaches into room. So does one that ends where the room
+        // does, where the stream's entries name more sound than its header counts.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
-            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            (!EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) ||
+             NamesMoreSound(stream)) &&
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
@@ -2910,10 +3032,11 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
-    std::vector<uint32_t> heldSize_;  // what a kept entry gave a chunk
-    std::vector<bool> movedTo_;       // a damaged chunk that a lost entry names
-    std::vector<bool> agrees_;        // by stream: the index names as many samples as its header counts
-    std::vector<bool> exceeds_;       // by stream: the index names more samples than its header counts
+    std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
+    std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

@@ -712,12 +712,15 @@ TEST(AviEvidence, TellsAnotherConsistentFileFromADamagedOne) {
 }
 
 // Damage that only runs of more seeds than a CI run's meet, held to the same rules: each row changes bytes
-// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk.
+// at offsets from the headers of the layout's chunks, in the header or in what follows its chunk, from their
+// index entries, or from the first entry of a stream's super index.
 TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     struct Byte {
-        size_t chunk;
+        // A chunk of -1 - s counts from the first entry of stream s's super index.
+        ptrdiff_t chunk;
         ptrdiff_t at;  // from the chunk's header; before it for the list that holds it
         uint8_t value;
+        bool inEntry = false;  // `at` counts from the chunk's index entry, not from its header
     };
     struct Row {
         const char* layout;
@@ -726,6 +729,27 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     const Row rows[] = {
         // A sound chunk's digit turned the pictures', one of its letters gone, among pictures of any size.
         {"variable sizes, no index", {{11, 1, '0'}, {11, 3, 0}}},
+        // A sound chunk's digit turned the pictures' and a letter turned a digit, among pictures of any size:
+        // its size is one that the sound chunks before it had.
+        {"variable sizes, no index", {{15, 1, '0'}, {15, 2, '7'}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
+        // that the header states has no pad byte, so the size does not speak for a picture.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
+        // the picture is whole, as the interleave puts sound behind it.
+        {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
+        // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
+        // damaged, where its room would hold a whole number of pictures: it is the one sound chunk, as no
+        // picture has followed a picture. Then the same behind a damaged size, its code turned nearly a
+        // picture's.
+        {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
+        {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
+        // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
+        // stream, past five whole chunks: sound has not followed the same stream's sound until now.
+        {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
+        // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
+        {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
@@ -765,6 +789,34 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
+        // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
+        // on, so it is silence as long as that, and later sound keeps its time.
+        {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
+        // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
+        // is its own, not zeros that the entry may end in.
+        {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
+        // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
+        {"reserved room", {{23, 13, 18, true}}},
+        // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
+        // its chunk's header: the undeclared chunk is not the sound's.
+        {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
+        // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
+        {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
+        // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
+        // an entry of that index that names a place inside a sound chunk: the search for what follows the
+        // sound chunk finds the index by its fields, and no picture is read from inside its header.
+        {"OpenDML in one part", {{23, 4, 0x34}, {23, 8 + 628 + 1, 'y'}, {23, 8 + 628 + 48, 0x54}}},
+        // A standard index whose count is two too many, where its stated size leads on to the next index:
+        // the walk goes on there and reads nothing inside that index as a picture, though another entry
+        // names a place past the end.
+        {"OpenDML in two parts", {{23, 8 + 628 + 12, 6}, {11, 8 + 628 + 99, 107}}},
+        // A standard index of the second sound stream whose code's digit turned the first's: its own super
+        // index names it, so the first sound stream takes none of its chunks.
+        {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
+        // The last sound chunk's size damaged long, into a standard index that a zero took a byte of its
+        // code from, and the super index's entry for that index damaged: the walk loses its place up to the
+        // next index, and the code in the lost index's header is no picture.
+        {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
@@ -775,8 +827,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
         for (const Byte& each : row.bytes) {
-            const auto offset =
-                static_cast<size_t>(static_cast<ptrdiff_t>(known.avi.chunks[each.chunk].header) + each.at);
+            const size_t base = each.chunk < 0
+                                    ? known.avi.superIndexEntries[static_cast<size_t>(-1 - each.chunk)]
+                                : each.inEntry ? known.avi.chunks[static_cast<size_t>(each.chunk)].entry
+                                               : known.avi.chunks[static_cast<size_t>(each.chunk)].header;
+            const auto offset = static_cast<size_t>(static_cast<ptrdiff_t>(base) + each.at);
             changes.push_back({offset, bytes[offset], each.value});
             bytes[offset] = each.value;
         }
