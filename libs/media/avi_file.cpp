@@ -824,7 +824,8 @@ private:
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
     // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
     // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does.
+    // leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -853,9 +854,14 @@ private:
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
-                    }));
+                    std::ranges::any_of(NearlyKnownSizes(found.id),
+                                        [&](uint32_t known) {
+                                            return known != 0 &&
+                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
+                                        }) ||
+                    // A whole code and a size that fits its stream, leading to what is left of a code.
+                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;

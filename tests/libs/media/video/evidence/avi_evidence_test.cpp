@@ -786,6 +786,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
         // damaged code, so the sound ends at the picture.
         {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
+        // A sound chunk's size leading into the silence two chunks on, over a whole black picture and a
+        // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
+        // code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
