@@ -790,6 +790,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
         // code, so the sound ends at the picture.
         {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
+        // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
+        // the picture's one size leads from that header to the next code, so the zeros reach it.
+        {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
