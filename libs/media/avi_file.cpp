@@ -506,8 +506,8 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, its stream's length tells
-                    // how much of that it holds, as for a whole code.
+                    // Where it leads into room that reaches the end of the list, the length of the stream
+                    // that its evidence gives it tells how much of that it holds, as for a whole code.
                     if (const uint64_t held =
                             chunks.size() > count
                                 ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
@@ -549,15 +549,17 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
-            // size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or a byte of a code of ours and
+            // behind it a picture of its stream's one size that leads on to a code: both that header's code
+            // and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
                 }
@@ -611,6 +613,18 @@ public:
                     position = *leads;
                     known = true;
                     break;
+                }
+                // Where none leads on, nor the stated size, the picture still stands at that size where what
+                // is behind it keeps a byte of a code of ours: its code is whole, and the header behind it
+                // was damaged too.
+                for (const uint32_t size : next ? std::array<uint32_t, 2>{} : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, size);
+                    if (known || size == 0 || after + kChunkHeaderSize > end) continue;
+                    const auto behind = reader_.HeaderAt(after);
+                    if (!behind || codes_.Likeness(behind->id) == 0) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = after;
+                    known = true;
                 }
                 if (known) continue;
             }
@@ -825,6 +839,9 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code damaged further, behind which a picture of its stream's one size leads on to a code.
+        if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
+            return code;
         // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
         return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
@@ -855,7 +872,8 @@ private:
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
     // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
     // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does.
+    // leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -884,9 +902,14 @@ private:
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
-                    }));
+                    std::ranges::any_of(NearlyKnownSizes(found.id),
+                                        [&](uint32_t known) {
+                                            return known != 0 &&
+                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
+                                        }) ||
+                    // A whole code and a size that fits its stream, leading to what is left of a code.
+                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
@@ -1076,6 +1099,19 @@ private:
             if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
         }
         return same >= 2;
+    }
+
+    // Whether a picture of a stream's one size at `body` leads on to a code.
+    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.

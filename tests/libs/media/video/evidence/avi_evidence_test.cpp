@@ -789,6 +789,26 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
         // a zero and its last letter: the zeros reach what is left of that code.
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
+        // The same with the code's first digit gone: the stream that its evidence gives it holds it.
+        {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
+        // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
+        // that leads nowhere: the picture's one size still says where that chunk stands.
+        {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
+        // A picture's header left with one byte of its code, its size damaged, behind a silent chunk: the
+        // picture's one size leads from it to the next code, so the silent chunk is whole.
+        {"black pictures and silent sound, no index",
+         {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
+        // A sound chunk's size leading into the silence two chunks on, over a black picture whose size is
+        // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
+        // damaged code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
+        // A sound chunk's size leading into the silence two chunks on, over a whole black picture and a
+        // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
+        // code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
+        // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
+        // the picture's one size leads from that header to the next code, so the zeros reach it.
+        {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
