@@ -2817,18 +2817,22 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known, unless the stream's pictures
-            // cannot have that size: then the picture's own size holds where it leads on.
+            // Where the header and the entry agree, nothing better is known, unless they say more than the
+            // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
+            // holds less than a picture is a writer's short one.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) {
                 if (codes_.Fits(owner, entry.size)) return kept;
+                bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
-                    if (size != 0 && walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
-                                                     MovieWalker::Follower::kCode)) {
+                    if (size == 0 || size >= entry.size) continue;
+                    over = true;
+                    if (walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
+                                        MovieWalker::Follower::kCode)) {
                         kept.sample.size = size;
                         return kept;
                     }
                 }
-                return lost;
+                return over ? lost : kept;
             }
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
