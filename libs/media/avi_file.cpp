@@ -2165,7 +2165,13 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || chunk.damaged || codes.IsPaletteChange(chunk.id)) continue;
+        if (codes.IsPaletteChange(chunk.id)) continue;
+        // Only whole chunks next to each other say which stream follows which: over a lost one they
+        // would seem to follow their own.
+        if (chunk.stream < 0 || chunk.damaged) {
+            last = nullptr;
+            continue;
+        }
         ++total[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
