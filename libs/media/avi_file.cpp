@@ -466,8 +466,8 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, the length of the stream
-                    // that its evidence gives it tells how much of that it holds, as for a whole code.
+                    // Where it leads into room that reaches the end of the list, its stream's length tells
+                    // how much of that it holds, as for a whole code.
                     if (const uint64_t held =
                             chunks.size() > count
                                 ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
@@ -652,8 +652,9 @@ public:
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)
                 chunks.back().reach = static_cast<uint32_t>(*reaches);
-            if (const uint64_t held = HeldBeforeRoom(codes_.StreamOf(header->id), body, size, *next, end);
-                held != 0 && !chunks.empty() && chunks.back().position == body)
+            if (const uint64_t held = !chunks.empty() && chunks.back().position == body
+                                          ? HeldBeforeRoom(chunks.back().stream, body, size, *next, end)
+                                          : 0)
                 chunks.back().held = static_cast<uint32_t>(held);
             position = *next;
         }
@@ -883,9 +884,9 @@ private:
         return size;
     }
 
-    // A sound chunk of `size` bytes that ends in zeros reaching the end of the list, behind it or at the end
-    // of its own body where its size reaches that end: the size that holds its bytes before them, in whole
-    // sample frames, where that is less; else 0.
+    // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
+    // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
+    // before them, in whole sample frames, where that is less; else 0.
     uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
         if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {

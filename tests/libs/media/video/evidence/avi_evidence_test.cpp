@@ -750,6 +750,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
         // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
         {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
+        // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
+        // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
+        {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
