@@ -2898,8 +2898,13 @@ private:
                                         lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
                     const bool longer =
                         taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    // Silence shorter than the room of the chunk that it stands for would bring later sound
+                    // early: the room holds.
+                    const bool shorter =
+                        taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
                     samples.push_back(Missing(
-                        taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
+                        taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
+                        sound));
                     taken += taken < lost.size() && !longer ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;

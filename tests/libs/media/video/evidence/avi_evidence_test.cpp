@@ -822,6 +822,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
         // the sound chunk's size leads on to that picture's code, and the entry's to none.
         {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
+        // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
+        // long as its room.
+        {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
