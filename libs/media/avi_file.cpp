@@ -2833,12 +2833,12 @@ private:
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
-        // A longer entry that leads on to no code, against a whole header whose size leads on to one: the
-        // header holds.
+        // A longer entry that leads on to no code, against a whole header whose size leads on to a chunk,
+        // even one whose own header is damaged: the header holds.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
             !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
             walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, chunk.size), listEnd,
-                            MovieWalker::Follower::kCode))
+                            MovieWalker::Follower::kAnyChunk))
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;

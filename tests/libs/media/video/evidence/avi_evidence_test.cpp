@@ -825,6 +825,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
         // long as its room.
         {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
+        // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
+        // letter: the chunk's size leads on to that picture, the entry's into its zeros.
+        {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
