@@ -2892,12 +2892,13 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry longer than the room that this one takes is not this one's.
+                    // A sound entry longer than the room that this one takes is not this one's; pictures of
+                    // one stream differ in size.
                     // An entry into its body names it, its offset damaged: it is as long as its room.
                     const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
                                         lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
-                    const bool longer =
-                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    const bool longer = sound && taken < lost.size() && !placed &&
+                                        lost[taken]->size > PaddedEnd(0, chunk.size);
                     // Silence shorter than the room of the chunk that it stands for would bring later sound
                     // early: the room holds.
                     const bool shorter =

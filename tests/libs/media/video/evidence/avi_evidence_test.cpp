@@ -828,6 +828,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
+        // A picture whose code lost a letter, its entry's offset moved, before a sound chunk whose size is
+        // damaged: one dropped frame, though the entry is longer than the room that the map gives it.
+        {"variable sizes", {{4, 3, 0}, {4, 8, 236, true}, {5, 7, 2}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
