@@ -2441,6 +2441,11 @@ public:
                 entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
                 entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
                 verdicts[lostBefore].repeated = true;
+            // Two lost entries in a row of one code and offset are one chunk's, named twice.
+            if (!verdict.kept && !verdict.nothing && i >= 1 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].position == entries[i].position &&
+                verdicts[lostBefore].stream == verdict.stream)
+                verdict.repeated = true;
             lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.

@@ -831,6 +831,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a letter, its entry's offset moved, before a sound chunk whose size is
         // damaged: one dropped frame, though the entry is longer than the room that the map gives it.
         {"variable sizes", {{4, 3, 0}, {4, 8, 236, true}, {5, 7, 2}}},
+        // A picture named twice in a row, its code missing a letter and both entries' sizes damaged: one
+        // dropped frame.
+        {"idx1 with extra and repeated entries", {{4, 2, 0}, {4, 15, 221, true}, {4, 16 + 15, 229, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
