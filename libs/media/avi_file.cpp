@@ -52,15 +52,22 @@ struct StreamShape {
 };
 
 // The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
-// of one size or a few.
+// of one size or a few. And the last letter of their codes: a writer ends a stream's codes alike.
 class SizeHistory {
 public:
-    void Add(int stream, uint32_t size) {
+    void Add(int stream, uint32_t size, uint32_t id) {
         if (stream < 0) return;
         const auto s = static_cast<size_t>(stream);
         if (s >= kept_.size()) kept_.resize(s + 1);
         Kept& kept = kept_[s];
         kept.sizes[kept.next++ % kKept] = size;
+        const auto last = static_cast<uint8_t>(id >> 24);
+        kept.lastLetter = kept.next == 1 || kept.lastLetter == last ? last : 0;
+    }
+    // The letter that every whole chunk of the stream ended its code in until now, or 0.
+    uint8_t LastLetter(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
@@ -73,6 +80,7 @@ private:
     struct Kept {
         std::array<uint64_t, kKept> sizes{};
         size_t next = 0;
+        uint8_t lastLetter = 0;
     };
     std::vector<Kept> kept_;
 };
@@ -161,7 +169,7 @@ public:
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
     // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
     // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
-    // a digit left whole names another.
+    // a digit left whole names another; a last letter behind a damaged first one votes as `history` says.
     int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
              const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
@@ -179,6 +187,12 @@ public:
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
             return placed ? expected : -1;
         }
+        // The kind that its letters name, or one of them left.
+        const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther ? letters
+                                             : KindOfLetter(id) != StreamShape::Kind::kOther
+                                                 ? KindOfLetter(id)
+                                             : history ? KindOfLastLetter(id, *history)
+                                                       : StreamShape::Kind::kOther;
         int best = -1, bestScore = -1;
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
@@ -188,9 +202,7 @@ public:
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score =
-                (digits == stream) + (entryStream == stream) +
-                (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                      : KindOfLetter(id) == shape.kind) +
+                (digits == stream) + (entryStream == stream) + (letterKind == shape.kind) +
                 shape.IsPictureSize(size) - otherDigit +
                 (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
@@ -207,6 +219,32 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
+    // tell: the kind of those that ended their codes in it, where those of another kind ended theirs in
+    // another letter.
+    StreamShape::Kind KindOfLastLetter(uint32_t id, const SizeHistory& history) const {
+        const auto letter = static_cast<uint8_t>(id >> 24);
+        auto kind = StreamShape::Kind::kOther;
+        bool otherLetter = false;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last == 0) continue;
+            if (last != letter) {
+                otherLetter = true;
+                continue;
+            }
+            if (kind != StreamShape::Kind::kOther && kind != Shape(stream).kind)
+                return StreamShape::Kind::kOther;
+            kind = Shape(stream).kind;
+        }
+        if (!otherLetter) return StreamShape::Kind::kOther;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last != 0 && last != letter && Shape(stream).kind == kind) return StreamShape::Kind::kOther;
+        }
+        return kind;
     }
 
     // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
@@ -436,10 +474,12 @@ public:
             }
             if (!codes_.IsCode(header->id)) {
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
-                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
-                            standard_->push_back({.id = header->id, .position = body, .size = own});
-                        position = *leads;
+                            standard_->push_back(
+                                {.id = header->id, .position = body, .size = stated ? header->size : own});
+                        position = stated ? *stated : *leads;
                         continue;
                     }
                 }
@@ -466,8 +506,8 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, its stream's length tells
-                    // how much of that it holds, as for a whole code.
+                    // Where it leads into room that reaches the end of the list, the length of the stream
+                    // that its evidence gives it tells how much of that it holds, as for a whole code.
                     if (const uint64_t held =
                             chunks.size() > count
                                 ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
@@ -477,12 +517,14 @@ public:
                     continue;
                 }
                 // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
+                // headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
                     codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
                     after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
-                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        behind && !codes_.IsCode(behind->id) &&
+                        (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
                         Lose(*header, body, header->size, chunks);
                         position = after;
                         continue;
@@ -496,12 +538,9 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
-            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
-            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
-                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
-                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
+                if (leads && !StatedSizeOutvotes(body, size, *leads, end)) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -510,15 +549,17 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
-            // size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or a byte of a code of ours and
+            // behind it a picture of its stream's one size that leads on to a code: both that header's code
+            // and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
                 }
@@ -573,6 +614,18 @@ public:
                     known = true;
                     break;
                 }
+                // Where none leads on, nor the stated size, the picture still stands at that size where what
+                // is behind it keeps a byte of a code of ours: its code is whole, and the header behind it
+                // was damaged too.
+                for (const uint32_t size : next ? std::array<uint32_t, 2>{} : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, size);
+                    if (known || size == 0 || after + kChunkHeaderSize > end) continue;
+                    const auto behind = reader_.HeaderAt(after);
+                    if (!behind || codes_.Likeness(behind->id) == 0) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = after;
+                    known = true;
+                }
                 if (known) continue;
             }
             if (!next) {
@@ -606,7 +659,12 @@ public:
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
                 } else if (cutOff) {
-                    return end;  // the end of the file cut it off
+                    // The end of the file cut it off, unless the headers of other chunks stand in what it
+                    // would swallow: then its size was damaged, and each is lost in its place, up to the
+                    // room that may follow them.
+                    if (header->id != kListId && InnerHeader(body, end))
+                        LoseSpan(position, NonZeroEnd(body, end), chunks);
+                    return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
@@ -781,6 +839,9 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code damaged further, behind which a picture of its stream's one size leads on to a code.
+        if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
+            return code;
         // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
         return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
@@ -811,7 +872,8 @@ private:
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
     // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
     // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does.
+    // leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -840,9 +902,14 @@ private:
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
-                    }));
+                    std::ranges::any_of(NearlyKnownSizes(found.id),
+                                        [&](uint32_t known) {
+                                            return known != 0 &&
+                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
+                                        }) ||
+                    // A whole code and a size that fits its stream, leading to what is left of a code.
+                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
@@ -879,6 +946,15 @@ private:
                                         Follower follower = Follower::kAnyChunk, int chain = kChain) {
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
+        return std::nullopt;
+    }
+
+    // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
+    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
+    // stated size leads, else nothing.
+    std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
+        const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
+        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
     }
 
@@ -1025,6 +1101,19 @@ private:
         return same >= 2;
     }
 
+    // Whether a picture of a stream's one size at `body` leads on to a code.
+    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
     std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
         if (!codes_.IsWrittenCode(id)) return {};
@@ -1082,10 +1171,18 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) &&
+            first && !codes_.IsStreamCode(first->id) && !IsDamagedGroup(*first, from + kChunkHeaderSize) &&
             (MovieCodes::IsNearlyOtherCode(first->id) ||
-             IsStandardIndex(from + kChunkHeaderSize, first->size)))
+             IsStandardIndex(from + kChunkHeaderSize, first->size))) {
+            // Room that a writer filled with zeros ends where they do: a header of ours that stands there
+            // begins chunks that are lost each in its place.
+            if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
+                if (const auto inner = InnerHeader(body, to);
+                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
+                    LoseSpan(*inner, to, chunks);
+            }
             return;
+        }
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             // Nor are those in a standard index that stood in the span, known by its fields whatever its
             // code.
@@ -1412,7 +1509,8 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
-        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id))
+            history_.Add(chunk.stream, chunk.size, chunk.id);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -1814,8 +1912,8 @@ private:
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
         // is too large are bytes of what follows the index.
+        uint64_t best = 0;
         if (!nested && !(count == ofChunk && count == ofEntry)) {
-            uint64_t best = 0;
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())
@@ -1830,9 +1928,11 @@ private:
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
-        // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
-        const bool stated = count == ofChunk || count == ofEntry;
+        // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
+        // holds whatever the chunk's size says.
+        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
@@ -1960,16 +2060,23 @@ private:
         };
         for (size_t i = 0; i < named.size(); ++i) {
             const Named& entry = named[i];
-            // Of two entries that name one index, the first was damaged into the second's place.
-            const bool again =
-                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
-                            [&](const Named& later) { return later.position == entry.position; });
+            // Of two entries that name one index, the one whose size is not the index's was damaged into
+            // the other's place; where their sizes tell nothing, the first.
+            const auto ofIndex = [&](const Named& each) {
+                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
+                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+            };
+            bool again = false;
+            for (size_t j = 0; j < named.size() && !again; ++j) {
+                again = j != i && named[j].position == entry.position &&
+                        (ofIndex(named[j]) != ofIndex(entry) ? ofIndex(named[j]) : j > i);
+            }
             const auto chunk = !again && entry.position < source_.Size()
                                    ? ChunkWalker(source_, {.position = entry.position,
                                                            .size = source_.Size() - entry.position})
                                          .Next()
                                    : std::nullopt;
-            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+            if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
                 last = instead;
@@ -1979,6 +2086,19 @@ private:
         }
         while (const uint64_t more = stand(last, 0)) last = more;
         return true;
+    }
+
+    // A standard index that another super index names too, whose code and the code of the chunks that it
+    // names both name another stream than `id` does, is that stream's: the entry that names it here was
+    // damaged.
+    bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
+        const uint64_t at = chunk.position - kChunkHeaderSize;
+        const auto [first, last] =
+            std::ranges::equal_range(indexes_, at, {}, &std::pair<uint64_t, uint64_t>::first);
+        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
+        if (last - first < 2 || named.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16;
+        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {
@@ -2310,7 +2430,9 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         if (!ends) continue;
         uint64_t from = 0;
         if (chunk.position == entry.position) {
-            if (entry.size >= chunk.size) continue;
+            // One that ends where the chunk's pad byte would cuts off nothing: which size holds is the
+            // merge's to tell.
+            if (entry.size >= chunk.size || PaddedEnd(entry.position, entry.size) == end) continue;
             chunk.size = entry.size;
             from = PaddedEnd(entry.position, entry.size);
         } else {
@@ -2700,18 +2822,22 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known, unless the stream's pictures
-            // cannot have that size: then the picture's own size holds where it leads on.
+            // Where the header and the entry agree, nothing better is known, unless they say more than the
+            // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
+            // holds less than a picture is a writer's short one.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) {
                 if (codes_.Fits(owner, entry.size)) return kept;
+                bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
-                    if (size != 0 && walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
-                                                     MovieWalker::Follower::kCode)) {
+                    if (size == 0 || size >= entry.size) continue;
+                    over = true;
+                    if (walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
+                                        MovieWalker::Follower::kCode)) {
                         kept.sample.size = size;
                         return kept;
                     }
                 }
-                return lost;
+                return over ? lost : kept;
             }
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
@@ -2897,9 +3023,9 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // A sound entry longer than the room that this one takes is not this one's; pictures of
-                    // one stream differ in size.
-                    // An entry into its body names it, its offset damaged: it is as long as its room.
+                    // Sound: an entry longer than the room that this one takes is not this one's. A dropped
+                    // frame has no length to tell. An entry into its body names it, its offset damaged: it is
+                    // as long as its room.
                     const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
                                         lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
                     const bool longer = sound && taken < lost.size() && !placed &&

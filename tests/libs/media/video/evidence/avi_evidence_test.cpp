@@ -747,6 +747,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
+        // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
+        // as the headers behind that size show, and the picture is whole.
+        {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
+        // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
+        {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
+        // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
+        {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
+        // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
+        // did too: the room ends where its zeros do, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
         // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
         // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
         {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
@@ -776,6 +789,26 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
         // a zero and its last letter: the zeros reach what is left of that code.
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
+        // The same with the code's first digit gone: the stream that its evidence gives it holds it.
+        {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
+        // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
+        // that leads nowhere: the picture's one size still says where that chunk stands.
+        {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
+        // A picture's header left with one byte of its code, its size damaged, behind a silent chunk: the
+        // picture's one size leads from it to the next code, so the silent chunk is whole.
+        {"black pictures and silent sound, no index",
+         {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
+        // A sound chunk's size leading into the silence two chunks on, over a black picture whose size is
+        // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
+        // damaged code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
+        // A sound chunk's size leading into the silence two chunks on, over a whole black picture and a
+        // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
+        // code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
+        // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
+        // the picture's one size leads from that header to the next code, so the zeros reach it.
+        {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
@@ -849,6 +882,28 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
         {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
+        // The pictures' super index's last entry damaged into the place of the sound's last standard index,
+        // and the last picture's digit: that index is the sound's, and the pictures' own stands for it.
+        {"OpenDML in three parts", {{-1, 32, 0x6a}, {22, 0, '8'}}},
+        // A standard index whose count is two too many and whose code lost a digit to a zero, where its
+        // fields' size leads into the header of the next index and its stated size to that index: the walk
+        // goes on there, and a picture whose entry is damaged is not read from inside that index's header.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 72 + 2, 0}, {23, 8 + 628 + 72 + 12, 7}, {23, 8 + 628 + 144 + 33, 29}}},
+        // A standard index whose size is damaged short, before an index whose code is damaged, and the super
+        // index's entry for it without its size: the last of its entries that its count gives names a
+        // picture, so the count holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 64 + 4, 8}, {11, 8 + 628 + 112 + 3, 0x11}, {-1, 16 + 8, 0}}},
+        // A picture whose size is damaged, and its entry's place and size: the entry, though longer than the
+        // room the picture takes, is the one dropped frame in its place.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{18, 7, 8}, {23, 8 + 314 + 56, 252}, {23, 8 + 314 + 62, 61}}},
+        // A sound entry's size one short of its chunk's whole even size: the chunk is not cut at the entry's
+        // end, which is where its pad byte would be, and its last byte, no zero, is no pad byte.
+        {"OpenDML in two parts", {{11, 8 + 628 + 212, 101}}},
+        // The sound's super index's second entry damaged into the first's place: the first's size is that
+        // index's, so the second was damaged, and the sound stays in order.
+        {"OpenDML in two parts", {{-2, 16, 0x86}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
