@@ -2657,6 +2657,12 @@ private:
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
     // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
     bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
+    // The bytes that a sound stream's entries name past what its header counts, or 0.
+    uint64_t ExcessSound(int stream) const {
+        if (!NamesMoreSound(stream)) return 0;
+        const StreamShape& shape = codes_.Shape(stream);
+        return soundBytes_[static_cast<size_t>(stream)] - uint64_t{shape.length} * shape.block;
+    }
     bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
     int SoundAgainstHeader(int stream) const {
         if (stream < 0) return 0;
@@ -2806,6 +2812,16 @@ private:
                 // whose own size led on to a code, it must lead on to a code too, not into zeros.
                 const auto follower = chunk.statedSize == chunk.size ? MovieWalker::Follower::kCode
                                                                      : MovieWalker::Follower::kAnyChunk;
+                // A damaged size before room that reaches the end of the list, where the stream's entries
+                // name more sound than its header counts: an entry that ends just that much into the room
+                // is that much too long.
+                if (const uint64_t excess = ExcessSound(named);
+                    owner == named && excess != 0 && excess < entry.size && chunk.statedSize != chunk.size &&
+                    codes_.Fits(owner, entry.size - excess) &&
+                    walker_.OnlyZeros(entry.position + entry.size - excess, listEnd)) {
+                    kept.sample.size = static_cast<uint32_t>(entry.size - excess);
+                    return kept;
+                }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the

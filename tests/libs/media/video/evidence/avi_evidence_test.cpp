@@ -867,6 +867,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture named twice in a row, its code missing a letter and both entries' sizes damaged: one
         // dropped frame.
         {"idx1 with extra and repeated entries", {{4, 2, 0}, {4, 15, 221, true}, {4, 16 + 15, 229, true}}},
+        // The last sound chunk's size damaged and its entry two bytes long, into the room to the end of the
+        // list: the stream's header counts just two bytes fewer, so the room is no sound.
+        {"reserved room", {{23, 7, 8}, {23, 12, 118, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
