@@ -2774,13 +2774,15 @@ private:
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
-            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
-            // stream's, whatever the entry's size.
+            // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
+            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size.
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
                  (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                  chunk.id >> 16 == entry.id >> 16)))
+                  chunk.id >> 16 == entry.id >> 16) ||
+                 (chunk.size == entry.size && chunk.statedSize == chunk.size &&
+                  SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place.

@@ -870,6 +870,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's size damaged and its entry two bytes long, into the room to the end of the
         // list: the stream's header counts just two bytes fewer, so the room is no sound.
         {"reserved room", {{23, 7, 8}, {23, 12, 118, true}}},
+        // An undeclared chunk whose code kept two of its bytes behind a whole size that its entry states,
+        // while a sound entry's offset is damaged: the chunk is the undeclared stream's, not lost sound.
+        {"an undeclared stream", {{25, 1, 'J'}, {25, 3, 34}, {22, 9, 33, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
