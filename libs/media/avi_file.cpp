@@ -2578,6 +2578,11 @@ public:
                 entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
                 entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
                 verdicts[lostBefore].repeated = true;
+            // Two lost entries in a row of one code and offset are one chunk's, named twice.
+            if (!verdict.kept && !verdict.nothing && i >= 1 && lostBefore == verdicts.size() - 1 &&
+                entries[i - 1].id == entries[i].id && entries[i - 1].position == entries[i].position &&
+                verdicts[lostBefore].stream == verdict.stream)
+                verdict.repeated = true;
             lostBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
@@ -2667,6 +2672,12 @@ private:
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
     // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
     bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
+    // The bytes that a sound stream's entries name past what its header counts, or 0.
+    uint64_t ExcessSound(int stream) const {
+        if (!NamesMoreSound(stream)) return 0;
+        const StreamShape& shape = codes_.Shape(stream);
+        return soundBytes_[static_cast<size_t>(stream)] - uint64_t{shape.length} * shape.block;
+    }
     bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
     int SoundAgainstHeader(int stream) const {
         if (stream < 0) return 0;
@@ -2778,13 +2789,15 @@ private:
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
-            // where their sizes agree, with the entry's letters and no digits left: the chunk is that
-            // stream's, whatever the entry's size.
+            // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
+            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size.
             if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 IsUndeclaredStream(entry.id) &&
                 (NearlyCode(chunk.id, entry.id) ||
                  (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                  chunk.id >> 16 == entry.id >> 16)))
+                  chunk.id >> 16 == entry.id >> 16) ||
+                 (chunk.size == entry.size && chunk.statedSize == chunk.size &&
+                  SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place.
@@ -2816,6 +2829,16 @@ private:
                 // whose own size led on to a code, it must lead on to a code too, not into zeros.
                 const auto follower = chunk.statedSize == chunk.size ? MovieWalker::Follower::kCode
                                                                      : MovieWalker::Follower::kAnyChunk;
+                // A damaged size before room that reaches the end of the list, where the stream's entries
+                // name more sound than its header counts: an entry that ends just that much into the room
+                // is that much too long.
+                if (const uint64_t excess = ExcessSound(named);
+                    owner == named && excess != 0 && excess < entry.size && chunk.statedSize != chunk.size &&
+                    codes_.Fits(owner, entry.size - excess) &&
+                    walker_.OnlyZeros(entry.position + entry.size - excess, listEnd)) {
+                    kept.sample.size = static_cast<uint32_t>(entry.size - excess);
+                    return kept;
+                }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the
@@ -2974,12 +2997,12 @@ private:
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
-        // A longer entry that leads on to no code, against a whole header whose size leads on to one: the
-        // header holds.
+        // A longer entry that leads on to no code, against a whole header whose size leads on to a chunk,
+        // even one whose own header is damaged: the header holds.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
             !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
             walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, chunk.size), listEnd,
-                            MovieWalker::Follower::kCode))
+                            MovieWalker::Follower::kAnyChunk))
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
@@ -3040,8 +3063,13 @@ private:
                                         lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
                     const bool longer = sound && taken < lost.size() && !placed &&
                                         lost[taken]->size > PaddedEnd(0, chunk.size);
+                    // Silence shorter than the room of the chunk that it stands for would bring later sound
+                    // early: the room holds.
+                    const bool shorter =
+                        taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
                     samples.push_back(Missing(
-                        taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
+                        taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
+                        sound));
                     taken += taken < lost.size() && !longer ? 1 : 0;
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;

@@ -864,6 +864,24 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
         // the sound chunk's size leads on to that picture's code, and the entry's to none.
         {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
+        // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
+        // long as its room.
+        {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
+        // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
+        // letter: the chunk's size leads on to that picture, the entry's into its zeros.
+        {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
+        // A picture whose code lost a letter, its entry's offset moved, before a sound chunk whose size is
+        // damaged: one dropped frame, though the entry is longer than the room that the map gives it.
+        {"variable sizes", {{4, 3, 0}, {4, 8, 236, true}, {5, 7, 2}}},
+        // A picture named twice in a row, its code missing a letter and both entries' sizes damaged: one
+        // dropped frame.
+        {"idx1 with extra and repeated entries", {{4, 2, 0}, {4, 15, 221, true}, {4, 16 + 15, 229, true}}},
+        // The last sound chunk's size damaged and its entry two bytes long, into the room to the end of the
+        // list: the stream's header counts just two bytes fewer, so the room is no sound.
+        {"reserved room", {{23, 7, 8}, {23, 12, 118, true}}},
+        // An undeclared chunk whose code kept two of its bytes behind a whole size that its entry states,
+        // while a sound entry's offset is damaged: the chunk is the undeclared stream's, not lost sound.
+        {"an undeclared stream", {{25, 1, 'J'}, {25, 3, 34}, {22, 9, 33, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
