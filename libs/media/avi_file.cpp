@@ -1097,9 +1097,10 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            // No other list stands among the chunks: one whose type is damaged holds them too.
+            // No other list stands among the chunks: one whose type is damaged holds them too. Its size is
+            // even, as the chunks in it are padded: the pad byte behind an odd one is its own.
             if (size >= 4 && (IsGroup(body, false) || StreamChunkAt(body + 4)) && depth < kMaxDepth)
-                Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
+                Walk(body + 4, std::min(PaddedEnd(body, size), end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
                           codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});

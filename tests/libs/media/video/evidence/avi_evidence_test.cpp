@@ -766,6 +766,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
         // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
+        // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
+        {"rec lists and JUNK, no index", {{2, -8, 207}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
