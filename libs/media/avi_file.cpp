@@ -550,15 +550,16 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
-            // size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code:
+            // both that header's code and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     behind->id >> 16 == avi::kJunk >> 16)) {
                     next = after;
                     halfLed = true;
                 }

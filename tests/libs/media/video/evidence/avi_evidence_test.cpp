@@ -768,6 +768,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
         // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
         {"rec lists and JUNK, no index", {{2, -8, 207}}},
+        // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
+        // chunk: what is left of its code is room's, and the sound chunk before it is whole.
+        {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
