@@ -498,7 +498,14 @@ public:
                         continue;
                     }
                     const size_t count = chunks.size();
-                    Lose(*header, body, header->size, chunks);
+                    // An odd size that no stream fits, where its pad byte makes it fit one: the size lost
+                    // its low bit, and that byte is the chunk's.
+                    const auto fits = [&](uint64_t size) {
+                        return codes_.Vote(header->id, size, -1, Expected(chunks), &history_) >= 0;
+                    };
+                    const bool padTaken = header->size % 2 != 0 && *next - body == header->size + 1uLL &&
+                                          !fits(header->size) && fits(header->size + 1uLL);
+                    Lose(*header, body, header->size + uint64_t{padTaken}, chunks);
                     // Where its size leads into zeros that a code ends, the other sizes of its stream tell
                     // whether it reaches that code.
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;

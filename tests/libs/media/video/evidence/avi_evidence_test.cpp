@@ -771,6 +771,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
+        // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
+        // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
+        {"no index", {{17, 3, 0}, {17, 4, 115}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
