@@ -862,9 +862,9 @@ private:
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
-    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
-    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does.
+    // of the stream of its code until now, either code whole or one byte off: of its own, or of another where
+    // a third has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next`
+    // or leads on, or the size of its stream's pictures does.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -876,7 +876,9 @@ private:
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
-        const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
+        const int then = !follower                            ? -1
+                         : codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id)
+                                                              : codes_.NearlyWrittenStream(follower->id);
         const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&

@@ -774,6 +774,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
+        // A sound chunk's size damaged to lead past a whole picture to the next sound chunk, whose code is
+        // one byte off: sound has not followed sound until now, so the picture is whole.
+        {"odd sizes, no index", {{15, 4, 155}, {17, 0, 64}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
