@@ -474,10 +474,12 @@ public:
             }
             if (!codes_.IsCode(header->id)) {
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
-                    if (const auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                    if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
+                        const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
-                            standard_->push_back({.id = header->id, .position = body, .size = own});
-                        position = *leads;
+                            standard_->push_back(
+                                {.id = header->id, .position = body, .size = stated ? header->size : own});
+                        position = stated ? *stated : *leads;
                         continue;
                     }
                 }
@@ -511,8 +513,8 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, its stream's length tells
-                    // how much of that it holds, as for a whole code.
+                    // Where it leads into room that reaches the end of the list, the length of the stream
+                    // that its evidence gives it tells how much of that it holds, as for a whole code.
                     if (const uint64_t held =
                             chunks.size() > count
                                 ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
@@ -543,12 +545,9 @@ public:
             }
             uint64_t size = header->size;
             // A standard index's own fields give its size: where that leads on, a damaged size is known.
-            // Where its stated size leads on to a chunk that leads on in its turn and its fields' size does
-            // not, its count was damaged.
             if (const uint64_t own = StandardIndexSize(header->id, body); own != 0 && own != size) {
                 const auto leads = SizeLeadsOn(body, own, end, Follower::kCode);
-                const auto stated = leads ? SizeLeadsOn(body, size, end, Follower::kCode) : std::nullopt;
-                if (leads && !(stated && ChunkLeadsOn(*stated, end) && !ChunkLeadsOn(*leads, end))) {
+                if (leads && !StatedSizeOutvotes(body, size, *leads, end)) {
                     if (standard_) standard_->push_back({.id = header->id, .position = body, .size = own});
                     position = *leads;
                     continue;
@@ -557,8 +556,9 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code:
-            // both that header's code and its size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
+            // a byte of a code of ours and behind it a picture of its stream's one size that leads on to a
+            // code: both that header's code and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
@@ -566,7 +566,8 @@ public:
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
-                     behind->id >> 16 == avi::kJunk >> 16)) {
+                     behind->id >> 16 == avi::kJunk >> 16 ||
+                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
                 }
@@ -620,6 +621,18 @@ public:
                     position = *leads;
                     known = true;
                     break;
+                }
+                // Where none leads on, nor the stated size, the picture still stands at that size where what
+                // is behind it keeps a byte of a code of ours: its code is whole, and the header behind it
+                // was damaged too.
+                for (const uint32_t size : next ? std::array<uint32_t, 2>{} : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, size);
+                    if (known || size == 0 || after + kChunkHeaderSize > end) continue;
+                    const auto behind = reader_.HeaderAt(after);
+                    if (!behind || codes_.Likeness(behind->id) == 0) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = after;
+                    known = true;
                 }
                 if (known) continue;
             }
@@ -834,6 +847,9 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code damaged further, behind which a picture of its stream's one size leads on to a code.
+        if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
+            return code;
         // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
         return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
@@ -864,7 +880,8 @@ private:
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
     // of the stream of its code until now, either code whole or one byte off: of its own, or of another where
     // a third has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next`
-    // or leads on, or the size of its stream's pictures does.
+    // or leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -895,9 +912,14 @@ private:
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
-                    }));
+                    std::ranges::any_of(NearlyKnownSizes(found.id),
+                                        [&](uint32_t known) {
+                                            return known != 0 &&
+                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
+                                        }) ||
+                    // A whole code and a size that fits its stream, leading to what is left of a code.
+                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
@@ -934,6 +956,15 @@ private:
                                         Follower follower = Follower::kAnyChunk, int chain = kChain) {
         if (LeadsOn(body, PaddedEnd(body, size), end, follower, chain)) return PaddedEnd(body, size);
         if (size % 2 != 0 && LeadsOn(body, body + size, end, follower, chain)) return body + size;
+        return std::nullopt;
+    }
+
+    // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
+    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
+    // stated size leads, else nothing.
+    std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
+        const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
+        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
     }
 
@@ -1078,6 +1109,19 @@ private:
             if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
         }
         return same >= 2;
+    }
+
+    // Whether a picture of a stream's one size at `body` leads on to a code.
+    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
@@ -1879,8 +1923,8 @@ private:
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
         // is too large are bytes of what follows the index.
+        uint64_t best = 0;
         if (!nested && !(count == ofChunk && count == ofEntry)) {
-            uint64_t best = 0;
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())
@@ -1895,9 +1939,11 @@ private:
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
-        // All indexes together cannot be larger than the file, unless one is named over and over.
         const uint64_t size = count * entrySize;
-        const bool stated = count == ofChunk || count == ofEntry;
+        // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
+        // holds whatever the chunk's size says.
+        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
             count + uint64_t{index_.samples.size()} > kMaxSamples) {
@@ -2025,16 +2071,23 @@ private:
         };
         for (size_t i = 0; i < named.size(); ++i) {
             const Named& entry = named[i];
-            // Of two entries that name one index, the first was damaged into the second's place.
-            const bool again =
-                std::any_of(named.begin() + static_cast<ptrdiff_t>(i) + 1, named.end(),
-                            [&](const Named& later) { return later.position == entry.position; });
+            // Of two entries that name one index, the one whose size is not the index's was damaged into
+            // the other's place; where their sizes tell nothing, the first.
+            const auto ofIndex = [&](const Named& each) {
+                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
+                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+            };
+            bool again = false;
+            for (size_t j = 0; j < named.size() && !again; ++j) {
+                again = j != i && named[j].position == entry.position &&
+                        (ofIndex(named[j]) != ofIndex(entry) ? ofIndex(named[j]) : j > i);
+            }
             const auto chunk = !again && entry.position < source_.Size()
                                    ? ChunkWalker(source_, {.position = entry.position,
                                                            .size = source_.Size() - entry.position})
                                          .Next()
                                    : std::nullopt;
-            if (chunk && ReadIndex(*chunk, false, entry.size)) {
+            if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
             } else if (const uint64_t instead = stand(last, entry.size)) {
                 last = instead;
@@ -2044,6 +2097,19 @@ private:
         }
         while (const uint64_t more = stand(last, 0)) last = more;
         return true;
+    }
+
+    // A standard index that another super index names too, whose code and the code of the chunks that it
+    // names both name another stream than `id` does, is that stream's: the entry that names it here was
+    // damaged.
+    bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
+        const uint64_t at = chunk.position - kChunkHeaderSize;
+        const auto [first, last] =
+            std::ranges::equal_range(indexes_, at, {}, &std::pair<uint64_t, uint64_t>::first);
+        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
+        if (last - first < 2 || named.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16;
+        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {
@@ -2375,7 +2441,9 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         if (!ends) continue;
         uint64_t from = 0;
         if (chunk.position == entry.position) {
-            if (entry.size >= chunk.size) continue;
+            // One that ends where the chunk's pad byte would cuts off nothing: which size holds is the
+            // merge's to tell.
+            if (entry.size >= chunk.size || PaddedEnd(entry.position, entry.size) == end) continue;
             chunk.size = entry.size;
             from = PaddedEnd(entry.position, entry.size);
         } else {
@@ -2461,6 +2529,7 @@ public:
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        anyStream_ = anyStream;
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
@@ -2513,7 +2582,8 @@ public:
             }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
-                    dropped.push_back(verdict.chunk);
+                    // One of no stream of ours hides nothing: it may have been any stream's.
+                    if (verdict.stream >= 0) dropped.push_back(verdict.chunk);
                 } else {
                     covered_[verdict.chunk] = true;
                     heldSize_[verdict.chunk] = verdict.sample.size;
@@ -2591,18 +2661,27 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
-    // Whether a sound stream's entries name more sample frames than its header counts.
-    bool NamesMoreSound(int stream) const {
-        if (stream < 0) return false;
+    // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
+    bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
+    bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
+    int SoundAgainstHeader(int stream) const {
+        if (stream < 0) return 0;
         const StreamShape& shape = codes_.Shape(stream);
-        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
-               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) return 0;
+        const uint64_t frames = soundBytes_[static_cast<size_t>(stream)] / shape.block;
+        return frames > shape.length ? 1 : frames < shape.length ? -1 : 0;
     }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
         if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        // In an index of every stream, a whole code of another sound stream whose entries name less sound
+        // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
+        if (const int digits = codes_.StreamOf(chunk.id);
+            anyStream_ && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && digits != named &&
+            NamesMoreSound(named) && NamesLessSound(digits) && codes_.Fits(digits, size))
+            return digits;
         const int owner = codes_.Vote(chunk.id, size, named);
         return owner != named && Agrees(owner) ? -1 : owner;
     }
@@ -2649,7 +2728,11 @@ private:
                 silence.sample.size = movies_.chunks[found].size;
                 return silence;
             }
-            if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            if (!whole) {
+                // A dropped frame at a damaged chunk stands for it: an entry into its payload is a stray one.
+                if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
+                return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            }
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
@@ -2745,8 +2828,23 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known.
-            if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
+            // Where the header and the entry agree, nothing better is known, unless they say more than the
+            // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
+            // holds less than a picture is a writer's short one.
+            if (chunk.size == entry.size || chunk.statedSize == entry.size) {
+                if (codes_.Fits(owner, entry.size)) return kept;
+                bool over = false;
+                for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
+                    if (size == 0 || size >= entry.size) continue;
+                    over = true;
+                    if (walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
+                                        MovieWalker::Follower::kCode)) {
+                        kept.sample.size = size;
+                        return kept;
+                    }
+                }
+                return over ? lost : kept;
+            }
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
@@ -2755,15 +2853,16 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
-        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
-        // entry's offset was damaged, and it names that chunk.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size or of
+        // that and its pad byte: the entry's offset was damaged, and it names that chunk.
         if (const auto around =
                 std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
             around != movies_.chunks.begin()) {
             const MovieChunk& chunk = *(around - 1);
             const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
             if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
-                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                PaddedEnd(0, chunk.size) == PaddedEnd(0, entry.size) &&
+                entry.position < chunk.position + chunk.size) {
                 // A second such entry is a stray one.
                 if (movedTo_[k]) return none;
                 movedTo_[k] = true;
@@ -2778,6 +2877,8 @@ private:
             hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
+        // Eight zeros inside a chunk of the map are its content, not a hidden chunk's header.
+        if (header->id == 0 && header->size == 0 && InsideChunk(entry.position)) return none;
         // Room that reaches the end of the list holds no chunk.
         if (header->id == 0 &&
             walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
@@ -2869,6 +2970,13 @@ private:
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
+        // A longer entry that leads on to no code, against a whole header whose size leads on to one: the
+        // header holds.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, chunk.size), listEnd,
+                            MovieWalker::Follower::kCode))
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
@@ -2882,7 +2990,9 @@ private:
         if (after == chunks.begin()) return true;
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
-        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return true;
+        // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
+        // hides no other chunk.
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return !covered_[k];
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 
@@ -2919,10 +3029,13 @@ private:
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
-                    // An entry longer than the room that this one takes is not this one's.
-                    const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
-                    const bool longer =
-                        taken < lost.size() && !placed && lost[taken]->size > PaddedEnd(0, chunk.size);
+                    // Sound: an entry longer than the room that this one takes is not this one's. A dropped
+                    // frame has no length to tell. An entry into its body names it, its offset damaged: it is
+                    // as long as its room.
+                    const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
+                                        lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
+                    const bool longer = sound && taken < lost.size() && !placed &&
+                                        lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer ? *lost[taken] : Lost(chunk), sound));
                     taken += taken < lost.size() && !longer ? 1 : 0;
@@ -2942,11 +3055,14 @@ private:
             lost.clear();
             gap = false;
         };
-        // A dropped frame has no place of its own: the gap before it reaches to the next entry that has.
+        // A dropped frame has no place of its own, unless its entry names a chunk of the map: the gap before
+        // it reaches to the next entry that has.
+        const auto placed = [&](const Verdict& verdict) {
+            return verdict.kept && (verdict.sample.size != 0 || verdict.chunk != SIZE_MAX);
+        };
         std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
         for (size_t i = verdicts.size(); i-- > 1;) {
-            const bool placed = verdicts[i].kept && verdicts[i].sample.size != 0;
-            nextPlace[i - 1] = placed ? verdicts[i].sample.position : nextPlace[i];
+            nextPlace[i - 1] = placed(verdicts[i]) ? verdicts[i].sample.position : nextPlace[i];
         }
         for (size_t i = 0; i < verdicts.size(); ++i) {
             const Verdict& verdict = verdicts[i];
@@ -2959,7 +3075,7 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
-                fill(nextPlace[i]);
+                fill(placed(verdict) ? verdict.sample.position : nextPlace[i]);
                 samples.push_back(verdict.sample);
                 continue;
             }
@@ -3076,6 +3192,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

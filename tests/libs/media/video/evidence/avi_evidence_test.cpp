@@ -800,6 +800,26 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
         // a zero and its last letter: the zeros reach what is left of that code.
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
+        // The same with the code's first digit gone: the stream that its evidence gives it holds it.
+        {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
+        // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
+        // that leads nowhere: the picture's one size still says where that chunk stands.
+        {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
+        // A picture's header left with one byte of its code, its size damaged, behind a silent chunk: the
+        // picture's one size leads from it to the next code, so the silent chunk is whole.
+        {"black pictures and silent sound, no index",
+         {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
+        // A sound chunk's size leading into the silence two chunks on, over a black picture whose size is
+        // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
+        // damaged code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
+        // A sound chunk's size leading into the silence two chunks on, over a whole black picture and a
+        // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
+        // code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
+        // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
+        // the picture's one size leads from that header to the next code, so the zeros reach it.
+        {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
@@ -816,6 +836,36 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
         // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
         {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
+        // A picture whose code lost a byte and whose entry lost its size, with a stray entry into its
+        // payload: one dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 0, true}}},
+        // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
+        // one dropped frame.
+        {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
+        // each stream's entries then name against what its header counts, say whose the chunk is.
+        {"two sound streams", {{1, 1, '2', true}}},
+        // A picture whose code lost a letter and whose entry lost its size, before a picture that no entry
+        // names: the dropped frame keeps its chunk's place.
+        {"idx1 with missing entries", {{10, 3, 0}, {10, 12, 0, true}}},
+        // A picture whose code lost a letter, its entry's digit and size wiped: an entry of no stream of
+        // ours hides no chunk, and the picture is lost in its place.
+        {"idx1 with missing entries", {{14, 3, 207}, {14, 1, 0, true}, {14, 12, 0, true}}},
+        // A picture's entry moved back by one picture chunk, into the body of an undeclared stream's chunk
+        // that its own entry names: no picture is read from inside that body.
+        {"an undeclared stream", {{5, 8, 144, true}}},
+        // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
+        // there are silence, not the header of a hidden picture.
+        {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
+        // A picture's size and its entry's both one too many, alike: no picture has that size, and the
+        // picture's own size leads on.
+        {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
+        // An odd sound chunk's size damaged and its entry's offset one byte on: the entry names that chunk,
+        // whose room holds its pad byte too.
+        {"odd sizes with pad bytes", {{15, 6, 217}, {15, 8, 221, true}}},
+        // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
+        // the sound chunk's size leads on to that picture's code, and the entry's to none.
+        {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
@@ -831,6 +881,28 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
         {"OpenDML in one part", {{23, 4, 184}, {23, 8 + 628 + 2, 0}, {-1, 2, 182}}},
+        // The pictures' super index's last entry damaged into the place of the sound's last standard index,
+        // and the last picture's digit: that index is the sound's, and the pictures' own stands for it.
+        {"OpenDML in three parts", {{-1, 32, 0x6a}, {22, 0, '8'}}},
+        // A standard index whose count is two too many and whose code lost a digit to a zero, where its
+        // fields' size leads into the header of the next index and its stated size to that index: the walk
+        // goes on there, and a picture whose entry is damaged is not read from inside that index's header.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 72 + 2, 0}, {23, 8 + 628 + 72 + 12, 7}, {23, 8 + 628 + 144 + 33, 29}}},
+        // A standard index whose size is damaged short, before an index whose code is damaged, and the super
+        // index's entry for it without its size: the last of its entries that its count gives names a
+        // picture, so the count holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 64 + 4, 8}, {11, 8 + 628 + 112 + 3, 0x11}, {-1, 16 + 8, 0}}},
+        // A picture whose size is damaged, and its entry's place and size: the entry, though longer than the
+        // room the picture takes, is the one dropped frame in its place.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{18, 7, 8}, {23, 8 + 314 + 56, 252}, {23, 8 + 314 + 62, 61}}},
+        // A sound entry's size one short of its chunk's whole even size: the chunk is not cut at the entry's
+        // end, which is where its pad byte would be, and its last byte, no zero, is no pad byte.
+        {"OpenDML in two parts", {{11, 8 + 628 + 212, 101}}},
+        // The sound's super index's second entry damaged into the first's place: the first's size is that
+        // index's, so the second was damaged, and the sound stays in order.
+        {"OpenDML in two parts", {{-2, 16, 0x86}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
