@@ -777,6 +777,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size damaged to lead past a whole picture to the next sound chunk, whose code is
         // one byte off: sound has not followed sound until now, so the picture is whole.
         {"odd sizes, no index", {{15, 4, 155}, {17, 0, 64}}},
+        // Two damaged sound headers with a whole picture between them, the first one's size damaged to reach
+        // the second: that size took the picture in too, and is cut where the picture's header stands.
+        {"no index", {{3, 2, 0}, {3, 4, 206}, {5, 1, 0}, {5, 6, 249}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
