@@ -500,7 +500,14 @@ public:
                         continue;
                     }
                     const size_t count = chunks.size();
-                    Lose(*header, body, header->size, chunks);
+                    // An odd size that no stream fits, where its pad byte makes it fit one: the size lost
+                    // its low bit, and that byte is the chunk's.
+                    const auto fits = [&](uint64_t size) {
+                        return codes_.Vote(header->id, size, -1, Expected(chunks), &history_) >= 0;
+                    };
+                    const bool padTaken = header->size % 2 != 0 && *next - body == header->size + 1uLL &&
+                                          !fits(header->size) && fits(header->size + 1uLL);
+                    Lose(*header, body, header->size + uint64_t{padTaken}, chunks);
                     // Where its size leads into zeros that a code ends, the other sizes of its stream tell
                     // whether it reaches that code.
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
@@ -525,8 +532,17 @@ public:
                     if (const auto behind = reader_.HeaderAt(after);
                         behind && !codes_.IsCode(behind->id) &&
                         (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
-                        Lose(*header, body, header->size, chunks);
-                        position = after;
+                        // Unless a whole header in its body reaches the one behind: the size took that chunk
+                        // in too.
+                        const auto inner =
+                            FirstHeader<true>(body + 1, after, [&](uint64_t at, HeaderReader::Header found) {
+                                const uint64_t innerBody = at + kChunkHeaderSize;
+                                return codes_.IsWrittenCode(found.id) && found.size != 0 &&
+                                       (PaddedEnd(innerBody, found.size) == after ||
+                                        innerBody + found.size == after);
+                            });
+                        Lose(*header, body, inner ? *inner - body : header->size, chunks);
+                        position = inner ? *inner : after;
                         continue;
                     }
                 }
@@ -549,9 +565,9 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk, or a byte of a code of ours and
-            // behind it a picture of its stream's one size that leads on to a code: both that header's code
-            // and its size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
+            // a byte of a code of ours and behind it a picture of its stream's one size that leads on to a
+            // code: both that header's code and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
@@ -559,6 +575,7 @@ public:
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     behind->id >> 16 == avi::kJunk >> 16 ||
                      (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
@@ -870,9 +887,9 @@ private:
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
-    // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
-    // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // of the stream of its code until now, either code whole or one byte off: of its own, or of another where
+    // a third has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next`
+    // or leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
     // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
@@ -885,7 +902,9 @@ private:
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
-        const int then = follower && codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id) : -1;
+        const int then = !follower                            ? -1
+                         : codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id)
+                                                              : codes_.NearlyWrittenStream(follower->id);
         const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
@@ -1141,9 +1160,10 @@ private:
     void Record(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t end, bool cutOff,
                 std::vector<MovieChunk>& chunks, int depth) {
         if (header.id == kListId) {
-            // No other list stands among the chunks: one whose type is damaged holds them too.
+            // No other list stands among the chunks: one whose type is damaged holds them too. Its size is
+            // even, as the chunks in it are padded: the pad byte behind an odd one is its own.
             if (size >= 4 && (IsGroup(body, false) || StreamChunkAt(body + 4)) && depth < kMaxDepth)
-                Walk(body + 4, std::min(body + size, end), cutOff, chunks, depth + 1);
+                Walk(body + 4, std::min(PaddedEnd(body, size), end), cutOff, chunks, depth + 1);
         } else if (codes_.IsStreamCode(header.id) && size <= UINT32_MAX) {
             Push(chunks, {body, header.id, static_cast<uint32_t>(size), header.size,
                           codes_.Vote(header.id, size, -1, Expected(chunks), &history_)});

@@ -766,6 +766,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
         // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
+        // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
+        {"rec lists and JUNK, no index", {{2, -8, 207}}},
+        // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
+        // chunk: what is left of its code is room's, and the sound chunk before it is whole.
+        {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
+        // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
+        // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
+        {"no index", {{17, 3, 0}, {17, 4, 115}}},
+        // A sound chunk's size damaged to lead past a whole picture to the next sound chunk, whose code is
+        // one byte off: sound has not followed sound until now, so the picture is whole.
+        {"odd sizes, no index", {{15, 4, 155}, {17, 0, 64}}},
+        // Two damaged sound headers with a whole picture between them, the first one's size damaged to reach
+        // the second: that size took the picture in too, and is cut where the picture's header stands.
+        {"no index", {{3, 2, 0}, {3, 4, 206}, {5, 1, 0}, {5, 6, 249}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
         // byte to a zero.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
