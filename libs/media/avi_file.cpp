@@ -2712,7 +2712,13 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known.
+            // Where the header and the entry agree, nothing better is known, unless the stream's format
+            // cannot fit the size that they agree on and fits the shorter one that the map gave the chunk.
+            if (entry.size > chunk.size && chunk.statedSize == entry.size &&
+                !codes_.Fits(owner, entry.size) && codes_.Fits(owner, chunk.size)) {
+                kept.sample.size = chunk.size;
+                return kept;
+            }
             if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);

@@ -829,6 +829,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The sound's super index's second entry damaged into the first's place: the first's size is that
         // index's, so the second was damaged, and the sound stays in order.
         {"OpenDML in two parts", {{-2, 16, 0x86}}},
+        // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
+        // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
+        {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
