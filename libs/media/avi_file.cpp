@@ -2385,6 +2385,24 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
+    // A damaged chunk whose header lies inside a standard index that a super index names, as far as its
+    // sizes and its fields all say it reaches, is a code among that index's fields or entries, where a
+    // damaged size led the walk.
+    std::erase_if(movies.chunks, [&](const MovieChunk& chunk) {
+        const uint64_t header = chunk.position - kChunkHeaderSize;
+        const auto after = std::ranges::upper_bound(movies.indexes, std::pair{header, UINT64_MAX});
+        if (!chunk.damaged || after == movies.indexes.begin() || header <= (after - 1)->first) return false;
+        const auto [at, end] = *(after - 1);
+        const Bytes head = source.ReadUpTo(at + kChunkHeaderSize, 8);
+        ByteReader fields(head);
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        const uint32_t count = fields.U32();
+        return fields.Ok() && type == avi::kIndexOfChunks && (words == 2 || words == 3) &&
+               header <
+                   std::min(end, at + kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * words);
+    });
     // Where the chunks of each list begin.
     std::vector<size_t> starts;
     for (const ChunkPlace& list : movies.lists) {

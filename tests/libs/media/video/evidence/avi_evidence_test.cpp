@@ -832,6 +832,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
+        // The last sound chunk's size damaged long, to the code of the sound's chunks in the header of the
+        // last standard index, and a sound entry damaged: the walk's damaged chunk in that header is no
+        // sound.
+        {"OpenDML in two parts", {{23, 4, 244}, {11, 8 + 628 + 161, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
