@@ -1972,9 +1972,17 @@ private:
             const Named& entry = named[i];
             // Of two entries that name one index, the one whose size is not the index's was damaged into
             // the other's place; where their sizes tell nothing, the first.
+            // An index's size is its stated size or the one that its fields give.
             const auto ofIndex = [&](const Named& each) {
-                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
-                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+                const Bytes head = source_.ReadUpTo(each.position + 4, 12);
+                ByteReader fields(head);
+                const uint32_t stated = fields.U32();
+                const uint16_t words = fields.U16();
+                fields.Skip(2);
+                const uint32_t count = fields.U32();
+                return fields.Ok() &&
+                       (uint64_t{stated} + kChunkHeaderSize == each.size ||
+                        kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * words == each.size);
             };
             bool again = false;
             for (size_t j = 0; j < named.size() && !again; ++j) {

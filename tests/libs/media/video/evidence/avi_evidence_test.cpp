@@ -836,6 +836,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // last standard index, and a sound entry damaged: the walk's damaged chunk in that header is no
         // sound.
         {"OpenDML in two parts", {{23, 4, 244}, {11, 8 + 628 + 161, 0}}},
+        // The same in the second part, where the size of the index that both entries name is damaged too:
+        // its fields give the first entry's size.
+        {"OpenDML in two parts", {{-2, 48, 0x82}, {23, 8 + 628 + 112 + 4, 121}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
