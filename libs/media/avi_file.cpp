@@ -52,15 +52,22 @@ struct StreamShape {
 };
 
 // The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
-// of one size or a few.
+// of one size or a few. And the last letter of their codes: a writer ends a stream's codes alike.
 class SizeHistory {
 public:
-    void Add(int stream, uint32_t size) {
+    void Add(int stream, uint32_t size, uint32_t id) {
         if (stream < 0) return;
         const auto s = static_cast<size_t>(stream);
         if (s >= kept_.size()) kept_.resize(s + 1);
         Kept& kept = kept_[s];
         kept.sizes[kept.next++ % kKept] = size;
+        const auto last = static_cast<uint8_t>(id >> 24);
+        kept.lastLetter = kept.next == 1 || kept.lastLetter == last ? last : 0;
+    }
+    // The letter that every whole chunk of the stream ended its code in until now, or 0.
+    uint8_t LastLetter(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
@@ -73,6 +80,7 @@ private:
     struct Kept {
         std::array<uint64_t, kKept> sizes{};
         size_t next = 0;
+        uint8_t lastLetter = 0;
     };
     std::vector<Kept> kept_;
 };
@@ -161,7 +169,7 @@ public:
     // none). Never a stream whose format the size cannot fit; -1 where the evidence splits evenly.
     // `expected` is the stream that the interleave gives this place, or -1; it settles an even split. A
     // stream of no one picture size whose last chunks in `history` had this size has one more vote, unless
-    // a digit left whole names another.
+    // a digit left whole names another; a last letter behind a damaged first one votes as `history` says.
     int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
              const SizeHistory* history = nullptr) const {
         if (IsPaletteChange(id)) return StreamOf(id);
@@ -179,6 +187,12 @@ public:
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
             return placed ? expected : -1;
         }
+        // The kind that its letters name, or one of them left.
+        const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther ? letters
+                                             : KindOfLetter(id) != StreamShape::Kind::kOther
+                                                 ? KindOfLetter(id)
+                                             : history ? KindOfLastLetter(id, *history)
+                                                       : StreamShape::Kind::kOther;
         int best = -1, bestScore = -1;
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
@@ -188,9 +202,7 @@ public:
             const bool otherDigit = digits < 0 && ((Digit(id, 0) >= 0 && Digit(id, 0) != stream / 10) ||
                                                    (Digit(id, 1) >= 0 && Digit(id, 1) != stream % 10));
             const int score =
-                (digits == stream) + (entryStream == stream) +
-                (letters != StreamShape::Kind::kOther ? letters == shape.kind
-                                                      : KindOfLetter(id) == shape.kind) +
+                (digits == stream) + (entryStream == stream) + (letterKind == shape.kind) +
                 shape.IsPictureSize(size) - otherDigit +
                 (history && !otherDigit && shape.pictureBytes == 0 && history->Seen(stream, size));
             if (score > bestScore) {
@@ -207,6 +219,32 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
+    // tell: the kind of those that ended their codes in it, where those of another kind ended theirs in
+    // another letter.
+    StreamShape::Kind KindOfLastLetter(uint32_t id, const SizeHistory& history) const {
+        const auto letter = static_cast<uint8_t>(id >> 24);
+        auto kind = StreamShape::Kind::kOther;
+        bool otherLetter = false;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last == 0) continue;
+            if (last != letter) {
+                otherLetter = true;
+                continue;
+            }
+            if (kind != StreamShape::Kind::kOther && kind != Shape(stream).kind)
+                return StreamShape::Kind::kOther;
+            kind = Shape(stream).kind;
+        }
+        if (!otherLetter) return StreamShape::Kind::kOther;
+        for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
+            const uint8_t last = history.LastLetter(stream);
+            if (last != 0 && last != letter && Shape(stream).kind == kind) return StreamShape::Kind::kOther;
+        }
+        return kind;
     }
 
     // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
@@ -468,8 +506,8 @@ public:
                     if (const auto reach = chunks.size() > count ? ZerosToCode(*next, end) : std::nullopt;
                         reach && *reach - body <= UINT32_MAX)
                         chunks.back().reach = static_cast<uint32_t>(*reach - body);
-                    // Where it leads into room that reaches the end of the list, its stream's length tells
-                    // how much of that it holds, as for a whole code.
+                    // Where it leads into room that reaches the end of the list, the length of the stream
+                    // that its evidence gives it tells how much of that it holds, as for a whole code.
                     if (const uint64_t held =
                             chunks.size() > count
                                 ? HeldBeforeRoom(chunks.back().stream, body, header->size, *next, end)
@@ -479,12 +517,14 @@ public:
                     continue;
                 }
                 // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
+                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
+                // headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
                     codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
                     after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
-                        behind && !codes_.IsCode(behind->id) && codes_.IsHalfWrittenCode(behind->id)) {
+                        behind && !codes_.IsCode(behind->id) &&
+                        (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
                         Lose(*header, body, header->size, chunks);
                         position = after;
                         continue;
@@ -509,15 +549,17 @@ public:
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
-            // a code of ours left, or the two letters of a kind of chunk: both that header's code and its
-            // size are damaged, and this chunk is whole.
+            // a code of ours left, or the two letters of a kind of chunk, or a byte of a code of ours and
+            // behind it a picture of its stream's one size that leads on to a code: both that header's code
+            // and its size are damaged, and this chunk is whole.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
                 if (const auto behind = reader_.HeaderAt(after);
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
-                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther)) {
+                     MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
+                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
                     next = after;
                     halfLed = true;
                 }
@@ -572,6 +614,18 @@ public:
                     known = true;
                     break;
                 }
+                // Where none leads on, nor the stated size, the picture still stands at that size where what
+                // is behind it keeps a byte of a code of ours: its code is whole, and the header behind it
+                // was damaged too.
+                for (const uint32_t size : next ? std::array<uint32_t, 2>{} : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, size);
+                    if (known || size == 0 || after + kChunkHeaderSize > end) continue;
+                    const auto behind = reader_.HeaderAt(after);
+                    if (!behind || codes_.Likeness(behind->id) == 0) continue;
+                    Push(chunks, {body, header->id, size, header->size, codes_.StreamOf(header->id)});
+                    position = after;
+                    known = true;
+                }
                 if (known) continue;
             }
             if (!next) {
@@ -605,7 +659,12 @@ public:
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
                     return end;
                 } else if (cutOff) {
-                    return end;  // the end of the file cut it off
+                    // The end of the file cut it off, unless the headers of other chunks stand in what it
+                    // would swallow: then its size was damaged, and each is lost in its place, up to the
+                    // room that may follow them.
+                    if (header->id != kListId && InnerHeader(body, end))
+                        LoseSpan(position, NonZeroEnd(body, end), chunks);
+                    return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
                     // Room follows it: it reaches no further than its bytes, in whole sample frames.
                     LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
@@ -780,6 +839,9 @@ private:
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
         if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        // A code damaged further, behind which a picture of its stream's one size leads on to a code.
+        if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
+            return code;
         // A code whose first byte damage made a zero, and maybe another byte too.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
         return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
@@ -810,7 +872,8 @@ private:
     // stream cannot fit the size, or the size leads to a chunk of a stream that has not followed the chunks
     // of the stream of its code, whole or one byte off, until now: of its own, or of another where a third
     // has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next` or
-    // leads on, or the size of its stream's pictures does.
+    // leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
+    // is left of a code of ours.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
                    bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
@@ -839,9 +902,14 @@ private:
                     codes_.IsHalfWrittenCode(found.id)) &&
                    (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
                     SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id), [&](uint32_t known) {
-                        return known != 0 && SizeLeadsOn(innerBody, known, end, Follower::kCode);
-                    }));
+                    std::ranges::any_of(NearlyKnownSizes(found.id),
+                                        [&](uint32_t known) {
+                                            return known != 0 &&
+                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
+                                        }) ||
+                    // A whole code and a size that fits its stream, leading to what is left of a code.
+                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
@@ -1033,6 +1101,19 @@ private:
         return same >= 2;
     }
 
+    // Whether a picture of a stream's one size at `body` leads on to a code.
+    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t known : shape.PictureSizes()) {
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The sizes of the pictures of the stream that a whole code names; 0 for none.
     std::array<uint32_t, 2> KnownSizes(uint32_t id) const {
         if (!codes_.IsWrittenCode(id)) return {};
@@ -1090,10 +1171,18 @@ private:
         if (ZerosEnd(from, to) >= to) return;
         // A standard index, a list or room whose size is damaged: the codes in its body are no chunks.
         if (const auto first = reader_.HeaderAt(from);
-            first && !codes_.IsStreamCode(first->id) &&
+            first && !codes_.IsStreamCode(first->id) && !IsDamagedGroup(*first, from + kChunkHeaderSize) &&
             (MovieCodes::IsNearlyOtherCode(first->id) ||
-             IsStandardIndex(from + kChunkHeaderSize, first->size)))
+             IsStandardIndex(from + kChunkHeaderSize, first->size))) {
+            // Room that a writer filled with zeros ends where they do: a header of ours that stands there
+            // begins chunks that are lost each in its place.
+            if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
+                if (const auto inner = InnerHeader(body, to);
+                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
+                    LoseSpan(*inner, to, chunks);
+            }
             return;
+        }
         for (uint64_t start = from; start + kChunkHeaderSize <= to;) {
             // Nor are those in a standard index that stood in the span, known by its fields whatever its
             // code.
@@ -1420,7 +1509,8 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
-        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id)) history_.Add(chunk.stream, chunk.size);
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id))
+            history_.Add(chunk.stream, chunk.size, chunk.id);
         chunks.push_back(chunk);
     }
     // Whether a chunk of `then` has followed one of `stream`.
@@ -2454,6 +2544,7 @@ public:
     AviStreamIndex Merge(std::span<const AviSample> entries, std::span<const size_t> gaps, int stream,
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
+        anyStream_ = anyStream;
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
@@ -2506,7 +2597,8 @@ public:
             }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
                 if (verdict.sample.size == 0) {
-                    dropped.push_back(verdict.chunk);
+                    // One of no stream of ours hides nothing: it may have been any stream's.
+                    if (verdict.stream >= 0) dropped.push_back(verdict.chunk);
                 } else {
                     covered_[verdict.chunk] = true;
                     heldSize_[verdict.chunk] = verdict.sample.size;
@@ -2584,18 +2676,27 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
-    // Whether a sound stream's entries name more sample frames than its header counts.
-    bool NamesMoreSound(int stream) const {
-        if (stream < 0) return false;
+    // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
+    bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
+    bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
+    int SoundAgainstHeader(int stream) const {
+        if (stream < 0) return 0;
         const StreamShape& shape = codes_.Shape(stream);
-        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
-               soundBytes_[static_cast<size_t>(stream)] / shape.block > shape.length;
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) return 0;
+        const uint64_t frames = soundBytes_[static_cast<size_t>(stream)] / shape.block;
+        return frames > shape.length ? 1 : frames < shape.length ? -1 : 0;
     }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
     // says it, else the chunk's evidence with the entry's vote among it.
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
         if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        // In an index of every stream, a whole code of another sound stream whose entries name less sound
+        // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
+        if (const int digits = codes_.StreamOf(chunk.id);
+            anyStream_ && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && digits != named &&
+            NamesMoreSound(named) && NamesLessSound(digits) && codes_.Fits(digits, size))
+            return digits;
         const int owner = codes_.Vote(chunk.id, size, named);
         return owner != named && Agrees(owner) ? -1 : owner;
     }
@@ -2642,7 +2743,11 @@ private:
                 silence.sample.size = movies_.chunks[found].size;
                 return silence;
             }
-            if (!whole) return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            if (!whole) {
+                // A dropped frame at a damaged chunk stands for it: an entry into its payload is a stray one.
+                if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
+                return {.stream = named, .kept = true, .sample = entry, .chunk = found};
+            }
             entry.size = movies_.chunks[found].size;
         }
         if (found != SIZE_MAX && covered_[found]) return none;  // a second entry for one chunk
@@ -2738,14 +2843,23 @@ private:
                 }
                 return lost;
             }
-            // Where the header and the entry agree, nothing better is known, unless the stream's format
-            // cannot fit the size that they agree on and fits the shorter one that the map gave the chunk.
-            if (entry.size > chunk.size && chunk.statedSize == entry.size &&
-                !codes_.Fits(owner, entry.size) && codes_.Fits(owner, chunk.size)) {
-                kept.sample.size = chunk.size;
-                return kept;
+            // Where the header and the entry agree, nothing better is known, unless they say more than the
+            // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
+            // holds less than a picture is a writer's short one.
+            if (chunk.size == entry.size || chunk.statedSize == entry.size) {
+                if (codes_.Fits(owner, entry.size)) return kept;
+                bool over = false;
+                for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
+                    if (size == 0 || size >= entry.size) continue;
+                    over = true;
+                    if (walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, size), listEnd,
+                                        MovieWalker::Follower::kCode)) {
+                        kept.sample.size = size;
+                        return kept;
+                    }
+                }
+                return over ? lost : kept;
             }
-            if (chunk.size == entry.size || chunk.statedSize == entry.size) return kept;
             if (owner != named) return lost;
             kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
@@ -2754,15 +2868,16 @@ private:
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
-        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size: the
-        // entry's offset was damaged, and it names that chunk.
+        // Inside a damaged chunk of the map that the stream's evidence gives it, of the entry's size or of
+        // that and its pad byte: the entry's offset was damaged, and it names that chunk.
         if (const auto around =
                 std::ranges::upper_bound(movies_.chunks, entry.position, {}, &MovieChunk::position);
             around != movies_.chunks.begin()) {
             const MovieChunk& chunk = *(around - 1);
             const auto k = static_cast<size_t>(around - movies_.chunks.begin()) - 1;
             if (chunk.damaged && !covered_[k] && named >= 0 && chunk.stream == named &&
-                chunk.size == entry.size && entry.position < chunk.position + chunk.size) {
+                PaddedEnd(0, chunk.size) == PaddedEnd(0, entry.size) &&
+                entry.position < chunk.position + chunk.size) {
                 // A second such entry is a stray one.
                 if (movedTo_[k]) return none;
                 movedTo_[k] = true;
@@ -2777,6 +2892,8 @@ private:
             hidden.sample.size = static_cast<uint32_t>(room);
         const auto header = walker_.Reader().HeaderAt(entry.position - kChunkHeaderSize);
         if (!header) return hidden;
+        // Eight zeros inside a chunk of the map are its content, not a hidden chunk's header.
+        if (header->id == 0 && header->size == 0 && InsideChunk(entry.position)) return none;
         // Room that reaches the end of the list holds no chunk.
         if (header->id == 0 &&
             walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
@@ -2868,6 +2985,13 @@ private:
             walker_.OnlyZeros(chunk.position + chunk.size + chunk.size % 2,
                               std::min(listEnd, chunk.position + entry.size)))
             return chunk.size;
+        // A longer entry that leads on to no code, against a whole header whose size leads on to one: the
+        // header holds.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode) &&
+            walker_.LeadsOn(chunk.position, PaddedEnd(chunk.position, chunk.size), listEnd,
+                            MovieWalker::Follower::kCode))
+            return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
     }
@@ -2881,7 +3005,9 @@ private:
         if (after == chunks.begin()) return true;
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
-        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return true;
+        // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
+        // hides no other chunk.
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return !covered_[k];
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 
@@ -2919,8 +3045,10 @@ private:
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
                     // there, else as long as that entry says.
                     // Sound: an entry longer than the room that this one takes is not this one's. A dropped
-                    // frame has no length to tell.
-                    const bool placed = taken < lost.size() && lost[taken]->position == chunk.position;
+                    // frame has no length to tell. An entry into its body names it, its offset damaged: it is
+                    // as long as its room.
+                    const bool placed = taken < lost.size() && lost[taken]->position >= chunk.position &&
+                                        lost[taken]->position < chunk.position + std::max(chunk.size, 1U);
                     const bool longer = sound && taken < lost.size() && !placed &&
                                         lost[taken]->size > PaddedEnd(0, chunk.size);
                     samples.push_back(Missing(
@@ -2942,11 +3070,14 @@ private:
             lost.clear();
             gap = false;
         };
-        // A dropped frame has no place of its own: the gap before it reaches to the next entry that has.
+        // A dropped frame has no place of its own, unless its entry names a chunk of the map: the gap before
+        // it reaches to the next entry that has.
+        const auto placed = [&](const Verdict& verdict) {
+            return verdict.kept && (verdict.sample.size != 0 || verdict.chunk != SIZE_MAX);
+        };
         std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
         for (size_t i = verdicts.size(); i-- > 1;) {
-            const bool placed = verdicts[i].kept && verdicts[i].sample.size != 0;
-            nextPlace[i - 1] = placed ? verdicts[i].sample.position : nextPlace[i];
+            nextPlace[i - 1] = placed(verdicts[i]) ? verdicts[i].sample.position : nextPlace[i];
         }
         for (size_t i = 0; i < verdicts.size(); ++i) {
             const Verdict& verdict = verdicts[i];
@@ -2959,7 +3090,7 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
-                fill(nextPlace[i]);
+                fill(placed(verdict) ? verdict.sample.position : nextPlace[i]);
                 samples.push_back(verdict.sample);
                 continue;
             }
@@ -3076,6 +3207,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

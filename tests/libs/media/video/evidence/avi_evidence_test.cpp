@@ -747,6 +747,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
+        // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
+        // as the headers behind that size show, and the picture is whole.
+        {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
+        // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
+        {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
+        // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
+        {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
+        // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
+        // did too: the room ends where its zeros do, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
         // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
         // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
         {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
@@ -776,6 +789,26 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose code lost its first byte to
         // a zero and its last letter: the zeros reach what is left of that code.
         {"black pictures and silent sound, no index", {{9, 4, 42}, {10, 0, 0}, {10, 3, 's'}}},
+        // The same with the code's first digit gone: the stream that its evidence gives it holds it.
+        {"reserved room, no index", {{23, 0, 0}, {23, 4, 118}}},
+        // A picture's size damaged, and the sound chunk behind it left with one byte of its code and a size
+        // that leads nowhere: the picture's one size still says where that chunk stands.
+        {"reserved room, no index", {{20, 4, 247}, {21, 0, 0}, {21, 2, 'u'}, {21, 3, 'B'}, {21, 5, 0}}},
+        // A picture's header left with one byte of its code, its size damaged, behind a silent chunk: the
+        // picture's one size leads from it to the next code, so the silent chunk is whole.
+        {"black pictures and silent sound, no index",
+         {{18, 1, '4'}, {18, 2, 'l'}, {18, 3, 'k'}, {18, 5, 84}}},
+        // A sound chunk's size leading into the silence two chunks on, over a black picture whose size is
+        // damaged and a silent chunk whose code lost a byte: the picture's one size leads on over that
+        // damaged code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 5, 3}, {14, 5, 163}, {15, 0, 0}}},
+        // A sound chunk's size leading into the silence two chunks on, over a whole black picture and a
+        // silent chunk whose letter and size are damaged: the picture's size leads to what is left of that
+        // code, so the sound ends at the picture.
+        {"black pictures and silent sound, no index", {{13, 4, 211}, {15, 2, 0}, {15, 5, 0}}},
+        // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
+        // the picture's one size leads from that header to the next code, so the zeros reach it.
+        {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
@@ -792,6 +825,36 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
         // A sound chunk named twice in a row, the first entry's offset damaged: no second sample.
         {"idx1 with extra and repeated entries", {{9, 9, 35, true}}},
+        // A picture whose code lost a byte and whose entry lost its size, with a stray entry into its
+        // payload: one dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 0, true}}},
+        // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
+        // one dropped frame.
+        {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
+        // each stream's entries then name against what its header counts, say whose the chunk is.
+        {"two sound streams", {{1, 1, '2', true}}},
+        // A picture whose code lost a letter and whose entry lost its size, before a picture that no entry
+        // names: the dropped frame keeps its chunk's place.
+        {"idx1 with missing entries", {{10, 3, 0}, {10, 12, 0, true}}},
+        // A picture whose code lost a letter, its entry's digit and size wiped: an entry of no stream of
+        // ours hides no chunk, and the picture is lost in its place.
+        {"idx1 with missing entries", {{14, 3, 207}, {14, 1, 0, true}, {14, 12, 0, true}}},
+        // A picture's entry moved back by one picture chunk, into the body of an undeclared stream's chunk
+        // that its own entry names: no picture is read from inside that body.
+        {"an undeclared stream", {{5, 8, 144, true}}},
+        // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
+        // there are silence, not the header of a hidden picture.
+        {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
+        // A picture's size and its entry's both one too many, alike: no picture has that size, and the
+        // picture's own size leads on.
+        {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
+        // An odd sound chunk's size damaged and its entry's offset one byte on: the entry names that chunk,
+        // whose room holds its pad byte too.
+        {"odd sizes with pad bytes", {{15, 6, 217}, {15, 8, 221, true}}},
+        // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
+        // the sound chunk's size leads on to that picture's code, and the entry's to none.
+        {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
