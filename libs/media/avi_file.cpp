@@ -2960,6 +2960,12 @@ private:
             entryEnd <= PaddedEnd((index - 1)->position, (index - 1)->size) &&
             entryEnd > (index - 1)->position - kChunkHeaderSize)
             return chunk.size;
+        // So is one that ends inside a standard index that a super index names, whose fields the walk could
+        // not read.
+        const auto named = std::ranges::upper_bound(movies_.indexes, std::pair{entryEnd, UINT64_MAX});
+        if (entry.size > chunk.size && named != movies_.indexes.begin() && entryEnd > (named - 1)->first &&
+            entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
+            return chunk.size;
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)

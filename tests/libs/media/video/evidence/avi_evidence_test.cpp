@@ -902,6 +902,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same in the second part, where the size of the index that both entries name is damaged too:
         // its fields give the first entry's size.
         {"OpenDML in two parts", {{-2, 48, 0x82}, {23, 8 + 628 + 112 + 4, 121}}},
+        // A sound entry's size damaged long, into a standard index whose type is damaged so that the walk
+        // cannot read it, though a super index names it: the chunk's own size holds.
+        {"OpenDML in three parts", {{15, 8 + 614 + 64 + 11, 0}, {15, 8 + 614 + 64 + 60, 230}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
