@@ -1340,12 +1340,21 @@ private:
             return std::nullopt;
         const int other = followed_[s];
         const uint64_t body = from + kChunkHeaderSize;
-        return FirstHeader<true>(body + 1, to, [&](uint64_t at, HeaderReader::Header found) {
+        const auto fits = [&](uint64_t at, HeaderReader::Header found) {
             return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
                    codes_.LikenessTo(found.id, other) >= 2 &&
                    codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
                    (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
-        });
+        };
+        // Where the other stream's pictures have one size, the header from which that size ends the piece
+        // outvotes one that stands earlier by chance.
+        for (const uint32_t known : codes_.Shape(other).PictureSizes()) {
+            const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
+            if (known == 0 || to - body <= step) continue;
+            if (const auto found = reader_.HeaderAt(to - step); found && fits(to - step, *found))
+                return to - step;
+        }
+        return FirstHeader<true>(body + 1, to, fits);
     }
 
     // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
@@ -2249,7 +2258,13 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || chunk.damaged || codes.IsPaletteChange(chunk.id)) continue;
+        if (codes.IsPaletteChange(chunk.id)) continue;
+        // Only whole chunks next to each other say which stream follows which: over a lost one they
+        // would seem to follow their own.
+        if (chunk.stream < 0 || chunk.damaged) {
+            last = nullptr;
+            continue;
+        }
         ++total[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;

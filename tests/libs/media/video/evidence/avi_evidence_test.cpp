@@ -809,6 +809,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
         // the picture's one size leads from that header to the next code, so the zeros reach it.
         {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
+        // A sound chunk's size leading into the next picture, whose code keeps only a digit and a letter and
+        // whose size is damaged: the picture stands where its one size ends the span, not at a look-alike
+        // in the sound.
+        {"reserved room, no index", {{9, 4, 118}, {10, 0, 0}, {10, 2, 'l'}, {10, 6, 32}}},
+        // The first four sound chunks' codes or sizes damaged, the first's digits a stream that no header
+        // declares, and more losses later: the pictures seem to follow pictures only over lost chunks, so
+        // the interleave still puts sound between the first two.
+        {"black pictures and silent sound, no index",
+         {{1, 1, '8'}, {3, 1, '-'}, {5, 1, 'C'}, {7, 4, 0}, {13, 6, 16}, {16, 2, 0}}},
         // The standard index behind the last sound chunk, its code one byte off and its size damaged: its
         // fields still give its size, so the sound chunk before it is whole.
         {"OpenDML in one part", {{23, 8 + 628, 'm'}, {23, 8 + 628 + 4, 0}}},
