@@ -2091,9 +2091,17 @@ private:
             const Named& entry = named[i];
             // Of two entries that name one index, the one whose size is not the index's was damaged into
             // the other's place; where their sizes tell nothing, the first.
+            // An index's size is its stated size or the one that its fields give.
             const auto ofIndex = [&](const Named& each) {
-                const Bytes stated = source_.ReadUpTo(each.position + 4, 4);
-                return stated.size() == 4 && ByteReader(stated).U32() + kChunkHeaderSize == each.size;
+                const Bytes head = source_.ReadUpTo(each.position + 4, 12);
+                ByteReader fields(head);
+                const uint32_t stated = fields.U32();
+                const uint16_t words = fields.U16();
+                fields.Skip(2);
+                const uint32_t count = fields.U32();
+                return fields.Ok() &&
+                       (uint64_t{stated} + kChunkHeaderSize == each.size ||
+                        kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * words == each.size);
             };
             bool again = false;
             for (size_t j = 0; j < named.size() && !again; ++j) {
@@ -2510,6 +2518,24 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     movies.entries.insert(movies.entries.end(), walked.begin(), walked.end());
     std::ranges::sort(movies.entries, {}, &AviSample::position);
     CutAtEntries(source, codes, movies);
+    // A damaged chunk whose header lies inside a standard index that a super index names, as far as its
+    // sizes and its fields all say it reaches, is a code among that index's fields or entries, where a
+    // damaged size led the walk.
+    std::erase_if(movies.chunks, [&](const MovieChunk& chunk) {
+        const uint64_t header = chunk.position - kChunkHeaderSize;
+        const auto after = std::ranges::upper_bound(movies.indexes, std::pair{header, UINT64_MAX});
+        if (!chunk.damaged || after == movies.indexes.begin() || header <= (after - 1)->first) return false;
+        const auto [at, end] = *(after - 1);
+        const Bytes head = source.ReadUpTo(at + kChunkHeaderSize, 8);
+        ByteReader fields(head);
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        const uint32_t count = fields.U32();
+        return fields.Ok() && type == avi::kIndexOfChunks && (words == 2 || words == 3) &&
+               header <
+                   std::min(end, at + kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * words);
+    });
     // Where the chunks of each list begin.
     std::vector<size_t> starts;
     for (const ChunkPlace& list : movies.lists) {
@@ -2991,6 +3017,12 @@ private:
         if (entry.size > chunk.size && index != movies_.standard.begin() &&
             entryEnd <= PaddedEnd((index - 1)->position, (index - 1)->size) &&
             entryEnd > (index - 1)->position - kChunkHeaderSize)
+            return chunk.size;
+        // So is one that ends inside a standard index that a super index names, whose fields the walk could
+        // not read.
+        const auto named = std::ranges::upper_bound(movies_.indexes, std::pair{entryEnd, UINT64_MAX});
+        if (entry.size > chunk.size && named != movies_.indexes.begin() && entryEnd > (named - 1)->first &&
+            entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&

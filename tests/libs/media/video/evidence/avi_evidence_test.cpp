@@ -933,6 +933,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The sound's super index's second entry damaged into the first's place: the first's size is that
         // index's, so the second was damaged, and the sound stays in order.
         {"OpenDML in two parts", {{-2, 16, 0x86}}},
+        // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
+        // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
+        {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
+        // The last sound chunk's size damaged long, to the code of the sound's chunks in the header of the
+        // last standard index, and a sound entry damaged: the walk's damaged chunk in that header is no
+        // sound.
+        {"OpenDML in two parts", {{23, 4, 244}, {11, 8 + 628 + 161, 0}}},
+        // The same in the second part, where the size of the index that both entries name is damaged too:
+        // its fields give the first entry's size.
+        {"OpenDML in two parts", {{-2, 48, 0x82}, {23, 8 + 628 + 112 + 4, 121}}},
+        // A sound entry's size damaged long, into a standard index whose type is damaged so that the walk
+        // cannot read it, though a super index names it: the chunk's own size holds.
+        {"OpenDML in three parts", {{15, 8 + 614 + 64 + 11, 0}, {15, 8 + 614 + 64 + 60, 230}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
