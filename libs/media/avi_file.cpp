@@ -2131,7 +2131,8 @@ private:
     bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
         const uint64_t at = chunk.position - kChunkHeaderSize;
         const auto [first, last] =
-            std::ranges::equal_range(indexes_, at, {}, &std::pair<uint64_t, uint64_t>::first);
+            std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
         if (last - first < 2 || named.size() < 4) return false;
         const uint32_t own = chunk.id >> 16;
@@ -2620,13 +2621,15 @@ public:
                 verdicts[lostAt[verdict.chunk]].repeated = true;
             // Where the index takes turns between streams, a lost entry just before a kept one of its code
             // and size, after one of another code, is a second entry for that chunk whose offset was damaged.
-            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore == verdicts.size() - 1 &&
-                entries[i - 1].id == entries[i].id && entries[i - 1].size == entries[i].size &&
-                entries[i - 2].id != entries[i].id && verdicts[lostBefore].stream == verdict.stream)
+            if (verdict.kept && verdict.sample.size != 0 && i >= 2 && lostBefore != SIZE_MAX &&
+                lostBefore + 1 == verdicts.size() && entries[i - 1].id == entries[i].id &&
+                entries[i - 1].size == entries[i].size && entries[i - 2].id != entries[i].id &&
+                verdicts[lostBefore].stream == verdict.stream)
                 verdicts[lostBefore].repeated = true;
             // Two lost entries in a row of one code and offset are one chunk's, named twice.
-            if (!verdict.kept && !verdict.nothing && i >= 1 && lostBefore == verdicts.size() - 1 &&
-                entries[i - 1].id == entries[i].id && entries[i - 1].position == entries[i].position &&
+            if (!verdict.kept && !verdict.nothing && i >= 1 && lostBefore != SIZE_MAX &&
+                lostBefore + 1 == verdicts.size() && entries[i - 1].id == entries[i].id &&
+                entries[i - 1].position == entries[i].position &&
                 verdicts[lostBefore].stream == verdict.stream)
                 verdict.repeated = true;
             lostBefore = SIZE_MAX;
