@@ -2612,6 +2612,9 @@ public:
                 if (after != movies_.entries.end()) next = after->position;
             }
             Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
+                if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
+                    verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
             // kept one's sample alone.
             if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
@@ -2966,6 +2969,22 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // An entry of a stream that no header declares that names no chunk, whose neighbours in the index name
+    // the chunks on either side of one damaged chunk with the entry's letters and no code of ours: the index
+    // orders, so that chunk is the entry's, and no declared stream takes it as lost.
+    size_t UndeclaredChunkBetween(std::span<const AviSample> entries, size_t i) {
+        if (i == 0 || i + 1 >= entries.size() || !IsUndeclaredStream(entries[i].id)) return SIZE_MAX;
+        const size_t before = ChunkAt(entries[i - 1].position);
+        const size_t after = ChunkAt(entries[i + 1].position);
+        if (before == SIZE_MAX || after != before + 2) return SIZE_MAX;
+        const size_t k = before + 1;
+        const MovieChunk& chunk = movies_.chunks[k];
+        if (!chunk.damaged || covered_[k] || codes_.IsWrittenCode(chunk.id) ||
+            chunk.id >> 16 != entries[i].id >> 16)
+            return SIZE_MAX;
+        return k;
     }
 
     // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
