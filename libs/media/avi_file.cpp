@@ -2637,6 +2637,9 @@ public:
                 if (after != movies_.entries.end()) next = after->position;
             }
             Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
+                if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
+                    verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
             // kept one's sample alone.
             if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
@@ -2991,6 +2994,39 @@ private:
         if (header->size == entry.size) return kept;
         if (owner == named && EntryLeadsOn(entry, nextEntry, list->position + list->size)) return kept;
         return hidden;
+    }
+
+    // The code of a stream that no header declares that an entry's code is, or is one byte off where it is
+    // one byte off no other code that we know; 0 where there is none.
+    uint32_t UndeclaredCodeOf(uint32_t id) const {
+        if (undeclared_.empty()) return 0;
+        if (IsUndeclaredStream(id)) return id;
+        if (codes_.NearlyWrittenStream(id) != -1) return 0;
+        uint32_t found = 0;
+        for (const auto& [code, count] : undeclared_) {
+            if (count < 2 || !NearlyCode(id, code)) continue;
+            if (found != 0) return 0;
+            found = code;
+        }
+        return found;
+    }
+
+    // An entry of a stream that no header declares, its code whole or one byte off, that names no chunk,
+    // whose neighbours in the index name the chunks on either side of one damaged chunk with that code's
+    // letters and no code of ours: the index orders, so that chunk is the entry's, and no declared stream
+    // takes it as lost.
+    size_t UndeclaredChunkBetween(std::span<const AviSample> entries, size_t i) {
+        if (i == 0 || i + 1 >= entries.size()) return SIZE_MAX;
+        const uint32_t code = UndeclaredCodeOf(entries[i].id);
+        if (code == 0) return SIZE_MAX;
+        const size_t before = ChunkAt(entries[i - 1].position);
+        const size_t after = ChunkAt(entries[i + 1].position);
+        if (before == SIZE_MAX || after != before + 2) return SIZE_MAX;
+        const size_t k = before + 1;
+        const MovieChunk& chunk = movies_.chunks[k];
+        if (!chunk.damaged || covered_[k] || codes_.IsWrittenCode(chunk.id) || chunk.id >> 16 != code >> 16)
+            return SIZE_MAX;
+        return k;
     }
 
     // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.

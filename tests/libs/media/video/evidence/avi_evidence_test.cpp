@@ -901,6 +901,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An undeclared chunk whose code kept two of its bytes behind a whole size that its entry states,
         // while a sound entry's offset is damaged: the chunk is the undeclared stream's, not lost sound.
         {"an undeclared stream", {{25, 1, 'J'}, {25, 3, 34}, {22, 9, 33, true}}},
+        // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset is
+        // damaged too, so that the sound's entries name fewer chunks than its header counts: the entries on
+        // either side name the chunks around it, so it is the undeclared stream's, not lost sound.
+        {"an undeclared stream", {{11, 1, 0}, {11, 15, 16, true}, {20, 11, 4, true}}},
+        // The same with the undeclared entry's code one byte off and a sound entry's offset damaged: a code
+        // one byte off the undeclared stream's alone is that stream's.
+        {"an undeclared stream", {{18, 1, 0}, {18, 2, 186, true}, {1, 10, 226, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
