@@ -739,7 +739,8 @@ public:
             return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
-        if (codes_.IsCode(header->id)) return true;
+        // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
+        if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
