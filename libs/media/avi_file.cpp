@@ -1941,9 +1941,12 @@ private:
         if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
-        // is too large are bytes of what follows the index.
+        // is too large are bytes of what follows the index. Where the super index's entry agrees with the
+        // header's count or the chunk's size, that count holds: the entries past it may be those of the next
+        // index, which name chunks too. (The chunk's size alone may be the walk's, taken from the count.)
+        const bool twoAgree = ofEntry != UINT64_MAX && (header.entryCount == ofEntry || ofChunk == ofEntry);
         uint64_t best = 0;
-        if (!nested && !(count == ofChunk && count == ofEntry)) {
+        if (!nested && !twoAgree) {
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())
