@@ -740,7 +740,8 @@ public:
             return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
-        if (codes_.IsCode(header->id)) return true;
+        // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
+        if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
@@ -1965,9 +1966,12 @@ private:
         if (count != ofChunk && count != ofEntry && (ofChunk != UINT64_MAX || ofEntry != UINT64_MAX))
             count = ofEntry != UINT64_MAX ? ofEntry : ofChunk;
         // A count whose last entry names a chunk where the others disagree: the entries beyond a count that
-        // is too large are bytes of what follows the index.
+        // is too large are bytes of what follows the index. Where the super index's entry agrees with the
+        // header's count or the chunk's size, that count holds: the entries past it may be those of the next
+        // index, which name chunks too. (The chunk's size alone may be the walk's, taken from the count.)
+        const bool twoAgree = ofEntry != UINT64_MAX && (header.entryCount == ofEntry || ofChunk == ofEntry);
         uint64_t best = 0;
-        if (!nested && !(count == ofChunk && count == ofEntry)) {
+        if (!nested && !twoAgree) {
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
                     chunk.position + head.size() + candidate * entrySize > source_.Size())

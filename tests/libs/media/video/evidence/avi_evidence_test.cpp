@@ -958,6 +958,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size damaged long, into a standard index whose type is damaged so that the walk
         // cannot read it, though a super index names it: the chunk's own size holds.
         {"OpenDML in three parts", {{15, 8 + 614 + 64 + 11, 0}, {15, 8 + 614 + 64 + 60, 230}}},
+        // A sound chunk's size damaged 16 long, onto the code in the header of the standard index behind it,
+        // and its entry's offset damaged: that code names the index's chunks and is no chunk of its own.
+        {"OpenDML in three parts", {{15, 4, 118}, {15, 3, 213, true}}},
+        // The pictures' first standard index's size damaged long, over the next one's header and entries:
+        // its count and its super index entry agree, and the entries past them are the next index's.
+        {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
