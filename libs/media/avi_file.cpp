@@ -1043,11 +1043,12 @@ private:
     }
 
     // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
-    // or one whose body behind its type whole chunks of ours fill exactly, whatever its code and type:
+    // or one whose code is one byte off with a whole code of ours behind its type, however damaged that
+    // type, or one whose body behind its type whole chunks of ours fill exactly, whatever its code and type:
     // known by its size, which leads on.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (codes_.IsCode(header.id) || header.size < 4) return false;
-        return ((NearlyCode(header.id, kListId) && IsGroup(body, false)) ||
+        return ((NearlyCode(header.id, kListId) && (IsGroup(body, false) || CodeAt(body + 4))) ||
                 FilledByChunks(body, header.size)) &&
                SizeLeadsOn(body, header.size, end, Follower::kCode);
     }
