@@ -567,7 +567,8 @@ public:
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
             // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
             // a byte of a code of ours and behind it a picture of its stream's one size that leads on to a
-            // code: both that header's code and its size are damaged, and this chunk is whole.
+            // code: both that header's code and its size are damaged, and this chunk is whole, unless one
+            // byte of this chunk's size changed would reach that code.
             if (const uint64_t after = PaddedEnd(body, size); !next && codes_.IsWrittenCode(header->id) &&
                                                               FitsItsStream(*header) &&
                                                               after + kChunkHeaderSize <= end) {
@@ -576,7 +577,7 @@ public:
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
                      behind->id >> 16 == avi::kJunk >> 16 ||
-                     (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)))) {
+                     LeadsOnPastDamagedPicture(*header, body, after, end))) {
                     next = after;
                     halfLed = true;
                 }
@@ -844,6 +845,16 @@ private:
             return codes_.IsCode(header.id) && inner + header.size <= end &&
                    SizeLeadsOn(inner, header.size, end, Follower::kCode).has_value();
         });
+    }
+
+    // Whether the header at `after`, which keeps a byte of a code of ours, is a picture's whose code and size
+    // were damaged, since a picture of its stream's one size leads on from it to a code; not where the
+    // chunk before it reaches that code with one byte of its size changed, the fewer damaged bytes.
+    bool LeadsOnPastDamagedPicture(HeaderReader::Header header, uint64_t body, uint64_t after, uint64_t end) {
+        const auto behind = reader_.HeaderAt(after);
+        if (!behind || codes_.Likeness(behind->id) == 0) return false;
+        const auto code = PictureLeadsOn(after + kChunkHeaderSize, end);
+        return code && !OneByteOffReaches(header, body, *code);
     }
 
     // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
@@ -1123,15 +1134,29 @@ private:
         return same >= 2;
     }
 
-    // Whether a picture of a stream's one size at `body` leads on to a code.
-    bool PictureLeadsOn(uint64_t body, uint64_t end) {
+    // Where a picture of a stream's one size at `body` leads on to a code; none where none does.
+    std::optional<uint64_t> PictureLeadsOn(uint64_t body, uint64_t end) {
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures) continue;
             for (const uint32_t known : shape.PictureSizes()) {
                 if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
-                    return true;
+                    return PaddedEnd(body, known);
             }
+        }
+        return std::nullopt;
+    }
+
+    // Whether the chunk's size, which no chunk of its stream had before, would reach `code` with one of its
+    // bytes changed, to a size that one had: one damaged byte explains what is there better than a header
+    // damaged in its code and its size.
+    bool OneByteOffReaches(HeaderReader::Header header, uint64_t body, uint64_t code) const {
+        const int stream = codes_.StreamOf(header.id);
+        if (stream < 0 || history_.Seen(stream, header.size)) return false;
+        for (const uint64_t size : {code - body, code - body - 1}) {
+            if (size <= UINT32_MAX && PaddedEnd(body, size) == code && history_.Seen(stream, size) &&
+                SameBytes(static_cast<uint32_t>(size), header.size) >= 3)
+                return true;
         }
         return false;
     }

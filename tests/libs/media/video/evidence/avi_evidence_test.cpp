@@ -744,6 +744,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture's.
         {"two sound streams, no index", {{23, 1, 'r'}, {23, 3, 0}, {23, 4, 232}}},
         {"two sound streams, no index", {{22, 7, 16}, {23, 1, '0'}, {23, 2, 137}}},
+        // One byte of a sound chunk's size damaged, so that its size ends a header and a picture's size
+        // before
+        // the next chunk, where eight bytes of its sound keep a byte of a code: those bytes are no damaged
+        // picture's header, as one damaged byte of the size reaches that chunk.
+        {"two sound streams, no index", {{17, 4, 14}}},
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
