@@ -1055,13 +1055,16 @@ private:
     }
 
     // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
-    // or one whose body behind its type whole chunks of ours fill exactly, whatever its code and type:
-    // known by its size, which leads on.
+    // or one whose code is one byte off with a whole code of ours behind its type, however damaged that
+    // type: known by its size, which leads on to a code. One whose body behind its type whole chunks of ours
+    // fill exactly, whatever its code and type, is known by those chunks: its size may lead on to a damaged
+    // header as well, one whose own size leads on to a code in its turn.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (codes_.IsCode(header.id) || header.size < 4) return false;
-        return ((NearlyCode(header.id, kListId) && IsGroup(body, false)) ||
-                FilledByChunks(body, header.size)) &&
-               SizeLeadsOn(body, header.size, end, Follower::kCode);
+        if (NearlyCode(header.id, kListId) && (IsGroup(body, false) || CodeAt(body + 4)) &&
+            SizeLeadsOn(body, header.size, end, Follower::kCode))
+            return true;
+        return FilledByChunks(body, header.size) && SizeLeadsOn(body, header.size, end);
     }
 
     // Whether whole chunks of ours, each of a size that fits its stream, follow one another from behind the

@@ -773,6 +773,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
         // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
         {"rec lists and JUNK, no index", {{2, -8, 207}}},
+        // A "rec " list's code one byte off and two bytes of its type damaged, around a whole picture and a
+        // sound chunk whose size is damaged: the list's size leads on and a whole code stands behind its
+        // type, so it is a list, and the picture in it is whole.
+        {"rec lists and JUNK, no index", {{16, -9, 'U'}, {16, -4, 176}, {16, -3, 'd'}, {17, 6, 48}}},
+        // A "rec " list's code two bytes off and its type one, before another list whose code is one byte
+        // off: whole chunks of ours fill its body exactly, so it is a list though its size leads only to that
+        // damaged header, and both chunks in it are whole.
+        {"rec lists and JUNK, no index", {{7, -12, 0}, {7, -9, 212}, {7, -1, '0'}, {9, -10, 94}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
