@@ -710,6 +710,16 @@ public:
             if (size % 2 != 0 && *next == PaddedEnd(body, size) && IsSoundOfBytes(header->id)) {
                 const ByteSpan pad = reader_.At(body + size, 1);
                 if (pad.size() == 1 && pad[0] != 0) ++size;
+            } else if (size % 2 == 0 && size > 1 && *next == PaddedEnd(body, size) &&
+                       IsSoundOfBytes(header->id)) {
+                // One over, onto its pad byte: where the last byte is the zero that writers pad with, and
+                // the stream's last chunks had the odd size one less and never this one, only the size's low
+                // bit was damaged.
+                const int stream = codes_.StreamOf(header->id);
+                const ByteSpan pad = reader_.At(body + size - 1, 1);
+                if (pad.size() == 1 && pad[0] == 0 && history_.Seen(stream, size - 1) &&
+                    !history_.Seen(stream, size))
+                    --size;
             }
             Record(*header, body, size, end, cutOff && *next >= end, chunks, depth);
             if (reaches && !chunks.empty() && chunks.back().position == body)

@@ -765,6 +765,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
         // did too: the room ends where its zeros do, and the picture is lost in its place.
         {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
+        // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, the sizes of the
+        // stream's chunks before it odd and even in turn: the zero is its pad byte.
+        {"odd sizes, no index", {{21, 4, 52}}},
         // A picture's letter gone and its size damaged to take in the rest of the list, before a sound chunk
         // whose digit is damaged: the picture's one size, leading only to that damaged code, outvotes it.
         {"odd sizes, no index", {{4, 3, 0}, {4, 5, 16}, {5, 0, '2'}}},
