@@ -15,6 +15,11 @@ constexpr size_t kMaxHeaderBytes = 64;
 constexpr size_t kMaxFormatBytes = 64 << 10;
 // More than a week of fields.
 constexpr size_t kMaxSamples = 40'000'000;
+// The first two bytes of a standard index's code, "ix##", where the digits name its stream.
+constexpr uint32_t kStandardIndexLetters = 'i' | 'x' << 8;
+bool HasStandardIndexLetters(uint32_t id) {
+    return (id & 0xFFFF) == kStandardIndexLetters;
+}
 
 // How many of the four bytes of two codes are the same.
 int SameBytes(uint32_t id, uint32_t code) {
@@ -102,7 +107,7 @@ public:
         return StreamOf(id) >= 0 && IsLetter(id >> 16) && IsLetter(id >> 24);
     }
     bool IsCode(uint32_t id) const {
-        const bool standardIndex = (id & 0xFFFF) == ('i' | 'x' << 8) && StreamOf(id >> 16) >= 0;
+        const bool standardIndex = HasStandardIndexLetters(id) && StreamOf(id >> 16) >= 0;
         return IsStreamCode(id) || standardIndex || id == kListId || id == avi::kJunk;
     }
     // A code that a writer of the stream its digits name would write, letters and all: damage seldom makes
@@ -1013,17 +1018,17 @@ private:
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
     uint64_t StandardIndexSize(uint32_t id, uint64_t body) {
-        if ((id & 0xFFFF) != ('i' | 'x' << 8)) return 0;
+        if (!HasStandardIndexLetters(id)) return 0;
         return FieldSize(body);
     }
     // The size of a standard index whose code is damaged, known by its code's letters, by fields that give
     // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
         const uint64_t own = FieldSize(body);
-        if (own == 0 || (header.id & 0xFFFF) == ('i' | 'x' << 8) || own == header.size) return own;
+        if (own == 0 || HasStandardIndexLetters(header.id) || own == header.size) return own;
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
-        const uint32_t code = ('i' | 'x' << 8) | (named & 0xFFFF) << 16;
+        const uint32_t code = kStandardIndexLetters | (named & 0xFFFF) << 16;
         return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
@@ -1950,8 +1955,7 @@ private:
                                 chunk.size) >=
                            2;
         // A standard index is known by its type or by its code.
-        if (!nested && header.type != avi::kIndexOfChunks &&
-            (mayNest || (chunk.id & 0xFFFF) != ('i' | 'x' << 8)))
+        if (!nested && header.type != avi::kIndexOfChunks && (mayNest || !HasStandardIndexLetters(chunk.id)))
             return false;
 
         size_t entrySize = avi::kSuperEntrySize;
