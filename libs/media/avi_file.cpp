@@ -1745,8 +1745,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     // A size that leads to nothing that follows such a list is damaged.
     if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
         open = true;
+    // Zeros after the list's end, a word of them or what is left of the part, are room or the rest of a
+    // stream's chunk whose size reaches over that end.
     if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
-        !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
+        !open && end < parentEnd &&
+        std::ranges::all_of(source.ReadUpTo(end, static_cast<size_t>(std::min<uint64_t>(4, parentEnd - end))),
+                            [](uint8_t c) { return c == 0; }) &&
         LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
         open = true;
     if (open && parentEnd > chunk.position) {

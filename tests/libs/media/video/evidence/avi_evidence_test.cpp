@@ -975,6 +975,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // The movie list's size two short, so that it ends inside the silence of the last chunk and less
+        // than a header before the end of the file: the zeros behind it are that chunk's, which is whole.
+        {"black pictures and silent sound, no index", {{0, -8, 110}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
