@@ -2467,6 +2467,35 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     }
 }
 
+// A sound stream of one-byte sample frames whose chunks hold one byte more than its header counts: where one
+// chunk alone has an even size that no other of its chunks has, one less than that is the size of others,
+// and its last byte is the zero that writers pad with, its size's low bit was damaged onto its pad byte.
+void UnpadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block != 1 || shape.length == 0) continue;
+        uint64_t total = 0;
+        std::map<uint32_t, size_t> sizes;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream) continue;
+            total += chunk.size;
+            ++sizes[chunk.size];
+        }
+        if (total != uint64_t{shape.length} + 1) continue;
+        MovieChunk* found = nullptr;
+        size_t places = 0;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream || chunk.damaged || chunk.size < 2 || chunk.size % 2 != 0 ||
+                sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1))
+                continue;
+            if (source.ReadUpTo(chunk.position + chunk.size - 1, 1) != Bytes(1)) continue;
+            found = &chunk;
+            ++places;
+        }
+        if (places == 1) --found->size;
+    }
+}
+
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
 // says, in file order.
 std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
@@ -2597,6 +2626,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     PlaceByInterleave(movies.chunks, starts, codes);
     SettleByLength(movies.chunks, codes);
     HoldToLength(movies.chunks, codes);
+    UnpadToLength(source, movies.chunks, codes);
     return movies;
 }
 

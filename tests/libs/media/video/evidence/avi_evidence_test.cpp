@@ -978,6 +978,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size two short, so that it ends inside the silence of the last chunk and less
         // than a header before the end of the file: the zeros behind it are that chunk's, which is whole.
         {"black pictures and silent sound, no index", {{0, -8, 110}}},
+        // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, before any chunk
+        // of its stream had the odd size: its stream's header counts one byte fewer than its chunks hold.
+        {"odd sizes, no index", {{3, 4, 52}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
