@@ -450,7 +450,10 @@ public:
     // short, so that a chunk which overruns it is not whole.
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
-        if (depth == 0) listStart_ = from;
+        if (depth == 0) {
+            listStart_ = from;
+            cutOff_ = cutOff;
+        }
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
@@ -750,9 +753,10 @@ public:
     bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
                  int chain = kChain) {
         if (next > end) return false;
-        // Too little room for a header is padding, or what the end of the file cut off.
+        // Too little room for a header is padding, or what the end of the file cut off where it cut the list
+        // short: a list that the file holds whole holds no part of a header at its end.
         if (end - next < kChunkHeaderSize)
-            return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
+            return next == end || OnlyZeros(next, end) || (cutOff_ && end >= reader_.Source().Size());
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
@@ -1607,6 +1611,7 @@ private:
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
+    bool cutOff_ = false;        // the end of the file cut the list walked short
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
     SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last

@@ -981,6 +981,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, before any chunk
         // of its stream had the odd size: its stream's header counts one byte fewer than its chunks hold.
         {"odd sizes, no index", {{3, 4, 52}}},
+        // A sound chunk's size damaged to end a few bytes before the end of the file, inside the last chunk:
+        // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
+        // the size would swallow are whole.
+        {"two sound streams, no index", {{14, 5, 39}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
