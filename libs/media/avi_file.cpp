@@ -947,18 +947,20 @@ private:
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
         const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
-            return found.size != 0 &&
+            // A size that damage wiped leaves the size of its stream's pictures.
+            return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                     codes_.IsHalfWrittenCode(found.id)) &&
-                   (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                    SizeLeadsOn(innerBody, found.size, end) ||
+                   ((found.size != 0 &&
+                     (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                      SizeLeadsOn(innerBody, found.size, end))) ||
                     std::ranges::any_of(NearlyKnownSizes(found.id),
                                         [&](uint32_t known) {
                                             return known != 0 &&
                                                    SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
                                         }) ||
                     // A whole code and a size that fits its stream, leading to what is left of a code.
-                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                    (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
                      DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
         });
         if (!inner || *inner - body > UINT32_MAX) return 0;

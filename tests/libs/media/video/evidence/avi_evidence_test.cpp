@@ -985,6 +985,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
         {"two sound streams, no index", {{14, 5, 39}}},
+        // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
+        // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
+        // sound where that header stands.
+        {"odd sizes, no index", {{1, 4, 47}, {2, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
