@@ -906,11 +906,13 @@ private:
         const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
         if (!code) return std::nullopt;
         uint64_t size = *code - body;
-        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
-        if (size % 2 == 0 && header.size % 2 != 0 &&
+        // A code that no stream writes leaves its stream, and so the fit, to the interleave. A damaged size
+        // mostly keeps its low bit, which tells whether a pad byte was written.
+        const bool written = codes_.IsWrittenCode(header.id);
+        if (size % 2 == 0 && header.size % 2 != 0 && written &&
             (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
-        if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
+        if ((written && !codes_.Fits(stream, size)) || size > UINT32_MAX) return std::nullopt;
         return size;
     }
 

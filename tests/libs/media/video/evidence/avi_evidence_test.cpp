@@ -989,6 +989,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
         // sound where that header stands.
         {"odd sizes, no index", {{1, 4, 47}, {2, 4, 0}}},
+        // A silent chunk's digit turned the pictures' and its size cut short inside its silence: the
+        // interleave makes it sound, whose chunks have the size that reaches the code behind the zeros. The
+        // same with its size turned odd: no picture's low bit speaks for a pad byte.
+        {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 0}}},
+        {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 83}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
