@@ -2392,7 +2392,12 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             continue;
         // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
         // up to the code behind the zeros that it leads into.
-        if (!chunk.damaged) chunk.size += chunk.size % 2;
+        // A lost chunk whose odd size the stream cannot fit takes its pad byte too, where the next chunk
+        // stands behind it.
+        if (!chunk.damaged ||
+            (chunk.size % 2 != 0 && !codes.Fits(best, chunk.size) &&
+             (i + 1 == end || chunks[i + 1].position >= chunk.position + chunk.size + 1 + kChunkHeaderSize)))
+            chunk.size += chunk.size % 2;
         chunk.damaged = true;
         reach(chunk, best);
     }

@@ -994,6 +994,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // same with its size turned odd: no picture's low bit speaks for a pad byte.
         {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 0}}},
         {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 83}}},
+        // A silent chunk's digit damaged and its size grown odd, past the black picture behind it to the
+        // next sound chunk: it ends where the picture's header stands, its pad byte with it, as its stream's
+        // sample frames are of two bytes.
+        {"black pictures and silent sound, no index", {{11, 1, 36}, {11, 4, 193}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
