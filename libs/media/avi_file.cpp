@@ -916,6 +916,23 @@ private:
         return size;
     }
 
+    // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the
+    // first byte of the body at `body`.
+    std::optional<uint64_t> PictureEndingAt(uint64_t body, uint64_t next) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (codes_.Shape(stream).kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t size : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t room = PaddedEnd(kChunkHeaderSize, size);
+                if (size == 0 || next < body + 1 + room) continue;
+                const auto found = reader_.HeaderAt(next - room);
+                if (found && found->size == size && codes_.IsWrittenCode(found->id) &&
+                    codes_.StreamOf(found->id) == stream)
+                    return next - room;
+            }
+        }
+        return std::nullopt;
+    }
+
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
     // `at`, has a size that leads on in its place; else 0. A size is in doubt where it leads into zeros or,
     // with `doubtful`, only to what is left of a damaged code, or where the chunk's code is whole and its
@@ -944,27 +961,31 @@ private:
                                                   followed_[static_cast<size_t>(own)] >= 0));
         const bool doubt =
             doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
-        if (!doubt) return 0;
+        // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
+        // though nothing else puts it in doubt.
+        std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
+        if (!doubt && !inner) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
-        const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
-            const uint64_t innerBody = at + kChunkHeaderSize;
-            // A size that damage wiped leaves the size of its stream's pictures.
-            return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
-                   (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
-                    codes_.IsHalfWrittenCode(found.id)) &&
-                   ((found.size != 0 &&
-                     (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                      SizeLeadsOn(innerBody, found.size, end))) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id),
-                                        [&](uint32_t known) {
-                                            return known != 0 &&
-                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
-                                        }) ||
-                    // A whole code and a size that fits its stream, leading to what is left of a code.
-                    (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
-                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
-        });
+        if (!inner)
+            inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
+                const uint64_t innerBody = at + kChunkHeaderSize;
+                // A size that damage wiped leaves the size of its stream's pictures.
+                return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
+                       (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                        codes_.IsHalfWrittenCode(found.id)) &&
+                       ((found.size != 0 &&
+                         (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                          SizeLeadsOn(innerBody, found.size, end))) ||
+                        std::ranges::any_of(NearlyKnownSizes(found.id),
+                                            [&](uint32_t known) {
+                                                return known != 0 && SizeLeadsOn(innerBody, known, end,
+                                                                                 Follower::kAnyChunk);
+                                            }) ||
+                        // A whole code and a size that fits its stream, leading to what is left of a code.
+                        (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                         DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
+            });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
         uint64_t size = *inner - body;

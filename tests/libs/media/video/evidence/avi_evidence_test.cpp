@@ -998,6 +998,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next sound chunk: it ends where the picture's header stands, its pad byte with it, as its stream's
         // sample frames are of two bytes.
         {"black pictures and silent sound, no index", {{11, 1, 36}, {11, 4, 193}}},
+        // The first chunk of the second sound stream, its size damaged to take in the whole picture behind
+        // it, which has its stream's one size and ends where that size leads: no interleave is known yet to
+        // doubt it, but the picture stands whole. The same with the sound's code one byte off and its size
+        // odd.
+        {"two sound streams, no index", {{2, 4, 194}}},
+        {"two sound streams, no index", {{2, 0, 0}, {2, 4, 193}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
