@@ -2384,7 +2384,17 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
-        const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        // Letters of a kind none of whose streams can fit the chunk's size, with its pad byte or without,
+        // were damaged too, where the digits name no stream of that kind either.
+        StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        const int named = codes.StreamOf(chunk.id);
+        bool fitted =
+            letters == StreamShape::Kind::kOther || (named >= 0 && codes.Shape(named).kind == letters);
+        for (int stream = 0; stream < static_cast<int>(count) && !fitted; ++stream)
+            fitted = codes.Shape(stream).kind == letters &&
+                     (codes.Fits(stream, chunk.size) ||
+                      (chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)));
+        if (!fitted) letters = StreamShape::Kind::kOther;
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
         // chunks the one after follows must fit its size.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;

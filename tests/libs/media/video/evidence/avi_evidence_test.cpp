@@ -1004,6 +1004,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // odd.
         {"two sound streams, no index", {{2, 4, 194}}},
         {"two sound streams, no index", {{2, 0, 0}, {2, 4, 193}}},
+        // A silent chunk's digit turned a stream that no header declares and a letter turned a picture's:
+        // no picture of the stream's one size is that long, so its letters are no evidence, and the
+        // interleave makes it the sound it is. The same among two sound streams, its digit turned the
+        // other's.
+        {"black pictures and silent sound, no index", {{21, 0, '8'}, {21, 2, 'd'}}},
+        {"two sound streams, no index", {{31, 0, '2'}, {31, 2, 'd'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
