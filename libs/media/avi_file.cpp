@@ -2512,10 +2512,12 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     }
 }
 
-// A sound stream of one-byte sample frames whose chunks hold one byte more than its header counts: where one
-// chunk alone has an even size that no other of its chunks has, one less than that is the size of others,
-// and its last byte is the zero that writers pad with, its size's low bit was damaged onto its pad byte.
-void UnpadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+// A sound stream of one-byte sample frames whose chunks hold one byte more or less than its header counts.
+// One more: where one chunk alone has an even size that no other of its chunks has, one less than that is
+// the size of others, and its last byte is the zero that writers pad with, its size's low bit was damaged
+// onto its pad byte. One less: where one chunk alone has an odd size, the next chunk behind its pad byte and
+// that byte no zero, the low bit was damaged off its last byte.
+void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
         const StreamShape& shape = codes.Shape(stream);
         if (shape.kind != StreamShape::Kind::kSound || shape.block != 1 || shape.length == 0) continue;
@@ -2526,18 +2528,24 @@ void UnpadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
             total += chunk.size;
             ++sizes[chunk.size];
         }
-        if (total != uint64_t{shape.length} + 1) continue;
+        const bool over = total == uint64_t{shape.length} + 1;
+        if (!over && total + 1 != shape.length) continue;
         MovieChunk* found = nullptr;
         size_t places = 0;
-        for (MovieChunk& chunk : chunks) {
-            if (chunk.stream != stream || chunk.damaged || chunk.size < 2 || chunk.size % 2 != 0 ||
-                sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1))
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            MovieChunk& chunk = chunks[i];
+            if (chunk.stream != stream || chunk.size < 2 || chunk.size % 2 != (over ? 0 : 1)) continue;
+            if (over && (chunk.damaged || sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1)))
                 continue;
-            if (source.ReadUpTo(chunk.position + chunk.size - 1, 1) != Bytes(1)) continue;
+            if (!over && i + 1 < chunks.size() &&
+                chunks[i + 1].position != chunk.position + chunk.size + 1 + kChunkHeaderSize)
+                continue;
+            const Bytes last = source.ReadUpTo(chunk.position + chunk.size - (over ? 1 : 0), 1);
+            if (last.size() != 1 || (last[0] == 0) != over) continue;
             found = &chunk;
             ++places;
         }
-        if (places == 1) --found->size;
+        if (places == 1) found->size = over ? found->size - 1 : found->size + 1;
     }
 }
 
@@ -2671,7 +2679,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     PlaceByInterleave(movies.chunks, starts, codes);
     SettleByLength(movies.chunks, codes);
     HoldToLength(movies.chunks, codes);
-    UnpadToLength(source, movies.chunks, codes);
+    PadToLength(source, movies.chunks, codes);
     return movies;
 }
 

@@ -1010,6 +1010,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // other's.
         {"black pictures and silent sound, no index", {{21, 0, '8'}, {21, 2, 'd'}}},
         {"two sound streams, no index", {{31, 0, '2'}, {31, 2, 'd'}}},
+        // A sound chunk of one-byte samples whose code lost a byte to a zero and whose even size lost its low
+        // bit: its stream's header counts one byte more than its chunks hold, and the byte behind it, which
+        // is no zero, is its last.
+        {"odd sizes, no index", {{5, 0, 0}, {5, 4, 57}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
