@@ -2354,11 +2354,19 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
         // chunks the one after follows must fit its size.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
+        // chunk is either stream's.
+        const int digits = codes.StreamOf(chunk.id);
+        const bool otherDigits = letters != StreamShape::Kind::kOther && digits >= 0 &&
+                                 codes.Shape(digits).kind != StreamShape::Kind::kOther &&
+                                 codes.Shape(digits).kind != letters;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
-            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters &&
+                !(otherDigits && stream == digits))
+                continue;
             if (before < 0 && !codes.Fits(stream, chunk.size) &&
                 !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
                 continue;
