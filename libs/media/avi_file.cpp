@@ -74,6 +74,11 @@ public:
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
+    // Whether a whole chunk of the stream was met.
+    bool Any(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && kept_[s].next != 0;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -936,8 +941,12 @@ private:
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
+        // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
+        // chunks had may have swallowed the chunks behind it.
+        const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+                             history_.Any(stream) && !history_.Seen(stream, header.size);
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower || newSize;
         if (!doubt) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
