@@ -74,6 +74,11 @@ public:
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
+    // Whether a whole chunk of the stream was met.
+    bool Any(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && kept_[s].next != 0;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -959,8 +964,12 @@ private:
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
+        // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
+        // chunks had may have swallowed the chunks behind it.
+        const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+                             history_.Any(stream) && !history_.Seen(stream, header.size);
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower || newSize;
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -2398,11 +2407,19 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
         // chunks the one after follows must fit its size.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
+        // chunk is either stream's.
+        const int digits = codes.StreamOf(chunk.id);
+        const bool otherDigits = letters != StreamShape::Kind::kOther && digits >= 0 &&
+                                 codes.Shape(digits).kind != StreamShape::Kind::kOther &&
+                                 codes.Shape(digits).kind != letters;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
-            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters &&
+                !(otherDigits && stream == digits))
+                continue;
             if (before < 0 && !codes.Fits(stream, chunk.size) &&
                 !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
                 continue;

@@ -735,6 +735,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
         // that the header states has no pad byte, so the size does not speak for a picture.
         {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
+        // its letters name the pictures, and the interleave puts sound between the pictures around it.
+        {"variable sizes, no index", {{1, 2, 'd'}}},
+        // One byte of a sound chunk's size damaged, so that it leads on to a whole picture's code far behind,
+        // and into the end of the list: a size that the sound's chunks had not had before, and whole headers
+        // in its body whose sizes lead on, so the chunks between are whole.
+        {"variable sizes, no index", {{3, 5, 24}}},
+        {"no index", {{11, 5, 19}}},
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
