@@ -975,6 +975,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // Room's size damaged by one byte to take in the rest of the list, or to lead past a "rec " list's
+        // header and the picture in it to the sound chunk behind them: the room ends where its zeros do, at
+        // the list's whole code, whose size leads on.
+        {"rec lists and JUNK, no index", {{6, 5, 26}}},
+        {"rec lists and JUNK, no index", {{6, 4, 148}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
