@@ -575,6 +575,10 @@ public:
                     continue;
                 }
             }
+            if (const auto room = header->id == avi::kJunk ? RoomEnd(body, size, end) : std::nullopt) {
+                position = *room;
+                continue;
+            }
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
@@ -880,6 +884,20 @@ private:
         if (!behind || codes_.Likeness(behind->id) == 0) return false;
         const auto code = PictureLeadsOn(after + kChunkHeaderSize, end);
         return code && !OneByteOffReaches(header, body, *code);
+    }
+
+    // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
+    // leads on to a code: the room's size was damaged and took in the chunks behind it. Where it ends then;
+    // none where the zeros fill it.
+    std::optional<uint64_t> RoomEnd(uint64_t body, uint64_t size, uint64_t end) {
+        const uint64_t stated = std::min(body + size, end);
+        const uint64_t zeros = ZerosEnd(body, stated);
+        if (zeros >= stated || zeros + kChunkHeaderSize > end) return std::nullopt;
+        const auto header = reader_.HeaderAt(zeros);
+        if (!header || !codes_.IsCode(header->id) ||
+            !SizeLeadsOn(zeros + kChunkHeaderSize, header->size, end, Follower::kCode))
+            return std::nullopt;
+        return zeros;
     }
 
     // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no

@@ -1022,6 +1022,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // bit: its stream's header counts one byte more than its chunks hold, and the byte behind it, which
         // is no zero, is its last.
         {"odd sizes, no index", {{5, 0, 0}, {5, 4, 57}}},
+        // Room's size damaged by one byte to take in the rest of the list, or to lead past a "rec " list's
+        // header and the picture in it to the sound chunk behind them: the room ends where its zeros do, at
+        // the list's whole code, whose size leads on.
+        {"rec lists and JUNK, no index", {{6, 5, 26}}},
+        {"rec lists and JUNK, no index", {{6, 4, 148}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
