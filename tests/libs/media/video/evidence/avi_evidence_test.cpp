@@ -975,6 +975,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
+        // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
+        {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
