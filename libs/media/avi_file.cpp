@@ -2937,6 +2937,9 @@ private:
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
+        // Nor does one whose place lies outside every "movi" list, as in the index itself: no chunk of a
+        // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
+        if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))

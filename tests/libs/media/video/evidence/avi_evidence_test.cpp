@@ -1027,6 +1027,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the list's whole code, whose size leads on.
         {"rec lists and JUNK, no index", {{6, 5, 26}}},
         {"rec lists and JUNK, no index", {{6, 4, 148}}},
+        // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
+        // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
+        {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
