@@ -777,6 +777,18 @@ public:
                    .has_value();
     }
 
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
+    }
+
     HeaderReader& Reader() { return reader_; }
     // Whether nothing but zeros stands in [from, end).
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
@@ -1002,18 +1014,6 @@ private:
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
         if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
-    }
-
-    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
-    // code; the end of the list leads on.
-    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
-        if (at + kChunkHeaderSize > end) return true;
-        const auto header = reader_.HeaderAt(at);
-        if (!header || !codes_.IsCode(header->id)) return false;
-        const uint64_t body = at + kChunkHeaderSize;
-        const uint64_t own = StandardIndexSize(header->id, body);
-        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
-               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -3087,13 +3087,15 @@ private:
     }
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
-    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
+    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero,
+    // and none of the chunk's where the next chunk's header stands on it: its writer left out pad bytes.
     uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
                     int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
-            return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
+            const bool padByte = pad.size() == 1 && pad[0] == 0;
+            return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
         }
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
         // damaged.

@@ -870,6 +870,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
         // one dropped frame.
         {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // An odd sound chunk's entry one too long, where its writer left out pad bytes: the byte after the
+        // chunk begins the next chunk's header, which leads on, and is no sound.
+        {"odd sizes without pad bytes", {{21, 12, 52, true}}},
         // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
         // each stream's entries then name against what its header counts, say whose the chunk is.
         {"two sound streams", {{1, 1, '2', true}}},
