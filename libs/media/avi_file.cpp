@@ -2619,7 +2619,12 @@ public:
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
-          soundBytes_(codes.StreamCount()) {}
+          soundBytes_(codes.StreamCount()),
+          mapBytes_(codes.StreamCount()) {
+        for (const MovieChunk& chunk : movies.chunks) {
+            if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
+        }
+    }
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2768,6 +2773,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
+    bool HoldsItsLength(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               mapBytes_[static_cast<size_t>(stream)] == uint64_t{shape.length} * shape.block;
+    }
     // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
     bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
     // The bytes that a sound stream's entries name past what its header counts, or 0.
@@ -2922,6 +2934,15 @@ private:
                 codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
+            // Where the map's chunks of a sound stream hold just the sound that its header counts, an entry
+            // longer than its chunk that ends in the room behind it, room that reaches the end of the list,
+            // takes in none of the chunk's: the map's size holds, as that of a chunk whose code is damaged.
+            if (owner == named && entry.size > chunk.size && HoldsItsLength(named) &&
+                codes_.Fits(owner, chunk.size) && entry.position + entry.size <= listEnd &&
+                walker_.OnlyZeros(chunk.position + chunk.size, listEnd)) {
+                kept.sample.size = chunk.size;
+                return kept;
+            }
             if (chunk.damaged) {
                 // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
                 // whose own size led on to a code, it must lead on to a code too, not into zeros.
@@ -3363,6 +3384,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    std::vector<uint64_t> mapBytes_;    // by stream: the bytes of the chunks that the map gives it
     bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;

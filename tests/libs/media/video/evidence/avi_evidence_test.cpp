@@ -859,6 +859,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
+        // The same chunk's entry and its header's size both damaged long, into that room, and then its code
+        // damaged in place of its size: the pictures and the other sound chunks hold just what the sound's
+        // header counts, so the room is none of its sound.
+        {"reserved room", {{23, 5, 6}, {23, 13, 10, true}}},
+        {"reserved room", {{23, 0, 'z'}, {23, 13, 18, true}}},
         // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
         // its chunk's header: the undeclared chunk is not the sound's.
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
