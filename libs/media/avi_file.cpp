@@ -790,6 +790,18 @@ public:
                    .has_value();
     }
 
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
+    }
+
     HeaderReader& Reader() { return reader_; }
     // Whether nothing but zeros stands in [from, end).
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
@@ -1058,18 +1070,6 @@ private:
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
         if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
-    }
-
-    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
-    // code; the end of the list leads on.
-    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
-        if (at + kChunkHeaderSize > end) return true;
-        const auto header = reader_.HeaderAt(at);
-        if (!header || !codes_.IsCode(header->id)) return false;
-        const uint64_t body = at + kChunkHeaderSize;
-        const uint64_t own = StandardIndexSize(header->id, body);
-        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
-               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -2741,7 +2741,12 @@ public:
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
-          soundBytes_(codes.StreamCount()) {}
+          soundBytes_(codes.StreamCount()),
+          mapBytes_(codes.StreamCount()) {
+        for (const MovieChunk& chunk : movies.chunks) {
+            if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
+        }
+    }
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2890,6 +2895,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
+    bool HoldsItsLength(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               mapBytes_[static_cast<size_t>(stream)] == uint64_t{shape.length} * shape.block;
+    }
     // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
     bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
     // The bytes that a sound stream's entries name past what its header counts, or 0.
@@ -3047,6 +3059,15 @@ private:
                 codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
+            // Where the map's chunks of a sound stream hold just the sound that its header counts, an entry
+            // longer than its chunk that ends in the room behind it, room that reaches the end of the list,
+            // takes in none of the chunk's: the map's size holds, as that of a chunk whose code is damaged.
+            if (owner == named && entry.size > chunk.size && HoldsItsLength(named) &&
+                codes_.Fits(owner, chunk.size) && entry.position + entry.size <= listEnd &&
+                walker_.OnlyZeros(chunk.position + chunk.size, listEnd)) {
+                kept.sample.size = chunk.size;
+                return kept;
+            }
             if (chunk.damaged) {
                 // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
                 // whose own size led on to a code, it must lead on to a code too, not into zeros.
@@ -3212,13 +3233,15 @@ private:
     }
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
-    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
+    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero,
+    // and none of the chunk's where the next chunk's header stands on it: its writer left out pad bytes.
     uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
                     int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
-            return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
+            const bool padByte = pad.size() == 1 && pad[0] == 0;
+            return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
         }
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
         // damaged.
@@ -3486,6 +3509,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    std::vector<uint64_t> mapBytes_;    // by stream: the bytes of the chunks that the map gives it
     bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;

@@ -867,6 +867,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
+        // The same chunk's entry and its header's size both damaged long, into that room, and then its code
+        // damaged in place of its size: the pictures and the other sound chunks hold just what the sound's
+        // header counts, so the room is none of its sound.
+        {"reserved room", {{23, 5, 6}, {23, 13, 10, true}}},
+        {"reserved room", {{23, 0, 'z'}, {23, 13, 18, true}}},
         // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
         // its chunk's header: the undeclared chunk is not the sound's.
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
@@ -878,6 +883,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
         // one dropped frame.
         {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // An odd sound chunk's entry one too long, where its writer left out pad bytes: the byte after the
+        // chunk begins the next chunk's header, which leads on, and is no sound.
+        {"odd sizes without pad bytes", {{21, 12, 52, true}}},
         // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
         // each stream's entries then name against what its header counts, say whose the chunk is.
         {"two sound streams", {{1, 1, '2', true}}},
