@@ -975,6 +975,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // A sound entry's offset damaged onto a whole chunk of its stream in the next part, of another size,
+        // that the next part's index names with its own size: that chunk stays in its place, and the chunk
+        // that the damaged entry named comes in its own.
+        {"OpenDML in two parts, sound first, two sound streams", {{5, 1, 46, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
