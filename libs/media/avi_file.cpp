@@ -3017,6 +3017,11 @@ private:
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
+            // A whole chunk of another size than the entry's, that another entry of the stream names with
+            // its own size: this entry's offset was damaged onto that chunk, and the other is its entry.
+            if (!anyStream_ && !chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                NamedBy(chunk, named, true))
+                return lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
@@ -3196,12 +3201,13 @@ private:
         return k;
     }
 
-    // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
-    bool NamedByOther(const MovieChunk& chunk, int stream) const {
+    // Whether an OpenDML entry names the chunk, place and size: one of another stream than `stream` (its
+    // digits were damaged) or, with `own`, one of `stream` itself.
+    bool NamedBy(const MovieChunk& chunk, int stream, bool own) const {
         for (auto entry = std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
              entry != movies_.entries.end() && entry->position == chunk.position; ++entry) {
             const int named = codes_.StreamOf(entry->id);
-            if (entry->size == chunk.size && named >= 0 && named != stream) return true;
+            if (entry->size == chunk.size && named >= 0 && (named == stream) == own) return true;
         }
         return false;
     }
@@ -3336,7 +3342,8 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) ||
+                    NamedBy(chunk, stream, false))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed

@@ -1038,6 +1038,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
         // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
         {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
+        // A sound entry's offset damaged onto a whole chunk of its stream in the next part, of another size,
+        // that the next part's index names with its own size: that chunk stays in its place, and the chunk
+        // that the damaged entry named comes in its own.
+        {"OpenDML in two parts, sound first, two sound streams", {{5, 1, 46, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
