@@ -2535,6 +2535,23 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         }
         if (from < end) MovieWalker(source, codes, false).Walk(from, end, false, found);
     }
+    // A standard index that a super index names inside a chunk of the map, its code whole and its size the
+    // one that the super index gives it: the chunk's size was damaged where it leads on past the index, and
+    // the chunk ends where the index begins.
+    for (const auto& [at, indexEnd] : movies.indexes) {
+        const auto after = std::ranges::upper_bound(chunks, at, {}, &MovieChunk::position);
+        if (after == chunks.begin()) continue;
+        MovieChunk& chunk = *(after - 1);
+        const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+        if (at < chunk.position || at >= end) continue;
+        const auto own = walker.Reader().HeaderAt(at);
+        if (!own || !HasStandardIndexLetters(own->id) || codes.StreamOf(own->id >> 16) < 0 ||
+            at + kChunkHeaderSize + own->size != indexEnd)
+            continue;
+        chunk.size = static_cast<uint32_t>(at - chunk.position);
+        chunk.damaged = true;
+        MovieWalker(source, codes, false).Walk(at, end, false, found);
+    }
     if (found.empty()) return;
     chunks.insert(chunks.end(), found.begin(), found.end());
     std::ranges::stable_sort(chunks, {}, &MovieChunk::position);

@@ -979,6 +979,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // that the next part's index names with its own size: that chunk stays in its place, and the chunk
         // that the damaged entry named comes in its own.
         {"OpenDML in two parts, sound first, two sound streams", {{5, 1, 46, true}}},
+        // The last sound chunk of a part, its size damaged to lead on over the standard indexes behind it to
+        // the next part, and its entry's offset damaged: the indexes that the super indexes name there end
+        // it, and the next part's sound keeps its time.
+        {"OpenDML in three parts", {{7, 4, 216}, {7, 2, 16, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
