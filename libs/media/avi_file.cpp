@@ -996,12 +996,26 @@ private:
     }
 
     // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
-    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
-    // stated size leads, else nothing.
+    // chunk that leads on in its turn where the one at `leads` does not, or to a whole standard index, its
+    // count was damaged: where the stated size leads, else nothing. No index's entries hold another's
+    // header, so an index whose code, stated size and fields agree stands where the stated size leads.
     std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
-        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
+        if (next && *next != leads &&
+            (WholeStandardIndexAt(*next, end) || (ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end))))
+            return next;
         return std::nullopt;
+    }
+
+    // Whether a standard index of a declared stream stands at `at`, its stated size the one its fields give,
+    // leading on to a code.
+    bool WholeStandardIndexAt(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto header = reader_.HeaderAt(at);
+        const uint64_t body = at + kChunkHeaderSize;
+        return header && HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0 &&
+               StandardIndexSize(header->id, body) == header->size &&
+               SizeLeadsOn(body, header->size, end, Follower::kCode);
     }
 
     // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a

@@ -983,6 +983,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the next part, and its entry's offset damaged: the indexes that the super indexes name there end
         // it, and the next part's sound keeps its time.
         {"OpenDML in three parts", {{7, 4, 216}, {7, 2, 16, true}}},
+        // The count of a part's last but one standard index damaged, so that its fields reach the end of the
+        // list over the last one, whose super index entry is damaged too: the stated size leads to that
+        // whole index, which the walk then finds, and the sound it names is read.
+        {"OpenDML in three parts", {{7, 8 + 600 + 12, 12}, {-2, 2, 138}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
