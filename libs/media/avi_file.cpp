@@ -1915,7 +1915,7 @@ public:
             static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
         bool any = false;
         for (const ChunkPlace& walked : walked_)
-            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+            any = (DigitsOf(walked) == digits && ReadIndex(walked, false, 0)) || any;
         if (!any) return std::nullopt;
         return Finish();
     }
@@ -2130,7 +2130,7 @@ private:
         const auto ofStream = [&](const ChunkPlace& walked) {
             const auto place = std::ranges::lower_bound(
                 indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
-            return (walked.id >> 16) == (id & 0xFFFF) &&
+            return DigitsOf(walked) == (id & 0xFFFF) &&
                    (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
                    std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
@@ -2183,6 +2183,24 @@ private:
         }
         while (const uint64_t more = stand(last, 0)) last = more;
         return true;
+    }
+
+    // The digits of the stream whose chunks a standard index that the walk passed names: its code's, unless
+    // the code in its fields and that of the chunk that its first entry names both say another.
+    uint32_t DigitsOf(const ChunkPlace& walked) const {
+        const uint32_t own = walked.id >> 16;
+        const Bytes head = source_.ReadUpTo(walked.position, avi::kIndexHeaderSize + 4);
+        ByteReader fields(head);
+        fields.Skip(8);
+        const uint32_t named = fields.U32() & 0xFFFF;
+        const uint64_t base = fields.U64();
+        fields.Skip(4);
+        const uint32_t offset = fields.U32();
+        if (!fields.Ok() || named == own || base + offset < kChunkHeaderSize ||
+            base + offset >= source_.Size())
+            return own;
+        const Bytes chunk = source_.ReadUpTo(base + offset - kChunkHeaderSize, 4);
+        return chunk.size() == 4 && (ByteReader(chunk).U32() & 0xFFFF) == named ? named : own;
     }
 
     // A standard index that another super index names too, whose code and the code of the chunks that it

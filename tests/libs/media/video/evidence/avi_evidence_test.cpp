@@ -930,6 +930,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A standard index of the second sound stream whose code's digit turned the first's: its own super
         // index names it, so the first sound stream takes none of its chunks.
         {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
+        // The same where that super index entry's offset is damaged too: the code in the index's fields and
+        // the chunk that its first entry names both say the second sound stream, outvoting its code.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{35, 8 + 630 + 160 + 3, '0'}, {-3, 16 + 1, 100}}},
         // The last sound chunk's size damaged long, into a standard index that a zero took a byte of its
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
