@@ -2991,6 +2991,17 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
+                // An entry that takes in the next chunk of the map, whole, is outvoted by that chunk's own
+                // code and size: the damaged chunk is lost in the room up to it.
+                if (const size_t k = found + 1;
+                    entry.size != chunk.size && k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                    movies_.chunks[k].position < listEnd &&
+                    movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) {
+                    movedTo_[found] = true;
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the

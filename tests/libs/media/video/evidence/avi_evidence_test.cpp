@@ -991,6 +991,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // list over the last one, whose super index entry is damaged too: the stated size leads to that
         // whole index, which the walk then finds, and the sound it names is read.
         {"OpenDML in three parts", {{7, 8 + 600 + 12, 12}, {-2, 2, 138}}},
+        // A sound chunk's code damaged and its entry's size damaged to lead on past the whole picture behind
+        // it: the picture's own code and size outvote the entry, and the sound is lost as long as its room.
+        {"OpenDML in two parts, variable and odd sizes", {{1, 3, 0}, {1, 4, 141, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
