@@ -478,7 +478,7 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
-                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body, end)) {
                     if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
@@ -760,7 +760,7 @@ public:
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
-        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize, end);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
@@ -782,6 +782,8 @@ public:
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
     // Where the standard indexes that the walk passes are put, in file order.
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
+    // The places of the standard indexes that the super indexes name, header and all, in file order.
+    void KnowNamedIndexes(std::span<const std::pair<uint64_t, uint64_t>> named) { named_ = named; }
 
 private:
     static constexpr int kChain = 3;
@@ -1037,13 +1039,30 @@ private:
     }
     // The size of a standard index whose code is damaged, known by its code's letters, by fields that give
     // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
-    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+    // `end` is that of the list.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body, uint64_t end) {
         const uint64_t own = FieldSize(body);
-        if (own == 0 || HasStandardIndexLetters(header.id) || own == header.size) return own;
+        if (own == 0 || own == header.size) return own;
+        // Where a super index names the place, the size that it gives there holds where the fields agree
+        // with it, whatever the code, and outvotes a count and a stated size that disagree where it leads
+        // on and the count's does not.
+        if (const uint64_t named = NamedIndexSize(body - kChunkHeaderSize);
+            named >= kChunkHeaderSize + avi::kIndexHeaderSize) {
+            if (named == own + kChunkHeaderSize) return own;
+            if (!SizeLeadsOn(body, own, end, Follower::kCode) &&
+                SizeLeadsOn(body, named - kChunkHeaderSize, end, Follower::kCode))
+                return named - kChunkHeaderSize;
+        }
+        if (HasStandardIndexLetters(header.id)) return own;
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
         const uint32_t code = kStandardIndexLetters | (named & 0xFFFF) << 16;
         return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
+    }
+    // The size, header and all, that a super index gives a standard index at `at`; 0 where none names it.
+    uint64_t NamedIndexSize(uint64_t at) const {
+        const auto named = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
+        return named != named_.end() && named->first == at ? named->second - named->first : 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
@@ -1265,7 +1284,7 @@ private:
             // Nor are those in a standard index that stood in the span, known by its fields whatever its
             // code.
             if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
-                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize, to);
                     own != 0 && start + kChunkHeaderSize + own <= to) {
                     start = PaddedEnd(start + kChunkHeaderSize, own);
                     continue;
@@ -1513,7 +1532,7 @@ private:
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size or a
             // damaged code.
-            if (const uint64_t own = DamagedStandardIndexSize(header, body);
+            if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
             if (!codes_.IsCode(header.id) || body + header.size > end) return false;
@@ -1619,6 +1638,7 @@ private:
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
+    std::span<const std::pair<uint64_t, uint64_t>> named_;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
@@ -2312,6 +2332,7 @@ struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
+    std::vector<std::pair<uint64_t, uint64_t>> named;    // the same, as far as its super index entry says
     std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
     std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
@@ -2496,9 +2517,9 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
 }
 
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
-// says, in file order.
+// says, or with `asNamed` as far as its super index entry says, in file order.
 std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
-                                                               const AviChunkMap& map) {
+                                                               const AviChunkMap& map, bool asNamed = false) {
     std::vector<std::pair<uint64_t, uint64_t>> places;
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
@@ -2518,7 +2539,7 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
             const Bytes own = source.ReadUpTo(at + 4, 4);
             const uint64_t stated = own.size() == 4 ? ByteReader(own).U32() + kChunkHeaderSize : 0;
             // Of two sizes that disagree, the smaller: a damaged one swallows no chunk.
-            places.emplace_back(at, at + std::min<uint64_t>(size, stated));
+            places.emplace_back(at, at + (asNamed ? size : std::min<uint64_t>(size, stated)));
         }
     }
     std::ranges::sort(places);
@@ -2594,10 +2615,14 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 }
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
-    MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    MovieMap movies{MovieLists(source, map),
+                    {},
+                    StandardIndexPlaces(source, map),
+                    StandardIndexPlaces(source, map, true)};
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);
+        walker.KnowNamedIndexes(movies.named);
         // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
         // the list's size was damaged.
         const uint64_t end = list.truncated ? list.position + list.size
@@ -2668,7 +2693,9 @@ public:
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
-          soundBytes_(codes.StreamCount()) {}
+          soundBytes_(codes.StreamCount()) {
+        walker_.KnowNamedIndexes(movies.named);
+    }
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.

@@ -994,6 +994,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's code damaged and its entry's size damaged to lead on past the whole picture behind
         // it: the picture's own code and size outvote the entry, and the sound is lost as long as its room.
         {"OpenDML in two parts, variable and odd sizes", {{1, 3, 0}, {1, 4, 141, true}}},
+        // The last picture index's code and size damaged, behind the last sound chunk: the super index names
+        // that place, and the index's fields give the size that it does there, so the sound chunk's size
+        // leads on to it and the chunk is whole.
+        {"OpenDML in three parts", {{23, 8 + 628 + 1, 'z'}, {23, 8 + 628 + 3, 207}, {23, 8 + 628 + 5, 94}}},
+        // The same in the middle part, where the index's count is damaged too: the super index's size holds
+        // against the count and the stated size, which disagree.
+        {"OpenDML in three parts", {{15, 8 + 614 + 1, 'p'}, {15, 8 + 614 + 4, 0}, {15, 8 + 614 + 13, 64}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
