@@ -757,6 +757,8 @@ public:
         if (!header) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
+        // A standard index where a super index names one, known by its fields, whatever its header.
+        if (IsNamedIndex(next)) return true;
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
@@ -1063,6 +1065,9 @@ private:
     uint64_t NamedIndexSize(uint64_t at) const {
         const auto named = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
         return named != named_.end() && named->first == at ? named->second - named->first : 0;
+    }
+    bool IsNamedIndex(uint64_t at) {
+        return NamedIndexSize(at) != 0 && FieldSize(at + kChunkHeaderSize) != 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }

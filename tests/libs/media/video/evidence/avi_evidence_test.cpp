@@ -1001,6 +1001,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same in the middle part, where the index's count is damaged too: the super index's size holds
         // against the count and the stated size, which disagree.
         {"OpenDML in three parts", {{15, 8 + 614 + 1, 'p'}, {15, 8 + 614 + 4, 0}, {15, 8 + 614 + 13, 64}}},
+        // The last part's first two standard indexes both with damaged codes, the first's size damaged too:
+        // each stands where a super index names one, so the last sound chunk's size leads on to the first,
+        // and the first's to the second.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{35, 8 + 630 + 2, '8'}, {35, 8 + 630 + 6, 64}, {35, 8 + 630 + 80 + 1, 20}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
