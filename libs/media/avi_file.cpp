@@ -2276,10 +2276,14 @@ void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map,
         header.Skip(3);
         const uint8_t type = header.U8();
         const uint32_t count = header.U32();
-        if (!header.Ok() || type != avi::kIndexOfIndexes || count > super.size / avi::kSuperEntrySize)
-            continue;
+        if (!header.Ok() || type != avi::kIndexOfIndexes) continue;
+        // A count that overruns the chunk is damaged: the chunk holds what there is.
+        const uint64_t held = super.size > avi::kIndexHeaderSize
+                                  ? (super.size - avi::kIndexHeaderSize) / avi::kSuperEntrySize
+                                  : 0;
         const Bytes entries =
-            source.ReadUpTo(super.position + avi::kIndexHeaderSize, size_t{count} * avi::kSuperEntrySize);
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize,
+                            static_cast<size_t>(std::min<uint64_t>(count, held)) * avi::kSuperEntrySize);
         for (ByteReader entry(entries); !entry.AtEnd();) {
             const uint64_t at = entry.U64();
             entry.Skip(8);

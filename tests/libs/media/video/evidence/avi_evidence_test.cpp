@@ -1006,6 +1006,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and the first's to the second.
         {"OpenDML in two parts, sound first, two sound streams",
          {{35, 8 + 630 + 2, '8'}, {35, 8 + 630 + 6, 64}, {35, 8 + 630 + 80 + 1, 20}}},
+        // The second part's code and type each one byte off, the pictures' super index's code damaged and
+        // the sound's count damaged past its chunk: the sound's super index still names the second part's
+        // standard index, as far as its chunk holds entries, and that index's base finds the part.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{-1, -32, 'v'}, {-2, -19, 109}, {11, 8 + 314 + 160 + 3, 'J'}, {11, 8 + 314 + 160 + 10, 'M'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
