@@ -486,7 +486,7 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
-                if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
+                if (const uint64_t own = DamagedStandardIndexSize(*header, body, end)) {
                     if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
                         if (standard_)
@@ -770,10 +770,12 @@ public:
         if (!header) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
+        // A standard index where a super index names one, known by its fields, whatever its header.
+        if (IsNamedIndex(next)) return true;
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
-        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize);
+        if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize, end);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
         if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
@@ -807,6 +809,8 @@ public:
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
     // Where the standard indexes that the walk passes are put, in file order.
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
+    // The places of the standard indexes that the super indexes name, header and all, in file order.
+    void KnowNamedIndexes(std::span<const std::pair<uint64_t, uint64_t>> named) { named_ = named; }
 
 private:
     static constexpr int kChain = 3;
@@ -1064,12 +1068,26 @@ private:
     }
 
     // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
-    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
-    // stated size leads, else nothing.
+    // chunk that leads on in its turn where the one at `leads` does not, or to a whole standard index, its
+    // count was damaged: where the stated size leads, else nothing. No index's entries hold another's
+    // header, so an index whose code, stated size and fields agree stands where the stated size leads.
     std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
-        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
+        if (next && *next != leads &&
+            (WholeStandardIndexAt(*next, end) || (ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end))))
+            return next;
         return std::nullopt;
+    }
+
+    // Whether a standard index of a declared stream stands at `at`, its stated size the one its fields give,
+    // leading on to a code.
+    bool WholeStandardIndexAt(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return false;
+        const auto header = reader_.HeaderAt(at);
+        const uint64_t body = at + kChunkHeaderSize;
+        return header && HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0 &&
+               StandardIndexSize(header->id, body) == header->size &&
+               SizeLeadsOn(body, header->size, end, Follower::kCode);
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -1079,13 +1097,33 @@ private:
     }
     // The size of a standard index whose code is damaged, known by its code's letters, by fields that give
     // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
-    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body) {
+    // `end` is that of the list.
+    uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body, uint64_t end) {
         const uint64_t own = FieldSize(body);
-        if (own == 0 || HasStandardIndexLetters(header.id) || own == header.size) return own;
+        if (own == 0 || own == header.size) return own;
+        // Where a super index names the place, the size that it gives there holds where the fields agree
+        // with it, whatever the code, and outvotes a count and a stated size that disagree where it leads
+        // on and the count's does not.
+        if (const uint64_t named = NamedIndexSize(body - kChunkHeaderSize);
+            named >= kChunkHeaderSize + avi::kIndexHeaderSize) {
+            if (named == own + kChunkHeaderSize) return own;
+            if (!SizeLeadsOn(body, own, end, Follower::kCode) &&
+                SizeLeadsOn(body, named - kChunkHeaderSize, end, Follower::kCode))
+                return named - kChunkHeaderSize;
+        }
+        if (HasStandardIndexLetters(header.id)) return own;
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
         const uint32_t code = kStandardIndexLetters | (named & 0xFFFF) << 16;
         return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
+    }
+    // The size, header and all, that a super index gives a standard index at `at`; 0 where none names it.
+    uint64_t NamedIndexSize(uint64_t at) const {
+        const auto named = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
+        return named != named_.end() && named->first == at ? named->second - named->first : 0;
+    }
+    bool IsNamedIndex(uint64_t at) {
+        return NamedIndexSize(at) != 0 && FieldSize(at + kChunkHeaderSize) != 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
@@ -1307,7 +1345,7 @@ private:
             // Nor are those in a standard index that stood in the span, known by its fields whatever its
             // code.
             if (const auto index = reader_.HeaderAt(start); index && !codes_.IsStreamCode(index->id)) {
-                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize);
+                if (const uint64_t own = DamagedStandardIndexSize(*index, start + kChunkHeaderSize, to);
                     own != 0 && start + kChunkHeaderSize + own <= to) {
                     start = PaddedEnd(start + kChunkHeaderSize, own);
                     continue;
@@ -1555,7 +1593,7 @@ private:
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size or a
             // damaged code.
-            if (const uint64_t own = DamagedStandardIndexSize(header, body);
+            if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
                 own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
                 return true;
             if (!codes_.IsCode(header.id) || body + header.size > end) return false;
@@ -1661,6 +1699,7 @@ private:
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
+    std::span<const std::pair<uint64_t, uint64_t>> named_;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
     bool cutOff_ = false;        // the end of the file cut the list walked short
@@ -1962,7 +2001,7 @@ public:
             static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
         bool any = false;
         for (const ChunkPlace& walked : walked_)
-            any = ((walked.id >> 16) == digits && ReadIndex(walked, false, 0)) || any;
+            any = (DigitsOf(walked) == digits && ReadIndex(walked, false, 0)) || any;
         if (!any) return std::nullopt;
         return Finish();
     }
@@ -2177,7 +2216,7 @@ private:
         const auto ofStream = [&](const ChunkPlace& walked) {
             const auto place = std::ranges::lower_bound(
                 indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
-            return (walked.id >> 16) == (id & 0xFFFF) &&
+            return DigitsOf(walked) == (id & 0xFFFF) &&
                    (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
                    std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
@@ -2232,6 +2271,24 @@ private:
         return true;
     }
 
+    // The digits of the stream whose chunks a standard index that the walk passed names: its code's, unless
+    // the code in its fields and that of the chunk that its first entry names both say another.
+    uint32_t DigitsOf(const ChunkPlace& walked) const {
+        const uint32_t own = walked.id >> 16;
+        const Bytes head = source_.ReadUpTo(walked.position, avi::kIndexHeaderSize + 4);
+        ByteReader fields(head);
+        fields.Skip(8);
+        const uint32_t named = fields.U32() & 0xFFFF;
+        const uint64_t base = fields.U64();
+        fields.Skip(4);
+        const uint32_t offset = fields.U32();
+        if (!fields.Ok() || named == own || base + offset < kChunkHeaderSize ||
+            base + offset >= source_.Size())
+            return own;
+        const Bytes chunk = source_.ReadUpTo(base + offset - kChunkHeaderSize, 4);
+        return chunk.size() == 4 && (ByteReader(chunk).U32() & 0xFFFF) == named ? named : own;
+    }
+
     // A standard index that another super index names too, whose code and the code of the chunks that it
     // names both name another stream than `id` does, is that stream's: the entry that names it here was
     // damaged.
@@ -2280,10 +2337,14 @@ void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map,
         header.Skip(3);
         const uint8_t type = header.U8();
         const uint32_t count = header.U32();
-        if (!header.Ok() || type != avi::kIndexOfIndexes || count > super.size / avi::kSuperEntrySize)
-            continue;
+        if (!header.Ok() || type != avi::kIndexOfIndexes) continue;
+        // A count that overruns the chunk is damaged: the chunk holds what there is.
+        const uint64_t held = super.size > avi::kIndexHeaderSize
+                                  ? (super.size - avi::kIndexHeaderSize) / avi::kSuperEntrySize
+                                  : 0;
         const Bytes entries =
-            source.ReadUpTo(super.position + avi::kIndexHeaderSize, size_t{count} * avi::kSuperEntrySize);
+            source.ReadUpTo(super.position + avi::kIndexHeaderSize,
+                            static_cast<size_t>(std::min<uint64_t>(count, held)) * avi::kSuperEntrySize);
         for (ByteReader entry(entries); !entry.AtEnd();) {
             const uint64_t at = entry.U64();
             entry.Skip(8);
@@ -2341,6 +2402,7 @@ struct MovieMap {
     std::vector<ChunkPlace> lists;
     std::vector<MovieChunk> chunks;
     std::vector<std::pair<uint64_t, uint64_t>> indexes;  // each standard index, header and all
+    std::vector<std::pair<uint64_t, uint64_t>> named;    // the same, as far as its super index entry says
     std::vector<AviSample> entries;                      // of every stream's OpenDML index, in file order
     std::vector<ChunkPlace> standard;                    // the standard indexes that the walk passed
 };
@@ -2585,9 +2647,9 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
 }
 
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
-// says, in file order.
+// says, or with `asNamed` as far as its super index entry says, in file order.
 std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
-                                                               const AviChunkMap& map) {
+                                                               const AviChunkMap& map, bool asNamed = false) {
     std::vector<std::pair<uint64_t, uint64_t>> places;
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const Bytes head = ReadChunkBody(source, &super, avi::kIndexHeaderSize);
@@ -2607,7 +2669,7 @@ std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource&
             const Bytes own = source.ReadUpTo(at + 4, 4);
             const uint64_t stated = own.size() == 4 ? ByteReader(own).U32() + kChunkHeaderSize : 0;
             // Of two sizes that disagree, the smaller: a damaged one swallows no chunk.
-            places.emplace_back(at, at + std::min<uint64_t>(size, stated));
+            places.emplace_back(at, at + (asNamed ? size : std::min<uint64_t>(size, stated)));
         }
     }
     std::ranges::sort(places);
@@ -2656,6 +2718,23 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         }
         if (from < end) MovieWalker(source, codes, false).Walk(from, end, false, found);
     }
+    // A standard index that a super index names inside a chunk of the map, its code whole and its size the
+    // one that the super index gives it: the chunk's size was damaged where it leads on past the index, and
+    // the chunk ends where the index begins.
+    for (const auto& [at, indexEnd] : movies.indexes) {
+        const auto after = std::ranges::upper_bound(chunks, at, {}, &MovieChunk::position);
+        if (after == chunks.begin()) continue;
+        MovieChunk& chunk = *(after - 1);
+        const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+        if (at < chunk.position || at >= end) continue;
+        const auto own = walker.Reader().HeaderAt(at);
+        if (!own || !HasStandardIndexLetters(own->id) || codes.StreamOf(own->id >> 16) < 0 ||
+            at + kChunkHeaderSize + own->size != indexEnd)
+            continue;
+        chunk.size = static_cast<uint32_t>(at - chunk.position);
+        chunk.damaged = true;
+        MovieWalker(source, codes, false).Walk(at, end, false, found);
+    }
     if (found.empty()) return;
     chunks.insert(chunks.end(), found.begin(), found.end());
     std::ranges::stable_sort(chunks, {}, &MovieChunk::position);
@@ -2666,10 +2745,14 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 }
 
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
-    MovieMap movies{MovieLists(source, map), {}, StandardIndexPlaces(source, map)};
+    MovieMap movies{MovieLists(source, map),
+                    {},
+                    StandardIndexPlaces(source, map),
+                    StandardIndexPlaces(source, map, true)};
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);
+        walker.KnowNamedIndexes(movies.named);
         // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
         // the list's size was damaged.
         const uint64_t end = list.truncated ? list.position + list.size
@@ -2746,6 +2829,7 @@ public:
         for (const MovieChunk& chunk : movies.chunks) {
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
         }
+        walker_.KnowNamedIndexes(movies.named);
     }
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
@@ -3087,6 +3171,17 @@ private:
                     walker_.OnlyZeros(entry.position + entry.size - excess, listEnd)) {
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
+                }
+                // An entry that takes in the next chunk of the map, whole, is outvoted by that chunk's own
+                // code and size: the damaged chunk is lost in the room up to it.
+                if (const size_t k = found + 1;
+                    entry.size != chunk.size && k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                    movies_.chunks[k].position < listEnd &&
+                    movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) {
+                    movedTo_[found] = true;
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
                 }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));

@@ -946,6 +946,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A standard index of the second sound stream whose code's digit turned the first's: its own super
         // index names it, so the first sound stream takes none of its chunks.
         {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
+        // The same where that super index entry's offset is damaged too: the code in the index's fields and
+        // the chunk that its first entry names both say the second sound stream, outvoting its code.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{35, 8 + 630 + 160 + 3, '0'}, {-3, 16 + 1, 100}}},
         // The last sound chunk's size damaged long, into a standard index that a zero took a byte of its
         // code from, and the super index's entry for that index damaged: the walk loses its place up to the
         // next index, and the code in the lost index's header is no picture.
@@ -1042,6 +1046,34 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // that the next part's index names with its own size: that chunk stays in its place, and the chunk
         // that the damaged entry named comes in its own.
         {"OpenDML in two parts, sound first, two sound streams", {{5, 1, 46, true}}},
+        // The last sound chunk of a part, its size damaged to lead on over the standard indexes behind it to
+        // the next part, and its entry's offset damaged: the indexes that the super indexes name there end
+        // it, and the next part's sound keeps its time.
+        {"OpenDML in three parts", {{7, 4, 216}, {7, 2, 16, true}}},
+        // The count of a part's last but one standard index damaged, so that its fields reach the end of the
+        // list over the last one, whose super index entry is damaged too: the stated size leads to that
+        // whole index, which the walk then finds, and the sound it names is read.
+        {"OpenDML in three parts", {{7, 8 + 600 + 12, 12}, {-2, 2, 138}}},
+        // A sound chunk's code damaged and its entry's size damaged to lead on past the whole picture behind
+        // it: the picture's own code and size outvote the entry, and the sound is lost as long as its room.
+        {"OpenDML in two parts, variable and odd sizes", {{1, 3, 0}, {1, 4, 141, true}}},
+        // The last picture index's code and size damaged, behind the last sound chunk: the super index names
+        // that place, and the index's fields give the size that it does there, so the sound chunk's size
+        // leads on to it and the chunk is whole.
+        {"OpenDML in three parts", {{23, 8 + 628 + 1, 'z'}, {23, 8 + 628 + 3, 207}, {23, 8 + 628 + 5, 94}}},
+        // The same in the middle part, where the index's count is damaged too: the super index's size holds
+        // against the count and the stated size, which disagree.
+        {"OpenDML in three parts", {{15, 8 + 614 + 1, 'p'}, {15, 8 + 614 + 4, 0}, {15, 8 + 614 + 13, 64}}},
+        // The last part's first two standard indexes both with damaged codes, the first's size damaged too:
+        // each stands where a super index names one, so the last sound chunk's size leads on to the first,
+        // and the first's to the second.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{35, 8 + 630 + 2, '8'}, {35, 8 + 630 + 6, 64}, {35, 8 + 630 + 80 + 1, 20}}},
+        // The second part's code and type each one byte off, the pictures' super index's code damaged and
+        // the sound's count damaged past its chunk: the sound's super index still names the second part's
+        // standard index, as far as its chunk holds entries, and that index's base finds the part.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{-1, -32, 'v'}, {-2, -19, 109}, {11, 8 + 314 + 160 + 3, 'J'}, {11, 8 + 314 + 160 + 10, 'M'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
