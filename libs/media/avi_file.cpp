@@ -2958,8 +2958,10 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
+                // One that takes in the next whole chunk was damaged too.
                 const bool settles = chunk.size == entry.size ||
-                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
+                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
+                                      !SwallowsNextChunk(chunk, entry));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the
                 // chunk's place; an entry that ends short of that room was damaged too.
                 const bool roomMeetsNext =
@@ -3132,10 +3134,7 @@ private:
         if (entry.size > chunk.size && named != movies_.indexes.begin() && entryEnd > (named - 1)->first &&
             entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
-        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
-        if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
-            movies_.chunks[k + 1].position < chunk.position + entry.size)
-            return chunk.size;
+        if (SwallowsNextChunk(chunk, entry)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
         // damaged size cut.
@@ -3166,6 +3165,13 @@ private:
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
+    }
+
+    // Whether an entry longer than its chunk in the map takes in the header of the next chunk, a whole one.
+    bool SwallowsNextChunk(const MovieChunk& chunk, const AviSample& entry) const {
+        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
+        return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
+               movies_.chunks[k + 1].position < chunk.position + entry.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of

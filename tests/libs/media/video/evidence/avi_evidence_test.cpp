@@ -854,6 +854,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
         // on, so it is silence as long as that, and later sound keeps its time.
         {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
+        // A sound chunk whose digit is damaged and whose entry's size takes in the whole picture behind it,
+        // up
+        // to the next code: the picture's header stands inside that size, so the entry's size was damaged.
+        {"idx1 from the file", {{21, 1, 145}, {21, 12, 206, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
