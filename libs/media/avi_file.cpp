@@ -1621,12 +1621,21 @@ private:
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
-// or further, whole entries up to the end of the part, the first of which names a stream's chunk.
+// or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
+// whole, or one byte off where the second entry's is whole.
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
                        uint64_t parentEnd, size_t streamCount) {
     if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
-    const Bytes first = source.ReadUpTo(body, 4);
-    if (first.size() < 4 || !MovieCodes(streamCount).IsStreamCode(ByteReader(first).U32())) return false;
+    const Bytes first = source.ReadUpTo(body, avi::kOldEntrySize + 4);
+    if (first.size() < 4) return false;
+    const MovieCodes codes(streamCount);
+    ByteReader entries(first);
+    const uint32_t code = entries.U32();
+    entries.Skip(avi::kOldEntrySize - 4);
+    const uint32_t second = entries.U32();
+    if (!codes.IsStreamCode(code) && !(entries.Ok() && codes.Likeness(code) >= 3 &&
+                                       codes.IsStreamCode(second) && size > avi::kOldEntrySize))
+        return false;
     return NearlyCode(id, avi::kOldIndex) || body + size == parentEnd || PaddedEnd(body, size) == parentEnd;
 }
 

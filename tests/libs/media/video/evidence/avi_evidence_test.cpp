@@ -858,6 +858,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // up
         // to the next code: the picture's header stands inside that size, so the entry's size was damaged.
         {"idx1 from the file", {{21, 1, 145}, {21, 12, 206, true}}},
+        // The old index's code two bytes off and its first entry's code one byte off: its whole entries up to
+        // the end of the file, the second of a stream's code, make it the index, so the movie list's size
+        // holds and the index's header is no picture.
+        {"variable sizes", {{23, 8 + 628, 172}, {23, 8 + 628 + 2, 0}, {0, 1, 0, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
