@@ -825,8 +825,9 @@ private:
         for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
             const uint64_t named = base + offset + kChunkHeaderSize;
             const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
-            if (chunk != chunks.end() && chunk->position == named && chunk->id == header.id &&
-                chunk->statedSize == size && named < at)
+            // A chunk whose own code is damaged is known by its place and its size.
+            if (chunk != chunks.end() && chunk->position == named &&
+                (chunk->id == header.id || chunk->damaged) && chunk->statedSize == size && named < at)
                 return true;
         }
         return false;

@@ -862,6 +862,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the end of the file, the second of a stream's code, make it the index, so the movie list's size
         // holds and the index's header is no picture.
         {"variable sizes", {{23, 8 + 628, 172}, {23, 8 + 628 + 2, 0}, {0, 1, 0, true}}},
+        // The old index's code and size damaged behind a movie list whose size is one too long, where the
+        // entry that the walk meets first names a picture whose code is damaged: that entry names the
+        // picture by its place and its size, so the walk ends at the index and reads none of it.
+        {"variable sizes", {{23, 8 + 628, 0}, {23, 8 + 628 + 4, 130}, {0, -8, 237}, {4, 2, 0}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
