@@ -2627,6 +2627,7 @@ public:
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
+          namedAlike_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
@@ -2653,6 +2654,11 @@ public:
             return near >= 0 ? near : near == -2 ? -1 : digits;
         };
         CountAgreement(entries, namedBy);
+        for (const AviSample& entry : entries) {
+            const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+            if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
+                namedAlike_[k] = true;
+        }
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
@@ -2902,6 +2908,10 @@ private:
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
+            // Nor is one that another entry names by its code and its size: this entry's offset was damaged.
+            if (!chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                namedAlike_[found])
+                return lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
@@ -3397,6 +3407,7 @@ private:
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
     std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> namedAlike_;      // a chunk that an entry names by its code and its size
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name

@@ -866,6 +866,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // entry that the walk meets first names a picture whose code is damaged: that entry names the
         // picture by its place and its size, so the walk ends at the index and reads none of it.
         {"variable sizes", {{23, 8 + 628, 0}, {23, 8 + 628 + 4, 130}, {0, -8, 237}, {4, 2, 0}}},
+        // A picture's entry whose offset is damaged into the place of a later picture of another size, which
+        // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
+        // keeps its place.
+        {"variable sizes", {{4, 9, 27, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
