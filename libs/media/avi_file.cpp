@@ -842,8 +842,9 @@ private:
         for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
             const uint64_t named = base + offset + kChunkHeaderSize;
             const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
-            if (chunk != chunks.end() && chunk->position == named && chunk->id == header.id &&
-                chunk->statedSize == size && named < at)
+            // A chunk whose own code is damaged is known by its place and its size.
+            if (chunk != chunks.end() && chunk->position == named &&
+                (chunk->id == header.id || chunk->damaged) && chunk->statedSize == size && named < at)
                 return true;
         }
         return false;
@@ -1717,12 +1718,21 @@ private:
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
-// or further, whole entries up to the end of the part, the first of which names a stream's chunk.
+// or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
+// whole, or one byte off where the second entry's is whole.
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
                        uint64_t parentEnd, size_t streamCount) {
     if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
-    const Bytes first = source.ReadUpTo(body, 4);
-    if (first.size() < 4 || !MovieCodes(streamCount).IsStreamCode(ByteReader(first).U32())) return false;
+    const Bytes first = source.ReadUpTo(body, avi::kOldEntrySize + 4);
+    if (first.size() < 4) return false;
+    const MovieCodes codes(streamCount);
+    ByteReader entries(first);
+    const uint32_t code = entries.U32();
+    entries.Skip(avi::kOldEntrySize - 4);
+    const uint32_t second = entries.U32();
+    if (!codes.IsStreamCode(code) && !(entries.Ok() && codes.Likeness(code) >= 3 &&
+                                       codes.IsStreamCode(second) && size > avi::kOldEntrySize))
+        return false;
     return NearlyCode(id, avi::kOldIndex) || body + size == parentEnd || PaddedEnd(body, size) == parentEnd;
 }
 
@@ -2822,6 +2832,7 @@ public:
           covered_(movies.chunks.size()),
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
+          namedAlike_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
@@ -2849,6 +2860,11 @@ public:
             return near >= 0 ? near : near == -2 ? -1 : digits;
         };
         CountAgreement(entries, namedBy);
+        for (const AviSample& entry : entries) {
+            const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+            if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
+                namedAlike_[k] = true;
+        }
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
@@ -3102,9 +3118,10 @@ private:
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
             // A whole chunk of another size than the entry's, that another entry of the stream names with
-            // its own size: this entry's offset was damaged onto that chunk, and the other is its entry.
-            if (!anyStream_ && !chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
-                NamedBy(chunk, named, true))
+            // its own size, or by its code and its size: this entry's offset was damaged onto that chunk,
+            // and the other is its entry.
+            if (!chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                (namedAlike_[found] || (!anyStream_ && NamedBy(chunk, named, true))))
                 return lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
@@ -3184,7 +3201,8 @@ private:
                     return room;
                 }
                 const bool settles = chunk.size == entry.size ||
-                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower));
+                                     (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
+                                      !SwallowsNextChunk(chunk, entry));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the
                 // chunk's place; an entry that ends short of that room was damaged too.
                 const bool roomMeetsNext =
@@ -3358,10 +3376,7 @@ private:
         if (entry.size > chunk.size && named != movies_.indexes.begin() && entryEnd > (named - 1)->first &&
             entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
-        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
-        if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
-            movies_.chunks[k + 1].position < chunk.position + entry.size)
-            return chunk.size;
+        if (SwallowsNextChunk(chunk, entry)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
         // damaged size cut.
@@ -3392,6 +3407,13 @@ private:
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
+    }
+
+    // Whether an entry longer than its chunk in the map takes in the header of the next chunk, a whole one.
+    bool SwallowsNextChunk(const MovieChunk& chunk, const AviSample& entry) const {
+        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
+        return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
+               movies_.chunks[k + 1].position < chunk.position + entry.size;
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
@@ -3608,6 +3630,7 @@ private:
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
     std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
+    std::vector<bool> namedAlike_;      // a chunk that an entry names by its code and its size
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name

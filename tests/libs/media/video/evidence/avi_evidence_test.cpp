@@ -862,6 +862,22 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code is damaged and whose entry lost its size: its header's size still leads
         // on, so it is silence as long as that, and later sound keeps its time.
         {"idx1 from the file", {{5, 0, 'A'}, {5, 12, 0, true}, {5, 13, 0, true}}},
+        // A sound chunk whose digit is damaged and whose entry's size takes in the whole picture behind it,
+        // up
+        // to the next code: the picture's header stands inside that size, so the entry's size was damaged.
+        {"idx1 from the file", {{21, 1, 145}, {21, 12, 206, true}}},
+        // The old index's code two bytes off and its first entry's code one byte off: its whole entries up to
+        // the end of the file, the second of a stream's code, make it the index, so the movie list's size
+        // holds and the index's header is no picture.
+        {"variable sizes", {{23, 8 + 628, 172}, {23, 8 + 628 + 2, 0}, {0, 1, 0, true}}},
+        // The old index's code and size damaged behind a movie list whose size is one too long, where the
+        // entry that the walk meets first names a picture whose code is damaged: that entry names the
+        // picture by its place and its size, so the walk ends at the index and reads none of it.
+        {"variable sizes", {{23, 8 + 628, 0}, {23, 8 + 628 + 4, 130}, {0, -8, 237}, {4, 2, 0}}},
+        // A picture's entry whose offset is damaged into the place of a later picture of another size, which
+        // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
+        // keeps its place.
+        {"variable sizes", {{4, 9, 27, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
