@@ -978,6 +978,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
         // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
         {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
+        // A sound chunk's digit turned the undeclared stream's, while its entry and the count of the sound's
+        // entries against its header still say it is sound: its digit was damaged, and later sound keeps its
+        // time.
+        {"an undeclared stream", {{3, 1, '2'}}},
+        // The same where another sound entry's size is damaged far too long: the sound's entries are counted
+        // by the whole chunks that they name.
+        {"an undeclared stream", {{1, 1, '2'}, {17, 13, 18, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
