@@ -3020,6 +3020,11 @@ private:
                 return moved;
             }
         }
+        // The index orders: an entry of "idx1" whose place lies past the chunk that the next entry names
+        // was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header counts
+        // that chunk.
+        if (anyStream_ && nextEntry != 0 && entry.position > nextEntry && ChunkAt(nextEntry) != SIZE_MAX)
+            return none;
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))

@@ -985,6 +985,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where another sound entry's size is damaged far too long: the sound's entries are counted
         // by the whole chunks that they name.
         {"an undeclared stream", {{1, 1, '2'}, {17, 13, 18, true}}},
+        // A picture's second entry whose offset was damaged to a place further on, inside a sound chunk
+        // whose size is damaged: an entry past the chunk that the next entry names hides no picture there.
+        {"idx1 with extra and repeated entries", {{4, 16 + 9, 10, true}, {7, 5, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
