@@ -2936,7 +2936,11 @@ private:
             if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
                 !codes_.Fits(named, chunk.size))
                 return none;
-            if (owner < 0) return lost;
+            if (owner < 0) {
+                // A lost entry at a damaged chunk stands for it: an entry into its payload is a stray one.
+                if (chunk.damaged) movedTo_[found] = true;
+                return lost;
+            }
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             // A palette change of the one size of the stream's pictures, whose entry names a picture: one

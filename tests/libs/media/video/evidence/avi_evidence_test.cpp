@@ -988,6 +988,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's second entry whose offset was damaged to a place further on, inside a sound chunk
         // whose size is damaged: an entry past the chunk that the next entry names hides no picture there.
         {"idx1 with extra and repeated entries", {{4, 16 + 9, 10, true}, {7, 5, 0}}},
+        // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
+        // its payload: the lost entry stands for the chunk, so one dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
