@@ -2836,7 +2836,8 @@ public:
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
-          mapBytes_(codes.StreamCount()) {
+          mapBytes_(codes.StreamCount()),
+          countedBytes_(codes.StreamCount()) {
         for (const MovieChunk& chunk : movies.chunks) {
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
         }
@@ -2971,20 +2972,29 @@ private:
         }
     };
 
-    // Which streams' entries, as they name them, are as many as their headers count.
+    // Which streams' entries, as they name them, are as many as their headers count. An entry at a whole
+    // chunk of the map counts that chunk's size: one damaged size does not outweigh every other entry.
     template <typename NamedBy>
     void CountAgreement(std::span<const AviSample> entries, NamedBy namedBy) {
         std::vector<Count> counts(codes_.StreamCount());
+        std::vector<uint64_t> entryBytes(codes_.StreamCount());
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
-            if (named >= 0 && !codes_.IsPaletteChange(entry.id))
-                counts[static_cast<size_t>(named)].Add(entry);
+            if (named >= 0 && !codes_.IsPaletteChange(entry.id)) {
+                AviSample counted = entry;
+                if (const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+                    entry.size != 0 && k != SIZE_MAX && !movies_.chunks[k].damaged)
+                    counted.size = movies_.chunks[k].size;
+                counts[static_cast<size_t>(named)].Add(counted);
+                entryBytes[static_cast<size_t>(named)] += entry.size;
+            }
             if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
             exceeds_[i] = counts[i].Above(codes_.Shape(static_cast<int>(i)));
-            soundBytes_[i] = counts[i].bytes;
+            soundBytes_[i] = entryBytes[i];
+            countedBytes_[i] = counts[i].bytes;
         }
     }
     bool Agrees(int stream) const { return stream >= 0 && agrees_[static_cast<size_t>(stream)]; }
@@ -3011,6 +3021,15 @@ private:
         return soundBytes_[static_cast<size_t>(stream)] - uint64_t{shape.length} * shape.block;
     }
     bool NamesLessSound(int stream) const { return SoundAgainstHeader(stream) < 0; }
+    // Whether a stream's entries name more than its header counts by at least about one entry's: pictures
+    // by one or more, sound by more than half its bytes.
+    bool NamesMoreBy(int stream, const AviSample& entry) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound) return Exceeds(stream);
+        const uint64_t counted = countedBytes_[static_cast<size_t>(stream)];
+        const uint64_t stated = uint64_t{shape.length} * shape.block;
+        return stated != 0 && counted > stated + entry.size / 2;
+    }
     int SoundAgainstHeader(int stream) const {
         if (stream < 0) return 0;
         const StreamShape& shape = codes_.Shape(stream);
@@ -3141,8 +3160,10 @@ private:
                   SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
-            // the code of the entry at its place.
-            if (named >= 0 && chunk.statedSize == chunk.size && chunk.size == entry.size &&
+            // the code of the entry at its place, where the entry's stream names more than its header
+            // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged.
+            if (named >= 0 && (NamesMoreBy(named, entry) || !codes_.Fits(named, entry.size)) &&
+                chunk.statedSize == chunk.size && chunk.size == entry.size &&
                 codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
@@ -3155,7 +3176,11 @@ private:
             if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
                 !codes_.Fits(named, chunk.size))
                 return none;
-            if (owner < 0) return lost;
+            if (owner < 0) {
+                // A lost entry at a damaged chunk stands for it: an entry into its payload is a stray one.
+                if (chunk.damaged) movedTo_[found] = true;
+                return lost;
+            }
             Verdict kept{.stream = owner, .kept = true, .sample = entry, .chunk = found};
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             // A palette change of the one size of the stream's pictures, whose entry names a picture: one
@@ -3260,6 +3285,11 @@ private:
                 return moved;
             }
         }
+        // The index orders: an entry of "idx1" whose place lies past the chunk that the next entry names
+        // was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header counts
+        // that chunk.
+        if (anyStream_ && nextEntry != 0 && entry.position > nextEntry && ChunkAt(nextEntry) != SIZE_MAX)
+            return none;
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))
@@ -3628,14 +3658,15 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
-    std::vector<uint32_t> heldSize_;    // what a kept entry gave a chunk
-    std::vector<bool> movedTo_;         // a damaged chunk that a lost entry names
-    std::vector<bool> namedAlike_;      // a chunk that an entry names by its code and its size
-    std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
-    std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
-    std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
-    std::vector<uint64_t> mapBytes_;    // by stream: the bytes of the chunks that the map gives it
-    bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
+    std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
+    std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
+    std::vector<bool> namedAlike_;        // a chunk that an entry names by its code and its size
+    std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
+    std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts
+    std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them
+    std::vector<uint64_t> countedBytes_;  // by stream: the same, where whole chunks stand as their sizes say
+    std::vector<uint64_t> mapBytes_;      // by stream: the bytes of the chunks that the map gives it
+    bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;
 };

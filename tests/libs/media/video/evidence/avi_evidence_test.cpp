@@ -1090,6 +1090,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // standard index, as far as its chunk holds entries, and that index's base finds the part.
         {"OpenDML in two parts, variable and odd sizes",
          {{-1, -32, 'v'}, {-2, -19, 109}, {11, 8 + 314 + 160 + 3, 'J'}, {11, 8 + 314 + 160 + 10, 'M'}}},
+        // A sound chunk's digit turned the undeclared stream's, while its entry and the count of the sound's
+        // entries against its header still say it is sound: its digit was damaged, and later sound keeps its
+        // time.
+        {"an undeclared stream", {{3, 1, '2'}}},
+        // The same where another sound entry's size is damaged far too long: the sound's entries are counted
+        // by the whole chunks that they name.
+        {"an undeclared stream", {{1, 1, '2'}, {17, 13, 18, true}}},
+        // A picture's second entry whose offset was damaged to a place further on, inside a sound chunk
+        // whose size is damaged: an entry past the chunk that the next entry names hides no picture there.
+        {"idx1 with extra and repeated entries", {{4, 16 + 9, 10, true}, {7, 5, 0}}},
+        // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
+        // its payload: the lost entry stands for the chunk, so one dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
