@@ -2836,8 +2836,8 @@ public:
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
-          mapBytes_(codes.StreamCount()),
-          countedBytes_(codes.StreamCount()) {
+          countedBytes_(codes.StreamCount()),
+          mapBytes_(codes.StreamCount()) {
         for (const MovieChunk& chunk : movies.chunks) {
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
         }
