@@ -976,7 +976,13 @@ private:
             const bool zero = pad.size() == 1 && pad[0] == 0;
             const bool bytes = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
                                codes_.Shape(stream).block == 1;
-            if ((bytes && zero) ||
+            // Where the damaged byte is the low one, its low bit says nothing: a lone zero behind other bytes
+            // that ends a picture of no one size is the pad byte, as pictures seldom end in one zero.
+            const ByteSpan last = reader_.At(*inner - 2, 2);
+            const bool lone = zero && last.size() == 2 && last[0] != 0 && stream >= 0 &&
+                              codes_.Shape(stream).kind == StreamShape::Kind::kPictures &&
+                              codes_.Fits(stream, size) && codes_.Fits(stream, size - 1);
+            if ((bytes && zero) || lone ||
                 (header.size % 2 != 0 && (stream >= 0 ? !codes_.Fits(stream, size) : zero)))
                 --size;
         }

@@ -743,6 +743,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // in its body whose sizes lead on, so the chunks between are whole.
         {"variable sizes, no index", {{3, 5, 24}}},
         {"no index", {{11, 5, 19}}},
+        // The low byte of an odd picture size damaged into an even size that leads nowhere: the next chunk
+        // ends the picture, and the lone zero before it is its pad byte.
+        {"variable sizes, no index", {{8, 4, 104}}},
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
