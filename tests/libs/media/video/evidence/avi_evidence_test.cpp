@@ -746,6 +746,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The low byte of an odd picture size damaged into an even size that leads nowhere: the next chunk
         // ends the picture, and the lone zero before it is its pad byte.
         {"variable sizes, no index", {{8, 4, 104}}},
+        // A picture's digit turned an undeclared stream's and its first letter a palette change's: no palette
+        // change has an odd size, so it is a dropped frame in its place.
+        {"variable sizes, no index", {{12, 0, '8'}, {12, 2, 'p'}}},
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
