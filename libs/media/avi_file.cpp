@@ -956,6 +956,15 @@ private:
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
         const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
             const uint64_t innerBody = at + kChunkHeaderSize;
+            // A whole code that a writer writes begins a chunk whatever its size, which may be damaged too:
+            // a payload seldom holds one, but a standard index's header names the code of its chunks, behind
+            // its fields and its own code.
+            if (codes_.IsWrittenCode(found.id) && FieldSize(at - kChunkHeaderSize) == 0) {
+                const auto index = at >= body + 2 * kChunkHeaderSize
+                                       ? reader_.HeaderAt(at - 2 * kChunkHeaderSize)
+                                       : std::nullopt;
+                if (!index || !HasStandardIndexLetters(index->id)) return true;
+            }
             return found.size != 0 &&
                    (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                     codes_.IsHalfWrittenCode(found.id)) &&
