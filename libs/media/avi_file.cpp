@@ -182,7 +182,7 @@ public:
     // a digit left whole names another; a last letter behind a damaged first one votes as `history` says.
     int Vote(uint32_t id, uint64_t size, int entryStream = -1, int expected = -1,
              const SizeHistory* history = nullptr) const {
-        if (IsPaletteChange(id)) return StreamOf(id);
+        if (IsPaletteChange(id, size)) return StreamOf(id);
         if (IsNearlyOtherCode(id)) return -1;
         const int digits = StreamOf(id);
         const StreamShape::Kind letters = KindOfLetters(id);
@@ -257,10 +257,14 @@ public:
         return kind;
     }
 
-    // A palette change of a stream whose pictures have a palette: in any other its letters were damaged.
-    bool IsPaletteChange(uint32_t id) const {
+    // A palette change of a stream whose pictures have a palette, of the size that its own fields can give:
+    // four bytes and four more for each colour it changes, of 256 at most. In any other its letters were
+    // damaged.
+    bool IsPaletteChange(uint32_t id, uint64_t size) const {
+        constexpr uint64_t kHead = 4, kColour = 4, kColours = 256;
         const int stream = StreamOf(id);
-        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted);
+        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted) && size >= kHead &&
+               size <= kHead + kColours * kColour && size % kColour == 0;
     }
 
     // Whole digits and letters of a stream that no header declares.
@@ -1014,6 +1018,15 @@ private:
         if (!inner)
             inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
                 const uint64_t innerBody = at + kChunkHeaderSize;
+                // A whole code that a writer writes begins a chunk whatever its size, which may be damaged
+                // too: a payload seldom holds one, but a standard index's header names the code of its
+                // chunks, behind its fields and its own code.
+                if (codes_.IsWrittenCode(found.id) && FieldSize(at - kChunkHeaderSize) == 0) {
+                    const auto index = at >= body + 2 * kChunkHeaderSize
+                                           ? reader_.HeaderAt(at - 2 * kChunkHeaderSize)
+                                           : std::nullopt;
+                    if (!index || !HasStandardIndexLetters(index->id)) return true;
+                }
                 // A size that damage wiped leaves the size of its stream's pictures.
                 return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
@@ -1040,7 +1053,13 @@ private:
             const bool zero = pad.size() == 1 && pad[0] == 0;
             const bool bytes = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
                                codes_.Shape(stream).block == 1;
-            if ((bytes && zero) ||
+            // Where the damaged byte is the low one, its low bit says nothing: a lone zero behind other bytes
+            // that ends a picture of no one size is the pad byte, as pictures seldom end in one zero.
+            const ByteSpan last = reader_.At(*inner - 2, 2);
+            const bool lone = zero && last.size() == 2 && last[0] != 0 && stream >= 0 &&
+                              codes_.Shape(stream).kind == StreamShape::Kind::kPictures &&
+                              codes_.Fits(stream, size) && codes_.Fits(stream, size - 1);
+            if ((bytes && zero) || lone ||
                 (header.size % 2 != 0 && (stream >= 0 ? !codes_.Fits(stream, size) : zero)))
                 --size;
         }
@@ -1677,7 +1696,7 @@ private:
             followed_[last] = chunk.stream;
             pairs_[last * codes_.StreamCount() + static_cast<size_t>(chunk.stream)] = true;
         }
-        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id))
+        if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id, chunk.size))
             history_.Add(chunk.stream, chunk.size, chunk.id);
         chunks.push_back(chunk);
     }
@@ -2458,7 +2477,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     std::vector<size_t> follows(count * count), total(count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (codes.IsPaletteChange(chunk.id)) continue;
+        if (codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         // Only whole chunks next to each other say which stream follows which: over a lost one they
         // would seem to follow their own.
         if (chunk.stream < 0 || chunk.damaged) {
@@ -2479,7 +2498,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const size_t first = list > 0 ? starts[list - 1] : 0;
         const size_t end = list < starts.size() ? starts[list] : chunks.size();
         MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
@@ -2550,7 +2569,7 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     std::vector<size_t> follows(count * count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id)) continue;
+        if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         held[static_cast<size_t>(chunk.stream)] += chunk.size;
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
@@ -2924,7 +2943,7 @@ public:
                     heldSize_[verdict.chunk] = verdict.sample.size;
                 }
             }
-            if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id)) {
+            if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id, verdict.sample.size)) {
                 if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
@@ -2980,7 +2999,7 @@ private:
         std::vector<uint64_t> entryBytes(codes_.StreamCount());
         for (const AviSample& entry : entries) {
             const int named = namedBy(entry);
-            if (named >= 0 && !codes_.IsPaletteChange(entry.id)) {
+            if (named >= 0 && !codes_.IsPaletteChange(entry.id, entry.size)) {
                 AviSample counted = entry;
                 if (const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
                     entry.size != 0 && k != SIZE_MAX && !movies_.chunks[k].damaged)
@@ -3185,8 +3204,8 @@ private:
             kept.sample.id = CodeOf(chunk.id, entry.id, owner);
             // A palette change of the one size of the stream's pictures, whose entry names a picture: one
             // letter of the picture's code was damaged.
-            if (codes_.IsPaletteChange(chunk.id) && codes_.IsWrittenCode(entry.id) &&
-                !codes_.IsPaletteChange(entry.id) && codes_.StreamOf(entry.id) == owner &&
+            if (codes_.IsPaletteChange(chunk.id, chunk.size) && codes_.IsWrittenCode(entry.id) &&
+                !codes_.IsPaletteChange(entry.id, entry.size) && codes_.StreamOf(entry.id) == owner &&
                 codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
@@ -3489,7 +3508,7 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) ||
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id, chunk.size) ||
                     NamedBy(chunk, stream, false))
                     continue;
                 if (chunk.damaged) {

@@ -743,6 +743,17 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // in its body whose sizes lead on, so the chunks between are whole.
         {"variable sizes, no index", {{3, 5, 24}}},
         {"no index", {{11, 5, 19}}},
+        // The low byte of an odd picture size damaged into an even size that leads nowhere: the next chunk
+        // ends the picture, and the lone zero before it is its pad byte.
+        {"variable sizes, no index", {{8, 4, 104}}},
+        // A picture's digit turned an undeclared stream's and its first letter a palette change's: no palette
+        // change has an odd size, so it is a dropped frame in its place.
+        {"variable sizes, no index", {{12, 0, '8'}, {12, 2, 'p'}}},
+        // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
+        // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
+        // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
+        {"variable sizes, no index", {{15, 4, 205}, {16, 7, 4}}},
+        {"variable sizes, no index", {{13, 4, 92}, {14, 4, 0}}},
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
