@@ -1987,11 +1987,17 @@ private:
         // header's count or the chunk's size, that count holds: the entries past it may be those of the next
         // index, which name chunks too. (The chunk's size alone may be the walk's, taken from the count.)
         const bool twoAgree = ofEntry != UINT64_MAX && (header.entryCount == ofEntry || ofChunk == ofEntry);
+        // Nor do the entries of one index reach into the next index that a super index names: its header's
+        // fields are no entries, and its own entries name chunks as well as ours.
+        const auto next =
+            std::ranges::upper_bound(indexes_, std::pair{chunk.position - kChunkHeaderSize, UINT64_MAX});
+        const uint64_t nextIndex = next == indexes_.end() ? UINT64_MAX : next->first;
         uint64_t best = 0;
         if (!nested && !twoAgree) {
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
-                    chunk.position + head.size() + candidate * entrySize > source_.Size())
+                    chunk.position + head.size() + candidate * entrySize >
+                        std::min(source_.Size(), nextIndex))
                     continue;
                 const Bytes last =
                     source_.ReadUpTo(chunk.position + head.size() + (candidate - 1) * entrySize, 8);

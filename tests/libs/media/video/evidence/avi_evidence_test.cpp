@@ -975,6 +975,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // The pictures' super index's first entry's size grown to take in all three standard indexes: the
+        // entries that it would add are the next indexes' headers and entries, which name their own chunks.
+        {"OpenDML in one part", {{-1, 8, 192}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
