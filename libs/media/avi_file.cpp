@@ -755,6 +755,8 @@ public:
             return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
+        // A standard index that a super index names stands there, whatever damage did to its header.
+        if (IsNamedIndex(next)) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         if (follower == Follower::kCode) return false;
@@ -782,9 +784,16 @@ public:
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
     // Where the standard indexes that the walk passes are put, in file order.
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
+    // The standard indexes that the super indexes name, header and all, in file order.
+    void KnowNamedIndexes(std::span<const std::pair<uint64_t, uint64_t>> named) { named_ = named; }
 
 private:
     static constexpr int kChain = 3;
+
+    bool IsNamedIndex(uint64_t at) const {
+        const auto place = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
+        return place != named_.end() && place->first == at;
+    }
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     // The old index or a later part ends an open list that ends at `end`; a part is known by its type where
@@ -1605,6 +1614,7 @@ private:
     const MovieCodes& codes_;
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
+    std::span<const std::pair<uint64_t, uint64_t>> named_;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
@@ -2555,6 +2565,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);
+        walker.KnowNamedIndexes(movies.indexes);
         // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
         // the list's size was damaged.
         const uint64_t end = list.truncated ? list.position + list.size

@@ -978,6 +978,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
+        // The last sound chunk of the second part before a standard index whose code, size and count are all
+        // damaged: the super index names that index's place, so the sound chunk's size leads on, and it is
+        // whole.
+        {"OpenDML in two parts", {{23, 8 + 628 + 2, 0}, {23, 8 + 628 + 5, 71}, {23, 8 + 628 + 12, 106}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
