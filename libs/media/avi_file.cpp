@@ -2140,9 +2140,13 @@ private:
         };
         uint64_t last = 0;  // behind the header of the standard index read last
         std::vector<bool> used(walked_.size());
-        const auto stand = [&](uint64_t after, uint32_t size) {
+        // A super index names its standard indexes in file order: one that stands in for an entry lies
+        // before the index that the next entry names.
+        const auto stand = [&](uint64_t after, uint32_t size, uint64_t before = UINT64_MAX) {
             for (size_t k = 0; k < walked_.size(); ++k) {
-                if (used[k] || walked_[k].position <= after || !ofStream(walked_[k])) continue;
+                if (used[k] || walked_[k].position <= after || walked_[k].position >= before ||
+                    !ofStream(walked_[k]))
+                    continue;
                 used[k] = true;
                 if (ReadIndex(walked_[k], false, size)) return walked_[k].position;
                 return uint64_t{0};
@@ -2177,7 +2181,11 @@ private:
                                    : std::nullopt;
             if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
-            } else if (const uint64_t instead = stand(last, entry.size)) {
+            } else if (const uint64_t instead =
+                           stand(last, entry.size,
+                                 i + 1 < named.size() && named[i + 1].position < source_.Size()
+                                     ? named[i + 1].position + kChunkHeaderSize
+                                     : UINT64_MAX)) {
                 last = instead;
             } else {
                 gaps_.push_back(index_.samples.size());

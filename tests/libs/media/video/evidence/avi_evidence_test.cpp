@@ -982,6 +982,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged: the super index names that index's place, so the sound chunk's size leads on, and it is
         // whole.
         {"OpenDML in two parts", {{23, 8 + 628 + 2, 0}, {23, 8 + 628 + 5, 71}, {23, 8 + 628 + 12, 106}}},
+        // The sound's super index's first entry damaged past the end of the file and its second into the
+        // first's place: the index that the walk passed and no entry names stands in for the first entry
+        // only where it lies before the index that the next entry names, so the sound stays in order.
+        {"OpenDML in two parts", {{-2, 5, 178}, {-2, 16, 134}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
