@@ -1005,11 +1005,13 @@ private:
     }
 
     // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
-    // chunk that leads on in its turn where the one at `leads` does not, its count was damaged: where the
-    // stated size leads, else nothing.
+    // chunk that leads on in its turn where the one at `leads` does not, or that the fields' size would
+    // swallow whole, its count was damaged: where the stated size leads, else nothing.
     std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
-        if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
+        if (next && *next != leads && ChunkLeadsOn(*next, end) &&
+            (*next < leads || !ChunkLeadsOn(leads, end)))
+            return next;
         return std::nullopt;
     }
 

@@ -986,6 +986,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // first's place: the index that the walk passed and no entry names stands in for the first entry
         // only where it lies before the index that the next entry names, so the sound stays in order.
         {"OpenDML in two parts", {{-2, 5, 178}, {-2, 16, 134}}},
+        // A standard index's count damaged so that its fields' size takes in the whole index behind it, whose
+        // super index entry is damaged past the end of the file: the stated size leads to that index, which
+        // leads on in its turn, so the count was damaged and the index behind is walked and read.
+        {"OpenDML in two parts", {{23, 8 + 628 + 64 + 12, 10}, {-2, 32 + 7, 210}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
