@@ -2095,13 +2095,13 @@ private:
         // Where every entry names a chunk of the stream in the list that holds the index, though damage to
         // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
         // index in the list whose chunks it names.
-        if (home != lists_.end() && probes > 0 &&
-            matches(home->position - 4, true) == static_cast<int>(probes))
-            return home->position - 4;
-        // Writers put a standard index in the list whose chunks it names; failing that, the list where most
-        // of its entries name chunks.
-        uint64_t best = header.base;
-        int bestFound = own;
+        const int homeCodes = home != lists_.end() && probes > 0 ? matches(home->position - 4, true) : 0;
+        if (homeCodes == static_cast<int>(probes) && probes > 0) return home->position - 4;
+        // Writers put a standard index in the list whose chunks it names: another list is its own only where
+        // more of its entries name chunks there than name chunks of the stream's code in the list that holds
+        // it.
+        uint64_t best = homeCodes > own ? home->position - 4 : header.base;
+        int bestFound = std::max(own, homeCodes);
         for (const ChunkPlace& list : lists_) {
             if (list.position < 4) continue;
             if (const int found = matches(list.position - 4); found > bestFound) {

@@ -990,6 +990,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // super index entry is damaged past the end of the file: the stated size leads to that index, which
         // leads on in its turn, so the count was damaged and the index behind is walked and read.
         {"OpenDML in two parts", {{23, 8 + 628 + 64 + 12, 10}, {-2, 32 + 7, 210}}},
+        // A standard index's base damaged, one picture it names with its size damaged and the other's entry
+        // with its offset: the entry that names a chunk of the pictures' code in the list that holds the
+        // index outweighs one that names a whole picture of the other part, so the base is that list's.
+        {"OpenDML in two parts", {{8, 7, 168}, {11, 8 + 628 + 64 + 22, 49}, {10, 3, 175, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
