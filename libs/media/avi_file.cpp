@@ -1979,10 +1979,16 @@ private:
             entrySize = fieldWords ? 12 : 8;
             header.subType = fieldWords ? avi::kIndexOfFields : 0;
         }
+        // The entries of one index do not reach into the next index that a super index names: its header's
+        // fields are no entries, and its own entries name chunks as well as ours.
+        const auto next =
+            std::ranges::upper_bound(indexes_, std::pair{chunk.position - kChunkHeaderSize, UINT64_MAX});
+        const uint64_t nextIndex = next == indexes_.end() || nested ? UINT64_MAX : next->first;
         // The count of entries, as most of the header's count, its chunk's size and the super index's entry
-        // say.
+        // say. A size that reaches into the next index says none.
         const auto fromSize = [&](uint64_t size) -> uint64_t {
-            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0)
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0 ||
+                chunk.position + size > nextIndex)
                 return UINT64_MAX;
             return (size - avi::kIndexHeaderSize) / entrySize;
         };
@@ -1999,11 +2005,6 @@ private:
         // header's count or the chunk's size, that count holds: the entries past it may be those of the next
         // index, which name chunks too. (The chunk's size alone may be the walk's, taken from the count.)
         const bool twoAgree = ofEntry != UINT64_MAX && (header.entryCount == ofEntry || ofChunk == ofEntry);
-        // Nor do the entries of one index reach into the next index that a super index names: its header's
-        // fields are no entries, and its own entries name chunks as well as ours.
-        const auto next =
-            std::ranges::upper_bound(indexes_, std::pair{chunk.position - kChunkHeaderSize, UINT64_MAX});
-        const uint64_t nextIndex = next == indexes_.end() ? UINT64_MAX : next->first;
         uint64_t best = 0;
         if (!nested && !twoAgree) {
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {

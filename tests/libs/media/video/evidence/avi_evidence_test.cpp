@@ -994,6 +994,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // with its offset: the entry that names a chunk of the pictures' code in the list that holds the
         // index outweighs one that names a whole picture of the other part, so the base is that list's.
         {"OpenDML in two parts", {{8, 7, 168}, {11, 8 + 628 + 64 + 22, 49}, {10, 3, 175, true}}},
+        // A standard index's stated size and its super index entry's size both damaged long, past the next
+        // index, and its last entry's offset damaged: neither size says a count, so the header's holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 7, 228}, {-1, 9, 8}, {6, 2, 8, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
