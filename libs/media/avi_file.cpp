@@ -2018,6 +2018,11 @@ private:
             }
             if (best != 0) count = best;
         }
+        // Where no size says a count, one that reaches into the next index holds what fits before it.
+        if (!nested && count != best && chunk.position + head.size() + count * entrySize > nextIndex)
+            count = nextIndex > chunk.position + head.size()
+                        ? (nextIndex - chunk.position - head.size()) / entrySize
+                        : 0;
         // A super index's count that overruns it is damaged: its chunk holds what there is.
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;

@@ -997,6 +997,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A standard index's stated size and its super index entry's size both damaged long, past the next
         // index, and its last entry's offset damaged: neither size says a count, so the header's holds.
         {"OpenDML in two parts", {{11, 8 + 628 + 7, 228}, {-1, 9, 8}, {6, 2, 8, true}}},
+        // The same for the pictures' last standard index, its count damaged too: the count holds what fits
+        // before the sound's index behind it, and nothing of that index's header comes as a frame.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
