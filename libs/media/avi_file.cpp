@@ -772,6 +772,8 @@ public:
             return next == end || OnlyZeros(next, end) || (cutOff_ && end >= reader_.Source().Size());
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
+        // A standard index that a super index names stands there, whatever damage did to its header.
+        if (IsNamedIndex(next)) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         // A standard index where a super index names one, known by its fields, whatever its header.
@@ -818,6 +820,11 @@ public:
 
 private:
     static constexpr int kChain = 3;
+
+    bool IsNamedIndex(uint64_t at) const {
+        const auto place = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
+        return place != named_.end() && place->first == at;
+    }
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     // The old index or a later part ends an open list that ends at `end`; a part is known by its type where
@@ -1088,13 +1095,15 @@ private:
     }
 
     // Where the stated size of a standard index whose fields' size leads on to `leads` leads on too, to a
-    // chunk that leads on in its turn where the one at `leads` does not, or to a whole standard index, its
-    // count was damaged: where the stated size leads, else nothing. No index's entries hold another's
-    // header, so an index whose code, stated size and fields agree stands where the stated size leads.
+    // chunk that leads on in its turn where the one at `leads` does not, that the fields' size would swallow
+    // whole, or to a whole standard index, its count was damaged: where the stated size leads, else nothing.
+    // No index's entries hold another's header, so an index whose code, stated size and fields agree stands
+    // where the stated size leads.
     std::optional<uint64_t> StatedSizeOutvotes(uint64_t body, uint64_t stated, uint64_t leads, uint64_t end) {
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
         if (next && *next != leads &&
-            (WholeStandardIndexAt(*next, end) || (ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end))))
+            (WholeStandardIndexAt(*next, end) ||
+             (ChunkLeadsOn(*next, end) && (*next < leads || !ChunkLeadsOn(leads, end)))))
             return next;
         return std::nullopt;
     }
@@ -2096,10 +2105,16 @@ private:
             entrySize = fieldWords ? 12 : 8;
             header.subType = fieldWords ? avi::kIndexOfFields : 0;
         }
+        // The entries of one index do not reach into the next index that a super index names: its header's
+        // fields are no entries, and its own entries name chunks as well as ours.
+        const auto next =
+            std::ranges::upper_bound(indexes_, std::pair{chunk.position - kChunkHeaderSize, UINT64_MAX});
+        const uint64_t nextIndex = next == indexes_.end() || nested ? UINT64_MAX : next->first;
         // The count of entries, as most of the header's count, its chunk's size and the super index's entry
-        // say.
+        // say. A size that reaches into the next index says none.
         const auto fromSize = [&](uint64_t size) -> uint64_t {
-            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0)
+            if (size < avi::kIndexHeaderSize || (size - avi::kIndexHeaderSize) % entrySize != 0 ||
+                chunk.position + size > nextIndex)
                 return UINT64_MAX;
             return (size - avi::kIndexHeaderSize) / entrySize;
         };
@@ -2120,7 +2135,8 @@ private:
         if (!nested && !twoAgree) {
             for (const uint64_t candidate : {uint64_t{header.entryCount}, ofChunk, ofEntry}) {
                 if (candidate == UINT64_MAX || candidate == 0 || candidate <= best ||
-                    chunk.position + head.size() + candidate * entrySize > source_.Size())
+                    chunk.position + head.size() + candidate * entrySize >
+                        std::min(source_.Size(), nextIndex))
                     continue;
                 const Bytes last =
                     source_.ReadUpTo(chunk.position + head.size() + (candidate - 1) * entrySize, 8);
@@ -2128,6 +2144,11 @@ private:
             }
             if (best != 0) count = best;
         }
+        // Where no size says a count, one that reaches into the next index holds what fits before it.
+        if (!nested && count != best && chunk.position + head.size() + count * entrySize > nextIndex)
+            count = nextIndex > chunk.position + head.size()
+                        ? (nextIndex - chunk.position - head.size()) / entrySize
+                        : 0;
         // A super index's count that overruns it is damaged: its chunk holds what there is.
         if (nested && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
@@ -2206,13 +2227,13 @@ private:
         // Where every entry names a chunk of the stream in the list that holds the index, though damage to
         // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
         // index in the list whose chunks it names.
-        if (home != lists_.end() && probes > 0 &&
-            matches(home->position - 4, true) == static_cast<int>(probes))
-            return home->position - 4;
-        // Writers put a standard index in the list whose chunks it names; failing that, the list where most
-        // of its entries name chunks.
-        uint64_t best = header.base;
-        int bestFound = own;
+        const int homeCodes = home != lists_.end() && probes > 0 ? matches(home->position - 4, true) : 0;
+        if (homeCodes == static_cast<int>(probes) && probes > 0) return home->position - 4;
+        // Writers put a standard index in the list whose chunks it names: another list is its own only where
+        // more of its entries name chunks there than name chunks of the stream's code in the list that holds
+        // it.
+        uint64_t best = homeCodes > own ? home->position - 4 : header.base;
+        int bestFound = std::max(own, homeCodes);
         for (const ChunkPlace& list : lists_) {
             if (list.position < 4) continue;
             if (const int found = matches(list.position - 4); found > bestFound) {
@@ -2253,9 +2274,13 @@ private:
         };
         uint64_t last = 0;  // behind the header of the standard index read last
         std::vector<bool> used(walked_.size());
-        const auto stand = [&](uint64_t after, uint32_t size) {
+        // A super index names its standard indexes in file order: one that stands in for an entry lies
+        // before the index that the next entry names.
+        const auto stand = [&](uint64_t after, uint32_t size, uint64_t before = UINT64_MAX) {
             for (size_t k = 0; k < walked_.size(); ++k) {
-                if (used[k] || walked_[k].position <= after || !ofStream(walked_[k])) continue;
+                if (used[k] || walked_[k].position <= after || walked_[k].position >= before ||
+                    !ofStream(walked_[k]))
+                    continue;
                 used[k] = true;
                 if (ReadIndex(walked_[k], false, size)) return walked_[k].position;
                 return uint64_t{0};
@@ -2290,7 +2315,11 @@ private:
                                    : std::nullopt;
             if (chunk && !OfAnotherStream(*chunk, id) && ReadIndex(*chunk, false, entry.size)) {
                 last = chunk->position;
-            } else if (const uint64_t instead = stand(last, entry.size)) {
+            } else if (const uint64_t instead =
+                           stand(last, entry.size,
+                                 i + 1 < named.size() && named[i + 1].position < source_.Size()
+                                     ? named[i + 1].position + kChunkHeaderSize
+                                     : UINT64_MAX)) {
                 last = instead;
             } else {
                 gaps_.push_back(index_.samples.size());

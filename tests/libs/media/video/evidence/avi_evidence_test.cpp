@@ -1114,6 +1114,32 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
         // its payload: the lost entry stands for the chunk, so one dropped frame.
         {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
+        // The pictures' super index's first entry's size grown to take in all three standard indexes: the
+        // entries that it would add are the next indexes' headers and entries, which name their own chunks.
+        {"OpenDML in one part", {{-1, 8, 192}}},
+        // The last sound chunk of the second part before a standard index whose code, size and count are all
+        // damaged: the super index names that index's place, so the sound chunk's size leads on, and it is
+        // whole.
+        {"OpenDML in two parts", {{23, 8 + 628 + 2, 0}, {23, 8 + 628 + 5, 71}, {23, 8 + 628 + 12, 106}}},
+        // The sound's super index's first entry damaged past the end of the file and its second into the
+        // first's place: the index that the walk passed and no entry names stands in for the first entry
+        // only where it lies before the index that the next entry names, so the sound stays in order.
+        {"OpenDML in two parts", {{-2, 5, 178}, {-2, 16, 134}}},
+        // A standard index's count damaged so that its fields' size takes in the whole index behind it, whose
+        // super index entry is damaged past the end of the file: the stated size leads to that index, which
+        // leads on in its turn, so the count was damaged and the index behind is walked and read.
+        {"OpenDML in two parts", {{23, 8 + 628 + 64 + 12, 10}, {-2, 32 + 7, 210}}},
+        // A standard index's base damaged, one picture it names with its size damaged and the other's entry
+        // with its offset: the entry that names a chunk of the pictures' code in the list that holds the
+        // index outweighs one that names a whole picture of the other part, so the base is that list's.
+        {"OpenDML in two parts", {{8, 7, 168}, {11, 8 + 628 + 64 + 22, 49}, {10, 3, 175, true}}},
+        // A standard index's stated size and its super index entry's size both damaged long, past the next
+        // index, and its last entry's offset damaged: neither size says a count, so the header's holds.
+        {"OpenDML in two parts", {{11, 8 + 628 + 7, 228}, {-1, 9, 8}, {6, 2, 8, true}}},
+        // The same for the pictures' last standard index, its count damaged too: the count holds what fits
+        // before the sound's index behind it, and nothing of that index's header comes as a frame.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
