@@ -773,11 +773,9 @@ public:
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
-        if (IsNamedIndex(next)) return true;
+        if (NamedIndexSize(next) != 0) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
-        // A standard index where a super index names one, known by its fields, whatever its header.
-        if (IsNamedIndex(next)) return true;
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
@@ -821,10 +819,6 @@ public:
 private:
     static constexpr int kChain = 3;
 
-    bool IsNamedIndex(uint64_t at) const {
-        const auto place = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
-        return place != named_.end() && place->first == at;
-    }
     static constexpr size_t kFirstBlock = 4 << 10, kLastBlock = 1 << 20;
 
     // The old index or a later part ends an open list that ends at `end`; a part is known by its type where
