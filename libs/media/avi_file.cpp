@@ -773,7 +773,7 @@ public:
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
-        if (NamedIndexSize(next) != 0) return true;
+        if (IsNamedIndex(next)) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         if (follower == Follower::kCode) return false;
