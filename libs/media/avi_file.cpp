@@ -3131,6 +3131,8 @@ private:
         if (entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
             movies_.chunks[k + 1].position < chunk.position + entry.size)
             return chunk.size;
+        // So is one that swallows the header of a list or of room that the chunk's whole header leads to.
+        if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
         // damaged size cut.
@@ -3161,6 +3163,19 @@ private:
             return chunk.size;
         return EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCodeOrRoom) ? entry.size
                                                                                            : chunk.size;
+    }
+
+    // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size
+    // leads, and whose own size leads on to a code: the map holds no such chunk, but it stands whole.
+    bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
+        const uint64_t after = PaddedEnd(chunk.position, chunk.size);
+        if (chunk.damaged || chunk.statedSize != chunk.size || entryEnd <= after ||
+            after + kChunkHeaderSize > listEnd)
+            return false;
+        const auto header = walker_.Reader().HeaderAt(after);
+        if (!header || (header->id != kListId && header->id != avi::kJunk)) return false;
+        const uint64_t body = after + kChunkHeaderSize;
+        return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of

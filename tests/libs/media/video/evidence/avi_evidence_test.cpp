@@ -980,6 +980,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the list's whole code, whose size leads on.
         {"rec lists and JUNK, no index", {{6, 5, 26}}},
         {"rec lists and JUNK, no index", {{6, 4, 148}}},
+        // A sound entry's size damaged long, past the room behind its chunk and the header of the list
+        // behind that, or past the header of the next "rec " list: the chunk's whole header leads to them,
+        // and they lead on, so the entry swallows them and its size was damaged.
+        {"rec lists and JUNK", {{5, 12, 146, true}}},
+        {"rec lists and JUNK", {{3, 12, 104, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
