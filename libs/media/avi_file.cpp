@@ -420,15 +420,22 @@ struct MovieChunk {
     uint32_t held = 0;
 };
 
-// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, a "rec " list whose
+// code is one byte off, its type whole or one byte off with a code of ours behind it, or, where the code is
 // damaged further, a size that leads to a stream's code.
 bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
-    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 8);
     if (head.size() < kChunkHeaderSize) return false;
     ByteReader fields(head);
     const uint32_t first = fields.U32();
     const uint32_t size = fields.U32();
     if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    if (const uint32_t type = fields.U32(); fields.Ok() && NearlyCode(first, kListId)) {
+        const uint32_t behind = fields.U32();
+        if (type == avi::kGroupList ||
+            (fields.Ok() && NearlyCode(type, avi::kGroupList) && codes.IsCode(behind)))
+            return true;
+    }
     const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
     return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
 }

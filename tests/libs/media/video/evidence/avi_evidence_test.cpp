@@ -985,6 +985,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and they lead on, so the entry swallows them and its size was damaged.
         {"rec lists and JUNK", {{5, 12, 146, true}}},
         {"rec lists and JUNK", {{3, 12, 104, true}}},
+        // The movie list's size and a byte of its type damaged, or two bytes of its code, and the code of the
+        // first "rec " list one byte off: that list's whole type tells that the chunks of the streams begin
+        // behind the movie list's type.
+        {"rec lists and JUNK, no index", {{0, -20, 0}, {0, -13, 243}, {0, -11, 'M'}}},
+        {"rec lists and JUNK", {{0, -21, 2}, {0, -24, 0}, {0, -9, 'I'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
