@@ -485,6 +485,10 @@ public:
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
+                if (const auto room = DamagedRoomEnd(*header, body, end)) {
+                    position = *room;
+                    continue;
+                }
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
                     if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
@@ -574,7 +578,7 @@ public:
                     continue;
                 }
             }
-            if (const auto room = header->id == avi::kJunk ? RoomEnd(body, size, end) : std::nullopt) {
+            if (const auto room = header->id == avi::kJunk ? RoomEnd(body, body + size, end) : std::nullopt) {
                 position = *room;
                 continue;
             }
@@ -582,6 +586,7 @@ public:
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
             // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
+            // two of room's code before zeros that end at a whole code whose size leads on, or
             // a byte of a code of ours and behind it a picture of its stream's one size that leads on to a
             // code: both that header's code and its size are damaged, and this chunk is whole, unless one
             // byte of this chunk's size changed would reach that code.
@@ -593,6 +598,7 @@ public:
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
                      behind->id >> 16 == avi::kJunk >> 16 ||
+                     DamagedRoomEnd(*behind, after + kChunkHeaderSize, end) ||
                      LeadsOnPastDamagedPicture(*header, body, after, end))) {
                     next = after;
                     halfLed = true;
@@ -887,8 +893,8 @@ private:
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
     // leads on to a code: the room's size was damaged and took in the chunks behind it. Where it ends then;
     // none where the zeros fill it.
-    std::optional<uint64_t> RoomEnd(uint64_t body, uint64_t size, uint64_t end) {
-        const uint64_t stated = std::min(body + size, end);
+    std::optional<uint64_t> RoomEnd(uint64_t body, uint64_t to, uint64_t end) {
+        const uint64_t stated = std::min(to, end);
         const uint64_t zeros = ZerosEnd(body, stated);
         if (zeros >= stated || zeros + kChunkHeaderSize > end) return std::nullopt;
         const auto header = reader_.HeaderAt(zeros);
@@ -896,6 +902,13 @@ private:
             !SizeLeadsOn(zeros + kChunkHeaderSize, header->size, end, Follower::kCode))
             return std::nullopt;
         return zeros;
+    }
+
+    // The same for room whose code keeps two of its bytes, whatever its size says, where zeros follow it.
+    std::optional<uint64_t> DamagedRoomEnd(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        if (codes_.IsCode(header.id) || SameBytes(header.id, avi::kJunk) < 2) return std::nullopt;
+        const auto room = RoomEnd(body, end, end);
+        return room && *room > body ? room : std::nullopt;
     }
 
     // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no

@@ -990,6 +990,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind the movie list's type.
         {"rec lists and JUNK, no index", {{0, -20, 0}, {0, -13, 243}, {0, -11, 'M'}}},
         {"rec lists and JUNK", {{0, -21, 2}, {0, -24, 0}, {0, -9, 'I'}}},
+        // Room whose code keeps two of its bytes and whose size is damaged: its zeros end at the whole code
+        // of a "rec " list whose size leads on, so the sound chunk before it is whole and the room ends
+        // there.
+        {"rec lists and JUNK, no index", {{6, 2, 244}, {6, 3, 9}, {6, 4, 0}}},
+        {"rec lists and JUNK, no index", {{15, 0, 0}, {15, 2, 70}, {15, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
