@@ -484,11 +484,11 @@ public:
                 position = *found;
                 continue;
             }
+            if (const auto room = RoomEndAt(*header, body, end)) {
+                position = *room;
+                continue;
+            }
             if (!codes_.IsCode(header->id)) {
-                if (const auto room = DamagedRoomEnd(*header, body, end)) {
-                    position = *room;
-                    continue;
-                }
                 if (const uint64_t own = DamagedStandardIndexSize(*header, body)) {
                     if (auto leads = SizeLeadsOn(body, own, end, Follower::kCode)) {
                         const auto stated = StatedSizeOutvotes(body, header->size, *leads, end);
@@ -578,10 +578,6 @@ public:
                     continue;
                 }
             }
-            if (const auto room = header->id == avi::kJunk ? RoomEnd(body, body + size, end) : std::nullopt) {
-                position = *room;
-                continue;
-            }
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
@@ -598,7 +594,7 @@ public:
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
                      behind->id >> 16 == avi::kJunk >> 16 ||
-                     DamagedRoomEnd(*behind, after + kChunkHeaderSize, end) ||
+                     RoomEndAt(*behind, after + kChunkHeaderSize, end) ||
                      LeadsOnPastDamagedPicture(*header, body, after, end))) {
                     next = after;
                     halfLed = true;
@@ -891,24 +887,19 @@ private:
     }
 
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
-    // leads on to a code: the room's size was damaged and took in the chunks behind it. Where it ends then;
-    // none where the zeros fill it.
-    std::optional<uint64_t> RoomEnd(uint64_t body, uint64_t to, uint64_t end) {
-        const uint64_t stated = std::min(to, end);
-        const uint64_t zeros = ZerosEnd(body, stated);
-        if (zeros >= stated || zeros + kChunkHeaderSize > end) return std::nullopt;
-        const auto header = reader_.HeaderAt(zeros);
-        if (!header || !codes_.IsCode(header->id) ||
-            !SizeLeadsOn(zeros + kChunkHeaderSize, header->size, end, Follower::kCode))
+    // leads on to a code, whatever the room's size says: damage to its size may take in the chunks behind it,
+    // or stop short. Known by its code, whole or with two of its bytes left. Where it ends; none where no
+    // such code ends its zeros.
+    std::optional<uint64_t> RoomEndAt(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        if ((header.id != avi::kJunk && codes_.IsCode(header.id)) || SameBytes(header.id, avi::kJunk) < 2)
+            return std::nullopt;
+        const uint64_t zeros = ZerosEnd(body, end);
+        if (zeros == body || zeros + kChunkHeaderSize > end) return std::nullopt;
+        const auto code = reader_.HeaderAt(zeros);
+        if (!code || !codes_.IsCode(code->id) ||
+            !SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode))
             return std::nullopt;
         return zeros;
-    }
-
-    // The same for room whose code keeps two of its bytes, whatever its size says, where zeros follow it.
-    std::optional<uint64_t> DamagedRoomEnd(HeaderReader::Header header, uint64_t body, uint64_t end) {
-        if (codes_.IsCode(header.id) || SameBytes(header.id, avi::kJunk) < 2) return std::nullopt;
-        const auto room = RoomEnd(body, end, end);
-        return room && *room > body ? room : std::nullopt;
     }
 
     // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
@@ -1533,6 +1524,7 @@ private:
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header, body, end)) return true;
+            if (RoomEndAt(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size or a

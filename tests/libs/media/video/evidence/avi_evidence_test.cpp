@@ -995,6 +995,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // there.
         {"rec lists and JUNK, no index", {{6, 2, 244}, {6, 3, 9}, {6, 4, 0}}},
         {"rec lists and JUNK, no index", {{15, 0, 0}, {15, 2, 70}, {15, 4, 0}}},
+        // A "rec " list's size damaged long, a sound chunk in it two bytes short and the size of the room
+        // behind it past the end of the file: the search finds the room by its code and its zeros, so the
+        // sound chunk is lost as long as the room before it, and later sound keeps its time.
+        {"rec lists and JUNK, no index", {{4, -6, 9}, {5, 4, 92}, {6, 5, 209}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
