@@ -1090,12 +1090,12 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
-    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it; with more of its
-    // code damaged, its whole type and a code of ours behind it.
+    // A "rec " list whose code is one byte off, with its type whole, or one byte off with the chunks of the
+    // streams behind it; with more of its code damaged, its whole type and those chunks.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
         if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
-        return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
+        return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
     }
 
     // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,

@@ -999,6 +999,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind it past the end of the file: the search finds the room by its code and its zeros, so the
         // sound chunk is lost as long as the room before it, and later sound keeps its time.
         {"rec lists and JUNK, no index", {{4, -6, 9}, {5, 4, 92}, {6, 5, 209}}},
+        // A "rec " list's code and type each one byte off and its size damaged, around a picture whose code
+        // is one byte off too: the code of that picture behind the type tells that it is a list, and the
+        // picture is lost in its place.
+        {"rec lists and JUNK, no index", {{4, -1, 0}, {4, -6, 64}, {4, -10, 'W'}, {4, 1, 176}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
