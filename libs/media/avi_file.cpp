@@ -1686,9 +1686,9 @@ bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t 
 }
 
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
-// whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
-// picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
-// byte.
+// whose code is a stream's or room's that reaches over that end: the list's size was damaged inside silence,
+// a black picture or room, and the zeros are no room behind the list. Where a size leads to no code, the next
+// code is looked for byte by byte.
 bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
     HeaderReader reader(source);
     for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
@@ -1701,7 +1701,8 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
                 1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
             continue;
         }
-        if (header->id != kListId && !codes.IsStreamCode(header->id)) {
+        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
+        if (header->id != kListId && !chunk) {
             ++at;
             continue;
         }
@@ -1711,7 +1712,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
-        if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
+        if (next > end && body + header->size <= source.Size()) return chunk;
         // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
         // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
         // chunks that a damaged size passes over are not missed.

@@ -1003,6 +1003,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // is one byte off too: the code of that picture behind the type tells that it is a list, and the
         // picture is lost in its place.
         {"rec lists and JUNK, no index", {{4, -1, 0}, {4, -6, 64}, {4, -10, 'W'}, {4, 1, 176}}},
+        // The movie list's size damaged short, to end inside the zeros of the last room: the room's size
+        // reaches over that end, so the list goes on, and the chunks behind the room are whole.
+        {"rec lists and JUNK, no index", {{0, -19, 31}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
