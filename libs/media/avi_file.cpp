@@ -74,6 +74,11 @@ public:
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() ? kept_[s].lastLetter : 0;
     }
+    // Whether a whole chunk of the stream was met.
+    bool Any(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() && kept_[s].next != 0;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -457,7 +462,10 @@ public:
     // short, so that a chunk which overruns it is not whole.
     uint64_t Walk(uint64_t from, uint64_t end, bool cutOff, std::vector<MovieChunk>& chunks, int depth = 0) {
         uint64_t position = from;
-        if (depth == 0) listStart_ = from;
+        if (depth == 0) {
+            listStart_ = from;
+            cutOff_ = cutOff;
+        }
         while (position + kChunkHeaderSize <= end && chunks.size() < kMaxSamples) {
             auto header = reader_.HeaderAt(position);
             if (!header || Ends(*header, position + kChunkHeaderSize, end)) return position;
@@ -763,9 +771,10 @@ public:
     bool LeadsOn(uint64_t body, uint64_t next, uint64_t end, Follower follower = Follower::kAnyChunk,
                  int chain = kChain) {
         if (next > end) return false;
-        // Too little room for a header is padding, or what the end of the file cut off.
+        // Too little room for a header is padding, or what the end of the file cut off where it cut the list
+        // short: a list that the file holds whole holds no part of a header at its end.
         if (end - next < kChunkHeaderSize)
-            return next == end || OnlyZeros(next, end) || end >= reader_.Source().Size();
+            return next == end || OnlyZeros(next, end) || (cutOff_ && end >= reader_.Source().Size());
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
@@ -788,6 +797,18 @@ public:
                SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
                            chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                    .has_value();
+    }
+
+    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
+    // code; the end of the list leads on.
+    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
+        if (at + kChunkHeaderSize > end) return true;
+        const auto header = reader_.HeaderAt(at);
+        if (!header || !codes_.IsCode(header->id)) return false;
+        const uint64_t body = at + kChunkHeaderSize;
+        const uint64_t own = StandardIndexSize(header->id, body);
+        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
+               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     HeaderReader& Reader() { return reader_; }
@@ -931,12 +952,31 @@ private:
         const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
         if (!code) return std::nullopt;
         uint64_t size = *code - body;
-        // A damaged size mostly keeps its low bit, which tells whether a pad byte was written.
-        if (size % 2 == 0 && header.size % 2 != 0 &&
+        // A code that no stream writes leaves its stream, and so the fit, to the interleave. A damaged size
+        // mostly keeps its low bit, which tells whether a pad byte was written.
+        const bool written = codes_.IsWrittenCode(header.id);
+        if (size % 2 == 0 && header.size % 2 != 0 && written &&
             (codes_.Shape(stream).block == 1 || !codes_.Fits(stream, size)))
             --size;
-        if (!codes_.Fits(stream, size) || size > UINT32_MAX) return std::nullopt;
+        if ((written && !codes_.Fits(stream, size)) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the
+    // first byte of the body at `body`.
+    std::optional<uint64_t> PictureEndingAt(uint64_t body, uint64_t next) {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (codes_.Shape(stream).kind != StreamShape::Kind::kPictures) continue;
+            for (const uint32_t size : codes_.Shape(stream).PictureSizes()) {
+                const uint64_t room = PaddedEnd(kChunkHeaderSize, size);
+                if (size == 0 || next < body + 1 + room) continue;
+                const auto found = reader_.HeaderAt(next - room);
+                if (found && found->size == size && codes_.IsWrittenCode(found->id) &&
+                    codes_.StreamOf(found->id) == stream)
+                    return next - room;
+            }
+        }
+        return std::nullopt;
     }
 
     // The size of a chunk whose size, leading to `next`, is in doubt, where a header in its body, put in
@@ -965,27 +1005,37 @@ private:
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
+        // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
+        // chunks had may have swallowed the chunks behind it.
+        const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+                             history_.Any(stream) && !history_.Seen(stream, header.size);
         const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower;
-        if (!doubt) return 0;
+            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower || newSize;
+        // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
+        // though nothing else puts it in doubt.
+        std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
+        if (!doubt && !inner) return 0;
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
-        const auto inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
-            const uint64_t innerBody = at + kChunkHeaderSize;
-            return found.size != 0 &&
-                   (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
-                    codes_.IsHalfWrittenCode(found.id)) &&
-                   (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                    SizeLeadsOn(innerBody, found.size, end) ||
-                    std::ranges::any_of(NearlyKnownSizes(found.id),
-                                        [&](uint32_t known) {
-                                            return known != 0 &&
-                                                   SizeLeadsOn(innerBody, known, end, Follower::kAnyChunk);
-                                        }) ||
-                    // A whole code and a size that fits its stream, leading to what is left of a code.
-                    (codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
-                     DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
-        });
+        if (!inner)
+            inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
+                const uint64_t innerBody = at + kChunkHeaderSize;
+                // A size that damage wiped leaves the size of its stream's pictures.
+                return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
+                       (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                        codes_.IsHalfWrittenCode(found.id)) &&
+                       ((found.size != 0 &&
+                         (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                          SizeLeadsOn(innerBody, found.size, end))) ||
+                        std::ranges::any_of(NearlyKnownSizes(found.id),
+                                            [&](uint32_t known) {
+                                                return known != 0 && SizeLeadsOn(innerBody, known, end,
+                                                                                 Follower::kAnyChunk);
+                                            }) ||
+                        // A whole code and a size that fits its stream, leading to what is left of a code.
+                        (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                         DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
+            });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
         uint64_t size = *inner - body;
@@ -1031,18 +1081,6 @@ private:
         const auto next = SizeLeadsOn(body, stated, end, Follower::kCode);
         if (next && *next != leads && ChunkLeadsOn(*next, end) && !ChunkLeadsOn(leads, end)) return next;
         return std::nullopt;
-    }
-
-    // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
-    // code; the end of the list leads on.
-    bool ChunkLeadsOn(uint64_t at, uint64_t end) {
-        if (at + kChunkHeaderSize > end) return true;
-        const auto header = reader_.HeaderAt(at);
-        if (!header || !codes_.IsCode(header->id)) return false;
-        const uint64_t body = at + kChunkHeaderSize;
-        const uint64_t own = StandardIndexSize(header->id, body);
-        return SizeLeadsOn(body, header->size, end, Follower::kCode) ||
-               (own != 0 && SizeLeadsOn(body, own, end, Follower::kCode));
     }
 
     // What the header fields of a standard index at `body` say its size is; 0 for no standard index.
@@ -1637,6 +1675,7 @@ private:
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
+    bool cutOff_ = false;        // the end of the file cut the list walked short
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
     SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
@@ -1776,8 +1815,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     // A size that leads to nothing that follows such a list is damaged.
     if (!open && !FollowsMovieList(source, PaddedEnd(chunk.position, chunk.size), parentEnd, streamCount))
         open = true;
+    // Zeros after the list's end, a word of them or what is left of the part, are room or the rest of a
+    // stream's chunk whose size reaches over that end.
     if (const uint64_t end = PaddedEnd(chunk.position, chunk.size);
-        !open && end + 4 <= parentEnd && source.ReadUpTo(end, 4) == Bytes(4) &&
+        !open && end < parentEnd &&
+        std::ranges::all_of(source.ReadUpTo(end, static_cast<size_t>(std::min<uint64_t>(4, parentEnd - end))),
+                            [](uint8_t c) { return c == 0; }) &&
         LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
         open = true;
     if (open && parentEnd > chunk.position) {
@@ -2381,15 +2424,33 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
-        const StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        // Letters of a kind none of whose streams can fit the chunk's size, with its pad byte or without,
+        // were damaged too, where the digits name no stream of that kind either.
+        StreamShape::Kind letters = codes.KindOfLetters(chunk.id);
+        const int named = codes.StreamOf(chunk.id);
+        bool fitted =
+            letters == StreamShape::Kind::kOther || (named >= 0 && codes.Shape(named).kind == letters);
+        for (int stream = 0; stream < static_cast<int>(count) && !fitted; ++stream)
+            fitted = codes.Shape(stream).kind == letters &&
+                     (codes.Fits(stream, chunk.size) ||
+                      (chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)));
+        if (!fitted) letters = StreamShape::Kind::kOther;
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
         // chunks the one after follows must fit its size.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
+        // chunk is either stream's.
+        const int digits = codes.StreamOf(chunk.id);
+        const bool otherDigits = letters != StreamShape::Kind::kOther && digits >= 0 &&
+                                 codes.Shape(digits).kind != StreamShape::Kind::kOther &&
+                                 codes.Shape(digits).kind != letters;
         int best = -1;
         size_t bestVia = 0;
         bool split = false;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
-            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters) continue;
+            if (letters != StreamShape::Kind::kOther && codes.Shape(stream).kind != letters &&
+                !(otherDigits && stream == digits))
+                continue;
             if (before < 0 && !codes.Fits(stream, chunk.size) &&
                 !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
                 continue;
@@ -2410,7 +2471,12 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             continue;
         // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
         // up to the code behind the zeros that it leads into.
-        if (!chunk.damaged) chunk.size += chunk.size % 2;
+        // A lost chunk whose odd size the stream cannot fit takes its pad byte too, where the next chunk
+        // stands behind it.
+        if (!chunk.damaged ||
+            (chunk.size % 2 != 0 && !codes.Fits(best, chunk.size) &&
+             (i + 1 == end || chunks[i + 1].position >= chunk.position + chunk.size + 1 + kChunkHeaderSize)))
+            chunk.size += chunk.size % 2;
         chunk.damaged = true;
         reach(chunk, best);
     }
@@ -2491,6 +2557,43 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
         if (!held || total <= counted || total - counted >= held->size) continue;
         const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
         if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+    }
+}
+
+// A sound stream of one-byte sample frames whose chunks hold one byte more or less than its header counts.
+// One more: where one chunk alone has an even size that no other of its chunks has, one less than that is
+// the size of others, and its last byte is the zero that writers pad with, its size's low bit was damaged
+// onto its pad byte. One less: where one chunk alone has an odd size, the next chunk behind its pad byte and
+// that byte no zero, the low bit was damaged off its last byte.
+void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block != 1 || shape.length == 0) continue;
+        uint64_t total = 0;
+        std::map<uint32_t, size_t> sizes;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream != stream) continue;
+            total += chunk.size;
+            ++sizes[chunk.size];
+        }
+        const bool over = total == uint64_t{shape.length} + 1;
+        if (!over && total + 1 != shape.length) continue;
+        MovieChunk* found = nullptr;
+        size_t places = 0;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            MovieChunk& chunk = chunks[i];
+            if (chunk.stream != stream || chunk.size < 2 || chunk.size % 2 != (over ? 0 : 1)) continue;
+            if (over && (chunk.damaged || sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1)))
+                continue;
+            if (!over && i + 1 < chunks.size() &&
+                chunks[i + 1].position != chunk.position + chunk.size + 1 + kChunkHeaderSize)
+                continue;
+            const Bytes last = source.ReadUpTo(chunk.position + chunk.size - (over ? 1 : 0), 1);
+            if (last.size() != 1 || (last[0] == 0) != over) continue;
+            found = &chunk;
+            ++places;
+        }
+        if (places == 1) found->size = over ? found->size - 1 : found->size + 1;
     }
 }
 
@@ -2624,6 +2727,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     PlaceByInterleave(movies.chunks, starts, codes);
     SettleByLength(movies.chunks, codes);
     HoldToLength(movies.chunks, codes);
+    PadToLength(source, movies.chunks, codes);
     return movies;
 }
 
@@ -2650,7 +2754,12 @@ public:
           movedTo_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
-          soundBytes_(codes.StreamCount()) {}
+          soundBytes_(codes.StreamCount()),
+          mapBytes_(codes.StreamCount()) {
+        for (const MovieChunk& chunk : movies.chunks) {
+            if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
+        }
+    }
 
     // `entries` are in the index's order. Those of an "idx1" index may belong to any stream; those of an
     // OpenDML index all name `stream`. Before the entries that `gaps` names lie chunks that no entry names.
@@ -2799,6 +2908,13 @@ private:
         return found != undeclared_.end() && found->second >= 2;
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
+    bool HoldsItsLength(int stream) const {
+        if (stream < 0) return false;
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound && shape.block != 0 && shape.length != 0 &&
+               mapBytes_[static_cast<size_t>(stream)] == uint64_t{shape.length} * shape.block;
+    }
     // Whether a sound stream's entries name more sample frames than its header counts, or fewer.
     bool NamesMoreSound(int stream) const { return SoundAgainstHeader(stream) > 0; }
     // The bytes that a sound stream's entries name past what its header counts, or 0.
@@ -2846,6 +2962,9 @@ private:
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
+        // Nor does one whose place lies outside every "movi" list, as in the index itself: no chunk of a
+        // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
+        if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
         if (entry.size == 0 && found == SIZE_MAX &&
             (entry.position >= fileSize_ || InsideChunk(entry.position)))
@@ -2911,6 +3030,11 @@ private:
         if (found != SIZE_MAX) {
             if (covered_[found]) return none;  // a second entry for one chunk
             const MovieChunk& chunk = movies_.chunks[found];
+            // A whole chunk of another size than the entry's, that another entry of the stream names with
+            // its own size: this entry's offset was damaged onto that chunk, and the other is its entry.
+            if (!anyStream_ && !chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
+                NamedBy(chunk, named, true))
+                return lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
@@ -2953,6 +3077,15 @@ private:
                 codes_.Shape(owner).IsPictureSize(chunk.size))
                 kept.sample.id = entry.id;
             const uint64_t listEnd = list->position + list->size;
+            // Where the map's chunks of a sound stream hold just the sound that its header counts, an entry
+            // longer than its chunk that ends in the room behind it, room that reaches the end of the list,
+            // takes in none of the chunk's: the map's size holds, as that of a chunk whose code is damaged.
+            if (owner == named && entry.size > chunk.size && HoldsItsLength(named) &&
+                codes_.Fits(owner, chunk.size) && entry.position + entry.size <= listEnd &&
+                walker_.OnlyZeros(chunk.position + chunk.size, listEnd)) {
+                kept.sample.size = chunk.size;
+                return kept;
+            }
             if (chunk.damaged) {
                 // Only an entry of the stream whose size leads on settles a damaged chunk; against a chunk
                 // whose own size led on to a code, it must lead on to a code too, not into zeros.
@@ -3081,12 +3214,13 @@ private:
         return k;
     }
 
-    // Whether an OpenDML entry of another stream names the chunk, place and size: its digits were damaged.
-    bool NamedByOther(const MovieChunk& chunk, int stream) const {
+    // Whether an OpenDML entry names the chunk, place and size: one of another stream than `stream` (its
+    // digits were damaged) or, with `own`, one of `stream` itself.
+    bool NamedBy(const MovieChunk& chunk, int stream, bool own) const {
         for (auto entry = std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
              entry != movies_.entries.end() && entry->position == chunk.position; ++entry) {
             const int named = codes_.StreamOf(entry->id);
-            if (entry->size == chunk.size && named >= 0 && named != stream) return true;
+            if (entry->size == chunk.size && named >= 0 && (named == stream) == own) return true;
         }
         return false;
     }
@@ -3118,13 +3252,15 @@ private:
     }
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
-    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero.
+    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero,
+    // and none of the chunk's where the next chunk's header stands on it: its writer left out pad bytes.
     uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
                     int stream) {
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
             const uint32_t shorter = std::min(entry.size, chunk.size);
             const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
-            return pad.size() == 1 && pad[0] == 0 ? shorter : shorter + 1;
+            const bool padByte = pad.size() == 1 && pad[0] == 0;
+            return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
         }
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
         // damaged.
@@ -3234,7 +3370,8 @@ private:
             for (; next < movies_.chunks.size() && movies_.chunks[next].position < before; ++next) {
                 const MovieChunk& chunk = movies_.chunks[next];
                 if ((lost.empty() && !gap && !short_) || covered_[next] || chunk.position < after ||
-                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) || NamedByOther(chunk, stream))
+                    chunk.stream != stream || codes_.IsPaletteChange(chunk.id) ||
+                    NamedBy(chunk, stream, false))
                     continue;
                 if (chunk.damaged) {
                     // Lost in its place: as long as it reaches where the entry that it stands for is placed
@@ -3407,6 +3544,7 @@ private:
     std::vector<bool> agrees_;          // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;         // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;  // by stream: the bytes that its entries name
+    std::vector<uint64_t> mapBytes_;    // by stream: the bytes of the chunks that the map gives it
     bool anyStream_ = false;            // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;

@@ -735,6 +735,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
         // that the header states has no pad byte, so the size does not speak for a picture.
         {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
+        // its letters name the pictures, and the interleave puts sound between the pictures around it.
+        {"variable sizes, no index", {{1, 2, 'd'}}},
+        // One byte of a sound chunk's size damaged, so that it leads on to a whole picture's code far behind,
+        // and into the end of the list: a size that the sound's chunks had not had before, and whole headers
+        // in its body whose sizes lead on, so the chunks between are whole.
+        {"variable sizes, no index", {{3, 5, 24}}},
+        {"no index", {{11, 5, 19}}},
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
@@ -859,6 +867,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
+        // The same chunk's entry and its header's size both damaged long, into that room, and then its code
+        // damaged in place of its size: the pictures and the other sound chunks hold just what the sound's
+        // header counts, so the room is none of its sound.
+        {"reserved room", {{23, 5, 6}, {23, 13, 10, true}}},
+        {"reserved room", {{23, 0, 'z'}, {23, 13, 18, true}}},
         // An undeclared chunk's digit wiped and its entry's size damaged, while a sound entry's offset names
         // its chunk's header: the undeclared chunk is not the sound's.
         {"an undeclared stream", {{11, 1, 0}, {11, 12, 0, true}, {6, 8, 0, true}}},
@@ -870,6 +883,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte, its entry's offset moved into its body and its size damaged:
         // one dropped frame.
         {"odd sizes without pad bytes", {{12, 0, 0}, {12, 8, 222, true}, {12, 15, 221, true}}},
+        // An odd sound chunk's entry one too long, where its writer left out pad bytes: the byte after the
+        // chunk begins the next chunk's header, which leads on, and is no sound.
+        {"odd sizes without pad bytes", {{21, 12, 52, true}}},
         // A sound entry's digit turned the other sound stream's: its chunk's whole code, and the sound that
         // each stream's entries then name against what its header counts, say whose the chunk is.
         {"two sound streams", {{1, 1, '2', true}}},
@@ -975,6 +991,45 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The pictures' first standard index's size damaged long, over the next one's header and entries:
         // its count and its super index entry agree, and the entries past them are the next index's.
         {"OpenDML in one part", {{23, 8 + 628 + 4, 120}}},
+        // The movie list's size two short, so that it ends inside the silence of the last chunk and less
+        // than a header before the end of the file: the zeros behind it are that chunk's, which is whole.
+        {"black pictures and silent sound, no index", {{0, -8, 110}}},
+        // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, before any chunk
+        // of its stream had the odd size: its stream's header counts one byte fewer than its chunks hold.
+        {"odd sizes, no index", {{3, 4, 52}}},
+        // A sound chunk's size damaged to end a few bytes before the end of the file, inside the last chunk:
+        // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
+        // the size would swallow are whole.
+        {"two sound streams, no index", {{14, 5, 39}}},
+        // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
+        // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
+        // sound where that header stands.
+        {"odd sizes, no index", {{1, 4, 47}, {2, 4, 0}}},
+        // A silent chunk's digit turned the pictures' and its size cut short inside its silence: the
+        // interleave makes it sound, whose chunks have the size that reaches the code behind the zeros. The
+        // same with its size turned odd: no picture's low bit speaks for a pad byte.
+        {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 0}}},
+        {"black pictures and silent sound, no index", {{11, 1, '0'}, {11, 4, 83}}},
+        // A silent chunk's digit damaged and its size grown odd, past the black picture behind it to the
+        // next sound chunk: it ends where the picture's header stands, its pad byte with it, as its stream's
+        // sample frames are of two bytes.
+        {"black pictures and silent sound, no index", {{11, 1, 36}, {11, 4, 193}}},
+        // The first chunk of the second sound stream, its size damaged to take in the whole picture behind
+        // it, which has its stream's one size and ends where that size leads: no interleave is known yet to
+        // doubt it, but the picture stands whole. The same with the sound's code one byte off and its size
+        // odd.
+        {"two sound streams, no index", {{2, 4, 194}}},
+        {"two sound streams, no index", {{2, 0, 0}, {2, 4, 193}}},
+        // A silent chunk's digit turned a stream that no header declares and a letter turned a picture's:
+        // no picture of the stream's one size is that long, so its letters are no evidence, and the
+        // interleave makes it the sound it is. The same among two sound streams, its digit turned the
+        // other's.
+        {"black pictures and silent sound, no index", {{21, 0, '8'}, {21, 2, 'd'}}},
+        {"two sound streams, no index", {{31, 0, '2'}, {31, 2, 'd'}}},
+        // A sound chunk of one-byte samples whose code lost a byte to a zero and whose even size lost its low
+        // bit: its stream's header counts one byte more than its chunks hold, and the byte behind it, which
+        // is no zero, is its last.
+        {"odd sizes, no index", {{5, 0, 0}, {5, 4, 57}}},
         // Room's size damaged by one byte to take in the rest of the list, or to lead past a "rec " list's
         // header and the picture in it to the sound chunk behind them: the room ends where its zeros do, at
         // the list's whole code, whose size leads on.
@@ -1006,6 +1061,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size damaged short, to end inside the zeros of the last room: the room's size
         // reaches over that end, so the list goes on, and the chunks behind the room are whole.
         {"rec lists and JUNK, no index", {{0, -19, 31}}},
+        // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
+        // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
+        {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
+        // A sound entry's offset damaged onto a whole chunk of its stream in the next part, of another size,
+        // that the next part's index names with its own size: that chunk stays in its place, and the chunk
+        // that the damaged entry named comes in its own.
+        {"OpenDML in two parts, sound first, two sound streams", {{5, 1, 46, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
