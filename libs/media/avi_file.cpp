@@ -429,15 +429,22 @@ struct MovieChunk {
     uint32_t held = 0;
 };
 
-// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, or, where that code is
+// Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, a "rec " list whose
+// code is one byte off, its type whole or one byte off with a code of ours behind it, or, where the code is
 // damaged further, a size that leads to a stream's code.
 bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
-    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+    const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 8);
     if (head.size() < kChunkHeaderSize) return false;
     ByteReader fields(head);
     const uint32_t first = fields.U32();
     const uint32_t size = fields.U32();
     if (codes.IsCode(first) || codes.Likeness(first) >= 3) return true;
+    if (const uint32_t type = fields.U32(); fields.Ok() && NearlyCode(first, kListId)) {
+        const uint32_t behind = fields.U32();
+        if (type == avi::kGroupList ||
+            (fields.Ok() && NearlyCode(type, avi::kGroupList) && codes.IsCode(behind)))
+            return true;
+    }
     const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
     return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
 }
@@ -487,6 +494,10 @@ public:
                 LoseSpan(like ? after : position, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
+                continue;
+            }
+            if (const auto room = RoomEndAt(*header, body, end)) {
+                position = *room;
                 continue;
             }
             if (!codes_.IsCode(header->id)) {
@@ -579,14 +590,11 @@ public:
                     continue;
                 }
             }
-            if (const auto room = header->id == avi::kJunk ? RoomEnd(body, size, end) : std::nullopt) {
-                position = *room;
-                continue;
-            }
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
             // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
+            // two of room's code before zeros that end at a whole code whose size leads on, or
             // a byte of a code of ours and behind it a picture of its stream's one size that leads on to a
             // code: both that header's code and its size are damaged, and this chunk is whole, unless one
             // byte of this chunk's size changed would reach that code.
@@ -598,6 +606,7 @@ public:
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
                      behind->id >> 16 == avi::kJunk >> 16 ||
+                     RoomEndAt(*behind, after + kChunkHeaderSize, end) ||
                      LeadsOnPastDamagedPicture(*header, body, after, end))) {
                     next = after;
                     halfLed = true;
@@ -909,15 +918,17 @@ private:
     }
 
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
-    // leads on to a code: the room's size was damaged and took in the chunks behind it. Where it ends then;
-    // none where the zeros fill it.
-    std::optional<uint64_t> RoomEnd(uint64_t body, uint64_t size, uint64_t end) {
-        const uint64_t stated = std::min(body + size, end);
-        const uint64_t zeros = ZerosEnd(body, stated);
-        if (zeros >= stated || zeros + kChunkHeaderSize > end) return std::nullopt;
-        const auto header = reader_.HeaderAt(zeros);
-        if (!header || !codes_.IsCode(header->id) ||
-            !SizeLeadsOn(zeros + kChunkHeaderSize, header->size, end, Follower::kCode))
+    // leads on to a code, whatever the room's size says: damage to its size may take in the chunks behind it,
+    // or stop short. Known by its code, whole or with two of its bytes left. Where it ends; none where no
+    // such code ends its zeros.
+    std::optional<uint64_t> RoomEndAt(HeaderReader::Header header, uint64_t body, uint64_t end) {
+        if ((header.id != avi::kJunk && codes_.IsCode(header.id)) || SameBytes(header.id, avi::kJunk) < 2)
+            return std::nullopt;
+        const uint64_t zeros = ZerosEnd(body, end);
+        if (zeros == body || zeros + kChunkHeaderSize > end) return std::nullopt;
+        const auto code = reader_.HeaderAt(zeros);
+        if (!code || !codes_.IsCode(code->id) ||
+            !SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode))
             return std::nullopt;
         return zeros;
     }
@@ -1178,12 +1189,12 @@ private:
         return stream < 0 || codes_.Fits(stream, header.size);
     }
 
-    // A "rec " list whose code is damaged, with its type whole or a code of ours behind it; with more of its
-    // code damaged, its whole type and a code of ours behind it.
+    // A "rec " list whose code is one byte off, with its type whole, or one byte off with the chunks of the
+    // streams behind it; with more of its code damaged, its whole type and those chunks.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
         if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
-        return IsGroup(body, true) || (IsGroup(body, false) && CodeAt(body + 4));
+        return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
     }
 
     // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
@@ -1612,6 +1623,7 @@ private:
         return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t body = at + kChunkHeaderSize;
             if (Ends(header, body, end)) return true;
+            if (RoomEndAt(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
             if (header.id == kListId && IsGroup(body, true)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size or a
@@ -1784,9 +1796,9 @@ bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t 
 }
 
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
-// whose code is a stream's that reaches over that end: the list's size was damaged inside silence or a black
-// picture, and the zeros are no room. Where a size leads to no code, the next code is looked for byte by
-// byte.
+// whose code is a stream's or room's that reaches over that end: the list's size was damaged inside silence,
+// a black picture or room, and the zeros are no room behind the list. Where a size leads to no code, the next
+// code is looked for byte by byte.
 bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
     HeaderReader reader(source);
     for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
@@ -1799,7 +1811,8 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
                 1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
             continue;
         }
-        if (header->id != kListId && !codes.IsStreamCode(header->id)) {
+        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
+        if (header->id != kListId && !chunk) {
             ++at;
             continue;
         }
@@ -1809,7 +1822,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
-        if (next > end && body + header->size <= source.Size()) return codes.IsStreamCode(header->id);
+        if (next > end && body + header->size <= source.Size()) return chunk;
         // A size past the end of the file is damaged: the next code is looked for. So is one that leads to
         // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
         // chunks that a damaged size passes over are not missed.
@@ -3449,6 +3462,8 @@ private:
             entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
         if (SwallowsNextChunk(chunk, entry)) return chunk.size;
+        // So is one that swallows the header of a list or of room that the chunk's whole header leads to.
+        if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
         // damaged size cut.
@@ -3486,6 +3501,19 @@ private:
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
                movies_.chunks[k + 1].position < chunk.position + entry.size;
+    }
+
+    // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size
+    // leads, and whose own size leads on to a code: the map holds no such chunk, but it stands whole.
+    bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
+        const uint64_t after = PaddedEnd(chunk.position, chunk.size);
+        if (chunk.damaged || chunk.statedSize != chunk.size || entryEnd <= after ||
+            after + kChunkHeaderSize > listEnd)
+            return false;
+        const auto header = walker_.Reader().HeaderAt(after);
+        if (!header || (header->id != kListId && header->id != avi::kJunk)) return false;
+        const uint64_t body = after + kChunkHeaderSize;
+        return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
 
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of

@@ -1066,6 +1066,32 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the list's whole code, whose size leads on.
         {"rec lists and JUNK, no index", {{6, 5, 26}}},
         {"rec lists and JUNK, no index", {{6, 4, 148}}},
+        // A sound entry's size damaged long, past the room behind its chunk and the header of the list
+        // behind that, or past the header of the next "rec " list: the chunk's whole header leads to them,
+        // and they lead on, so the entry swallows them and its size was damaged.
+        {"rec lists and JUNK", {{5, 12, 146, true}}},
+        {"rec lists and JUNK", {{3, 12, 104, true}}},
+        // The movie list's size and a byte of its type damaged, or two bytes of its code, and the code of the
+        // first "rec " list one byte off: that list's whole type tells that the chunks of the streams begin
+        // behind the movie list's type.
+        {"rec lists and JUNK, no index", {{0, -20, 0}, {0, -13, 243}, {0, -11, 'M'}}},
+        {"rec lists and JUNK", {{0, -21, 2}, {0, -24, 0}, {0, -9, 'I'}}},
+        // Room whose code keeps two of its bytes and whose size is damaged: its zeros end at the whole code
+        // of a "rec " list whose size leads on, so the sound chunk before it is whole and the room ends
+        // there.
+        {"rec lists and JUNK, no index", {{6, 2, 244}, {6, 3, 9}, {6, 4, 0}}},
+        {"rec lists and JUNK, no index", {{15, 0, 0}, {15, 2, 70}, {15, 4, 0}}},
+        // A "rec " list's size damaged long, a sound chunk in it two bytes short and the size of the room
+        // behind it past the end of the file: the search finds the room by its code and its zeros, so the
+        // sound chunk is lost as long as the room before it, and later sound keeps its time.
+        {"rec lists and JUNK, no index", {{4, -6, 9}, {5, 4, 92}, {6, 5, 209}}},
+        // A "rec " list's code and type each one byte off and its size damaged, around a picture whose code
+        // is one byte off too: the code of that picture behind the type tells that it is a list, and the
+        // picture is lost in its place.
+        {"rec lists and JUNK, no index", {{4, -1, 0}, {4, -6, 64}, {4, -10, 'W'}, {4, 1, 176}}},
+        // The movie list's size damaged short, to end inside the zeros of the last room: the room's size
+        // reaches over that end, so the list goes on, and the chunks behind the room are whole.
+        {"rec lists and JUNK, no index", {{0, -19, 31}}},
         // A picture's second entry, and a sound entry into its chunk's payload, whose offsets were damaged
         // into the index itself: no chunk stands outside the "movi" list, so neither is a sample.
         {"idx1 with extra and repeated entries", {{4, 16 + 9, 35, true}, {13, 16 + 9, 35, true}}},
