@@ -263,8 +263,14 @@ public:
     bool IsPaletteChange(uint32_t id, uint64_t size) const {
         constexpr uint64_t kHead = 4, kColour = 4, kColours = 256;
         const int stream = StreamOf(id);
-        return id >> 16 == ('p' | 'c' << 8) && (stream < 0 || Shape(stream).paletted) && size >= kHead &&
-               size <= kHead + kColours * kColour && size % kColour == 0;
+        // One whose digits name no declared stream changes a palette only where a picture stream has one:
+        // else its code was damaged.
+        const bool owner =
+            stream >= 0 ? Shape(stream).paletted : std::ranges::any_of(shapes_, [](const StreamShape& shape) {
+                return shape.kind == StreamShape::Kind::kPictures && shape.paletted;
+            });
+        return id >> 16 == ('p' | 'c' << 8) && owner && size >= kHead && size <= kHead + kColours * kColour &&
+               size % kColour == 0;
     }
 
     // Whole digits and letters of a stream that no header declares.

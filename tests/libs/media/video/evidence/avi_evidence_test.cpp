@@ -749,6 +749,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's digit turned an undeclared stream's and its first letter a palette change's: no palette
         // change has an odd size, so it is a dropped frame in its place.
         {"variable sizes, no index", {{12, 0, '8'}, {12, 2, 'p'}}},
+        // A picture's digit turned an undeclared stream's and its first letter a palette change's, where no
+        // stream's pictures have a palette: no palette change at all, but the picture lost in its place.
+        {"black pictures and silent sound, no index", {{4, 0, '1'}, {4, 2, 'p'}}},
         // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
         // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
         // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
