@@ -2535,12 +2535,13 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (b < 0) return total[static_cast<size_t>(a)];
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
-    for (size_t i = 0, list = 0; i < chunks.size(); ++i) {
-        while (list < starts.size() && starts[list] <= i) ++list;
+    const auto place = [&](size_t i) {
+        const size_t list =
+            static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), i) - starts.begin());
         const size_t first = list > 0 ? starts[list - 1] : 0;
         const size_t end = list < starts.size() ? starts[list] : chunks.size();
         MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
+        if (chunk.stream >= 0 || codes.IsPaletteChange(chunk.id, chunk.size)) return;
         const int before = i > first ? chunks[i - 1].stream : -1;
         const int after = i + 1 < end ? chunks[i + 1].stream : -1;
         const size_t direct = before >= 0 && after >= 0 ? pairs(before, after) : 0;
@@ -2557,7 +2558,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (!fitted) letters = StreamShape::Kind::kOther;
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
         // chunks the one after follows must fit its size.
-        if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) continue;
+        if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) return;
         // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
         // chunk is either stream's.
         const int digits = codes.StreamOf(chunk.id);
@@ -2583,12 +2584,12 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                 split = true;
             }
         }
-        if (best < 0 || split || bestVia < 2 || bestVia <= direct) continue;
+        if (best < 0 || split || bestVia < 2 || bestVia <= direct) return;
         chunk.stream = best;
         if (codes.Fits(best, chunk.size) &&
             (codes.Shape(best).kind != StreamShape::Kind::kPictures || codes.Shape(best).pictureBytes == 0 ||
              codes.Shape(best).IsPictureSize(chunk.size)))
-            continue;
+            return;
         // Its size leads on but is damaged: it is lost, as long as the room that it takes, or as the room
         // up to the code behind the zeros that it leads into.
         // A lost chunk whose odd size the stream cannot fit takes its pad byte too, where the next chunk
@@ -2599,7 +2600,12 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             chunk.size += chunk.size % 2;
         chunk.damaged = true;
         reach(chunk, best);
-    }
+    };
+    for (size_t i = 0; i < chunks.size(); ++i) place(i);
+    // Lost chunks side by side: the one that the interleave placed tells the one before it, as at the
+    // start of a list, where nothing stands before the first.
+    for (size_t i = chunks.size(); i-- > 0;)
+        if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
 }
 
 // A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold

@@ -1169,6 +1169,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // before the sound's index behind it, and nothing of that index's header comes as a frame.
         {"OpenDML in one part",
          {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
+        // The first picture's digit turned one of no stream and the first sound chunk's digit turned the
+        // pictures': the interleave places the sound chunk, and by it the picture before it.
+        {"variable sizes, no index", {{0, 0, '1'}, {1, 1, '0'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
