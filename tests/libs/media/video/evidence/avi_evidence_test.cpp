@@ -1166,6 +1166,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // before the sound's index behind it, and nothing of that index's header comes as a frame.
         {"OpenDML in one part",
          {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
+        // idx1's size damaged short, so that it names none of the last twelve chunks, and a digit of the
+        // undeclared stream's chunk among them damaged one byte off the sound's code: the sound's whole
+        // chunks
+        // hold just what its header counts, so that chunk is no lost sound.
+        {"an undeclared stream", {{0, -4, 0, true}, {25, 1, 'r'}}},
+        {"an undeclared stream", {{0, -4, 0, true}, {18, 1, 'r'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
