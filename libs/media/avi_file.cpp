@@ -3561,7 +3561,8 @@ private:
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
         bool gap = false;
-        bool shown = false;  // a chunk that no entry names has been shown
+        bool shown = false;           // a chunk that no entry names has been shown
+        std::vector<size_t> unnamed;  // damaged chunks that no entry names, lost in their places
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -3588,6 +3589,7 @@ private:
                     // early: the room holds.
                     const bool shorter =
                         taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
+                    if (taken >= lost.size()) unnamed.push_back(samples.size());
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
                         sound));
@@ -3637,7 +3639,33 @@ private:
             after = verdict.sample.position + verdict.sample.size;
         }
         fill(UINT64_MAX);
+        DropUncounted(samples, unnamed, stream);
         return index;
+    }
+
+    // Damaged chunks that no entry names, lost in their places, are not the stream's where they make its
+    // samples more than its header counts and its other samples are just as many: the damage made the code
+    // of another stream, such as one that no header declares, look like this one's.
+    void DropUncounted(std::vector<AviSample>& samples, std::span<const size_t> unnamed, int stream) const {
+        if (unnamed.empty()) return;
+        const StreamShape& shape = codes_.Shape(stream);
+        Count all, others;
+        for (size_t i = 0, u = 0; i < samples.size(); ++i) {
+            if (codes_.IsPaletteChange(samples[i].id, samples[i].size)) continue;
+            all.Add(samples[i]);
+            while (u < unnamed.size() && unnamed[u] < i) ++u;
+            if (u == unnamed.size() || unnamed[u] != i) others.Add(samples[i]);
+        }
+        if (all.Agrees(shape) || !others.Agrees(shape)) return;
+        size_t kept = 0;
+        for (size_t i = 0, u = 0; i < samples.size(); ++i) {
+            if (u < unnamed.size() && unnamed[u] == i) {
+                ++u;
+                continue;
+            }
+            samples[kept++] = samples[i];
+        }
+        samples.resize(kept);
     }
 
     // Silence is whole sample frames, so that the sound after it stays at its time.

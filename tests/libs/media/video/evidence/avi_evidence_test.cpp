@@ -1172,6 +1172,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first picture's digit turned one of no stream and the first sound chunk's digit turned the
         // pictures': the interleave places the sound chunk, and by it the picture before it.
         {"variable sizes, no index", {{0, 0, '1'}, {1, 1, '0'}}},
+        // idx1's size damaged short, so that it names none of the last twelve chunks, and a digit of the
+        // undeclared stream's chunk among them damaged one byte off the sound's code: the sound's whole
+        // chunks
+        // hold just what its header counts, so that chunk is no lost sound.
+        {"an undeclared stream", {{0, -4, 0, true}, {25, 1, 'r'}}},
+        {"an undeclared stream", {{0, -4, 0, true}, {18, 1, 'r'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
