@@ -1166,6 +1166,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // before the sound's index behind it, and nothing of that index's header comes as a frame.
         {"OpenDML in one part",
          {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
+        // The pictures' last standard index's count damaged long, one picture's entry's size, and a byte of
+        // each super index's spare room: an entry of size 0 behind the pictures, where no chunk stands, is no
+        // dropped frame where the index names more pictures than the stream's header counts.
+        {"OpenDML in two parts",
+         {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
