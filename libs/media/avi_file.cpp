@@ -3139,8 +3139,10 @@ private:
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // Nor one at no chunk's place where the index names more samples than the stream's header counts:
+        // damage wiped a size and moved an offset, and the header's count leaves no room for a dropped frame.
         if (entry.size == 0 && found == SIZE_MAX &&
-            (entry.position >= fileSize_ || InsideChunk(entry.position)))
+            (entry.position >= fileSize_ || InsideChunk(entry.position) || Exceeds(named)))
             return none;
         // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
         // an entry named already is a second entry for that chunk.

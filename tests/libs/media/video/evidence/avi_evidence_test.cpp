@@ -1178,6 +1178,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // hold just what its header counts, so that chunk is no lost sound.
         {"an undeclared stream", {{0, -4, 0, true}, {25, 1, 'r'}}},
         {"an undeclared stream", {{0, -4, 0, true}, {18, 1, 'r'}}},
+        // The pictures' last standard index's count damaged long, one picture's entry's size, and a byte of
+        // each super index's spare room: an entry of size 0 behind the pictures, where no chunk stands, is no
+        // dropped frame where the index names more pictures than the stream's header counts.
+        {"OpenDML in two parts",
+         {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
