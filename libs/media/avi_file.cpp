@@ -17,6 +17,8 @@ constexpr size_t kMaxFormatBytes = 64 << 10;
 constexpr size_t kMaxSamples = 40'000'000;
 // The first two bytes of a standard index's code, "ix##", where the digits name its stream.
 constexpr uint32_t kStandardIndexLetters = 'i' | 'x' << 8;
+// The last two bytes of a palette change's code, "##pc".
+constexpr uint32_t kPaletteLetters = 'p' | 'c' << 8;
 bool HasStandardIndexLetters(uint32_t id) {
     return (id & 0xFFFF) == kStandardIndexLetters;
 }
@@ -262,15 +264,16 @@ public:
     // damaged.
     bool IsPaletteChange(uint32_t id, uint64_t size) const {
         constexpr uint64_t kHead = 4, kColour = 4, kColours = 256;
+        if (id >> 16 != kPaletteLetters || size < kHead || size > kHead + kColours * kColour ||
+            size % kColour != 0)
+            return false;
         const int stream = StreamOf(id);
+        if (stream >= 0) return Shape(stream).paletted;
         // One whose digits name no declared stream changes a palette only where a picture stream has one:
         // else its code was damaged.
-        const bool owner =
-            stream >= 0 ? Shape(stream).paletted : std::ranges::any_of(shapes_, [](const StreamShape& shape) {
-                return shape.kind == StreamShape::Kind::kPictures && shape.paletted;
-            });
-        return id >> 16 == ('p' | 'c' << 8) && owner && size >= kHead && size <= kHead + kColours * kColour &&
-               size % kColour == 0;
+        return std::ranges::any_of(shapes_, [](const StreamShape& shape) {
+            return shape.kind == StreamShape::Kind::kPictures && shape.paletted;
+        });
     }
 
     // Whole digits and letters of a stream that no header declares.
@@ -302,7 +305,7 @@ public:
         switch (id >> 16) {
             case 'd' | 'b' << 8:
             case 'd' | 'c' << 8:
-            case 'p' | 'c' << 8: return StreamShape::Kind::kPictures;
+            case kPaletteLetters: return StreamShape::Kind::kPictures;
             case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
             default: return StreamShape::Kind::kOther;
         }
