@@ -1460,11 +1460,11 @@ private:
                 return;
             }
         }
-        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
-        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
-        // a digit and a letter of its code.
-        if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
-            const int stream = codes_.StreamOf(header->id);
+        // A code of a stream whose chunks another stream's follow, whole or one byte off, where a chunk of
+        // the same stream follows the piece: the piece held one of the other stream's too.
+        const int near = codes_.NearlyWrittenStream(header->id);
+        if (const auto between = written || near >= 0 ? Between(*header, from, to) : std::nullopt) {
+            const int stream = written ? codes_.StreamOf(header->id) : near;
             const uint64_t size = *between - from - kChunkHeaderSize;
             Push(chunks, {from + kChunkHeaderSize, header->id,
                           static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1), header->size,
@@ -1472,7 +1472,6 @@ private:
             LosePiece(*between, to, chunks);
             return;
         }
-        const int near = codes_.NearlyWrittenStream(header->id);
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             if (near >= 0 && stream != near) continue;  // a damaged code of another stream
@@ -1528,24 +1527,39 @@ private:
         Lose(*header, from + kChunkHeaderSize, room, chunks);
     }
 
-    // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
-    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    // Where, in a piece [from, to) whose header at `from` has a code of a stream, whole or one byte off, a
+    // chunk of the stream that follows that stream's stands, where the chunk at `to` is of that stream again:
+    // at the first header that keeps a digit and a letter of the other stream's code, or two of its bytes
+    // where a stated size leads there or on from there to `to`, or where the room before it or behind it is
+    // a size that the last whole chunks of its stream had.
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
-        const int stream = codes_.StreamOf(header.id);
+        const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id)
+                                                           : codes_.NearlyWrittenStream(header.id);
         const auto s = static_cast<size_t>(stream);
-        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
-            to + kChunkHeaderSize > Reader().Source().Size())
+        if (stream < 0 || s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
+            Followed(stream, stream) || to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
         const auto after = reader_.HeaderAt(to);
-        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
+        if (!after || (codes_.IsWrittenCode(after->id) ? codes_.StreamOf(after->id)
+                                                       : codes_.NearlyWrittenStream(after->id)) != stream)
             return std::nullopt;
         const int other = followed_[s];
         const uint64_t body = from + kChunkHeaderSize;
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
-                   codes_.LikenessTo(found.id, other) >= 2 &&
-                   codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
-                   (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
+            const int like = codes_.LikenessTo(found.id, other);
+            if (codes_.IsCode(found.id) || like < 2 || like <= codes_.LikenessTo(found.id, stream) ||
+                !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
+                return false;
+            if (codes_.IsHalfWrittenCode(found.id)) return true;
+            const uint64_t innerBody = at + kChunkHeaderSize;
+            const auto ends = [](uint64_t chunkBody, uint64_t size, uint64_t place) {
+                return size != 0 && (PaddedEnd(chunkBody, size) == place || chunkBody + size == place);
+            };
+            const auto seen = [&](int each, uint64_t size) {
+                return history_.Seen(each, size) || (size > 1 && history_.Seen(each, size - 1));
+            };
+            return ends(body, header.size, at) || ends(innerBody, found.size, to) ||
+                   seen(stream, at - body) || seen(other, to - innerBody);
         };
         // Where the other stream's pictures have one size, the header from which that size ends the piece
         // outvotes one that stands earlier by chance.

@@ -1183,6 +1183,16 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // dropped frame where the index names more pictures than the stream's header counts.
         {"OpenDML in two parts",
          {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
+        // A sound chunk's size damaged, the picture behind it with two letters gone and the sound chunk
+        // behind that with one: the picture's size ends where that sound chunk's code is one byte off, so the
+        // sound chunk before it is silence of its own length and the picture a dropped frame.
+        {"variable sizes, no index", {{3, 4, 149}, {4, 2, 0}, {4, 3, 'a'}, {5, 2, 0}}},
+        // A picture's digit damaged and the sound chunk behind it with both digits and its size: the
+        // picture's size leads to what is left of the sound's code, each is lost in its own place.
+        {"variable sizes, no index", {{2, 1, 'p'}, {3, 0, 227}, {3, 1, 0}, {3, 4, 38}}},
+        // A sound chunk's size and the picture behind it with both digits and its size damaged: the sound
+        // ends where the picture's letters stand, at a size that the sound's chunks had before.
+        {"variable sizes, no index", {{7, 5, 130}, {8, 0, 116}, {8, 1, 176}, {8, 4, 110}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
