@@ -70,6 +70,12 @@ public:
         kept.sizes[kept.next++ % kKept] = size;
         const auto last = static_cast<uint8_t>(id >> 24);
         kept.lastLetter = kept.next == 1 || kept.lastLetter == last ? last : 0;
+        kept.code = kept.next == 1 || kept.code == id ? id : 0;
+    }
+    // The code that every whole chunk of the stream had until now, or 0.
+    uint32_t Code(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        return stream >= 0 && s < kept_.size() ? kept_[s].code : 0;
     }
     // The letter that every whole chunk of the stream ended its code in until now, or 0.
     uint8_t LastLetter(int stream) const {
@@ -93,6 +99,7 @@ private:
         std::array<uint64_t, kKept> sizes{};
         size_t next = 0;
         uint8_t lastLetter = 0;
+        uint32_t code = 0;
     };
     std::vector<Kept> kept_;
 };
@@ -1545,9 +1552,14 @@ private:
             return std::nullopt;
         const int other = followed_[s];
         const uint64_t body = from + kChunkHeaderSize;
+        // A stream's chunks have one code: where the walk met it, a damaged one is held to it.
+        const auto likeness = [&](uint32_t id, int each) {
+            const uint32_t code = history_.Code(each);
+            return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
+        };
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            const int like = codes_.LikenessTo(found.id, other);
-            if (codes_.IsCode(found.id) || like < 2 || like <= codes_.LikenessTo(found.id, stream) ||
+            const int like = likeness(found.id, other);
+            if (codes_.IsCode(found.id) || like < 2 || like <= likeness(found.id, stream) ||
                 !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
                 return false;
             if (codes_.IsHalfWrittenCode(found.id)) return true;

@@ -1193,6 +1193,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size and the picture behind it with both digits and its size damaged: the sound
         // ends where the picture's letters stand, at a size that the sound's chunks had before.
         {"variable sizes, no index", {{7, 5, 130}, {8, 0, 116}, {8, 1, 176}, {8, 4, 110}}},
+        // A picture's size damaged and the sound chunk behind it with a digit, a letter and its size: what is
+        // left of its code is more like the code the sound's chunks had than the pictures', though a writer
+        // of pictures may write "db", and the room behind it is a size that the sound's chunks had.
+        {"variable sizes, no index", {{6, 5, 93}, {7, 1, '5'}, {7, 2, 'v'}, {7, 5, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
