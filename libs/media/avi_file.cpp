@@ -1558,11 +1558,12 @@ private:
             return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
         };
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            const int like = likeness(found.id, other);
-            if (codes_.IsCode(found.id) || like < 2 || like <= likeness(found.id, stream) ||
+            // As like the first chunk's code as the other's, the interleave settles it where a size does.
+            const int like = likeness(found.id, other), own = likeness(found.id, stream);
+            if (codes_.IsCode(found.id) || like < 2 || like < own ||
                 !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
                 return false;
-            if (codes_.IsHalfWrittenCode(found.id)) return true;
+            if (like > own && codes_.IsHalfWrittenCode(found.id)) return true;
             const uint64_t innerBody = at + kChunkHeaderSize;
             const auto ends = [](uint64_t chunkBody, uint64_t size, uint64_t place) {
                 return size != 0 && (PaddedEnd(chunkBody, size) == place || chunkBody + size == place);

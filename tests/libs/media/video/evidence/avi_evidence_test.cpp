@@ -1197,6 +1197,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // left of its code is more like the code the sound's chunks had than the pictures', though a writer
         // of pictures may write "db", and the room behind it is a size that the sound's chunks had.
         {"variable sizes, no index", {{6, 5, 93}, {7, 1, '5'}, {7, 2, 'v'}, {7, 5, 0}}},
+        // A picture's size damaged, the sound chunk behind it with a digit and a letter, and the picture
+        // behind that with a letter gone: what is left of the sound's code is as like the pictures' as the
+        // sound's, and its whole size ends where that picture stands, so the interleave puts the sound there.
+        {"variable sizes, no index", {{12, 7, 1}, {13, 1, '3'}, {13, 3, 'c'}, {14, 3, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
