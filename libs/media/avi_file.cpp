@@ -1470,12 +1470,17 @@ private:
         // A code of a stream whose chunks another stream's follow, whole or one byte off, where a chunk of
         // the same stream follows the piece: the piece held one of the other stream's too.
         const int near = codes_.NearlyWrittenStream(header->id);
-        if (const auto between = written || near >= 0 ? Between(*header, from, to) : std::nullopt) {
-            const int stream = written ? codes_.StreamOf(header->id) : near;
+        // One byte off two streams' codes: the interleave tells which.
+        const int expected = Expected(chunks);
+        const int own = written ? codes_.StreamOf(header->id)
+                        : near == -2 && expected >= 0 && codes_.LikenessTo(header->id, expected) >= 3
+                            ? expected
+                            : near;
+        if (const auto between = own >= 0 ? Between(own, header->size, from, to) : std::nullopt) {
             const uint64_t size = *between - from - kChunkHeaderSize;
-            Push(chunks, {from + kChunkHeaderSize, header->id,
-                          static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1), header->size,
-                          stream, true});
+            Push(chunks,
+                 {from + kChunkHeaderSize, header->id,
+                  static_cast<uint32_t>(codes_.Fits(own, size) ? size : size - 1), header->size, own, true});
             LosePiece(*between, to, chunks);
             return;
         }
@@ -1534,17 +1539,15 @@ private:
         Lose(*header, from + kChunkHeaderSize, room, chunks);
     }
 
-    // Where, in a piece [from, to) whose header at `from` has a code of a stream, whole or one byte off, a
-    // chunk of the stream that follows that stream's stands, where the chunk at `to` is of that stream again:
+    // Where, in a piece [from, to) whose header at `from` is of `stream` and states `statedSize`, a chunk of
+    // the stream that follows that stream's stands, where the chunk at `to` is of that stream again:
     // at the first header that keeps a digit and a letter of the other stream's code, or two of its bytes
     // where a stated size leads there or on from there to `to`, or where the room before it or behind it is
     // a size that the last whole chunks of its stream had.
-    std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
-        const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id)
-                                                           : codes_.NearlyWrittenStream(header.id);
+    std::optional<uint64_t> Between(int stream, uint32_t statedSize, uint64_t from, uint64_t to) {
         const auto s = static_cast<size_t>(stream);
-        if (stream < 0 || s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream ||
-            Followed(stream, stream) || to + kChunkHeaderSize > Reader().Source().Size())
+        if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
+            to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
         const auto after = reader_.HeaderAt(to);
         if (!after || (codes_.IsWrittenCode(after->id) ? codes_.StreamOf(after->id)
@@ -1571,8 +1574,8 @@ private:
             const auto seen = [&](int each, uint64_t size) {
                 return history_.Seen(each, size) || (size > 1 && history_.Seen(each, size - 1));
             };
-            return ends(body, header.size, at) || ends(innerBody, found.size, to) ||
-                   seen(stream, at - body) || seen(other, to - innerBody);
+            return ends(body, statedSize, at) || ends(innerBody, found.size, to) || seen(stream, at - body) ||
+                   seen(other, to - innerBody);
         };
         // Where the other stream's pictures have one size, the header from which that size ends the piece
         // outvotes one that stands earlier by chance.

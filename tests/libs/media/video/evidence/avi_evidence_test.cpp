@@ -1201,6 +1201,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind that with a letter gone: what is left of the sound's code is as like the pictures' as the
         // sound's, and its whole size ends where that picture stands, so the interleave puts the sound there.
         {"variable sizes, no index", {{12, 7, 1}, {13, 1, '3'}, {13, 3, 'c'}, {14, 3, 0}}},
+        // A sound chunk's digit turned the pictures', one byte off a code of each stream, and the picture
+        // behind it with a digit, a letter and its size damaged: the interleave puts sound behind the picture
+        // before it, and the sound chunk's whole size ends where what is left of the picture's code stands.
+        {"variable sizes, no index", {{9, 1, '0'}, {10, 0, 16}, {10, 2, 161}, {10, 5, 39}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
