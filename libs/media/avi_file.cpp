@@ -3142,6 +3142,10 @@ private:
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // Nor one longer than the file where no chunk of the map stands at its place: no chunk of its size is
+        // stored anywhere, and its length as silence would put every later sample of the stream past what
+        // the stream's stored bytes can hold.
+        if (entry.size > fileSize_ && found == SIZE_MAX) return none;
         // Nor one at no chunk's place where the index names more samples than the stream's header counts:
         // damage wiped a size and moved an offset, and the header's count leaves no room for a dropped frame.
         if (entry.size == 0 && found == SIZE_MAX &&

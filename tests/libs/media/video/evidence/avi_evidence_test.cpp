@@ -1183,6 +1183,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // dropped frame where the index names more pictures than the stream's header counts.
         {"OpenDML in two parts",
          {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
+        // A standard index's stated size and count damaged long and its super index entry's size wiped: the
+        // bytes behind its entries are read as one more, of a size longer than the file, which names nothing
+        // and is no silence, so later sound keeps its time.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{17, 8 + 630 + 160 + 7, 128}, {17, 8 + 630 + 160 + 13, 105}, {-3, 8, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
