@@ -3290,12 +3290,15 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
-                // An entry that takes in the next chunk of the map, whole, is outvoted by that chunk's own
-                // code and size: the damaged chunk is lost in the room up to it.
+                // An entry that takes in the next chunk of the map, whole, or a standard index that a super
+                // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
+                // in the room up to it.
                 if (const size_t k = found + 1;
-                    entry.size != chunk.size && k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
-                    movies_.chunks[k].position < listEnd &&
-                    movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) {
+                    entry.size != chunk.size &&
+                    ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                      movies_.chunks[k].position < listEnd &&
+                      movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
+                     SwallowsNamedIndex(chunk, entry))) {
                     movedTo_[found] = true;
                     Verdict room = lost;
                     room.sample.size = chunk.size;
@@ -3522,6 +3525,15 @@ private:
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
                movies_.chunks[k + 1].position < chunk.position + entry.size;
+    }
+
+    // Whether an entry longer than its chunk in the map takes in the header of a standard index that a super
+    // index names behind the chunk.
+    bool SwallowsNamedIndex(const MovieChunk& chunk, const AviSample& entry) const {
+        const uint64_t after = PaddedEnd(chunk.position, chunk.size);
+        const auto index = std::ranges::lower_bound(movies_.indexes, std::pair{after, uint64_t{0}});
+        return entry.size > chunk.size && index != movies_.indexes.end() &&
+               index->first < chunk.position + entry.size;
     }
 
     // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size

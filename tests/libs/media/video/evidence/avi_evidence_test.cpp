@@ -1188,6 +1188,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and is no silence, so later sound keeps its time.
         {"OpenDML in two parts, sound first, two sound streams",
          {{17, 8 + 630 + 160 + 7, 128}, {17, 8 + 630 + 160 + 13, 105}, {-3, 8, 0}}},
+        // A part's last sound chunk's code damaged and its entry's size damaged to end just at the second
+        // standard index behind it: the entry takes in the first, which the super index names there, so the
+        // sound is lost as long as its room and later sound keeps its time.
+        {"OpenDML in two parts, variable and odd sizes", {{23, 1, 177}, {23, 4, 137, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
