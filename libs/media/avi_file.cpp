@@ -2839,6 +2839,19 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
                                             : std::min(PaddedEnd(list.position, list.size), source.Size());
         walker.Walk(list.position, end, list.truncated, movies.chunks);
     }
+    // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
+    // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
+    std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {
+        const auto after = std::ranges::upper_bound(movies.chunks, place.first, {}, &MovieChunk::position);
+        if (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size)
+            return false;
+        const Bytes head = source.ReadUpTo(place.first, kChunkHeaderSize + 4);
+        ByteReader fields(head);
+        const uint32_t id = fields.U32();
+        fields.Skip(7);
+        const uint8_t type = fields.U8();
+        return fields.Ok() && !HasStandardIndexLetters(id) && type != avi::kIndexOfChunks;
+    });
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
         if (index && !index->fieldIndex)

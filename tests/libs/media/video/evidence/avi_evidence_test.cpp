@@ -1192,6 +1192,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // standard index behind it: the entry takes in the first, which the super index names there, so the
         // sound is lost as long as its room and later sound keeps its time.
         {"OpenDML in two parts, variable and odd sizes", {{23, 1, 177}, {23, 4, 137, true}}},
+        // The sound's super index entry for the second part moved into a sound chunk, and the pictures'
+        // standard index there naming the sound's code: no index stands at the moved place, so the picture
+        // there is no part of one.
+        {"OpenDML in two parts, variable and odd sizes", {{-2, 17, 20}, {23, 8 + 314 + 17, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
