@@ -3499,6 +3499,12 @@ private:
             entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
         if (SwallowsNextChunk(chunk, entry)) return chunk.size;
+        // So is one that takes in the header of the chunk that the next entry in the file names, behind a
+        // whole header whose size ends short of it.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            nextEntry >= PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize &&
+            nextEntry - kChunkHeaderSize < chunk.position + entry.size)
+            return chunk.size;
         // So is one that swallows the header of a list or of room that the chunk's whole header leads to.
         if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that

@@ -1196,6 +1196,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // standard index there naming the sound's code: no index stands at the moved place, so the picture
         // there is no part of one.
         {"OpenDML in two parts, variable and odd sizes", {{-2, 17, 20}, {23, 8 + 314 + 17, '1'}}},
+        // A sound entry's size damaged to take in the picture behind the chunk, whose size is damaged too:
+        // the sound chunk's whole size ends where the picture's entry names its header, so it holds.
+        {"OpenDML in two parts, variable and odd sizes", {{2, 6, 201}, {1, 4, 142, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
