@@ -3206,6 +3206,10 @@ private:
                 !(header && NearlyCode(header->id, entry.id)))
                 return none;
         }
+        // OpenDML entries name chunks that do not overlap: one inside the chunk that another entry names at
+        // its place, with its size, had its offset damaged, and is no sample: the chunk that it named is in
+        // the map.
+        if (!anyStream_ && found == SIZE_MAX && InsideNamedChunk(entry.position)) return none;
         const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
@@ -3544,6 +3548,18 @@ private:
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
                movies_.chunks[k + 1].position < chunk.position + entry.size;
+    }
+
+    // Whether `position` lies inside the body of a chunk of the map that the entry before it in the file, of
+    // any stream, names at its place and with its size, or with that and its pad byte.
+    bool InsideNamedChunk(uint64_t position) {
+        const auto after = std::ranges::lower_bound(movies_.entries, position, {}, &AviSample::position);
+        if (after == movies_.entries.begin()) return false;
+        const AviSample& before = *(after - 1);
+        if (before.position < kChunkHeaderSize || position >= before.position + before.size) return false;
+        const auto k = std::ranges::lower_bound(movies_.chunks, before.position, {}, &MovieChunk::position);
+        return k != movies_.chunks.end() && k->position == before.position &&
+               (PaddedEnd(0, k->size) == PaddedEnd(0, before.size) || k->statedSize == before.size);
     }
 
     // Whether an entry longer than its chunk in the map takes in the header of a standard index that a super

@@ -1199,6 +1199,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size damaged to take in the picture behind the chunk, whose size is damaged too:
         // the sound chunk's whole size ends where the picture's entry names its header, so it holds.
         {"OpenDML in two parts, variable and odd sizes", {{2, 6, 201}, {1, 4, 142, true}}},
+        // A picture's entry's offset damaged into the sound chunk before it, whose code is damaged: the
+        // sound's entry names that chunk at its place and with its size, so the picture's entry names
+        // nothing there and the picture comes in its own place.
+        {"OpenDML in three parts", {{11, 1, 0}, {12, 0, 94, true}}},
+        // The same where the sound chunk's size is damaged, so that the map holds it as long as its room,
+        // pad byte and all.
+        {"OpenDML in two parts, variable and odd sizes", {{21, 5, 0}, {22, 0, 148, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
