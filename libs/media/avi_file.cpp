@@ -3159,6 +3159,12 @@ private:
         // stored anywhere, and its length as silence would put every later sample of the stream past what
         // the stream's stored bytes can hold.
         if (entry.size > fileSize_ && found == SIZE_MAX) return none;
+        // Nor an OpenDML entry at a chunk that another stream's entry names with the chunk's size, where its
+        // own size is another: its offset was damaged onto that chunk, and the chunk that it named is in the
+        // map.
+        if (!anyStream_ && found != SIZE_MAX && entry.size != 0 && entry.size != movies_.chunks[found].size &&
+            NamedBy(movies_.chunks[found], named, false))
+            return none;
         // Nor one at no chunk's place where the index names more samples than the stream's header counts:
         // damage wiped a size and moved an offset, and the header's count leaves no room for a dropped frame.
         if (entry.size == 0 && found == SIZE_MAX &&

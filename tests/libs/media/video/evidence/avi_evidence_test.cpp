@@ -1206,6 +1206,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the sound chunk's size is damaged, so that the map holds it as long as its room,
         // pad byte and all.
         {"OpenDML in two parts, variable and odd sizes", {{21, 5, 0}, {22, 0, 148, true}}},
+        // A picture's entry's offset damaged onto the sound chunk behind it, and its size damaged past the
+        // end of the file: the sound's entry names that chunk with its size, so it is no picture, and the
+        // picture comes in its own place.
+        {"OpenDML in two parts, variable and odd sizes", {{12, 0, 94, true}, {12, 6, 151, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
