@@ -3167,8 +3167,11 @@ private:
             return none;
         // Nor one at no chunk's place where the index names more samples than the stream's header counts:
         // damage wiped a size and moved an offset, and the header's count leaves no room for a dropped frame.
+        // Nor one inside a chunk of the map, or whose header would lie inside one: its offset was damaged.
         if (entry.size == 0 && found == SIZE_MAX &&
-            (entry.position >= fileSize_ || InsideChunk(entry.position) || Exceeds(named)))
+            (entry.position >= fileSize_ || InsideChunk(entry.position) ||
+             (entry.position >= kChunkHeaderSize && InsideChunk(entry.position - kChunkHeaderSize)) ||
+             Exceeds(named)))
             return none;
         // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
         // an entry named already is a second entry for that chunk.

@@ -1210,6 +1210,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // end of the file: the sound's entry names that chunk with its size, so it is no picture, and the
         // picture comes in its own place.
         {"OpenDML in two parts, variable and odd sizes", {{12, 0, 94, true}, {12, 6, 151, true}}},
+        // A picture's entry's size wiped and its offset moved onto its chunk's header, which lies inside the
+        // sound chunk before it: no dropped frame beside the picture that the map finds there.
+        {"OpenDML in one part", {{14, 0, 208, true}, {14, 4, 0, true}, {6, 0, 206, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
