@@ -1871,10 +1871,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
                  .size = chunk.size - 4,
                  .truncated = chunk.truncated};
     }
+    // A size damaged below that of the list's type: the type still stands, and the list is walked to find
+    // its end. Its type is known as a damaged one is, below.
     if (chunk.type == 0 && chunk.size < 4) {
         const Bytes type = source.ReadUpTo(chunk.position, 4);
-        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
-        chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
+        if (type.size() < 4) return std::nullopt;
+        chunk = {.id = kListId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
         open = true;
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours

@@ -1183,6 +1183,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // dropped frame where the index names more pictures than the stream's header counts.
         {"OpenDML in two parts",
          {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
+        // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
+        // streams behind that type make it the list all the same, walked to its end.
+        {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
