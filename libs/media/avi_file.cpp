@@ -2562,7 +2562,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                       (chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)));
         if (!fitted) letters = StreamShape::Kind::kOther;
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
-        // chunks the one after follows must fit its size.
+        // chunks the one after follows must fit its size, one byte more or less: a size's low bit is damaged
+        // as easily onto its pad byte as off its last byte.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) return;
         // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
         // chunk is either stream's.
@@ -2578,7 +2579,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                 !(otherDigits && stream == digits))
                 continue;
             if (before < 0 && !codes.Fits(stream, chunk.size) &&
-                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
+                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)) &&
+                !(chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)))
                 continue;
             const size_t via = std::min(pairs(before, stream), pairs(stream, after));
             if (via > bestVia) {

@@ -1186,6 +1186,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
+        // The first picture's letter damaged and its size one short, odd: with its pad byte it is the
+        // pictures' one size, which leads on, so it is a dropped frame in its place, though nothing stands
+        // before it.
+        {"odd sizes, no index", {{0, 3, 'C'}, {0, 4, 95}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
