@@ -2693,6 +2693,24 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     }
 }
 
+// A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad byte. A
+// sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of zero was
+// one, as sound of one byte a sample frame is seldom the zero that a pad byte is. `isZero` tells whether the
+// byte at a place is zero.
+template <typename IsZero>
+uint32_t LostSize(const MovieChunk& chunk, uint32_t soundBlock, IsZero isZero) {
+    uint32_t size = chunk.size;
+    if (chunk.statedSize == chunk.size) return size;
+    if (soundBlock > 1) {
+        size -= size % soundBlock;
+    } else if (size % 2 == 0 && size > 0 && soundBlock == 1) {
+        if (isZero(chunk.position + size - 1)) --size;
+    } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
+        --size;
+    }
+    return size;
+}
+
 // A sound stream of one-byte sample frames whose chunks hold one byte more or less than its header counts.
 // One more: where one chunk alone has an even size that no other of its chunks has, one less than that is
 // the size of others, and its last byte is the zero that writers pad with, its size's low bit was damaged
@@ -2702,12 +2720,17 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
     for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
         const StreamShape& shape = codes.Shape(stream);
         if (shape.kind != StreamShape::Kind::kSound || shape.block != 1 || shape.length == 0) continue;
+        // A lost chunk counts as the silence that stands for it.
         uint64_t total = 0;
         std::map<uint32_t, size_t> sizes;
         for (const MovieChunk& chunk : chunks) {
             if (chunk.stream != stream) continue;
-            total += chunk.size;
-            ++sizes[chunk.size];
+            const uint32_t size = LostSize(chunk, shape.block, [&](uint64_t at) {
+                const Bytes last = source.ReadUpTo(at, 1);
+                return last.size() == 1 && last[0] == 0;
+            });
+            total += size;
+            ++sizes[size];
         }
         const bool over = total == uint64_t{shape.length} + 1;
         if (!over && total + 1 != shape.length) continue;
@@ -3684,22 +3707,11 @@ private:
         return missing;
     }
 
-    // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
-    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of
-    // zero was one.
     AviSample Lost(const MovieChunk& chunk) {
-        uint32_t size = chunk.size;
-        if (chunk.statedSize != chunk.size) {
-            if (soundBlock_ > 1) {
-                size -= size % soundBlock_;
-            } else if (size % 2 == 0 && size > 0 && soundBlock_ == 1) {
-                // Sound of one byte a sample frame is seldom the zero that a pad byte is.
-                const ByteSpan last = walker_.Reader().At(chunk.position + size - 1, 1);
-                if (last.size() == 1 && last[0] == 0) --size;
-            } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
-                --size;
-            }
-        }
+        const uint32_t size = LostSize(chunk, soundBlock_, [&](uint64_t at) {
+            const ByteSpan last = walker_.Reader().At(at, 1);
+            return last.size() == 1 && last[0] == 0;
+        });
         return {.position = chunk.position, .size = size, .id = chunk.id, .keyFrame = false};
     }
 

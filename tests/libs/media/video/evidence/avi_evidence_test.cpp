@@ -1031,6 +1031,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, before any chunk
         // of its stream had the odd size: its stream's header counts one byte fewer than its chunks hold.
         {"odd sizes, no index", {{3, 4, 52}}},
+        // The same, where the size of a later sound chunk is damaged past the end of the list: that chunk is
+        // lost as silence of its room less its pad byte, and counts so.
+        {"odd sizes, no index", {{3, 4, 52}, {21, 6, 32}}},
         // A sound chunk's size damaged to end a few bytes before the end of the file, inside the last chunk:
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
