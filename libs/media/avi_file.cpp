@@ -2739,7 +2739,9 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
         for (size_t i = 0; i < chunks.size(); ++i) {
             MovieChunk& chunk = chunks[i];
             if (chunk.stream != stream || chunk.size < 2 || chunk.size % 2 != (over ? 0 : 1)) continue;
-            if (over && (chunk.damaged || sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1)))
+            // A chunk lost by its code alone still holds the size it states.
+            if (over && ((chunk.damaged && chunk.statedSize != chunk.size) || sizes.at(chunk.size) != 1 ||
+                         !sizes.contains(chunk.size - 1)))
                 continue;
             if (!over && i + 1 < chunks.size() &&
                 chunks[i + 1].position != chunk.position + chunk.size + 1 + kChunkHeaderSize)

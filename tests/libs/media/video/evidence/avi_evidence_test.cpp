@@ -1034,6 +1034,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same, where the size of a later sound chunk is damaged past the end of the list: that chunk is
         // lost as silence of its room less its pad byte, and counts so.
         {"odd sizes, no index", {{3, 4, 52}, {21, 6, 32}}},
+        // The same where a sound chunk's digit is damaged and its size grew onto its pad byte: the stream's
+        // other chunks hold what its header counts, so that byte is no sound.
+        {"odd sizes, no index", {{15, 0, 13}, {15, 4, 52}}},
         // A sound chunk's size damaged to end a few bytes before the end of the file, inside the last chunk:
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
