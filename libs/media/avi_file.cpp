@@ -1871,10 +1871,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
                  .size = chunk.size - 4,
                  .truncated = chunk.truncated};
     }
+    // A size damaged below that of the list's type: the type still stands, and the list is walked to find
+    // its end. Its type is known as a damaged one is, below.
     if (chunk.type == 0 && chunk.size < 4) {
         const Bytes type = source.ReadUpTo(chunk.position, 4);
-        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
-        chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
+        if (type.size() < 4) return std::nullopt;
+        chunk = {.id = kListId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
         open = true;
     }
     // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
@@ -2560,7 +2562,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                       (chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)));
         if (!fitted) letters = StreamShape::Kind::kOther;
         // At the end of the chunks one neighbour is not enough without letters; at the start the stream whose
-        // chunks the one after follows must fit its size.
+        // chunks the one after follows must fit its size, one byte more or less: a size's low bit is damaged
+        // as easily onto its pad byte as off its last byte.
         if ((before < 0 && after < 0) || (after < 0 && letters == StreamShape::Kind::kOther)) return;
         // Digits that name a declared stream of another kind than the letters speak as loud as they do: the
         // chunk is either stream's.
@@ -2576,7 +2579,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
                 !(otherDigits && stream == digits))
                 continue;
             if (before < 0 && !codes.Fits(stream, chunk.size) &&
-                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)))
+                !(chunk.size % 2 == 0 && chunk.size > 0 && codes.Fits(stream, chunk.size - 1)) &&
+                !(chunk.size % 2 != 0 && codes.Fits(stream, chunk.size + 1)))
                 continue;
             const size_t via = std::min(pairs(before, stream), pairs(stream, after));
             if (via > bestVia) {
@@ -2689,6 +2693,24 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     }
 }
 
+// A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad byte. A
+// sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of zero was
+// one, as sound of one byte a sample frame is seldom the zero that a pad byte is. `isZero` tells whether the
+// byte at a place is zero.
+template <typename IsZero>
+uint32_t LostSize(const MovieChunk& chunk, uint32_t soundBlock, IsZero isZero) {
+    uint32_t size = chunk.size;
+    if (chunk.statedSize == chunk.size) return size;
+    if (soundBlock > 1) {
+        size -= size % soundBlock;
+    } else if (size % 2 == 0 && size > 0 && soundBlock == 1) {
+        if (isZero(chunk.position + size - 1)) --size;
+    } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
+        --size;
+    }
+    return size;
+}
+
 // A sound stream of one-byte sample frames whose chunks hold one byte more or less than its header counts.
 // One more: where one chunk alone has an even size that no other of its chunks has, one less than that is
 // the size of others, and its last byte is the zero that writers pad with, its size's low bit was damaged
@@ -2698,12 +2720,17 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
     for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
         const StreamShape& shape = codes.Shape(stream);
         if (shape.kind != StreamShape::Kind::kSound || shape.block != 1 || shape.length == 0) continue;
+        // A lost chunk counts as the silence that stands for it.
         uint64_t total = 0;
         std::map<uint32_t, size_t> sizes;
         for (const MovieChunk& chunk : chunks) {
             if (chunk.stream != stream) continue;
-            total += chunk.size;
-            ++sizes[chunk.size];
+            const uint32_t size = LostSize(chunk, shape.block, [&](uint64_t at) {
+                const Bytes last = source.ReadUpTo(at, 1);
+                return last.size() == 1 && last[0] == 0;
+            });
+            total += size;
+            ++sizes[size];
         }
         const bool over = total == uint64_t{shape.length} + 1;
         if (!over && total + 1 != shape.length) continue;
@@ -2712,7 +2739,9 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
         for (size_t i = 0; i < chunks.size(); ++i) {
             MovieChunk& chunk = chunks[i];
             if (chunk.stream != stream || chunk.size < 2 || chunk.size % 2 != (over ? 0 : 1)) continue;
-            if (over && (chunk.damaged || sizes.at(chunk.size) != 1 || !sizes.contains(chunk.size - 1)))
+            // A chunk lost by its code alone still holds the size it states.
+            if (over && ((chunk.damaged && chunk.statedSize != chunk.size) || sizes.at(chunk.size) != 1 ||
+                         !sizes.contains(chunk.size - 1)))
                 continue;
             if (!over && i + 1 < chunks.size() &&
                 chunks[i + 1].position != chunk.position + chunk.size + 1 + kChunkHeaderSize)
@@ -3740,22 +3769,11 @@ private:
         return missing;
     }
 
-    // A damaged chunk as lost sound holds whole sample frames: the room up to the next chunk, less a pad
-    // byte. A sample frame of two bytes or more leaves no room for the pad byte; of one byte, a last byte of
-    // zero was one.
     AviSample Lost(const MovieChunk& chunk) {
-        uint32_t size = chunk.size;
-        if (chunk.statedSize != chunk.size) {
-            if (soundBlock_ > 1) {
-                size -= size % soundBlock_;
-            } else if (size % 2 == 0 && size > 0 && soundBlock_ == 1) {
-                // Sound of one byte a sample frame is seldom the zero that a pad byte is.
-                const ByteSpan last = walker_.Reader().At(chunk.position + size - 1, 1);
-                if (last.size() == 1 && last[0] == 0) --size;
-            } else if (size % 2 == 0 && chunk.statedSize % 2 != 0 && size > 0) {
-                --size;
-            }
-        }
+        const uint32_t size = LostSize(chunk, soundBlock_, [&](uint64_t at) {
+            const ByteSpan last = walker_.Reader().At(at, 1);
+            return last.size() == 1 && last[0] == 0;
+        });
         return {.position = chunk.position, .size = size, .id = chunk.id, .keyFrame = false};
     }
 

@@ -1031,6 +1031,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // An odd sound chunk of one-byte samples whose size grew by one onto its pad byte, before any chunk
         // of its stream had the odd size: its stream's header counts one byte fewer than its chunks hold.
         {"odd sizes, no index", {{3, 4, 52}}},
+        // The same, where the size of a later sound chunk is damaged past the end of the list: that chunk is
+        // lost as silence of its room less its pad byte, and counts so.
+        {"odd sizes, no index", {{3, 4, 52}, {21, 6, 32}}},
+        // The same where a sound chunk's digit is damaged and its size grew onto its pad byte: the stream's
+        // other chunks hold what its header counts, so that byte is no sound.
+        {"odd sizes, no index", {{15, 0, 13}, {15, 4, 52}}},
         // A sound chunk's size damaged to end a few bytes before the end of the file, inside the last chunk:
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
@@ -1213,6 +1219,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's entry's size wiped and its offset moved onto its chunk's header, which lies inside the
         // sound chunk before it: no dropped frame beside the picture that the map finds there.
         {"OpenDML in one part", {{14, 0, 208, true}, {14, 4, 0, true}, {6, 0, 206, true}}},
+        // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
+        // streams behind that type make it the list all the same, walked to its end.
+        {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
+        // The first picture's letter damaged and its size one short, odd: with its pad byte it is the
+        // pictures' one size, which leads on, so it is a dropped frame in its place, though nothing stands
+        // before it.
+        {"odd sizes, no index", {{0, 3, 'C'}, {0, 4, 95}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
