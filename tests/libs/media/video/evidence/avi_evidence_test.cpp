@@ -831,6 +831,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The movie list's size cut short inside a silent chunk whose size is damaged past the end of the
+        // file, or whose code is damaged after a black picture whose code is too: the next whole code behind
+        // them lies beyond the list's stated end, so the list goes on.
+        {"black pictures and silent sound, no index", {{0, -7, 20}, {15, 7, 16}}},
+        {"black pictures and silent sound", {{0, -7, 7}, {4, 1, 93}, {5, 1, 185}}},
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
