@@ -1862,7 +1862,8 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
     };
     bool led = true;          // the sizes of the chunks before led to `at`
     bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
-    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+    uint64_t at = from;
+    while (at + kChunkHeaderSize <= end) {
         const auto header = reader.HeaderAt(at);
         if (!header) return false;
         if (header->id == 0) {
@@ -1908,7 +1909,8 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             led = true;
         }
     }
-    return false;
+    // A stream's header that the list's end cuts.
+    return led && StreamCodeAt(reader, codes, at, parentEnd);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
@@ -1936,8 +1938,14 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
                  .truncated = chunk.truncated};
     }
     if (chunk.type == 0 && chunk.size < 4) {
+        // Its type damaged too, with two of its bytes whole, known by the chunks of the streams behind it.
         const Bytes type = source.ReadUpTo(chunk.position, 4);
-        if (type.size() < 4 || ByteReader(type).U32() != avi::kMovieList) return std::nullopt;
+        if (type.size() < 4) return std::nullopt;
+        if (const uint32_t stated = ByteReader(type).U32();
+            stated != avi::kMovieList &&
+            !(SameBytes(stated, avi::kMovieList) >= 2 &&
+              StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)))
+            return std::nullopt;
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
