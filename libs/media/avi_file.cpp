@@ -191,9 +191,7 @@ public:
         // Whole digits and letters of a stream that no header declares: no chunk of ours, unless an entry
         // says otherwise.
         // Its letters and the one size of a stream's pictures outvote such digits.
-        const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
-            return shape.kind == letters && shape.IsPictureSize(size);
-        });
+        const bool pictureSized = NamesPictureOfSize(id, size);
         if (IsUndeclaredCode(id) && entryStream < 0 && !pictureSized) {
             // Unless the interleave gives the place to a stream that its letters and size fit.
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
@@ -231,6 +229,13 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // Whether a code's letters name the pictures of a stream whose one size is `size`.
+    bool NamesPictureOfSize(uint32_t id, uint64_t size) const {
+        return std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
+            return shape.kind == KindOfLetters(id) && shape.IsPictureSize(size);
+        });
     }
 
     // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
@@ -650,6 +655,16 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // Digits and letters that disagree, and a size that leads only into zeros: where the room up to
+            // the code that ends them is the one size of the pictures that the letters name, the chunk stood
+            // as such a picture, its digits and size damaged. It is lost in that place.
+            if (reaches && !codes_.IsWrittenCode(header->id) &&
+                codes_.NamesPictureOfSize(header->id, *reaches)) {
+                Push(chunks, {body, header->id, static_cast<uint32_t>(*reaches), header->size,
+                              codes_.Vote(header->id, *reaches, -1, Expected(chunks), &history_), true});
+                position = PaddedEnd(body, *reaches);
+                continue;
+            }
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
             // sample frames.
             if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&

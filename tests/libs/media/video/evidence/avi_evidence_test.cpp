@@ -842,6 +842,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size cut short inside the header of a silent chunk whose size is wiped: a list
         // holds its chunks' headers whole.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {1, 4, 0}, {1, 5, 0}}},
+        // A black picture's digit turned the sound's and its size damaged into sound frames that lead into
+        // its zeros: the room up to the next code is the pictures' one size, as its letters say.
+        {"black pictures and silent sound, no index", {{14, 1, '1'}, {14, 4, 40}}},
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
