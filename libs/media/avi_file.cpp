@@ -191,9 +191,7 @@ public:
         // Whole digits and letters of a stream that no header declares: no chunk of ours, unless an entry
         // says otherwise.
         // Its letters and the one size of a stream's pictures outvote such digits.
-        const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
-            return shape.kind == letters && shape.IsPictureSize(size);
-        });
+        const bool pictureSized = NamesPictureOfSize(id, size);
         if (IsUndeclaredCode(id) && entryStream < 0 && !pictureSized) {
             // Unless the interleave gives the place to a stream that its letters and size fit.
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
@@ -231,6 +229,13 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // Whether a code's letters name the pictures of a stream whose one size is `size`.
+    bool NamesPictureOfSize(uint32_t id, uint64_t size) const {
+        return std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
+            return shape.kind == KindOfLetters(id) && shape.IsPictureSize(size);
+        });
     }
 
     // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
@@ -650,6 +655,16 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // Digits and letters that disagree, and a size that leads only into zeros: where the room up to
+            // the code that ends them is the one size of the pictures that the letters name, the chunk stood
+            // as such a picture, its digits and size damaged. It is lost in that place.
+            if (reaches && !codes_.IsWrittenCode(header->id) &&
+                codes_.NamesPictureOfSize(header->id, *reaches)) {
+                Push(chunks, {body, header->id, static_cast<uint32_t>(*reaches), header->size,
+                              codes_.Vote(header->id, *reaches, -1, Expected(chunks), &history_), true});
+                position = PaddedEnd(body, *reaches);
+                continue;
+            }
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
             // sample frames.
             if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&
@@ -1804,13 +1819,66 @@ bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t 
            FollowsMovieList(source, PaddedEnd(list.position, list.size), parentEnd, streamCount);
 }
 
+// Whether a stream's whole code stands at `at`, its header before `end`.
+bool StreamCodeAt(HeaderReader& reader, const MovieCodes& codes, uint64_t at, uint64_t end) {
+    const auto header = at + kChunkHeaderSize <= end ? reader.HeaderAt(at) : std::nullopt;
+    return header && codes.IsStreamCode(header->id);
+}
+
+// Whether a stream's chunk stands at `at`, before `end`: its code whole, and its size leading to another
+// code or to `end`.
+bool StreamChunkAt(HeaderReader& reader, const MovieCodes& codes, uint64_t at, uint64_t end) {
+    if (!StreamCodeAt(reader, codes, at, end)) return false;
+    const auto header = reader.HeaderAt(at);
+    const uint64_t body = at + kChunkHeaderSize;
+    return std::ranges::any_of(
+        std::array{body + header->size, PaddedEnd(body, header->size)}, [&](uint64_t next) {
+            const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+            return next == end || (behind && codes.IsCode(behind->id));
+        });
+}
+
+// The first stream's chunk in [from, end), zeros passed a block at a time; none where there is none.
+std::optional<uint64_t> NextStreamChunk(HeaderReader& reader, const MovieCodes& codes, uint64_t from,
+                                        uint64_t end) {
+    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+        const ByteSpan block = reader.At(at, 4096);
+        if (block.empty()) return std::nullopt;
+        if (block[0] == 0) {
+            at += static_cast<uint64_t>(std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) -
+                                        block.begin());
+            continue;
+        }
+        if (StreamChunkAt(reader, codes, at, end)) return at;
+        ++at;
+    }
+    return std::nullopt;
+}
+
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's or room's that reaches over that end: the list's size was damaged inside silence,
 // a black picture or room, and the zeros are no room behind the list. Where a size leads to no code, the next
-// code is looked for byte by byte.
-bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
+// code is looked for byte by byte. A header that the sizes lead to, whose own size is damaged or whose code
+// is, reaches over that end where the next chunk of a stream behind it, up to the end of the part at
+// `parentEnd`, stands beyond it: the chunks of the list go on behind its stated end.
+bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end,
+                       uint64_t parentEnd) {
     HeaderReader reader(source);
-    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+    // Damaged headers from `at` on, each with a size that leads to the next, up to three in a row as a walk
+    // follows them, that lead beyond `end` to a stream's whole code.
+    const auto damagedLeadOver = [&](uint64_t at) {
+        for (int i = 0; i < 3; ++i) {
+            const auto header = at + kChunkHeaderSize <= parentEnd ? reader.HeaderAt(at) : std::nullopt;
+            if (!header || header->id == 0 || codes.IsCode(header->id)) return false;
+            at = PaddedEnd(at + kChunkHeaderSize, header->size);
+            if (at > end) return StreamCodeAt(reader, codes, at, parentEnd);
+        }
+        return false;
+    };
+    bool led = true;          // the sizes of the chunks before led to `at`
+    bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
+    uint64_t at = from;
+    while (at + kChunkHeaderSize <= end) {
         const auto header = reader.HeaderAt(at);
         if (!header) return false;
         if (header->id == 0) {
@@ -1818,16 +1886,20 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             const ByteSpan block = reader.At(at, 4096);
             at += std::max<ptrdiff_t>(
                 1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
-            continue;
-        }
-        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
-        if (header->id != kListId && !chunk) {
-            ++at;
+            led = false;
             continue;
         }
         const uint64_t body = at + kChunkHeaderSize;
+        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
+        if (header->id != kListId && !chunk) {
+            if (led && damagedLeadOver(at)) return true;
+            ++at;
+            led = false;
+            continue;
+        }
         if (header->id == kListId) {
             at = body + 4;  // the chunks of a "rec " list are followed on their own
+            led = true;
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
@@ -1836,15 +1908,24 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
         // chunks that a damaged size passes over are not missed.
         if (next > end) {
-            ++at;
+            const auto found =
+                led && chunk && !noneBehind ? NextStreamChunk(reader, codes, body, parentEnd) : std::nullopt;
+            if (found && *found > end) return true;
+            noneBehind = noneBehind || (led && chunk && !found);
+            at = found ? *found : at + 1;
+            led = found.has_value();
         } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
                    behind && !codes.IsCode(behind->id)) {
+            if (damagedLeadOver(next)) return true;
             at = body;
+            led = false;
         } else {
             at = next;
+            led = true;
         }
     }
-    return false;
+    // A stream's header that the list's end cuts.
+    return led && StreamCodeAt(reader, codes, at, parentEnd);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
@@ -1903,7 +1984,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         !open && end < parentEnd &&
         std::ranges::all_of(source.ReadUpTo(end, static_cast<size_t>(std::min<uint64_t>(4, parentEnd - end))),
                             [](uint8_t c) { return c == 0; }) &&
-        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
+        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size,
+                          parentEnd))
         open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);

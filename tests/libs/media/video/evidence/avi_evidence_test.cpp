@@ -831,6 +831,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The movie list's size cut short inside a silent chunk whose size is damaged past the end of the
+        // file, or whose code is damaged after a black picture whose code is too: the next whole code behind
+        // them lies beyond the list's stated end, so the list goes on.
+        {"black pictures and silent sound, no index", {{0, -7, 20}, {15, 7, 16}}},
+        {"black pictures and silent sound", {{0, -7, 7}, {4, 1, 93}, {5, 1, 185}}},
+        // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
+        // it.
+        {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
+        // The movie list's size cut short inside the header of a silent chunk whose size is wiped: a list
+        // holds its chunks' headers whole.
+        {"black pictures and silent sound, no index", {{0, -7, 0}, {1, 4, 0}, {1, 5, 0}}},
+        // A black picture's digit turned the sound's and its size damaged into sound frames that lead into
+        // its zeros: the room up to the next code is the pictures' one size, as its letters say.
+        {"black pictures and silent sound, no index", {{14, 1, '1'}, {14, 4, 40}}},
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
