@@ -3210,10 +3210,11 @@ private:
             const MovieChunk& chunk = movies_.chunks[found];
             // A whole chunk of another size than the entry's, that another entry of the stream names with
             // its own size, or by its code and its size: this entry's offset was damaged onto that chunk,
-            // and the other is its entry.
+            // and the other is its entry. Where the index names more samples than the stream's header
+            // counts, it was a stray entry, and names no sample.
             if (!chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
                 (namedAlike_[found] || (!anyStream_ && NamedBy(chunk, named, true))))
-                return lost;
+                return Exceeds(named) ? none : lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&

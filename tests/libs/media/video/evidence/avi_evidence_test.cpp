@@ -1143,6 +1143,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
         // its payload: the lost entry stands for the chunk, so one dropped frame.
         {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
+        // A stray entry into a picture's payload, its offset's low byte damaged onto the whole sound chunk
+        // behind, which its own entry names: the index names more pictures than the header counts, so the
+        // stray entry is no dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
