@@ -2942,7 +2942,9 @@ public:
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
-        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
+        // The lost verdict at each chunk, or where the index names more samples than the stream's header
+        // counts, its dropped frame.
+        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);
         Count named;
         size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -2960,7 +2962,8 @@ public:
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
-            // kept one's sample alone.
+            // kept one's sample alone. So is it where one is a dropped frame, and the index names more
+            // samples than the header counts: the damage wiped that entry's size.
             if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
                 verdict.chunk = ChunkAt(entries[i].position);
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
@@ -2995,7 +2998,9 @@ public:
                 }
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id, verdict.sample.size)) {
-                if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if ((!verdict.kept || (verdict.sample.size == 0 && Exceeds(stream))) &&
+                    verdict.chunk != SIZE_MAX)
+                    lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);

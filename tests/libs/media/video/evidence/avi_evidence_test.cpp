@@ -1147,6 +1147,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind, which its own entry names: the index names more pictures than the header counts, so the
         // stray entry is no dropped frame.
         {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
+        // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
+        // sample, not a dropped frame beside the picture that the second entry names.
+        {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
