@@ -2957,7 +2957,8 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            const uint64_t previous = anyStream && i > 0 ? entries[i - 1].position : 0;
+            Verdict verdict = Judge(entries[i], previous, next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
@@ -3138,8 +3139,9 @@ private:
                    16 << 16;
     }
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(AviSample entry, uint64_t nextEntry, int named) {
+    // `named` is the stream that the entry names; `previousEntry` is the place that the entry before it in an
+    // "idx1" index names, or 0.
+    Verdict Judge(AviSample entry, uint64_t previousEntry, uint64_t nextEntry, int named) {
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -3342,6 +3344,10 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
+        // The index orders: an entry of "idx1" whose place lies before the chunk that the entry before it
+        // names was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header
+        // counts that chunk.
+        if (entry.position < previousEntry && ChunkAt(previousEntry) != SIZE_MAX) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
