@@ -3066,7 +3066,9 @@ public:
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
-        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
+        // The lost verdict at each chunk, or where the index names more samples than the stream's header
+        // counts, its dropped frame.
+        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);
         Count named;
         size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -3079,12 +3081,14 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            const uint64_t previous = anyStream && i > 0 ? entries[i - 1].position : 0;
+            Verdict verdict = Judge(entries[i], previous, next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
-            // kept one's sample alone.
+            // kept one's sample alone. So is it where one is a dropped frame, and the index names more
+            // samples than the header counts: the damage wiped that entry's size.
             if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
                 verdict.chunk = ChunkAt(entries[i].position);
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
@@ -3119,7 +3123,9 @@ public:
                 }
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id, verdict.sample.size)) {
-                if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if ((!verdict.kept || (verdict.sample.size == 0 && Exceeds(stream))) &&
+                    verdict.chunk != SIZE_MAX)
+                    lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
@@ -3257,8 +3263,9 @@ private:
                    16 << 16;
     }
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(AviSample entry, uint64_t nextEntry, int named) {
+    // `named` is the stream that the entry names; `previousEntry` is the place that the entry before it in an
+    // "idx1" index names, or 0.
+    Verdict Judge(AviSample entry, uint64_t previousEntry, uint64_t nextEntry, int named) {
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -3351,10 +3358,11 @@ private:
             const MovieChunk& chunk = movies_.chunks[found];
             // A whole chunk of another size than the entry's, that another entry of the stream names with
             // its own size, or by its code and its size: this entry's offset was damaged onto that chunk,
-            // and the other is its entry.
+            // and the other is its entry. Where the index names more samples than the stream's header
+            // counts, it was a stray entry, and names no sample.
             if (!chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
                 (namedAlike_[found] || (!anyStream_ && NamedBy(chunk, named, true))))
-                return lost;
+                return Exceeds(named) ? none : lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
@@ -3480,6 +3488,10 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
+        // The index orders: an entry of "idx1" whose place lies before the chunk that the entry before it
+        // names was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header
+        // counts that chunk.
+        if (entry.position < previousEntry && ChunkAt(previousEntry) != SIZE_MAX) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.

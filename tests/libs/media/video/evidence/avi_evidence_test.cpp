@@ -1163,6 +1163,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
         // its payload: the lost entry stands for the chunk, so one dropped frame.
         {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
+        // A stray entry into a picture's payload, its offset's low byte damaged onto the whole sound chunk
+        // behind, which its own entry names: the index names more pictures than the header counts, so the
+        // stray entry is no dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
+        // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
+        // sample, not a dropped frame beside the picture that the second entry names.
+        {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
+        // A sound chunk whose header and entry are damaged, and a stray entry behind in the index whose
+        // offset was damaged back into that chunk's body: the index orders, so the stray entry names nothing
+        // there, and the chunk is lost in its own place. Once into room behind the chunk's damaged size,
+        // once at the chunk's own size.
+        {"idx1 with extra and repeated entries", {{7, 5, 252}, {7, 9, 0, true}, {9, 16 + 8, 54, true}}},
+        {"idx1 with extra and repeated entries", {{1, 0, 152}, {1, 10, 163, true}, {13, 16 + 9, 0, true}}},
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
