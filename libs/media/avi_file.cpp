@@ -1460,9 +1460,10 @@ private:
                 return;
             }
         }
-        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
-        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
-        // a digit and a letter of its code.
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream,
+        // or of the stream that follows the other, follows the piece: the piece held one of the other
+        // stream's too, at the first header that keeps a digit and a letter of its code, or two of its bytes
+        // where each of the two sizes is one that its stream's last whole chunks had.
         if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
             const int stream = codes_.StreamOf(header->id);
             const uint64_t size = *between - from - kChunkHeaderSize;
@@ -1529,21 +1530,29 @@ private:
     }
 
     // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
-    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again, or of the
+    // stream that follows the other one.
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
         const int stream = codes_.StreamOf(header.id);
         const auto s = static_cast<size_t>(stream);
         if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
             to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
-        const auto after = reader_.HeaderAt(to);
-        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
-            return std::nullopt;
         const int other = followed_[s];
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) ||
+            (codes_.StreamOf(after->id) != stream &&
+             (codes_.StreamOf(after->id) != After(other) || After(other) == other)))
+            return std::nullopt;
         const uint64_t body = from + kChunkHeaderSize;
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
-                   codes_.LikenessTo(found.id, other) >= 2 &&
+            if (codes_.IsCode(found.id) || codes_.LikenessTo(found.id, other) < 2) return false;
+            // Sizes that both streams' last whole chunks had say as much as a code left half whole.
+            const uint64_t rest = to - at - kChunkHeaderSize;
+            if (history_.Seen(stream, at - body) &&
+                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1))))
+                return true;
+            return codes_.IsHalfWrittenCode(found.id) &&
                    codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
                    (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
         };

@@ -778,6 +778,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
         {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A sound chunk's size damaged to lead nowhere, and behind it the other sound stream's chunk with its
+        // digits and its size damaged: up to the next picture stand one chunk of each sound stream, each of a
+        // size that its stream's last chunks had, and each is lost alone.
+        {"two sound streams, no index", {{16, 5, 66}, {17, 0, 16}, {17, 1, '6'}, {17, 5, 3}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
