@@ -1403,9 +1403,10 @@ private:
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
-    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
-    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
-    // size that reaches exactly to the end.
+    // letter of a code of ours, and a size that ends the span or leads on in it to a code, or to a damaged
+    // header whose own size leads on in its turn; or, whatever its code, a size that ends the span. Three of
+    // a code's bytes seldom stand in a payload by chance, nor a size that reaches exactly to the end, nor
+    // two sizes that lead on one after the other.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
@@ -1417,7 +1418,7 @@ private:
                     IsGroup(innerBody, false)) ||
                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                     header.size != 0 && innerBody + header.size <= to &&
-                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
                    endsSpan;
         });
     }

@@ -782,6 +782,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // digits and its size damaged: up to the next picture stand one chunk of each sound stream, each of a
         // size that its stream's last chunks had, and each is lost alone.
         {"two sound streams, no index", {{16, 5, 66}, {17, 0, 16}, {17, 1, '6'}, {17, 5, 3}}},
+        // Three damaged headers in a row: a sound chunk's size, the other sound stream's letters, the next
+        // picture's letter. The second's digits and its size, which leads to the third, whose size leads on
+        // in its turn, tell where it begins, and each chunk is lost alone.
+        {"two sound streams, no index", {{22, 5, 0}, {23, 2, 'v'}, {23, 3, '`'}, {24, 2, '$'}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
