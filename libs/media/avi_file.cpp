@@ -3232,14 +3232,18 @@ private:
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
-            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
-                IsUndeclaredStream(entry.id) &&
-                (NearlyCode(chunk.id, entry.id) ||
-                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                  chunk.id >> 16 == entry.id >> 16) ||
-                 (chunk.size == entry.size && chunk.statedSize == chunk.size &&
-                  SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
+            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size. So is a
+            // chunk of the entry's size where each code is one byte off that stream's: two damages seldom
+            // leave three bytes of one code in both.
+            if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
+                named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
+                ((IsUndeclaredStream(entry.id) &&
+                  (NearlyCode(chunk.id, entry.id) ||
+                   (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                    chunk.id >> 16 == entry.id >> 16) ||
+                   (chunk.size == entry.size && chunk.statedSize == chunk.size &&
+                    SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
+                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header

@@ -973,6 +973,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same with the undeclared entry's code one byte off and a sound entry's offset damaged: a code
         // one byte off the undeclared stream's alone is that stream's.
         {"an undeclared stream", {{18, 1, 0}, {18, 2, 186, true}, {1, 10, 226, true}}},
+        // An undeclared chunk's digit damaged and its entry's too, while a sound entry's digit is damaged
+        // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
+        // one size, are that stream's, not sound.
+        {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
