@@ -1418,9 +1418,10 @@ private:
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
-    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
-    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
-    // size that reaches exactly to the end.
+    // letter of a code of ours, and a size that ends the span or leads on in it to a code, or to a damaged
+    // header whose own size leads on in its turn; or, whatever its code, a size that ends the span. Three of
+    // a code's bytes seldom stand in a payload by chance, nor a size that reaches exactly to the end, nor
+    // two sizes that lead on one after the other.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
@@ -1432,7 +1433,7 @@ private:
                     IsGroup(innerBody, false)) ||
                    ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                     header.size != 0 && innerBody + header.size <= to &&
-                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
                    endsSpan;
         });
     }
@@ -1475,9 +1476,10 @@ private:
                 return;
             }
         }
-        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
-        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
-        // a digit and a letter of its code.
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream,
+        // or of the stream that follows the other, follows the piece: the piece held one of the other
+        // stream's too, at the first header that keeps a digit and a letter of its code, or two of its bytes
+        // where each of the two sizes is one that its stream's last whole chunks had.
         if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
             const int stream = codes_.StreamOf(header->id);
             const uint64_t size = *between - from - kChunkHeaderSize;
@@ -1544,21 +1546,29 @@ private:
     }
 
     // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
-    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again, or of the
+    // stream that follows the other one.
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
         const int stream = codes_.StreamOf(header.id);
         const auto s = static_cast<size_t>(stream);
         if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
             to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
-        const auto after = reader_.HeaderAt(to);
-        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
-            return std::nullopt;
         const int other = followed_[s];
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) ||
+            (codes_.StreamOf(after->id) != stream &&
+             (codes_.StreamOf(after->id) != After(other) || After(other) == other)))
+            return std::nullopt;
         const uint64_t body = from + kChunkHeaderSize;
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
-                   codes_.LikenessTo(found.id, other) >= 2 &&
+            if (codes_.IsCode(found.id) || codes_.LikenessTo(found.id, other) < 2) return false;
+            // Sizes that both streams' last whole chunks had say as much as a code left half whole.
+            const uint64_t rest = to - at - kChunkHeaderSize;
+            if (history_.Seen(stream, at - body) &&
+                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1))))
+                return true;
+            return codes_.IsHalfWrittenCode(found.id) &&
                    codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
                    (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
         };
@@ -3371,14 +3381,18 @@ private:
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
-            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
-                IsUndeclaredStream(entry.id) &&
-                (NearlyCode(chunk.id, entry.id) ||
-                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                  chunk.id >> 16 == entry.id >> 16) ||
-                 (chunk.size == entry.size && chunk.statedSize == chunk.size &&
-                  SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
+            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size. So is a
+            // chunk of the entry's size where each code is one byte off that stream's: two damages seldom
+            // leave three bytes of one code in both.
+            if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
+                named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
+                ((IsUndeclaredStream(entry.id) &&
+                  (NearlyCode(chunk.id, entry.id) ||
+                   (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                    chunk.id >> 16 == entry.id >> 16) ||
+                   (chunk.size == entry.size && chunk.statedSize == chunk.size &&
+                    SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
+                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header

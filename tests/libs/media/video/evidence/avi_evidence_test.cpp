@@ -778,6 +778,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
         {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A sound chunk's size damaged to lead nowhere, and behind it the other sound stream's chunk with its
+        // digits and its size damaged: up to the next picture stand one chunk of each sound stream, each of a
+        // size that its stream's last chunks had, and each is lost alone.
+        {"two sound streams, no index", {{16, 5, 66}, {17, 0, 16}, {17, 1, '6'}, {17, 5, 3}}},
+        // Three damaged headers in a row: a sound chunk's size, the other sound stream's letters, the next
+        // picture's letter. The second's digits and its size, which leads to the third, whose size leads on
+        // in its turn, tell where it begins, and each chunk is lost alone.
+        {"two sound streams, no index", {{22, 5, 0}, {23, 2, 'v'}, {23, 3, '`'}, {24, 2, '$'}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
@@ -979,6 +987,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same with the undeclared entry's code one byte off and a sound entry's offset damaged: a code
         // one byte off the undeclared stream's alone is that stream's.
         {"an undeclared stream", {{18, 1, 0}, {18, 2, 186, true}, {1, 10, 226, true}}},
+        // An undeclared chunk's digit damaged and its entry's too, while a sound entry's digit is damaged
+        // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
+        // one size, are that stream's, not sound.
+        {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
