@@ -2611,45 +2611,59 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
 }
 
-// A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold
-// more than the stream's header counts by its size and the other's fewer by as much, the chunk is the other
-// stream's, at the one place where the interleave puts the other stream between its neighbours.
+// A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
+// chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
+// other stream's, at the one place where the interleave puts the other stream between its neighbours. Its
+// code is one byte off the other's, or damaged: the two headers' lengths outvote what is left of it.
 void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
-    std::vector<uint64_t> held(count);
+    std::vector<uint64_t> held(count), pictures(count);
     std::vector<size_t> follows(count * count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
         if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        ++pictures[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
     }
+    // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
     const auto counted = [&](int stream) {
-        return uint64_t{codes.Shape(stream).length} * codes.Shape(stream).block;
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound ? uint64_t{shape.length} * shape.block
+                                                       : uint64_t{shape.length};
+    };
+    const auto holds = [&](int stream) {
+        const auto s = static_cast<size_t>(stream);
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? held[s] : pictures[s];
+    };
+    const auto measure = [&](int stream, const MovieChunk& chunk) {
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? uint64_t{chunk.size} : uint64_t{1};
+    };
+    const auto known = [&](int stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.length != 0 && (shape.kind == StreamShape::Kind::kPictures ||
+                                     (shape.kind == StreamShape::Kind::kSound && shape.block != 0));
     };
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
     for (int from = 0; from < static_cast<int>(count); ++from) {
-        const StreamShape& shape = codes.Shape(from);
-        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
-            held[static_cast<size_t>(from)] <= counted(from))
-            continue;
-        const uint64_t excess = held[static_cast<size_t>(from)] - counted(from);
+        if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {
-            const StreamShape& other = codes.Shape(to);
-            if (to == from || other.kind != StreamShape::Kind::kSound || other.block == 0 ||
-                held[static_cast<size_t>(to)] + excess != counted(to))
-                continue;
+            if (to == from || !known(to) || holds(to) >= counted(to)) continue;
             const uint32_t code =
                 (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
-                if (chunk.stream != from || chunk.damaged || chunk.size != excess ||
-                    !NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))
+                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
+                    holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
+                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind
+                                    : codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                          codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                                          NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -2660,9 +2674,11 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
                 ++places;
             }
             if (places != 1) continue;
+            held[static_cast<size_t>(from)] -= found->size;
+            held[static_cast<size_t>(to)] += found->size;
+            --pictures[static_cast<size_t>(from)];
+            ++pictures[static_cast<size_t>(to)];
             found->stream = to;
-            held[static_cast<size_t>(from)] -= excess;
-            held[static_cast<size_t>(to)] += excess;
             break;
         }
     }
