@@ -1852,16 +1852,17 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
-        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
-        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
-        // leads to what follows such a list tells as much as the chunks.
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by four
+        // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
+        // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
+        // much as the chunks.
         if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
         const uint32_t stated = ByteReader(type).U32();
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
         if (!(sameCode == 3 && sameType == 4) &&
-            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+            !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
             !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
@@ -1877,11 +1878,11 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         chunk = {.id = kListId, .type = avi::kMovieList, .position = chunk.position + 4};
         open = true;
     }
-    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // A damaged type, with one of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
-    // such a list tells as much, though the first chunk's header is damaged too; with fewer, the whole code
+    // such a list tells as much, though the first chunk's header is damaged too; with none, the whole code
     // of a stream's chunk behind it and that size.
-    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 1) {
         if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
             (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             chunk.type = avi::kMovieList;

@@ -742,6 +742,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"variable sizes, no index", {{1, 1, '0'}, {1, 2, 0}}},
         {"variable sizes, no index", {{1, 1, '0'}, {1, 6, 64}}},
         {"variable sizes, no index", {{14, 1, 145}, {14, 2, '.'}, {14, 3, 'b'}}},
+        // The movie list's code one byte off and its type left with one letter; its code left with one letter
+        // and its type one byte off; its code whole, its type left with one letter and the first chunk's
+        // code with its first byte gone: the chunks of the streams behind it tell what list it is.
+        {"variable sizes, no index", {{0, -11, 22}, {0, -4, 0}, {0, -3, 0}, {0, -2, 0}}},
+        {"variable sizes, no index", {{0, -12, 204}, {0, -11, 0}, {0, -10, 0}, {0, -1, '8'}}},
+        {"variable sizes, no index", {{0, -4, 'l'}, {0, -3, 'n'}, {0, -2, 0}, {0, 0, 0}}},
         // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
         // its letters name the pictures, and the interleave puts sound between the pictures around it.
         {"variable sizes, no index", {{1, 2, 'd'}}},
