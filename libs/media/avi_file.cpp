@@ -1943,16 +1943,17 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
-        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
-        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
-        // leads to what follows such a list tells as much as the chunks.
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by four
+        // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
+        // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
+        // much as the chunks.
         if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
         const uint32_t stated = ByteReader(type).U32();
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
         if (!(sameCode == 3 && sameType == 4) &&
-            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+            !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
             !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
@@ -1970,11 +1971,11 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         chunk = {.id = kListId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
         open = true;
     }
-    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // A damaged type, with one of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
-    // such a list tells as much, though the first chunk's header is damaged too; with fewer, the whole code
+    // such a list tells as much, though the first chunk's header is damaged too; with none, the whole code
     // of a stream's chunk behind it and that size.
-    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 1) {
         if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
             (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             chunk.type = avi::kMovieList;
@@ -2707,45 +2708,59 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
 }
 
-// A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold
-// more than the stream's header counts by its size and the other's fewer by as much, the chunk is the other
-// stream's, at the one place where the interleave puts the other stream between its neighbours.
+// A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
+// chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
+// other stream's, at the one place where the interleave puts the other stream between its neighbours. Its
+// code is one byte off the other's, or damaged: the two headers' lengths outvote what is left of it.
 void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
-    std::vector<uint64_t> held(count);
+    std::vector<uint64_t> held(count), pictures(count);
     std::vector<size_t> follows(count * count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
         if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        ++pictures[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
     }
+    // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
     const auto counted = [&](int stream) {
-        return uint64_t{codes.Shape(stream).length} * codes.Shape(stream).block;
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound ? uint64_t{shape.length} * shape.block
+                                                       : uint64_t{shape.length};
+    };
+    const auto holds = [&](int stream) {
+        const auto s = static_cast<size_t>(stream);
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? held[s] : pictures[s];
+    };
+    const auto measure = [&](int stream, const MovieChunk& chunk) {
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? uint64_t{chunk.size} : uint64_t{1};
+    };
+    const auto known = [&](int stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.length != 0 && (shape.kind == StreamShape::Kind::kPictures ||
+                                     (shape.kind == StreamShape::Kind::kSound && shape.block != 0));
     };
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
     for (int from = 0; from < static_cast<int>(count); ++from) {
-        const StreamShape& shape = codes.Shape(from);
-        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
-            held[static_cast<size_t>(from)] <= counted(from))
-            continue;
-        const uint64_t excess = held[static_cast<size_t>(from)] - counted(from);
+        if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {
-            const StreamShape& other = codes.Shape(to);
-            if (to == from || other.kind != StreamShape::Kind::kSound || other.block == 0 ||
-                held[static_cast<size_t>(to)] + excess != counted(to))
-                continue;
+            if (to == from || !known(to) || holds(to) >= counted(to)) continue;
             const uint32_t code =
                 (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
-                if (chunk.stream != from || chunk.damaged || chunk.size != excess ||
-                    !NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))
+                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
+                    holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
+                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind
+                                    : codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                          codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                                          NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -2756,9 +2771,11 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
                 ++places;
             }
             if (places != 1) continue;
+            held[static_cast<size_t>(from)] -= found->size;
+            held[static_cast<size_t>(to)] += found->size;
+            --pictures[static_cast<size_t>(from)];
+            ++pictures[static_cast<size_t>(to)];
             found->stream = to;
-            held[static_cast<size_t>(from)] -= excess;
-            held[static_cast<size_t>(to)] += excess;
             break;
         }
     }

@@ -735,6 +735,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
         // that the header states has no pad byte, so the size does not speak for a picture.
         {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, or its size damaged to lead
+        // nowhere, among pictures of any size; and a picture's code with only its first digit left: the
+        // pictures are then one more than their header counts and the sound short by just that chunk, or
+        // the other way round, and the interleave puts the other stream there.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 2, 0}}},
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 6, 64}}},
+        {"variable sizes, no index", {{14, 1, 145}, {14, 2, '.'}, {14, 3, 'b'}}},
+        // The movie list's code one byte off and its type left with one letter; its code left with one letter
+        // and its type one byte off; its code whole, its type left with one letter and the first chunk's
+        // code with its first byte gone: the chunks of the streams behind it tell what list it is.
+        {"variable sizes, no index", {{0, -11, 22}, {0, -4, 0}, {0, -3, 0}, {0, -2, 0}}},
+        {"variable sizes, no index", {{0, -12, 204}, {0, -11, 0}, {0, -10, 0}, {0, -1, '8'}}},
+        {"variable sizes, no index", {{0, -4, 'l'}, {0, -3, 'n'}, {0, -2, 0}, {0, 0, 0}}},
         // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
         // its letters name the pictures, and the interleave puts sound between the pictures around it.
         {"variable sizes, no index", {{1, 2, 'd'}}},
