@@ -1206,14 +1206,18 @@ private:
         return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
     }
 
-    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
-    // or one whose code is one byte off with a whole code of ours behind its type, however damaged that
-    // type: known by its size, which leads on to a code. One whose body behind its type whole chunks of ours
-    // fill exactly, whatever its code and type, is known by those chunks: its size may lead on to a damaged
-    // header as well, one whose own size leads on to a code in its turn.
+    // A "rec " list whose code and type keep five of their eight bytes, the type one byte off or the code,
+    // where the chunk behind them is damaged too, or one whose code is one byte off with a whole code of ours
+    // behind its type, however damaged that type: known by its size, which leads on to a code. One whose
+    // body behind its type whole chunks of ours fill exactly, whatever its code and type, is known by those
+    // chunks: its size may lead on to a damaged header as well, one whose own size leads on to a code in its
+    // turn.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (codes_.IsCode(header.id) || header.size < 4) return false;
-        if (NearlyCode(header.id, kListId) && (IsGroup(body, false) || CodeAt(body + 4)) &&
+        const ByteSpan type = reader_.At(body, 4);
+        const int typeBytes = type.size() == 4 ? SameBytes(ByteReader(type).U32(), avi::kGroupList) : 0;
+        const int codeBytes = SameBytes(header.id, kListId);
+        if (((codeBytes >= 3 && CodeAt(body + 4)) || (codeBytes + typeBytes >= 5 && typeBytes >= 2)) &&
             SizeLeadsOn(body, header.size, end, Follower::kCode))
             return true;
         return FilledByChunks(body, header.size) && SizeLeadsOn(body, header.size, end);
