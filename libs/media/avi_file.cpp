@@ -1398,7 +1398,7 @@ private:
                     continue;
                 }
             }
-            const auto inner = InnerHeader(start + kChunkHeaderSize, to);
+            const auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
@@ -1409,21 +1409,32 @@ private:
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
     // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
     // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
-    // size that reaches exactly to the end.
-    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
+    // size that reaches exactly to the end. With `room`, also room whose code keeps three of its bytes and
+    // whose zeros reach the end of the span or such a header, whatever its size: what a writer reserved is
+    // no lost chunk's.
+    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to, bool room = false) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             if (innerBody > to) return false;
-            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
-                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
-            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
-                    IsGroup(innerBody, false)) ||
-                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
-                    header.size != 0 && innerBody + header.size <= to &&
-                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
-                   endsSpan;
+            if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
+                const uint64_t zeros = ZerosEnd(innerBody, to);
+                const auto behind = zeros + kChunkHeaderSize <= to ? reader_.HeaderAt(zeros) : std::nullopt;
+                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(zeros, *behind, to))))
+                    return true;
+            }
+            return BeginsInnerChunk(at, header, to);
         });
+    }
+    bool BeginsInnerChunk(uint64_t at, HeaderReader::Header header, uint64_t to) {
+        const uint64_t innerBody = at + kChunkHeaderSize;
+        const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+        return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+               ((header.id == kListId || IsDamagedGroup(header, innerBody)) && IsGroup(innerBody, false)) ||
+               ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                header.size != 0 && innerBody + header.size <= to &&
+                (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
+               endsSpan;
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
