@@ -1221,14 +1221,18 @@ private:
         return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
     }
 
-    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
-    // or one whose code is one byte off with a whole code of ours behind its type, however damaged that
-    // type: known by its size, which leads on to a code. One whose body behind its type whole chunks of ours
-    // fill exactly, whatever its code and type, is known by those chunks: its size may lead on to a damaged
-    // header as well, one whose own size leads on to a code in its turn.
+    // A "rec " list whose code and type keep five of their eight bytes, the type one byte off or the code,
+    // where the chunk behind them is damaged too, or one whose code is one byte off with a whole code of ours
+    // behind its type, however damaged that type: known by its size, which leads on to a code. One whose
+    // body behind its type whole chunks of ours fill exactly, whatever its code and type, is known by those
+    // chunks: its size may lead on to a damaged header as well, one whose own size leads on to a code in its
+    // turn.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (codes_.IsCode(header.id) || header.size < 4) return false;
-        if (NearlyCode(header.id, kListId) && (IsGroup(body, false) || CodeAt(body + 4)) &&
+        const ByteSpan type = reader_.At(body, 4);
+        const int typeBytes = type.size() == 4 ? SameBytes(ByteReader(type).U32(), avi::kGroupList) : 0;
+        const int codeBytes = SameBytes(header.id, kListId);
+        if (((codeBytes >= 3 && CodeAt(body + 4)) || (codeBytes + typeBytes >= 5 && typeBytes >= 2)) &&
             SizeLeadsOn(body, header.size, end, Follower::kCode))
             return true;
         return FilledByChunks(body, header.size) && SizeLeadsOn(body, header.size, end);
@@ -1409,7 +1413,7 @@ private:
                     continue;
                 }
             }
-            const auto inner = InnerHeader(start + kChunkHeaderSize, to);
+            const auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
@@ -1421,21 +1425,32 @@ private:
     // letter of a code of ours, and a size that ends the span or leads on in it to a code, or to a damaged
     // header whose own size leads on in its turn; or, whatever its code, a size that ends the span. Three of
     // a code's bytes seldom stand in a payload by chance, nor a size that reaches exactly to the end, nor
-    // two sizes that lead on one after the other.
-    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
+    // two sizes that lead on one after the other. With `room`, also room whose code keeps three of its bytes
+    // and whose zeros reach the end of the span or such a header, whatever its size: what a writer reserved
+    // is no lost chunk's.
+    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to, bool room = false) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             if (innerBody > to) return false;
-            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
-                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
-            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
-                    IsGroup(innerBody, false)) ||
-                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
-                    header.size != 0 && innerBody + header.size <= to &&
-                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
-                   endsSpan;
+            if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
+                const uint64_t zeros = ZerosEnd(innerBody, to);
+                const auto behind = zeros + kChunkHeaderSize <= to ? reader_.HeaderAt(zeros) : std::nullopt;
+                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(zeros, *behind, to))))
+                    return true;
+            }
+            return BeginsInnerChunk(at, header, to);
         });
+    }
+    bool BeginsInnerChunk(uint64_t at, HeaderReader::Header header, uint64_t to) {
+        const uint64_t innerBody = at + kChunkHeaderSize;
+        const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+        return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+               ((header.id == kListId || IsDamagedGroup(header, innerBody)) && IsGroup(innerBody, false)) ||
+               ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                header.size != 0 && innerBody + header.size <= to &&
+                (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
+               endsSpan;
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {

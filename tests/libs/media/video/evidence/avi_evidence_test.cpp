@@ -827,6 +827,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // off: whole chunks of ours fill its body exactly, so it is a list though its size leads only to that
         // damaged header, and both chunks in it are whole.
         {"rec lists and JUNK, no index", {{7, -12, 0}, {7, -9, 212}, {7, -1, '0'}, {9, -10, 94}}},
+        // A "rec " list's code two bytes off and its type one, around a whole picture and a sound chunk whose
+        // size is damaged; then its code one byte off and its type two, around a picture whose code is
+        // damaged: the list's size leads on and five bytes of its code and type are left, so it is a list,
+        // and only the damaged chunk in it is lost.
+        {"rec lists and JUNK, no index", {{0, -11, 0}, {0, -10, 'C'}, {0, -2, 'C'}, {1, 5, 0}}},
+        {"rec lists and JUNK, no index", {{18, -12, 'D'}, {18, -3, 24}, {18, -1, 40}, {18, 2, 239}}},
+        // The sound chunk that ends a "rec " list, its size damaged, and the sizes of that list, of the room
+        // behind it and of the next list damaged; then the same with the codes of the room and of the next
+        // list one byte off: the sound is lost as long as its own bytes, since the room's zeros reach the
+        // next list's header and are no sound.
+        {"rec lists and JUNK, no index", {{4, -5, 47}, {5, 4, 148}, {6, 6, 253}, {7, -7, 0}}},
+        {"rec lists and JUNK, no index", {{4, -8, 218}, {5, 4, 253}, {6, 1, 81}, {7, -12, 108}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
