@@ -3580,15 +3580,18 @@ private:
                index->first < chunk.position + entry.size;
     }
 
-    // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size
-    // leads, and whose own size leads on to a code: the map holds no such chunk, but it stands whole.
+    // Whether `entryEnd` lies past the code of a list, of room or of a standard index of one of our streams
+    // that stands where a whole chunk's size leads, and whose own size leads on to a code: the map holds no
+    // such chunk, but it stands whole.
     bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
         const uint64_t after = PaddedEnd(chunk.position, chunk.size);
         if (chunk.damaged || chunk.statedSize != chunk.size || entryEnd <= after ||
             after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
-        if (!header || (header->id != kListId && header->id != avi::kJunk)) return false;
+        if (!header || (header->id != kListId && header->id != avi::kJunk &&
+                        !(HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0)))
+            return false;
         const uint64_t body = after + kChunkHeaderSize;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }

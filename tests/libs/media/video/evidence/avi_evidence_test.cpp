@@ -1213,6 +1213,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's entry's size wiped and its offset moved onto its chunk's header, which lies inside the
         // sound chunk before it: no dropped frame beside the picture that the map finds there.
         {"OpenDML in one part", {{14, 0, 208, true}, {14, 4, 0, true}, {6, 0, 206, true}}},
+        // A part's last sound chunk's entry damaged long, into the standard index behind it, whose type is
+        // damaged, while the pictures' super index counts none: the chunk's whole size leads on to that
+        // index's whole code, whose size leads on in its turn, so the chunk's size holds.
+        {"OpenDML in three parts", {{-1, -20, 0}, {15, 8 + 614 + 11, 0}, {15, 4, 118, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
