@@ -1294,6 +1294,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // pictures' one size, which leads on, so it is a dropped frame in its place, though nothing stands
         // before it.
         {"odd sizes, no index", {{0, 3, 'C'}, {0, 4, 95}}},
+        // The first sound stream's super index naming the second's code, and the second's super index's size
+        // damaged: a super index is that of the stream whose header list holds it, so the first sound stream
+        // takes no standard index of the second's.
+        {"OpenDML in two parts, sound first, two sound streams", {{-1, -15, '2'}, {-3, -28, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
