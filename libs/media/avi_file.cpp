@@ -2186,7 +2186,10 @@ public:
                     std::span<const ChunkPlace> walked)
         : source_(source), lists_(lists), indexes_(indexes), walked_(walked), budget_(source.Size()) {}
 
-    std::optional<AviStreamIndex> Read(const ChunkPlace& chunk) {
+    // `stream` is the number of the stream whose header list holds the super index, or -1: its digits name
+    // the stream's chunks, whatever damage did to those in the super index's fields.
+    std::optional<AviStreamIndex> Read(const ChunkPlace& chunk, int stream = -1) {
+        stream_ = stream;
         if (!ReadIndex(chunk, true, 0)) return std::nullopt;
         return Finish();
     }
@@ -2323,7 +2326,12 @@ private:
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        if (nested) return ReadIndexes(entries, header.id);
+        if (nested) {
+            const uint32_t digits = stream_ < 0 ? header.id & 0xFFFF
+                                                : static_cast<uint32_t>('0' + stream_ / 10) |
+                                                      static_cast<uint32_t>('0' + stream_ % 10) << 8;
+            return ReadIndexes(entries, (header.id & 0xFFFF0000) | digits);
+        }
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
     }
@@ -2537,6 +2545,7 @@ private:
     std::span<const std::pair<uint64_t, uint64_t>> indexes_;
     std::span<const ChunkPlace> walked_;
     uint64_t budget_;
+    int stream_ = -1;
     AviStreamIndex index_;
     std::vector<size_t> gaps_;
 };
@@ -3780,15 +3789,18 @@ private:
                index->first < chunk.position + entry.size;
     }
 
-    // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size
-    // leads, and whose own size leads on to a code: the map holds no such chunk, but it stands whole.
+    // Whether `entryEnd` lies past the code of a list, of room or of a standard index of one of our streams
+    // that stands where a whole chunk's size leads, and whose own size leads on to a code: the map holds no
+    // such chunk, but it stands whole.
     bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
         const uint64_t after = PaddedEnd(chunk.position, chunk.size);
         if (chunk.damaged || chunk.statedSize != chunk.size || entryEnd <= after ||
             after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
-        if (!header || (header->id != kListId && header->id != avi::kJunk)) return false;
+        if (!header || (header->id != kListId && header->id != avi::kJunk &&
+                        !(HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0)))
+            return false;
         const uint64_t body = after + kChunkHeaderSize;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
@@ -4092,7 +4104,7 @@ std::optional<AviStreamIndex> ReadStreamIndex(const ByteSource& source, const Av
     IndexMerge merge(source, movies, codes, wave ? wave->blockAlign : 0);
     if (stream.index) {
         OdmlIndexReader reader(source, movies.lists, movies.indexes, movies.standard);
-        if (const auto index = reader.Read(*stream.index); index && !index->samples.empty())
+        if (const auto index = reader.Read(*stream.index, stream.number); index && !index->samples.empty())
             return merge.Merge(index->samples, reader.Gaps(), stream.number, sound, index->fieldIndex, false);
     }
     // An OpenDML index that cannot be read leaves the old one.

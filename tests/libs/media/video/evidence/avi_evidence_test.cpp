@@ -1283,6 +1283,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's entry's size wiped and its offset moved onto its chunk's header, which lies inside the
         // sound chunk before it: no dropped frame beside the picture that the map finds there.
         {"OpenDML in one part", {{14, 0, 208, true}, {14, 4, 0, true}, {6, 0, 206, true}}},
+        // A part's last sound chunk's entry damaged long, into the standard index behind it, whose type is
+        // damaged, while the pictures' super index counts none: the chunk's whole size leads on to that
+        // index's whole code, whose size leads on in its turn, so the chunk's size holds.
+        {"OpenDML in three parts", {{-1, -20, 0}, {15, 8 + 614 + 11, 0}, {15, 4, 118, true}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
@@ -1312,6 +1316,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind it with a digit, a letter and its size damaged: the interleave puts sound behind the picture
         // before it, and the sound chunk's whole size ends where what is left of the picture's code stands.
         {"variable sizes, no index", {{9, 1, '0'}, {10, 0, 16}, {10, 2, 161}, {10, 5, 39}}},
+        // The first sound stream's super index naming the second's code, and the second's super index's size
+        // damaged: a super index is that of the stream whose header list holds it, so the first sound stream
+        // takes no standard index of the second's.
+        {"OpenDML in two parts, sound first, two sound streams", {{-1, -15, '2'}, {-3, -28, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
