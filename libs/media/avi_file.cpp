@@ -510,9 +510,16 @@ public:
                 const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
                                    : after < end                   ? Search(after, end)
                                                                    : std::nullopt;
-                // A damaged code like one of ours where the zeros end begins the chunks lost.
+                // A damaged code like one of ours where the zeros end begins the chunks lost, and so does one
+                // whose first byte damage made a zero.
                 const bool like = code && codes_.IsHalfWrittenCode(code->id);
-                LoseSpan(like ? after : position, found ? *found : NonZeroEnd(after, end), chunks);
+                const auto zeroFirst = !like && after > position ? reader_.HeaderAt(after - 1) : std::nullopt;
+                const uint64_t lost = like ? after
+                                      : zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
+                                                      codes_.IsHalfWrittenCode(zeroFirst->id))
+                                          ? after - 1
+                                          : position;
+                LoseSpan(lost, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
                 continue;

@@ -878,6 +878,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A black picture's digit turned the sound's and its size damaged into sound frames that lead into
         // its zeros: the room up to the next code is the pictures' one size, as its letters say.
         {"black pictures and silent sound, no index", {{14, 1, '1'}, {14, 4, 40}}},
+        // A silent chunk's size damaged a little short, into its silence, and the first byte of the next
+        // picture's code wiped: that picture is lost in its place, behind the zeros.
+        {"black pictures and silent sound, no index", {{9, 4, 84}, {10, 0, 0}}},
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
