@@ -2964,9 +2964,10 @@ public:
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
             // kept one's sample alone. So is it where one is a dropped frame, and the index names more
-            // samples than the header counts: the damage wiped that entry's size.
-            if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
-                verdict.chunk = ChunkAt(entries[i].position);
+            // samples than the header counts: the damage wiped that entry's size. A lost entry names the
+            // chunk at its place, or the damaged chunk that its offset was damaged into.
+            if (!verdict.nothing && !verdict.kept && verdict.sample.position >= kChunkHeaderSize)
+                verdict.chunk = ChunkAt(verdict.sample.position);
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
