@@ -3149,6 +3149,7 @@ public:
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = true;
         }
+        const std::vector<Between> between = Neighbours(entries);
         std::vector<Verdict> verdicts;
         verdicts.reserve(entries.size() + gaps.size());
         auto gapsBefore = [&, gap = gaps.begin()](size_t i) mutable {
@@ -3170,16 +3171,16 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            const uint64_t previous = anyStream && i > 0 ? entries[i - 1].position : 0;
-            Verdict verdict = Judge(entries[i], previous, next, namedBy(entries[i]));
+            Verdict verdict = Judge(entries[i], between[i], next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
             // kept one's sample alone. So is it where one is a dropped frame, and the index names more
-            // samples than the header counts: the damage wiped that entry's size.
-            if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
-                verdict.chunk = ChunkAt(entries[i].position);
+            // samples than the header counts: the damage wiped that entry's size. A lost entry names the
+            // chunk at its place, or the damaged chunk that its offset was damaged into.
+            if (!verdict.nothing && !verdict.kept && verdict.sample.position >= kChunkHeaderSize)
+                verdict.chunk = ChunkAt(verdict.sample.position);
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
                 lostAt[verdict.chunk] != SIZE_MAX && verdicts[lostAt[verdict.chunk]].stream == verdict.stream)
                 verdicts[lostAt[verdict.chunk]].repeated = true;
@@ -3352,9 +3353,25 @@ private:
                    16 << 16;
     }
 
-    // `named` is the stream that the entry names; `previousEntry` is the place that the entry before it in an
-    // "idx1" index names, or 0.
-    Verdict Judge(AviSample entry, uint64_t previousEntry, uint64_t nextEntry, int named) {
+    // The places that the nearest entries before and after an entry of an "idx1" index name, of those that
+    // name a chunk of the map; 0 where there is none.
+    struct Between {
+        uint64_t before = 0, after = 0;
+    };
+    std::vector<Between> Neighbours(std::span<const AviSample> entries) {
+        std::vector<Between> between(entries.size());
+        if (!anyStream_ || entries.empty()) return between;
+        std::vector<bool> namesChunk(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) namesChunk[i] = ChunkAt(entries[i].position) != SIZE_MAX;
+        for (size_t i = 1; i < entries.size(); ++i)
+            between[i].before = namesChunk[i - 1] ? entries[i - 1].position : between[i - 1].before;
+        for (size_t i = entries.size() - 1; i-- > 0;)
+            between[i].after = namesChunk[i + 1] ? entries[i + 1].position : between[i + 1].after;
+        return between;
+    }
+
+    // `named` is the stream that the entry names.
+    Verdict Judge(AviSample entry, Between between, uint64_t nextEntry, int named) {
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -3362,6 +3379,12 @@ private:
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
+        // chunk that an entry before it names or past one that an entry after it names, was damaged, and
+        // hides nothing there. Where it was a chunk's own entry, the stream's header counts that chunk.
+        if (found == SIZE_MAX && entry.size != 0 &&
+            (entry.position < between.before || (between.after != 0 && entry.position > between.after)))
+            return none;
         // Nor one longer than the file where no chunk of the map stands at its place: no chunk of its size is
         // stored anywhere, and its length as silence would put every later sample of the stream past what
         // the stream's stored bytes can hold.
@@ -3581,10 +3604,6 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
-        // The index orders: an entry of "idx1" whose place lies before the chunk that the entry before it
-        // names was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header
-        // counts that chunk.
-        if (entry.position < previousEntry && ChunkAt(previousEntry) != SIZE_MAX) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
@@ -3606,11 +3625,6 @@ private:
                 return moved;
             }
         }
-        // The index orders: an entry of "idx1" whose place lies past the chunk that the next entry names
-        // was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header counts
-        // that chunk.
-        if (anyStream_ && nextEntry != 0 && entry.position > nextEntry && ChunkAt(nextEntry) != SIZE_MAX)
-            return none;
         Verdict hidden = lost;
         if (const uint64_t room = RoomAt(entry.position);
             room != entry.size && named >= 0 && room > 0 && room < UINT32_MAX && codes_.Fits(named, room))

@@ -1216,6 +1216,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // once at the chunk's own size.
         {"idx1 with extra and repeated entries", {{7, 5, 252}, {7, 9, 0, true}, {9, 16 + 8, 54, true}}},
         {"idx1 with extra and repeated entries", {{1, 0, 152}, {1, 10, 163, true}, {13, 16 + 9, 0, true}}},
+        // A sound chunk named twice in a row, its size damaged, its first entry's offset damaged into its
+        // body and its second entry's code one byte off: the two entries are one chunk's, one sample.
+        {"idx1 with extra and repeated entries", {{9, 4, 110}, {9, 8, 228, true}, {9, 16 + 3, 2, true}}},
+        // A sound chunk's size damaged and its entry's offset damaged far on, into a picture whose code is
+        // damaged, past the chunks that the entries after it name, though the very next entry, a stray one
+        // into the sound's body, names none: the moved entry hides nothing there, and the sound is lost once,
+        // in its place.
+        {"idx1 with extra and repeated entries", {{13, 6, 57}, {13, 9, 28, true}, {20, 2, 0}}},
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
