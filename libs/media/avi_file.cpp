@@ -853,11 +853,14 @@ private:
     }
 
     // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
-    // names a chunk walked before, its code and its size, from one of the bases that writers count from.
+    // names a chunk walked before, its code and its size, from one of the bases that writers count from. The
+    // chunks of a stream that no header declares have entries too.
     bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
         // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
         constexpr uint32_t kEntryFlags = 0x111;
-        if (!open_ || chunks.empty() || !codes_.IsStreamCode(header.id) || (header.size & ~kEntryFlags) != 0)
+        if (!open_ || chunks.empty() ||
+            !(codes_.IsStreamCode(header.id) || codes_.IsUndeclaredCode(header.id)) ||
+            (header.size & ~kEntryFlags) != 0)
             return false;
         ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
         const uint32_t offset = entry.U32(), size = entry.U32();

@@ -977,6 +977,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
         // one size, are that stream's, not sound.
         {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
+        // The movie list's size and the last sound chunk's each damaged long by as much, so that the chunk
+        // leads on into the old index, whose entries name the undeclared stream's chunks among the others':
+        // those entries are an index's too, it ends the list, and none of them is read as sound.
+        {"an undeclared stream", {{0, -8, 132}, {27, 4, 220}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
