@@ -569,14 +569,16 @@ public:
                     if (const auto behind = reader_.HeaderAt(after);
                         behind && !codes_.IsCode(behind->id) &&
                         (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
-                        // Unless a whole header in its body reaches the one behind: the size took that chunk
-                        // in too.
+                        // Unless a whole header in its body reaches the one behind, or leads on to a code of
+                        // its own: the size took that chunk in too. Half a code may stand in a payload by
+                        // chance; a whole one whose size leads on seldom does.
                         const auto inner =
                             FirstHeader<true>(body + 1, after, [&](uint64_t at, HeaderReader::Header found) {
                                 const uint64_t innerBody = at + kChunkHeaderSize;
                                 return codes_.IsWrittenCode(found.id) && found.size != 0 &&
                                        (PaddedEnd(innerBody, found.size) == after ||
-                                        innerBody + found.size == after);
+                                        innerBody + found.size == after ||
+                                        SizeLeadsOn(innerBody, found.size, end, Follower::kCode));
                             });
                         Lose(*header, body, inner ? *inner - body : header->size, chunks);
                         position = inner ? *inner : after;

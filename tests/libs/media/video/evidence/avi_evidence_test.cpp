@@ -786,6 +786,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture's letter. The second's digits and its size, which leads to the third, whose size leads on
         // in its turn, tell where it begins, and each chunk is lost alone.
         {"two sound streams, no index", {{22, 5, 0}, {23, 2, 'v'}, {23, 3, '`'}, {24, 2, '$'}}},
+        // A sound chunk's last letter and its size damaged, so that it leads past a whole picture, which
+        // leads on to the next sound chunk, into sound whose bytes keep half of a code: the whole picture
+        // ends the damaged chunk, and is not lost with it.
+        {"two sound streams, no index", {{11, 3, '"'}, {11, 4, 0xF6}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
