@@ -588,14 +588,16 @@ public:
                     if (const auto behind = reader_.HeaderAt(after);
                         behind && !codes_.IsCode(behind->id) &&
                         (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
-                        // Unless a whole header in its body reaches the one behind: the size took that chunk
-                        // in too.
+                        // Unless a whole header in its body reaches the one behind, or leads on to a code of
+                        // its own: the size took that chunk in too. Half a code may stand in a payload by
+                        // chance; a whole one whose size leads on seldom does.
                         const auto inner =
                             FirstHeader<true>(body + 1, after, [&](uint64_t at, HeaderReader::Header found) {
                                 const uint64_t innerBody = at + kChunkHeaderSize;
                                 return codes_.IsWrittenCode(found.id) && found.size != 0 &&
                                        (PaddedEnd(innerBody, found.size) == after ||
-                                        innerBody + found.size == after);
+                                        innerBody + found.size == after ||
+                                        SizeLeadsOn(innerBody, found.size, end, Follower::kCode));
                             });
                         Lose(*header, body, inner ? *inner - body : header->size, chunks);
                         position = inner ? *inner : after;
@@ -882,11 +884,14 @@ private:
     }
 
     // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
-    // names a chunk walked before, its code and its size, from one of the bases that writers count from.
+    // names a chunk walked before, its code and its size, from one of the bases that writers count from. The
+    // chunks of a stream that no header declares have entries too.
     bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
         // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
         constexpr uint32_t kEntryFlags = 0x111;
-        if (!open_ || chunks.empty() || !codes_.IsStreamCode(header.id) || (header.size & ~kEntryFlags) != 0)
+        if (!open_ || chunks.empty() ||
+            !(codes_.IsStreamCode(header.id) || codes_.IsUndeclaredCode(header.id)) ||
+            (header.size & ~kEntryFlags) != 0)
             return false;
         ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
         const uint32_t offset = entry.U32(), size = entry.U32();

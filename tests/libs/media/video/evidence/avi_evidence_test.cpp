@@ -799,6 +799,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture's letter. The second's digits and its size, which leads to the third, whose size leads on
         // in its turn, tell where it begins, and each chunk is lost alone.
         {"two sound streams, no index", {{22, 5, 0}, {23, 2, 'v'}, {23, 3, '`'}, {24, 2, '$'}}},
+        // A sound chunk's last letter and its size damaged, so that it leads past a whole picture, which
+        // leads on to the next sound chunk, into sound whose bytes keep half of a code: the whole picture
+        // ends the damaged chunk, and is not lost with it.
+        {"two sound streams, no index", {{11, 3, '"'}, {11, 4, 0xF6}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
@@ -1019,6 +1023,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
         // one size, are that stream's, not sound.
         {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
+        // The movie list's size and the last sound chunk's each damaged long by as much, so that the chunk
+        // leads on into the old index, whose entries name the undeclared stream's chunks among the others':
+        // those entries are an index's too, it ends the list, and none of them is read as sound.
+        {"an undeclared stream", {{0, -8, 132}, {27, 4, 220}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
