@@ -1448,12 +1448,22 @@ private:
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
             // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
-            // followed the first chunk's is the one that the interleave puts behind it.
+            // followed the first chunk's is the one that the interleave puts behind it. With less of that
+            // code left, the room from behind the first chunk to the whole code that ends the piece must
+            // have a size that the last chunks of that stream had, and the first a size that its own stream
+            // may have: sound of a size that none of its last chunks had may have swallowed what follows.
+            const int stream = codes_.StreamOf(header->id);
             const auto rest = reader_.HeaderAt(end);
-            const int then = After(codes_.StreamOf(header->id));
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
-                          codes_.Likeness(rest->id) >= 2) ||
-                         codes_.IsNearlyWrittenCode(rest->id))) {
+            const int then = After(stream);
+            const uint64_t room = to - end - kChunkHeaderSize;
+            const auto next = reader_.HeaderAt(to);
+            const bool ownSize = codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
+                                 !history_.Any(stream) || history_.Seen(stream, header->size);
+            const int vote = rest ? codes_.Vote(rest->id, room, -1, then, &history_) : -1;
+            if (rest &&
+                ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || codes_.IsNearlyWrittenCode(rest->id) ||
+                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 && ownSize &&
+                  history_.Seen(then, room) && next && codes_.IsWrittenCode(next->id)))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
