@@ -1972,21 +1972,24 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
         // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
         // much as the chunks.
-        if (chunk.size < 4) return std::nullopt;
+        // A size too small for a type was damaged too: what follows the list in its parent ends it.
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
         const uint32_t stated = ByteReader(type).U32();
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
+        const bool small = chunk.size < 4;
         if (!(sameCode == 3 && sameType == 4) &&
             !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
-            !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            !(!small && sameCode >= 3 && sameType >= 3 &&
+              EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
                  .position = chunk.position + 4,
-                 .size = chunk.size - 4,
+                 .size = small ? 0 : chunk.size - 4,
                  .truncated = chunk.truncated};
+        open = open || small;
     }
     // A size damaged below that of the list's type: the type still stands, and the list is walked to find
     // its end. Its type is known as a damaged one is, below.

@@ -748,6 +748,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"variable sizes, no index", {{0, -11, 22}, {0, -4, 0}, {0, -3, 0}, {0, -2, 0}}},
         {"variable sizes, no index", {{0, -12, 204}, {0, -11, 0}, {0, -10, 0}, {0, -1, '8'}}},
         {"variable sizes, no index", {{0, -4, 'l'}, {0, -3, 'n'}, {0, -2, 0}, {0, 0, 0}}},
+        // The movie list's size damaged to 0 and its code one byte off: what follows it ends it.
+        {"variable sizes, no index", {{0, -12, 0}, {0, -8, 0}, {0, -7, 0}}},
         // A sound chunk's code left with one letter or one digit, and its size damaged to lead nowhere,
         // between two pictures: the room up to the next picture has a size that the sound's last chunks had,
         // so the picture before it is whole and the sound is lost in its place.
