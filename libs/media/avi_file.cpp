@@ -1498,12 +1498,22 @@ private:
             written && end > from + kChunkHeaderSize && end + kChunkHeaderSize <= to &&
             codes_.Fits(codes_.StreamOf(header->id), header->size)) {
             // Its code must be like one of ours too: a size alone may fit by chance. The stream that has
-            // followed the first chunk's is the one that the interleave puts behind it.
+            // followed the first chunk's is the one that the interleave puts behind it. With less of that
+            // code left, the room from behind the first chunk to the whole code that ends the piece must
+            // have a size that the last chunks of that stream had, and the first a size that its own stream
+            // may have: sound of a size that none of its last chunks had may have swallowed what follows.
+            const int stream = codes_.StreamOf(header->id);
             const auto rest = reader_.HeaderAt(end);
-            const int then = After(codes_.StreamOf(header->id));
-            if (rest && ((codes_.Vote(rest->id, to - end - kChunkHeaderSize, -1, then, &history_) >= 0 &&
-                          codes_.Likeness(rest->id) >= 2) ||
-                         codes_.IsNearlyWrittenCode(rest->id))) {
+            const int then = After(stream);
+            const uint64_t room = to - end - kChunkHeaderSize;
+            const auto next = reader_.HeaderAt(to);
+            const bool ownSize = codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
+                                 !history_.Any(stream) || history_.Seen(stream, header->size);
+            const int vote = rest ? codes_.Vote(rest->id, room, -1, then, &history_) : -1;
+            if (rest &&
+                ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || codes_.IsNearlyWrittenCode(rest->id) ||
+                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 && ownSize &&
+                  history_.Seen(then, room) && next && codes_.IsWrittenCode(next->id)))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
@@ -2005,21 +2015,24 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
         // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
         // much as the chunks.
-        if (chunk.size < 4) return std::nullopt;
+        // A size too small for a type was damaged too: what follows the list in its parent ends it.
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
         const uint32_t stated = ByteReader(type).U32();
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
+        const bool small = chunk.size < 4;
         if (!(sameCode == 3 && sameType == 4) &&
             !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
-            !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            !(!small && sameCode >= 3 && sameType >= 3 &&
+              EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
                  .type = avi::kMovieList,
                  .position = chunk.position + 4,
-                 .size = chunk.size - 4,
+                 .size = small ? 0 : chunk.size - 4,
                  .truncated = chunk.truncated};
+        open = open || small;
     }
     // A size damaged below that of the list's type: the type still stands, and the list is walked to find
     // its end. Its type is known as a damaged one is, below.

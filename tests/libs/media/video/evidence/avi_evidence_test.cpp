@@ -748,6 +748,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"variable sizes, no index", {{0, -11, 22}, {0, -4, 0}, {0, -3, 0}, {0, -2, 0}}},
         {"variable sizes, no index", {{0, -12, 204}, {0, -11, 0}, {0, -10, 0}, {0, -1, '8'}}},
         {"variable sizes, no index", {{0, -4, 'l'}, {0, -3, 'n'}, {0, -2, 0}, {0, 0, 0}}},
+        // The movie list's size damaged to 0 and its code one byte off: what follows it ends it.
+        {"variable sizes, no index", {{0, -12, 0}, {0, -8, 0}, {0, -7, 0}}},
+        // A sound chunk's code left with one letter or one digit, and its size damaged to lead nowhere,
+        // between two pictures: the room up to the next picture has a size that the sound's last chunks had,
+        // so the picture before it is whole and the sound is lost in its place.
+        {"variable sizes, no index", {{19, 0, 0}, {19, 1, 0}, {19, 2, 0}, {19, 7, 242}}},
+        {"variable sizes, no index", {{21, 1, 'q'}, {21, 2, 's'}, {21, 3, 191}, {21, 6, ' '}}},
         // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
         // its letters name the pictures, and the interleave puts sound between the pictures around it.
         {"variable sizes, no index", {{1, 2, 'd'}}},
