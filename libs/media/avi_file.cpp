@@ -807,11 +807,19 @@ public:
             std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
                                 [&](uint32_t code) { return NearlyCode(header->id, code); }))
             return true;
-        return (follower == Follower::kAnyChunk || follower == Follower::kChained) && chain > 0 &&
-               header->size != 0 &&
-               SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
-                           chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
-                   .has_value();
+        if ((follower != Follower::kAnyChunk && follower != Follower::kChained) || chain <= 0) return false;
+        // A damaged code of a picture stream whose size is damaged too: its stream's one picture size leads
+        // on.
+        const uint64_t behind = next + kChunkHeaderSize;
+        if (!codes_.IsCode(header->id) &&
+            std::ranges::any_of(NearlyKnownSizes(header->id), [&](uint32_t known) {
+                return known != 0 && known != header->size &&
+                       SizeLeadsOn(behind, known, end, Follower::kCode);
+            }))
+            return true;
+        return header->size != 0 && SizeLeadsOn(behind, header->size, end,
+                                                chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
+                                        .has_value();
     }
 
     // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
