@@ -838,11 +838,19 @@ public:
             std::ranges::any_of(std::array{kListId, kRiffId, avi::kJunk, avi::kOldIndex, avi::kStreamIndex},
                                 [&](uint32_t code) { return NearlyCode(header->id, code); }))
             return true;
-        return (follower == Follower::kAnyChunk || follower == Follower::kChained) && chain > 0 &&
-               header->size != 0 &&
-               SizeLeadsOn(next + kChunkHeaderSize, header->size, end,
-                           chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
-                   .has_value();
+        if ((follower != Follower::kAnyChunk && follower != Follower::kChained) || chain <= 0) return false;
+        // A damaged code of a picture stream whose size is damaged too: its stream's one picture size leads
+        // on.
+        const uint64_t behind = next + kChunkHeaderSize;
+        if (!codes_.IsCode(header->id) &&
+            std::ranges::any_of(NearlyKnownSizes(header->id), [&](uint32_t known) {
+                return known != 0 && known != header->size &&
+                       SizeLeadsOn(behind, known, end, Follower::kCode);
+            }))
+            return true;
+        return header->size != 0 && SizeLeadsOn(behind, header->size, end,
+                                                chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
+                                        .has_value();
     }
 
     // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
@@ -961,9 +969,9 @@ private:
     }
 
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
-    // leads on to a code, whatever the room's size says: damage to its size may take in the chunks behind it,
-    // or stop short. Known by its code, whole or with two of its bytes left. Where it ends; none where no
-    // such code ends its zeros.
+    // leads on to a code, or a "rec " list's whole code and type, whatever the room's size says: damage to
+    // its size may take in the chunks behind it, or stop short. Known by its code, whole or with two of its
+    // bytes left. Where it ends; none where no such code ends its zeros.
     std::optional<uint64_t> RoomEndAt(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if ((header.id != avi::kJunk && codes_.IsCode(header.id)) || SameBytes(header.id, avi::kJunk) < 2)
             return std::nullopt;
@@ -971,9 +979,15 @@ private:
         if (zeros == body || zeros + kChunkHeaderSize > end) return std::nullopt;
         const auto code = reader_.HeaderAt(zeros);
         if (!code || !codes_.IsCode(code->id) ||
-            !SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode))
+            (!SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode) &&
+             !IsWholeGroup(*code, zeros + kChunkHeaderSize)))
             return std::nullopt;
         return zeros;
+    }
+
+    // A "rec " list's whole code and type: a list of the streams' chunks, whatever its size says.
+    bool IsWholeGroup(HeaderReader::Header header, uint64_t body) {
+        return header.id == kListId && IsGroup(body, true);
     }
 
     // Where zeros that start at `at` end in a code, or in one like ours that damage changed; none where no
@@ -1082,6 +1096,8 @@ private:
                                            : std::nullopt;
                     if (!index || !HasStandardIndexLetters(index->id)) return true;
                 }
+                // So does a "rec " list's whole code and type.
+                if (IsWholeGroup(found, innerBody)) return true;
                 // A size that damage wiped leaves the size of its stream's pictures.
                 return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
@@ -1727,7 +1743,7 @@ private:
             if (Ends(header, body, end)) return true;
             if (RoomEndAt(header, body, end)) return true;
             // A "rec " list, whatever its size: the chunks in it are walked on their own.
-            if (header.id == kListId && IsGroup(body, true)) return true;
+            if (IsWholeGroup(header, body)) return true;
             // A standard index whose own fields give a size that leads on, whatever its stated size or a
             // damaged code.
             if (const uint64_t own = DamagedStandardIndexSize(header, body, end);

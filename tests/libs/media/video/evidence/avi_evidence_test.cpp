@@ -850,6 +850,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next list's header and are no sound.
         {"rec lists and JUNK, no index", {{4, -5, 47}, {5, 4, 148}, {6, 6, 253}, {7, -7, 0}}},
         {"rec lists and JUNK, no index", {{4, -8, 218}, {5, 4, 253}, {6, 1, 81}, {7, -12, 108}}},
+        // Room's size damaged to lead past the next "rec " list's header and the picture in it to the sound
+        // chunk behind them, that list's size damaged too; or a sound chunk's size so damaged, in a list
+        // whose size is damaged: a "rec " list's whole code and type begin a chunk whatever its size, so the
+        // room, or the sound chunk, ends there.
+        {"rec lists and JUNK, no index", {{24, 4, 156}, {25, -8, 128}}},
+        {"rec lists and JUNK, no index", {{2, -6, 99}, {3, 4, 208}}},
+        // A picture's size damaged to lead into the reserved room, behind it a sound chunk whose code lost a
+        // byte, then a picture whose code and size are damaged: the last one's code keeps three bytes of the
+        // pictures' and their one size leads on from it, so the sound chunk's size leads on, and each of the
+        // three costs only itself.
+        {"reserved room, no index", {{20, 5, 12}, {21, 2, 0}, {22, 1, 16}, {22, 7, 8}}},
+        {"reserved room, no index", {{20, 5, 16}, {21, 0, 0}, {22, 3, 0}, {22, 6, 64}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
