@@ -634,10 +634,13 @@ public:
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    if (written) {
-                        const int stream = codes_.StreamOf(header->id);
-                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                      !codes_.Fits(stream, cut)});
+                    if (const int stream = codes_.StreamOf(header->id);
+                        written && !codes_.Fits(stream, cut)) {
+                        // Room that its stream cannot fit holds what the size took in too: each chunk there
+                        // is lost in its place.
+                        LosePiece(position, inner, chunks);
+                    } else if (written) {
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream});
                     } else {
                         Lose(*header, body, cut, chunks);
                     }

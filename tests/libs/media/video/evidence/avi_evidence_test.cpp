@@ -1196,6 +1196,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // pictures' one size, which leads on, so it is a dropped frame in its place, though nothing stands
         // before it.
         {"odd sizes, no index", {{0, 3, 'C'}, {0, 4, 95}}},
+        // A picture's size damaged to reach the end of the list, and the sound chunk behind it left with a
+        // digit and its letters and a damaged size: the room up to the next picture holds the picture at its
+        // one size and that sound chunk, each lost in its place.
+        {"odd sizes, no index", {{4, 5, 16}, {5, 1, 'p'}, {5, 5, 238}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
