@@ -920,8 +920,9 @@ private:
     }
 
     // Whether the header at `after`, which keeps a byte of a code of ours, is a picture's whose code and size
-    // were damaged, since a picture of its stream's one size leads on from it to a code; not where the
-    // chunk before it reaches that code with one byte of its size changed, the fewer damaged bytes.
+    // were damaged, since a picture of its stream's one size leads on from it; not where the chunk before it
+    // reaches the header that the picture leads to with one byte of its size changed, the fewer damaged
+    // bytes.
     bool LeadsOnPastDamagedPicture(HeaderReader::Header header, uint64_t body, uint64_t after, uint64_t end) {
         const auto behind = reader_.HeaderAt(after);
         if (!behind || codes_.Likeness(behind->id) == 0) return false;
@@ -1290,13 +1291,14 @@ private:
         return same >= 2;
     }
 
-    // Where a picture of a stream's one size at `body` leads on to a code; none where none does.
+    // Where a picture of a stream's one size at `body` leads on to a code, or to a damaged code whose size
+    // leads on to one in its turn; none where none does.
     std::optional<uint64_t> PictureLeadsOn(uint64_t body, uint64_t end) {
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures) continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kChained) == PaddedEnd(body, known))
                     return PaddedEnd(body, known);
             }
         }

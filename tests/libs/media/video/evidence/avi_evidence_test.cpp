@@ -1200,6 +1200,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // digit and its letters and a damaged size: the room up to the next picture holds the picture at its
         // one size and that sound chunk, each lost in its place.
         {"odd sizes, no index", {{4, 5, 16}, {5, 1, 'p'}, {5, 5, 238}}},
+        // A picture's code left with one letter and its size damaged, before a sound chunk whose code lost a
+        // letter: the picture's one size leads on to that chunk, whose size leads on to a code, so the whole
+        // sound chunk before the picture stands, and the two damaged chunks are each lost in its place.
+        {"no index", {{10, 0, 0}, {10, 1, 16}, {10, 3, 0}, {10, 7, 64}, {11, 3, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
