@@ -191,9 +191,7 @@ public:
         // Whole digits and letters of a stream that no header declares: no chunk of ours, unless an entry
         // says otherwise.
         // Its letters and the one size of a stream's pictures outvote such digits.
-        const bool pictureSized = std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
-            return shape.kind == letters && shape.IsPictureSize(size);
-        });
+        const bool pictureSized = NamesPictureOfSize(id, size);
         if (IsUndeclaredCode(id) && entryStream < 0 && !pictureSized) {
             // Unless the interleave gives the place to a stream that its letters and size fit.
             const bool placed = expected >= 0 && Shape(expected).kind == letters && Fits(expected, size);
@@ -231,6 +229,13 @@ public:
         // Where nothing but its size speaks for a stream, the interleave must too.
         if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
+    }
+
+    // Whether a code's letters name the pictures of a stream whose one size is `size`.
+    bool NamesPictureOfSize(uint32_t id, uint64_t size) const {
+        return std::ranges::any_of(shapes_, [&](const StreamShape& shape) {
+            return shape.kind == KindOfLetters(id) && shape.IsPictureSize(size);
+        });
     }
 
     // The kind that a code's last letter names where the first is damaged and the streams' chunks until now
@@ -653,6 +658,16 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // Digits and letters that disagree, and a size that leads only into zeros: where the room up to
+            // the code that ends them is the one size of the pictures that the letters name, the chunk stood
+            // as such a picture, its digits and size damaged. It is lost in that place.
+            if (reaches && !codes_.IsWrittenCode(header->id) &&
+                codes_.NamesPictureOfSize(header->id, *reaches)) {
+                Push(chunks, {body, header->id, static_cast<uint32_t>(*reaches), header->size,
+                              codes_.Vote(header->id, *reaches, -1, Expected(chunks), &history_), true});
+                position = PaddedEnd(body, *reaches);
+                continue;
+            }
             // A size that does not fit its stream and ends in room: the chunk holds its bytes, in whole
             // sample frames.
             if (next && header->id != kListId && !FitsItsStream(*header) && *next < end &&
@@ -1210,14 +1225,18 @@ private:
         return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
     }
 
-    // A "rec " list whose code and type are each one byte off, where the code behind them is damaged too,
-    // or one whose code is one byte off with a whole code of ours behind its type, however damaged that
-    // type: known by its size, which leads on to a code. One whose body behind its type whole chunks of ours
-    // fill exactly, whatever its code and type, is known by those chunks: its size may lead on to a damaged
-    // header as well, one whose own size leads on to a code in its turn.
+    // A "rec " list whose code and type keep five of their eight bytes, the type one byte off or the code,
+    // where the chunk behind them is damaged too, or one whose code is one byte off with a whole code of ours
+    // behind its type, however damaged that type: known by its size, which leads on to a code. One whose
+    // body behind its type whole chunks of ours fill exactly, whatever its code and type, is known by those
+    // chunks: its size may lead on to a damaged header as well, one whose own size leads on to a code in its
+    // turn.
     bool IsDamagedGroupThatLeadsOn(HeaderReader::Header header, uint64_t body, uint64_t end) {
         if (codes_.IsCode(header.id) || header.size < 4) return false;
-        if (NearlyCode(header.id, kListId) && (IsGroup(body, false) || CodeAt(body + 4)) &&
+        const ByteSpan type = reader_.At(body, 4);
+        const int typeBytes = type.size() == 4 ? SameBytes(ByteReader(type).U32(), avi::kGroupList) : 0;
+        const int codeBytes = SameBytes(header.id, kListId);
+        if (((codeBytes >= 3 && CodeAt(body + 4)) || (codeBytes + typeBytes >= 5 && typeBytes >= 2)) &&
             SizeLeadsOn(body, header.size, end, Follower::kCode))
             return true;
         return FilledByChunks(body, header.size) && SizeLeadsOn(body, header.size, end);
@@ -1399,7 +1418,7 @@ private:
                     continue;
                 }
             }
-            const auto inner = InnerHeader(start + kChunkHeaderSize, to);
+            const auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
@@ -1408,23 +1427,35 @@ private:
 
     // The first header in [from, to) of a chunk that stood in a span where the walk lost its place: a code
     // that a writer wrote or one byte off it, a "rec " list, or digits that name a stream, or a digit and a
-    // letter of a code of ours, and a size that ends the span or leads on to a code in it; or, whatever its
-    // code, a size that ends the span. Three of a code's bytes seldom stand in a payload by chance, nor a
-    // size that reaches exactly to the end.
-    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to) {
+    // letter of a code of ours, and a size that ends the span or leads on in it to a code, or to a damaged
+    // header whose own size leads on in its turn; or, whatever its code, a size that ends the span. Three of
+    // a code's bytes seldom stand in a payload by chance, nor a size that reaches exactly to the end, nor
+    // two sizes that lead on one after the other. With `room`, also room whose code keeps three of its bytes
+    // and whose zeros reach the end of the span or such a header, whatever its size: what a writer reserved
+    // is no lost chunk's.
+    std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to, bool room = false) {
         return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             if (innerBody > to) return false;
-            const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
-                                  (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
-            return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
-                   ((header.id == kListId || IsDamagedGroup(header, innerBody)) &&
-                    IsGroup(innerBody, false)) ||
-                   ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
-                    header.size != 0 && innerBody + header.size <= to &&
-                    (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kCode))) ||
-                   endsSpan;
+            if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
+                const uint64_t zeros = ZerosEnd(innerBody, to);
+                const auto behind = zeros + kChunkHeaderSize <= to ? reader_.HeaderAt(zeros) : std::nullopt;
+                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(zeros, *behind, to))))
+                    return true;
+            }
+            return BeginsInnerChunk(at, header, to);
         });
+    }
+    bool BeginsInnerChunk(uint64_t at, HeaderReader::Header header, uint64_t to) {
+        const uint64_t innerBody = at + kChunkHeaderSize;
+        const bool endsSpan = header.size != 0 && innerBody + header.size <= to &&
+                              (innerBody + header.size == to || PaddedEnd(innerBody, header.size) == to);
+        return codes_.IsWrittenCode(header.id) || codes_.IsNearlyWrittenCode(header.id) ||
+               ((header.id == kListId || IsDamagedGroup(header, innerBody)) && IsGroup(innerBody, false)) ||
+               ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
+                header.size != 0 && innerBody + header.size <= to &&
+                (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
+               endsSpan;
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
@@ -1465,9 +1496,10 @@ private:
                 return;
             }
         }
-        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream
-        // follows the piece: the piece held one of the other stream's too, at the first header that keeps
-        // a digit and a letter of its code.
+        // A whole code of a stream whose chunks another stream's follow, where a chunk of the same stream,
+        // or of the stream that follows the other, follows the piece: the piece held one of the other
+        // stream's too, at the first header that keeps a digit and a letter of its code, or two of its bytes
+        // where each of the two sizes is one that its stream's last whole chunks had.
         if (const auto between = written ? Between(*header, from, to) : std::nullopt) {
             const int stream = codes_.StreamOf(header->id);
             const uint64_t size = *between - from - kChunkHeaderSize;
@@ -1534,21 +1566,29 @@ private:
     }
 
     // Where, in a piece [from, to) whose header at `from` has a whole code, a chunk of the stream that
-    // follows that code's stream stands, where the chunk at `to` is of that code's stream again.
+    // follows that code's stream stands, where the chunk at `to` is of that code's stream again, or of the
+    // stream that follows the other one.
     std::optional<uint64_t> Between(HeaderReader::Header header, uint64_t from, uint64_t to) {
         const int stream = codes_.StreamOf(header.id);
         const auto s = static_cast<size_t>(stream);
         if (s >= followed_.size() || followed_[s] < 0 || followed_[s] == stream || Followed(stream, stream) ||
             to + kChunkHeaderSize > Reader().Source().Size())
             return std::nullopt;
-        const auto after = reader_.HeaderAt(to);
-        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream)
-            return std::nullopt;
         const int other = followed_[s];
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) ||
+            (codes_.StreamOf(after->id) != stream &&
+             (codes_.StreamOf(after->id) != After(other) || After(other) == other)))
+            return std::nullopt;
         const uint64_t body = from + kChunkHeaderSize;
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            return !codes_.IsCode(found.id) && codes_.IsHalfWrittenCode(found.id) &&
-                   codes_.LikenessTo(found.id, other) >= 2 &&
+            if (codes_.IsCode(found.id) || codes_.LikenessTo(found.id, other) < 2) return false;
+            // Sizes that both streams' last whole chunks had say as much as a code left half whole.
+            const uint64_t rest = to - at - kChunkHeaderSize;
+            if (history_.Seen(stream, at - body) &&
+                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1))))
+                return true;
+            return codes_.IsHalfWrittenCode(found.id) &&
                    codes_.LikenessTo(found.id, other) > codes_.LikenessTo(found.id, stream) &&
                    (codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1)));
         };
@@ -1809,13 +1849,66 @@ bool EndsAsMovieList(const ByteSource& source, const ChunkPlace& list, uint64_t 
            FollowsMovieList(source, PaddedEnd(list.position, list.size), parentEnd, streamCount);
 }
 
+// Whether a stream's whole code stands at `at`, its header before `end`.
+bool StreamCodeAt(HeaderReader& reader, const MovieCodes& codes, uint64_t at, uint64_t end) {
+    const auto header = at + kChunkHeaderSize <= end ? reader.HeaderAt(at) : std::nullopt;
+    return header && codes.IsStreamCode(header->id);
+}
+
+// Whether a stream's chunk stands at `at`, before `end`: its code whole, and its size leading to another
+// code or to `end`.
+bool StreamChunkAt(HeaderReader& reader, const MovieCodes& codes, uint64_t at, uint64_t end) {
+    if (!StreamCodeAt(reader, codes, at, end)) return false;
+    const auto header = reader.HeaderAt(at);
+    const uint64_t body = at + kChunkHeaderSize;
+    return std::ranges::any_of(
+        std::array{body + header->size, PaddedEnd(body, header->size)}, [&](uint64_t next) {
+            const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
+            return next == end || (behind && codes.IsCode(behind->id));
+        });
+}
+
+// The first stream's chunk in [from, end), zeros passed a block at a time; none where there is none.
+std::optional<uint64_t> NextStreamChunk(HeaderReader& reader, const MovieCodes& codes, uint64_t from,
+                                        uint64_t end) {
+    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+        const ByteSpan block = reader.At(at, 4096);
+        if (block.empty()) return std::nullopt;
+        if (block[0] == 0) {
+            at += static_cast<uint64_t>(std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) -
+                                        block.begin());
+            continue;
+        }
+        if (StreamChunkAt(reader, codes, at, end)) return at;
+        ++at;
+    }
+    return std::nullopt;
+}
+
 // Whether the chunks of a list that ends in zeros at `end`, followed from `from` by their sizes, have one
 // whose code is a stream's or room's that reaches over that end: the list's size was damaged inside silence,
 // a black picture or room, and the zeros are no room behind the list. Where a size leads to no code, the next
-// code is looked for byte by byte.
-bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end) {
+// code is looked for byte by byte. A header that the sizes lead to, whose own size is damaged or whose code
+// is, reaches over that end where the next chunk of a stream behind it, up to the end of the part at
+// `parentEnd`, stands beyond it: the chunks of the list go on behind its stated end.
+bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end,
+                       uint64_t parentEnd) {
     HeaderReader reader(source);
-    for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
+    // Damaged headers from `at` on, each with a size that leads to the next, up to three in a row as a walk
+    // follows them, that lead beyond `end` to a stream's whole code.
+    const auto damagedLeadOver = [&](uint64_t at) {
+        for (int i = 0; i < 3; ++i) {
+            const auto header = at + kChunkHeaderSize <= parentEnd ? reader.HeaderAt(at) : std::nullopt;
+            if (!header || header->id == 0 || codes.IsCode(header->id)) return false;
+            at = PaddedEnd(at + kChunkHeaderSize, header->size);
+            if (at > end) return StreamCodeAt(reader, codes, at, parentEnd);
+        }
+        return false;
+    };
+    bool led = true;          // the sizes of the chunks before led to `at`
+    bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
+    uint64_t at = from;
+    while (at + kChunkHeaderSize <= end) {
         const auto header = reader.HeaderAt(at);
         if (!header) return false;
         if (header->id == 0) {
@@ -1823,16 +1916,20 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             const ByteSpan block = reader.At(at, 4096);
             at += std::max<ptrdiff_t>(
                 1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
-            continue;
-        }
-        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
-        if (header->id != kListId && !chunk) {
-            ++at;
+            led = false;
             continue;
         }
         const uint64_t body = at + kChunkHeaderSize;
+        const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
+        if (header->id != kListId && !chunk) {
+            if (led && damagedLeadOver(at)) return true;
+            ++at;
+            led = false;
+            continue;
+        }
         if (header->id == kListId) {
             at = body + 4;  // the chunks of a "rec " list are followed on their own
+            led = true;
             continue;
         }
         const uint64_t next = PaddedEnd(body, header->size);
@@ -1841,15 +1938,24 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         // no code, into zeros or other bytes: the code is looked for from behind its header on, so that the
         // chunks that a damaged size passes over are not missed.
         if (next > end) {
-            ++at;
+            const auto found =
+                led && chunk && !noneBehind ? NextStreamChunk(reader, codes, body, parentEnd) : std::nullopt;
+            if (found && *found > end) return true;
+            noneBehind = noneBehind || (led && chunk && !found);
+            at = found ? *found : at + 1;
+            led = found.has_value();
         } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
                    behind && !codes.IsCode(behind->id)) {
+            if (damagedLeadOver(next)) return true;
             at = body;
+            led = false;
         } else {
             at = next;
+            led = true;
         }
     }
-    return false;
+    // A stream's header that the list's end cuts.
+    return led && StreamCodeAt(reader, codes, at, parentEnd);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
@@ -1857,16 +1963,17 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     bool open = chunk.truncated;
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
-        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by five
-        // bytes of code and type, two of each, and those chunks. Where three of each are whole, a size that
-        // leads to what follows such a list tells as much as the chunks.
+        // its whole type and the chunks of the streams behind it; or, with its type damaged too, by four
+        // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
+        // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
+        // much as the chunks.
         if (chunk.size < 4) return std::nullopt;
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
         const uint32_t stated = ByteReader(type).U32();
         const int sameCode = SameBytes(chunk.id, kListId), sameType = SameBytes(stated, avi::kMovieList);
         if (!(sameCode == 3 && sameType == 4) &&
-            !((sameType == 4 || (sameCode >= 2 && sameType >= 2 && sameCode + sameType >= 5)) &&
+            !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
             !(sameCode >= 3 && sameType >= 3 && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
@@ -1884,11 +1991,11 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         chunk = {.id = kListId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
         open = true;
     }
-    // A damaged type, with two of its bytes whole, known by the chunks of the streams in it: a code of ours
+    // A damaged type, with one of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
-    // such a list tells as much, though the first chunk's header is damaged too; with fewer, the whole code
+    // such a list tells as much, though the first chunk's header is damaged too; with none, the whole code
     // of a stream's chunk behind it and that size.
-    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 2) {
+    if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 1) {
         if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
             (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             chunk.type = avi::kMovieList;
@@ -1908,7 +2015,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         !open && end < parentEnd &&
         std::ranges::all_of(source.ReadUpTo(end, static_cast<size_t>(std::min<uint64_t>(4, parentEnd - end))),
                             [](uint8_t c) { return c == 0; }) &&
-        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size))
+        LastChunkOverruns(source, MovieCodes(streamCount), chunk.position, chunk.position + chunk.size,
+                          parentEnd))
         open = true;
     if (open && parentEnd > chunk.position) {
         const MovieCodes codes(streamCount);
@@ -2620,45 +2728,59 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
 }
 
-// A sound chunk whose code names another sound stream, one byte off its own: where its stream's chunks hold
-// more than the stream's header counts by its size and the other's fewer by as much, the chunk is the other
-// stream's, at the one place where the interleave puts the other stream between its neighbours.
+// A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
+// chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
+// other stream's, at the one place where the interleave puts the other stream between its neighbours. Its
+// code is one byte off the other's, or damaged: the two headers' lengths outvote what is left of it.
 void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
-    std::vector<uint64_t> held(count);
+    std::vector<uint64_t> held(count), pictures(count);
     std::vector<size_t> follows(count * count);
     const MovieChunk* last = nullptr;
     for (const MovieChunk& chunk : chunks) {
         if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
         held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        ++pictures[static_cast<size_t>(chunk.stream)];
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
     }
+    // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
     const auto counted = [&](int stream) {
-        return uint64_t{codes.Shape(stream).length} * codes.Shape(stream).block;
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.kind == StreamShape::Kind::kSound ? uint64_t{shape.length} * shape.block
+                                                       : uint64_t{shape.length};
+    };
+    const auto holds = [&](int stream) {
+        const auto s = static_cast<size_t>(stream);
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? held[s] : pictures[s];
+    };
+    const auto measure = [&](int stream, const MovieChunk& chunk) {
+        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? uint64_t{chunk.size} : uint64_t{1};
+    };
+    const auto known = [&](int stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        return shape.length != 0 && (shape.kind == StreamShape::Kind::kPictures ||
+                                     (shape.kind == StreamShape::Kind::kSound && shape.block != 0));
     };
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
     for (int from = 0; from < static_cast<int>(count); ++from) {
-        const StreamShape& shape = codes.Shape(from);
-        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
-            held[static_cast<size_t>(from)] <= counted(from))
-            continue;
-        const uint64_t excess = held[static_cast<size_t>(from)] - counted(from);
+        if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {
-            const StreamShape& other = codes.Shape(to);
-            if (to == from || other.kind != StreamShape::Kind::kSound || other.block == 0 ||
-                held[static_cast<size_t>(to)] + excess != counted(to))
-                continue;
+            if (to == from || !known(to) || holds(to) >= counted(to)) continue;
             const uint32_t code =
                 (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
-                if (chunk.stream != from || chunk.damaged || chunk.size != excess ||
-                    !NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))
+                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
+                    holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
+                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind
+                                    : codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                          codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                                          NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -2669,9 +2791,11 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
                 ++places;
             }
             if (places != 1) continue;
+            held[static_cast<size_t>(from)] -= found->size;
+            held[static_cast<size_t>(to)] += found->size;
+            --pictures[static_cast<size_t>(from)];
+            ++pictures[static_cast<size_t>(to)];
             found->stream = to;
-            held[static_cast<size_t>(from)] -= excess;
-            held[static_cast<size_t>(to)] += excess;
             break;
         }
     }
@@ -2873,6 +2997,19 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
                                             : std::min(PaddedEnd(list.position, list.size), source.Size());
         walker.Walk(list.position, end, list.truncated, movies.chunks);
     }
+    // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
+    // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
+    std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {
+        const auto after = std::ranges::upper_bound(movies.chunks, place.first, {}, &MovieChunk::position);
+        if (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size)
+            return false;
+        const Bytes head = source.ReadUpTo(place.first, kChunkHeaderSize + 4);
+        ByteReader fields(head);
+        const uint32_t id = fields.U32();
+        fields.Skip(7);
+        const uint8_t type = fields.U8();
+        return fields.Ok() && !HasStandardIndexLetters(id) && type != avi::kIndexOfChunks;
+    });
     for (const ChunkPlace& super : map.All(avi::kStreamIndex)) {
         const auto index = OdmlIndexReader(source, movies.lists, movies.indexes, movies.standard).Read(super);
         if (index && !index->fieldIndex)
@@ -2976,7 +3113,9 @@ public:
             for (; gap != gaps.end() && *gap <= i; ++gap) verdicts.push_back({.stream = stream, .gap = true});
         };
         std::vector<size_t> dropped;
-        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);  // the lost verdict at each chunk
+        // The lost verdict at each chunk, or where the index names more samples than the stream's header
+        // counts, its dropped frame.
+        std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);
         Count named;
         size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -2989,12 +3128,14 @@ public:
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
                 if (after != movies_.entries.end()) next = after->position;
             }
-            Verdict verdict = Judge(entries[i], next, namedBy(entries[i]));
+            const uint64_t previous = anyStream && i > 0 ? entries[i - 1].position : 0;
+            Verdict verdict = Judge(entries[i], previous, next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
-            // kept one's sample alone.
+            // kept one's sample alone. So is it where one is a dropped frame, and the index names more
+            // samples than the header counts: the damage wiped that entry's size.
             if (!verdict.nothing && !verdict.kept && entries[i].position >= kChunkHeaderSize)
                 verdict.chunk = ChunkAt(entries[i].position);
             if (verdict.kept && verdict.sample.size != 0 && verdict.chunk != SIZE_MAX &&
@@ -3029,7 +3170,9 @@ public:
                 }
             }
             if (verdict.stream == stream && !codes_.IsPaletteChange(verdict.sample.id, verdict.sample.size)) {
-                if (!verdict.kept && verdict.chunk != SIZE_MAX) lostAt[verdict.chunk] = verdicts.size();
+                if ((!verdict.kept || (verdict.sample.size == 0 && Exceeds(stream))) &&
+                    verdict.chunk != SIZE_MAX)
+                    lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
@@ -3167,8 +3310,9 @@ private:
                    16 << 16;
     }
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(AviSample entry, uint64_t nextEntry, int named) {
+    // `named` is the stream that the entry names; `previousEntry` is the place that the entry before it in an
+    // "idx1" index names, or 0.
+    Verdict Judge(AviSample entry, uint64_t previousEntry, uint64_t nextEntry, int named) {
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -3176,10 +3320,23 @@ private:
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // Nor one longer than the file where no chunk of the map stands at its place: no chunk of its size is
+        // stored anywhere, and its length as silence would put every later sample of the stream past what
+        // the stream's stored bytes can hold.
+        if (entry.size > fileSize_ && found == SIZE_MAX) return none;
+        // Nor an OpenDML entry at a chunk that another stream's entry names with the chunk's size, where its
+        // own size is another: its offset was damaged onto that chunk, and the chunk that it named is in the
+        // map.
+        if (!anyStream_ && found != SIZE_MAX && entry.size != 0 && entry.size != movies_.chunks[found].size &&
+            NamedBy(movies_.chunks[found], named, false))
+            return none;
         // Nor one at no chunk's place where the index names more samples than the stream's header counts:
         // damage wiped a size and moved an offset, and the header's count leaves no room for a dropped frame.
+        // Nor one inside a chunk of the map, or whose header would lie inside one: its offset was damaged.
         if (entry.size == 0 && found == SIZE_MAX &&
-            (entry.position >= fileSize_ || InsideChunk(entry.position) || Exceeds(named)))
+            (entry.position >= fileSize_ || InsideChunk(entry.position) ||
+             (entry.position >= kChunkHeaderSize && InsideChunk(entry.position - kChunkHeaderSize)) ||
+             Exceeds(named)))
             return none;
         // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
         // an entry named already is a second entry for that chunk.
@@ -3223,6 +3380,10 @@ private:
                 !(header && NearlyCode(header->id, entry.id)))
                 return none;
         }
+        // OpenDML entries name chunks that do not overlap: one inside the chunk that another entry names at
+        // its place, with its size, had its offset damaged, and is no sample: the chunk that it named is in
+        // the map.
+        if (!anyStream_ && found == SIZE_MAX && InsideNamedChunk(entry.position)) return none;
         const ChunkPlace* list = ListOf(entry.position, entry.size);
         // Inside the payload of a chunk where the map is whole around it, whatever its size says.
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
@@ -3244,10 +3405,11 @@ private:
             const MovieChunk& chunk = movies_.chunks[found];
             // A whole chunk of another size than the entry's, that another entry of the stream names with
             // its own size, or by its code and its size: this entry's offset was damaged onto that chunk,
-            // and the other is its entry.
+            // and the other is its entry. Where the index names more samples than the stream's header
+            // counts, it was a stray entry, and names no sample.
             if (!chunk.damaged && chunk.size != entry.size && chunk.statedSize != entry.size &&
                 (namedAlike_[found] || (!anyStream_ && NamedBy(chunk, named, true))))
-                return lost;
+                return Exceeds(named) ? none : lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
@@ -3256,14 +3418,18 @@ private:
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
-            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size.
-            if (named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
-                IsUndeclaredStream(entry.id) &&
-                (NearlyCode(chunk.id, entry.id) ||
-                 (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                  chunk.id >> 16 == entry.id >> 16) ||
-                 (chunk.size == entry.size && chunk.statedSize == chunk.size &&
-                  SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id))))
+            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size. So is a
+            // chunk of the entry's size where each code is one byte off that stream's: two damages seldom
+            // leave three bytes of one code in both.
+            if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
+                named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
+                ((IsUndeclaredStream(entry.id) &&
+                  (NearlyCode(chunk.id, entry.id) ||
+                   (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
+                    chunk.id >> 16 == entry.id >> 16) ||
+                   (chunk.size == entry.size && chunk.statedSize == chunk.size &&
+                    SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
+                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header
@@ -3320,12 +3486,15 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
-                // An entry that takes in the next chunk of the map, whole, is outvoted by that chunk's own
-                // code and size: the damaged chunk is lost in the room up to it.
+                // An entry that takes in the next chunk of the map, whole, or a standard index that a super
+                // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
+                // in the room up to it.
                 if (const size_t k = found + 1;
-                    entry.size != chunk.size && k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
-                    movies_.chunks[k].position < listEnd &&
-                    movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) {
+                    entry.size != chunk.size &&
+                    ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                      movies_.chunks[k].position < listEnd &&
+                      movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
+                     SwallowsNamedIndex(chunk, entry))) {
                     movedTo_[found] = true;
                     Verdict room = lost;
                     room.sample.size = chunk.size;
@@ -3370,6 +3539,10 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
+        // The index orders: an entry of "idx1" whose place lies before the chunk that the entry before it
+        // names was damaged, and hides nothing there. Where it was a chunk's own entry, the stream's header
+        // counts that chunk.
+        if (entry.position < previousEntry && ChunkAt(previousEntry) != SIZE_MAX) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
@@ -3513,6 +3686,12 @@ private:
             entryEnd <= (named - 1)->second && (named - 1)->first >= PaddedEnd(chunk.position, chunk.size))
             return chunk.size;
         if (SwallowsNextChunk(chunk, entry)) return chunk.size;
+        // So is one that takes in the header of the chunk that the next entry in the file names, behind a
+        // whole header whose size ends short of it.
+        if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
+            nextEntry >= PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize &&
+            nextEntry - kChunkHeaderSize < chunk.position + entry.size)
+            return chunk.size;
         // So is one that swallows the header of a list or of room that the chunk's whole header leads to.
         if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
@@ -3552,6 +3731,27 @@ private:
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
                movies_.chunks[k + 1].position < chunk.position + entry.size;
+    }
+
+    // Whether `position` lies inside the body of a chunk of the map that the entry before it in the file, of
+    // any stream, names at its place and with its size, or with that and its pad byte.
+    bool InsideNamedChunk(uint64_t position) {
+        const auto after = std::ranges::lower_bound(movies_.entries, position, {}, &AviSample::position);
+        if (after == movies_.entries.begin()) return false;
+        const AviSample& before = *(after - 1);
+        if (before.position < kChunkHeaderSize || position >= before.position + before.size) return false;
+        const auto k = std::ranges::lower_bound(movies_.chunks, before.position, {}, &MovieChunk::position);
+        return k != movies_.chunks.end() && k->position == before.position &&
+               (PaddedEnd(0, k->size) == PaddedEnd(0, before.size) || k->statedSize == before.size);
+    }
+
+    // Whether an entry longer than its chunk in the map takes in the header of a standard index that a super
+    // index names behind the chunk.
+    bool SwallowsNamedIndex(const MovieChunk& chunk, const AviSample& entry) const {
+        const uint64_t after = PaddedEnd(chunk.position, chunk.size);
+        const auto index = std::ranges::lower_bound(movies_.indexes, std::pair{after, uint64_t{0}});
+        return entry.size > chunk.size && index != movies_.indexes.end() &&
+               index->first < chunk.position + entry.size;
     }
 
     // Whether `entryEnd` lies past the code of a list or of room that stands where a whole chunk's size

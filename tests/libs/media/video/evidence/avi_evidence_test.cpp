@@ -735,6 +735,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first sound chunk's digit turned the pictures' and a letter gone, its size whole: an even size
         // that the header states has no pad byte, so the size does not speak for a picture.
         {"variable sizes, no index", {{1, 1, '0'}, {1, 3, 0}}},
+        // The first sound chunk's digit turned the pictures' and a letter gone, or its size damaged to lead
+        // nowhere, among pictures of any size; and a picture's code with only its first digit left: the
+        // pictures are then one more than their header counts and the sound short by just that chunk, or
+        // the other way round, and the interleave puts the other stream there.
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 2, 0}}},
+        {"variable sizes, no index", {{1, 1, '0'}, {1, 6, 64}}},
+        {"variable sizes, no index", {{14, 1, 145}, {14, 2, '.'}, {14, 3, 'b'}}},
+        // The movie list's code one byte off and its type left with one letter; its code left with one letter
+        // and its type one byte off; its code whole, its type left with one letter and the first chunk's
+        // code with its first byte gone: the chunks of the streams behind it tell what list it is.
+        {"variable sizes, no index", {{0, -11, 22}, {0, -4, 0}, {0, -3, 0}, {0, -2, 0}}},
+        {"variable sizes, no index", {{0, -12, 204}, {0, -11, 0}, {0, -10, 0}, {0, -1, '8'}}},
+        {"variable sizes, no index", {{0, -4, 'l'}, {0, -3, 'n'}, {0, -2, 0}, {0, 0, 0}}},
         // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
         // its letters name the pictures, and the interleave puts sound between the pictures around it.
         {"variable sizes, no index", {{1, 2, 'd'}}},
@@ -778,6 +791,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
         {"two sound streams, no index", {{0, -5, 220}, {32, 6, 16}, {34, 1, 0}, {35, 2, 0}}},
+        // A sound chunk's size damaged to lead nowhere, and behind it the other sound stream's chunk with its
+        // digits and its size damaged: up to the next picture stand one chunk of each sound stream, each of a
+        // size that its stream's last chunks had, and each is lost alone.
+        {"two sound streams, no index", {{16, 5, 66}, {17, 0, 16}, {17, 1, '6'}, {17, 5, 3}}},
+        // Three damaged headers in a row: a sound chunk's size, the other sound stream's letters, the next
+        // picture's letter. The second's digits and its size, which leads to the third, whose size leads on
+        // in its turn, tell where it begins, and each chunk is lost alone.
+        {"two sound streams, no index", {{22, 5, 0}, {23, 2, 'v'}, {23, 3, '`'}, {24, 2, '$'}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
@@ -806,6 +827,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // off: whole chunks of ours fill its body exactly, so it is a list though its size leads only to that
         // damaged header, and both chunks in it are whole.
         {"rec lists and JUNK, no index", {{7, -12, 0}, {7, -9, 212}, {7, -1, '0'}, {9, -10, 94}}},
+        // A "rec " list's code two bytes off and its type one, around a whole picture and a sound chunk whose
+        // size is damaged; then its code one byte off and its type two, around a picture whose code is
+        // damaged: the list's size leads on and five bytes of its code and type are left, so it is a list,
+        // and only the damaged chunk in it is lost.
+        {"rec lists and JUNK, no index", {{0, -11, 0}, {0, -10, 'C'}, {0, -2, 'C'}, {1, 5, 0}}},
+        {"rec lists and JUNK, no index", {{18, -12, 'D'}, {18, -3, 24}, {18, -1, 40}, {18, 2, 239}}},
+        // The sound chunk that ends a "rec " list, its size damaged, and the sizes of that list, of the room
+        // behind it and of the next list damaged; then the same with the codes of the room and of the next
+        // list one byte off: the sound is lost as long as its own bytes, since the room's zeros reach the
+        // next list's header and are no sound.
+        {"rec lists and JUNK, no index", {{4, -5, 47}, {5, 4, 148}, {6, 6, 253}, {7, -7, 0}}},
+        {"rec lists and JUNK, no index", {{4, -8, 218}, {5, 4, 253}, {6, 1, 81}, {7, -12, 108}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
@@ -831,6 +864,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
+        // The movie list's size cut short inside a silent chunk whose size is damaged past the end of the
+        // file, or whose code is damaged after a black picture whose code is too: the next whole code behind
+        // them lies beyond the list's stated end, so the list goes on.
+        {"black pictures and silent sound, no index", {{0, -7, 20}, {15, 7, 16}}},
+        {"black pictures and silent sound", {{0, -7, 7}, {4, 1, 93}, {5, 1, 185}}},
+        // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
+        // it.
+        {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
+        // The movie list's size cut short inside the header of a silent chunk whose size is wiped: a list
+        // holds its chunks' headers whole.
+        {"black pictures and silent sound, no index", {{0, -7, 0}, {1, 4, 0}, {1, 5, 0}}},
+        // A black picture's digit turned the sound's and its size damaged into sound frames that lead into
+        // its zeros: the room up to the next code is the pictures' one size, as its letters say.
+        {"black pictures and silent sound, no index", {{14, 1, '1'}, {14, 4, 40}}},
         // The last sound chunk's letters and size damaged, its size leading into the room behind it: it holds
         // no more than its stream's length leaves it, and no less than its bytes before the room.
         {"reserved room, no index", {{23, 2, 0xF6}, {23, 5, 10}}},
@@ -965,6 +1012,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same with the undeclared entry's code one byte off and a sound entry's offset damaged: a code
         // one byte off the undeclared stream's alone is that stream's.
         {"an undeclared stream", {{18, 1, 0}, {18, 2, 186, true}, {1, 10, 226, true}}},
+        // An undeclared chunk's digit damaged and its entry's too, while a sound entry's digit is damaged
+        // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
+        // one size, are that stream's, not sound.
+        {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
@@ -1149,6 +1200,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture whose code lost a byte and whose entry's size is no picture's, with a stray entry into
         // its payload: the lost entry stands for the chunk, so one dropped frame.
         {"idx1 with extra and repeated entries", {{6, 0, 0}, {6, 12, 98, true}}},
+        // A stray entry into a picture's payload, its offset's low byte damaged onto the whole sound chunk
+        // behind, which its own entry names: the index names more pictures than the header counts, so the
+        // stray entry is no dropped frame.
+        {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
+        // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
+        // sample, not a dropped frame beside the picture that the second entry names.
+        {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
+        // A sound chunk whose header and entry are damaged, and a stray entry behind in the index whose
+        // offset was damaged back into that chunk's body: the index orders, so the stray entry names nothing
+        // there, and the chunk is lost in its own place. Once into room behind the chunk's damaged size,
+        // once at the chunk's own size.
+        {"idx1 with extra and repeated entries", {{7, 5, 252}, {7, 9, 0, true}, {9, 16 + 8, 54, true}}},
+        {"idx1 with extra and repeated entries", {{1, 0, 152}, {1, 10, 163, true}, {13, 16 + 9, 0, true}}},
         // The pictures' super index's first entry's size grown to take in all three standard indexes: the
         // entries that it would add are the next indexes' headers and entries, which name their own chunks.
         {"OpenDML in one part", {{-1, 8, 192}}},
@@ -1189,6 +1253,36 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // dropped frame where the index names more pictures than the stream's header counts.
         {"OpenDML in two parts",
          {{23, 8 + 628 + 64 + 13, 34}, {23, 8 + 628 + 64 + 44, 112}, {0, -312, 218}, {0, -486, 112}}},
+        // A standard index's stated size and count damaged long and its super index entry's size wiped: the
+        // bytes behind its entries are read as one more, of a size longer than the file, which names nothing
+        // and is no silence, so later sound keeps its time.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{17, 8 + 630 + 160 + 7, 128}, {17, 8 + 630 + 160 + 13, 105}, {-3, 8, 0}}},
+        // A part's last sound chunk's code damaged and its entry's size damaged to end just at the second
+        // standard index behind it: the entry takes in the first, which the super index names there, so the
+        // sound is lost as long as its room and later sound keeps its time.
+        {"OpenDML in two parts, variable and odd sizes", {{23, 1, 177}, {23, 4, 137, true}}},
+        // The sound's super index entry for the second part moved into a sound chunk, and the pictures'
+        // standard index there naming the sound's code: no index stands at the moved place, so the picture
+        // there is no part of one.
+        {"OpenDML in two parts, variable and odd sizes", {{-2, 17, 20}, {23, 8 + 314 + 17, '1'}}},
+        // A sound entry's size damaged to take in the picture behind the chunk, whose size is damaged too:
+        // the sound chunk's whole size ends where the picture's entry names its header, so it holds.
+        {"OpenDML in two parts, variable and odd sizes", {{2, 6, 201}, {1, 4, 142, true}}},
+        // A picture's entry's offset damaged into the sound chunk before it, whose code is damaged: the
+        // sound's entry names that chunk at its place and with its size, so the picture's entry names
+        // nothing there and the picture comes in its own place.
+        {"OpenDML in three parts", {{11, 1, 0}, {12, 0, 94, true}}},
+        // The same where the sound chunk's size is damaged, so that the map holds it as long as its room,
+        // pad byte and all.
+        {"OpenDML in two parts, variable and odd sizes", {{21, 5, 0}, {22, 0, 148, true}}},
+        // A picture's entry's offset damaged onto the sound chunk behind it, and its size damaged past the
+        // end of the file: the sound's entry names that chunk with its size, so it is no picture, and the
+        // picture comes in its own place.
+        {"OpenDML in two parts, variable and odd sizes", {{12, 0, 94, true}, {12, 6, 151, true}}},
+        // A picture's entry's size wiped and its offset moved onto its chunk's header, which lies inside the
+        // sound chunk before it: no dropped frame beside the picture that the map finds there.
+        {"OpenDML in one part", {{14, 0, 208, true}, {14, 4, 0, true}, {6, 0, 206, true}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
