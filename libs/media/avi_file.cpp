@@ -655,10 +655,13 @@ public:
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
-                    if (written) {
-                        const int stream = codes_.StreamOf(header->id);
-                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream,
-                                      !codes_.Fits(stream, cut)});
+                    if (const int stream = codes_.StreamOf(header->id);
+                        written && !codes_.Fits(stream, cut)) {
+                        // Room that its stream cannot fit holds what the size took in too: each chunk there
+                        // is lost in its place.
+                        LosePiece(position, inner, chunks);
+                    } else if (written) {
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(cut), header->size, stream});
                     } else {
                         Lose(*header, body, cut, chunks);
                     }
@@ -959,8 +962,9 @@ private:
     }
 
     // Whether the header at `after`, which keeps a byte of a code of ours, is a picture's whose code and size
-    // were damaged, since a picture of its stream's one size leads on from it to a code; not where the
-    // chunk before it reaches that code with one byte of its size changed, the fewer damaged bytes.
+    // were damaged, since a picture of its stream's one size leads on from it; not where the chunk before it
+    // reaches the header that the picture leads to with one byte of its size changed, the fewer damaged
+    // bytes.
     bool LeadsOnPastDamagedPicture(HeaderReader::Header header, uint64_t body, uint64_t after, uint64_t end) {
         const auto behind = reader_.HeaderAt(after);
         if (!behind || codes_.Likeness(behind->id) == 0) return false;
@@ -1341,13 +1345,14 @@ private:
         return same >= 2;
     }
 
-    // Where a picture of a stream's one size at `body` leads on to a code; none where none does.
+    // Where a picture of a stream's one size at `body` leads on to a code, or to a damaged code whose size
+    // leads on to one in its turn; none where none does.
     std::optional<uint64_t> PictureLeadsOn(uint64_t body, uint64_t end) {
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             const StreamShape& shape = codes_.Shape(stream);
             if (shape.kind != StreamShape::Kind::kPictures) continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kCode) == PaddedEnd(body, known))
+                if (known != 0 && SizeLeadsOn(body, known, end, Follower::kChained) == PaddedEnd(body, known))
                     return PaddedEnd(body, known);
             }
         }

@@ -1358,6 +1358,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged: a super index is that of the stream whose header list holds it, so the first sound stream
         // takes no standard index of the second's.
         {"OpenDML in two parts, sound first, two sound streams", {{-1, -15, '2'}, {-3, -28, 0}}},
+        // A picture's size damaged to reach the end of the list, and the sound chunk behind it left with a
+        // digit and its letters and a damaged size: the room up to the next picture holds the picture at its
+        // one size and that sound chunk, each lost in its place.
+        {"odd sizes, no index", {{4, 5, 16}, {5, 1, 'p'}, {5, 5, 238}}},
+        // A picture's code left with one letter and its size damaged, before a sound chunk whose code lost a
+        // letter: the picture's one size leads on to that chunk, whose size leads on to a code, so the whole
+        // sound chunk before the picture stands, and the two damaged chunks are each lost in its place.
+        {"no index", {{10, 0, 0}, {10, 1, 16}, {10, 3, 0}, {10, 7, 64}, {11, 3, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
