@@ -2811,8 +2811,10 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
-// other stream's, at the one place where the interleave puts the other stream between its neighbours. Its
-// code is one byte off the other's, or damaged: the two headers' lengths outvote what is left of it.
+// other stream's, at the one place where the other stream's chunks have followed the one before and been
+// followed by the one after. Its code is one byte off the other's, or damaged: the two headers' lengths
+// outvote what is left of it, and the interleave only has to allow the place. A writer that puts two sound
+// chunks behind most pictures follows a picture by sound more often than sound by sound.
 void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
@@ -2865,8 +2867,8 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) <= pairs(before, from)) ||
-                    (after >= 0 && pairs(to, after) <= pairs(from, after)))
+                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) == 0) ||
+                    (after >= 0 && pairs(to, after) == 0))
                     continue;
                 found = &chunk;
                 ++places;

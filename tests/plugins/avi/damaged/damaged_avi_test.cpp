@@ -833,14 +833,50 @@ TEST(DamagedAvi, TheWriterStoresWhatFfmpegReads) {
     ExpectEveryReaderGives(ReadBytes("whole.avi"), avi, Stored(avi));
 }
 
-// The index of the first stream, as the readers see it.
-std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
+// The index of a stream, as the readers see it.
+std::optional<media::AviStreamIndex> StreamIndex(const Bytes& bytes, size_t stream) {
     const media::MemorySource source(bytes);
     media::AviChunkMap map;
     if (!media::MapAviChunks(source, bytes.size(), map)) return std::nullopt;
     const auto file = media::ReadAviFile(source, map);
-    if (!file || file->streams.empty()) return std::nullopt;
-    return media::ReadAviIndex(source, map, file->streams[0]);
+    if (!file || file->streams.size() <= stream) return std::nullopt;
+    return media::ReadAviIndex(source, map, file->streams[stream]);
+}
+std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
+    return StreamIndex(bytes, 0);
+}
+
+// Pictures of any size, two sound chunks behind most of them as many writers put them, and no index; the
+// first sound chunk's code damaged into the pictures' digits and its size damaged. The streams' lengths say
+// that the lost chunk is sound, though a picture is followed by sound more often than sound by sound: it is
+// silence in its place, and every other chunk comes back where it was stored.
+TEST(DamagedAvi, TheStreamsLengthsPlaceALostChunkWhereTheInterleaveIsUneven) {
+    AviBuilder avi({.index = Index::kNone, .compressed = true});
+    for (int i = 0; i < kFrames; ++i) {
+        avi.Picture();
+        avi.Sound(200);
+        if (i % 3 != 2) avi.Sound(200);
+    }
+    Bytes bytes = avi.Build();
+    bytes[avi.chunks[1].header + 1] = '0';
+    bytes[SizeAt(avi, 1) + 1] -= 1;
+    for (const size_t stream : {0, 1}) {
+        SCOPED_TRACE(stream);
+        const auto index = StreamIndex(bytes, stream);
+        ASSERT_TRUE(index);
+        size_t k = 0;
+        for (const AviBuilder::Placed& chunk : avi.chunks) {
+            if (chunk.stream != static_cast<int>(stream)) continue;
+            ASSERT_LT(k, index->samples.size());
+            const media::AviSample& sample = index->samples[k++];
+            EXPECT_EQ(sample.size, chunk.size) << k;
+            if (chunk.header == avi.chunks[1].header)
+                EXPECT_TRUE(sample.missing);
+            else
+                EXPECT_EQ(sample.position, chunk.header + 8) << k;
+        }
+        EXPECT_EQ(index->samples.size(), k);
+    }
 }
 
 // Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
