@@ -1662,11 +1662,17 @@ private:
                    seen(other, rest);
         };
         // Where the other stream's pictures have one size, the header from which that size ends the piece
-        // outvotes one that stands earlier by chance.
+        // outvotes one that stands earlier by chance. Between two chunks of the stream, where the room before
+        // it is a size that the stream's last whole chunks had, the picture stands there whatever is left of
+        // its code: the interleave, the pictures' one size and the first chunk's size place it.
         for (const uint32_t known : codes_.Shape(other).PictureSizes()) {
             const uint64_t step = PaddedEnd(kChunkHeaderSize, known);
             if (known == 0 || to - body <= step) continue;
-            if (const auto found = reader_.HeaderAt(to - step); found && fits(to - step, *found))
+            const auto found = reader_.HeaderAt(to - step);
+            if (found && fits(to - step, *found)) return to - step;
+            if (found && then == stream && !codes_.IsCode(found->id) &&
+                codes_.LikenessTo(found->id, stream) < 2 && history_.Seen(stream, to - step - body) &&
+                history_.Seen(other, known))
                 return to - step;
         }
         return FirstHeader<true>(body + 1, to, fits);

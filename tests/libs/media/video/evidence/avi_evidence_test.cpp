@@ -780,6 +780,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size damaged, a whole picture, then a sound chunk whose code and size are damaged:
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
+        // A sound chunk's size damaged to swallow the picture behind it, up to the next sound chunk, where
+        // the
+        // picture's code keeps one byte or none and its size is damaged too: the room before the picture's
+        // one size is a size that the sound's chunks had, and the interleave puts a picture there. Then the
+        // same with the sound's code one byte off.
+        {"no index", {{17, 6, 192}, {18, 0, 231}, {18, 1, 172}, {18, 2, '$'}, {18, 6, 36}}},
+        {"no index", {{15, 1, 0}, {16, 1, 0}, {16, 2, 0}, {16, 3, 26}, {16, 7, 53}}},
         // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
         // damaged, where its room would hold a whole number of pictures: it is the one sound chunk, as no
         // picture has followed a picture. Then the same behind a damaged size, its code turned nearly a
