@@ -1523,6 +1523,9 @@ private:
             // code left, the room from behind the first chunk to the whole code that ends the piece must
             // have a size that the last chunks of that stream had, and the first a size that its own stream
             // may have: sound of a size that none of its last chunks had may have swallowed what follows.
+            // Where that stream's sizes vary, the interleave speaks for the room instead: the whole code
+            // that ends the piece is of the stream that has followed that stream's chunks, and the other
+            // stream follows its own, so one chunk of that stream stood between.
             const int stream = codes_.StreamOf(header->id);
             const auto rest = reader_.HeaderAt(end);
             const int then = After(stream);
@@ -1531,10 +1534,14 @@ private:
             const bool ownSize = codes_.Shape(stream).kind != StreamShape::Kind::kSound ||
                                  !history_.Any(stream) || history_.Seen(stream, header->size);
             const int vote = rest ? codes_.Vote(rest->id, room, -1, then, &history_) : -1;
+            const bool nextWritten = next && codes_.IsWrittenCode(next->id);
+            const bool interleaved = then >= 0 && then != stream && nextWritten &&
+                                     codes_.StreamOf(next->id) == After(then) && !Followed(stream, stream) &&
+                                     !Followed(then, then);
             if (rest &&
                 ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || codes_.IsNearlyWrittenCode(rest->id) ||
-                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 && ownSize &&
-                  history_.Seen(then, room) && next && codes_.IsWrittenCode(next->id)))) {
+                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
+                  ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);

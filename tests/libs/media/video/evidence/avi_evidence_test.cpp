@@ -755,6 +755,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // so the picture before it is whole and the sound is lost in its place.
         {"variable sizes, no index", {{19, 0, 0}, {19, 1, 0}, {19, 2, 0}, {19, 7, 242}}},
         {"variable sizes, no index", {{21, 1, 'q'}, {21, 2, 's'}, {21, 3, 191}, {21, 6, ' '}}},
+        // A picture's code left with one byte and its size damaged, behind a whole sound chunk and before the
+        // next one, among pictures of any size: nothing in the room speaks for a size, but the interleave
+        // puts
+        // a picture between the two sound chunks, so the one before is whole and the picture lost in its
+        // place; also where that sound chunk's size is one that the sound had not had before.
+        {"variable sizes, no index", {{8, 1, 176}, {8, 2, 0}, {8, 3, 103}, {8, 4, 55}}},
+        {"variable sizes, no index", {{6, 0, 126}, {6, 1, 33}, {6, 2, 0}, {6, 6, 29}}},
         // The first sound chunk's first letter turned the pictures': its digits name the sound as loudly as
         // its letters name the pictures, and the interleave puts sound between the pictures around it.
         {"variable sizes, no index", {{1, 2, 'd'}}},
