@@ -2637,13 +2637,32 @@ void AddListsOfStandardIndexes(const ByteSource& source, const AviChunkMap& map,
             const uint64_t base = reader.U64();
             if (!reader.Ok() || base + 4 >= source.Size()) continue;
             const uint64_t first = base + 4;  // behind the list's type
-            const bool known = std::ranges::any_of(lists, [&](const ChunkPlace& list) {
+            const auto known = std::ranges::find_if(lists, [&](const ChunkPlace& list) {
                 return first >= list.position - 4 && first <= list.position + list.size;
             });
             // A base that damage moved names no list: one stands there only where its type does.
             const Bytes type = source.ReadUpTo(base, 4);
-            if (known || type.size() < 4 || !NearlyCode(ByteReader(type).U32(), avi::kMovieList)) continue;
+            if (type.size() < 4 || !NearlyCode(ByteReader(type).U32(), avi::kMovieList)) continue;
             std::vector<MovieChunk> ignored;
+            // No "movi" list holds another. Where the place lies inside a list whose walk swallows the header
+            // of the list there in a chunk, or finds no chunk of the streams from there on, damage to the
+            // header of a later part let the walk run on into it: the list around ends at that chunk's
+            // header, or at the header of the list there.
+            if (known != lists.end()) {
+                if (first <= known->position) continue;
+                MovieWalker(source, codes, true)
+                    .Walk(known->position, known->position + known->size, true, ignored);
+                const auto swallows = std::ranges::find_if(ignored, [&](const MovieChunk& chunk) {
+                    return chunk.position + kChunkHeaderSize <= base && base < chunk.position + chunk.size;
+                });
+                const bool beyond = std::ranges::any_of(
+                    ignored, [&](const MovieChunk& chunk) { return chunk.position >= base; });
+                if (swallows == ignored.end() && beyond) continue;
+                known->size = (swallows != ignored.end() ? swallows->position : base) - kChunkHeaderSize -
+                              known->position;
+                known->truncated = false;
+                ignored.clear();
+            }
             const uint64_t end = MovieWalker(source, codes, true).Walk(first, source.Size(), true, ignored);
             if (end <= first) continue;
             lists.push_back({.id = kListId, .type = avi::kMovieList, .position = first, .size = end - first});

@@ -1318,6 +1318,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // standard index there naming the sound's code: no index stands at the moved place, so the picture
         // there is no part of one.
         {"OpenDML in two parts, variable and odd sizes", {{-2, 17, 20}, {23, 8 + 314 + 17, '1'}}},
+        // The second part's code and type damaged, and the base of the pictures' standard index there: the
+        // sound's standard index names that part's movie list, so the first list, walked on into it, ends
+        // where its header stands, and the pictures there are found.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{12, -24, 17}, {12, -23, 0}, {12, -15, 0}, {23, 8 + 314 + 27, 17}}},
+        // The same with the first list's size damaged too and the pictures' super index's code wiped.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{12, -24, 29}, {12, -13, 0}, {0, -5, 8}, {-1, -32, 0}}},
         // A sound entry's size damaged to take in the picture behind the chunk, whose size is damaged too:
         // the sound chunk's whole size ends where the picture's entry names its header, so it holds.
         {"OpenDML in two parts, variable and odd sizes", {{2, 6, 201}, {1, 4, 142, true}}},
