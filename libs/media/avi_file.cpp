@@ -642,9 +642,11 @@ public:
                     halfLed = true;
                 }
             }
-            // A size that reaches the end of an open list over the old index that ends it was damaged: the
-            // chunks up to that index are lost, each in its place.
-            if (const auto index = next ? IndexSwallowed(body, *next, end) : std::nullopt) {
+            // A size that reaches over the header of the old index that ends an open list was damaged,
+            // whether or not it leads on: the chunks up to that index are lost, each in its place.
+            if (const auto index = depth == 0 && header->id != kListId
+                                       ? IndexSwallowed(body, body + size, end)
+                                       : std::nullopt) {
                 LoseSpan(position, *index, chunks);
                 position = *index;
                 continue;
@@ -938,15 +940,22 @@ private:
         return std::nullopt;
     }
 
-    // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
-    // header of an old index whose size ends the list: that index's place.
-    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t next, uint64_t end) {
-        if (!open_ || next > end || end - next >= kChunkHeaderSize) return std::nullopt;
-        return FirstHeader(body, std::min(next, end), [&](uint64_t at, HeaderReader::Header header) {
-            const uint64_t inner = at + kChunkHeaderSize;
-            return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
-                   (inner + header.size == end || PaddedEnd(inner, header.size) == end);
-        });
+    // Where a chunk of an open list that reaches `reach` takes in the header of the old index whose size ends
+    // the list: that index's place. The whole code and a size that its entries fill up to the list's end tell
+    // the index, though entries may read as chunk headers. The walk goes forward, so the place found, or that
+    // none stands behind a place, answers for the chunks after.
+    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t reach, uint64_t end) {
+        if (!open_ || reach <= body) return std::nullopt;
+        if (!(index_.end == end && index_.from <= body && (!index_.at || *index_.at >= body))) {
+            const auto at = FirstHeader(body, end, [&](uint64_t at, HeaderReader::Header header) {
+                const uint64_t inner = at + kChunkHeaderSize;
+                return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
+                       (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+            });
+            index_ = {body, end, at};
+        }
+        if (!index_.at || *index_.at >= reach) return std::nullopt;
+        return index_.at;
     }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
@@ -1864,7 +1873,12 @@ private:
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
     SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
-    Bytes scratch_;                         // what the zero searches read
+    // The old index that ends the list, as far as a look from `from` up to `end` found it.
+    struct {
+        uint64_t from = UINT64_MAX, end = 0;
+        std::optional<uint64_t> at;
+    } index_;
+    Bytes scratch_;  // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
         uint64_t from = UINT64_MAX, to = 0, data = 0;
