@@ -1885,15 +1885,41 @@ private:
     } searched_;
 };
 
+// Whether whole entries of the old index fill the bytes from `body` to the end of the part at `parentEnd`, or
+// of the file where it ends first: each with a stream's code, but for one in four at most that damage may
+// have reached too.
+bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd, size_t streamCount) {
+    const uint64_t end = std::min(parentEnd, source.Size());
+    if (end <= body || (end - body) % avi::kOldEntrySize != 0) return false;
+    const MovieCodes codes(streamCount);
+    constexpr size_t kBlock = 256 * avi::kOldEntrySize;
+    uint64_t seen = 0, others = 0;
+    // The first entry alone before a block of them: most places where this is asked hold no entries, and
+    // they end the look as soon as others outnumber a quarter of those seen.
+    for (uint64_t at = body, count = avi::kOldEntrySize; at < end; at += count, count = kBlock) {
+        const Bytes entries = source.ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(count, end - at)));
+        if (entries.empty() || entries.size() % avi::kOldEntrySize != 0) return false;
+        for (size_t i = 0; i < entries.size(); i += avi::kOldEntrySize) {
+            ++seen;
+            others += !codes.IsStreamCode(ByteReader(ByteSpan(entries).subspan(i, 4)).U32());
+            if (others * 4 > seen) return false;
+        }
+    }
+    return true;
+}
+
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
 // or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
-// whole, or one byte off where the second entry's is whole.
+// whole, or one byte off where the second entry's is whole. With two bytes of its code left and its size
+// damaged too, entries that fill the rest of the part tell it.
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
                        uint64_t parentEnd, size_t streamCount) {
-    if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
+    if (id == avi::kOldIndex) return false;
+    if (SameBytes(id, avi::kOldIndex) >= 2 && EntriesToEnd(source, body, parentEnd, streamCount)) return true;
+    if (size == 0 || size % avi::kOldEntrySize != 0) return false;
     const Bytes first = source.ReadUpTo(body, avi::kOldEntrySize + 4);
     if (first.size() < 4) return false;
     const MovieCodes codes(streamCount);
@@ -2174,8 +2200,15 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
-                              parent.position + parent.size, map.All(avi::kStreamHeader).size()))
+                              parent.position + parent.size, map.All(avi::kStreamHeader).size())) {
             chunk->id = avi::kOldIndex;
+            // Where its entries fill the rest of the part, so does the index, whatever its size says.
+            if (const uint64_t end = std::min(parent.position + parent.size, source.Size());
+                EntriesToEnd(source, chunk->position, end, map.All(avi::kStreamHeader).size())) {
+                chunk->size = end - chunk->position;
+                walker.SkipTo(end);
+            }
+        }
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
         } else if (!MapChunksOf(source, *chunk, depth + 1, budget, map)) {
