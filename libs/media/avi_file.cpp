@@ -642,9 +642,11 @@ public:
                     halfLed = true;
                 }
             }
-            // A size that reaches the end of an open list over the old index that ends it was damaged: the
-            // chunks up to that index are lost, each in its place.
-            if (const auto index = next ? IndexSwallowed(body, *next, end) : std::nullopt) {
+            // A size that reaches over the header of the old index that ends an open list was damaged,
+            // whether or not it leads on: the chunks up to that index are lost, each in its place.
+            if (const auto index = depth == 0 && header->id != kListId
+                                       ? IndexSwallowed(body, body + size, end)
+                                       : std::nullopt) {
                 LoseSpan(position, *index, chunks);
                 position = *index;
                 continue;
@@ -938,15 +940,22 @@ private:
         return std::nullopt;
     }
 
-    // Where a chunk of an open list whose size leads to less than a header before the list's end holds the
-    // header of an old index whose size ends the list: that index's place.
-    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t next, uint64_t end) {
-        if (!open_ || next > end || end - next >= kChunkHeaderSize) return std::nullopt;
-        return FirstHeader(body, std::min(next, end), [&](uint64_t at, HeaderReader::Header header) {
-            const uint64_t inner = at + kChunkHeaderSize;
-            return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
-                   (inner + header.size == end || PaddedEnd(inner, header.size) == end);
-        });
+    // Where a chunk of an open list that reaches `reach` takes in the header of the old index whose size ends
+    // the list: that index's place. The whole code and a size that its entries fill up to the list's end tell
+    // the index, though entries may read as chunk headers. The walk goes forward, so the place found, or that
+    // none stands behind a place, answers for the chunks after.
+    std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t reach, uint64_t end) {
+        if (!open_ || reach <= body) return std::nullopt;
+        if (!(index_.end == end && index_.from <= body && (!index_.at || *index_.at >= body))) {
+            const auto at = FirstHeader(body, end, [&](uint64_t at, HeaderReader::Header header) {
+                const uint64_t inner = at + kChunkHeaderSize;
+                return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
+                       (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+            });
+            index_ = {body, end, at};
+        }
+        if (!index_.at || *index_.at >= reach) return std::nullopt;
+        return index_.at;
     }
 
     // Zeros after a chunk are room that reaches the end of the list, a black picture, silence or a header
@@ -1877,22 +1886,53 @@ private:
     std::vector<bool> pairs_;    // by two streams: a chunk of the second followed the first's
     SizeHistory history_;
     uint64_t zerosFrom_ = 0, zerosTo_ = 0;  // the run of zeros found last
-    Bytes scratch_;                         // what the zero searches read
+    // The old index that ends the list, as far as a look from `from` up to `end` found it.
+    struct {
+        uint64_t from = UINT64_MAX, end = 0;
+        std::optional<uint64_t> at;
+    } index_;
+    Bytes scratch_;  // what the zero searches read
     // The last search that found nothing, and behind the last byte in it that is not zero.
     struct {
         uint64_t from = UINT64_MAX, to = 0, data = 0;
     } searched_;
 };
 
+// Whether whole entries of the old index fill the bytes from `body` to the end of the part at `parentEnd`, or
+// of the file where it ends first: each with a stream's code, but for one in four at most that damage may
+// have reached too.
+bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd, size_t streamCount) {
+    const uint64_t end = std::min(parentEnd, source.Size());
+    if (end <= body || (end - body) % avi::kOldEntrySize != 0) return false;
+    const MovieCodes codes(streamCount);
+    constexpr size_t kBlock = 256 * avi::kOldEntrySize;
+    uint64_t seen = 0, others = 0;
+    // The first entry alone before a block of them: most places where this is asked hold no entries, and
+    // they end the look as soon as others outnumber a quarter of those seen.
+    for (uint64_t at = body, count = avi::kOldEntrySize; at < end; at += count, count = kBlock) {
+        const Bytes entries = source.ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(count, end - at)));
+        if (entries.empty() || entries.size() % avi::kOldEntrySize != 0) return false;
+        for (size_t i = 0; i < entries.size(); i += avi::kOldEntrySize) {
+            ++seen;
+            others += !codes.IsStreamCode(ByteReader(ByteSpan(entries).subspan(i, 4)).U32());
+            if (others * 4 > seen) return false;
+        }
+    }
+    return true;
+}
+
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
 // one that overruns its parent, is walked to find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
 // or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
-// whole, or one byte off where the second entry's is whole.
+// whole, or one byte off where the second entry's is whole. With two bytes of its code left and its size
+// damaged too, entries that fill the rest of the part tell it.
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
                        uint64_t parentEnd, size_t streamCount) {
-    if (id == avi::kOldIndex || size == 0 || size % avi::kOldEntrySize != 0) return false;
+    if (id == avi::kOldIndex) return false;
+    if (SameBytes(id, avi::kOldIndex) >= 2 && EntriesToEnd(source, body, parentEnd, streamCount)) return true;
+    if (size == 0 || size % avi::kOldEntrySize != 0) return false;
     const Bytes first = source.ReadUpTo(body, avi::kOldEntrySize + 4);
     if (first.size() < 4) return false;
     const MovieCodes codes(streamCount);
@@ -2173,8 +2213,15 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
-                              parent.position + parent.size, map.All(avi::kStreamHeader).size()))
+                              parent.position + parent.size, map.All(avi::kStreamHeader).size())) {
             chunk->id = avi::kOldIndex;
+            // Where its entries fill the rest of the part, so does the index, whatever its size says.
+            if (const uint64_t end = std::min(parent.position + parent.size, source.Size());
+                EntriesToEnd(source, chunk->position, end, map.All(avi::kStreamHeader).size())) {
+                chunk->size = end - chunk->position;
+                walker.SkipTo(end);
+            }
+        }
         if (!isList || chunk->type == avi::kLaterForm) {
             map.chunks[isList ? chunk->type : chunk->id].push_back(*chunk);
         } else if (!MapChunksOf(source, *chunk, depth + 1, budget, map)) {

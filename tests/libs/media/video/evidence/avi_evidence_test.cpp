@@ -1388,6 +1388,17 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // letter: the picture's one size leads on to that chunk, whose size leads on to a code, so the whole
         // sound chunk before the picture stands, and the two damaged chunks are each lost in its place.
         {"no index", {{10, 0, 0}, {10, 1, 16}, {10, 3, 0}, {10, 7, 64}, {11, 3, 0}}},
+        // The movie list's size damaged, and the last sound chunk's size damaged to reach over the old
+        // index's whole header into its entries, whether or not it leads to one that reads as a header: the
+        // index ends the list, and its entries are no chunks.
+        {"idx1 with extra and repeated entries", {{0, -7, 0}, {23, 5, 3}}},
+        {"odd sizes without pad bytes", {{0, -7, 30}, {23, 4, 161}, {3, 11, 38, true}}},
+        // The old index's code left with two of its bytes and its size damaged, so that the movie list's size
+        // seems to lead to nothing that follows such a list: the entries that fill the rest of the file, one
+        // of them damaged, tell the index, and the list and the index stand as their headers say.
+        {"idx1 from the file", {{23, 637, 0}, {23, 639, 0}, {23, 642, 220}, {0, 4, 9, true}}},
+        {"odd sizes without pad bytes",
+         {{23, 322, 'a'}, {23, 323, 0}, {23, 327, 0}, {15, 0, '5', true}, {3, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
