@@ -3240,9 +3240,12 @@ public:
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
           countedBytes_(codes.StreamCount()),
-          mapBytes_(codes.StreamCount()) {
+          mapBytes_(codes.StreamCount()),
+          whole_(codes.StreamCount()) {
         for (const MovieChunk& chunk : movies.chunks) {
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
+            if (const int stream = codes.StreamOf(chunk.id); !chunk.damaged && codes.IsWrittenCode(chunk.id))
+                whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
         }
         walker_.KnowNamedIndexes(movies.named);
     }
@@ -3253,6 +3256,10 @@ public:
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
         anyStream_ = anyStream;
+        // The codes of streams that no header declares, as the index names them whole.
+        if (anyStream)
+            for (const AviSample& entry : entries)
+                if (codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
@@ -3398,7 +3405,6 @@ private:
                 counts[static_cast<size_t>(named)].Add(counted);
                 entryBytes[static_cast<size_t>(named)] += entry.size;
             }
-            if (named < 0 && codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
         }
         for (size_t i = 0; i < counts.size(); ++i) {
             agrees_[i] = counts[i].Agrees(codes_.Shape(static_cast<int>(i)));
@@ -3413,6 +3419,12 @@ private:
     bool IsUndeclaredStream(uint32_t id) const {
         const auto found = undeclared_.find(id);
         return found != undeclared_.end() && found->second >= 2;
+    }
+    // Whether a code is one byte off that of a stream that no header declares but the index names.
+    bool NearlyUndeclared(uint32_t id) const {
+        return std::ranges::any_of(undeclared_, [&](const auto& counted) {
+            return counted.second >= 2 && NearlyCode(id, counted.first);
+        });
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
     // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
@@ -3615,6 +3627,15 @@ private:
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
                     SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
                  (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // So is one where the entry's code and the chunk's, of one size, are each one byte off that
+            // stream's and off a declared stream's alike, where the whole chunks of the declared stream's
+            // code are as many as its header counts already: two damages seldom leave three bytes of one
+            // code in both, and the declared stream has no room for the chunk.
+            if (const int near = codes_.NearlyWrittenStream(chunk.id);
+                near >= 0 && !codes_.IsWrittenCode(entry.id) && !codes_.IsWrittenCode(chunk.id) &&
+                chunk.size == entry.size && NearlyUndeclared(entry.id) && NearlyUndeclared(chunk.id) &&
+                whole_[static_cast<size_t>(near)].Agrees(codes_.Shape(near)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header
@@ -4183,6 +4204,7 @@ private:
     std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them
     std::vector<uint64_t> countedBytes_;  // by stream: the same, where whole chunks stand as their sizes say
     std::vector<uint64_t> mapBytes_;      // by stream: the bytes of the chunks that the map gives it
+    std::vector<Count> whole_;            // by stream: the whole chunks of its code in the map
     bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
     size_t cursor_ = 0;

@@ -1056,6 +1056,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // into no stream's: the chunk and its entry, each one byte off the undeclared stream's code and of
         // one size, are that stream's, not sound.
         {"an undeclared stream", {{25, 1, 0xF0}, {25, 0, 0, true}, {22, 0, '4', true}}},
+        // The same with the entry's digit turned the picture's, one byte off the sound's code too: the whole
+        // sound chunks are as many as its header counts, so the chunk is the undeclared stream's. Where one
+        // of them is the damaged one, it stays sound.
+        {"an undeclared stream", {{18, 1, 0xF6}, {18, 1, '0', true}, {22, 0, 0, true}}},
+        {"an undeclared stream", {{3, 1, 0}, {3, 1, 0xE2, true}}},
         // The movie list's size and the last sound chunk's each damaged long by as much, so that the chunk
         // leads on into the old index, whose entries name the undeclared stream's chunks among the others':
         // those entries are an index's too, it ends the list, and none of them is read as sound.
