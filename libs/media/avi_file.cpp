@@ -87,6 +87,15 @@ public:
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && kept_[s].next != 0;
     }
+    // The sizes of the stream's last whole chunks, the latest first.
+    template <class Each>
+    void ForEachSize(int stream, Each each) const {
+        const auto s = static_cast<size_t>(stream);
+        if (stream < 0 || s >= kept_.size()) return;
+        const Kept& kept = kept_[s];
+        for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
+            if (each(kept.sizes[(kept.next - 1 - i) % kKept])) return;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -670,6 +679,15 @@ public:
                     position = inner;
                     continue;
                 }
+                // A sound size that none of its stream's last whole chunks had and that leads only into
+                // zeros, silence or a black picture, was damaged where one of their sizes ends the chunk at
+                // a header like ours: that header was damaged too, and the chunk behind it stands there.
+                if (const uint64_t usual = written ? UsualSizeBeforeHeader(*header, body, *next, end) : 0) {
+                    Push(chunks, {body, header->id, static_cast<uint32_t>(usual), header->size,
+                                  codes_.StreamOf(header->id)});
+                    position = PaddedEnd(body, usual);
+                    continue;
+                }
                 // Else a size that its stream cannot fit and that leads on only into zeros is no guide:
                 // the next chunk is searched for.
                 if (written && !FitsItsStream(*header) && ZerosToCode(*next, end)) next.reset();
@@ -1040,6 +1058,30 @@ private:
             --size;
         if ((written && !codes_.Fits(stream, size)) || size > UINT32_MAX) return std::nullopt;
         return size;
+    }
+
+    // Of a sound chunk whose size, leading to `next`, is new to its stream and leads only into zeros, the
+    // size of one of the stream's last whole chunks that ends it at a damaged header like ours; else 0. A
+    // whole code where the zeros end is left to the sizes of the stream's other chunks.
+    uint64_t UsualSizeBeforeHeader(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
+        const int stream = codes_.StreamOf(header.id);
+        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        if (!code || codes_.Shape(stream).kind != StreamShape::Kind::kSound || !history_.Any(stream) ||
+            history_.Seen(stream, header.size))
+            return 0;
+        uint64_t found = 0;
+        history_.ForEachSize(stream, [&](uint64_t size) {
+            const uint64_t after = PaddedEnd(body, size);
+            if (size == header.size || !codes_.Fits(stream, size) || after + kChunkHeaderSize > end)
+                return false;
+            const auto behind = reader_.HeaderAt(after);
+            if (behind && behind->id != 0 && !codes_.IsCode(behind->id) &&
+                (codes_.IsNearlyWrittenCode(behind->id) || codes_.IsHalfWrittenCode(behind->id) ||
+                 (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end))))
+                found = size;
+            return found != 0;
+        });
+        return found;
     }
 
     // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the

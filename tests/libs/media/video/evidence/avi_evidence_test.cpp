@@ -948,6 +948,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size that ends in its silence, before a picture whose letters are both damaged:
         // the picture's one size leads from that header to the next code, so the zeros reach it.
         {"black pictures and silent sound, no index", {{3, 4, 27}, {4, 2, 173}, {4, 3, 0}}},
+        // A silent chunk's size damaged past the header of the black picture behind it, into its zeros, and
+        // that picture's code and size damaged too: the size the sound's last chunks had ends the chunk at
+        // that header, and the picture stands there.
+        {"black pictures and silent sound, no index", {{7, 4, 136}, {8, 0, 0}, {8, 4, 0}}},
         // A sound chunk's size leading into the next picture, whose code keeps only a digit and a letter and
         // whose size is damaged: the picture stands where its one size ends the span, not at a look-alike
         // in the sound.
