@@ -19,6 +19,11 @@ constexpr size_t kMaxSamples = 40'000'000;
 constexpr uint32_t kStandardIndexLetters = 'i' | 'x' << 8;
 // The last two bytes of a palette change's code, "##pc".
 constexpr uint32_t kPaletteLetters = 'p' | 'c' << 8;
+
+// The two digits that begin the codes of a stream's chunks, as a code's low half.
+constexpr uint32_t StreamDigits(size_t stream) {
+    return static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+}
 bool HasStandardIndexLetters(uint32_t id) {
     return (id & 0xFFFF) == kStandardIndexLetters;
 }
@@ -338,8 +343,7 @@ private:
     template <typename Each>
     void ForEachWrittenCode(Each each) const {
         for (size_t stream = 0; stream < shapes_.size(); ++stream) {
-            const uint32_t digits =
-                static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+            const uint32_t digits = StreamDigits(stream);
             for (const char* letters : {"dc", "db", "wb"}) {
                 const uint32_t code = digits | static_cast<uint32_t>(letters[0]) << 16 |
                                       static_cast<uint32_t>(letters[1]) << 24;
@@ -397,8 +401,10 @@ public:
 
     const ByteSource& Source() const { return source_; }
 
-private:
+    // What one read takes, and what a search passes over zeros at a time.
     static constexpr size_t kBlock = 4096;
+
+private:
     // Blocks start at a multiple of this, so that a look a byte before a place finds the block read for it.
     static constexpr uint64_t kAlignment = 512;
 
@@ -2036,7 +2042,7 @@ bool StreamChunkAt(HeaderReader& reader, const MovieCodes& codes, uint64_t at, u
 std::optional<uint64_t> NextStreamChunk(HeaderReader& reader, const MovieCodes& codes, uint64_t from,
                                         uint64_t end) {
     for (uint64_t at = from; at + kChunkHeaderSize <= end;) {
-        const ByteSpan block = reader.At(at, 4096);
+        const ByteSpan block = reader.At(at, HeaderReader::kBlock);
         if (block.empty()) return std::nullopt;
         if (block[0] == 0) {
             at += static_cast<uint64_t>(std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) -
@@ -2077,7 +2083,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         if (!header) return false;
         if (header->id == 0) {
             // Room inside the list, a block at a time.
-            const ByteSpan block = reader.At(at, 4096);
+            const ByteSpan block = reader.At(at, HeaderReader::kBlock);
             at += std::max<ptrdiff_t>(
                 1, std::ranges::find_if(block, [](uint8_t c) { return c != 0; }) - block.begin());
             led = false;
@@ -2343,8 +2349,7 @@ public:
     }
     // Without a super index that can be read: the standard indexes of the stream that the walk passed.
     std::optional<AviStreamIndex> ReadWalked(int stream) {
-        const auto digits =
-            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        const uint32_t digits = StreamDigits(static_cast<size_t>(stream));
         bool any = false;
         for (const ChunkPlace& walked : walked_)
             any = (DigitsOf(walked) == digits && ReadIndex(walked, false, 0)) || any;
@@ -2475,9 +2480,8 @@ private:
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
         if (nested) {
-            const uint32_t digits = stream_ < 0 ? header.id & 0xFFFF
-                                                : static_cast<uint32_t>('0' + stream_ / 10) |
-                                                      static_cast<uint32_t>('0' + stream_ % 10) << 8;
+            const uint32_t digits =
+                stream_ < 0 ? header.id & 0xFFFF : StreamDigits(static_cast<size_t>(stream_));
             return ReadIndexes(entries, (header.id & 0xFFFF0000) | digits);
         }
         header.base = BaseOf(header, chunk.position, entries, entrySize);
@@ -2973,8 +2977,7 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
         if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {
             if (to == from || !known(to) || holds(to) >= counted(to)) continue;
-            const uint32_t code =
-                (static_cast<uint32_t>('0' + to / 10) | static_cast<uint32_t>('0' + to % 10) << 8);
+            const uint32_t code = StreamDigits(static_cast<size_t>(to));
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
@@ -3520,8 +3523,7 @@ private:
     uint32_t CodeOf(uint32_t chunkId, uint32_t entryId, int stream) const {
         if (codes_.IsWrittenCode(chunkId) && codes_.StreamOf(chunkId) == stream) return chunkId;
         if (codes_.IsWrittenCode(entryId) && codes_.StreamOf(entryId) == stream) return entryId;
-        const auto digits =
-            static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
+        const uint32_t digits = StreamDigits(static_cast<size_t>(stream));
         return digits |
                (codes_.Shape(stream).kind == StreamShape::Kind::kSound ? FourCc("00wb") : FourCc("00dc")) >>
                    16 << 16;
