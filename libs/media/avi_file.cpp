@@ -2934,13 +2934,66 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
 }
 
+// A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the
+// walk lost its place over two chunks in a row and took both for one. It is known by the headers' lengths:
+// sound that holds just a picture's header and body more than its header counts where the pictures are one
+// short, or pictures whose count is right where the sound is short by a chunk that a lost picture has room
+// for. The first chunk keeps its bytes and the second is lost in its place behind them, where the interleave
+// has put `second` behind `first` and the next chunk's stream behind `second`. A chunk whose damaged size led
+// on over the second to the next chunk is held to the same, where half the second's code is left. Only one
+// such chunk may do.
+template <typename Pairs>
+bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                   int first, int second, uint64_t taken, Pairs pairs) {
+    if (taken <= kChunkHeaderSize || pairs(first, second) == 0) return false;
+    // A picture of an odd size is followed by its pad byte.
+    const auto fitted = [&](int stream, uint64_t room) -> uint64_t {
+        return codes.Fits(stream, room)                                    ? room
+               : room % 2 == 0 && room > 1 && codes.Fits(stream, room - 1) ? room - 1
+                                                                           : 0;
+    };
+    const uint64_t body = fitted(second, taken - kChunkHeaderSize);
+    if (body == 0) return false;
+    size_t found = chunks.size(), places = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0) continue;
+        // One whose header led on is held to what stands where the second would: two bytes of its code.
+        if (!chunk.damaged) {
+            const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken, 4);
+            if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
+        }
+        if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
+            continue;
+        found = i;
+        ++places;
+    }
+    if (places != 1) return false;
+    MovieChunk& chunk = chunks[found];
+    const uint64_t room = chunk.size - taken;
+    chunk.size = PaddedEnd(0, chunk.statedSize) == room && codes.Fits(first, chunk.statedSize)
+                     ? chunk.statedSize
+                     : static_cast<uint32_t>(fitted(first, room));
+    // A whole header whose stated size reaches the second chunk was whole: the damaged one behind it stopped
+    // the walk.
+    if (codes.IsWrittenCode(chunk.id) && codes.StreamOf(chunk.id) == first && chunk.statedSize == chunk.size)
+        chunk.damaged = false;
+    const MovieChunk lost{.position = chunk.position + room + kChunkHeaderSize,
+                          .size = static_cast<uint32_t>(body),
+                          .stream = second,
+                          .damaged = true};
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, lost);
+    return true;
+}
+
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
 // followed by the one after. Its code is one byte off the other's, or damaged: the two headers' lengths
 // outvote what is left of it, and the interleave only has to allow the place. A writer that puts two sound
-// chunks behind most pictures follows a picture by sound more often than sound by sound.
-void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+// chunks behind most pictures follows a picture by sound more often than sound by sound. Where no chunk is
+// the other stream's, a lost one may hold the chunk that the other stream misses behind its own bytes.
+void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
     std::vector<size_t> follows(count * count);
@@ -2997,13 +3050,38 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
                 found = &chunk;
                 ++places;
             }
-            if (places != 1) continue;
+            if (places != 1) {
+                const uint64_t excess = holds(from) - counted(from);
+                if (codes.Shape(from).kind != StreamShape::Kind::kSound ||
+                    codes.Shape(to).kind != StreamShape::Kind::kPictures ||
+                    pictures[static_cast<size_t>(to)] + 1 != counted(to) ||
+                    !SplitByLength(source, chunks, codes, from, to, excess, pairs))
+                    continue;
+                held[static_cast<size_t>(from)] -= excess;
+                ++pictures[static_cast<size_t>(to)];
+                break;
+            }
             held[static_cast<size_t>(from)] -= found->size;
             held[static_cast<size_t>(to)] += found->size;
             --pictures[static_cast<size_t>(from)];
             ++pictures[static_cast<size_t>(to)];
             found->stream = to;
             break;
+        }
+    }
+    for (int sound = 0; sound < static_cast<int>(count); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound || !known(sound) ||
+            holds(sound) >= counted(sound))
+            continue;
+        for (int first = 0; first < static_cast<int>(count); ++first) {
+            if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
+                holds(first) != counted(first))
+                continue;
+            const uint64_t missing = counted(sound) - holds(sound);
+            if (SplitByLength(source, chunks, codes, first, sound, missing + kChunkHeaderSize, pairs)) {
+                held[static_cast<size_t>(sound)] += missing;
+                break;
+            }
         }
     }
 }
@@ -3253,7 +3331,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
-    SettleByLength(movies.chunks, codes);
+    SettleByLength(source, movies.chunks, codes);
     HoldToLength(movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;

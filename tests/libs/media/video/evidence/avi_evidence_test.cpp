@@ -830,6 +830,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's digit turned the pictures' and its first letter damaged, of a size that no sound
         // chunk had before: its last letter is the one that the sound's codes ended in, the pictures' not.
         {"variable sizes, no index", {{5, 1, '0'}, {5, 2, 39}}},
+        // A picture's code and size damaged behind a sound chunk, whose header is whole, whose size is
+        // damaged too, or whose size is damaged to lead on over the picture to the next sound chunk, among
+        // pictures of any size: the sound then holds just one header and picture more than its header
+        // counts and the pictures are one short, so the picture is lost in its place behind the sound. The
+        // first is behind the first sound chunk, where no size of the sound's is known yet.
+        {"variable sizes, no index", {{2, 1, '*'}, {2, 2, '`'}, {2, 3, 0}, {2, 6, 64}}},
+        {"variable sizes, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, '1'}, {6, 4, 0}}},
+        {"variable sizes, no index", {{7, 4, 148}, {8, 0, 11}, {8, 7, 254}}},
+        // A sound chunk's code and size damaged behind a whole picture, among pictures of any size: the
+        // pictures' count is right and the sound short by just a chunk that the picture's room holds, so
+        // the picture is whole and the sound lost in its place behind it; the first sound chunk, before any
+        // size of the sound's is known, and the last, at the end of the list.
+        {"variable sizes, no index", {{1, 0, 147}, {1, 1, '!'}, {1, 2, 'u'}, {1, 6, 89}}},
+        {"variable sizes, no index", {{23, 1, 0}, {23, 2, 247}, {23, 3, 0}, {23, 7, ' '}}},
         // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
         // did too: the room ends where its zeros do, and the picture is lost in its place.
         {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
