@@ -2989,7 +2989,8 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
-// followed by the one after. Its code is one byte off the other's, or damaged: the two headers' lengths
+// followed by the one after. Its code is one byte off the other's, or damaged, or has letters that no writer
+// of its digits' stream writes, such as a sound letter and a picture letter: the two headers' lengths
 // outvote what is left of it, and the interleave only has to allow the place. A writer that puts two sound
 // chunks behind most pictures follows a picture by sound more often than sound by sound. Where no chunk is
 // the other stream's, a lost one may hold the chunk that the other stream misses behind its own bytes.
@@ -3037,10 +3038,11 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 MovieChunk& chunk = chunks[i];
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
                     holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
-                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind
-                                    : codes.Shape(from).kind == StreamShape::Kind::kSound &&
-                                          codes.Shape(to).kind == StreamShape::Kind::kSound &&
-                                          NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
+                    !(codes.Shape(from).kind != codes.Shape(to).kind
+                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
+                          : !chunk.damaged && codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                                NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;

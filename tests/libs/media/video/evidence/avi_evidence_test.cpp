@@ -844,6 +844,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // size of the sound's is known, and the last, at the end of the list.
         {"variable sizes, no index", {{1, 0, 147}, {1, 1, '!'}, {1, 2, 'u'}, {1, 6, 89}}},
         {"variable sizes, no index", {{23, 1, 0}, {23, 2, 247}, {23, 3, 0}, {23, 7, ' '}}},
+        // A sound chunk's code turned the pictures' digits with a sound letter and a picture letter, its size
+        // whole, among pictures of any size: the pictures one more than their header counts and the sound
+        // short by just that chunk.
+        {"variable sizes, no index", {{19, 1, '0'}, {19, 3, 'c'}}},
         // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
         // did too: the room ends where its zeros do, and the picture is lost in its place.
         {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
