@@ -1703,7 +1703,11 @@ private:
             return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
         };
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            if (codes_.IsCode(found.id) || codes_.LikenessTo(found.id, other) < 2) return false;
+            // A stream's digits with letters that no writer of that stream writes are a damaged code.
+            if ((codes_.IsCode(found.id) &&
+                 (!codes_.IsStreamCode(found.id) || codes_.IsWrittenCode(found.id))) ||
+                codes_.LikenessTo(found.id, other) < 2)
+                return false;
             // Sizes that both streams' last whole chunks had say as much as a code left half whole.
             const uint64_t rest = to - at - kChunkHeaderSize;
             if (history_.Seen(stream, at - body) &&

@@ -848,6 +848,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // whole, among pictures of any size: the pictures one more than their header counts and the sound
         // short by just that chunk.
         {"variable sizes, no index", {{19, 1, '0'}, {19, 3, 'c'}}},
+        // A picture's size damaged, and behind it a sound chunk whose code keeps its digits, its letters
+        // turned others that no writer of the sound writes, and whose size is damaged too: that code is
+        // what is left of the sound's, and ends the picture where the room behind it has a size that the
+        // sound's last chunks had.
+        {"variable sizes, no index", {{12, 6, 109}, {13, 2, 'u'}, {13, 3, 'c'}, {13, 6, 144}}},
         // Room's size damaged, then a "rec " list whose code lost a byte to a zero, then a picture whose code
         // did too: the room ends where its zeros do, and the picture is lost in its place.
         {"rec lists and JUNK, no index", {{6, 7, 16}, {7, -12, 0}, {7, 2, 0}}},
