@@ -3506,9 +3506,12 @@ private:
     }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
-    // says it, else the chunk's evidence with the entry's vote among it.
+    // says it, else the chunk's evidence with the entry's vote among it. So does the chunk's evidence where
+    // the stream cannot hold the size: one entry's digits damaged off the stream and another's onto it make
+    // the count agree as well, and a whole code of another stream that its size fits outvotes them.
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
-        if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        if (Agrees(named) && codes_.Fits(named, size)) return named;
+        if (Agrees(named) && (chunk.damaged || !codes_.IsWrittenCode(chunk.id))) return -1;
         // In an index of every stream, a whole code of another sound stream whose entries name less sound
         // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
         if (const int digits = codes_.StreamOf(chunk.id);

@@ -1408,6 +1408,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"idx1 from the file", {{23, 637, 0}, {23, 639, 0}, {23, 642, 220}, {0, 4, 9, true}}},
         {"odd sizes without pad bytes",
          {{23, 322, 'a'}, {23, 323, 0}, {23, 327, 0}, {15, 0, '5', true}, {3, 4, 0}}},
+        // A sound chunk's entry with the pictures' digits and a letter damaged, and a picture's entry with a
+        // digit gone: the index names as many pictures as their header counts, but no picture has the sound
+        // chunk's size, and the chunk's whole code, of the entry's size, names the sound.
+        {"odd sizes without pad bytes", {{8, 1, 0, true}, {5, 1, '0', true}, {5, 3, 'x', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
