@@ -1137,8 +1137,11 @@ private:
         // chunks had may have swallowed the chunks behind it.
         const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
                              history_.Any(stream) && !history_.Seen(stream, header.size);
-        const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower || newSize;
+        // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
+        // damaged byte of a size takes in the rest of the list as easily.
+        const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
+        const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
+                           newFollower || newSize || toEnd;
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);

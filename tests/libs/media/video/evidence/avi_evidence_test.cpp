@@ -1412,6 +1412,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // digit gone: the index names as many pictures as their header counts, but no picture has the sound
         // chunk's size, and the chunk's whole code, of the entry's size, names the sound.
         {"odd sizes without pad bytes", {{8, 1, 0, true}, {5, 1, '0', true}, {5, 3, 'x', true}}},
+        // A picture's code one letter off and its size damaged to reach just the end of the list: the whole
+        // chunks in its body end it.
+        {"odd sizes, no index", {{4, 2, 'a'}, {4, 5, 16}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
