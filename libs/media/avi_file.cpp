@@ -1706,14 +1706,18 @@ private:
             return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
         };
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
-            if (codes_.IsCode(found.id) || codes_.LikenessTo(found.id, other) < 2) return false;
-            // Sizes that both streams' last whole chunks had say as much as a code left half whole.
+            if (codes_.IsCode(found.id)) return false;
+            // Sizes that both streams' last whole chunks had say as much as a code left half whole; where
+            // the first chunk's own size ends there too, as much as a byte of the code left in its place.
             const uint64_t rest = to - at - kChunkHeaderSize;
-            if (history_.Seen(stream, at - body) &&
-                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1))))
-                return true;
-            // As like the first chunk's code as the other's, the interleave settles it where a size does.
+            const bool sizesSeen =
+                history_.Seen(stream, at - body) &&
+                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1)));
             const int like = likeness(found.id, other), own = likeness(found.id, stream);
+            if (sizesSeen && like >= 1 && like > own && PaddedEnd(body, statedSize) == at) return true;
+            if (codes_.LikenessTo(found.id, other) < 2) return false;
+            if (sizesSeen) return true;
+            // As like the first chunk's code as the other's, the interleave settles it where a size does.
             if (like < 2 || like < own ||
                 !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
                 return false;

@@ -1415,6 +1415,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's code one letter off and its size damaged to reach just the end of the list: the whole
         // chunks in its body end it.
         {"odd sizes, no index", {{4, 2, 'a'}, {4, 5, 16}}},
+        // A picture's code one digit off, its size whole, and the sound chunk behind it left with one letter
+        // and its size damaged: the picture's size and the sound's room are sizes that each stream's last
+        // chunks had, so each is lost in its own place.
+        {"odd sizes, no index", {{12, 0, 'f'}, {13, 0, 'Z'}, {13, 1, '9'}, {13, 3, 0}, {13, 6, 154}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
