@@ -3669,7 +3669,8 @@ private:
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
-            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size. So is a
+            // two bytes of the entry's code and no more of a declared stream's: the chunk is that stream's,
+            // whatever the entry's size. So is a
             // chunk of the entry's size where each code is one byte off that stream's: two damages seldom
             // leave three bytes of one code in both.
             if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
@@ -3679,7 +3680,8 @@ private:
                    (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                     chunk.id >> 16 == entry.id >> 16) ||
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
-                    SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
+                    SameBytes(chunk.id, entry.id) >= std::max(2, codes_.Likeness(chunk.id)) &&
+                    !codes_.IsWrittenCode(chunk.id)))) ||
                  (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // So is one where the entry's code and the chunk's, of one size, are each one byte off that

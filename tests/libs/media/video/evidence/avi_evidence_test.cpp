@@ -1419,6 +1419,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and its size damaged: the picture's size and the sound's room are sizes that each stream's last
         // chunks had, so each is lost in its own place.
         {"odd sizes, no index", {{12, 0, 'f'}, {13, 0, 'Z'}, {13, 1, '9'}, {13, 3, 0}, {13, 6, 154}}},
+        // A picture's digit damaged, and its entry and another picture's each turned to one code of a stream
+        // that no header declares: what is left of the chunk's code is more the pictures' than that stream's.
+        {"odd sizes without pad bytes", {{0, 1, 217}, {0, 0, '1', true}, {14, 0, '1', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
