@@ -1137,8 +1137,11 @@ private:
         // chunks had may have swallowed the chunks behind it.
         const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
                              history_.Any(stream) && !history_.Seen(stream, header.size);
-        const bool doubt =
-            doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros || newFollower || newSize;
+        // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
+        // damaged byte of a size takes in the rest of the list as easily.
+        const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
+        const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
+                           newFollower || newSize || toEnd;
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -1704,17 +1707,19 @@ private:
         };
         const auto fits = [&](uint64_t at, HeaderReader::Header found) {
             // A stream's digits with letters that no writer of that stream writes are a damaged code.
-            if ((codes_.IsCode(found.id) &&
-                 (!codes_.IsStreamCode(found.id) || codes_.IsWrittenCode(found.id))) ||
-                codes_.LikenessTo(found.id, other) < 2)
+            if (codes_.IsCode(found.id) && (!codes_.IsStreamCode(found.id) || codes_.IsWrittenCode(found.id)))
                 return false;
-            // Sizes that both streams' last whole chunks had say as much as a code left half whole.
+            // Sizes that both streams' last whole chunks had say as much as a code left half whole; where
+            // the first chunk's own size ends there too, as much as a byte of the code left in its place.
             const uint64_t rest = to - at - kChunkHeaderSize;
-            if (history_.Seen(stream, at - body) &&
-                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1))))
-                return true;
-            // As like the first chunk's code as the other's, the interleave settles it where a size does.
+            const bool sizesSeen =
+                history_.Seen(stream, at - body) &&
+                (history_.Seen(other, rest) || (rest % 2 != 0 && history_.Seen(other, rest - 1)));
             const int like = likeness(found.id, other), own = likeness(found.id, stream);
+            if (sizesSeen && like >= 1 && like > own && PaddedEnd(body, statedSize) == at) return true;
+            if (codes_.LikenessTo(found.id, other) < 2) return false;
+            if (sizesSeen) return true;
+            // As like the first chunk's code as the other's, the interleave settles it where a size does.
             if (like < 2 || like < own ||
                 !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
                 return false;
@@ -3590,9 +3595,12 @@ private:
     }
 
     // The stream of the chunk at an entry's place: where the index agrees with the stream's header the entry
-    // says it, else the chunk's evidence with the entry's vote among it.
+    // says it, else the chunk's evidence with the entry's vote among it. So does the chunk's evidence where
+    // the stream cannot hold the size: one entry's digits damaged off the stream and another's onto it make
+    // the count agree as well, and a whole code of another stream that its size fits outvotes them.
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
-        if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
+        if (Agrees(named) && codes_.Fits(named, size)) return named;
+        if (Agrees(named) && (chunk.damaged || !codes_.IsWrittenCode(chunk.id))) return -1;
         // In an index of every stream, a whole code of another sound stream whose entries name less sound
         // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
         if (const int digits = codes_.StreamOf(chunk.id);
@@ -3743,7 +3751,8 @@ private:
                 return lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
-            // two bytes of the entry's code: the chunk is that stream's, whatever the entry's size. So is a
+            // two bytes of the entry's code and no more of a declared stream's: the chunk is that stream's,
+            // whatever the entry's size. So is a
             // chunk of the entry's size where each code is one byte off that stream's: two damages seldom
             // leave three bytes of one code in both.
             if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
@@ -3753,7 +3762,8 @@ private:
                    (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                     chunk.id >> 16 == entry.id >> 16) ||
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
-                    SameBytes(chunk.id, entry.id) >= 2 && !codes_.IsWrittenCode(chunk.id)))) ||
+                    SameBytes(chunk.id, entry.id) >= std::max(2, codes_.Likeness(chunk.id)) &&
+                    !codes_.IsWrittenCode(chunk.id)))) ||
                  (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // So is one where the entry's code and the chunk's, of one size, are each one byte off that

@@ -1431,6 +1431,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"idx1 from the file", {{23, 637, 0}, {23, 639, 0}, {23, 642, 220}, {0, 4, 9, true}}},
         {"odd sizes without pad bytes",
          {{23, 322, 'a'}, {23, 323, 0}, {23, 327, 0}, {15, 0, '5', true}, {3, 4, 0}}},
+        // A sound chunk's entry with the pictures' digits and a letter damaged, and a picture's entry with a
+        // digit gone: the index names as many pictures as their header counts, but no picture has the sound
+        // chunk's size, and the chunk's whole code, of the entry's size, names the sound.
+        {"odd sizes without pad bytes", {{8, 1, 0, true}, {5, 1, '0', true}, {5, 3, 'x', true}}},
+        // A picture's code one letter off and its size damaged to reach just the end of the list: the whole
+        // chunks in its body end it.
+        {"odd sizes, no index", {{4, 2, 'a'}, {4, 5, 16}}},
+        // A picture's code one digit off, its size whole, and the sound chunk behind it left with one letter
+        // and its size damaged: the picture's size and the sound's room are sizes that each stream's last
+        // chunks had, so each is lost in its own place.
+        {"odd sizes, no index", {{12, 0, 'f'}, {13, 0, 'Z'}, {13, 1, '9'}, {13, 3, 0}, {13, 6, 154}}},
+        // A picture's digit damaged, and its entry and another picture's each turned to one code of a stream
+        // that no header declares: what is left of the chunk's code is more the pictures' than that stream's.
+        {"odd sizes without pad bytes", {{0, 1, 217}, {0, 0, '1', true}, {14, 0, '1', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
