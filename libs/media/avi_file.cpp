@@ -4021,8 +4021,12 @@ private:
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
         // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
-        // hides no other chunk.
-        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return !covered_[k];
+        // hides no other chunk. Nor does a chunk of a stream that no header declares but the index names,
+        // whose code is whole and whose size leads on: an entry into its payload had its offset damaged.
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX)
+            return !covered_[k] &&
+                   !(chunks[k].statedSize == chunks[k].size && codes_.IsUndeclaredCode(chunks[k].id) &&
+                     IsUndeclaredStream(chunks[k].id));
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 

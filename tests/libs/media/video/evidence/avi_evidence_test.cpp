@@ -1408,6 +1408,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"idx1 from the file", {{23, 637, 0}, {23, 639, 0}, {23, 642, 220}, {0, 4, 9, true}}},
         {"odd sizes without pad bytes",
          {{23, 322, 'a'}, {23, 323, 0}, {23, 327, 0}, {15, 0, '5', true}, {3, 4, 0}}},
+        // A sound entry and the undeclared stream's entry behind it, their offsets damaged alike, the sound's
+        // into the payload of the undeclared stream's whole chunk, so that its size leads on to where the
+        // other names: that chunk hides no other.
+        {"an undeclared stream", {{17, 9, 28, true}, {18, 9, 31, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
