@@ -4048,8 +4048,10 @@ private:
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
         bool gap = false;
-        bool shown = false;           // a chunk that no entry names has been shown
-        std::vector<size_t> unnamed;  // damaged chunks that no entry names, lost in their places
+        bool shown = false;  // a chunk that no entry names has been shown
+        // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
+        // writer writes.
+        std::vector<size_t> unnamed;
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -4084,6 +4086,10 @@ private:
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
+                // One whose code the stream's writer does not write is the map's guess, as doubtful as a
+                // damaged one.
+                if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
+                    unnamed.push_back(samples.size());
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
@@ -4130,9 +4136,10 @@ private:
         return index;
     }
 
-    // Damaged chunks that no entry names, lost in their places, are not the stream's where they make its
-    // samples more than its header counts and its other samples are just as many: the damage made the code
-    // of another stream, such as one that no header declares, look like this one's.
+    // Chunks that no entry names, damaged or of a code that the stream's writer does not write, are not the
+    // stream's where they make its samples more than its header counts and its other samples are just as
+    // many: the damage made the code of another stream, such as one that no header declares, look like this
+    // one's.
     void DropUncounted(std::vector<AviSample>& samples, std::span<const size_t> unnamed, int stream) const {
         if (unnamed.empty()) return;
         const StreamShape& shape = codes_.Shape(stream);

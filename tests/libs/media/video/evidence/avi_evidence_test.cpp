@@ -1412,6 +1412,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // into the payload of the undeclared stream's whole chunk, so that its size leads on to where the
         // other names: that chunk hides no other.
         {"an undeclared stream", {{17, 9, 28, true}, {18, 9, 31, true}}},
+        // An undeclared chunk whose digit turned the pictures' and whose entry's offset, or its digit, is
+        // damaged, with a sound entry's offset damaged too: the chunk of a code that no writer of ours
+        // writes, which no entry of the sound names, would make the sound more than its header counts.
+        {"an undeclared stream", {{18, 1, '0'}, {15, 10, 32, true}, {18, 11, 16, true}}},
+        {"an undeclared stream", {{25, 1, '0'}, {25, 1, 16, true}, {3, 9, 7, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
