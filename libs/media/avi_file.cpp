@@ -3472,6 +3472,16 @@ private:
         });
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether the whole chunks of a stream's code are as many as its header counts without `chunk`, one of
+    // them, and more with it.
+    bool WholeAgreeWithout(int stream, const MovieChunk& chunk) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        Count without = whole_[static_cast<size_t>(stream)];
+        if (without.Agrees(shape) || without.entries == 0 || without.bytes < chunk.size) return false;
+        --without.entries;
+        without.bytes -= chunk.size;
+        return without.Agrees(shape);
+    }
     // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
     bool HoldsItsLength(int stream) const {
         if (stream < 0) return false;
@@ -3680,6 +3690,14 @@ private:
                 near >= 0 && !codes_.IsWrittenCode(entry.id) && !codes_.IsWrittenCode(chunk.id) &&
                 chunk.size == entry.size && NearlyUndeclared(entry.id) && NearlyUndeclared(chunk.id) &&
                 whole_[static_cast<size_t>(near)].Agrees(codes_.Shape(near)))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // So is a whole chunk of a declared stream's code one byte off the entry's, of the entry's size,
+            // where the declared stream's whole chunks are more than its header counts by just this one: its
+            // digits were damaged, and the index names the undeclared stream's code often.
+            if (const int digits = codes_.StreamOf(chunk.id);
+                named < 0 && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && chunk.size == entry.size &&
+                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id) &&
+                WholeAgreeWithout(digits, chunk))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header

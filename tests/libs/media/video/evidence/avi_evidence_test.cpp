@@ -1417,6 +1417,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // writes, which no entry of the sound names, would make the sound more than its header counts.
         {"an undeclared stream", {{18, 1, '0'}, {15, 10, 32, true}, {18, 11, 16, true}}},
         {"an undeclared stream", {{25, 1, '0'}, {25, 1, 16, true}, {3, 9, 7, true}}},
+        // An undeclared chunk whose digit turned the sound's, its entry whole, and a sound entry's offset
+        // damaged past the end: the sound's whole chunks are one more than its header counts by just that
+        // chunk, which the entry of the undeclared code at its place names.
+        {"an undeclared stream", {{11, 1, '1'}, {15, 9, 149, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
