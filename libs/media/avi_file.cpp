@@ -2938,8 +2938,9 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
 // followed by the one after. Its code is one byte off the other's, or damaged: the two headers' lengths
-// outvote what is left of it, and the interleave only has to allow the place. A writer that puts two sound
-// chunks behind most pictures follows a picture by sound more often than sound by sound.
+// outvote what is left of it, and the interleave only has to allow the place, between two sound streams as
+// between sound and pictures. A writer that puts two sound chunks behind most pictures follows a picture by
+// sound more often than sound by sound.
 void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
@@ -2978,16 +2979,16 @@ void SettleByLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
         for (int to = 0; to < static_cast<int>(count); ++to) {
             if (to == from || !known(to) || holds(to) >= counted(to)) continue;
             const uint32_t code = StreamDigits(static_cast<size_t>(to));
+            const bool bothSound = codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                   codes.Shape(to).kind == StreamShape::Kind::kSound;
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
                     holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
-                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind
-                                    : codes.Shape(from).kind == StreamShape::Kind::kSound &&
-                                          codes.Shape(to).kind == StreamShape::Kind::kSound &&
-                                          NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
+                    !(chunk.damaged ? codes.Shape(from).kind != codes.Shape(to).kind || bothSound
+                                    : bothSound && NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;

@@ -1421,6 +1421,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged past the end: the sound's whole chunks are one more than its header counts by just that
         // chunk, which the entry of the undeclared code at its place names.
         {"an undeclared stream", {{11, 1, '1'}, {15, 9, 149, true}}},
+        // The second sound stream's chunk, its digit turned the first's and a letter gone: the first sound
+        // is then more than its header counts by just that chunk and the second short by as much, and the
+        // interleave puts the second between them.
+        {"two sound streams, no index", {{2, 1, '1'}, {2, 3, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
