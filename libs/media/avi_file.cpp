@@ -3521,10 +3521,11 @@ private:
     int OwnerOf(const MovieChunk& chunk, int named, uint64_t size) const {
         if (Agrees(named)) return codes_.Fits(named, size) ? named : -1;
         // In an index of every stream, a whole code of another sound stream whose entries name less sound
-        // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
-        if (const int digits = codes_.StreamOf(chunk.id);
-            anyStream_ && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && digits != named &&
-            NamesMoreSound(named) && NamesLessSound(digits) && codes_.Fits(digits, size))
+        // than its header counts, where the entry's stream's name more: the entry's digits were damaged. A
+        // damaged size does not make the code less whole.
+        if (const int digits = codes_.StreamOf(chunk.id); anyStream_ && codes_.IsWrittenCode(chunk.id) &&
+                                                          digits != named && NamesMoreSound(named) &&
+                                                          NamesLessSound(digits) && codes_.Fits(digits, size))
             return digits;
         const int owner = codes_.Vote(chunk.id, size, named);
         return owner != named && Agrees(owner) ? -1 : owner;

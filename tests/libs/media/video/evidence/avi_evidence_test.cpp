@@ -1425,6 +1425,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // is then more than its header counts by just that chunk and the second short by as much, and the
         // interleave puts the second between them.
         {"two sound streams, no index", {{2, 1, '1'}, {2, 3, 0}}},
+        // A sound entry's digit turned the other sound stream's, at its chunk whose size is damaged: the
+        // chunk's whole code names the stream whose entries name less sound than its header counts.
+        {"two sound streams", {{4, 1, '2', true}, {4, 7, 83}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
