@@ -3714,9 +3714,12 @@ private:
             const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
-            // the codes say.
-            if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
-                !codes_.Fits(named, chunk.size))
+            // the codes say. So is one whose whole code is another stream's that fits the size, where the
+            // entry's code is damaged: its digits were.
+            if (owner < 0 && named >= 0 && !chunk.damaged && chunk.size == entry.size &&
+                !codes_.Fits(named, chunk.size) &&
+                (Exceeds(named) || (codes_.IsWrittenCode(chunk.id) && !codes_.IsWrittenCode(entry.id) &&
+                                    codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))))
                 return none;
             if (owner < 0) {
                 // A lost entry at a damaged chunk stands for it: an entry into its payload is a stray one.

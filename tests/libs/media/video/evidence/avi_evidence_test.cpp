@@ -1428,6 +1428,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's digit turned the other sound stream's, at its chunk whose size is damaged: the
         // chunk's whole code names the stream whose entries name less sound than its header counts.
         {"two sound streams", {{4, 1, '2', true}, {4, 7, 83}}},
+        // A sound entry whose digit turned the pictures' and a letter was damaged, at its whole chunk of its
+        // size, while a picture entry's code is damaged too, so that the pictures' entries are as many as
+        // their header counts: the chunk's code names the sound, whose format fits the size and the
+        // pictures' does not, so the entry is no dropped frame.
+        {"two sound streams", {{29, 1, '0', true}, {29, 2, 0, true}, {6, 0, 0, true}}},
+        {"an undeclared stream", {{3, 1, '0', true}, {3, 3, 'j', true}, {9, 1, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
