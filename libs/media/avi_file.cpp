@@ -3000,9 +3000,10 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
 // followed by the one after. Its code is one byte off the other's, or damaged, or has letters that no writer
 // of its digits' stream writes, such as a sound letter and a picture letter: the two headers' lengths
-// outvote what is left of it, and the interleave only has to allow the place. A writer that puts two sound
-// chunks behind most pictures follows a picture by sound more often than sound by sound. Where no chunk is
-// the other stream's, a lost one may hold the chunk that the other stream misses behind its own bytes.
+// outvote what is left of it, and the interleave only has to allow the place, between two sound streams as
+// between sound and pictures. A writer that puts two sound chunks behind most pictures follows a picture by
+// sound more often than sound by sound. Where no chunk is the other stream's, a lost one may hold the chunk
+// that the other stream misses behind its own bytes.
 void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
@@ -3041,6 +3042,8 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         for (int to = 0; to < static_cast<int>(count); ++to) {
             if (to == from || !known(to) || holds(to) >= counted(to)) continue;
             const uint32_t code = StreamDigits(static_cast<size_t>(to));
+            const bool bothSound = codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                                   codes.Shape(to).kind == StreamShape::Kind::kSound;
             MovieChunk* found = nullptr;
             size_t places = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
@@ -3049,9 +3052,8 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                     holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
-                          : !chunk.damaged && codes.Shape(from).kind == StreamShape::Kind::kSound &&
-                                codes.Shape(to).kind == StreamShape::Kind::kSound &&
-                                NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code)))
+                          : bothSound &&
+                                (chunk.damaged || NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -3561,6 +3563,16 @@ private:
         });
     }
     bool Exceeds(int stream) const { return stream >= 0 && exceeds_[static_cast<size_t>(stream)]; }
+    // Whether the whole chunks of a stream's code are as many as its header counts without `chunk`, one of
+    // them, and more with it.
+    bool WholeAgreeWithout(int stream, const MovieChunk& chunk) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        Count without = whole_[static_cast<size_t>(stream)];
+        if (without.Agrees(shape) || without.entries == 0 || without.bytes < chunk.size) return false;
+        --without.entries;
+        without.bytes -= chunk.size;
+        return without.Agrees(shape);
+    }
     // Whether the chunks that the map gives a sound stream hold just the sound that its header counts.
     bool HoldsItsLength(int stream) const {
         if (stream < 0) return false;
@@ -3602,10 +3614,11 @@ private:
         if (Agrees(named) && codes_.Fits(named, size)) return named;
         if (Agrees(named) && (chunk.damaged || !codes_.IsWrittenCode(chunk.id))) return -1;
         // In an index of every stream, a whole code of another sound stream whose entries name less sound
-        // than its header counts, where the entry's stream's name more: the entry's digits were damaged.
-        if (const int digits = codes_.StreamOf(chunk.id);
-            anyStream_ && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && digits != named &&
-            NamesMoreSound(named) && NamesLessSound(digits) && codes_.Fits(digits, size))
+        // than its header counts, where the entry's stream's name more: the entry's digits were damaged. A
+        // damaged size does not make the code less whole.
+        if (const int digits = codes_.StreamOf(chunk.id); anyStream_ && codes_.IsWrittenCode(chunk.id) &&
+                                                          digits != named && NamesMoreSound(named) &&
+                                                          NamesLessSound(digits) && codes_.Fits(digits, size))
             return digits;
         const int owner = codes_.Vote(chunk.id, size, named);
         return owner != named && Agrees(owner) ? -1 : owner;
@@ -3775,6 +3788,14 @@ private:
                 chunk.size == entry.size && NearlyUndeclared(entry.id) && NearlyUndeclared(chunk.id) &&
                 whole_[static_cast<size_t>(near)].Agrees(codes_.Shape(near)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
+            // So is a whole chunk of a declared stream's code one byte off the entry's, of the entry's size,
+            // where the declared stream's whole chunks are more than its header counts by just this one: its
+            // digits were damaged, and the index names the undeclared stream's code often.
+            if (const int digits = codes_.StreamOf(chunk.id);
+                named < 0 && !chunk.damaged && codes_.IsWrittenCode(chunk.id) && chunk.size == entry.size &&
+                IsUndeclaredStream(entry.id) && NearlyCode(chunk.id, entry.id) &&
+                WholeAgreeWithout(digits, chunk))
+                return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header
             // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged.
@@ -3788,9 +3809,12 @@ private:
             const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
-            // the codes say.
-            if (owner < 0 && !chunk.damaged && chunk.size == entry.size && Exceeds(named) &&
-                !codes_.Fits(named, chunk.size))
+            // the codes say. So is one whose whole code is another stream's that fits the size, where the
+            // entry's code is damaged: its digits were.
+            if (owner < 0 && named >= 0 && !chunk.damaged && chunk.size == entry.size &&
+                !codes_.Fits(named, chunk.size) &&
+                (Exceeds(named) || (codes_.IsWrittenCode(chunk.id) && !codes_.IsWrittenCode(entry.id) &&
+                                    codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))))
                 return none;
             if (owner < 0) {
                 // A lost entry at a damaged chunk stands for it: an entry into its payload is a stray one.
@@ -4115,8 +4139,12 @@ private:
         const auto k = static_cast<size_t>(after - chunks.begin()) - 1;
         if (header >= PaddedEnd(chunks[k].position, chunks[k].size)) return true;
         // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
-        // hides no other chunk.
-        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX) return !covered_[k];
+        // hides no other chunk. Nor does a chunk of a stream that no header declares but the index names,
+        // whose code is whole and whose size leads on: an entry into its payload had its offset damaged.
+        if (chunks[k].damaged && heldSize_[k] == UINT32_MAX)
+            return !covered_[k] &&
+                   !(chunks[k].statedSize == chunks[k].size && codes_.IsUndeclaredCode(chunks[k].id) &&
+                     IsUndeclaredStream(chunks[k].id));
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 
@@ -4138,8 +4166,10 @@ private:
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
         bool gap = false;
-        bool shown = false;           // a chunk that no entry names has been shown
-        std::vector<size_t> unnamed;  // damaged chunks that no entry names, lost in their places
+        bool shown = false;  // a chunk that no entry names has been shown
+        // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
+        // writer writes.
+        std::vector<size_t> unnamed;
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -4174,6 +4204,10 @@ private:
                     samples.back().id = CodeOf(samples.back().id, chunk.id, stream);
                     continue;
                 }
+                // One whose code the stream's writer does not write is the map's guess, as doubtful as a
+                // damaged one.
+                if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
+                    unnamed.push_back(samples.size());
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
@@ -4220,9 +4254,10 @@ private:
         return index;
     }
 
-    // Damaged chunks that no entry names, lost in their places, are not the stream's where they make its
-    // samples more than its header counts and its other samples are just as many: the damage made the code
-    // of another stream, such as one that no header declares, look like this one's.
+    // Chunks that no entry names, damaged or of a code that the stream's writer does not write, are not the
+    // stream's where they make its samples more than its header counts and its other samples are just as
+    // many: the damage made the code of another stream, such as one that no header declares, look like this
+    // one's.
     void DropUncounted(std::vector<AviSample>& samples, std::span<const size_t> unnamed, int stream) const {
         if (unnamed.empty()) return;
         const StreamShape& shape = codes_.Shape(stream);

@@ -1445,6 +1445,32 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's digit damaged, and its entry and another picture's each turned to one code of a stream
         // that no header declares: what is left of the chunk's code is more the pictures' than that stream's.
         {"odd sizes without pad bytes", {{0, 1, 217}, {0, 0, '1', true}, {14, 0, '1', true}}},
+        // A sound entry and the undeclared stream's entry behind it, their offsets damaged alike, the sound's
+        // into the payload of the undeclared stream's whole chunk, so that its size leads on to where the
+        // other names: that chunk hides no other.
+        {"an undeclared stream", {{17, 9, 28, true}, {18, 9, 31, true}}},
+        // An undeclared chunk whose digit turned the pictures' and whose entry's offset, or its digit, is
+        // damaged, with a sound entry's offset damaged too: the chunk of a code that no writer of ours
+        // writes, which no entry of the sound names, would make the sound more than its header counts.
+        {"an undeclared stream", {{18, 1, '0'}, {15, 10, 32, true}, {18, 11, 16, true}}},
+        {"an undeclared stream", {{25, 1, '0'}, {25, 1, 16, true}, {3, 9, 7, true}}},
+        // An undeclared chunk whose digit turned the sound's, its entry whole, and a sound entry's offset
+        // damaged past the end: the sound's whole chunks are one more than its header counts by just that
+        // chunk, which the entry of the undeclared code at its place names.
+        {"an undeclared stream", {{11, 1, '1'}, {15, 9, 149, true}}},
+        // The second sound stream's chunk, its digit turned the first's and a letter gone: the first sound
+        // is then more than its header counts by just that chunk and the second short by as much, and the
+        // interleave puts the second between them.
+        {"two sound streams, no index", {{2, 1, '1'}, {2, 3, 0}}},
+        // A sound entry's digit turned the other sound stream's, at its chunk whose size is damaged: the
+        // chunk's whole code names the stream whose entries name less sound than its header counts.
+        {"two sound streams", {{4, 1, '2', true}, {4, 7, 83}}},
+        // A sound entry whose digit turned the pictures' and a letter was damaged, at its whole chunk of its
+        // size, while a picture entry's code is damaged too, so that the pictures' entries are as many as
+        // their header counts: the chunk's code names the sound, whose format fits the size and the
+        // pictures' does not, so the entry is no dropped frame.
+        {"two sound streams", {{29, 1, '0', true}, {29, 2, 0, true}, {6, 0, 0, true}}},
+        {"an undeclared stream", {{3, 1, '0', true}, {3, 3, 'j', true}, {9, 1, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
