@@ -2664,16 +2664,12 @@ private:
         return chunk.size() == 4 && (ByteReader(chunk).U32() & 0xFFFF) == named ? named : own;
     }
 
-    // A standard index that another super index names too, whose code and the code of the chunks that it
-    // names both name another stream than `id` does, is that stream's: the entry that names it here was
-    // damaged.
+    // A standard index whose code and the code of the chunks that it names both name another stream than
+    // `id` does is that stream's, whether or not that stream's super index still names it: the entry that
+    // names it here was damaged.
     bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
-        const uint64_t at = chunk.position - kChunkHeaderSize;
-        const auto [first, last] =
-            std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
         const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
-        if (last - first < 2 || named.size() < 4) return false;
+        if (named.size() < 4) return false;
         const uint32_t own = chunk.id >> 16;
         return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
     }

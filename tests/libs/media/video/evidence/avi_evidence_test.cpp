@@ -1110,6 +1110,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The sound's super index's second entry damaged into the first's place: the first's size is that
         // index's, so the second was damaged, and the sound stays in order.
         {"OpenDML in two parts", {{-2, 16, 0x86}}},
+        // The pictures' super index's first entry damaged into the place of the sound's first standard index,
+        // and the sound's own entry for it damaged past the end of the file: that index's code and the code
+        // of the chunks that it names are the sound's, so the pictures take none of its entries.
+        {"OpenDML in two parts, variable and odd sizes", {{-1, 0, 0x60}, {-2, 4, 0x83}}},
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
