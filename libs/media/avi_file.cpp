@@ -1253,7 +1253,7 @@ private:
     // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
     // `end` is that of the list.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body, uint64_t end) {
-        const uint64_t own = FieldSize(body);
+        const uint64_t own = FieldSize(body, NamedIndexSize(body - kChunkHeaderSize));
         if (own == 0 || own == header.size) return own;
         // Where a super index names the place, the size that it gives there holds where the fields agree
         // with it, whatever the code, and outvotes a count and a stated size that disagree where it leads
@@ -1277,13 +1277,15 @@ private:
         return named != named_.end() && named->first == at ? named->second - named->first : 0;
     }
     bool IsNamedIndex(uint64_t at) {
-        return NamedIndexSize(at) != 0 && FieldSize(at + kChunkHeaderSize) != 0;
+        const uint64_t named = NamedIndexSize(at);
+        return named != 0 && FieldSize(at + kChunkHeaderSize, named) != 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
     // A damaged word count is known by the rest: the sub-type of an index of fields, and the code of the
-    // stream whose chunks it names.
-    uint64_t FieldSize(uint64_t body) {
+    // stream whose chunks it names; or, where that code is damaged too, by `named`, the size, header and
+    // all, that a super index gives the index there, which the count fills at one word count only.
+    uint64_t FieldSize(uint64_t body, uint64_t named = 0) {
         ByteReader fields(reader_.At(body, 12));
         uint16_t words = fields.U16();
         const uint8_t subType = fields.U8();
@@ -1293,6 +1295,11 @@ private:
         if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
         if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
             words = subType == avi::kIndexOfFields ? 3 : 2;
+        for (const uint16_t each : {uint16_t{2}, uint16_t{3}}) {
+            if ((words < 2 || words > 3) &&
+                named == kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * each)
+                words = each;
+        }
         if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
