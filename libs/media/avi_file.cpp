@@ -2672,13 +2672,19 @@ private:
     }
 
     // A standard index whose code and the code of the chunks that it names both name another stream than
-    // `id` does is that stream's, whether or not that stream's super index still names it: the entry that
-    // names it here was damaged.
+    // `id` does is that stream's: the entry that names it here was damaged. Where the code in its fields
+    // has our letters, a byte of it and one of the index's own code could have been damaged alike, so that
+    // stream's super index must name it too; another stream's letters are evidence enough.
     bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
-        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
-        if (named.size() < 4) return false;
-        const uint32_t own = chunk.id >> 16;
-        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
+        const Bytes head = source_.ReadUpTo(chunk.position + 8, 4);
+        if (head.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16, named = ByteReader(head).U32();
+        if (own == (id & 0xFFFF) || own != (named & 0xFFFF)) return false;
+        const uint64_t at = chunk.position - kChunkHeaderSize;
+        const auto [first, last] =
+            std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        return last - first >= 2 || (named >> 16) != (id >> 16);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {

@@ -1114,6 +1114,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and the sound's own entry for it damaged past the end of the file: that index's code and the code
         // of the chunks that it names are the sound's, so the pictures take none of its entries.
         {"OpenDML in two parts, variable and odd sizes", {{-1, 0, 0x60}, {-2, 4, 0x83}}},
+        // The digits of the pictures' standard index and of the code in its fields both damaged into the
+        // sound's: the letters there are still the pictures', and the sound's super index does not name it,
+        // so it stays the pictures' index.
+        {"OpenDML in two parts, variable and odd sizes", {{11, 8 + 314 + 3, '1'}, {11, 8 + 314 + 17, '1'}}},
         // A standard index behind a sound chunk with its code, size, word count and chunks' code each
         // damaged: a super index names it there, and its count fills the size that the super index gives it
         // at two words an entry, so it is an index, and the sound chunk before it is whole.
