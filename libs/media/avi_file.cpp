@@ -1256,7 +1256,7 @@ private:
     // its stated size, or by a code one byte off that of an index of the stream its fields name; 0 for none.
     // `end` is that of the list.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body, uint64_t end) {
-        const uint64_t own = FieldSize(body);
+        const uint64_t own = FieldSize(body, NamedIndexSize(body - kChunkHeaderSize));
         if (own == 0 || own == header.size) return own;
         // Where a super index names the place, the size that it gives there holds where the fields agree
         // with it, whatever the code, and outvotes a count and a stated size that disagree where it leads
@@ -1280,13 +1280,15 @@ private:
         return named != named_.end() && named->first == at ? named->second - named->first : 0;
     }
     bool IsNamedIndex(uint64_t at) {
-        return NamedIndexSize(at) != 0 && FieldSize(at + kChunkHeaderSize) != 0;
+        const uint64_t named = NamedIndexSize(at);
+        return named != 0 && FieldSize(at + kChunkHeaderSize, named) != 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
     // A damaged word count is known by the rest: the sub-type of an index of fields, and the code of the
-    // stream whose chunks it names.
-    uint64_t FieldSize(uint64_t body) {
+    // stream whose chunks it names; or, where that code is damaged too, by `named`, the size, header and
+    // all, that a super index gives the index there, which the count fills at one word count only.
+    uint64_t FieldSize(uint64_t body, uint64_t named = 0) {
         ByteReader fields(reader_.At(body, 12));
         uint16_t words = fields.U16();
         const uint8_t subType = fields.U8();
@@ -1296,6 +1298,11 @@ private:
         if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
         if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
             words = subType == avi::kIndexOfFields ? 3 : 2;
+        for (const uint16_t each : {uint16_t{2}, uint16_t{3}}) {
+            if ((words < 2 || words > 3) &&
+                named == kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * each)
+                words = each;
+        }
         if (words < 2 || words > 3) return 0;
         return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
     }
@@ -2673,18 +2680,20 @@ private:
         return chunk.size() == 4 && (ByteReader(chunk).U32() & 0xFFFF) == named ? named : own;
     }
 
-    // A standard index that another super index names too, whose code and the code of the chunks that it
-    // names both name another stream than `id` does, is that stream's: the entry that names it here was
-    // damaged.
+    // A standard index whose code and the code of the chunks that it names both name another stream than
+    // `id` does is that stream's: the entry that names it here was damaged. Where the code in its fields
+    // has our letters, a byte of it and one of the index's own code could have been damaged alike, so that
+    // stream's super index must name it too; another stream's letters are evidence enough.
     bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
+        const Bytes head = source_.ReadUpTo(chunk.position + 8, 4);
+        if (head.size() < 4) return false;
+        const uint32_t own = chunk.id >> 16, named = ByteReader(head).U32();
+        if (own == (id & 0xFFFF) || own != (named & 0xFFFF)) return false;
         const uint64_t at = chunk.position - kChunkHeaderSize;
         const auto [first, last] =
             std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-        const Bytes named = source_.ReadUpTo(chunk.position + 8, 4);
-        if (last - first < 2 || named.size() < 4) return false;
-        const uint32_t own = chunk.id >> 16;
-        return own != (id & 0xFFFF) && own == (ByteReader(named).U32() & 0xFFFF);
+        return last - first >= 2 || (named >> 16) != (id >> 16);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {

@@ -1133,6 +1133,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The sound's super index's second entry damaged into the first's place: the first's size is that
         // index's, so the second was damaged, and the sound stays in order.
         {"OpenDML in two parts", {{-2, 16, 0x86}}},
+        // The pictures' super index's first entry damaged into the place of the sound's first standard index,
+        // and the sound's own entry for it damaged past the end of the file: that index's code and the code
+        // of the chunks that it names are the sound's, so the pictures take none of its entries.
+        {"OpenDML in two parts, variable and odd sizes", {{-1, 0, 0x60}, {-2, 4, 0x83}}},
+        // The digits of the pictures' standard index and of the code in its fields both damaged into the
+        // sound's: the letters there are still the pictures', and the sound's super index does not name it,
+        // so it stays the pictures' index.
+        {"OpenDML in two parts, variable and odd sizes", {{11, 8 + 314 + 3, '1'}, {11, 8 + 314 + 17, '1'}}},
+        // A standard index behind a sound chunk with its code, size, word count and chunks' code each
+        // damaged: a super index names it there, and its count fills the size that the super index gives it
+        // at two words an entry, so it is an index, and the sound chunk before it is whole.
+        {"OpenDML in three parts",
+         {{7, 8 + 600 + 3, 'O'}, {7, 8 + 600 + 4, 51}, {7, 8 + 600 + 9, 30}, {7, 8 + 600 + 17, 173}}},
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
