@@ -1200,9 +1200,11 @@ private:
 
     // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
     // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
-    // before them, in whole sample frames, where that is less; else 0.
+    // before them, in whole sample frames, where that is less; else 0. One whose evidence names no stream yet
+    // may be sound all the same: its bytes are counted as they are, to be held in whole frames once the
+    // interleave gives it a stream.
     uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
+        if (stream >= 0 && codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
@@ -3024,7 +3026,8 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
         }
         const uint64_t counted = uint64_t{shape.length} * shape.block;
         if (!held || total <= counted || total - counted >= held->size) continue;
-        const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
+        const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
+        const uint64_t size = std::max<uint64_t>(before, held->size - (total - counted));
         if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
     }
 }

@@ -842,6 +842,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
         // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
+        // The same with the digit turned the pictures': the interleave gives it the sound, and then it holds
+        // only what the stream's length leaves it, as silence.
+        {"reserved room, no index", {{23, 1, '0'}, {23, 4, 231}}},
         // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
         {"rec lists and JUNK, no index", {{2, -8, 207}}},
         // A "rec " list's code one byte off and two bytes of its type damaged, around a whole picture and a
