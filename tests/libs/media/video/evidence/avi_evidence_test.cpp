@@ -1037,6 +1037,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
         // long as its room.
         {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
+        // A sound chunk whose digit is damaged and whose entry is twelve bytes long, just over the header of
+        // the "rec " list that its size leads to: the entry's end meets the next picture's code, but the
+        // whole list header outvotes it.
+        {"rec lists and JUNK", {{17, 1, 177}, {17, 12, 108, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
