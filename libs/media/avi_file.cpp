@@ -3776,6 +3776,14 @@ private:
             // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
             // holds less than a picture is a writer's short one.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) {
+                // Unless the size led nowhere and takes in the next chunk of the map, whole: the same damage
+                // reached the header and the entry, and the chunk is lost in the room up to that chunk.
+                if (chunk.statedSize != chunk.size && SwallowsNextChunk(chunk, entry)) {
+                    movedTo_[found] = true;
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 if (codes_.Fits(owner, entry.size)) return kept;
                 bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {

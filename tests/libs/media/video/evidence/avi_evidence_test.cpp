@@ -1041,6 +1041,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the "rec " list that its size leads to: the entry's end meets the next picture's code, but the
         // whole list header outvotes it.
         {"rec lists and JUNK", {{17, 1, 177}, {17, 12, 108, true}}},
+        // A sound chunk's size and its entry's damaged alike, past the end of its "rec " list into a later
+        // one: the whole chunks behind it outvote both.
+        {"rec lists and JUNK", {{8, 5, 18}, {8, 13, 18, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
