@@ -1067,8 +1067,9 @@ private:
     }
 
     // Of a sound chunk whose size, leading to `next`, is new to its stream and leads only into zeros, the
-    // size of one of the stream's last whole chunks that ends it at a damaged header like ours; else 0. A
-    // whole code where the zeros end is left to the sizes of the stream's other chunks.
+    // size of one of the stream's last whole chunks that ends it at a damaged header like ours, or at room
+    // whose code is one byte off and whose size leads on; else 0. A whole code where the zeros end is left to
+    // the sizes of the stream's other chunks.
     uint64_t UsualSizeBeforeHeader(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
         const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
@@ -1083,7 +1084,9 @@ private:
             const auto behind = reader_.HeaderAt(after);
             if (behind && behind->id != 0 && !codes_.IsCode(behind->id) &&
                 (codes_.IsNearlyWrittenCode(behind->id) || codes_.IsHalfWrittenCode(behind->id) ||
-                 (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end))))
+                 (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)) ||
+                 (NearlyCode(behind->id, avi::kJunk) &&
+                  SizeLeadsOn(after + kChunkHeaderSize, behind->size, end, Follower::kCode))))
                 found = size;
             return found != 0;
         });

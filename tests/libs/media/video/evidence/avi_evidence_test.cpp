@@ -847,6 +847,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"reserved room, no index", {{23, 1, '0'}, {23, 4, 231}}},
         // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
         {"rec lists and JUNK, no index", {{2, -8, 207}}},
+        // A sound chunk's size damaged past its "rec " list, whose size is damaged too, into the room behind
+        // it, whose code lost a byte: the room's size leads on to the next list, and a size that the stream's
+        // chunks had ends the sound chunk at the room's header.
+        {"rec lists and JUNK, no index", {{13, -8, 65}, {14, 4, 122}, {15, 1, 0}}},
         // A "rec " list's code one byte off and two bytes of its type damaged, around a whole picture and a
         // sound chunk whose size is damaged: the list's size leads on and a whole code stands behind its
         // type, so it is a list, and the picture in it is whole.
