@@ -783,8 +783,15 @@ public:
                         LoseSpan(position, NonZeroEnd(body, end), chunks);
                     return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
-                    // Room follows it: it reaches no further than its bytes, in whole sample frames.
-                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    // Room follows it: it reaches no further than its bytes, in whole sample frames. Room
+                    // whose code is one byte off begins at its header: the span up to the end tells it.
+                    const auto inner = InnerHeader(body, end, true);
+                    const auto room = inner && *inner < data ? reader_.HeaderAt(*inner) : std::nullopt;
+                    LoseSpan(position,
+                             room && NearlyCode(room->id, avi::kJunk)
+                                 ? end
+                                 : std::min(end, WholeFrames(*header, body, data)),
+                             chunks);
                     return end;
                 } else if (header->id != kListId && InnerHeader(body, end)) {
                     // The headers of other chunks stand in what it would swallow: each is lost in its place.

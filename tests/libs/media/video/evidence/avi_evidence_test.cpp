@@ -851,6 +851,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // it, whose code lost a byte: the room's size leads on to the next list, and a size that the stream's
         // chunks had ends the sound chunk at the room's header.
         {"rec lists and JUNK, no index", {{13, -8, 65}, {14, 4, 122}, {15, 1, 0}}},
+        // The same with the sound chunk's size leading nowhere, behind a picture whose digit is damaged: it
+        // is lost in its room up to the room's header, without the header's bytes before the zeros.
+        {"rec lists and JUNK, no index", {{13, -7, 113}, {13, 0, '2'}, {14, 7, 135}, {15, 1, 0}}},
         // A "rec " list's code one byte off and two bytes of its type damaged, around a whole picture and a
         // sound chunk whose size is damaged: the list's size leads on and a whole code stands behind its
         // type, so it is a list, and the picture in it is whole.
