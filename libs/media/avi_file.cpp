@@ -783,8 +783,15 @@ public:
                         LoseSpan(position, NonZeroEnd(body, end), chunks);
                     return end;
                 } else if (const uint64_t data = NonZeroEnd(body, end); data < end) {
-                    // Room follows it: it reaches no further than its bytes, in whole sample frames.
-                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    // Room follows it: it reaches no further than its bytes, in whole sample frames. Room
+                    // whose code is one byte off begins at its header: the span up to the end tells it.
+                    const auto inner = InnerHeader(body, end, true);
+                    const auto room = inner && *inner < data ? reader_.HeaderAt(*inner) : std::nullopt;
+                    LoseSpan(position,
+                             room && NearlyCode(room->id, avi::kJunk)
+                                 ? end
+                                 : std::min(end, WholeFrames(*header, body, data)),
+                             chunks);
                     return end;
                 } else if (header->id != kListId && InnerHeader(body, end)) {
                     // The headers of other chunks stand in what it would swallow: each is lost in its place.
@@ -1067,8 +1074,9 @@ private:
     }
 
     // Of a sound chunk whose size, leading to `next`, is new to its stream and leads only into zeros, the
-    // size of one of the stream's last whole chunks that ends it at a damaged header like ours; else 0. A
-    // whole code where the zeros end is left to the sizes of the stream's other chunks.
+    // size of one of the stream's last whole chunks that ends it at a damaged header like ours, or at room
+    // whose code is one byte off and whose size leads on; else 0. A whole code where the zeros end is left to
+    // the sizes of the stream's other chunks.
     uint64_t UsualSizeBeforeHeader(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
         const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
@@ -1083,7 +1091,9 @@ private:
             const auto behind = reader_.HeaderAt(after);
             if (behind && behind->id != 0 && !codes_.IsCode(behind->id) &&
                 (codes_.IsNearlyWrittenCode(behind->id) || codes_.IsHalfWrittenCode(behind->id) ||
-                 (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end))))
+                 (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)) ||
+                 (NearlyCode(behind->id, avi::kJunk) &&
+                  SizeLeadsOn(after + kChunkHeaderSize, behind->size, end, Follower::kCode))))
                 found = size;
             return found != 0;
         });
@@ -1203,9 +1213,11 @@ private:
 
     // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
     // behind it or at the end of its own body where its size reaches that end: the size that holds its bytes
-    // before them, in whole sample frames, where that is less; else 0.
+    // before them, in whole sample frames, where that is less; else 0. One whose evidence names no stream yet
+    // may be sound all the same: its bytes are counted as they are, to be held in whole frames once the
+    // interleave gives it a stream.
     uint64_t HeldBeforeRoom(int stream, uint64_t body, uint64_t size, uint64_t next, uint64_t end) {
-        if (stream < 0 || codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
+        if (stream >= 0 && codes_.Shape(stream).kind != StreamShape::Kind::kSound) return 0;
         if (next + kChunkHeaderSize <= end) {
             const auto follower = reader_.HeaderAt(next);
             if (!follower || follower->id != 0 || !OnlyZeros(next, end)) return 0;
@@ -3124,7 +3136,8 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
         }
         const uint64_t counted = uint64_t{shape.length} * shape.block;
         if (!held || total <= counted || total - counted >= held->size) continue;
-        const uint64_t size = std::max<uint64_t>(held->held, held->size - (total - counted));
+        const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
+        const uint64_t size = std::max<uint64_t>(before, held->size - (total - counted));
         if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
     }
 }
@@ -3865,13 +3878,15 @@ private:
                 }
                 // An entry that takes in the next chunk of the map, whole, or a standard index that a super
                 // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
-                // in the room up to it.
+                // in the room up to it. So is one that takes in the header of a list or of room that the
+                // chunk's stated size, which led on, leads to.
                 if (const size_t k = found + 1;
                     entry.size != chunk.size &&
                     ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
                       movies_.chunks[k].position < listEnd &&
                       movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
-                     SwallowsNamedIndex(chunk, entry))) {
+                     SwallowsNamedIndex(chunk, entry) ||
+                     SwallowsHeaderBehind(chunk, entry.position + entry.size, listEnd))) {
                     movedTo_[found] = true;
                     Verdict room = lost;
                     room.sample.size = chunk.size;
@@ -3898,6 +3913,14 @@ private:
             // stream's pictures can hold: then the picture's own size holds where it leads on. A chunk that
             // holds less than a picture is a writer's short one.
             if (chunk.size == entry.size || chunk.statedSize == entry.size) {
+                // Unless the size led nowhere and takes in the next chunk of the map, whole: the same damage
+                // reached the header and the entry, and the chunk is lost in the room up to that chunk.
+                if (chunk.statedSize != chunk.size && SwallowsNextChunk(chunk, entry)) {
+                    movedTo_[found] = true;
+                    Verdict room = lost;
+                    room.sample.size = chunk.size;
+                    return room;
+                }
                 if (codes_.Fits(owner, entry.size)) return kept;
                 bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
@@ -4123,12 +4146,11 @@ private:
     }
 
     // Whether `entryEnd` lies past the code of a list, of room or of a standard index of one of our streams
-    // that stands where a whole chunk's size leads, and whose own size leads on to a code: the map holds no
-    // such chunk, but it stands whole.
+    // that stands where a chunk's size, one that led on, leads, and whose own size leads on to a code: the
+    // map holds no such chunk, but it stands whole.
     bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
         const uint64_t after = PaddedEnd(chunk.position, chunk.size);
-        if (chunk.damaged || chunk.statedSize != chunk.size || entryEnd <= after ||
-            after + kChunkHeaderSize > listEnd)
+        if (chunk.statedSize != chunk.size || entryEnd <= after || after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
         if (!header || (header->id != kListId && header->id != avi::kJunk &&

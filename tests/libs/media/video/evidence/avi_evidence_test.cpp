@@ -865,8 +865,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The last sound chunk's digit damaged into an undeclared stream's and its size into the reserved
         // room behind it: read as the sound it is, it holds only what the stream's length leaves it.
         {"reserved room, no index", {{23, 1, '5'}, {23, 5, 3}}},
+        // The same with the digit turned the pictures': the interleave gives it the sound, and then it holds
+        // only what the stream's length leaves it, as silence.
+        {"reserved room, no index", {{23, 1, '0'}, {23, 4, 231}}},
         // A "rec " list's size one short, odd: its pad byte ends it where the sound chunk in it ends.
         {"rec lists and JUNK, no index", {{2, -8, 207}}},
+        // A sound chunk's size damaged past its "rec " list, whose size is damaged too, into the room behind
+        // it, whose code lost a byte: the room's size leads on to the next list, and a size that the stream's
+        // chunks had ends the sound chunk at the room's header.
+        {"rec lists and JUNK, no index", {{13, -8, 65}, {14, 4, 122}, {15, 1, 0}}},
+        // The same with the sound chunk's size leading nowhere, behind a picture whose digit is damaged: it
+        // is lost in its room up to the room's header, without the header's bytes before the zeros.
+        {"rec lists and JUNK, no index", {{13, -7, 113}, {13, 0, '2'}, {14, 7, 135}, {15, 1, 0}}},
         // A "rec " list's code one byte off and two bytes of its type damaged, around a whole picture and a
         // sound chunk whose size is damaged: the list's size leads on and a whole code stands behind its
         // type, so it is a list, and the picture in it is whole.
@@ -1057,6 +1067,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
         // long as its room.
         {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
+        // A sound chunk whose digit is damaged and whose entry is twelve bytes long, just over the header of
+        // the "rec " list that its size leads to: the entry's end meets the next picture's code, but the
+        // whole list header outvotes it.
+        {"rec lists and JUNK", {{17, 1, 177}, {17, 12, 108, true}}},
+        // A sound chunk's size and its entry's damaged alike, past the end of its "rec " list into a later
+        // one: the whole chunks behind it outvote both.
+        {"rec lists and JUNK", {{8, 5, 18}, {8, 13, 18, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
