@@ -1040,10 +1040,15 @@ private:
         // A code damaged further, behind which a picture of its stream's one size leads on to a code.
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;
-        // A code whose first byte damage made a zero, and maybe another byte too.
+        // A code whose first byte damage made a zero, and maybe another byte too; or whose two digits it
+        // made zeros, where its letters are left and a picture of its stream's one size leads on behind it.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
-                   ? std::optional(code - 1)
+        if (before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id)))
+            return code - 1;
+        const auto digitsWiped = code >= at + 2 ? reader_.HeaderAt(code - 2) : std::nullopt;
+        return digitsWiped && (digitsWiped->id & 0xFFFF) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&
+                       PictureLeadsOn(code - 2 + kChunkHeaderSize, end)
+                   ? std::optional(code - 2)
                    : std::nullopt;
     }
 

@@ -889,8 +889,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the second: that size took the picture in too, and is cut where the picture's header stands.
         {"no index", {{3, 2, 0}, {3, 4, 206}, {5, 1, 0}, {5, 6, 249}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
-        // byte to a zero.
+        // byte to a zero, or both its digits.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}, {10, 1, 0}}},
         // Two silent chunks of one size whose sizes were damaged alike, each ending in its own silence, where
         // two more of that size are lost: the damaged size is no evidence for itself against the size that
         // reaches the code behind the zeros.
