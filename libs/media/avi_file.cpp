@@ -3759,10 +3759,15 @@ private:
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
                                       !SwallowsNextChunk(chunk, entry));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the
-                // chunk's place; an entry that ends short of that room was damaged too.
+                // chunk's place; an entry that ends short of that room was damaged too. So does one whose
+                // room reaches just the next chunk of the map, a whole one, where the entry ends at no code.
+                const uint64_t roomEnd = PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize;
                 const bool roomMeetsNext =
                     chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
-                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                    (roomEnd == nextEntry ||
+                     (found + 1 < movies_.chunks.size() && !movies_.chunks[found + 1].damaged &&
+                      movies_.chunks[found + 1].position == roomEnd &&
+                      !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode)));
                 if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
                 if (roomMeetsNext && owner == named) {

@@ -987,6 +987,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
+        // The same where the next entry's offset is damaged too: the room reaches the next chunk of the map,
+        // a whole one, and the entry's size ends at no code.
+        {"black pictures and silent sound", {{9, 6, 219}, {9, 12, 80, true}, {10, 10, 60, true}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
         // The same chunk's entry and its header's size both damaged long, into that room, and then its code
