@@ -3947,8 +3947,8 @@ private:
         if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
-        // damaged size cut.
-        if (entry.size < chunk.size && !chunk.damaged && chunk.statedSize == chunk.size) {
+        // damaged size cut. So against a size that the walk found leading on where the header's did not.
+        if (entry.size < chunk.size && !chunk.damaged) {
             for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
                 if (end + kChunkHeaderSize <= listEnd &&
                     (walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCode) ||

@@ -990,6 +990,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the next entry's offset is damaged too: the room reaches the next chunk of the map,
         // a whole one, and the entry's size ends at no code.
         {"black pictures and silent sound", {{9, 6, 219}, {9, 12, 80, true}, {10, 10, 60, true}}},
+        // A silent chunk's size damaged short, into its silence, before a picture whose code is one byte off,
+        // and its entry's size damaged shorter still: the size that the sound's other chunks have reaches
+        // that picture, and the entry's ends at no code.
+        {"black pictures and silent sound", {{9, 4, 0}, {9, 13, 0, true}, {10, 3, '#'}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
         // The same chunk's entry and its header's size both damaged long, into that room, and then its code
