@@ -1398,11 +1398,16 @@ private:
     }
 
     // Whether a code has two bytes or more of one that the writer of `stream` writes, and more than of any
-    // other stream's.
+    // other stream's. Where every whole chunk of a stream had one code until now, that is the code its
+    // writer writes: a letter of the stream's other code is no likeness.
     bool NearestTo(uint32_t id, int stream) const {
-        const int same = codes_.LikenessTo(id, stream);
+        const auto likeness = [&](int each) {
+            const uint32_t code = history_.Code(each);
+            return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
+        };
+        const int same = likeness(stream);
         for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
-            if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
+            if (other != stream && likeness(other) >= same) return false;
         }
         return same >= 2;
     }

@@ -779,6 +779,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's digit turned an undeclared stream's and its first letter a palette change's, where no
         // stream's pictures have a palette: no palette change at all, but the picture lost in its place.
         {"black pictures and silent sound, no index", {{4, 0, '1'}, {4, 2, 'p'}}},
+        // The last sound chunk's digit turned the pictures' and its first letter wiped, so that it keeps as
+        // many bytes of the pictures' code as of the sound's, with a picture lost before it: the pictures'
+        // chunks all had one code, so a letter of the other code that their writer may write does not make
+        // it a picture.
+        {"black pictures and silent sound, no index", {{12, 0, 190}, {23, 1, '0'}, {23, 2, 0}}},
         // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
         // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
         // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
