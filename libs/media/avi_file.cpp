@@ -1047,10 +1047,15 @@ private:
         // A code damaged further, behind which a picture of its stream's one size leads on to a code.
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;
-        // A code whose first byte damage made a zero, and maybe another byte too.
+        // A code whose first byte damage made a zero, and maybe another byte too; or whose two digits it
+        // made zeros, where its letters are left and a picture of its stream's one size leads on behind it.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        return before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id))
-                   ? std::optional(code - 1)
+        if (before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id)))
+            return code - 1;
+        const auto digitsWiped = code >= at + 2 ? reader_.HeaderAt(code - 2) : std::nullopt;
+        return digitsWiped && (digitsWiped->id & 0xFFFF) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&
+                       PictureLeadsOn(code - 2 + kChunkHeaderSize, end)
+                   ? std::optional(code - 2)
                    : std::nullopt;
     }
 
@@ -1415,11 +1420,16 @@ private:
     }
 
     // Whether a code has two bytes or more of one that the writer of `stream` writes, and more than of any
-    // other stream's.
+    // other stream's. Where every whole chunk of a stream had one code until now, that is the code its
+    // writer writes: a letter of the stream's other code is no likeness.
     bool NearestTo(uint32_t id, int stream) const {
-        const int same = codes_.LikenessTo(id, stream);
+        const auto likeness = [&](int each) {
+            const uint32_t code = history_.Code(each);
+            return code != 0 ? SameBytes(id, code) : codes_.LikenessTo(id, each);
+        };
+        const int same = likeness(stream);
         for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
-            if (other != stream && codes_.LikenessTo(id, other) >= same) return false;
+            if (other != stream && likeness(other) >= same) return false;
         }
         return same >= 2;
     }
@@ -3896,10 +3906,15 @@ private:
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
                                       !SwallowsNextChunk(chunk, entry));
                 // A damaged size whose room reaches just the chunk that the next entry names holds the
-                // chunk's place; an entry that ends short of that room was damaged too.
+                // chunk's place; an entry that ends short of that room was damaged too. So does one whose
+                // room reaches just the next chunk of the map, a whole one, where the entry ends at no code.
+                const uint64_t roomEnd = PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize;
                 const bool roomMeetsNext =
                     chunk.statedSize != chunk.size && PaddedEnd(0, entry.size) < PaddedEnd(0, chunk.size) &&
-                    PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize == nextEntry;
+                    (roomEnd == nextEntry ||
+                     (found + 1 < movies_.chunks.size() && !movies_.chunks[found + 1].damaged &&
+                      movies_.chunks[found + 1].position == roomEnd &&
+                      !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode)));
                 if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
                 if (roomMeetsNext && owner == named) {
@@ -4087,8 +4102,8 @@ private:
         if (entry.size > chunk.size && SwallowsHeaderBehind(chunk, entryEnd, listEnd)) return chunk.size;
         // A shorter entry against a whole header holds only where a code stands at its end, or room that
         // reaches the end of the list: other zeros there are silence or a black picture that the entry's
-        // damaged size cut.
-        if (entry.size < chunk.size && !chunk.damaged && chunk.statedSize == chunk.size) {
+        // damaged size cut. So against a size that the walk found leading on where the header's did not.
+        if (entry.size < chunk.size && !chunk.damaged) {
             for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
                 if (end + kChunkHeaderSize <= listEnd &&
                     (walker_.LeadsOn(entry.position, end, listEnd, MovieWalker::Follower::kCode) ||

@@ -779,6 +779,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's digit turned an undeclared stream's and its first letter a palette change's, where no
         // stream's pictures have a palette: no palette change at all, but the picture lost in its place.
         {"black pictures and silent sound, no index", {{4, 0, '1'}, {4, 2, 'p'}}},
+        // The last sound chunk's digit turned the pictures' and its first letter wiped, so that it keeps as
+        // many bytes of the pictures' code as of the sound's, with a picture lost before it: the pictures'
+        // chunks all had one code, so a letter of the other code that their writer may write does not make
+        // it a picture.
+        {"black pictures and silent sound, no index", {{12, 0, 190}, {23, 1, '0'}, {23, 2, 0}}},
         // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
         // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
         // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
@@ -922,8 +927,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the second: that size took the picture in too, and is cut where the picture's header stands.
         {"no index", {{3, 2, 0}, {3, 4, 206}, {5, 1, 0}, {5, 6, 249}}},
         // A silent chunk's size that ends in its silence, before a black picture whose code lost its first
-        // byte to a zero.
+        // byte to a zero, or both its digits.
         {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}}},
+        {"black pictures and silent sound, no index", {{9, 4, 0}, {10, 0, 0}, {10, 1, 0}}},
         // Two silent chunks of one size whose sizes were damaged alike, each ending in its own silence, where
         // two more of that size are lost: the damaged size is no evidence for itself against the size that
         // reaches the code behind the zeros.
@@ -1019,6 +1025,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
+        // The same where the next entry's offset is damaged too: the room reaches the next chunk of the map,
+        // a whole one, and the entry's size ends at no code.
+        {"black pictures and silent sound", {{9, 6, 219}, {9, 12, 80, true}, {10, 10, 60, true}}},
+        // A silent chunk's size damaged short, into its silence, before a picture whose code is one byte off,
+        // and its entry's size damaged shorter still: the size that the sound's other chunks have reaches
+        // that picture, and the entry's ends at no code.
+        {"black pictures and silent sound", {{9, 4, 0}, {9, 13, 0, true}, {10, 3, '#'}}},
         // The last sound chunk's entry grown by just the reserved room behind it, to the end of the list.
         {"reserved room", {{23, 13, 18, true}}},
         // The same chunk's entry and its header's size both damaged long, into that room, and then its code
