@@ -846,10 +846,12 @@ std::optional<media::AviStreamIndex> PictureIndex(const Bytes& bytes) {
     return StreamIndex(bytes, 0);
 }
 
-// Pictures of any size, two sound chunks behind most of them as many writers put them, and no index; the
-// first sound chunk's code damaged into the pictures' digits and its size damaged. The streams' lengths say
-// that the lost chunk is sound, though a picture is followed by sound more often than sound by sound: it is
-// silence in its place, and every other chunk comes back where it was stored.
+// Pictures of any size, two sound chunks behind most of them as many writers put them, and no index; one
+// chunk's header damaged. The streams' lengths say which stream's the lost chunk is, though a picture is
+// followed by sound more often than sound by sound: it is lost in its place, a dropped frame or silence, and
+// every other chunk comes back where it was stored.
+// - the first sound chunk's code damaged into the pictures' digits, and its size damaged;
+// - a picture's code left with one letter behind sound, and its size damaged to lead past the end.
 TEST(DamagedAvi, TheStreamsLengthsPlaceALostChunkWhereTheInterleaveIsUneven) {
     AviBuilder avi({.index = Index::kNone, .compressed = true});
     for (int i = 0; i < kFrames; ++i) {
@@ -857,25 +859,51 @@ TEST(DamagedAvi, TheStreamsLengthsPlaceALostChunkWhereTheInterleaveIsUneven) {
         avi.Sound(200);
         if (i % 3 != 2) avi.Sound(200);
     }
-    Bytes bytes = avi.Build();
-    bytes[avi.chunks[1].header + 1] = '0';
-    bytes[SizeAt(avi, 1) + 1] -= 1;
-    for (const size_t stream : {0, 1}) {
-        SCOPED_TRACE(stream);
-        const auto index = StreamIndex(bytes, stream);
-        ASSERT_TRUE(index);
-        size_t k = 0;
-        for (const AviBuilder::Placed& chunk : avi.chunks) {
-            if (chunk.stream != static_cast<int>(stream)) continue;
-            ASSERT_LT(k, index->samples.size());
-            const media::AviSample& sample = index->samples[k++];
-            EXPECT_EQ(sample.size, chunk.size) << k;
-            if (chunk.header == avi.chunks[1].header)
-                EXPECT_TRUE(sample.missing);
-            else
-                EXPECT_EQ(sample.position, chunk.header + 8) << k;
+    const Bytes whole = avi.Build();
+    struct Case {
+        size_t chunk;
+        void (*damage)(Bytes&, const AviBuilder&, size_t);
+    };
+    const Case cases[] = {
+        {1,
+         [](Bytes& bytes, const AviBuilder& built, size_t chunk) {
+             bytes[built.chunks[chunk].header + 1] = '0';
+             bytes[SizeAt(built, chunk) + 1] -= 1;
+         }},
+        {3,
+         [](Bytes& bytes, const AviBuilder& built, size_t chunk) {
+             const size_t header = built.chunks[chunk].header;
+             bytes[header] = 'g';
+             bytes[header + 1] = 'Q';
+             bytes[header + 2] = 0xA7;
+             bytes[SizeAt(built, chunk) + 2] = 98;
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.chunk);
+        Bytes bytes = whole;
+        each.damage(bytes, avi, each.chunk);
+        for (const size_t stream : {0, 1}) {
+            SCOPED_TRACE(stream);
+            const auto index = StreamIndex(bytes, stream);
+            ASSERT_TRUE(index);
+            size_t k = 0;
+            for (const AviBuilder::Placed& chunk : avi.chunks) {
+                if (chunk.stream != static_cast<int>(stream)) continue;
+                ASSERT_LT(k, index->samples.size());
+                const media::AviSample& sample = index->samples[k++];
+                if (chunk.header != avi.chunks[each.chunk].header) {
+                    EXPECT_EQ(sample.size, chunk.size) << k;
+                    EXPECT_EQ(sample.position, chunk.header + 8) << k;
+                } else if (stream == 0) {
+                    EXPECT_EQ(sample.size, 0u) << k;
+                } else {
+                    EXPECT_EQ(sample.size, chunk.size) << k;
+                    EXPECT_TRUE(sample.missing);
+                }
+            }
+            EXPECT_EQ(index->samples.size(), k);
         }
-        EXPECT_EQ(index->samples.size(), k);
     }
 }
 
