@@ -3317,6 +3317,14 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
                     {},
                     StandardIndexPlaces(source, map),
                     StandardIndexPlaces(source, map, true)};
+    // A standard index lies inside the list that holds it: where its stated size and its super index entry
+    // both reach past the list's end, they were damaged, and the index swallows nothing of the next part.
+    for (auto& [at, indexEnd] : movies.indexes) {
+        const auto after = std::ranges::upper_bound(movies.lists, at, {}, &ChunkPlace::position);
+        if (after == movies.lists.begin()) continue;
+        const uint64_t listEnd = PaddedEnd((after - 1)->position, (after - 1)->size);
+        if (at < listEnd) indexEnd = std::min(indexEnd, listEnd);
+    }
     for (const ChunkPlace& list : movies.lists) {
         MovieWalker walker(source, codes, false);
         walker.KeepStandardIndexes(movies.standard);

@@ -1189,6 +1189,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size damaged long, into a standard index whose type is damaged so that the walk
         // cannot read it, though a super index names it: the chunk's own size holds.
         {"OpenDML in three parts", {{15, 8 + 614 + 64 + 11, 0}, {15, 8 + 614 + 64 + 60, 230}}},
+        // A standard index's size and the super index entry that names it both damaged long, past the end of
+        // the list that holds it, while the next index's chunks' code is damaged so that the walk stands in
+        // for it: the index ends with its list, and the sound chunk behind the next part's header is no
+        // index.
+        {"OpenDML in three parts",
+         {{-2, 16 + 9, 2}, {15, 8 + 614 + 64 + 7, 205}, {23, 8 + 628 + 64 + 17, '0'}}},
         // A sound chunk's size damaged 16 long, onto the code in the header of the standard index behind it,
         // and its entry's offset damaged: that code names the index's chunks and is no chunk of its own.
         {"OpenDML in three parts", {{15, 4, 118}, {15, 3, 213, true}}},
