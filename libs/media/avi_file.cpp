@@ -1337,11 +1337,24 @@ private:
     }
 
     // A "rec " list whose code is one byte off, with its type whole, or one byte off with the chunks of the
-    // streams behind it; with more of its code damaged, its whole type and those chunks.
+    // streams behind it; with more of its code damaged, its whole type and those chunks. Damage to its size
+    // as well leaves it known by what its code and type keep, five of their eight bytes, where a whole chunk
+    // of ours stands behind its type: a size of that stream's, a code that a writer wrote.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
-        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
+        if (!NearlyCode(header.id, kListId))
+            return (IsGroup(body, true) && StreamChunkAt(body + 4)) ||
+                   KeepsGroupBeforeWholeChunk(header, body);
         return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
+    }
+
+    bool KeepsGroupBeforeWholeChunk(HeaderReader::Header header, uint64_t body) {
+        const ByteSpan type = reader_.At(body, 4);
+        if (type.size() < 4) return false;
+        const int typeBytes = SameBytes(ByteReader(type).U32(), avi::kGroupList);
+        if (typeBytes < 2 || typeBytes + SameBytes(header.id, kListId) < 5) return false;
+        const auto inner = reader_.HeaderAt(body + 4);
+        return inner && codes_.IsWrittenCode(inner->id) && inner->size != 0 && FitsItsStream(*inner);
     }
 
     // A "rec " list whose code and type keep five of their eight bytes, the type one byte off or the code,
