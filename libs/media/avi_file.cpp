@@ -1022,9 +1022,13 @@ private:
         const uint64_t zeros = ZerosEnd(body, end);
         if (zeros == body || zeros + kChunkHeaderSize > end) return std::nullopt;
         const auto code = reader_.HeaderAt(zeros);
-        if (!code || !codes_.IsCode(code->id) ||
-            (!SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode) &&
-             !IsWholeGroup(*code, zeros + kChunkHeaderSize)))
+        if (!code) return std::nullopt;
+        // A list's whole code, with a type that is "rec " or one byte off it and the chunks of the streams
+        // behind that, ends the room whatever its size says: the chunks in it are walked on their own.
+        const uint64_t codeBody = zeros + kChunkHeaderSize;
+        if (code->id == kListId && IsGroup(codeBody, false) && StreamChunkAt(codeBody + 4)) return zeros;
+        if (!codes_.IsCode(code->id) ||
+            (!SizeLeadsOn(codeBody, code->size, end, Follower::kCode) && !IsWholeGroup(*code, codeBody)))
             return std::nullopt;
         return zeros;
     }
