@@ -1022,9 +1022,13 @@ private:
         const uint64_t zeros = ZerosEnd(body, end);
         if (zeros == body || zeros + kChunkHeaderSize > end) return std::nullopt;
         const auto code = reader_.HeaderAt(zeros);
-        if (!code || !codes_.IsCode(code->id) ||
-            (!SizeLeadsOn(zeros + kChunkHeaderSize, code->size, end, Follower::kCode) &&
-             !IsWholeGroup(*code, zeros + kChunkHeaderSize)))
+        if (!code) return std::nullopt;
+        // A list's whole code, with a type that is "rec " or one byte off it and the chunks of the streams
+        // behind that, ends the room whatever its size says: the chunks in it are walked on their own.
+        const uint64_t codeBody = zeros + kChunkHeaderSize;
+        if (code->id == kListId && IsGroup(codeBody, false) && StreamChunkAt(codeBody + 4)) return zeros;
+        if (!codes_.IsCode(code->id) ||
+            (!SizeLeadsOn(codeBody, code->size, end, Follower::kCode) && !IsWholeGroup(*code, codeBody)))
             return std::nullopt;
         return zeros;
     }
@@ -1337,11 +1341,24 @@ private:
     }
 
     // A "rec " list whose code is one byte off, with its type whole, or one byte off with the chunks of the
-    // streams behind it; with more of its code damaged, its whole type and those chunks.
+    // streams behind it; with more of its code damaged, its whole type and those chunks. Damage to its size
+    // as well leaves it known by what its code and type keep, five of their eight bytes, where a whole chunk
+    // of ours stands behind its type: a size of that stream's, a code that a writer wrote.
     bool IsDamagedGroup(HeaderReader::Header header, uint64_t body) {
         if (header.id == kListId || codes_.IsCode(header.id)) return false;
-        if (!NearlyCode(header.id, kListId)) return IsGroup(body, true) && StreamChunkAt(body + 4);
+        if (!NearlyCode(header.id, kListId))
+            return (IsGroup(body, true) && StreamChunkAt(body + 4)) ||
+                   KeepsGroupBeforeWholeChunk(header, body);
         return IsGroup(body, true) || (IsGroup(body, false) && StreamChunkAt(body + 4));
+    }
+
+    bool KeepsGroupBeforeWholeChunk(HeaderReader::Header header, uint64_t body) {
+        const ByteSpan type = reader_.At(body, 4);
+        if (type.size() < 4) return false;
+        const int typeBytes = SameBytes(ByteReader(type).U32(), avi::kGroupList);
+        if (typeBytes < 2 || typeBytes + SameBytes(header.id, kListId) < 5) return false;
+        const auto inner = reader_.HeaderAt(body + 4);
+        return inner && codes_.IsWrittenCode(inner->id) && inner->size != 0 && FitsItsStream(*inner);
     }
 
     // A "rec " list whose code and type keep five of their eight bytes, the type one byte off or the code,

@@ -896,6 +896,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and only the damaged chunk in it is lost.
         {"rec lists and JUNK, no index", {{0, -11, 0}, {0, -10, 'C'}, {0, -2, 'C'}, {1, 5, 0}}},
         {"rec lists and JUNK, no index", {{18, -12, 'D'}, {18, -3, 24}, {18, -1, 40}, {18, 2, 239}}},
+        // A "rec " list's code two bytes off, its type one, and its size damaged, where the sound chunk
+        // before it ends: a whole picture stands behind its type, so it is a list, and that sound chunk ends
+        // at its header.
+        {"rec lists and JUNK, no index", {{4, -11, 9}, {4, -9, 181}, {4, -7, 6}, {4, -2, 77}}},
+        // Room whose size is damaged to reach past the end, before a "rec " list whose code is whole, its
+        // type one byte off and its size damaged, around a picture whose code is one byte off: the room's
+        // zeros end at that list, and only the picture is lost, in its place.
+        {"rec lists and JUNK, no index", {{15, 7, 8}, {16, -5, 242}, {16, -3, 'R'}, {16, 1, 230}}},
         // The sound chunk that ends a "rec " list, its size damaged, and the sizes of that list, of the room
         // behind it and of the next list damaged; then the same with the codes of the room and of the next
         // list one byte off: the sound is lost as long as its own bytes, since the room's zeros reach the
