@@ -1579,7 +1579,19 @@ private:
                ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                 header.size != 0 && innerBody + header.size <= to &&
                 (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
-               endsSpan;
+               (endsSpan && !OverlapsWrittenCode(at, to));
+    }
+    // Whether a code of ours, whole or one byte off, begins inside the header at `at`, its header before
+    // `to`. Such a code outvotes a size that ends the span behind a code like none of ours: the bytes that
+    // straddle a chunk's last byte and the next header make such a size by chance.
+    bool OverlapsWrittenCode(uint64_t at, uint64_t to) {
+        for (uint64_t inner = at + 1; inner < at + kChunkHeaderSize && inner + kChunkHeaderSize <= to;
+             ++inner) {
+            const auto header = reader_.HeaderAt(inner);
+            if (header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id)))
+                return true;
+        }
+        return false;
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
