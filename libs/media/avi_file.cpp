@@ -1393,8 +1393,9 @@ private:
     }
 
     // The stream and size of a picture of an uncompressed stream whose code has two bytes of one that the
-    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on;
-    // none where two streams would do.
+    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on,
+    // or, where the stated size leads to no code, to a code one byte off one of ours; none where two streams
+    // would do.
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
@@ -1410,7 +1411,11 @@ private:
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
+                // Against a stated size that leads only into zeros, a code one byte off one of ours behind
+                // the picture's size speaks for it.
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known) &&
+                    (stated || known == 0 || !DamagedCodeAt(PaddedEnd(body, known), end, false)))
+                    continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;

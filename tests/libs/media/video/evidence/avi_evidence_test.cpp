@@ -942,6 +942,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // that reaches the next code: the picture's code one byte off outvotes that size, and the silence
         // keeps its own length in its place.
         {"black pictures and silent sound, no index", {{9, 7, 3}, {10, 3, 'a'}, {10, 4, 0}}},
+        // A black picture's code one byte off and its size damaged into the silence behind it, past the
+        // header of the next silent chunk, whose code lost a digit and whose size leads into silence too:
+        // the pictures' one size leads to that code, and each chunk is lost in its place.
+        {"black pictures and silent sound, no index", {{8, 1, ' '}, {8, 4, 104}, {9, 1, 0}, {9, 4, 228}}},
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
