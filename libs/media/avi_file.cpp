@@ -1410,8 +1410,9 @@ private:
     }
 
     // The stream and size of a picture of an uncompressed stream whose code has two bytes of one that the
-    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on;
-    // none where two streams would do.
+    // stream's writer writes, where the stated size does not fit the stream and the picture's size leads on,
+    // or, where the stated size leads to no code, to a code one byte off one of ours; none where two streams
+    // would do.
     std::optional<std::pair<int, uint32_t>> DamagedPicture(HeaderReader::Header header, uint64_t body,
                                                            uint64_t end) {
         std::optional<std::pair<int, uint32_t>> found;
@@ -1427,7 +1428,11 @@ private:
                 codes_.Fits(stream, header.size) || !NearestTo(header.id, stream))
                 continue;
             for (const uint32_t known : shape.PictureSizes()) {
-                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known)) continue;
+                // Against a stated size that leads only into zeros, a code one byte off one of ours behind
+                // the picture's size speaks for it.
+                if (SizeLeadsOn(body, known, end, follower) != PaddedEnd(body, known) &&
+                    (stated || known == 0 || !DamagedCodeAt(PaddedEnd(body, known), end, false)))
+                    continue;
                 if (found && found->first != stream) return std::nullopt;
                 found = {stream, known};
                 break;
@@ -1596,7 +1601,19 @@ private:
                ((codes_.StreamOf(header.id) >= 0 || codes_.IsHalfWrittenCode(header.id)) &&
                 header.size != 0 && innerBody + header.size <= to &&
                 (endsSpan || SizeLeadsOn(innerBody, header.size, to, Follower::kAnyChunk))) ||
-               endsSpan;
+               (endsSpan && !OverlapsWrittenCode(at, to));
+    }
+    // Whether a code of ours, whole or one byte off, begins inside the header at `at`, its header before
+    // `to`. Such a code outvotes a size that ends the span behind a code like none of ours: the bytes that
+    // straddle a chunk's last byte and the next header make such a size by chance.
+    bool OverlapsWrittenCode(uint64_t at, uint64_t to) {
+        for (uint64_t inner = at + 1; inner < at + kChunkHeaderSize && inner + kChunkHeaderSize <= to;
+             ++inner) {
+            const auto header = reader_.HeaderAt(inner);
+            if (header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id)))
+                return true;
+        }
+        return false;
     }
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {

@@ -945,6 +945,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole picture between two damaged sound headers, the first's size far off, the second's code two
         // bytes off and its size past the next picture: the picture is found behind the first.
         {"black pictures and silent sound, no index", {{5, 5, 130}, {7, 0, 32}, {7, 2, 64}, {7, 5, 3}}},
+        // A silent chunk's size damaged far past the list, and the next picture's last letter and size
+        // damaged so that its header, read one byte early from the silence's last zero on, states a size
+        // that reaches the next code: the picture's code one byte off outvotes that size, and the silence
+        // keeps its own length in its place.
+        {"black pictures and silent sound, no index", {{9, 7, 3}, {10, 3, 'a'}, {10, 4, 0}}},
+        // A black picture's code one byte off and its size damaged into the silence behind it, past the
+        // header of the next silent chunk, whose code lost a digit and whose size leads into silence too:
+        // the pictures' one size leads to that code, and each chunk is lost in its place.
+        {"black pictures and silent sound, no index", {{8, 1, ' '}, {8, 4, 104}, {9, 1, 0}, {9, 4, 228}}},
         // The movie list's size cut short inside the silence that ends it, and a black picture's size that
         // leads into that silence, past the last chunk's header: the list is open all the same.
         {"black pictures and silent sound, no index", {{0, -8, 0}, {18, 5, 6}}},
