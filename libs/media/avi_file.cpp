@@ -3913,6 +3913,14 @@ private:
                     room.sample.size = chunk.size;
                     return room;
                 }
+                // An entry that differs from the chunk's own size, one that led on, only by the pad byte
+                // ends where that size does: the damage reached the code and the entry, and the pad byte is
+                // no payload.
+                if (chunk.statedSize == chunk.size && entry.size != chunk.size &&
+                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size) && codes_.Fits(owner, chunk.size)) {
+                    kept.sample.size = chunk.size;
+                    return kept;
+                }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
                                       !SwallowsNextChunk(chunk, entry));

@@ -1027,6 +1027,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
         // keeps its place.
         {"variable sizes", {{4, 9, 27, true}}},
+        // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
+        // on, and the pad byte is no payload.
+        {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
