@@ -19,6 +19,8 @@ constexpr size_t kMaxSamples = 40'000'000;
 constexpr uint32_t kStandardIndexLetters = 'i' | 'x' << 8;
 // The last two bytes of a palette change's code, "##pc".
 constexpr uint32_t kPaletteLetters = 'p' | 'c' << 8;
+// The place of an index entry that names nothing: past any file, and far from overflowing with a size.
+constexpr uint64_t kNamesNothing = UINT64_MAX - UINT32_MAX;
 
 // The two digits that begin the codes of a stream's chunks, as a code's low half.
 constexpr uint32_t StreamDigits(size_t stream) {
@@ -2393,10 +2395,19 @@ std::optional<std::vector<AviSample>> ReadOldIndex(const ByteSource& source, con
     for (AviIndexEntry& entry : entries) entry = {reader.U32(), reader.U32(), reader.U32(), reader.U32()};
 
     const uint64_t base = OldIndexBase(source, *movie, entries);
+    const std::span<const ChunkPlace> lists = map.All(avi::kMovieList);
+    const auto insideList = [&](uint64_t header) {
+        const auto after = std::ranges::upper_bound(lists, header, {}, &ChunkPlace::position);
+        return after != lists.begin() && header < (after - 1)->position + (after - 1)->size;
+    };
     std::vector<AviSample> samples;
     samples.reserve(entries.size());
     for (const AviIndexEntry& entry : entries) {
-        samples.push_back({base + kChunkHeaderSize + entry.offset, entry.size & ~avi::kNotKeyFrame, entry.id,
+        const uint32_t size = entry.size & ~avi::kNotKeyFrame;
+        // Writers give a dropped frame offset 0. One of size 0 whose offset names a place outside every
+        // "movi" list names nothing: damage wiped its size and moved its offset.
+        const bool stray = size == 0 && entry.offset != 0 && !insideList(base + entry.offset);
+        samples.push_back({stray ? kNamesNothing : base + kChunkHeaderSize + entry.offset, size, entry.id,
                            (entry.flags & avi::kKeyFrame) != 0});
     }
     return samples;
@@ -2445,7 +2456,7 @@ private:
         for (AviSample& sample : index_.samples) {
             const auto after = std::ranges::upper_bound(indexes_, std::pair{sample.position, UINT64_MAX});
             if (after != indexes_.begin() && sample.position < (after - 1)->second + kChunkHeaderSize)
-                sample.position = UINT64_MAX - UINT32_MAX;
+                sample.position = kNamesNothing;
         }
         return std::move(index_);
     }
@@ -3943,6 +3954,14 @@ private:
                     Verdict room = lost;
                     room.sample.size = chunk.size;
                     return room;
+                }
+                // An entry that differs from the chunk's own size, one that led on, only by the pad byte
+                // ends where that size does: the damage reached the code and the entry, and the pad byte is
+                // no payload.
+                if (chunk.statedSize == chunk.size && entry.size != chunk.size &&
+                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size) && codes_.Fits(owner, chunk.size)) {
+                    kept.sample.size = chunk.size;
+                    return kept;
                 }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&

@@ -1027,6 +1027,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // up
         // to the next code: the picture's header stands inside that size, so the entry's size was damaged.
         {"idx1 from the file", {{21, 1, 145}, {21, 12, 206, true}}},
+        // A picture's entry with its size wiped and its offset moved in front of the movie list, and another
+        // picture's offset damaged: it is no dropped frame, whose offset is 0, so the pictures after it keep
+        // their places.
+        {"idx1 from the file", {{14, 9, 0, true}, {14, 12, 0, true}, {4, 9, 29, true}}},
+        {"idx1 from the file", {{14, 9, 0, true}, {14, 12, 0, true}, {12, 8, 106, true}}},
         // The old index's code two bytes off and its first entry's code one byte off: its whole entries up to
         // the end of the file, the second of a stream's code, make it the index, so the movie list's size
         // holds and the index's header is no picture.
@@ -1039,6 +1044,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
         // keeps its place.
         {"variable sizes", {{4, 9, 27, true}}},
+        // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
+        // on, and the pad byte is no payload.
+        {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
