@@ -4276,7 +4276,7 @@ private:
         bool shown = false;  // a chunk that no entry names has been shown
         // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
         // writer writes.
-        std::vector<size_t> unnamed;
+        std::vector<Unnamed> unnamed;
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -4303,7 +4303,7 @@ private:
                     // early: the room holds.
                     const bool shorter =
                         taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
-                    if (taken >= lost.size()) unnamed.push_back(samples.size());
+                    if (taken >= lost.size()) unnamed.push_back({samples.size(), true});
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
                         sound));
@@ -4314,7 +4314,7 @@ private:
                 // One whose code the stream's writer does not write is the map's guess, as doubtful as a
                 // damaged one.
                 if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
-                    unnamed.push_back(samples.size());
+                    unnamed.push_back({samples.size(), false});
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
@@ -4361,30 +4361,45 @@ private:
         return index;
     }
 
+    // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged
+    // code, or whole with a code that the stream's writer does not write.
+    struct Unnamed {
+        size_t sample;
+        bool damaged;
+    };
+
     // Chunks that no entry names, damaged or of a code that the stream's writer does not write, are not the
     // stream's where they make its samples more than its header counts and its other samples are just as
     // many: the damage made the code of another stream, such as one that no header declares, look like this
-    // one's.
-    void DropUncounted(std::vector<AviSample>& samples, std::span<const size_t> unnamed, int stream) const {
-        if (unnamed.empty()) return;
+    // one's. Where the stream's other samples are then too few, a whole chunk of its digits whose letters
+    // its writer does not write is more surely its own than one whose damaged code the map could not read:
+    // the damaged ones alone may be the extra.
+    void DropUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed, int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
-        Count all, others;
-        for (size_t i = 0, u = 0; i < samples.size(); ++i) {
-            if (codes_.IsPaletteChange(samples[i].id, samples[i].size)) continue;
-            all.Add(samples[i]);
-            while (u < unnamed.size() && unnamed[u] < i) ++u;
-            if (u == unnamed.size() || unnamed[u] != i) others.Add(samples[i]);
-        }
-        if (all.Agrees(shape) || !others.Agrees(shape)) return;
-        size_t kept = 0;
-        for (size_t i = 0, u = 0; i < samples.size(); ++i) {
-            if (u < unnamed.size() && unnamed[u] == i) {
-                ++u;
-                continue;
+        for (const bool damagedOnly : {false, true}) {
+            const auto doubtful = [&](const Unnamed& u) { return !damagedOnly || u.damaged; };
+            if (std::ranges::none_of(unnamed, doubtful)) return;
+            if (damagedOnly && std::ranges::all_of(unnamed, doubtful)) return;
+            // Marks, in the order of the samples, whether each is one of the doubtful ones.
+            std::vector<bool> drop(samples.size(), false);
+            for (const Unnamed& u : unnamed) {
+                if (doubtful(u)) drop[u.sample] = true;
             }
-            samples[kept++] = samples[i];
+            Count all, others;
+            for (size_t i = 0; i < samples.size(); ++i) {
+                if (codes_.IsPaletteChange(samples[i].id, samples[i].size)) continue;
+                all.Add(samples[i]);
+                if (!drop[i]) others.Add(samples[i]);
+            }
+            if (all.Agrees(shape)) return;
+            if (!others.Agrees(shape)) continue;
+            size_t kept = 0;
+            for (size_t i = 0; i < samples.size(); ++i) {
+                if (!drop[i]) samples[kept++] = samples[i];
+            }
+            samples.resize(kept);
+            return;
         }
-        samples.resize(kept);
     }
 
     // Silence is whole sample frames, so that the sound after it stays at its time.

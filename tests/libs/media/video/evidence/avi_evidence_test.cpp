@@ -1406,6 +1406,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // hold just what its header counts, so that chunk is no lost sound.
         {"an undeclared stream", {{0, -4, 0, true}, {25, 1, 'r'}}},
         {"an undeclared stream", {{0, -4, 0, true}, {18, 1, 'r'}}},
+        // So, with a sound chunk among them whose letter is one byte off: that whole chunk of the sound's
+        // digits is still the sound's, and the undeclared chunk with its digit damaged is not.
+        {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 'x'}, {15, 3, 'c'}}},
+        {"an undeclared stream", {{0, -3, 0, true}, {25, 1, 'x'}, {20, 2, 'v'}}},
         // The pictures' last standard index's count damaged long, one picture's entry's size, and a byte of
         // each super index's spare room: an entry of size 0 behind the pictures, where no chunk stands, is no
         // dropped frame where the index names more pictures than the stream's header counts.
