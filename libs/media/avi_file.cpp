@@ -22,12 +22,21 @@ constexpr uint32_t kPaletteLetters = 'p' | 'c' << 8;
 // The place of an index entry that names nothing: past any file, and far from overflowing with a size.
 constexpr uint64_t kNamesNothing = UINT64_MAX - UINT32_MAX;
 
+// A code's first two bytes: a chunk's digits, or the letters that begin a standard index's code.
+constexpr uint32_t LowHalf(uint32_t id) {
+    return id & 0xFFFF;
+}
+// Its last two: a chunk's letters, or a standard index's digits.
+constexpr uint32_t HighHalf(uint32_t id) {
+    return id >> 16;
+}
+
 // The two digits that begin the codes of a stream's chunks, as a code's low half.
 constexpr uint32_t StreamDigits(size_t stream) {
     return static_cast<uint32_t>('0' + stream / 10) | static_cast<uint32_t>('0' + stream % 10) << 8;
 }
 bool HasStandardIndexLetters(uint32_t id) {
-    return (id & 0xFFFF) == kStandardIndexLetters;
+    return LowHalf(id) == kStandardIndexLetters;
 }
 
 // How many of the four bytes of two codes are the same.
@@ -134,10 +143,10 @@ public:
         return tens * 10 + ones;
     }
     bool IsStreamCode(uint32_t id) const {
-        return StreamOf(id) >= 0 && IsLetter(id >> 16) && IsLetter(id >> 24);
+        return StreamOf(id) >= 0 && IsLetter(HighHalf(id)) && IsLetter(id >> 24);
     }
     bool IsCode(uint32_t id) const {
-        const bool standardIndex = HasStandardIndexLetters(id) && StreamOf(id >> 16) >= 0;
+        const bool standardIndex = HasStandardIndexLetters(id) && StreamOf(HighHalf(id)) >= 0;
         return IsStreamCode(id) || standardIndex || id == kListId || id == avi::kJunk;
     }
     // A code that a writer of the stream its digits name would write, letters and all: damage seldom makes
@@ -292,7 +301,7 @@ public:
     // damaged.
     bool IsPaletteChange(uint32_t id, uint64_t size) const {
         constexpr uint64_t kHead = 4, kColour = 4, kColours = 256;
-        if (id >> 16 != kPaletteLetters || size < kHead || size > kHead + kColours * kColour ||
+        if (HighHalf(id) != kPaletteLetters || size < kHead || size > kHead + kColours * kColour ||
             size % kColour != 0)
             return false;
         const int stream = StreamOf(id);
@@ -330,7 +339,7 @@ public:
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
-        switch (id >> 16) {
+        switch (HighHalf(id)) {
             case 'd' | 'b' << 8:
             case 'd' | 'c' << 8:
             case kPaletteLetters: return StreamShape::Kind::kPictures;
@@ -652,7 +661,7 @@ public:
                     behind && !codes_.IsCode(behind->id) &&
                     (codes_.IsHalfWrittenCode(behind->id) ||
                      MovieCodes::KindOfLetters(behind->id) != StreamShape::Kind::kOther ||
-                     behind->id >> 16 == avi::kJunk >> 16 ||
+                     HighHalf(behind->id) == HighHalf(avi::kJunk) ||
                      RoomEndAt(*behind, after + kChunkHeaderSize, end) ||
                      LeadsOnPastDamagedPicture(*header, body, after, end))) {
                     next = after;
@@ -1059,7 +1068,7 @@ private:
         if (before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id)))
             return code - 1;
         const auto digitsWiped = code >= at + 2 ? reader_.HeaderAt(code - 2) : std::nullopt;
-        return digitsWiped && (digitsWiped->id & 0xFFFF) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&
+        return digitsWiped && LowHalf(digitsWiped->id) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&
                        PictureLeadsOn(code - 2 + kChunkHeaderSize, end)
                    ? std::optional(code - 2)
                    : std::nullopt;
@@ -1265,7 +1274,7 @@ private:
         if (at + kChunkHeaderSize > end) return false;
         const auto header = reader_.HeaderAt(at);
         const uint64_t body = at + kChunkHeaderSize;
-        return header && HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0 &&
+        return header && HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0 &&
                StandardIndexSize(header->id, body) == header->size &&
                SizeLeadsOn(body, header->size, end, Follower::kCode);
     }
@@ -1294,7 +1303,7 @@ private:
         if (HasStandardIndexLetters(header.id)) return own;
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
-        const uint32_t code = kStandardIndexLetters | (named & 0xFFFF) << 16;
+        const uint32_t code = kStandardIndexLetters | LowHalf(named) << 16;
         return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
     }
     // The size, header and all, that a super index gives a standard index at `at`; 0 where none names it.
@@ -2564,8 +2573,8 @@ private:
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
         if (nested) {
             const uint32_t digits =
-                stream_ < 0 ? header.id & 0xFFFF : StreamDigits(static_cast<size_t>(stream_));
-            return ReadIndexes(entries, (header.id & 0xFFFF0000) | digits);
+                stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
+            return ReadIndexes(entries, HighHalf(header.id) << 16 | digits);
         }
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
@@ -2587,7 +2596,7 @@ private:
             const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
             ByteReader chunk(head);
             const uint32_t id = chunk.U32(), stated = chunk.U32();
-            return chunk.Ok() && stated == size && (id & 0xFFFF) == (header.id & 0xFFFF);
+            return chunk.Ok() && stated == size && LowHalf(id) == LowHalf(header.id);
         });
     }
 
@@ -2608,8 +2617,8 @@ private:
                 const Bytes head = source_.ReadUpTo(base + offset - kChunkHeaderSize, kChunkHeaderSize);
                 ByteReader chunk(head);
                 const uint32_t id = chunk.U32(), stated = chunk.U32();
-                const bool digits = (id & 0xFFFF) == (header.id & 0xFFFF);
-                const bool letters = (id >> 16) == (header.id >> 16);
+                const bool digits = LowHalf(id) == LowHalf(header.id);
+                const bool letters = HighHalf(id) == HighHalf(header.id);
                 found += chunk.Ok() && (codeOnly ? digits || (letters && stated == size)
                                                  : stated == size && (digits || letters));
             }
@@ -2666,7 +2675,7 @@ private:
         const auto ofStream = [&](const ChunkPlace& walked) {
             const auto place = std::ranges::lower_bound(
                 indexes_, std::pair{walked.position - kChunkHeaderSize, uint64_t{0}});
-            return DigitsOf(walked) == (id & 0xFFFF) &&
+            return DigitsOf(walked) == LowHalf(id) &&
                    (place == indexes_.end() || place->first != walked.position - kChunkHeaderSize) &&
                    std::ranges::none_of(named, [&](const Named& each) {
                        return each.position == walked.position - kChunkHeaderSize;
@@ -2732,11 +2741,11 @@ private:
     // The digits of the stream whose chunks a standard index that the walk passed names: its code's, unless
     // the code in its fields and that of the chunk that its first entry names both say another.
     uint32_t DigitsOf(const ChunkPlace& walked) const {
-        const uint32_t own = walked.id >> 16;
+        const uint32_t own = HighHalf(walked.id);
         const Bytes head = source_.ReadUpTo(walked.position, avi::kIndexHeaderSize + 4);
         ByteReader fields(head);
         fields.Skip(8);
-        const uint32_t named = fields.U32() & 0xFFFF;
+        const uint32_t named = LowHalf(fields.U32());
         const uint64_t base = fields.U64();
         fields.Skip(4);
         const uint32_t offset = fields.U32();
@@ -2744,7 +2753,7 @@ private:
             base + offset >= source_.Size())
             return own;
         const Bytes chunk = source_.ReadUpTo(base + offset - kChunkHeaderSize, 4);
-        return chunk.size() == 4 && (ByteReader(chunk).U32() & 0xFFFF) == named ? named : own;
+        return chunk.size() == 4 && LowHalf(ByteReader(chunk).U32()) == named ? named : own;
     }
 
     // A standard index whose code and the code of the chunks that it names both name another stream than
@@ -2754,13 +2763,13 @@ private:
     bool OfAnotherStream(const ChunkPlace& chunk, uint32_t id) const {
         const Bytes head = source_.ReadUpTo(chunk.position + 8, 4);
         if (head.size() < 4) return false;
-        const uint32_t own = chunk.id >> 16, named = ByteReader(head).U32();
-        if (own == (id & 0xFFFF) || own != (named & 0xFFFF)) return false;
+        const uint32_t own = HighHalf(chunk.id), named = ByteReader(head).U32();
+        if (own == LowHalf(id) || own != LowHalf(named)) return false;
         const uint64_t at = chunk.position - kChunkHeaderSize;
         const auto [first, last] =
             std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-        return last - first >= 2 || (named >> 16) != (id >> 16);
+        return last - first >= 2 || HighHalf(named) != HighHalf(id);
     }
 
     bool ReadSamples(const Header& header, ByteReader entries) {
@@ -3043,13 +3052,14 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
         if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0) continue;
-        // One whose header led on is held to what stands where the second would: two bytes of its code.
+        if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
+            continue;
+        // One whose header led on is held to what stands where the second would: two bytes of its code. It
+        // is read last, as most chunks are whole.
         if (!chunk.damaged) {
             const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
-        if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
-            continue;
         found = i;
         ++places;
     }
@@ -3129,7 +3139,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
                           : bothSound &&
-                                (chunk.damaged || NearlyCode(chunk.id, (chunk.id & 0xFFFF0000) | code))))
+                                (chunk.damaged || NearlyCode(chunk.id, HighHalf(chunk.id) << 16 | code))))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -3341,7 +3351,7 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         const uint64_t end = PaddedEnd(chunk.position, chunk.size);
         if (at < chunk.position || at >= end) continue;
         const auto own = walker.Reader().HeaderAt(at);
-        if (!own || !HasStandardIndexLetters(own->id) || codes.StreamOf(own->id >> 16) < 0 ||
+        if (!own || !HasStandardIndexLetters(own->id) || codes.StreamOf(HighHalf(own->id)) < 0 ||
             at + kChunkHeaderSize + own->size != indexEnd)
             continue;
         chunk.size = static_cast<uint32_t>(at - chunk.position);
@@ -3858,7 +3868,7 @@ private:
                 ((IsUndeclaredStream(entry.id) &&
                   (NearlyCode(chunk.id, entry.id) ||
                    (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
-                    chunk.id >> 16 == entry.id >> 16) ||
+                    HighHalf(chunk.id) == HighHalf(entry.id)) ||
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
                     SameBytes(chunk.id, entry.id) >= std::max(2, codes_.Likeness(chunk.id)) &&
                     !codes_.IsWrittenCode(chunk.id)))) ||
@@ -4085,7 +4095,8 @@ private:
         if (before == SIZE_MAX || after != before + 2) return SIZE_MAX;
         const size_t k = before + 1;
         const MovieChunk& chunk = movies_.chunks[k];
-        if (!chunk.damaged || covered_[k] || codes_.IsWrittenCode(chunk.id) || chunk.id >> 16 != code >> 16)
+        if (!chunk.damaged || covered_[k] || codes_.IsWrittenCode(chunk.id) ||
+            HighHalf(chunk.id) != HighHalf(code))
             return SIZE_MAX;
         return k;
     }
@@ -4230,7 +4241,7 @@ private:
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
         if (!header || (header->id != kListId && header->id != avi::kJunk &&
-                        !(HasStandardIndexLetters(header->id) && codes_.StreamOf(header->id >> 16) >= 0)))
+                        !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
         const uint64_t body = after + kChunkHeaderSize;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
