@@ -2147,19 +2147,33 @@ std::optional<uint64_t> NextStreamChunk(HeaderReader& reader, const MovieCodes& 
 bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64_t from, uint64_t end,
                        uint64_t parentEnd) {
     HeaderReader reader(source);
+    bool led = true;          // the sizes of the chunks before led to `at`
+    bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
     // Damaged headers from `at` on, each with a size that leads to the next, up to three in a row as a walk
-    // follows them, that lead beyond `end` to a stream's whole code.
-    const auto damagedLeadOver = [&](uint64_t at) {
+    // follows them: whether they lead beyond `end` to a stream's whole code. Where they lead to a whole code
+    // before `end`, the walk goes on there, as sizes led it. A size that leads past the part is damaged as
+    // well as the code: the next chunk is looked for from behind that header on.
+    const auto damagedLeadOver = [&](uint64_t& from) {
+        uint64_t at = from;
         for (int i = 0; i < 3; ++i) {
             const auto header = at + kChunkHeaderSize <= parentEnd ? reader.HeaderAt(at) : std::nullopt;
-            if (!header || header->id == 0 || codes.IsCode(header->id)) return false;
-            at = PaddedEnd(at + kChunkHeaderSize, header->size);
-            if (at > end) return StreamCodeAt(reader, codes, at, parentEnd);
+            if (!header || header->id == 0) return false;
+            if (codes.IsCode(header->id)) {
+                if (at <= end) from = at;
+                return false;
+            }
+            const uint64_t body = at + kChunkHeaderSize;
+            at = PaddedEnd(body, header->size);
+            if (at > parentEnd) {
+                const auto found =
+                    noneBehind ? std::nullopt : NextStreamChunk(reader, codes, body, parentEnd);
+                noneBehind = !found;
+                return found && *found > end;
+            }
+            if (at > end && StreamCodeAt(reader, codes, at, parentEnd)) return true;
         }
         return false;
     };
-    bool led = true;          // the sizes of the chunks before led to `at`
-    bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
     uint64_t at = from;
     while (at + kChunkHeaderSize <= end) {
         const auto header = reader.HeaderAt(at);
@@ -2175,7 +2189,12 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
         const uint64_t body = at + kChunkHeaderSize;
         const bool chunk = codes.IsStreamCode(header->id) || header->id == avi::kJunk;
         if (header->id != kListId && !chunk) {
-            if (led && damagedLeadOver(at)) return true;
+            if (uint64_t reached = at; led && damagedLeadOver(reached)) {
+                return true;
+            } else if (reached != at) {
+                at = reached;
+                continue;
+            }
             ++at;
             led = false;
             continue;
@@ -2199,9 +2218,15 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
             led = found.has_value();
         } else if (const auto behind = next + kChunkHeaderSize <= end ? reader.HeaderAt(next) : std::nullopt;
                    behind && !codes.IsCode(behind->id)) {
-            if (damagedLeadOver(next)) return true;
-            at = body;
-            led = false;
+            if (uint64_t reached = next; damagedLeadOver(reached)) {
+                return true;
+            } else if (reached != next) {
+                at = reached;
+                led = true;
+            } else {
+                at = body;
+                led = false;
+            }
         } else {
             at = next;
             led = true;

@@ -962,6 +962,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // them lies beyond the list's stated end, so the list goes on.
         {"black pictures and silent sound, no index", {{0, -7, 20}, {15, 7, 16}}},
         {"black pictures and silent sound", {{0, -7, 7}, {4, 1, 93}, {5, 1, 185}}},
+        // The same with both the code and the size of the silent chunk damaged past the file, with two
+        // damaged codes in a row whose sizes lead beyond the list's stated end, or with a black picture's
+        // code damaged before a silent chunk whose size is: what those headers lead to, or the next whole
+        // code behind a size that leads nowhere, lies beyond that end.
+        {"black pictures and silent sound, no index", {{0, -7, 6}, {5, 1, 0}, {5, 7, 204}}},
+        {"black pictures and silent sound, no index", {{0, -7, 4}, {3, 3, 0}, {4, 0, '4'}}},
+        {"black pictures and silent sound", {{0, -7, 24}, {16, 0, 188}, {17, 6, 136}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
