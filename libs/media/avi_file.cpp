@@ -581,6 +581,13 @@ public:
                         position = inner;
                         continue;
                     }
+                    // Unless it passed over a header like ours on its way into zeros: it took that chunk in.
+                    if (const auto code = ZerosToCode(*next, end);
+                        code && SwallowsHeader(body, *next, *code)) {
+                        LoseSpan(position, *code, chunks);
+                        position = *code;
+                        continue;
+                    }
                     const size_t count = chunks.size();
                     // An odd size that no stream fits, where its pad byte makes it fit one: the size lost
                     // its low bit, and that byte is the chunk's.
@@ -711,6 +718,12 @@ public:
             }
             const auto reaches =
                 next && header->id != kListId ? ReachesOverZeros(*header, body, *next, end) : std::nullopt;
+            // A size that leads into zeros past a header like ours took that chunk in too.
+            if (reaches && SwallowsHeader(body, *next, body + *reaches)) {
+                LoseSpan(position, body + *reaches, chunks);
+                position = body + *reaches;
+                continue;
+            }
             // Digits and letters that disagree, and a size that leads only into zeros: where the room up to
             // the code that ends them is the one size of the pictures that the letters name, the chunk stood
             // as such a picture, its digits and size damaged. It is lost in that place.
@@ -913,6 +926,17 @@ public:
     }
 
     HeaderReader& Reader() { return reader_; }
+
+    // Whether a size that leads from `body` into zeros at `next`, which a code at `to` ends, passed over a
+    // header like ours: a code of ours or one byte off it, whose chunk the damaged size took in too. The
+    // chunks up to `to` are then lost, each in its place.
+    bool SwallowsHeader(uint64_t body, uint64_t next, uint64_t to) {
+        const auto inner = InnerHeader(body, to);
+        if (!inner || *inner + kChunkHeaderSize > next) return false;
+        const auto header = reader_.HeaderAt(*inner);
+        return header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id));
+    }
+
     // Whether nothing but zeros stands in [from, end).
     bool OnlyZeros(uint64_t from, uint64_t end) { return ZerosEnd(from, end) >= end; }
     // Where the standard indexes that the walk passes are put, in file order.

@@ -969,6 +969,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound, no index", {{0, -7, 6}, {5, 1, 0}, {5, 7, 204}}},
         {"black pictures and silent sound, no index", {{0, -7, 4}, {3, 3, 0}, {4, 0, '4'}}},
         {"black pictures and silent sound", {{0, -7, 24}, {16, 0, 188}, {17, 6, 136}}},
+        // A size that leads into the zeros of silence past the headers of the chunks it took in, a code one
+        // byte off ours or damaged further, each with a size that leads nowhere: a black picture's code and
+        // size damaged before such a sound header, or a silent chunk's size before a black picture's damaged
+        // code and such a sound header. Each chunk up to the code that ends the zeros is lost in its place.
+        {"black pictures and silent sound, no index", {{4, 3, 'a'}, {4, 4, 112}, {5, 0, 'd'}, {5, 7, 8}}},
+        {"black pictures and silent sound, no index", {{1, 4, 216}, {2, 3, 227}, {3, 1, 0}, {3, 7, 139}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
