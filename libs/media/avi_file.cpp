@@ -2338,6 +2338,18 @@ ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
     return {.id = kRiffId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
 }
 
+// A super index whose code is one byte off, known by its fields: four words an entry and the type of an
+// index of indexes.
+bool IsDamagedSuperIndex(const ByteSource& source, const ChunkPlace& chunk) {
+    if (chunk.id == avi::kStreamIndex || !NearlyCode(chunk.id, avi::kStreamIndex)) return false;
+    const Bytes head = source.ReadUpTo(chunk.position, 4);
+    ByteReader fields(head);
+    const uint16_t words = fields.U16();
+    fields.Skip(1);
+    const uint8_t type = fields.U8();
+    return fields.Ok() && words == avi::kSuperEntrySize / 4 && type == avi::kIndexOfIndexes;
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -2360,6 +2372,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
             if (depth == 1 && ReachesOn(source, *chunk, parent.position + parent.size))
                 walker.SkipTo(parent.position + parent.size);
         }
+        if (IsDamagedSuperIndex(source, *chunk)) chunk->id = avi::kStreamIndex;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
