@@ -882,7 +882,7 @@ public:
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
-        if (IsNamedIndex(next)) return true;
+        if (IsNamedIndex(next, end)) return true;
         // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
         if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
         if (follower == Follower::kCode) return false;
@@ -1313,7 +1313,8 @@ private:
     // `end` is that of the list.
     uint64_t DamagedStandardIndexSize(HeaderReader::Header header, uint64_t body, uint64_t end) {
         const uint64_t own = FieldSize(body, NamedIndexSize(body - kChunkHeaderSize));
-        if (own == 0 || own == header.size) return own;
+        if (own == 0) return NamedOverDamagedFields(header, body - kChunkHeaderSize, end);
+        if (own == header.size) return own;
         // Where a super index names the place, the size that it gives there holds where the fields agree
         // with it, whatever the code, and outvotes a count and a stated size that disagree where it leads
         // on and the count's does not.
@@ -1335,9 +1336,27 @@ private:
         const auto named = std::ranges::lower_bound(named_, std::pair{at, uint64_t{0}});
         return named != named_.end() && named->first == at ? named->second - named->first : 0;
     }
-    bool IsNamedIndex(uint64_t at) {
+    bool IsNamedIndex(uint64_t at, uint64_t end) {
         const uint64_t named = NamedIndexSize(at);
-        return named != 0 && FieldSize(at + kChunkHeaderSize, named) != 0;
+        if (named == 0) return false;
+        if (FieldSize(at + kChunkHeaderSize, named) != 0) return true;
+        const auto header = reader_.HeaderAt(at);
+        return header && NamedOverDamagedFields(*header, at, end) != 0;
+    }
+    // A standard index at `at` that a super index names, whose fields damage left unable to tell its size:
+    // where its code keeps three bytes of that of a declared stream's index and the size that the super index
+    // gives it leads on to a code, that size; else 0. The super index's place and the code outvote the
+    // fields.
+    uint64_t NamedOverDamagedFields(HeaderReader::Header header, uint64_t at, uint64_t end) {
+        const uint64_t named = NamedIndexSize(at);
+        if (named < kChunkHeaderSize + avi::kIndexHeaderSize) return 0;
+        bool nearly = false;
+        for (size_t stream = 0; stream < codes_.StreamCount() && !nearly; ++stream)
+            nearly = NearlyCode(header.id, kStandardIndexLetters | StreamDigits(stream) << 16);
+        const uint64_t body = at + kChunkHeaderSize;
+        return nearly && SizeLeadsOn(body, named - kChunkHeaderSize, end, Follower::kCode)
+                   ? named - kChunkHeaderSize
+                   : 0;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
@@ -2368,6 +2387,18 @@ ChunkPlace WithPartType(const ByteSource& source, ChunkPlace chunk) {
     return {.id = kRiffId, .type = ByteReader(type).U32(), .position = chunk.position + 4};
 }
 
+// A super index whose code is one byte off, known by its fields: four words an entry and the type of an
+// index of indexes.
+bool IsDamagedSuperIndex(const ByteSource& source, const ChunkPlace& chunk) {
+    if (chunk.id == avi::kStreamIndex || !NearlyCode(chunk.id, avi::kStreamIndex)) return false;
+    const Bytes head = source.ReadUpTo(chunk.position, 4);
+    ByteReader fields(head);
+    const uint16_t words = fields.U16();
+    fields.Skip(1);
+    const uint8_t type = fields.U8();
+    return fields.Ok() && words == avi::kSuperEntrySize / 4 && type == avi::kIndexOfIndexes;
+}
+
 bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, size_t& budget,
                  AviChunkMap& map) {
     if (depth > kMaxDepth) return false;
@@ -2390,6 +2421,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
             if (depth == 1 && ReachesOn(source, *chunk, parent.position + parent.size))
                 walker.SkipTo(parent.position + parent.size);
         }
+        if (IsDamagedSuperIndex(source, *chunk)) chunk->id = avi::kStreamIndex;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
         if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),

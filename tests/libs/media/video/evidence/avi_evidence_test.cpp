@@ -1214,6 +1214,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // at two words an entry, so it is an index, and the sound chunk before it is whole.
         {"OpenDML in three parts",
          {{7, 8 + 600 + 3, 'O'}, {7, 8 + 600 + 4, 51}, {7, 8 + 600 + 9, 30}, {7, 8 + 600 + 17, 173}}},
+        // A standard index behind a sound chunk, its code one byte off, its size damaged and its type too, so
+        // that its fields tell nothing: a super index names it where the sound chunk's size leads, and the
+        // size that it gives leads on, so the sound chunk is whole; in either part.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{11, 8 + 314 + 1, 242}, {11, 8 + 314 + 5, 1}, {11, 8 + 314 + 11, 129}}},
+        {"OpenDML in two parts, variable and odd sizes",
+         {{23, 8 + 314 + 2, 0}, {23, 8 + 314 + 4, 69}, {23, 8 + 314 + 11, 0}}},
+        // A super index's code one byte off, and a standard index that it names with a digit of its code gone
+        // and the code of its chunks naming another stream: the super index is known by its fields, four
+        // words an entry and the type of an index of indexes, and names the standard index.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{-2, -29, 'z'}, {23, 8 + 314 + 80 + 2, 0}, {23, 8 + 314 + 80 + 17, '0'}}},
+        {"OpenDML in two parts", {{-1, -30, '$'}, {23, 8 + 628 + 64 + 2, 0}, {23, 8 + 628 + 64 + 17, '1'}}},
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
