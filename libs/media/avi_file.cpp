@@ -2284,21 +2284,44 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
-// An "AVIX" part, one byte of whose code or type may be damaged.
+// Whether a part's size leads on to the next part or to the end of the file, or a whole "movi" list begins
+// it.
+bool StandsAsPart(const ByteSource& source, const ChunkPlace& part) {
+    if (!part.truncated) {
+        const uint64_t end = PaddedEnd(part.position, part.size);
+        const Bytes next = source.ReadUpTo(end, 4);
+        if (end >= source.Size() || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return true;
+    }
+    const Bytes head = source.ReadUpTo(part.position, 12);
+    ByteReader reader(head);
+    const uint32_t id = reader.U32();
+    reader.U32();
+    return reader.U32() == avi::kMovieList && reader.Ok() && id == kListId;
+}
+
+// An "AVIX" part, one byte of whose code or type may be damaged, or two of the eight where what stands there
+// is a part all the same.
 std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
     if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
     if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
         chunk.type = avi::kLaterForm;
         return chunk;
     }
-    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
-    const Bytes type = source.ReadUpTo(chunk.position, 4);
-    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
-    return ChunkPlace{.id = kRiffId,
-                      .type = avi::kLaterForm,
-                      .position = chunk.position + 4,
-                      .size = chunk.size - 4,
-                      .truncated = chunk.truncated};
+    ChunkPlace part = chunk;
+    if (chunk.id != kRiffId) {
+        const Bytes type = chunk.size < 4 ? Bytes() : source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4) return std::nullopt;
+        part = {.id = kRiffId,
+                .type = ByteReader(type).U32(),
+                .position = chunk.position + 4,
+                .size = chunk.size - 4,
+                .truncated = chunk.truncated};
+    }
+    const int same = SameBytes(chunk.id, kRiffId) + SameBytes(part.type, avi::kLaterForm);
+    if (part.type == avi::kForm || same < 6) return std::nullopt;
+    if (same == 6 && !StandsAsPart(source, part)) return std::nullopt;
+    part.type = avi::kLaterForm;
+    return part;
 }
 
 // A part whose size leads neither to the next part nor to `end` reaches `end`: the parts after it are found
