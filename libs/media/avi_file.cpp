@@ -3208,10 +3208,26 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     }
 }
 
+// Whether whole chunks of ours stand from `at` on over `to`, each size leading to the next code: a few at
+// most, such as the standard indexes that end a part.
+bool WholeChunksOver(const ByteSource& source, const MovieCodes& codes, uint64_t at, uint64_t to) {
+    for (int count = 0; count < 4 && at < to; ++count) {
+        const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+        ByteReader fields(head);
+        const uint32_t id = fields.U32();
+        const uint32_t size = fields.U32();
+        if (!fields.Ok() || !codes.IsCode(id)) return false;
+        at = PaddedEnd(at + kChunkHeaderSize, size);
+    }
+    return at >= to && at <= source.Size();
+}
+
 // A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
 // the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
-// than its bytes before the room.
-void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+// than its bytes before the room, unless whole chunks of ours stand from there on over the room. Without such
+// room, one chunk alone in whose body whole chunks of ours stand from what the header leaves it on over its
+// end: a damaged size took them in.
+void HoldToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
         const StreamShape& shape = codes.Shape(stream);
         if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) continue;
@@ -3223,10 +3239,31 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
             if (chunk.held != 0 && !held) held = &chunk;
         }
         const uint64_t counted = uint64_t{shape.length} * shape.block;
-        if (!held || total <= counted || total - counted >= held->size) continue;
-        const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
-        const uint64_t size = std::max<uint64_t>(before, held->size - (total - counted));
-        if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+        if (total <= counted) continue;
+        const uint64_t excess = total - counted;
+        // Whether the chunk's bytes from what the header leaves it on to `to` are whole chunks of ours.
+        const auto tookIn = [&](const MovieChunk& chunk, uint64_t to) {
+            const uint64_t left = chunk.size - excess;
+            return left % shape.block == 0 &&
+                   WholeChunksOver(source, codes, PaddedEnd(chunk.position, left), chunk.position + to);
+        };
+        if (held) {
+            if (excess >= held->size) continue;
+            const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
+            const uint64_t size =
+                tookIn(*held, held->held) ? held->size - excess : std::max(before, held->size - excess);
+            if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+            continue;
+        }
+        MovieChunk* over = nullptr;
+        int overs = 0;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream == stream && chunk.size > excess && tookIn(chunk, chunk.size)) {
+                over = &chunk;
+                ++overs;
+            }
+        }
+        if (overs == 1) over->size -= static_cast<uint32_t>(excess);
     }
 }
 
@@ -3463,7 +3500,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     }
     PlaceByInterleave(movies.chunks, starts, codes);
     SettleByLength(source, movies.chunks, codes);
-    HoldToLength(movies.chunks, codes);
+    HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;
 }
