@@ -2352,21 +2352,44 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
-// An "AVIX" part, one byte of whose code or type may be damaged.
+// Whether a part's size leads on to the next part or to the end of the file, or a whole "movi" list begins
+// it.
+bool StandsAsPart(const ByteSource& source, const ChunkPlace& part) {
+    if (!part.truncated) {
+        const uint64_t end = PaddedEnd(part.position, part.size);
+        const Bytes next = source.ReadUpTo(end, 4);
+        if (end >= source.Size() || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return true;
+    }
+    const Bytes head = source.ReadUpTo(part.position, 12);
+    ByteReader reader(head);
+    const uint32_t id = reader.U32();
+    reader.U32();
+    return reader.U32() == avi::kMovieList && reader.Ok() && id == kListId;
+}
+
+// An "AVIX" part, one byte of whose code or type may be damaged, or two of the eight where what stands there
+// is a part all the same.
 std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
     if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
     if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
         chunk.type = avi::kLaterForm;
         return chunk;
     }
-    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
-    const Bytes type = source.ReadUpTo(chunk.position, 4);
-    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
-    return ChunkPlace{.id = kRiffId,
-                      .type = avi::kLaterForm,
-                      .position = chunk.position + 4,
-                      .size = chunk.size - 4,
-                      .truncated = chunk.truncated};
+    ChunkPlace part = chunk;
+    if (chunk.id != kRiffId) {
+        const Bytes type = chunk.size < 4 ? Bytes() : source.ReadUpTo(chunk.position, 4);
+        if (type.size() < 4) return std::nullopt;
+        part = {.id = kRiffId,
+                .type = ByteReader(type).U32(),
+                .position = chunk.position + 4,
+                .size = chunk.size - 4,
+                .truncated = chunk.truncated};
+    }
+    const int same = SameBytes(chunk.id, kRiffId) + SameBytes(part.type, avi::kLaterForm);
+    if (part.type == avi::kForm || same < 6) return std::nullopt;
+    if (same == 6 && !StandsAsPart(source, part)) return std::nullopt;
+    part.type = avi::kLaterForm;
+    return part;
 }
 
 // A part whose size leads neither to the next part nor to `end` reaches `end`: the parts after it are found
@@ -3266,10 +3289,26 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     }
 }
 
+// Whether whole chunks of ours stand from `at` on over `to`, each size leading to the next code: a few at
+// most, such as the standard indexes that end a part.
+bool WholeChunksOver(const ByteSource& source, const MovieCodes& codes, uint64_t at, uint64_t to) {
+    for (int count = 0; count < 4 && at < to; ++count) {
+        const Bytes head = source.ReadUpTo(at, kChunkHeaderSize);
+        ByteReader fields(head);
+        const uint32_t id = fields.U32();
+        const uint32_t size = fields.U32();
+        if (!fields.Ok() || !codes.IsCode(id)) return false;
+        at = PaddedEnd(at + kChunkHeaderSize, size);
+    }
+    return at >= to && at <= source.Size();
+}
+
 // A sound stream whose chunks hold more than its header counts, where one of them ends in room that reaches
 // the end of its list: that chunk's size was damaged, and it holds what the header leaves for it, but no less
-// than its bytes before the room.
-void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+// than its bytes before the room, unless whole chunks of ours stand from there on over the room. Without such
+// room, one chunk alone in whose body whole chunks of ours stand from what the header leaves it on over its
+// end: a damaged size took them in.
+void HoldToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
     for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
         const StreamShape& shape = codes.Shape(stream);
         if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0) continue;
@@ -3281,10 +3320,31 @@ void HoldToLength(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
             if (chunk.held != 0 && !held) held = &chunk;
         }
         const uint64_t counted = uint64_t{shape.length} * shape.block;
-        if (!held || total <= counted || total - counted >= held->size) continue;
-        const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
-        const uint64_t size = std::max<uint64_t>(before, held->size - (total - counted));
-        if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+        if (total <= counted) continue;
+        const uint64_t excess = total - counted;
+        // Whether the chunk's bytes from what the header leaves it on to `to` are whole chunks of ours.
+        const auto tookIn = [&](const MovieChunk& chunk, uint64_t to) {
+            const uint64_t left = chunk.size - excess;
+            return left % shape.block == 0 &&
+                   WholeChunksOver(source, codes, PaddedEnd(chunk.position, left), chunk.position + to);
+        };
+        if (held) {
+            if (excess >= held->size) continue;
+            const uint64_t before = (uint64_t{held->held} + shape.block - 1) / shape.block * shape.block;
+            const uint64_t size =
+                tookIn(*held, held->held) ? held->size - excess : std::max(before, held->size - excess);
+            if (size % shape.block == 0) held->size = static_cast<uint32_t>(size);
+            continue;
+        }
+        MovieChunk* over = nullptr;
+        int overs = 0;
+        for (MovieChunk& chunk : chunks) {
+            if (chunk.stream == stream && chunk.size > excess && tookIn(chunk, chunk.size)) {
+                over = &chunk;
+                ++overs;
+            }
+        }
+        if (overs == 1) over->size -= static_cast<uint32_t>(excess);
     }
 }
 
@@ -3521,7 +3581,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     }
     PlaceByInterleave(movies.chunks, starts, codes);
     SettleByLength(source, movies.chunks, codes);
-    HoldToLength(movies.chunks, codes);
+    HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;
 }

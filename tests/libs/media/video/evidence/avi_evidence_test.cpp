@@ -1483,6 +1483,19 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged, while the pictures' super index counts none: the chunk's whole size leads on to that
         // index's whole code, whose size leads on in its turn, so the chunk's size holds.
         {"OpenDML in three parts", {{-1, -20, 0}, {15, 8 + 614 + 11, 0}, {15, 4, 118, true}}},
+        // A later part's code and type each one byte off, or its code two bytes off, while neither super
+        // index can name its standard indexes: its size leads on to the next part, or to the end of the file,
+        // so it is a part and its chunks are read from the walk.
+        {"OpenDML in three parts", {{8, -21, 'd'}, {8, -16, 'Q'}, {-1, 16 + 4, 134}, {-2, 16 + 4, 134}}},
+        {"OpenDML in three parts", {{8, -23, 0}, {8, -21, 'V'}, {-1, 16 + 4, 134}, {-2, 16 + 4, 134}}},
+        {"OpenDML in three parts", {{16, -22, 0}, {16, -13, 24}, {-1, 32 + 4, 134}, {-2, 32 + 4, 134}}},
+        // A part's last sound chunk's size damaged long, over the standard indexes behind it, that neither
+        // super
+        // index can name: at the size that the sound's header leaves it stand their whole codes, whose sizes
+        // lead on over the end of the chunk, so it ends there. Once into the zeros at the end of the last
+        // index, once short of them.
+        {"OpenDML in three parts", {{7, 4, 216}, {-1, 4, 134}, {-2, 4, 134}}},
+        {"OpenDML in three parts", {{15, 4, 228}, {-1, 16 + 4, 134}, {-2, 16 + 4, 134}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
