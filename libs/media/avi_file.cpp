@@ -576,7 +576,7 @@ public:
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     // Where its size is in doubt, a header in its body whose size leads on ends it.
                     uint64_t inner = 0;
-                    if (const uint64_t cut = CutAt(*header, body, *next, end, inner)) {
+                    if (const uint64_t cut = CutAt(*header, body, *next, end, inner, Before(chunks))) {
                         Lose(*header, body, cut, chunks);
                         position = inner;
                         continue;
@@ -689,7 +689,7 @@ public:
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
-                if (const uint64_t cut = CutAt(*header, body, *next, end, inner, halfLed)) {
+                if (const uint64_t cut = CutAt(*header, body, *next, end, inner, Before(chunks), halfLed)) {
                     if (const int stream = codes_.StreamOf(header->id);
                         written && !codes_.Fits(stream, cut)) {
                         // Room that its stream cannot fit holds what the size took in too: each chunk there
@@ -1168,9 +1168,11 @@ private:
     // of the stream of its code until now, either code whole or one byte off: of its own, or of another where
     // a third has. The header found keeps a digit and a letter of a code of ours, and its size reaches `next`
     // or leads on, or the size of its stream's pictures does, or, with its code whole, its size leads to what
-    // is left of a code of ours.
+    // is left of a code of ours. A code one byte off the codes of two streams is in doubt where the chunk,
+    // of whichever it is, would follow `before`, the stream of the chunk before it, or be followed, as
+    // neither has been until now.
     uint64_t CutAt(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end, uint64_t& at,
-                   bool doubtful = false) {
+                   int before, bool doubtful = false) {
         const int stream = codes_.IsWrittenCode(header.id) ? codes_.StreamOf(header.id) : -1;
         if (next < body + 2 * kChunkHeaderSize) return 0;
         // A size that reaches the end of the list over zeros leads into zeros too.
@@ -1187,6 +1189,8 @@ private:
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
+        const bool eitherNew = own == -2 && then >= 0 && before >= 0 && After(before) >= 0 &&
+                               BreaksInterleave(header.id, before, then);
         // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
         // chunks had may have swallowed the chunks behind it.
         const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
@@ -1195,7 +1199,7 @@ private:
         // damaged byte of a size takes in the rest of the list as easily.
         const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
-                           newFollower || newSize || toEnd;
+                           newFollower || eitherNew || newSize || toEnd;
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -2033,6 +2037,20 @@ private:
         if (!chunk.damaged && !codes_.IsPaletteChange(chunk.id, chunk.size))
             history_.Add(chunk.stream, chunk.size, chunk.id);
         chunks.push_back(chunk);
+    }
+    // Whether a chunk of any stream whose written code `id` is one byte off, put between a chunk of `before`
+    // and one of `then`, follows or is followed as no chunk of that stream has been until now.
+    bool BreaksInterleave(uint32_t id, int before, int then) const {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (codes_.Shape(stream).kind == StreamShape::Kind::kOther || codes_.LikenessTo(id, stream) < 3)
+                continue;
+            if (Followed(before, stream) && (Followed(stream, then) || After(stream) < 0)) return false;
+        }
+        return true;
+    }
+    // The stream of the last chunk found, or -1.
+    static int Before(const std::vector<MovieChunk>& chunks) {
+        return chunks.empty() ? -1 : chunks.back().stream;
     }
     // Whether a chunk of `then` has followed one of `stream`.
     bool Followed(int stream, int then) const {

@@ -813,6 +813,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
+        // The same with a digit damaged so that the code is one byte off both sound streams' codes: of
+        // whichever it is, the chunk would follow the chunk before or be followed by the one behind as none
+        // of its stream has been until now.
+        {"two sound streams, no index", {{26, 1, 2}, {26, 5, 10}}},
+        {"two sound streams, no index", {{8, 1, 0}, {8, 5, 10}}},
         // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
