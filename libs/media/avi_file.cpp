@@ -3519,6 +3519,7 @@ public:
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);
         Count named;
         size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
+        size_t ownBefore = SIZE_MAX;   // the verdict of the entry before, where it was one of the stream's
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -3555,7 +3556,21 @@ public:
                 entries[i - 1].position == entries[i].position &&
                 verdicts[lostBefore].stream == verdict.stream)
                 verdict.repeated = true;
+            // Two entries in a row at one place, both of the stream, are one chunk's, named twice, whatever
+            // damage did to their codes and sizes, where the stream's entries are not as many as its header
+            // counts: a writer names each chunk once, and one that drops a frame at the place of the frame
+            // before counts it in the header. The one that keeps the chunk with a size holds, else the first.
+            if (!verdict.nothing && i >= 1 && ownBefore != SIZE_MAX && ownBefore + 1 == verdicts.size() &&
+                entries[i].position != kNamesNothing && entries[i - 1].position == entries[i].position &&
+                verdict.stream == stream && verdicts[ownBefore].stream == stream && !Agrees(stream)) {
+                const auto holds = [](const Verdict& v) { return v.kept && v.sample.size != 0; };
+                if (holds(verdict) && !holds(verdicts[ownBefore]))
+                    verdicts[ownBefore].repeated = true;
+                else
+                    verdict.repeated = true;
+            }
             lostBefore = SIZE_MAX;
+            ownBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -3575,6 +3590,7 @@ public:
                     verdict.chunk != SIZE_MAX)
                     lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
+                ownBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
