@@ -1354,6 +1354,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind, which its own entry names: the index names more pictures than the header counts, so the
         // stray entry is no dropped frame.
         {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
+        // The same where the sound chunk's own entry lost a letter: the chunk's whole code and size give it
+        // to the sound all the same.
+        {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}, {7, 2, 0, true}}},
         // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
         // sample, not a dropped frame beside the picture that the second entry names.
         {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
