@@ -3678,6 +3678,7 @@ public:
         std::vector<size_t> lostAt(movies_.chunks.size(), SIZE_MAX);
         Count named;
         size_t lostBefore = SIZE_MAX;  // the verdict of the entry before, where it was lost
+        size_t ownBefore = SIZE_MAX;   // the verdict of the entry before, where it was one of the stream's
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
             uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
@@ -3714,7 +3715,21 @@ public:
                 entries[i - 1].position == entries[i].position &&
                 verdicts[lostBefore].stream == verdict.stream)
                 verdict.repeated = true;
+            // Two entries in a row at one place, both of the stream, are one chunk's, named twice, whatever
+            // damage did to their codes and sizes, where the stream's entries are not as many as its header
+            // counts: a writer names each chunk once, and one that drops a frame at the place of the frame
+            // before counts it in the header. The one that keeps the chunk with a size holds, else the first.
+            if (!verdict.nothing && i >= 1 && ownBefore != SIZE_MAX && ownBefore + 1 == verdicts.size() &&
+                entries[i].position != kNamesNothing && entries[i - 1].position == entries[i].position &&
+                verdict.stream == stream && verdicts[ownBefore].stream == stream && !Agrees(stream)) {
+                const auto holds = [](const Verdict& v) { return v.kept && v.sample.size != 0; };
+                if (holds(verdict) && !holds(verdicts[ownBefore]))
+                    verdicts[ownBefore].repeated = true;
+                else
+                    verdict.repeated = true;
+            }
             lostBefore = SIZE_MAX;
+            ownBefore = SIZE_MAX;
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
@@ -3734,6 +3749,7 @@ public:
                     verdict.chunk != SIZE_MAX)
                     lostAt[verdict.chunk] = verdicts.size();
                 if (!verdict.kept) lostBefore = verdicts.size();
+                ownBefore = verdicts.size();
                 verdicts.push_back(verdict);
                 if (verdict.kept) named.Add(verdict.sample);
             }
@@ -4011,11 +4027,12 @@ private:
                 (namedAlike_[found] || (!anyStream_ && NamedBy(chunk, named, true))))
                 return Exceeds(named) ? none : lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
-            // another size.
+            // another size. Where the index names more samples than the entry's stream's header counts, the
+            // entry was a stray one whose offset or code was damaged, and names no sample.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
-                return lost;
+                return Exceeds(named) ? none : lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
             // two bytes of the entry's code and no more of a declared stream's: the chunk is that stream's,

@@ -1385,9 +1385,21 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // behind, which its own entry names: the index names more pictures than the header counts, so the
         // stray entry is no dropped frame.
         {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}}},
+        // The same where the sound chunk's own entry lost a letter: the chunk's whole code and size give it
+        // to the sound all the same.
+        {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}, {7, 2, 0, true}}},
         // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
         // sample, not a dropped frame beside the picture that the second entry names.
         {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
+        // A chunk named twice in a row, whatever damage did to the two entries, is one sample, where the
+        // stream's entries are not as many as its header counts: the second entry's size wiped in an index
+        // whose own size was cut short; a picture whose code is damaged, its first entry's size wiped and
+        // its second's grown past the file; a sound chunk whose size is damaged, one entry's size grown
+        // and the other's code one byte off and its size cut.
+        {"idx1 with extra and repeated entries", {{4, 16 + 12, 0, true}, {0, -4, 0, true}}},
+        {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}, {4, 16 + 15, 132, true}}},
+        {"idx1 with extra and repeated entries",
+         {{9, 5, 18}, {9, 13, 142, true}, {9, 16 + 3, 37, true}, {9, 16 + 12, 0, true}}},
         // A sound chunk whose header and entry are damaged, and a stray entry behind in the index whose
         // offset was damaged back into that chunk's body: the index orders, so the stray entry names nothing
         // there, and the chunk is lost in its own place. Once into room behind the chunk's damaged size,
