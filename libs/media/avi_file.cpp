@@ -1894,28 +1894,37 @@ private:
         return word;
     }
 
-    // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
+    // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes. A
+    // standard index that a super index names, as its fields say, stands where it is whatever damage did to
+    // its code, and nothing behind it is searched for.
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
-        return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
-            const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header, body, end)) return true;
-            if (RoomEndAt(header, body, end)) return true;
-            // A "rec " list, whatever its size: the chunks in it are walked on their own.
-            if (IsWholeGroup(header, body)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size or a
-            // damaged code.
-            if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
-                own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
-                return true;
-            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
-            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
-            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
-            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
-            // stream's one size, to what is left of one.
-            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
-                   DamagedCodeAt(PaddedEnd(body, header.size), end,
-                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
-        });
+        std::optional<uint64_t> index;
+        for (auto named = std::ranges::lower_bound(named_, std::pair{from, uint64_t{0}});
+             named != named_.end() && named->first < end && !index; ++named) {
+            if (IsNamedIndex(named->first)) index = named->first;
+        }
+        const auto found =
+            FirstHeader(from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
+                const uint64_t body = at + kChunkHeaderSize;
+                if (Ends(header, body, end)) return true;
+                if (RoomEndAt(header, body, end)) return true;
+                // A "rec " list, whatever its size: the chunks in it are walked on their own.
+                if (IsWholeGroup(header, body)) return true;
+                // A standard index whose own fields give a size that leads on, whatever its stated size or a
+                // damaged code.
+                if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
+                    own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
+                    return true;
+                if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+                if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+                // A whole chunk between two damaged headers: a code that its stream's writer writes and a
+                // size that fits the stream, leading to a code one byte off one of ours, or, for a picture of
+                // its stream's one size, to what is left of one.
+                return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                       DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                     std::ranges::count(KnownSizes(header.id), header.size) != 0);
+            });
+        return found ? found : index;
     }
 
     // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
