@@ -4413,6 +4413,8 @@ private:
         const auto placed = [&](const Verdict& verdict) {
             return verdict.kept && (verdict.sample.size != 0 || verdict.chunk != SIZE_MAX);
         };
+        // Dropped frames at no chunk's place, each right behind a whole chunk of its gap that no entry names.
+        std::vector<uint64_t> yielding;
         std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
         for (size_t i = verdicts.size(); i-- > 1;) {
             nextPlace[i - 1] = placed(verdicts[i]) ? verdicts[i].sample.position : nextPlace[i];
@@ -4428,7 +4430,10 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
+                const size_t before = samples.size();
                 fill(placed(verdict) ? verdict.sample.position : nextPlace[i]);
+                if (!sound && !placed(verdict) && samples.size() > before && samples.back().size != 0)
+                    yielding.push_back(verdict.sample.position);
                 samples.push_back(verdict.sample);
                 continue;
             }
@@ -4438,7 +4443,32 @@ private:
         }
         fill(UINT64_MAX);
         DropUncounted(samples, unnamed, stream);
+        YieldDroppedFrames(samples, yielding, stream);
         return index;
+    }
+
+    // A dropped frame at no chunk's place, right behind a whole chunk of its gap that no entry names, where
+    // the stream's samples are more than its header counts: damage wiped the size of that chunk's entry and
+    // moved its offset, so the chunk stands for it.
+    void YieldDroppedFrames(std::vector<AviSample>& samples, std::vector<uint64_t>& yielding,
+                            int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        if (yielding.empty() || shape.length == 0) return;
+        uint64_t count = 0;
+        for (const AviSample& sample : samples) count += !codes_.IsPaletteChange(sample.id, sample.size);
+        if (count <= shape.length) return;
+        uint64_t excess = count - shape.length;
+        std::ranges::sort(yielding);
+        size_t kept = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (excess > 0 && kept > 0 && samples[i].size == 0 && samples[kept - 1].size != 0 &&
+                std::ranges::binary_search(yielding, samples[i].position)) {
+                --excess;
+                continue;
+            }
+            samples[kept++] = samples[i];
+        }
+        samples.resize(kept);
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged
