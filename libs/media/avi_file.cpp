@@ -1941,28 +1941,37 @@ private:
         return word;
     }
 
-    // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes.
+    // The first place from `from` on where a chunk stands whose size leads on, as far as the list goes. A
+    // standard index that a super index names, as its fields say, stands where it is whatever damage did to
+    // its code, and nothing behind it is searched for.
     std::optional<uint64_t> Search(uint64_t from, uint64_t end) {
-        return FirstHeader(from, end, [&](uint64_t at, HeaderReader::Header header) {
-            const uint64_t body = at + kChunkHeaderSize;
-            if (Ends(header, body, end)) return true;
-            if (RoomEndAt(header, body, end)) return true;
-            // A "rec " list, whatever its size: the chunks in it are walked on their own.
-            if (IsWholeGroup(header, body)) return true;
-            // A standard index whose own fields give a size that leads on, whatever its stated size or a
-            // damaged code.
-            if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
-                own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
-                return true;
-            if (!codes_.IsCode(header.id) || body + header.size > end) return false;
-            if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
-            // A whole chunk between two damaged headers: a code that its stream's writer writes and a size
-            // that fits the stream, leading to a code one byte off one of ours, or, for a picture of its
-            // stream's one size, to what is left of one.
-            return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
-                   DamagedCodeAt(PaddedEnd(body, header.size), end,
-                                 std::ranges::count(KnownSizes(header.id), header.size) != 0);
-        });
+        std::optional<uint64_t> index;
+        for (auto named = std::ranges::lower_bound(named_, std::pair{from, uint64_t{0}});
+             named != named_.end() && named->first < end && !index; ++named) {
+            if (IsNamedIndex(named->first)) index = named->first;
+        }
+        const auto found =
+            FirstHeader(from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
+                const uint64_t body = at + kChunkHeaderSize;
+                if (Ends(header, body, end)) return true;
+                if (RoomEndAt(header, body, end)) return true;
+                // A "rec " list, whatever its size: the chunks in it are walked on their own.
+                if (IsWholeGroup(header, body)) return true;
+                // A standard index whose own fields give a size that leads on, whatever its stated size or a
+                // damaged code.
+                if (const uint64_t own = DamagedStandardIndexSize(header, body, end);
+                    own != 0 && SizeLeadsOn(body, own, end, Follower::kCode))
+                    return true;
+                if (!codes_.IsCode(header.id) || body + header.size > end) return false;
+                if (SizeLeadsOn(body, header.size, end, Follower::kAnyChunk, 1)) return true;
+                // A whole chunk between two damaged headers: a code that its stream's writer writes and a
+                // size that fits the stream, leading to a code one byte off one of ours, or, for a picture of
+                // its stream's one size, to what is left of one.
+                return codes_.IsWrittenCode(header.id) && FitsItsStream(header) && header.size != 0 &&
+                       DamagedCodeAt(PaddedEnd(body, header.size), end,
+                                     std::ranges::count(KnownSizes(header.id), header.size) != 0);
+            });
+        return found ? found : index;
     }
 
     // Whether a header at `at` keeps three bytes of a code of ours, or with `half` a digit and a letter.
@@ -4520,6 +4529,8 @@ private:
         const auto placed = [&](const Verdict& verdict) {
             return verdict.kept && (verdict.sample.size != 0 || verdict.chunk != SIZE_MAX);
         };
+        // Dropped frames at no chunk's place, each right behind a whole chunk of its gap that no entry names.
+        std::vector<uint64_t> yielding;
         std::vector<uint64_t> nextPlace(verdicts.size() + 1, UINT64_MAX);
         for (size_t i = verdicts.size(); i-- > 1;) {
             nextPlace[i - 1] = placed(verdicts[i]) ? verdicts[i].sample.position : nextPlace[i];
@@ -4535,7 +4546,10 @@ private:
                 continue;
             }
             if (verdict.sample.size == 0) {
+                const size_t before = samples.size();
                 fill(placed(verdict) ? verdict.sample.position : nextPlace[i]);
+                if (!sound && !placed(verdict) && samples.size() > before && samples.back().size != 0)
+                    yielding.push_back(verdict.sample.position);
                 samples.push_back(verdict.sample);
                 continue;
             }
@@ -4545,7 +4559,32 @@ private:
         }
         fill(UINT64_MAX);
         DropUncounted(samples, unnamed, stream);
+        YieldDroppedFrames(samples, yielding, stream);
         return index;
+    }
+
+    // A dropped frame at no chunk's place, right behind a whole chunk of its gap that no entry names, where
+    // the stream's samples are more than its header counts: damage wiped the size of that chunk's entry and
+    // moved its offset, so the chunk stands for it.
+    void YieldDroppedFrames(std::vector<AviSample>& samples, std::vector<uint64_t>& yielding,
+                            int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        if (yielding.empty() || shape.length == 0) return;
+        uint64_t count = 0;
+        for (const AviSample& sample : samples) count += !codes_.IsPaletteChange(sample.id, sample.size);
+        if (count <= shape.length) return;
+        uint64_t excess = count - shape.length;
+        std::ranges::sort(yielding);
+        size_t kept = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (excess > 0 && kept > 0 && samples[i].size == 0 && samples[kept - 1].size != 0 &&
+                std::ranges::binary_search(yielding, samples[i].position)) {
+                --excess;
+                continue;
+            }
+            samples[kept++] = samples[i];
+        }
+        samples.resize(kept);
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged

@@ -1513,6 +1513,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // index, once short of them.
         {"OpenDML in three parts", {{7, 4, 216}, {-1, 4, 134}, {-2, 4, 134}}},
         {"OpenDML in three parts", {{15, 4, 228}, {-1, 16 + 4, 134}, {-2, 16 + 4, 134}}},
+        // A part's last sound chunk's size damaged to lead nowhere, before standard indexes whose codes are
+        // damaged, one of which a super index still names: the search for the next chunk ends at that
+        // index, so the lost chunk is silence of its own length. Once with a zero in the named index's
+        // code, which a search passes over.
+        {"OpenDML in three parts",
+         {{23, 5, 100}, {23, 8 + 628 + 2, 'M'}, {23, 8 + 628 + 64, 0}, {-2, 32 + 4, 85}}},
+        {"OpenDML in three parts",
+         {{7, 5, 0}, {7, 8 + 600 + 3, 0}, {7, 8 + 600 + 64 + 3, 0}, {7, 0, 244, true}}},
+        // A picture's entry with its size wiped and its offset moved into the header of its list, while
+        // another picture's entry names nothing: the index is short of the header's count, so the pictures
+        // that no entry names come in their places, and the dropped frame behind the first of them is its
+        // damaged entry, not a picture more than the header counts.
+        {"OpenDML in three parts", {{0, 0, 0, true}, {0, 4, 0, true}, {2, 3, 24, true}}},
+        {"OpenDML in three parts", {{16, 0, 2, true}, {16, 4, 0, true}, {0, 2, 178, true}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
