@@ -4632,6 +4632,8 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
             }
         } else if (header->type == avi::kAudioStream) {
             shape.kind = StreamShape::Kind::kSound;
+            // Sound has no palette for a chunk to change.
+            shape.paletted = false;
             if (const auto wave = ParseWaveFormat(ByteReader(format))) shape.block = wave->blockAlign;
         }
     }

@@ -1549,6 +1549,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // pictures' does not, so the entry is no dropped frame.
         {"two sound streams", {{29, 1, '0', true}, {29, 2, 0, true}, {6, 0, 0, true}}},
         {"an undeclared stream", {{3, 1, '0', true}, {3, 3, 'j', true}, {9, 1, 0, true}}},
+        // A sound chunk's letters turned a palette change's, its size whole: sound has no palette, so it is
+        // the sound's chunk that its digits and its size say.
+        {"variable sizes, no index", {{7, 2, 'p'}, {7, 3, 'c'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
