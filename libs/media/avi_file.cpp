@@ -3046,18 +3046,24 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
                : room % 2 == 0 && room > 1 && codes.Fits(stream, room - 1) ? room - 1
                                                                            : 0;
     };
-    const uint64_t body = fitted(second, taken - kChunkHeaderSize);
+    uint64_t body = fitted(second, taken - kChunkHeaderSize);
+    // Or the first is of an odd size, and its pad byte stands before the second's header.
+    const uint64_t pad =
+        body == 0 && taken > kChunkHeaderSize + 1 && codes.Fits(second, taken - kChunkHeaderSize - 1);
+    if (pad != 0) body = taken - kChunkHeaderSize - 1;
     if (body == 0) return false;
     size_t found = chunks.size(), places = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
-        if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0) continue;
+        if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0 ||
+            (pad != 0 && (chunk.size - taken) % 2 == 0))
+            continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
         // One whose header led on is held to what stands where the second would: two bytes of its code. It
         // is read last, as most chunks are whole.
         if (!chunk.damaged) {
-            const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken, 4);
+            const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
         found = i;
@@ -3073,11 +3079,64 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     // the walk.
     if (codes.IsWrittenCode(chunk.id) && codes.StreamOf(chunk.id) == first && chunk.statedSize == chunk.size)
         chunk.damaged = false;
-    const MovieChunk lost{.position = chunk.position + room + kChunkHeaderSize,
+    const MovieChunk lost{.position = chunk.position + room + pad + kChunkHeaderSize,
                           .size = static_cast<uint32_t>(body),
                           .stream = second,
                           .damaged = true};
     chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, lost);
+    return true;
+}
+
+// A lost chunk that no evidence gives a stream, where the pictures are one short of their header and the
+// sound is short by `missing` bytes: the walk lost its place over a picture and a sound chunk in a row and
+// took them for one. Where the room holds just `missing` bytes of sound and a picture that its stream can
+// fit, with a header between them and each odd one's pad byte, in the order that the interleave allows
+// between its neighbours, each is lost in its place. Only one such chunk, in one order, may do.
+template <typename Pairs>
+bool SplitLost(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int pictures, int sound,
+               uint64_t missing, Pairs pairs) {
+    if (missing == 0 || !codes.Fits(sound, missing)) return false;
+    const uint64_t soundRoom = PaddedEnd(0, missing);
+    // The picture's size in `room` bytes, its pad byte and all; 0 for none.
+    const auto picture = [&](uint64_t room) -> uint64_t {
+        if (codes.Fits(pictures, room) && room != 0) return room;
+        return room % 2 == 0 && room > 1 && codes.Fits(pictures, room - 1) ? room - 1 : 0;
+    };
+    size_t found = chunks.size(), places = 0;
+    bool soundFirst = false;
+    uint64_t pictureSize = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        const uint64_t room = PaddedEnd(0, chunk.size);
+        if (chunk.stream >= 0 || codes.IsUndeclaredCode(chunk.id) || room <= soundRoom + kChunkHeaderSize)
+            continue;
+        const uint64_t size = picture(room - soundRoom - kChunkHeaderSize);
+        if (size == 0) continue;
+        const int before = i > 0 ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+        if (before < 0 && after < 0) continue;
+        const auto allows = [&](int a, int b) {
+            return pairs(a, b) != 0 && (before < 0 || pairs(before, a) != 0) &&
+                   (after < 0 || pairs(b, after) != 0);
+        };
+        const bool soundThenPicture = allows(sound, pictures);
+        if (soundThenPicture == allows(pictures, sound)) continue;
+        found = i;
+        soundFirst = soundThenPicture;
+        pictureSize = size;
+        ++places;
+    }
+    if (places != 1) return false;
+    const MovieChunk first{.position = chunks[found].position,
+                           .size = static_cast<uint32_t>(soundFirst ? missing : pictureSize),
+                           .stream = soundFirst ? sound : pictures,
+                           .damaged = true};
+    const MovieChunk second{.position = PaddedEnd(first.position, first.size) + kChunkHeaderSize,
+                            .size = static_cast<uint32_t>(soundFirst ? pictureSize : missing),
+                            .stream = soundFirst ? pictures : sound,
+                            .damaged = true};
+    chunks[found] = first;
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, second);
     return true;
 }
 
@@ -3179,6 +3238,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
             const uint64_t missing = counted(sound) - holds(sound);
             if (SplitByLength(source, chunks, codes, first, sound, missing + kChunkHeaderSize, pairs)) {
                 held[static_cast<size_t>(sound)] += missing;
+                break;
+            }
+        }
+        for (int first = 0; first < static_cast<int>(count); ++first) {
+            if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
+                holds(first) + 1 != counted(first))
+                continue;
+            const uint64_t missing = counted(sound) - holds(sound);
+            if (SplitLost(chunks, codes, first, sound, missing, pairs)) {
+                held[static_cast<size_t>(sound)] += missing;
+                ++pictures[static_cast<size_t>(first)];
                 break;
             }
         }

@@ -1552,6 +1552,16 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's letters turned a palette change's, its size whole: sound has no palette, so it is
         // the sound's chunk that its digits and its size say.
         {"variable sizes, no index", {{7, 2, 'p'}, {7, 3, 'c'}}},
+        // An odd sound chunk's size damaged to lead nowhere and the picture behind it wiped, so that the two
+        // are lost as one sound chunk: the sound is then more than its header counts by the picture, its
+        // header and the sound's pad byte, and the pictures one short.
+        {"odd sizes, no index", {{9, 6, 167}, {10, 0, 0}, {10, 1, 176}, {10, 3, 0}, {10, 6, 8}}},
+        // A picture and the sound chunk behind it lost as one chunk of no stream, the picture's code wiped or
+        // the sound's size damaged to take the picture in: the pictures are then one short of their header,
+        // and the sound short by a chunk that the room holds beside a picture, in the order of the
+        // interleave.
+        {"odd sizes, no index", {{4, 0, 0}, {4, 5, 16}, {5, 1, 0}, {5, 5, 50}}},
+        {"variable sizes, no index", {{13, 4, 155}, {14, 3, 'k'}, {14, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
