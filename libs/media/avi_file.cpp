@@ -3071,7 +3071,7 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     }
     if (places != 1) return false;
     MovieChunk& chunk = chunks[found];
-    const uint64_t room = chunk.size - taken;
+    const uint64_t room = chunk.size - taken, end = chunk.position + chunk.size;
     chunk.size = PaddedEnd(0, chunk.statedSize) == room && codes.Fits(first, chunk.statedSize)
                      ? chunk.statedSize
                      : static_cast<uint32_t>(fitted(first, room));
@@ -3079,10 +3079,18 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     // the walk.
     if (codes.IsWrittenCode(chunk.id) && codes.StreamOf(chunk.id) == first && chunk.statedSize == chunk.size)
         chunk.damaged = false;
-    const MovieChunk lost{.position = chunk.position + room + pad + kChunkHeaderSize,
-                          .size = static_cast<uint32_t>(body),
-                          .stream = second,
-                          .damaged = true};
+    MovieChunk lost{.position = chunk.position + room + pad + kChunkHeaderSize,
+                    .size = static_cast<uint32_t>(body),
+                    .stream = second,
+                    .damaged = true};
+    // A whole code of the second's stream there, whose size fills the room, is a whole chunk: only the size
+    // of the first was damaged.
+    const Bytes head = source.ReadUpTo(lost.position - kChunkHeaderSize, kChunkHeaderSize);
+    ByteReader fields(head);
+    const uint32_t id = fields.U32(), size = fields.U32();
+    if (fields.Ok() && codes.IsWrittenCode(id) && codes.StreamOf(id) == second && codes.Fits(second, size) &&
+        PaddedEnd(lost.position, size) == end)
+        lost = {.position = lost.position, .id = id, .size = size, .statedSize = size, .stream = second};
     chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, lost);
     return true;
 }

@@ -1556,6 +1556,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // are lost as one sound chunk: the sound is then more than its header counts by the picture, its
         // header and the sound's pad byte, and the pictures one short.
         {"odd sizes, no index", {{9, 6, 167}, {10, 0, 0}, {10, 1, 176}, {10, 3, 0}, {10, 6, 8}}},
+        // A sound chunk's code left with one digit and one letter and its size damaged to take in the whole
+        // picture behind it: the sound is then more than its header counts by just that picture, whose whole
+        // code and size fill the room, so it comes back whole.
+        {"variable sizes, no index", {{11, 0, '8'}, {11, 3, 'f'}, {11, 4, 197}}},
         // A picture and the sound chunk behind it lost as one chunk of no stream, the picture's code wiped or
         // the sound's size damaged to take the picture in: the pictures are then one short of their header,
         // and the sound short by a chunk that the room holds beside a picture, in the order of the
