@@ -919,6 +919,8 @@ public:
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
     // The places of the standard indexes that the super indexes name, header and all, in file order.
     void KnowNamedIndexes(std::span<const std::pair<uint64_t, uint64_t>> named) { named_ = named; }
+    // The bodies, in file order, of chunks whose sizes other evidence puts in doubt, though they lead on.
+    void DoubtSizesAt(std::span<const uint64_t> bodies) { doubted_ = bodies; }
 
 private:
     static constexpr int kChain = 3;
@@ -1171,7 +1173,7 @@ private:
         // damaged byte of a size takes in the rest of the list as easily.
         const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
-                           newFollower || newSize || toEnd;
+                           newFollower || newSize || toEnd || std::ranges::binary_search(doubted_, body);
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -2011,6 +2013,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::span<const std::pair<uint64_t, uint64_t>> named_;
+    std::span<const uint64_t> doubted_;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
     bool cutOff_ = false;        // the end of the file cut the list walked short
@@ -3445,6 +3448,50 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         chunks.end());
 }
 
+// Where a sound stream's chunks hold more than its header counts and another stream's fewer, the one chunk of
+// that sound far larger than any other of its chunks may have swallowed the chunks behind it with a damaged
+// size that happened to lead on to a code: its size is in doubt, and a whole header in its body whose size
+// leads on ends it. The bodies of such chunks, in file order.
+std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<uint64_t> held(count), pictures(count);
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0) continue;
+        held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        ++pictures[static_cast<size_t>(chunk.stream)];
+    }
+    bool anyShort = false;
+    for (size_t s = 0; s < count; ++s) {
+        const StreamShape& shape = codes.Shape(static_cast<int>(s));
+        anyShort = anyShort || (shape.kind == StreamShape::Kind::kPictures && shape.length > pictures[s]) ||
+                   (shape.kind == StreamShape::Kind::kSound && shape.block != 0 &&
+                    uint64_t{shape.length} * shape.block > held[s]);
+    }
+    std::vector<uint64_t> doubted;
+    if (!anyShort) return doubted;
+    for (size_t s = 0; s < count; ++s) {
+        const StreamShape& shape = codes.Shape(static_cast<int>(s));
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 ||
+            held[s] <= uint64_t{shape.length} * shape.block)
+            continue;
+        const MovieChunk* largest = nullptr;
+        uint32_t second = 0;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream != static_cast<int>(s)) continue;
+            if (!largest || chunk.size > largest->size) {
+                if (largest) second = largest->size;
+                largest = &chunk;
+            } else {
+                second = std::max(second, chunk.size);
+            }
+        }
+        if (largest && second != 0 && largest->size > 2 * uint64_t{second})
+            doubted.push_back(largest->position);
+    }
+    std::ranges::sort(doubted);
+    return doubted;
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map),
                     {},
@@ -3458,16 +3505,25 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         const uint64_t listEnd = PaddedEnd((after - 1)->position, (after - 1)->size);
         if (at < listEnd) indexEnd = std::min(indexEnd, listEnd);
     }
-    for (const ChunkPlace& list : movies.lists) {
-        MovieWalker walker(source, codes, false);
-        walker.KeepStandardIndexes(movies.standard);
-        walker.KnowNamedIndexes(movies.named);
-        // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
-        // the list's size was damaged.
-        const uint64_t end = list.truncated ? list.position + list.size
-                                            : std::min(PaddedEnd(list.position, list.size), source.Size());
-        walker.Walk(list.position, end, list.truncated, movies.chunks);
-    }
+    const auto walk = [&](std::span<const uint64_t> doubted) {
+        movies.chunks.clear();
+        movies.standard.clear();
+        for (const ChunkPlace& list : movies.lists) {
+            MovieWalker walker(source, codes, false);
+            walker.KeepStandardIndexes(movies.standard);
+            walker.KnowNamedIndexes(movies.named);
+            walker.DoubtSizesAt(doubted);
+            // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
+            // the list's size was damaged.
+            const uint64_t end = list.truncated
+                                     ? list.position + list.size
+                                     : std::min(PaddedEnd(list.position, list.size), source.Size());
+            walker.Walk(list.position, end, list.truncated, movies.chunks);
+        }
+    };
+    walk({});
+    if (const std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes); !doubted.empty())
+        walk(doubted);
     // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
     // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
     std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {

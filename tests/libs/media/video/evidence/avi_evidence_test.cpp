@@ -1566,6 +1566,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // interleave.
         {"odd sizes, no index", {{4, 0, 0}, {4, 5, 16}, {5, 1, 0}, {5, 5, 50}}},
         {"variable sizes, no index", {{13, 4, 155}, {14, 3, 'k'}, {14, 4, 0}}},
+        // A sound chunk's size damaged so that it leads on to a whole code far behind, where no whole sound
+        // chunk before it tells the sound's usual sizes: the sound then holds more than its header counts and
+        // the pictures fewer, and the chunk is far larger than any other sound chunk, so the whole headers in
+        // its body whose sizes lead on are whole chunks.
+        {"odd sizes, no index", {{1, 4, 0}, {1, 5, 11}}},
+        {"variable sizes, no index", {{1, 6, 1}, {3, 5, 24}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
