@@ -1560,6 +1560,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture behind it: the sound is then more than its header counts by just that picture, whose whole
         // code and size fill the room, so it comes back whole.
         {"variable sizes, no index", {{11, 0, '8'}, {11, 3, 'f'}, {11, 4, 197}}},
+        // The last picture's size damaged to overrun the list, which the file holds whole, and the last sound
+        // chunk's code wiped behind its first digit: the picture takes in the rest of the list, where the
+        // sound is short by just that chunk, so the picture keeps its own bytes and the sound is lost behind
+        // them.
+        {"variable sizes, no index", {{22, 6, 104}, {23, 1, 0}, {23, 2, 0}, {23, 3, 0}}},
         // A picture and the sound chunk behind it lost as one chunk of no stream, the picture's code wiped or
         // the sound's size damaged to take the picture in: the pictures are then one short of their header,
         // and the sound short by a chunk that the room holds beside a picture, in the order of the
