@@ -3202,10 +3202,19 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                                    codes.Shape(to).kind == StreamShape::Kind::kSound;
             MovieChunk* found = nullptr;
             size_t places = 0;
+            uint32_t foundSize = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
+                // An odd size that the other stream cannot fit, where its pad byte makes it fit: the size's
+                // low bit was damaged off its last byte.
+                const uint32_t size = !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 &&
+                                              codes.Fits(to, uint64_t{chunk.size} + 1)
+                                          ? chunk.size + 1
+                                          : chunk.size;
+                MovieChunk sized = chunk;
+                sized.size = size;
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
-                    holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
+                    holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
                           : bothSound &&
@@ -3217,6 +3226,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                     (after >= 0 && pairs(to, after) == 0))
                     continue;
                 found = &chunk;
+                foundSize = size;
                 ++places;
             }
             if (places != 1) {
@@ -3231,10 +3241,14 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 break;
             }
             held[static_cast<size_t>(from)] -= found->size;
-            held[static_cast<size_t>(to)] += found->size;
+            held[static_cast<size_t>(to)] += foundSize;
             --pictures[static_cast<size_t>(from)];
             ++pictures[static_cast<size_t>(to)];
             found->stream = to;
+            if (foundSize != found->size) {
+                found->size = foundSize;
+                found->damaged = true;
+            }
             break;
         }
     }

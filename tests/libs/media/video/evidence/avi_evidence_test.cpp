@@ -1565,6 +1565,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sound is short by just that chunk, so the picture keeps its own bytes and the sound is lost behind
         // them.
         {"variable sizes, no index", {{22, 6, 104}, {23, 1, 0}, {23, 2, 0}, {23, 3, 0}}},
+        // A sound chunk's last letter turned a picture's and its even size one less, leading on over the pad
+        // byte that an odd size has: its letters give it to the pictures, which are then one more than their
+        // header counts, while the sound is short by that size with its pad byte, which sound of two-byte
+        // sample frames fits and the odd size does not.
+        {"variable sizes, no index", {{15, 3, 'c'}, {15, 4, 101}}},
         // A picture and the sound chunk behind it lost as one chunk of no stream, the picture's code wiped or
         // the sound's size damaged to take the picture in: the pictures are then one short of their header,
         // and the sound short by a chunk that the room holds beside a picture, in the order of the
