@@ -943,6 +943,8 @@ public:
     void KeepStandardIndexes(std::vector<ChunkPlace>& into) { standard_ = &into; }
     // The places of the standard indexes that the super indexes name, header and all, in file order.
     void KnowNamedIndexes(std::span<const std::pair<uint64_t, uint64_t>> named) { named_ = named; }
+    // The bodies, in file order, of chunks whose sizes other evidence puts in doubt, though they lead on.
+    void DoubtSizesAt(std::span<const uint64_t> bodies) { doubted_ = bodies; }
 
 private:
     static constexpr int kChain = 3;
@@ -1199,7 +1201,8 @@ private:
         // damaged byte of a size takes in the rest of the list as easily.
         const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
-                           newFollower || eitherNew || newSize || toEnd;
+                           newFollower || eitherNew || newSize || toEnd ||
+                           std::ranges::binary_search(doubted_, body);
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -2081,6 +2084,7 @@ private:
     bool open_;
     std::vector<ChunkPlace>* standard_ = nullptr;
     std::span<const std::pair<uint64_t, uint64_t>> named_;
+    std::span<const uint64_t> doubted_;
     std::vector<int> followed_;  // by stream: the stream of the chunk after its last one
     uint64_t listStart_ = 0;     // behind the type of the list walked
     bool cutOff_ = false;        // the end of the file cut the list walked short
@@ -3177,18 +3181,24 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
                : room % 2 == 0 && room > 1 && codes.Fits(stream, room - 1) ? room - 1
                                                                            : 0;
     };
-    const uint64_t body = fitted(second, taken - kChunkHeaderSize);
+    uint64_t body = fitted(second, taken - kChunkHeaderSize);
+    // Or the first is of an odd size, and its pad byte stands before the second's header.
+    const uint64_t pad =
+        body == 0 && taken > kChunkHeaderSize + 1 && codes.Fits(second, taken - kChunkHeaderSize - 1);
+    if (pad != 0) body = taken - kChunkHeaderSize - 1;
     if (body == 0) return false;
     size_t found = chunks.size(), places = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
-        if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0) continue;
+        if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0 ||
+            (pad != 0 && (chunk.size - taken) % 2 == 0))
+            continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
         // One whose header led on is held to what stands where the second would: two bytes of its code. It
-        // is read last, as most chunks are whole.
-        if (!chunk.damaged) {
-            const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken, 4);
+        // is read last, as most chunks are whole. One whose stated size did not lead on is not.
+        if (!chunk.damaged && chunk.statedSize == chunk.size) {
+            const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
         found = i;
@@ -3196,7 +3206,7 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     }
     if (places != 1) return false;
     MovieChunk& chunk = chunks[found];
-    const uint64_t room = chunk.size - taken;
+    const uint64_t room = chunk.size - taken, end = chunk.position + chunk.size;
     chunk.size = PaddedEnd(0, chunk.statedSize) == room && codes.Fits(first, chunk.statedSize)
                      ? chunk.statedSize
                      : static_cast<uint32_t>(fitted(first, room));
@@ -3204,11 +3214,72 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     // the walk.
     if (codes.IsWrittenCode(chunk.id) && codes.StreamOf(chunk.id) == first && chunk.statedSize == chunk.size)
         chunk.damaged = false;
-    const MovieChunk lost{.position = chunk.position + room + kChunkHeaderSize,
-                          .size = static_cast<uint32_t>(body),
-                          .stream = second,
-                          .damaged = true};
+    MovieChunk lost{.position = chunk.position + room + pad + kChunkHeaderSize,
+                    .size = static_cast<uint32_t>(body),
+                    .stream = second,
+                    .damaged = true};
+    // A whole code of the second's stream there, whose size fills the room, is a whole chunk: only the size
+    // of the first was damaged.
+    const Bytes head = source.ReadUpTo(lost.position - kChunkHeaderSize, kChunkHeaderSize);
+    ByteReader fields(head);
+    const uint32_t id = fields.U32(), size = fields.U32();
+    if (fields.Ok() && codes.IsWrittenCode(id) && codes.StreamOf(id) == second && codes.Fits(second, size) &&
+        PaddedEnd(lost.position, size) == end)
+        lost = {.position = lost.position, .id = id, .size = size, .statedSize = size, .stream = second};
     chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, lost);
+    return true;
+}
+
+// A lost chunk that no evidence gives a stream, where the pictures are one short of their header and the
+// sound is short by `missing` bytes: the walk lost its place over a picture and a sound chunk in a row and
+// took them for one. Where the room holds just `missing` bytes of sound and a picture that its stream can
+// fit, with a header between them and each odd one's pad byte, in the order that the interleave allows
+// between its neighbours, each is lost in its place. Only one such chunk, in one order, may do.
+template <typename Pairs>
+bool SplitLost(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int pictures, int sound,
+               uint64_t missing, Pairs pairs) {
+    if (missing == 0 || !codes.Fits(sound, missing)) return false;
+    const uint64_t soundRoom = PaddedEnd(0, missing);
+    // The picture's size in `room` bytes, its pad byte and all; 0 for none.
+    const auto picture = [&](uint64_t room) -> uint64_t {
+        if (codes.Fits(pictures, room) && room != 0) return room;
+        return room % 2 == 0 && room > 1 && codes.Fits(pictures, room - 1) ? room - 1 : 0;
+    };
+    size_t found = chunks.size(), places = 0;
+    bool soundFirst = false;
+    uint64_t pictureSize = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        const uint64_t room = PaddedEnd(0, chunk.size);
+        if (chunk.stream >= 0 || codes.IsUndeclaredCode(chunk.id) || room <= soundRoom + kChunkHeaderSize)
+            continue;
+        const uint64_t size = picture(room - soundRoom - kChunkHeaderSize);
+        if (size == 0) continue;
+        const int before = i > 0 ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+        if (before < 0 && after < 0) continue;
+        const auto allows = [&](int a, int b) {
+            return pairs(a, b) != 0 && (before < 0 || pairs(before, a) != 0) &&
+                   (after < 0 || pairs(b, after) != 0);
+        };
+        const bool soundThenPicture = allows(sound, pictures);
+        if (soundThenPicture == allows(pictures, sound)) continue;
+        found = i;
+        soundFirst = soundThenPicture;
+        pictureSize = size;
+        ++places;
+    }
+    if (places != 1) return false;
+    const MovieChunk first{.position = chunks[found].position,
+                           .size = static_cast<uint32_t>(soundFirst ? missing : pictureSize),
+                           .stream = soundFirst ? sound : pictures,
+                           .damaged = true};
+    const MovieChunk second{.position = PaddedEnd(first.position, first.size) + kChunkHeaderSize,
+                            .size = static_cast<uint32_t>(soundFirst ? pictureSize : missing),
+                            .stream = soundFirst ? pictures : sound,
+                            .damaged = true};
+    chunks[found] = first;
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, second);
     return true;
 }
 
@@ -3263,10 +3334,19 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                                    codes.Shape(to).kind == StreamShape::Kind::kSound;
             MovieChunk* found = nullptr;
             size_t places = 0;
+            uint32_t foundSize = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
                 MovieChunk& chunk = chunks[i];
+                // An odd size that the other stream cannot fit, where its pad byte makes it fit: the size's
+                // low bit was damaged off its last byte.
+                const uint32_t size = !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 &&
+                                              codes.Fits(to, uint64_t{chunk.size} + 1)
+                                          ? chunk.size + 1
+                                          : chunk.size;
+                MovieChunk sized = chunk;
+                sized.size = size;
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
-                    holds(to) + measure(to, chunk) != counted(to) || !codes.Fits(to, chunk.size) ||
+                    holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
                           : bothSound &&
@@ -3278,6 +3358,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                     (after >= 0 && pairs(to, after) == 0))
                     continue;
                 found = &chunk;
+                foundSize = size;
                 ++places;
             }
             if (places != 1) {
@@ -3292,10 +3373,14 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 break;
             }
             held[static_cast<size_t>(from)] -= found->size;
-            held[static_cast<size_t>(to)] += found->size;
+            held[static_cast<size_t>(to)] += foundSize;
             --pictures[static_cast<size_t>(from)];
             ++pictures[static_cast<size_t>(to)];
             found->stream = to;
+            if (foundSize != found->size) {
+                found->size = foundSize;
+                found->damaged = true;
+            }
             break;
         }
     }
@@ -3310,6 +3395,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
             const uint64_t missing = counted(sound) - holds(sound);
             if (SplitByLength(source, chunks, codes, first, sound, missing + kChunkHeaderSize, pairs)) {
                 held[static_cast<size_t>(sound)] += missing;
+                break;
+            }
+        }
+        for (int first = 0; first < static_cast<int>(count); ++first) {
+            if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
+                holds(first) + 1 != counted(first))
+                continue;
+            const uint64_t missing = counted(sound) - holds(sound);
+            if (SplitLost(chunks, codes, first, sound, missing, pairs)) {
+                held[static_cast<size_t>(sound)] += missing;
+                ++pictures[static_cast<size_t>(first)];
                 break;
             }
         }
@@ -3535,6 +3631,50 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
         chunks.end());
 }
 
+// Where a sound stream's chunks hold more than its header counts and another stream's fewer, the one chunk of
+// that sound far larger than any other of its chunks may have swallowed the chunks behind it with a damaged
+// size that happened to lead on to a code: its size is in doubt, and a whole header in its body whose size
+// leads on ends it. The bodies of such chunks, in file order.
+std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<uint64_t> held(count), pictures(count);
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream < 0) continue;
+        held[static_cast<size_t>(chunk.stream)] += chunk.size;
+        ++pictures[static_cast<size_t>(chunk.stream)];
+    }
+    bool anyShort = false;
+    for (size_t s = 0; s < count; ++s) {
+        const StreamShape& shape = codes.Shape(static_cast<int>(s));
+        anyShort = anyShort || (shape.kind == StreamShape::Kind::kPictures && shape.length > pictures[s]) ||
+                   (shape.kind == StreamShape::Kind::kSound && shape.block != 0 &&
+                    uint64_t{shape.length} * shape.block > held[s]);
+    }
+    std::vector<uint64_t> doubted;
+    if (!anyShort) return doubted;
+    for (size_t s = 0; s < count; ++s) {
+        const StreamShape& shape = codes.Shape(static_cast<int>(s));
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 ||
+            held[s] <= uint64_t{shape.length} * shape.block)
+            continue;
+        const MovieChunk* largest = nullptr;
+        uint32_t second = 0;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream != static_cast<int>(s)) continue;
+            if (!largest || chunk.size > largest->size) {
+                if (largest) second = largest->size;
+                largest = &chunk;
+            } else {
+                second = std::max(second, chunk.size);
+            }
+        }
+        if (largest && second != 0 && largest->size > 2 * uint64_t{second})
+            doubted.push_back(largest->position);
+    }
+    std::ranges::sort(doubted);
+    return doubted;
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map),
                     {},
@@ -3548,16 +3688,25 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         const uint64_t listEnd = PaddedEnd((after - 1)->position, (after - 1)->size);
         if (at < listEnd) indexEnd = std::min(indexEnd, listEnd);
     }
-    for (const ChunkPlace& list : movies.lists) {
-        MovieWalker walker(source, codes, false);
-        walker.KeepStandardIndexes(movies.standard);
-        walker.KnowNamedIndexes(movies.named);
-        // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
-        // the list's size was damaged.
-        const uint64_t end = list.truncated ? list.position + list.size
-                                            : std::min(PaddedEnd(list.position, list.size), source.Size());
-        walker.Walk(list.position, end, list.truncated, movies.chunks);
-    }
+    const auto walk = [&](std::span<const uint64_t> doubted) {
+        movies.chunks.clear();
+        movies.standard.clear();
+        for (const ChunkPlace& list : movies.lists) {
+            MovieWalker walker(source, codes, false);
+            walker.KeepStandardIndexes(movies.standard);
+            walker.KnowNamedIndexes(movies.named);
+            walker.DoubtSizesAt(doubted);
+            // The pad byte of a list of an odd size is walked too: a chunk in it reaches that byte only where
+            // the list's size was damaged.
+            const uint64_t end = list.truncated
+                                     ? list.position + list.size
+                                     : std::min(PaddedEnd(list.position, list.size), source.Size());
+            walker.Walk(list.position, end, list.truncated, movies.chunks);
+        }
+    };
+    walk({});
+    if (const std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes); !doubted.empty())
+        walk(doubted);
     // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
     // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
     std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {
@@ -4847,6 +4996,8 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
             }
         } else if (header->type == avi::kAudioStream) {
             shape.kind = StreamShape::Kind::kSound;
+            // Sound has no palette for a chunk to change.
+            shape.paletted = false;
             if (const auto wave = ParseWaveFormat(ByteReader(format))) shape.block = wave->blockAlign;
         }
     }

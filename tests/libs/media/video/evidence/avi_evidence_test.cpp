@@ -1619,6 +1619,39 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // pictures' does not, so the entry is no dropped frame.
         {"two sound streams", {{29, 1, '0', true}, {29, 2, 0, true}, {6, 0, 0, true}}},
         {"an undeclared stream", {{3, 1, '0', true}, {3, 3, 'j', true}, {9, 1, 0, true}}},
+        // A sound chunk's letters turned a palette change's, its size whole: sound has no palette, so it is
+        // the sound's chunk that its digits and its size say.
+        {"variable sizes, no index", {{7, 2, 'p'}, {7, 3, 'c'}}},
+        // An odd sound chunk's size damaged to lead nowhere and the picture behind it wiped, so that the two
+        // are lost as one sound chunk: the sound is then more than its header counts by the picture, its
+        // header and the sound's pad byte, and the pictures one short.
+        {"odd sizes, no index", {{9, 6, 167}, {10, 0, 0}, {10, 1, 176}, {10, 3, 0}, {10, 6, 8}}},
+        // A sound chunk's code left with one digit and one letter and its size damaged to take in the whole
+        // picture behind it: the sound is then more than its header counts by just that picture, whose whole
+        // code and size fill the room, so it comes back whole.
+        {"variable sizes, no index", {{11, 0, '8'}, {11, 3, 'f'}, {11, 4, 197}}},
+        // The last picture's size damaged to overrun the list, which the file holds whole, and the last sound
+        // chunk's code wiped behind its first digit: the picture takes in the rest of the list, where the
+        // sound is short by just that chunk, so the picture keeps its own bytes and the sound is lost behind
+        // them.
+        {"variable sizes, no index", {{22, 6, 104}, {23, 1, 0}, {23, 2, 0}, {23, 3, 0}}},
+        // A sound chunk's last letter turned a picture's and its even size one less, leading on over the pad
+        // byte that an odd size has: its letters give it to the pictures, which are then one more than their
+        // header counts, while the sound is short by that size with its pad byte, which sound of two-byte
+        // sample frames fits and the odd size does not.
+        {"variable sizes, no index", {{15, 3, 'c'}, {15, 4, 101}}},
+        // A picture and the sound chunk behind it lost as one chunk of no stream, the picture's code wiped or
+        // the sound's size damaged to take the picture in: the pictures are then one short of their header,
+        // and the sound short by a chunk that the room holds beside a picture, in the order of the
+        // interleave.
+        {"odd sizes, no index", {{4, 0, 0}, {4, 5, 16}, {5, 1, 0}, {5, 5, 50}}},
+        {"variable sizes, no index", {{13, 4, 155}, {14, 3, 'k'}, {14, 4, 0}}},
+        // A sound chunk's size damaged so that it leads on to a whole code far behind, where no whole sound
+        // chunk before it tells the sound's usual sizes: the sound then holds more than its header counts and
+        // the pictures fewer, and the chunk is far larger than any other sound chunk, so the whole headers in
+        // its body whose sizes lead on are whole chunks.
+        {"odd sizes, no index", {{1, 4, 0}, {1, 5, 11}}},
+        {"variable sizes, no index", {{1, 6, 1}, {3, 5, 24}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
