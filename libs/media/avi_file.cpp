@@ -1951,7 +1951,7 @@ private:
         std::optional<uint64_t> index;
         for (auto named = std::ranges::lower_bound(named_, std::pair{from, uint64_t{0}});
              named != named_.end() && named->first < end && !index; ++named) {
-            if (IsNamedIndex(named->first)) index = named->first;
+            if (IsNamedIndex(named->first, end)) index = named->first;
         }
         const auto found =
             FirstHeader(from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
