@@ -4314,7 +4314,7 @@ private:
                     // early: the room holds.
                     const bool shorter =
                         taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
-                    if (taken >= lost.size()) unnamed.push_back({samples.size(), true});
+                    if (taken >= lost.size()) unnamed.push_back({samples.size(), true, chunk.id});
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
                         sound));
@@ -4325,7 +4325,7 @@ private:
                 // One whose code the stream's writer does not write is the map's guess, as doubtful as a
                 // damaged one.
                 if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
-                    unnamed.push_back({samples.size(), false});
+                    unnamed.push_back({samples.size(), false, chunk.id});
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
@@ -4377,6 +4377,7 @@ private:
     struct Unnamed {
         size_t sample;
         bool damaged;
+        uint32_t id;  // the chunk's own code
     };
 
     // Chunks that no entry names, damaged or of a code that the stream's writer does not write, are not the
@@ -4384,13 +4385,16 @@ private:
     // many: the damage made the code of another stream, such as one that no header declares, look like this
     // one's. Where the stream's other samples are then too few, a whole chunk of its digits whose letters
     // its writer does not write is more surely its own than one whose damaged code the map could not read:
-    // the damaged ones alone may be the extra.
+    // the damaged ones alone may be the extra. Where neither group is, one of them alone may be: the one
+    // whose samples are just the extra, or of several such, the one whose code its writer does not write.
     void DropUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed, int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
+        if (unnamed.empty()) return;
         for (const bool damagedOnly : {false, true}) {
             const auto doubtful = [&](const Unnamed& u) { return !damagedOnly || u.damaged; };
-            if (std::ranges::none_of(unnamed, doubtful)) return;
-            if (damagedOnly && std::ranges::all_of(unnamed, doubtful)) return;
+            if (damagedOnly &&
+                (std::ranges::none_of(unnamed, doubtful) || std::ranges::all_of(unnamed, doubtful)))
+                break;
             // Marks, in the order of the samples, whether each is one of the doubtful ones.
             std::vector<bool> drop(samples.size(), false);
             for (const Unnamed& u : unnamed) {
@@ -4411,6 +4415,36 @@ private:
             samples.resize(kept);
             return;
         }
+        DropOneUncounted(samples, unnamed, shape, stream);
+    }
+
+    void DropOneUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed,
+                          const StreamShape& shape, int stream) const {
+        Count all;
+        for (const AviSample& sample : samples) {
+            if (!codes_.IsPaletteChange(sample.id, sample.size)) all.Add(sample);
+        }
+        const bool more = shape.kind == StreamShape::Kind::kSound && shape.block != 0
+                              ? all.bytes / shape.block > shape.length
+                              : all.entries > shape.length;
+        if (shape.length == 0 || !more) return;
+        const Unnamed* extra = nullptr;
+        bool several = false, severalForeign = false;
+        const Unnamed* foreign = nullptr;  // of a code that the stream's writer does not write
+        for (const Unnamed& u : unnamed) {
+            Count others = all;
+            --others.entries;
+            others.bytes -= samples[u.sample].size;
+            if (!others.Agrees(shape)) continue;
+            several = several || extra;
+            extra = &u;
+            if (!codes_.IsWrittenCode(u.id) || codes_.StreamOf(u.id) != stream) {
+                severalForeign = severalForeign || foreign;
+                foreign = &u;
+            }
+        }
+        if (several) extra = severalForeign ? nullptr : foreign;
+        if (extra) samples.erase(samples.begin() + static_cast<ptrdiff_t>(extra->sample));
     }
 
     // Silence is whole sample frames, so that the sound after it stays at its time.

@@ -1410,6 +1410,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // digits is still the sound's, and the undeclared chunk with its digit damaged is not.
         {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 'x'}, {15, 3, 'c'}}},
         {"an undeclared stream", {{0, -3, 0, true}, {25, 1, 'x'}, {20, 2, 'v'}}},
+        // So, with a later sound chunk lost too, its size damaged to lead nowhere: of the two lost chunks,
+        // the one whose bytes are just what the sound holds past its header's count is the extra; where both
+        // are of that size, the one whose code is not the sound's.
+        {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 'C'}, {22, 7, 214}}},
+        {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 0}, {17, 5, 70}}},
         // The pictures' last standard index's count damaged long, one picture's entry's size, and a byte of
         // each super index's spare room: an entry of size 0 behind the pictures, where no chunk stands, is no
         // dropped frame where the index names more pictures than the stream's header counts.
