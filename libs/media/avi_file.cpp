@@ -3893,10 +3893,14 @@ private:
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header
-            // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged.
+            // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged. So
+            // is one whose code, none that a declared stream's writer writes, is one byte off that stream's
+            // and further off the entry's stream's: the damage reached the code and the entry's digits.
             if (named >= 0 && (NamesMoreBy(named, entry) || !codes_.Fits(named, entry.size)) &&
                 chunk.statedSize == chunk.size && chunk.size == entry.size &&
-                codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id))
+                ((codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id)) ||
+                 (!codes_.IsWrittenCode(chunk.id) && NearlyUndeclared(chunk.id) &&
+                  codes_.LikenessTo(chunk.id, named) < 3)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);

@@ -1554,6 +1554,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // pictures' does not, so the entry is no dropped frame.
         {"two sound streams", {{29, 1, '0', true}, {29, 2, 0, true}, {6, 0, 0, true}}},
         {"an undeclared stream", {{3, 1, '0', true}, {3, 3, 'j', true}, {9, 1, 0, true}}},
+        // An undeclared stream's entry whose digit turned the sound's, at its chunk whose code is damaged one
+        // byte off the undeclared stream's and two off the sound's: the sound's entries name that chunk more
+        // than its header counts, so it is none of the sound's.
+        {"an undeclared stream", {{4, 1, '1', true}, {4, 0, 'D'}}},
+        {"an undeclared stream", {{4, 1, '1', true}, {4, 2, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
