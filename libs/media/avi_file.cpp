@@ -4373,7 +4373,29 @@ private:
         }
         fill(UINT64_MAX);
         DropUncounted(samples, unnamed, stream);
+        if (sound) HoldSilenceToLength(samples, stream);
         return index;
+    }
+
+    // Sound whose samples hold more than its header counts, by a chunk's header or more, where one of them
+    // alone is silence: the room that the silence stands for took in another stream's chunk, and the
+    // silence is what the header leaves for it, so that the sound after it stays at its time.
+    void HoldSilenceToLength(std::vector<AviSample>& samples, int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        if (shape.block == 0 || shape.length == 0) return;
+        uint64_t total = 0;
+        AviSample* silence = nullptr;
+        for (AviSample& sample : samples) {
+            total += sample.size;
+            if (!sample.missing) continue;
+            if (silence) return;
+            silence = &sample;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (!silence || total < counted + kChunkHeaderSize) return;
+        const uint64_t excess = total - counted;
+        if (excess >= silence->size || excess % shape.block != 0) return;
+        silence->size -= static_cast<uint32_t>(excess);
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged

@@ -1559,6 +1559,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // than its header counts, so it is none of the sound's.
         {"an undeclared stream", {{4, 1, '1', true}, {4, 0, 'D'}}},
         {"an undeclared stream", {{4, 1, '1', true}, {4, 2, 0}}},
+        // A sound chunk and the undeclared stream's chunk behind it damaged so that the walk loses its place
+        // over both: one span lost as silence, which holds the other chunk, header and all, past what the
+        // sound's header counts. The silence is what the header leaves, so later sound keeps its time.
+        {"an undeclared stream", {{18, 0, ' '}, {17, 3, 0}, {17, 11, 254, true}, {18, 4, 0}}},
+        {"an undeclared stream", {{10, 1, '9', true}, {11, 0, 0}, {12, 6, 55}, {10, 4, 161}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
