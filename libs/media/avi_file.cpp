@@ -4379,7 +4379,8 @@ private:
 
     // Sound whose samples hold more than its header counts, by a chunk's header or more, where one of them
     // alone is silence: the room that the silence stands for took in another stream's chunk, and the
-    // silence is what the header leaves for it, so that the sound after it stays at its time.
+    // silence is what the header leaves for it, so that the sound after it stays at its time. Where it
+    // leaves nothing, the silence stood for another stream's chunk alone, and is none of this one's.
     void HoldSilenceToLength(std::vector<AviSample>& samples, int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
         if (shape.block == 0 || shape.length == 0) return;
@@ -4394,8 +4395,11 @@ private:
         const uint64_t counted = uint64_t{shape.length} * shape.block;
         if (!silence || total < counted + kChunkHeaderSize) return;
         const uint64_t excess = total - counted;
-        if (excess >= silence->size || excess % shape.block != 0) return;
-        silence->size -= static_cast<uint32_t>(excess);
+        if (excess > silence->size || excess % shape.block != 0) return;
+        if (excess == silence->size)
+            samples.erase(samples.begin() + (silence - samples.data()));
+        else
+            silence->size -= static_cast<uint32_t>(excess);
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged
@@ -4411,8 +4415,7 @@ private:
     // many: the damage made the code of another stream, such as one that no header declares, look like this
     // one's. Where the stream's other samples are then too few, a whole chunk of its digits whose letters
     // its writer does not write is more surely its own than one whose damaged code the map could not read:
-    // the damaged ones alone may be the extra. Where neither group is, one of them alone may be: the one
-    // whose samples are just the extra, or of several such, the one whose code its writer does not write.
+    // the damaged ones alone may be the extra.
     void DropUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed, int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
         if (unnamed.empty()) return;
@@ -4444,6 +4447,9 @@ private:
         DropOneUncounted(samples, unnamed, shape, stream);
     }
 
+    // Where no group of such chunks is the extra, one of them alone may be: the one whose sample is just what
+    // the stream holds past its header's count, or of several such, the one whose code its writer does not
+    // write.
     void DropOneUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed,
                           const StreamShape& shape, int stream) const {
         Count all;

@@ -1564,6 +1564,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sound's header counts. The silence is what the header leaves, so later sound keeps its time.
         {"an undeclared stream", {{18, 0, ' '}, {17, 3, 0}, {17, 11, 254, true}, {18, 4, 0}}},
         {"an undeclared stream", {{10, 1, '9', true}, {11, 0, 0}, {12, 6, 55}, {10, 4, 161}}},
+        // A sound entry's digit turned the other sound stream's, at its whole chunk, while another entry of
+        // that stream states a size megabytes long, so that neither stream's entries count as they should:
+        // the one silence that the first stream is given is just what it holds past its header's count, and
+        // no sound of its own.
+        {"two sound streams", {{26, 1, '1', true}, {29, 14, 32, true}}},
+        {"two sound streams", {{5, 1, '1', true}, {8, 15, 2, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
