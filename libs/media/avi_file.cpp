@@ -4291,7 +4291,7 @@ private:
         bool shown = false;  // a chunk that no entry names has been shown
         // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
         // writer writes.
-        std::vector<Unnamed> unnamed;
+        std::vector<Unnamed> unnamed, doubtfulNamed;
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -4368,11 +4368,18 @@ private:
                 continue;
             }
             fill(verdict.sample.position);
+            // Sound that an entry names at a chunk whose code is not one that the stream's writer writes.
+            if (const uint32_t id = verdict.chunk != SIZE_MAX ? movies_.chunks[verdict.chunk].id : 0;
+                sound && id != 0 && !(codes_.IsWrittenCode(id) && codes_.StreamOf(id) == stream))
+                doubtfulNamed.push_back({samples.size(), false, id});
             samples.push_back(verdict.sample);
             after = verdict.sample.position + verdict.sample.size;
         }
         fill(UINT64_MAX);
         DropUncounted(samples, unnamed, stream);
+        // Of those and the sound chunks that entries name whose codes are not the stream's, one alone.
+        unnamed.insert(unnamed.end(), doubtfulNamed.begin(), doubtfulNamed.end());
+        DropOneUncounted(samples, unnamed, codes_.Shape(stream), stream);
         if (sound) HoldSilenceToLength(samples, stream);
         return index;
     }
@@ -4444,7 +4451,6 @@ private:
             samples.resize(kept);
             return;
         }
-        DropOneUncounted(samples, unnamed, shape, stream);
     }
 
     // Where no group of such chunks is the extra, one of them alone may be: the one whose sample is just what

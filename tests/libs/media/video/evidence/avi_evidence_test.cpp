@@ -1570,6 +1570,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // no sound of its own.
         {"two sound streams", {{26, 1, '1', true}, {29, 14, 32, true}}},
         {"two sound streams", {{5, 1, '1', true}, {8, 15, 2, true}}},
+        // An undeclared stream's entry whose digit turned the sound's, at its whole chunk, while a sound
+        // entry's code is damaged so that the sound's entries are as many as its header counts; and the
+        // same with the chunk's digit and its entry's gone, and a sound chunk's size and its entry's code
+        // damaged: the sound then holds just that chunk past its header's count, and its code is not the
+        // sound's.
+        {"an undeclared stream", {{25, 1, '1', true}, {8, 1, 233, true}}},
+        {"an undeclared stream", {{18, 1, 0, true}, {10, 7, 143}, {18, 1, 0}, {10, 0, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
