@@ -4410,7 +4410,8 @@ private:
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged
-    // code, or whole with a code that the stream's writer does not write.
+    // code, or whole with a code that the stream's writer does not write. Also sound that an entry names at a
+    // chunk of such a code.
     struct Unnamed {
         size_t sample;
         bool damaged;
