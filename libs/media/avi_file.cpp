@@ -4227,10 +4227,14 @@ private:
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A whole chunk of an undeclared stream that the index names elsewhere is that stream's, whatever
             // the code of the entry at its place, where the entry's stream names more than its header
-            // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged.
+            // counts, by about this entry, or cannot hold its size: else the chunk's digits were damaged. So
+            // is one whose code, none that a declared stream's writer writes, is one byte off that stream's
+            // and further off the entry's stream's: the damage reached the code and the entry's digits.
             if (named >= 0 && (NamesMoreBy(named, entry) || !codes_.Fits(named, entry.size)) &&
                 chunk.statedSize == chunk.size && chunk.size == entry.size &&
-                codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id))
+                ((codes_.IsUndeclaredCode(chunk.id) && IsUndeclaredStream(chunk.id)) ||
+                 (!codes_.IsWrittenCode(chunk.id) && NearlyUndeclared(chunk.id) &&
+                  codes_.LikenessTo(chunk.id, named) < 3)))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);
@@ -4621,7 +4625,7 @@ private:
         bool shown = false;  // a chunk that no entry names has been shown
         // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
         // writer writes.
-        std::vector<Unnamed> unnamed;
+        std::vector<Unnamed> unnamed, doubtfulNamed;
         uint64_t after = 0;
         size_t next = 0;
         // Where entries name nothing, the chunks of the stream that no kept entry names, from `after` to
@@ -4648,7 +4652,7 @@ private:
                     // early: the room holds.
                     const bool shorter =
                         taken < lost.size() && !placed && lost[taken]->size < Lost(chunk).size;
-                    if (taken >= lost.size()) unnamed.push_back({samples.size(), true});
+                    if (taken >= lost.size()) unnamed.push_back({samples.size(), true, chunk.id});
                     samples.push_back(Missing(
                         taken < lost.size() && !placed && !longer && !shorter ? *lost[taken] : Lost(chunk),
                         sound));
@@ -4659,7 +4663,7 @@ private:
                 // One whose code the stream's writer does not write is the map's guess, as doubtful as a
                 // damaged one.
                 if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
-                    unnamed.push_back({samples.size(), false});
+                    unnamed.push_back({samples.size(), false, chunk.id});
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
@@ -4703,25 +4707,36 @@ private:
                 continue;
             }
             fill(verdict.sample.position);
+            // Sound that an entry names at a chunk whose code is not one that the stream's writer writes.
+            if (const uint32_t id = verdict.chunk != SIZE_MAX ? movies_.chunks[verdict.chunk].id : 0;
+                sound && id != 0 && !(codes_.IsWrittenCode(id) && codes_.StreamOf(id) == stream))
+                doubtfulNamed.push_back({samples.size(), false, id});
             samples.push_back(verdict.sample);
             after = verdict.sample.position + verdict.sample.size;
         }
         fill(UINT64_MAX);
         DropUncounted(samples, unnamed, stream);
-        YieldDroppedFrames(samples, yielding, stream);
+        // Where a dropped frame gave way, the places of the chunks that no entry names have moved, and the
+        // count is settled by that.
+        if (!YieldDroppedFrames(samples, yielding, stream)) {
+            // Of those and the sound chunks that entries name whose codes are not the stream's, one alone.
+            unnamed.insert(unnamed.end(), doubtfulNamed.begin(), doubtfulNamed.end());
+            DropOneUncounted(samples, unnamed, codes_.Shape(stream), stream);
+        }
+        if (sound) HoldSilenceToLength(samples, stream);
         return index;
     }
 
     // A dropped frame at no chunk's place, right behind a whole chunk of its gap that no entry names, where
     // the stream's samples are more than its header counts: damage wiped the size of that chunk's entry and
-    // moved its offset, so the chunk stands for it.
-    void YieldDroppedFrames(std::vector<AviSample>& samples, std::vector<uint64_t>& yielding,
+    // moved its offset, so the chunk stands for it. Whether any gave way.
+    bool YieldDroppedFrames(std::vector<AviSample>& samples, std::vector<uint64_t>& yielding,
                             int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
-        if (yielding.empty() || shape.length == 0) return;
+        if (yielding.empty() || shape.length == 0) return false;
         uint64_t count = 0;
         for (const AviSample& sample : samples) count += !codes_.IsPaletteChange(sample.id, sample.size);
-        if (count <= shape.length) return;
+        if (count <= shape.length) return false;
         uint64_t excess = count - shape.length;
         std::ranges::sort(yielding);
         size_t kept = 0;
@@ -4733,14 +4748,43 @@ private:
             }
             samples[kept++] = samples[i];
         }
+        const bool gave = kept < samples.size();
         samples.resize(kept);
+        return gave;
+    }
+
+    // Sound whose samples hold more than its header counts, by a chunk's header or more, where one of them
+    // alone is silence: the room that the silence stands for took in another stream's chunk, and the
+    // silence is what the header leaves for it, so that the sound after it stays at its time. Where it
+    // leaves nothing, the silence stood for another stream's chunk alone, and is none of this one's.
+    void HoldSilenceToLength(std::vector<AviSample>& samples, int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        if (shape.block == 0 || shape.length == 0) return;
+        uint64_t total = 0;
+        AviSample* silence = nullptr;
+        for (AviSample& sample : samples) {
+            total += sample.size;
+            if (!sample.missing) continue;
+            if (silence) return;
+            silence = &sample;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (!silence || total < counted + kChunkHeaderSize) return;
+        const uint64_t excess = total - counted;
+        if (excess > silence->size || excess % shape.block != 0) return;
+        if (excess == silence->size)
+            samples.erase(samples.begin() + (silence - samples.data()));
+        else
+            silence->size -= static_cast<uint32_t>(excess);
     }
 
     // A chunk that no entry names, in the stream's samples at `sample`: lost in its place for its damaged
-    // code, or whole with a code that the stream's writer does not write.
+    // code, or whole with a code that the stream's writer does not write. Also sound that an entry names at a
+    // chunk of such a code.
     struct Unnamed {
         size_t sample;
         bool damaged;
+        uint32_t id;  // the chunk's own code
     };
 
     // Chunks that no entry names, damaged or of a code that the stream's writer does not write, are not the
@@ -4751,10 +4795,12 @@ private:
     // the damaged ones alone may be the extra.
     void DropUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed, int stream) const {
         const StreamShape& shape = codes_.Shape(stream);
+        if (unnamed.empty()) return;
         for (const bool damagedOnly : {false, true}) {
             const auto doubtful = [&](const Unnamed& u) { return !damagedOnly || u.damaged; };
-            if (std::ranges::none_of(unnamed, doubtful)) return;
-            if (damagedOnly && std::ranges::all_of(unnamed, doubtful)) return;
+            if (damagedOnly &&
+                (std::ranges::none_of(unnamed, doubtful) || std::ranges::all_of(unnamed, doubtful)))
+                break;
             // Marks, in the order of the samples, whether each is one of the doubtful ones.
             std::vector<bool> drop(samples.size(), false);
             for (const Unnamed& u : unnamed) {
@@ -4775,6 +4821,38 @@ private:
             samples.resize(kept);
             return;
         }
+    }
+
+    // Where no group of such chunks is the extra, one of them alone may be: the one whose sample is just what
+    // the stream holds past its header's count, or of several such, the one whose code its writer does not
+    // write.
+    void DropOneUncounted(std::vector<AviSample>& samples, std::span<const Unnamed> unnamed,
+                          const StreamShape& shape, int stream) const {
+        Count all;
+        for (const AviSample& sample : samples) {
+            if (!codes_.IsPaletteChange(sample.id, sample.size)) all.Add(sample);
+        }
+        const bool more = shape.kind == StreamShape::Kind::kSound && shape.block != 0
+                              ? all.bytes / shape.block > shape.length
+                              : all.entries > shape.length;
+        if (shape.length == 0 || !more) return;
+        const Unnamed* extra = nullptr;
+        bool several = false, severalForeign = false;
+        const Unnamed* foreign = nullptr;  // of a code that the stream's writer does not write
+        for (const Unnamed& u : unnamed) {
+            Count others = all;
+            --others.entries;
+            others.bytes -= samples[u.sample].size;
+            if (!others.Agrees(shape)) continue;
+            several = several || extra;
+            extra = &u;
+            if (!codes_.IsWrittenCode(u.id) || codes_.StreamOf(u.id) != stream) {
+                severalForeign = severalForeign || foreign;
+                foreign = &u;
+            }
+        }
+        if (several) extra = severalForeign ? nullptr : foreign;
+        if (extra) samples.erase(samples.begin() + static_cast<ptrdiff_t>(extra->sample));
     }
 
     // Silence is whole sample frames, so that the sound after it stays at its time.

@@ -1453,6 +1453,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // digits is still the sound's, and the undeclared chunk with its digit damaged is not.
         {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 'x'}, {15, 3, 'c'}}},
         {"an undeclared stream", {{0, -3, 0, true}, {25, 1, 'x'}, {20, 2, 'v'}}},
+        // So, with a later sound chunk lost too, its size damaged to lead nowhere: of the two lost chunks,
+        // the one whose bytes are just what the sound holds past its header's count is the extra; where both
+        // are of that size, the one whose code is not the sound's.
+        {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 'C'}, {22, 7, 214}}},
+        {"an undeclared stream", {{0, -3, 0, true}, {18, 1, 0}, {17, 5, 70}}},
         // The pictures' last standard index's count damaged long, one picture's entry's size, and a byte of
         // each super index's spare room: an entry of size 0 behind the pictures, where no chunk stands, is no
         // dropped frame where the index names more pictures than the stream's header counts.
@@ -1652,6 +1657,29 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its body whose sizes lead on are whole chunks.
         {"odd sizes, no index", {{1, 4, 0}, {1, 5, 11}}},
         {"variable sizes, no index", {{1, 6, 1}, {3, 5, 24}}},
+        // An undeclared stream's entry whose digit turned the sound's, at its chunk whose code is damaged one
+        // byte off the undeclared stream's and two off the sound's: the sound's entries name that chunk more
+        // than its header counts, so it is none of the sound's.
+        {"an undeclared stream", {{4, 1, '1', true}, {4, 0, 'D'}}},
+        {"an undeclared stream", {{4, 1, '1', true}, {4, 2, 0}}},
+        // A sound chunk and the undeclared stream's chunk behind it damaged so that the walk loses its place
+        // over both: one span lost as silence, which holds the other chunk, header and all, past what the
+        // sound's header counts. The silence is what the header leaves, so later sound keeps its time.
+        {"an undeclared stream", {{18, 0, ' '}, {17, 3, 0}, {17, 11, 254, true}, {18, 4, 0}}},
+        {"an undeclared stream", {{10, 1, '9', true}, {11, 0, 0}, {12, 6, 55}, {10, 4, 161}}},
+        // A sound entry's digit turned the other sound stream's, at its whole chunk, while another entry of
+        // that stream states a size megabytes long, so that neither stream's entries count as they should:
+        // the one silence that the first stream is given is just what it holds past its header's count, and
+        // no sound of its own.
+        {"two sound streams", {{26, 1, '1', true}, {29, 14, 32, true}}},
+        {"two sound streams", {{5, 1, '1', true}, {8, 15, 2, true}}},
+        // An undeclared stream's entry whose digit turned the sound's, at its whole chunk, while a sound
+        // entry's code is damaged so that the sound's entries are as many as its header counts; and the
+        // same with the chunk's digit and its entry's gone, and a sound chunk's size and its entry's code
+        // damaged: the sound then holds just that chunk past its header's count, and its code is not the
+        // sound's.
+        {"an undeclared stream", {{25, 1, '1', true}, {8, 1, 233, true}}},
+        {"an undeclared stream", {{18, 1, 0, true}, {10, 7, 143}, {18, 1, 0}, {10, 0, 0, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
