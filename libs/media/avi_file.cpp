@@ -3851,6 +3851,11 @@ public:
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
                 if (const size_t k = UndeclaredChunkBetween(entries, i); k != SIZE_MAX)
                     verdict = {.stream = verdict.stream, .nothing = true, .sample = entries[i], .chunk = k};
+            if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
+                if (const size_t k = OwnChunkBetween(entries, i, verdict.stream); k != SIZE_MAX) {
+                    verdict = {.stream = verdict.stream, .kept = true, .sample = entries[i], .chunk = k};
+                    verdict.sample.position = movies_.chunks[k].position;
+                }
             // A second entry for one chunk: where one of them is lost and the other kept, the chunk is the
             // kept one's sample alone. So is it where one is a dropped frame, and the index names more
             // samples than the header counts: the damage wiped that entry's size. A lost entry names the
@@ -4435,6 +4440,27 @@ private:
         const MovieChunk& chunk = movies_.chunks[k];
         if (!chunk.damaged || covered_[k] || codes_.IsWrittenCode(chunk.id) ||
             HighHalf(chunk.id) != HighHalf(code))
+            return SIZE_MAX;
+        return k;
+    }
+
+    // A picture's entry whose place is no chunk's, whose neighbours in the index name the chunks on either
+    // side of one whole chunk of the entry's stream, code and size, or the chunk behind the first one, where
+    // no entry names that chunk: the index orders, so the chunk is the entry's, and its offset was damaged.
+    size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
+        if (named < 0 || i + 1 >= entries.size() || codes_.Shape(named).kind != StreamShape::Kind::kPictures)
+            return SIZE_MAX;
+        const AviSample& entry = entries[i];
+        if (entry.size == 0 || (entry.position >= kChunkHeaderSize && entry.position < fileSize_ &&
+                                ChunkAt(entry.position) != SIZE_MAX))
+            return SIZE_MAX;
+        const size_t after = ChunkAt(entries[i + 1].position);
+        if (after == SIZE_MAX || after == 0) return SIZE_MAX;
+        const size_t k = after - 1;
+        if (i > 0 ? ChunkAt(entries[i - 1].position) != k - 1 || k == 0 : k != 0) return SIZE_MAX;
+        const MovieChunk& chunk = movies_.chunks[k];
+        if (chunk.damaged || covered_[k] || namedAlike_[k] || chunk.stream != named || chunk.id != entry.id ||
+            chunk.size != entry.size)
             return SIZE_MAX;
         return k;
     }

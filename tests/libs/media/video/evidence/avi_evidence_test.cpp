@@ -1388,6 +1388,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the sound chunk's own entry lost a letter: the chunk's whole code and size give it
         // to the sound all the same.
         {"idx1 with extra and repeated entries", {{6, 16 + 8, 238, true}, {7, 2, 0, true}}},
+        // A picture's entry whose offset was damaged to name no chunk, between the entries of the chunks on
+        // either side of it, where the index names more pictures than their header counts: the whole chunk
+        // between, of the entry's code and size, which no entry names, is the entry's. Once past the end of
+        // the file, once into the header of the first chunk.
+        {"idx1 with extra and repeated entries", {{2, 9, 207, true}, {4, 1, 125}, {4, 12, 0, true}}},
+        {"idx1 with extra and repeated entries", {{0, 8, 0, true}, {4, 3, 0}, {4, 12, 0, true}}},
         // A picture named twice in a row, its code missing a byte and its first entry's size wiped: one
         // sample, not a dropped frame beside the picture that the second entry names.
         {"idx1 with extra and repeated entries", {{4, 0, 0}, {4, 12, 0, true}}},
