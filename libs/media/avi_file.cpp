@@ -878,7 +878,14 @@ public:
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize, end);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
-        if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
+        if (header->id == 0) {
+            if (follower != Follower::kChained) return ZerosFollow(body, next, end);
+            // A damaged size lands in zeros easily, but seldom just on the first byte of room that reaches
+            // the end of the list, behind a last byte that is not zero: that is where a writer's last chunk
+            // ends.
+            const ByteSpan last = next > body ? reader_.At(next - 1, 1) : ByteSpan();
+            return last.size() == 1 && last[0] != 0 && OnlyZeros(next, end) && ZerosFollow(body, next, end);
+        }
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
         // Room, a list or an index whose code is one byte off.
         if (follower != Follower::kCodeOrRoom &&

@@ -922,6 +922,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // three costs only itself.
         {"reserved room, no index", {{20, 5, 12}, {21, 2, 0}, {22, 1, 16}, {22, 7, 8}}},
         {"reserved room, no index", {{20, 5, 16}, {21, 0, 0}, {22, 3, 0}, {22, 6, 64}}},
+        // The last sound chunk but one whose size leads into the reserved room, behind it a picture and the
+        // last sound chunk, each with one byte of its code damaged: the picture's size leads to the sound's,
+        // whose size leads just to where the room begins, so the first one ends at the picture and each of
+        // the three costs only itself; with the index whole as well.
+        {"reserved room, no index", {{21, 5, 6}, {22, 1, 0}, {23, 3, '"'}}},
+        {"reserved room", {{21, 5, 18}, {22, 0, '1'}, {23, 3, 169}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
