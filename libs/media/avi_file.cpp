@@ -1197,8 +1197,10 @@ private:
                                            : std::nullopt;
                     if (!index || !HasStandardIndexLetters(index->id)) return true;
                 }
-                // So does a "rec " list's whole code and type.
+                // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
                 if (IsWholeGroup(found, innerBody)) return true;
+                if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
+                    return true;
                 // A size that damage wiped leaves the size of its stream's pictures.
                 return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||

@@ -931,6 +931,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
+        // A "rec " list's size damaged short, and the size of its sound chunk damaged to one that the sound
+        // had not had, leading over the room behind the list into the next list's chunk, or into the room,
+        // where the next list's code lost a byte: room's whole code inside the chunk, whose size leads on,
+        // ends it.
+        {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 150}}},
+        {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 108}, {16, -11, 89}}},
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
