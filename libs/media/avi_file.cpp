@@ -1042,9 +1042,11 @@ private:
         const auto code = reader_.HeaderAt(zeros);
         if (!code) return std::nullopt;
         // A list's whole code, with a type that is "rec " or one byte off it and the chunks of the streams
-        // behind that, ends the room whatever its size says: the chunks in it are walked on their own.
+        // behind that, ends the room whatever its size says: the chunks in it are walked on their own. So
+        // does a "rec " list whose code is damaged, known as the walk knows it.
         const uint64_t codeBody = zeros + kChunkHeaderSize;
         if (code->id == kListId && IsGroup(codeBody, false) && StreamChunkAt(codeBody + 4)) return zeros;
+        if (IsDamagedGroup(*code, codeBody)) return zeros;
         if (!codes_.IsCode(code->id) ||
             (!SizeLeadsOn(codeBody, code->size, end, Follower::kCode) && !IsWholeGroup(*code, codeBody)))
             return std::nullopt;

@@ -937,6 +937,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // ends it.
         {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 150}}},
         {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 108}, {16, -11, 89}}},
+        // Room whose size is damaged to lead over the "rec " list behind it, whose code lost a byte, to that
+        // list's second chunk: the list's type where the room's zeros end ends the room.
+        {"rec lists and JUNK, no index", {{25, -10, 0}, {24, 4, 156}}},
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
