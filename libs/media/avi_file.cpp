@@ -2100,6 +2100,10 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
     if (head.size() < 4) return true;
     ByteReader reader(head);
     const uint32_t id = reader.U32(), size = reader.U32();
+    // A "rec " list stands inside a "movi" list, never behind one: a size that leads to one was damaged.
+    if (const Bytes type = source.ReadUpTo(at + kChunkHeaderSize, 4);
+        NearlyCode(id, kListId) && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList)
+        return false;
     if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
                                        [&](uint32_t code) { return NearlyCode(id, code); }))
         return true;

@@ -940,6 +940,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Room whose size is damaged to lead over the "rec " list behind it, whose code lost a byte, to that
         // list's second chunk: the list's type where the room's zeros end ends the room.
         {"rec lists and JUNK, no index", {{25, -10, 0}, {24, 4, 156}}},
+        // The movie list's size damaged to lead to a "rec " list inside it, and behind that a picture's code
+        // or room's size damaged: no "rec " list follows a movie list, so its size is no guide, and the
+        // lists behind that end are walked as its own.
+        {"rec lists and JUNK, no index", {{0, -19, 8}, {18, 2, 0}}},
+        {"rec lists and JUNK, no index", {{0, -19, 8}, {15, 4, 193}}},
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
