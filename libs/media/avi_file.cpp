@@ -4023,6 +4023,13 @@ private:
                     return room;
                 }
                 if (codes_.Fits(owner, entry.size)) return kept;
+                // Sound that holds no whole number of sample frames, where the size that the walk found
+                // does: both stated sizes were damaged alike.
+                if (codes_.Shape(owner).kind == StreamShape::Kind::kSound && chunk.size != entry.size &&
+                    codes_.Fits(owner, chunk.size)) {
+                    kept.sample.size = chunk.size;
+                    return kept;
+                }
                 bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
                     if (size == 0 || size >= entry.size) continue;

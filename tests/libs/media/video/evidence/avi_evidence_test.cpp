@@ -1132,6 +1132,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size and its entry's damaged alike, past the end of its "rec " list into a later
         // one: the whole chunks behind it outvote both.
         {"rec lists and JUNK", {{8, 5, 18}, {8, 13, 18, true}}},
+        // A sound chunk's size and its entry's damaged alike, one byte over, onto the "rec " list behind it:
+        // no whole number of sample frames, where its room holds one.
+        {"rec lists and JUNK", {{21, 4, 93}, {21, 12, 93, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
