@@ -4262,10 +4262,14 @@ private:
         if (chunk.statedSize != chunk.size || entryEnd <= after || after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
-        if (!header || (header->id != kListId && header->id != avi::kJunk &&
+        const uint64_t body = after + kChunkHeaderSize;
+        // A "rec " list is known by its whole type where its code is one byte off.
+        const ByteSpan type = walker_.Reader().At(body, 4);
+        const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
+                           ByteReader(type).U32() == avi::kGroupList;
+        if (!header || (header->id != kListId && header->id != avi::kJunk && !group &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
-        const uint64_t body = after + kChunkHeaderSize;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
 

@@ -1135,6 +1135,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size and its entry's damaged alike, one byte over, onto the "rec " list behind it:
         // no whole number of sample frames, where its room holds one.
         {"rec lists and JUNK", {{21, 4, 93}, {21, 12, 93, true}}},
+        // A sound chunk's entry twelve bytes long, to the code of the picture in the "rec " list behind it,
+        // whose own code lost a byte: the chunk's whole header leads to that list's whole type, and no entry
+        // takes in a list's header.
+        {"rec lists and JUNK", {{4, -11, 33}, {3, 12, 104, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
