@@ -1203,8 +1203,10 @@ private:
                 if (IsWholeGroup(found, innerBody)) return true;
                 if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                     return true;
-                // A size that damage wiped leaves the size of its stream's pictures.
-                return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
+                // A size that damage wiped leaves the size of its stream's pictures, behind a code that
+                // is whole or one byte off.
+                return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
+                        codes_.IsNearlyWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                         codes_.IsHalfWrittenCode(found.id)) &&
                        ((found.size != 0 &&

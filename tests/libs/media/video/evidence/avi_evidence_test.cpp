@@ -945,6 +945,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // lists behind that end are walked as its own.
         {"rec lists and JUNK, no index", {{0, -19, 8}, {18, 2, 0}}},
         {"rec lists and JUNK, no index", {{0, -19, 8}, {15, 4, 193}}},
+        // A sound size four bytes long, onto the size of the picture behind it, which damage wiped, as it
+        // took a byte of the picture's code: a code one byte off the pictures' whose one size leads on ends
+        // the sound, and the picture is lost in its place.
+        {"no index", {{7, 4, 92}, {8, 2, 0}, {8, 4, 0}}},
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
