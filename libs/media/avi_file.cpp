@@ -1572,9 +1572,14 @@ private:
             // Room that a writer filled with zeros ends where they do: a header of ours that stands there
             // begins chunks that are lost each in its place.
             if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
-                if (const auto inner = InnerHeader(body, to);
-                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
-                    LoseSpan(*inner, to, chunks);
+                // So does one behind a "rec " list's header whose first bytes damage made zeros too: the
+                // list's whole type stands just before it.
+                if (const auto inner = InnerHeader(body, to); inner && *inner > body) {
+                    const uint64_t zeros = ZerosEnd(body, to);
+                    if (zeros >= *inner || (*inner >= body + 4 && *inner - zeros <= kChunkHeaderSize + 4 &&
+                                            IsGroup(*inner - 4, true)))
+                        LoseSpan(*inner, to, chunks);
+                }
             }
             return;
         }

@@ -940,6 +940,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Room whose size is damaged to lead over the "rec " list behind it, whose code lost a byte, to that
         // list's second chunk: the list's type where the room's zeros end ends the room.
         {"rec lists and JUNK, no index", {{25, -10, 0}, {24, 4, 156}}},
+        // Room whose size is damaged far, behind it a "rec " list whose code lost its first two bytes to
+        // zeros, and the picture in that list, whose code lost a letter: the room ends where the list's type
+        // does, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{15, 7, 12}, {16, -12, 0}, {16, -11, 0}, {16, 3, 0}}},
         // The movie list's size damaged to lead to a "rec " list inside it, and behind that a picture's code
         // or room's size damaged: no "rec " list follows a movie list, so its size is no guide, and the
         // lists behind that end are walked as its own.
