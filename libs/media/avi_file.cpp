@@ -891,7 +891,14 @@ public:
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize, end);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
-        if (header->id == 0) return follower != Follower::kChained && ZerosFollow(body, next, end);
+        if (header->id == 0) {
+            if (follower != Follower::kChained) return ZerosFollow(body, next, end);
+            // A damaged size lands in zeros easily, but seldom just on the first byte of room that reaches
+            // the end of the list, behind a last byte that is not zero: that is where a writer's last chunk
+            // ends.
+            const ByteSpan last = next > body ? reader_.At(next - 1, 1) : ByteSpan();
+            return last.size() == 1 && last[0] != 0 && OnlyZeros(next, end) && ZerosFollow(body, next, end);
+        }
         if (IsDamagedGroup(*header, next + kChunkHeaderSize)) return true;
         // Room, a list or an index whose code is one byte off.
         if (follower != Follower::kCodeOrRoom &&
@@ -1061,9 +1068,11 @@ private:
         const auto code = reader_.HeaderAt(zeros);
         if (!code) return std::nullopt;
         // A list's whole code, with a type that is "rec " or one byte off it and the chunks of the streams
-        // behind that, ends the room whatever its size says: the chunks in it are walked on their own.
+        // behind that, ends the room whatever its size says: the chunks in it are walked on their own. So
+        // does a "rec " list whose code is damaged, known as the walk knows it.
         const uint64_t codeBody = zeros + kChunkHeaderSize;
         if (code->id == kListId && IsGroup(codeBody, false) && StreamChunkAt(codeBody + 4)) return zeros;
+        if (IsDamagedGroup(*code, codeBody)) return zeros;
         if (!codes_.IsCode(code->id) ||
             (!SizeLeadsOn(codeBody, code->size, end, Follower::kCode) && !IsWholeGroup(*code, codeBody)))
             return std::nullopt;
@@ -1221,10 +1230,14 @@ private:
                                            : std::nullopt;
                     if (!index || !HasStandardIndexLetters(index->id)) return true;
                 }
-                // So does a "rec " list's whole code and type.
+                // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
                 if (IsWholeGroup(found, innerBody)) return true;
-                // A size that damage wiped leaves the size of its stream's pictures.
-                return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
+                if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
+                    return true;
+                // A size that damage wiped leaves the size of its stream's pictures, behind a code that
+                // is whole or one byte off.
+                return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
+                        codes_.IsNearlyWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                         codes_.IsHalfWrittenCode(found.id)) &&
                        ((found.size != 0 &&
@@ -1609,9 +1622,14 @@ private:
             // Room that a writer filled with zeros ends where they do: a header of ours that stands there
             // begins chunks that are lost each in its place.
             if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
-                if (const auto inner = InnerHeader(body, to);
-                    inner && *inner > body && ZerosEnd(body, to) >= *inner)
-                    LoseSpan(*inner, to, chunks);
+                // So does one behind a "rec " list's header whose first bytes damage made zeros too: the
+                // list's whole type stands just before it.
+                if (const auto inner = InnerHeader(body, to); inner && *inner > body) {
+                    const uint64_t zeros = ZerosEnd(body, to);
+                    if (zeros >= *inner || (*inner >= body + 4 && *inner - zeros <= kChunkHeaderSize + 4 &&
+                                            IsGroup(*inner - 4, true)))
+                        LoseSpan(*inner, to, chunks);
+                }
             }
             return;
         }
@@ -2163,6 +2181,10 @@ bool FollowsMovieList(const ByteSource& source, uint64_t at, uint64_t parentEnd,
     if (head.size() < 4) return true;
     ByteReader reader(head);
     const uint32_t id = reader.U32(), size = reader.U32();
+    // A "rec " list stands inside a "movi" list, never behind one: a size that leads to one was damaged.
+    if (const Bytes type = source.ReadUpTo(at + kChunkHeaderSize, 4);
+        NearlyCode(id, kListId) && type.size() == 4 && ByteReader(type).U32() == avi::kGroupList)
+        return false;
     if (id == 0 || std::ranges::any_of(std::array{avi::kOldIndex, avi::kJunk, kListId, kRiffId},
                                        [&](uint32_t code) { return NearlyCode(id, code); }))
         return true;
@@ -4351,6 +4373,13 @@ private:
                     return room;
                 }
                 if (codes_.Fits(owner, entry.size)) return kept;
+                // Sound that holds no whole number of sample frames, where the size that the walk found
+                // does: both stated sizes were damaged alike.
+                if (codes_.Shape(owner).kind == StreamShape::Kind::kSound && chunk.size != entry.size &&
+                    codes_.Fits(owner, chunk.size)) {
+                    kept.sample.size = chunk.size;
+                    return kept;
+                }
                 bool over = false;
                 for (const uint32_t size : codes_.Shape(owner).PictureSizes()) {
                     if (size == 0 || size >= entry.size) continue;
@@ -4604,10 +4633,14 @@ private:
         if (chunk.statedSize != chunk.size || entryEnd <= after || after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
-        if (!header || (header->id != kListId && header->id != avi::kJunk &&
+        const uint64_t body = after + kChunkHeaderSize;
+        // A "rec " list is known by its whole type where its code is one byte off.
+        const ByteSpan type = walker_.Reader().At(body, 4);
+        const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
+                           ByteReader(type).U32() == avi::kGroupList;
+        if (!header || (header->id != kListId && header->id != avi::kJunk && !group &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
-        const uint64_t body = after + kChunkHeaderSize;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
 

@@ -927,9 +927,37 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // three costs only itself.
         {"reserved room, no index", {{20, 5, 12}, {21, 2, 0}, {22, 1, 16}, {22, 7, 8}}},
         {"reserved room, no index", {{20, 5, 16}, {21, 0, 0}, {22, 3, 0}, {22, 6, 64}}},
+        // The last sound chunk but one whose size leads into the reserved room, behind it a picture and the
+        // last sound chunk, each with one byte of its code damaged: the picture's size leads to the sound's,
+        // whose size leads just to where the room begins, so the first one ends at the picture and each of
+        // the three costs only itself; with the index whole as well.
+        {"reserved room, no index", {{21, 5, 6}, {22, 1, 0}, {23, 3, '"'}}},
+        {"reserved room", {{21, 5, 18}, {22, 0, '1'}, {23, 3, 169}}},
         // Room whose code lost its first two bytes to zeros and whose size is damaged, behind a whole sound
         // chunk: what is left of its code is room's, and the sound chunk before it is whole.
         {"rec lists and JUNK, no index", {{24, 0, 0}, {24, 1, 0}, {24, 7, 120}}},
+        // A "rec " list's size damaged short, and the size of its sound chunk damaged to one that the sound
+        // had not had, leading over the room behind the list into the next list's chunk, or into the room,
+        // where the next list's code lost a byte: room's whole code inside the chunk, whose size leads on,
+        // ends it.
+        {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 150}}},
+        {"rec lists and JUNK, no index", {{13, -7, 0}, {14, 4, 108}, {16, -11, 89}}},
+        // Room whose size is damaged to lead over the "rec " list behind it, whose code lost a byte, to that
+        // list's second chunk: the list's type where the room's zeros end ends the room.
+        {"rec lists and JUNK, no index", {{25, -10, 0}, {24, 4, 156}}},
+        // Room whose size is damaged far, behind it a "rec " list whose code lost its first two bytes to
+        // zeros, and the picture in that list, whose code lost a letter: the room ends where the list's type
+        // does, and the picture is lost in its place.
+        {"rec lists and JUNK, no index", {{15, 7, 12}, {16, -12, 0}, {16, -11, 0}, {16, 3, 0}}},
+        // The movie list's size damaged to lead to a "rec " list inside it, and behind that a picture's code
+        // or room's size damaged: no "rec " list follows a movie list, so its size is no guide, and the
+        // lists behind that end are walked as its own.
+        {"rec lists and JUNK, no index", {{0, -19, 8}, {18, 2, 0}}},
+        {"rec lists and JUNK, no index", {{0, -19, 8}, {15, 4, 193}}},
+        // A sound size four bytes long, onto the size of the picture behind it, which damage wiped, as it
+        // took a byte of the picture's code: a code one byte off the pictures' whose one size leads on ends
+        // the sound, and the picture is lost in its place.
+        {"no index", {{7, 4, 92}, {8, 2, 0}, {8, 4, 0}}},
         // A sound chunk's last letter gone and its even size turned odd, one short of its room: the lost
         // chunk's silence takes in the pad byte, as sound of whole sample frames cannot end in half of one.
         {"no index", {{17, 3, 0}, {17, 4, 115}}},
@@ -1130,6 +1158,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound chunk's size and its entry's damaged alike, past the end of its "rec " list into a later
         // one: the whole chunks behind it outvote both.
         {"rec lists and JUNK", {{8, 5, 18}, {8, 13, 18, true}}},
+        // A sound chunk's size and its entry's damaged alike, one byte over, onto the "rec " list behind it:
+        // no whole number of sample frames, where its room holds one.
+        {"rec lists and JUNK", {{21, 4, 93}, {21, 12, 93, true}}},
+        // A sound chunk's entry twelve bytes long, to the code of the picture in the "rec " list behind it,
+        // whose own code lost a byte: the chunk's whole header leads to that list's whole type, and no entry
+        // takes in a list's header.
+        {"rec lists and JUNK", {{4, -11, 33}, {3, 12, 104, true}}},
         // A whole silent chunk's entry long, into the black picture behind it, whose code's digit turned a
         // letter: the chunk's size leads on to that picture, the entry's into its zeros.
         {"black pictures and silent sound", {{1, 12, 158, true}, {2, 0, 'D'}}},
