@@ -3049,11 +3049,11 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 // A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the
 // walk lost its place over two chunks in a row and took both for one. It is known by the headers' lengths:
 // sound that holds just a picture's header and body more than its header counts where the pictures are one
-// short, or pictures whose count is right where the sound is short by a chunk that a lost picture has room
-// for. The first chunk keeps its bytes and the second is lost in its place behind them, where the interleave
-// has put `second` behind `first` and the next chunk's stream behind `second`. A chunk whose damaged size led
-// on over the second to the next chunk is held to the same, where half the second's code is left. Only one
-// such chunk may do.
+// short, or just a header and the sound that another sound stream is short by, or pictures whose count is
+// right where the sound is short by a chunk that a lost picture has room for. The first chunk keeps its bytes
+// and the second is lost in its place behind them, where the interleave has put `second` behind `first` and
+// the next chunk's stream behind `second`. A chunk whose damaged size led on over the second to the next
+// chunk is held to the same, where half the second's code is left. Only one such chunk may do.
 template <typename Pairs>
 bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
                    int first, int second, uint64_t taken, Pairs pairs) {
@@ -3168,13 +3168,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 ++places;
             }
             if (places != 1) {
+                // Sound that holds one picture more, header and all, where the pictures are one short, or
+                // that holds a header and just the sound that another sound stream misses.
                 const uint64_t excess = holds(from) - counted(from);
-                if (codes.Shape(from).kind != StreamShape::Kind::kSound ||
-                    codes.Shape(to).kind != StreamShape::Kind::kPictures ||
-                    pictures[static_cast<size_t>(to)] + 1 != counted(to) ||
+                const bool pictureShort = codes.Shape(to).kind == StreamShape::Kind::kPictures &&
+                                          pictures[static_cast<size_t>(to)] + 1 == counted(to);
+                const bool soundShort = bothSound && excess == counted(to) - holds(to) + kChunkHeaderSize;
+                if (codes.Shape(from).kind != StreamShape::Kind::kSound || !(pictureShort || soundShort) ||
                     !SplitByLength(source, chunks, codes, from, to, excess, pairs))
                     continue;
                 held[static_cast<size_t>(from)] -= excess;
+                held[static_cast<size_t>(to)] += soundShort ? excess - kChunkHeaderSize : 0;
                 ++pictures[static_cast<size_t>(to)];
                 break;
             }

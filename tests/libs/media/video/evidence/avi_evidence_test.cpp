@@ -818,6 +818,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // of its stream has been until now.
         {"two sound streams, no index", {{26, 1, 2}, {26, 5, 10}}},
         {"two sound streams, no index", {{8, 1, 0}, {8, 5, 10}}},
+        // A sound chunk's size damaged to lead nowhere, and the other sound stream's chunk behind it with its
+        // digits gone and its size damaged, in mid-list and at its end: the first sound then holds just a
+        // header and the sound that the second is short by more than its header counts, so the two are lost
+        // each in its own place.
+        {"two sound streams, no index", {{7, 5, 176}, {8, 0, 'u'}, {8, 1, 0}, {8, 4, 0}}},
+        {"two sound streams, no index", {{34, 6, 128}, {35, 0, 'p'}, {35, 1, 0}, {35, 4, 'V'}}},
         // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
