@@ -170,10 +170,7 @@ public:
     // place.
     bool IsHalfWrittenCode(uint32_t id) const {
         bool found = false;
-        ForEachWrittenCode([&](size_t, uint32_t code) {
-            const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
-            found = found || ((same(0) || same(1)) && (same(2) || same(3)));
-        });
+        ForEachWrittenCode([&](size_t, uint32_t code) { found = found || KeepsHalf(id, code); });
         return found;
     }
     // The most bytes that a code has in common with one that the writer of `stream` writes.
@@ -183,6 +180,16 @@ public:
             if (static_cast<int>(each) == stream) best = std::max(best, SameBytes(id, code));
         });
         return best;
+    }
+    // The one stream whose code it keeps a digit and a letter of; -2 where it keeps them of two.
+    int HalfWrittenStream(uint32_t id) const {
+        int found = -1;
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !KeepsHalf(id, code))
+                return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
+        return found;
     }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
@@ -349,6 +356,11 @@ public:
     }
 
 private:
+    // Whether `id` keeps a digit and a letter of `code`, each in its place.
+    static bool KeepsHalf(uint32_t id, uint32_t code) {
+        const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
+        return (same(0) || same(1)) && (same(2) || same(3));
+    }
     // Calls `each` with every declared stream and every code that its writer may write for its chunks: its
     // digits and the letters of its kind, or of any kind where its headers name none.
     template <typename Each>
@@ -1158,10 +1170,14 @@ private:
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
-        const int then = !follower                            ? -1
-                         : codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id)
-                                                              : codes_.NearlyWrittenStream(follower->id);
-        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        // Of a code one byte off, or of the one stream whose code it keeps a digit and a letter of.
+        const auto streamOf = [&](uint32_t id) {
+            const int near = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
+            return near != -1 ? near : std::max(-1, codes_.HalfWrittenStream(id));
+        };
+        const int then = follower ? streamOf(follower->id) : -1;
+        const int near = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const int own = streamOf(header.id);
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
@@ -1173,7 +1189,7 @@ private:
                              history_.Any(stream) && !history_.Seen(stream, header.size);
         // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
         // damaged byte of a size takes in the rest of the list as easily.
-        const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
+        const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
                            newFollower || eitherNew || newSize || toEnd;
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,

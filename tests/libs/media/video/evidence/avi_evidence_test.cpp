@@ -818,6 +818,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // of its stream has been until now.
         {"two sound streams, no index", {{26, 1, 2}, {26, 5, 10}}},
         {"two sound streams, no index", {{8, 1, 0}, {8, 5, 10}}},
+        // The same with a digit and a letter of the code left, or with the size leading on to the next chunk
+        // of that stream whose code keeps only a digit and a letter: the one stream whose code they are has
+        // not followed its own chunks until now.
+        {"two sound streams, no index", {{8, 0, 'p'}, {8, 2, 's'}, {8, 5, 10}}},
+        {"two sound streams, no index", {{8, 3, 0}, {8, 5, 10}, {14, 0, '4'}, {14, 2, 0}}},
         // A sound chunk's size damaged to lead nowhere, and the other sound stream's chunk behind it with its
         // digits gone and its size damaged, in mid-list and at its end: the first sound then holds just a
         // header and the sound that the second is short by more than its header counts, so the two are lost
