@@ -183,23 +183,11 @@ public:
     }
     // The one stream whose code it keeps a digit and a letter of; -2 where it keeps them of two.
     int HalfWrittenStream(uint32_t id) const {
-        int found = -1;
-        ForEachWrittenCode([&](size_t stream, uint32_t code) {
-            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !KeepsHalf(id, code))
-                return;
-            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
-        });
-        return found;
+        return OneStream([&](uint32_t code) { return KeepsHalf(id, code); });
     }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
-        int found = -1;
-        ForEachWrittenCode([&](size_t stream, uint32_t code) {
-            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !NearlyCode(id, code))
-                return;
-            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
-        });
-        return found;
+        return OneStream([&](uint32_t code) { return NearlyCode(id, code); });
     }
 
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
@@ -356,6 +344,16 @@ public:
     }
 
 private:
+    // The one stream of sound or pictures with a code that `like` holds for; -1 for none, -2 for several.
+    template <typename Like>
+    int OneStream(Like like) const {
+        int found = -1;
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !like(code)) return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
+        return found;
+    }
     // Whether `id` keeps a digit and a letter of `code`, each in its place.
     static bool KeepsHalf(uint32_t id, uint32_t code) {
         const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
@@ -1212,8 +1210,10 @@ private:
                 }
                 // So does a "rec " list's whole code and type.
                 if (IsWholeGroup(found, innerBody)) return true;
-                // A size that damage wiped leaves the size of its stream's pictures.
-                return (found.size != 0 || codes_.IsWrittenCode(found.id)) &&
+                // A size that damage wiped leaves the size of its stream's pictures, under a code whole or
+                // one byte off.
+                return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
+                        codes_.IsNearlyWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
                         codes_.IsHalfWrittenCode(found.id)) &&
                        ((found.size != 0 &&

@@ -823,6 +823,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // not followed its own chunks until now.
         {"two sound streams, no index", {{8, 0, 'p'}, {8, 2, 's'}, {8, 5, 10}}},
         {"two sound streams, no index", {{8, 3, 0}, {8, 5, 10}, {14, 0, '4'}, {14, 2, 0}}},
+        // The first sound chunk of a stream with its size damaged to end inside the next picture's header,
+        // whose code is one byte off and whose size damage wiped: the pictures' one size leads on from that
+        // header, so the sound ends there and the picture is lost in its place.
+        {"two sound streams, no index", {{2, 4, 94}, {3, 1, 'N'}, {3, 4, 0}}},
         // A sound chunk's size damaged to lead nowhere, and the other sound stream's chunk behind it with its
         // digits gone and its size damaged, in mid-list and at its end: the first sound then holds just a
         // header and the sound that the second is short by more than its header counts, so the two are lost
