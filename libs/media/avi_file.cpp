@@ -1635,13 +1635,19 @@ private:
                (endsSpan && !OverlapsWrittenCode(at, to));
     }
     // Whether a code of ours, whole or one byte off, begins inside the header at `at`, its header before
-    // `to`. Such a code outvotes a size that ends the span behind a code like none of ours: the bytes that
-    // straddle a chunk's last byte and the next header make such a size by chance.
+    // `to`, or the digits of a picture stream whose one picture size ends the span from there. Such a code
+    // outvotes a size that ends the span behind a code like none of ours: the bytes that straddle a chunk's
+    // last byte and the next header make such a size by chance.
     bool OverlapsWrittenCode(uint64_t at, uint64_t to) {
         for (uint64_t inner = at + 1; inner < at + kChunkHeaderSize && inner + kChunkHeaderSize <= to;
              ++inner) {
             const auto header = reader_.HeaderAt(inner);
             if (header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id)))
+                return true;
+            const int stream = header ? codes_.StreamOf(header->id) : -1;
+            if (stream >= 0 && std::ranges::any_of(codes_.Shape(stream).PictureSizes(), [&](uint32_t known) {
+                    return known != 0 && PaddedEnd(inner + kChunkHeaderSize, known) == to;
+                }))
                 return true;
         }
         return false;

@@ -827,6 +827,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // whose code is one byte off and whose size damage wiped: the pictures' one size leads on from that
         // header, so the sound ends there and the picture is lost in its place.
         {"two sound streams, no index", {{2, 4, 94}, {3, 1, 'N'}, {3, 4, 0}}},
+        // A sound chunk's size damaged to lead nowhere, before a picture whose letters are damaged and whose
+        // size damage wiped: the bytes one before that picture's header state a size that ends the span, but
+        // the picture's digits stand inside them, and its one size ends the span from there.
+        {"two sound streams, no index", {{14, 6, 32}, {15, 2, 'e'}, {15, 3, 'a'}, {15, 4, 0}}},
         // A sound chunk's size damaged to lead nowhere, and the other sound stream's chunk behind it with its
         // digits gone and its size damaged, in mid-list and at its end: the first sound then holds just a
         // header and the sound that the second is short by more than its header counts, so the two are lost
