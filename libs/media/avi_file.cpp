@@ -170,10 +170,7 @@ public:
     // place.
     bool IsHalfWrittenCode(uint32_t id) const {
         bool found = false;
-        ForEachWrittenCode([&](size_t, uint32_t code) {
-            const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
-            found = found || ((same(0) || same(1)) && (same(2) || same(3)));
-        });
+        ForEachWrittenCode([&](size_t, uint32_t code) { found = found || KeepsHalf(id, code); });
         return found;
     }
     // The most bytes that a code has in common with one that the writer of `stream` writes.
@@ -184,15 +181,13 @@ public:
         });
         return best;
     }
+    // The one stream whose code it keeps a digit and a letter of; -2 where it keeps them of two.
+    int HalfWrittenStream(uint32_t id) const {
+        return OneStream([&](uint32_t code) { return KeepsHalf(id, code); });
+    }
     // The stream of that code; -2 where two streams' codes are as near.
     int NearlyWrittenStream(uint32_t id) const {
-        int found = -1;
-        ForEachWrittenCode([&](size_t stream, uint32_t code) {
-            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !NearlyCode(id, code))
-                return;
-            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
-        });
-        return found;
+        return OneStream([&](uint32_t code) { return NearlyCode(id, code); });
     }
 
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
@@ -349,6 +344,21 @@ public:
     }
 
 private:
+    // The one stream of sound or pictures with a code that `like` holds for; -1 for none, -2 for several.
+    template <typename Like>
+    int OneStream(Like like) const {
+        int found = -1;
+        ForEachWrittenCode([&](size_t stream, uint32_t code) {
+            if (found == -2 || shapes_[stream].kind == StreamShape::Kind::kOther || !like(code)) return;
+            found = found >= 0 && found != static_cast<int>(stream) ? -2 : static_cast<int>(stream);
+        });
+        return found;
+    }
+    // Whether `id` keeps a digit and a letter of `code`, each in its place.
+    static bool KeepsHalf(uint32_t id, uint32_t code) {
+        const auto same = [&](int i) { return (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF); };
+        return (same(0) || same(1)) && (same(2) || same(3));
+    }
     // Calls `each` with every declared stream and every code that its writer may write for its chunks: its
     // digits and the letters of its kind, or of any kind where its headers name none.
     template <typename Each>
@@ -1193,10 +1203,14 @@ private:
         const bool zeros =
             follower ? follower->id == 0 : OnlyZeros(std::max(body, reached - kChunkHeaderSize), reached);
         // A chunk of its own stream, or of one that has not followed the stream's chunks where another has.
-        const int then = !follower                            ? -1
-                         : codes_.IsWrittenCode(follower->id) ? codes_.StreamOf(follower->id)
-                                                              : codes_.NearlyWrittenStream(follower->id);
-        const int own = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        // Of a code one byte off, or of the one stream whose code it keeps a digit and a letter of.
+        const auto streamOf = [&](uint32_t id) {
+            const int near = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
+            return near != -1 ? near : std::max(-1, codes_.HalfWrittenStream(id));
+        };
+        const int then = follower ? streamOf(follower->id) : -1;
+        const int near = stream >= 0 ? stream : codes_.NearlyWrittenStream(header.id);
+        const int own = streamOf(header.id);
         const bool newFollower = own >= 0 && then >= 0 && !Followed(own, then) &&
                                  (then == own || (static_cast<size_t>(own) < followed_.size() &&
                                                   followed_[static_cast<size_t>(own)] >= 0));
@@ -1208,7 +1222,7 @@ private:
                              history_.Any(stream) && !history_.Seen(stream, header.size);
         // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
         // damaged byte of a size takes in the rest of the list as easily.
-        const bool toEnd = stream < 0 && own >= 0 && !follower && next == end;
+        const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
                            newFollower || eitherNew || newSize || toEnd ||
                            std::ranges::binary_search(doubted_, body);
@@ -1234,8 +1248,8 @@ private:
                 if (IsWholeGroup(found, innerBody)) return true;
                 if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                     return true;
-                // A size that damage wiped leaves the size of its stream's pictures, behind a code that
-                // is whole or one byte off.
+                // A size that damage wiped leaves the size of its stream's pictures, under a code whole or
+                // one byte off.
                 return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
                         codes_.IsNearlyWrittenCode(found.id)) &&
                        (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
@@ -1683,13 +1697,19 @@ private:
                (endsSpan && !OverlapsWrittenCode(at, to));
     }
     // Whether a code of ours, whole or one byte off, begins inside the header at `at`, its header before
-    // `to`. Such a code outvotes a size that ends the span behind a code like none of ours: the bytes that
-    // straddle a chunk's last byte and the next header make such a size by chance.
+    // `to`, or the digits of a picture stream whose one picture size ends the span from there. Such a code
+    // outvotes a size that ends the span behind a code like none of ours: the bytes that straddle a chunk's
+    // last byte and the next header make such a size by chance.
     bool OverlapsWrittenCode(uint64_t at, uint64_t to) {
         for (uint64_t inner = at + 1; inner < at + kChunkHeaderSize && inner + kChunkHeaderSize <= to;
              ++inner) {
             const auto header = reader_.HeaderAt(inner);
             if (header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id)))
+                return true;
+            const int stream = header ? codes_.StreamOf(header->id) : -1;
+            if (stream >= 0 && std::ranges::any_of(codes_.Shape(stream).PictureSizes(), [&](uint32_t known) {
+                    return known != 0 && PaddedEnd(inner + kChunkHeaderSize, known) == to;
+                }))
                 return true;
         }
         return false;
@@ -3188,11 +3208,11 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 // A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the
 // walk lost its place over two chunks in a row and took both for one. It is known by the headers' lengths:
 // sound that holds just a picture's header and body more than its header counts where the pictures are one
-// short, or pictures whose count is right where the sound is short by a chunk that a lost picture has room
-// for. The first chunk keeps its bytes and the second is lost in its place behind them, where the interleave
-// has put `second` behind `first` and the next chunk's stream behind `second`. A chunk whose damaged size led
-// on over the second to the next chunk is held to the same, where half the second's code is left. Only one
-// such chunk may do.
+// short, or just a header and the sound that another sound stream is short by, or pictures whose count is
+// right where the sound is short by a chunk that a lost picture has room for. The first chunk keeps its bytes
+// and the second is lost in its place behind them, where the interleave has put `second` behind `first` and
+// the next chunk's stream behind `second`. A chunk whose damaged size led on over the second to the next
+// chunk is held to the same, where half the second's code is left. Only one such chunk may do.
 template <typename Pairs>
 bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
                    int first, int second, uint64_t taken, Pairs pairs) {
@@ -3384,13 +3404,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 ++places;
             }
             if (places != 1) {
+                // Sound that holds one picture more, header and all, where the pictures are one short, or
+                // that holds a header and just the sound that another sound stream misses.
                 const uint64_t excess = holds(from) - counted(from);
-                if (codes.Shape(from).kind != StreamShape::Kind::kSound ||
-                    codes.Shape(to).kind != StreamShape::Kind::kPictures ||
-                    pictures[static_cast<size_t>(to)] + 1 != counted(to) ||
+                const bool pictureShort = codes.Shape(to).kind == StreamShape::Kind::kPictures &&
+                                          pictures[static_cast<size_t>(to)] + 1 == counted(to);
+                const bool soundShort = bothSound && excess == counted(to) - holds(to) + kChunkHeaderSize;
+                if (codes.Shape(from).kind != StreamShape::Kind::kSound || !(pictureShort || soundShort) ||
                     !SplitByLength(source, chunks, codes, from, to, excess, pairs))
                     continue;
                 held[static_cast<size_t>(from)] -= excess;
+                held[static_cast<size_t>(to)] += soundShort ? excess - kChunkHeaderSize : 0;
                 ++pictures[static_cast<size_t>(to)];
                 break;
             }

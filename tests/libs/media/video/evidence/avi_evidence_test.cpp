@@ -818,6 +818,25 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // of its stream has been until now.
         {"two sound streams, no index", {{26, 1, 2}, {26, 5, 10}}},
         {"two sound streams, no index", {{8, 1, 0}, {8, 5, 10}}},
+        // The same with a digit and a letter of the code left, or with the size leading on to the next chunk
+        // of that stream whose code keeps only a digit and a letter: the one stream whose code they are has
+        // not followed its own chunks until now.
+        {"two sound streams, no index", {{8, 0, 'p'}, {8, 2, 's'}, {8, 5, 10}}},
+        {"two sound streams, no index", {{8, 3, 0}, {8, 5, 10}, {14, 0, '4'}, {14, 2, 0}}},
+        // The first sound chunk of a stream with its size damaged to end inside the next picture's header,
+        // whose code is one byte off and whose size damage wiped: the pictures' one size leads on from that
+        // header, so the sound ends there and the picture is lost in its place.
+        {"two sound streams, no index", {{2, 4, 94}, {3, 1, 'N'}, {3, 4, 0}}},
+        // A sound chunk's size damaged to lead nowhere, before a picture whose letters are damaged and whose
+        // size damage wiped: the bytes one before that picture's header state a size that ends the span, but
+        // the picture's digits stand inside them, and its one size ends the span from there.
+        {"two sound streams, no index", {{14, 6, 32}, {15, 2, 'e'}, {15, 3, 'a'}, {15, 4, 0}}},
+        // A sound chunk's size damaged to lead nowhere, and the other sound stream's chunk behind it with its
+        // digits gone and its size damaged, in mid-list and at its end: the first sound then holds just a
+        // header and the sound that the second is short by more than its header counts, so the two are lost
+        // each in its own place.
+        {"two sound streams, no index", {{7, 5, 176}, {8, 0, 'u'}, {8, 1, 0}, {8, 4, 0}}},
+        {"two sound streams, no index", {{34, 6, 128}, {35, 0, 'p'}, {35, 1, 0}, {35, 4, 'V'}}},
         // The movie list's size and a sound chunk's size damaged past the end of the file, before a whole
         // picture and two sound chunks whose codes lost a byte to a zero: the file was not cut short there,
         // as the headers behind that size show, and the picture is whole.
