@@ -3422,11 +3422,16 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
                                             : std::min(PaddedEnd(list.position, list.size), source.Size());
         walker.Walk(list.position, end, list.truncated, movies.chunks);
     }
-    // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
-    // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
+    // A place that a super index names inside the body of a chunk of the map, or at the header of a "movi"
+    // list, where neither the letters nor the type of a standard index stand, is one that damage moved the
+    // entry to: no index stands there.
     std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {
         const auto after = std::ranges::upper_bound(movies.chunks, place.first, {}, &MovieChunk::position);
-        if (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size)
+        const bool atList = std::ranges::any_of(movies.lists, [&](const ChunkPlace& list) {
+            return list.position == place.first + kChunkHeaderSize + 4;
+        });
+        if (!atList &&
+            (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size))
             return false;
         const Bytes head = source.ReadUpTo(place.first, kChunkHeaderSize + 4);
         ByteReader fields(head);
