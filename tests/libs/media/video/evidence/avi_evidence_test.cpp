@@ -1218,6 +1218,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code of the chunks that the standard index it named names turned the sound's: no index stands at a
         // list's header, so the first picture behind it is no part of one, and the walked index stands in.
         {"OpenDML in two parts, sound first, two sound streams", {{-2, 1, 3}, {17, 8 + 630 + 80 + 17, '0'}}},
+        // The pictures' super index's first entry damaged into the place of the sound's standard index, whose
+        // code in its fields lost a digit: its own code and the chunk that its first entry names are the
+        // sound's, so the pictures take none of its entries.
+        {"OpenDML in two parts, variable and odd sizes", {{-1, 0, 96}, {11, 8 + 314 + 80 + 17, 0}}},
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
