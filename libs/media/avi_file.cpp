@@ -2303,16 +2303,23 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     return chunk;
 }
 
-// An "AVIX" part, one byte of whose code or type may be damaged.
+// An "AVIX" part, one byte of whose code or type may be damaged, or two of them where the header and type of
+// a "movi" list behind it are whole.
 std::optional<ChunkPlace> AsLaterForm(const ByteSource& source, ChunkPlace chunk) {
     if (chunk.id == kRiffId && chunk.type == avi::kLaterForm) return chunk;
     if (chunk.id == kRiffId && chunk.type != avi::kForm && NearlyCode(chunk.type, avi::kLaterForm)) {
         chunk.type = avi::kLaterForm;
         return chunk;
     }
-    if (chunk.id == kRiffId || !NearlyCode(chunk.id, kRiffId) || chunk.size < 4) return std::nullopt;
-    const Bytes type = source.ReadUpTo(chunk.position, 4);
-    if (type.size() < 4 || ByteReader(type).U32() != avi::kLaterForm) return std::nullopt;
+    if (chunk.id == kRiffId || chunk.size < 4) return std::nullopt;
+    const Bytes head = source.ReadUpTo(chunk.position, 16);
+    ByteReader fields(head);
+    const uint32_t type = fields.U32(), list = fields.U32();
+    fields.Skip(4);
+    const bool movieBehind = fields.Ok() && list == kListId && fields.U32() == avi::kMovieList;
+    if (head.size() < 4 ||
+        SameBytes(chunk.id, kRiffId) + SameBytes(type, avi::kLaterForm) < (movieBehind ? 6 : 7))
+        return std::nullopt;
     return ChunkPlace{.id = kRiffId,
                       .type = avi::kLaterForm,
                       .position = chunk.position + 4,
