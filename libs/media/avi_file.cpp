@@ -2919,18 +2919,25 @@ private:
     // the code in its fields and that of the chunk that its first entry names both say another.
     uint32_t DigitsOf(const ChunkPlace& walked) const {
         const uint32_t own = HighHalf(walked.id);
-        const Bytes head = source_.ReadUpTo(walked.position, avi::kIndexHeaderSize + 4);
+        const uint32_t named = NamedDigits(walked);
+        return named == own || named == 0 || FirstChunkDigits(walked) != named ? own : named;
+    }
+    // The digits of the code in a standard index's fields.
+    uint32_t NamedDigits(const ChunkPlace& index) const {
+        const Bytes head = source_.ReadUpTo(index.position + 8, 4);
+        return head.size() == 4 ? LowHalf(ByteReader(head).U32()) : 0;
+    }
+    // The digits of the code of the chunk that a standard index's first entry names, from its base; 0 where
+    // it names none.
+    uint32_t FirstChunkDigits(const ChunkPlace& index) const {
+        const Bytes head = source_.ReadUpTo(index.position + 12, avi::kIndexHeaderSize - 12 + 4);
         ByteReader fields(head);
-        fields.Skip(8);
-        const uint32_t named = LowHalf(fields.U32());
         const uint64_t base = fields.U64();
         fields.Skip(4);
         const uint32_t offset = fields.U32();
-        if (!fields.Ok() || named == own || base + offset < kChunkHeaderSize ||
-            base + offset >= source_.Size())
-            return own;
+        if (!fields.Ok() || base + offset < kChunkHeaderSize || base + offset >= source_.Size()) return 0;
         const Bytes chunk = source_.ReadUpTo(base + offset - kChunkHeaderSize, 4);
-        return chunk.size() == 4 && LowHalf(ByteReader(chunk).U32()) == named ? named : own;
+        return chunk.size() == 4 ? LowHalf(ByteReader(chunk).U32()) : 0;
     }
 
     // A standard index whose code and the code of the chunks that it names both name another stream than
@@ -2941,7 +2948,8 @@ private:
         const Bytes head = source_.ReadUpTo(chunk.position + 8, 4);
         if (head.size() < 4) return false;
         const uint32_t own = HighHalf(chunk.id), named = ByteReader(head).U32();
-        if (own == LowHalf(id) || own != LowHalf(named)) return false;
+        // Where the code in its fields was damaged, the chunk that its first entry names says it as well.
+        if (own == LowHalf(id) || (own != LowHalf(named) && FirstChunkDigits(chunk) != own)) return false;
         const uint64_t at = chunk.position - kChunkHeaderSize;
         const auto [first, last] =
             std::equal_range(indexes_.begin(), indexes_.end(), std::pair{at, uint64_t{0}},
@@ -3753,11 +3761,16 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     walk({});
     if (const std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes); !doubted.empty())
         walk(doubted);
-    // A place that a super index names inside the body of a chunk of the map, where neither the letters nor
-    // the type of a standard index stand, is one that damage moved the entry to: no index stands there.
+    // A place that a super index names inside the body of a chunk of the map, or at the header of a "movi"
+    // list, where neither the letters nor the type of a standard index stand, is one that damage moved the
+    // entry to: no index stands there.
     std::erase_if(movies.indexes, [&](const std::pair<uint64_t, uint64_t>& place) {
         const auto after = std::ranges::upper_bound(movies.chunks, place.first, {}, &MovieChunk::position);
-        if (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size)
+        const bool atList = std::ranges::any_of(movies.lists, [&](const ChunkPlace& list) {
+            return list.position == place.first + kChunkHeaderSize + 4;
+        });
+        if (!atList &&
+            (after == movies.chunks.begin() || place.first >= (after - 1)->position + (after - 1)->size))
             return false;
         const Bytes head = source.ReadUpTo(place.first, kChunkHeaderSize + 4);
         ByteReader fields(head);

@@ -1286,6 +1286,21 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"OpenDML in two parts, variable and odd sizes",
          {{-2, -29, 'z'}, {23, 8 + 314 + 80 + 2, 0}, {23, 8 + 314 + 80 + 17, '0'}}},
         {"OpenDML in two parts", {{-1, -30, '$'}, {23, 8 + 628 + 64 + 2, 0}, {23, 8 + 628 + 64 + 17, '1'}}},
+        // The pictures' super index's first entry damaged into the header of the first "movi" list, and the
+        // code of the chunks that the standard index it named names turned the sound's: no index stands at a
+        // list's header, so the first picture behind it is no part of one, and the walked index stands in.
+        {"OpenDML in two parts, sound first, two sound streams", {{-2, 1, 3}, {17, 8 + 630 + 80 + 17, '0'}}},
+        // The pictures' super index's first entry damaged into the place of the sound's standard index, whose
+        // code in its fields lost a digit: its own code and the chunk that its first entry names are the
+        // sound's, so the pictures take none of its entries.
+        {"OpenDML in two parts, variable and odd sizes", {{-1, 0, 96}, {11, 8 + 314 + 80 + 17, 0}}},
+        // The second part's code left with two of its bytes, or its code and its type each one byte off,
+        // while the bases of the standard indexes in it are damaged, or a super index entry that names one:
+        // the header and type of the "movi" list behind it are whole, so it is a part.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{12, -23, 0}, {12, -22, 134}, {23, 8 + 314 + 23, 148}, {23, 8 + 314 + 80 + 23, 55}}},
+        {"OpenDML in two parts, variable and odd sizes",
+         {{12, -21, 198}, {12, -16, ' '}, {-2, 16 + 6, 142}, {23, 8 + 314 + 25, 244}}},
         // An uncompressed picture's size and its entry's damaged alike, past the one size of the stream's
         // pictures: that size, which leads on, holds, and no byte of the sound's header comes as a picture.
         {"OpenDML in three parts", {{2, 4, 104}, {7, 8 + 600 + 44, 104}}},
