@@ -653,6 +653,19 @@ public:
                     continue;
                 }
             }
+            // A picture of size 0 is a dropped frame; but where zeros of just its stream's one picture size
+            // follow it up to a header, its size was damaged inside a black picture, which stands.
+            if (size == 0) {
+                for (const uint32_t known : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, known);
+                    const auto behind =
+                        after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (known != 0 && behind && behind->id != 0 && ZerosEnd(body, after) >= after) {
+                        size = known;
+                        break;
+                    }
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of

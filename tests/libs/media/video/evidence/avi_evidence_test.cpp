@@ -975,6 +975,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code and such a sound header. Each chunk up to the code that ends the zeros is lost in its place.
         {"black pictures and silent sound, no index", {{4, 3, 'a'}, {4, 4, 112}, {5, 0, 'd'}, {5, 7, 8}}},
         {"black pictures and silent sound, no index", {{1, 4, 216}, {2, 3, 227}, {3, 1, 0}, {3, 7, 139}}},
+        // A black picture's size damaged to 0, and the code of the silent chunk behind it left with its
+        // letters or with its digits: the picture's one size of zeros follows it up to that header, so the
+        // picture stands whole and the sound is lost in its place.
+        {"black pictures and silent sound, no index", {{8, 4, 0}, {9, 0, 0}, {9, 1, 0}}},
+        {"black pictures and silent sound, no index", {{2, 4, 0}, {3, 2, 0}, {3, 3, 141}, {3, 5, 203}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
