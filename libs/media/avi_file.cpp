@@ -1100,9 +1100,12 @@ private:
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;
         // A code whose first byte damage made a zero, and maybe another byte too; or whose two digits it
-        // made zeros, where its letters are left and a picture of its stream's one size leads on behind it.
+        // made zeros, or its first byte and the other digit, where its letters are left and a picture of its
+        // stream's one size leads on behind it.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        if (before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id)))
+        if (before &&
+            (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id) ||
+             (codes_.Likeness(before->id) >= 2 && PictureLeadsOn(code - 1 + kChunkHeaderSize, end))))
             return code - 1;
         const auto digitsWiped = code >= at + 2 ? reader_.HeaderAt(code - 2) : std::nullopt;
         return digitsWiped && LowHalf(digitsWiped->id) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&

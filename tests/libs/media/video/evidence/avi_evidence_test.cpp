@@ -980,6 +980,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture stands whole and the sound is lost in its place.
         {"black pictures and silent sound, no index", {{8, 4, 0}, {9, 0, 0}, {9, 1, 0}}},
         {"black pictures and silent sound, no index", {{2, 4, 0}, {3, 2, 0}, {3, 3, 141}, {3, 5, 203}}},
+        // A silent chunk's size damaged short, into its silence, and the next black picture's code left with
+        // its letters behind a zero first byte: a picture of the pictures' one size leads on from that
+        // header, so the silence reaches it and the picture is lost in its place.
+        {"black pictures and silent sound, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, 16}}},
+        {"black pictures and silent sound, no index", {{21, 4, 64}, {22, 0, 0}, {22, 1, 32}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
