@@ -810,7 +810,9 @@ public:
                         return end;
                     }
                     const uint64_t data = depth > 0 ? end : NonZeroEnd(body + size, end);
-                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    LoseSpan(position,
+                             EndsInHeader(body, data) ? end : std::min(end, WholeFrames(*header, body, data)),
+                             chunks);
                     return end;
                 } else if (cutOff) {
                     // The end of the file cut it off, unless the headers of other chunks stand in what it
@@ -825,7 +827,7 @@ public:
                     const auto inner = InnerHeader(body, end, true);
                     const auto room = inner && *inner < data ? reader_.HeaderAt(*inner) : std::nullopt;
                     LoseSpan(position,
-                             room && NearlyCode(room->id, avi::kJunk)
+                             (room && NearlyCode(room->id, avi::kJunk)) || EndsInHeader(body, data)
                                  ? end
                                  : std::min(end, WholeFrames(*header, body, data)),
                              chunks);
@@ -948,6 +950,18 @@ public:
         if (!inner || *inner + kChunkHeaderSize > next) return false;
         const auto header = reader_.HeaderAt(*inner);
         return header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id));
+    }
+
+    // Whether the bytes after `from` that end at `data`, where zeros follow up to the end of the list, end
+    // inside a header that keeps two bytes of a code of ours: the zeros behind it are that chunk's, silence
+    // or a black picture, and no room.
+    bool EndsInHeader(uint64_t from, uint64_t data) {
+        for (uint64_t at = std::max(from, data - std::min<uint64_t>(data, kChunkHeaderSize)); at + 4 <= data;
+             ++at) {
+            const auto header = reader_.HeaderAt(at);
+            if (header && codes_.Likeness(header->id) >= 2) return true;
+        }
+        return false;
     }
 
     // Whether nothing but zeros stands in [from, end).

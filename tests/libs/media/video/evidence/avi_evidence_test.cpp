@@ -985,6 +985,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // header, so the silence reaches it and the picture is lost in its place.
         {"black pictures and silent sound, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, 16}}},
         {"black pictures and silent sound, no index", {{21, 4, 64}, {22, 0, 0}, {22, 1, 32}}},
+        // A silent chunk's size damaged to lead into the black picture behind it, where nothing whole
+        // follows, and the last chunk's code and size damaged: the bytes end inside that last header, so the
+        // zeros behind it are its silence and no room, and the picture between stands whole.
+        {"black pictures and silent sound, no index", {{21, 4, 124}, {23, 2, 182}, {23, 3, 34}, {23, 5, 34}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
