@@ -478,7 +478,7 @@ struct MovieChunk {
 
 // Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, a "rec " list whose
 // code is one byte off, its type whole or one byte off with a code of ours behind it, or, where the code is
-// damaged further, a size that leads to a stream's code.
+// damaged further, a size that leads to a stream's code, or to one a byte off whose size leads to one.
 bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
     const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 8);
     if (head.size() < kChunkHeaderSize) return false;
@@ -492,8 +492,16 @@ bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t 
             (fields.Ok() && NearlyCode(type, avi::kGroupList) && codes.IsCode(behind)))
             return true;
     }
-    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
-    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+    const uint64_t after = PaddedEnd(at + kChunkHeaderSize, size);
+    const Bytes next = source.ReadUpTo(after, kChunkHeaderSize);
+    ByteReader behind(next);
+    const uint32_t code = behind.U32(), nextSize = behind.U32();
+    if (next.size() >= 4 && codes.IsStreamCode(code)) return true;
+    // Or to a code one byte off ours whose size leads on to a stream's code in its turn: two damaged headers
+    // in a row.
+    if (!behind.Ok() || codes.Likeness(code) < 3) return false;
+    const Bytes third = source.ReadUpTo(PaddedEnd(after + kChunkHeaderSize, nextSize), 4);
+    return third.size() == 4 && codes.IsStreamCode(ByteReader(third).U32());
 }
 
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,

@@ -989,6 +989,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // follows, and the last chunk's code and size damaged: the bytes end inside that last header, so the
         // zeros behind it are its silence and no room, and the picture between stands whole.
         {"black pictures and silent sound, no index", {{21, 4, 124}, {23, 2, 182}, {23, 3, 34}, {23, 5, 34}}},
+        // The movie list's type left with two of its letters and the first two chunks' codes damaged, or
+        // its type and size damaged and the first chunk's code left with one digit and one letter: the
+        // first chunk's size leads to a code one byte off ours whose size leads on to a whole code, so the
+        // chunks of the streams begin behind the type.
+        {"black pictures and silent sound, no index",
+         {{0, -4, 237}, {0, -2, 0}, {0, 2, 0}, {0, 3, 67}, {1, 2, 189}}},
+        {"black pictures and silent sound, no index",
+         {{0, -7, 161}, {0, -3, 43}, {0, 0, 0}, {0, 2, 'e'}, {1, 1, 33}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
