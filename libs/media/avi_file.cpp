@@ -1784,14 +1784,18 @@ private:
                 return;
             }
         }
-        // A picture of its stream's one size, where a code like one of ours follows it: the rest is another
-        // chunk, lost in its turn.
+        // A picture of its stream's one size, where a code like one of ours follows it, or one byte of such a
+        // code with room for a chunk of a size that the last chunks of the stream that follows the pictures
+        // had: the rest is another chunk, lost in its turn.
         if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
                 if (known == 0 || next + kChunkHeaderSize > to) continue;
                 const auto rest = reader_.HeaderAt(next);
-                if (!rest || codes_.Likeness(rest->id) < 2) continue;
+                if (!rest || codes_.Likeness(rest->id) < 1 ||
+                    (codes_.Likeness(rest->id) < 2 &&
+                     !history_.Seen(After(stream), to - next - kChunkHeaderSize)))
+                    continue;
                 const bool whole = written && header->size == known;
                 Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
                 LosePiece(next, to, chunks);

@@ -997,6 +997,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{0, -4, 237}, {0, -2, 0}, {0, 2, 0}, {0, 3, 67}, {1, 2, 189}}},
         {"black pictures and silent sound, no index",
          {{0, -7, 161}, {0, -3, 43}, {0, 0, 0}, {0, 2, 'e'}, {1, 1, 33}}},
+        // A black picture's code one byte off, and the silent chunk behind it left with one byte of its code
+        // and its size damaged: the span up to the next whole code holds a picture of the pictures' one size
+        // and then a chunk of a size that the sound had, each lost in its place.
+        {"black pictures and silent sound, no index",
+         {{14, 2, 'f'}, {15, 0, ' '}, {15, 2, 0}, {15, 3, 'c'}, {15, 6, 48}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
