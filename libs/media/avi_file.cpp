@@ -488,7 +488,7 @@ struct MovieChunk {
 
 // Whether the chunks of the streams begin at `at`: a code of ours or one byte off it, a "rec " list whose
 // code is one byte off, its type whole or one byte off with a code of ours behind it, or, where the code is
-// damaged further, a size that leads to a stream's code.
+// damaged further, a size that leads to a stream's code, or to one a byte off whose size leads to one.
 bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t at) {
     const Bytes head = source.ReadUpTo(at, kChunkHeaderSize + 8);
     if (head.size() < kChunkHeaderSize) return false;
@@ -502,8 +502,16 @@ bool StreamChunksAt(const ByteSource& source, const MovieCodes& codes, uint64_t 
             (fields.Ok() && NearlyCode(type, avi::kGroupList) && codes.IsCode(behind)))
             return true;
     }
-    const Bytes next = source.ReadUpTo(PaddedEnd(at + kChunkHeaderSize, size), 4);
-    return next.size() == 4 && codes.IsStreamCode(ByteReader(next).U32());
+    const uint64_t after = PaddedEnd(at + kChunkHeaderSize, size);
+    const Bytes next = source.ReadUpTo(after, kChunkHeaderSize);
+    ByteReader behind(next);
+    const uint32_t code = behind.U32(), nextSize = behind.U32();
+    if (next.size() >= 4 && codes.IsStreamCode(code)) return true;
+    // Or to a code one byte off ours whose size leads on to a stream's code in its turn: two damaged headers
+    // in a row.
+    if (!behind.Ok() || codes.Likeness(code) < 3) return false;
+    const Bytes third = source.ReadUpTo(PaddedEnd(after + kChunkHeaderSize, nextSize), 4);
+    return third.size() == 4 && codes.IsStreamCode(ByteReader(third).U32());
 }
 
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
@@ -663,6 +671,19 @@ public:
                     continue;
                 }
             }
+            // A picture of size 0 is a dropped frame; but where zeros of just its stream's one picture size
+            // follow it up to a header, its size was damaged inside a black picture, which stands.
+            if (size == 0) {
+                for (const uint32_t known : KnownSizes(header->id)) {
+                    const uint64_t after = PaddedEnd(body, known);
+                    const auto behind =
+                        after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                    if (known != 0 && behind && behind->id != 0 && ZerosEnd(body, after) >= after) {
+                        size = known;
+                        break;
+                    }
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
@@ -807,7 +828,9 @@ public:
                         return end;
                     }
                     const uint64_t data = depth > 0 ? end : NonZeroEnd(body + size, end);
-                    LoseSpan(position, std::min(end, WholeFrames(*header, body, data)), chunks);
+                    LoseSpan(position,
+                             EndsInHeader(body, data) ? end : std::min(end, WholeFrames(*header, body, data)),
+                             chunks);
                     return end;
                 } else if (cutOff) {
                     // The end of the file cut it off, unless the headers of other chunks stand in what it
@@ -822,7 +845,7 @@ public:
                     const auto inner = InnerHeader(body, end, true);
                     const auto room = inner && *inner < data ? reader_.HeaderAt(*inner) : std::nullopt;
                     LoseSpan(position,
-                             room && NearlyCode(room->id, avi::kJunk)
+                             (room && NearlyCode(room->id, avi::kJunk)) || EndsInHeader(body, data)
                                  ? end
                                  : std::min(end, WholeFrames(*header, body, data)),
                              chunks);
@@ -952,6 +975,18 @@ public:
         if (!inner || *inner + kChunkHeaderSize > next) return false;
         const auto header = reader_.HeaderAt(*inner);
         return header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id));
+    }
+
+    // Whether the bytes after `from` that end at `data`, where zeros follow up to the end of the list, end
+    // inside a header that keeps two bytes of a code of ours: the zeros behind it are that chunk's, silence
+    // or a black picture, and no room.
+    bool EndsInHeader(uint64_t from, uint64_t data) {
+        for (uint64_t at = std::max(from, data - std::min<uint64_t>(data, kChunkHeaderSize)); at + 4 <= data;
+             ++at) {
+            const auto header = reader_.HeaderAt(at);
+            if (header && codes_.Likeness(header->id) >= 2) return true;
+        }
+        return false;
     }
 
     // Whether nothing but zeros stands in [from, end).
@@ -1108,9 +1143,12 @@ private:
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;
         // A code whose first byte damage made a zero, and maybe another byte too; or whose two digits it
-        // made zeros, where its letters are left and a picture of its stream's one size leads on behind it.
+        // made zeros, or its first byte and the other digit, where its letters are left and a picture of its
+        // stream's one size leads on behind it.
         const auto before = code > at ? reader_.HeaderAt(code - 1) : std::nullopt;
-        if (before && (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id)))
+        if (before &&
+            (codes_.IsNearlyWrittenCode(before->id) || codes_.IsHalfWrittenCode(before->id) ||
+             (codes_.Likeness(before->id) >= 2 && PictureLeadsOn(code - 1 + kChunkHeaderSize, end))))
             return code - 1;
         const auto digitsWiped = code >= at + 2 ? reader_.HeaderAt(code - 2) : std::nullopt;
         return digitsWiped && LowHalf(digitsWiped->id) == 0 && codes_.Likeness(digitsWiped->id) >= 2 &&
@@ -1810,14 +1848,18 @@ private:
                 return;
             }
         }
-        // A picture of its stream's one size, where a code like one of ours follows it: the rest is another
-        // chunk, lost in its turn.
+        // A picture of its stream's one size, where a code like one of ours follows it, or one byte of such a
+        // code with room for a chunk of a size that the last chunks of the stream that follows the pictures
+        // had: the rest is another chunk, lost in its turn.
         if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
                 if (known == 0 || next + kChunkHeaderSize > to) continue;
                 const auto rest = reader_.HeaderAt(next);
-                if (!rest || codes_.Likeness(rest->id) < 2) continue;
+                if (!rest || codes_.Likeness(rest->id) < 1 ||
+                    (codes_.Likeness(rest->id) < 2 &&
+                     !history_.Seen(After(stream), to - next - kChunkHeaderSize)))
+                    continue;
                 const bool whole = written && header->size == known;
                 Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
                 LosePiece(next, to, chunks);

@@ -1027,6 +1027,33 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // code and such a sound header. Each chunk up to the code that ends the zeros is lost in its place.
         {"black pictures and silent sound, no index", {{4, 3, 'a'}, {4, 4, 112}, {5, 0, 'd'}, {5, 7, 8}}},
         {"black pictures and silent sound, no index", {{1, 4, 216}, {2, 3, 227}, {3, 1, 0}, {3, 7, 139}}},
+        // A black picture's size damaged to 0, and the code of the silent chunk behind it left with its
+        // letters or with its digits: the picture's one size of zeros follows it up to that header, so the
+        // picture stands whole and the sound is lost in its place.
+        {"black pictures and silent sound, no index", {{8, 4, 0}, {9, 0, 0}, {9, 1, 0}}},
+        {"black pictures and silent sound, no index", {{2, 4, 0}, {3, 2, 0}, {3, 3, 141}, {3, 5, 203}}},
+        // A silent chunk's size damaged short, into its silence, and the next black picture's code left with
+        // its letters behind a zero first byte: a picture of the pictures' one size leads on from that
+        // header, so the silence reaches it and the picture is lost in its place.
+        {"black pictures and silent sound, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, 16}}},
+        {"black pictures and silent sound, no index", {{21, 4, 64}, {22, 0, 0}, {22, 1, 32}}},
+        // A silent chunk's size damaged to lead into the black picture behind it, where nothing whole
+        // follows, and the last chunk's code and size damaged: the bytes end inside that last header, so the
+        // zeros behind it are its silence and no room, and the picture between stands whole.
+        {"black pictures and silent sound, no index", {{21, 4, 124}, {23, 2, 182}, {23, 3, 34}, {23, 5, 34}}},
+        // The movie list's type left with two of its letters and the first two chunks' codes damaged, or
+        // its type and size damaged and the first chunk's code left with one digit and one letter: the
+        // first chunk's size leads to a code one byte off ours whose size leads on to a whole code, so the
+        // chunks of the streams begin behind the type.
+        {"black pictures and silent sound, no index",
+         {{0, -4, 237}, {0, -2, 0}, {0, 2, 0}, {0, 3, 67}, {1, 2, 189}}},
+        {"black pictures and silent sound, no index",
+         {{0, -7, 161}, {0, -3, 43}, {0, 0, 0}, {0, 2, 'e'}, {1, 1, 33}}},
+        // A black picture's code one byte off, and the silent chunk behind it left with one byte of its code
+        // and its size damaged: the span up to the next whole code holds a picture of the pictures' one size
+        // and then a chunk of a size that the sound had, each lost in its place.
+        {"black pictures and silent sound, no index",
+         {{14, 2, 'f'}, {15, 0, ' '}, {15, 2, 0}, {15, 3, 'c'}, {15, 6, 48}}},
         // The movie list's size damaged to 0 and a byte of its type: the chunks of the streams behind it tell
         // it.
         {"black pictures and silent sound, no index", {{0, -7, 0}, {0, -8, 0}, {0, -4, 'X'}}},
