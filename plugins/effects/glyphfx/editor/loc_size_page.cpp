@@ -279,6 +279,9 @@ void CLocSizePage::PickColor(int which) {
         abandoned_ = false;
         const int answer = picker->DoModal(this);
         picking_ = false;
+        // The monitors take input again as soon as the picker is closed, before its choice becomes a step:
+        // an undo that comes right after OK then finds that step.
+        controller_.EnableInput(true);
         if (answer == 1 && !abandoned_) {
             committed_ = live_;
             Apply(PropertyKind::kColors);
@@ -298,7 +301,7 @@ void CLocSizePage::PickColor(int which) {
         }
         picker->Release();
     }
-    controller_.EnableInput(true);
+    controller_.EnableInput(true);  // also where no picker could be made
 }
 
 void CLocSizePage::OnCommand(const win::Command& command) {
