@@ -4747,11 +4747,31 @@ private:
     bool EntryLeadsOn(const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
                       MovieWalker::Follower follower = MovieWalker::Follower::kAnyChunk) {
         for (const uint64_t end : {PaddedEnd(entry.position, entry.size), entry.position + entry.size}) {
-            if (end == listEnd || end + kChunkHeaderSize == nextEntry) return true;
+            if (end == listEnd ||
+                (end + kChunkHeaderSize == nextEntry && NextEntryLeadsOn(nextEntry, listEnd)))
+                return true;
             if (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(entry.position, end, listEnd, follower))
                 return true;
         }
         return false;
+    }
+
+    // Whether the OpenDML entries at `position` name a chunk whose size leads on from there, or none of them
+    // names one of a size: an entry whose offset was damaged names a place inside another chunk, and an
+    // entry that ends there by chance is no more right for that.
+    bool NextEntryLeadsOn(uint64_t position, uint64_t listEnd) {
+        bool sized = false;
+        for (auto next = std::ranges::lower_bound(movies_.entries, position, {}, &AviSample::position);
+             next != movies_.entries.end() && next->position == position; ++next) {
+            if (next->size == 0) continue;
+            sized = true;
+            for (const uint64_t end : {PaddedEnd(position, next->size), position + next->size}) {
+                if (end == listEnd ||
+                    (end + kChunkHeaderSize <= listEnd && walker_.LeadsOn(position, end, listEnd)))
+                    return true;
+            }
+        }
+        return !sized;
     }
 
     // `short_` says that the index names fewer samples than the stream's header counts.

@@ -1542,6 +1542,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // before the sound's index behind it, and nothing of that index's header comes as a frame.
         {"OpenDML in one part",
          {{23, 8 + 628 + 144 + 6, 222}, {23, 8 + 628 + 144 + 12, 9}, {-1, 32 + 10, 4}}},
+        // A sound chunk's size damaged to lead nowhere and its entry's size damaged short, to end just before
+        // the place that the next picture's entry, its offset damaged, names inside the sound: that place
+        // holds no chunk whose size leads on, so it does not settle the short size, and the sound is lost
+        // in its room, later sound at its time.
+        {"OpenDML in two parts", {{14, 1, 0, true}, {13, 5, 0, true}, {13, 5, 130}}},
         // The first picture's digit turned one of no stream and the first sound chunk's digit turned the
         // pictures': the interleave places the sound chunk, and by it the picture before it.
         {"variable sizes, no index", {{0, 0, '1'}, {1, 1, '0'}}},
