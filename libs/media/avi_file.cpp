@@ -4681,11 +4681,12 @@ private:
                                                                                            : chunk.size;
     }
 
-    // Whether an entry longer than its chunk in the map takes in the header of the next chunk, a whole one.
+    // Whether an entry longer than its chunk in the map reaches into the header of the next chunk, a whole
+    // one: a byte of a whole header is no payload.
     bool SwallowsNextChunk(const MovieChunk& chunk, const AviSample& entry) const {
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
-               movies_.chunks[k + 1].position < chunk.position + entry.size;
+               movies_.chunks[k + 1].position - kChunkHeaderSize < chunk.position + entry.size;
     }
 
     // Whether `position` lies inside the body of a chunk of the map that the entry before it in the file, of

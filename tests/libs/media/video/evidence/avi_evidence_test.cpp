@@ -1142,6 +1142,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the header's size, not the entry's, grew onto the pad byte: the whole entry's odd
         // size holds.
         {"variable sizes", {{12, 2, 0}, {12, 4, 74}}},
+        // A picture's entry one byte too long, into the next chunk's whole header, and that chunk's entry
+        // one byte late, so that the first entry seems to end at it: the header holds.
+        {"variable sizes", {{18, 12, 83, true}, {19, 8, 21, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
