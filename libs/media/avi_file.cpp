@@ -4410,12 +4410,12 @@ private:
                     return room;
                 }
                 // An entry that differs from the chunk's own size, one that led on, only by the pad byte
-                // ends where that size does: the damage reached the code and the entry, and the pad byte is
-                // no payload.
+                // ends where that size does: the damage reached the code and one of the sizes, and the pad
+                // byte is no payload, whichever of them counts it.
                 if (chunk.statedSize == chunk.size && entry.size != chunk.size &&
-                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size) && codes_.Fits(owner, chunk.size)) {
-                    kept.sample.size = chunk.size;
-                    return kept;
+                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
+                    kept.sample.size = WithoutPadByte(chunk, entry.size, listEnd);
+                    if (codes_.Fits(owner, kept.sample.size)) return kept;
                 }
                 const bool settles = chunk.size == entry.size ||
                                      (owner == named && EntryLeadsOn(entry, nextEntry, listEnd, follower) &&
@@ -4610,17 +4610,22 @@ private:
         return end > position ? end - position : 0;
     }
 
+    // Of a chunk's size and an entry's that give it the same padded room, the one that leaves out the pad
+    // byte: the byte after the shorter is a pad byte only if it is zero, and none of the chunk's where the
+    // next chunk's header stands on it (its writer left out pad bytes).
+    uint32_t WithoutPadByte(const MovieChunk& chunk, uint32_t entrySize, uint64_t listEnd) {
+        const uint32_t shorter = std::min(entrySize, chunk.size);
+        const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
+        const bool padByte = pad.size() == 1 && pad[0] == 0;
+        return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
+    }
+
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
-    // where both give the chunk the same room, the byte after the shorter is a pad byte only if it is zero,
-    // and none of the chunk's where the next chunk's header stands on it: its writer left out pad bytes.
+    // where both give the chunk the same room, the pad byte is left out.
     uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
                     int stream) {
-        if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
-            const uint32_t shorter = std::min(entry.size, chunk.size);
-            const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
-            const bool padByte = pad.size() == 1 && pad[0] == 0;
-            return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
-        }
+        if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size))
+            return WithoutPadByte(chunk, entry.size, listEnd);
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
         // damaged.
         const uint64_t entryEnd = chunk.position + entry.size;
@@ -4676,11 +4681,12 @@ private:
                                                                                            : chunk.size;
     }
 
-    // Whether an entry longer than its chunk in the map takes in the header of the next chunk, a whole one.
+    // Whether an entry longer than its chunk in the map reaches into the header of the next chunk, a whole
+    // one: a byte of a whole header is no payload.
     bool SwallowsNextChunk(const MovieChunk& chunk, const AviSample& entry) const {
         const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
         return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
-               movies_.chunks[k + 1].position < chunk.position + entry.size;
+               movies_.chunks[k + 1].position - kChunkHeaderSize < chunk.position + entry.size;
     }
 
     // Whether `position` lies inside the body of a chunk of the map that the entry before it in the file, of

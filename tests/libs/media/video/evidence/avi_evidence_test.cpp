@@ -1139,6 +1139,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
         // on, and the pad byte is no payload.
         {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
+        // The same where the header's size, not the entry's, grew onto the pad byte: the whole entry's odd
+        // size holds.
+        {"variable sizes", {{12, 2, 0}, {12, 4, 74}}},
+        // A picture's entry one byte too long, into the next chunk's whole header, and that chunk's entry
+        // one byte late, so that the first entry seems to end at it: the header holds.
+        {"variable sizes", {{18, 12, 83, true}, {19, 8, 21, true}}},
         // A silent chunk's size damaged and its entry's size short: the room up to the next entry's chunk
         // is its own, not zeros that the entry may end in.
         {"black pictures and silent sound", {{3, 7, 43}, {3, 12, 0, true}}},
