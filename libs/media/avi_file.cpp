@@ -556,7 +556,8 @@ public:
                                                                    : std::nullopt;
                 // A damaged code like one of ours where the zeros end begins the chunks lost, and so does one
                 // whose first byte damage made a zero.
-                const bool like = code && codes_.IsHalfWrittenCode(code->id);
+                const bool like = code && (codes_.IsHalfWrittenCode(code->id) ||
+                                           (found && PictureLettersReach(after, *found)));
                 const auto zeroFirst = !like && after > position ? reader_.HeaderAt(after - 1) : std::nullopt;
                 const uint64_t lost = like ? after
                                       : zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
@@ -974,7 +975,8 @@ public:
         const auto inner = InnerHeader(body, to);
         if (!inner || *inner + kChunkHeaderSize > next) return false;
         const auto header = reader_.HeaderAt(*inner);
-        return header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id));
+        return header && (codes_.IsWrittenCode(header->id) || codes_.IsNearlyWrittenCode(header->id) ||
+                          PictureLettersReach(*inner, to));
     }
 
     // Whether the bytes after `from` that end at `data`, where zeros follow up to the end of the list, end
@@ -1605,6 +1607,23 @@ private:
         for (const uint64_t size : {code - body, code - body - 1}) {
             if (size <= UINT32_MAX && PaddedEnd(body, size) == code && history_.Seen(stream, size) &&
                 SameBytes(static_cast<uint32_t>(size), header.size) >= 3)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the header at `at` keeps the letters of a picture's code, whatever its digits and its size,
+    // where a picture stream's one size reaches from its body exactly to `to`: the letters, the format's size
+    // and the code that follows say together that a picture stood there.
+    bool PictureLettersReach(uint64_t at, uint64_t to) {
+        const auto header = reader_.HeaderAt(at);
+        if (!header || MovieCodes::KindOfLetters(header->id) != StreamShape::Kind::kPictures) return false;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const StreamShape& shape = codes_.Shape(stream);
+            if (shape.kind == StreamShape::Kind::kPictures &&
+                std::ranges::any_of(shape.PictureSizes(), [&](uint32_t known) {
+                    return known != 0 && PaddedEnd(at + kChunkHeaderSize, known) == to;
+                }))
                 return true;
         }
         return false;

@@ -1400,6 +1400,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // other's.
         {"black pictures and silent sound, no index", {{21, 0, '8'}, {21, 2, 'd'}}},
         {"two sound streams, no index", {{31, 0, '2'}, {31, 2, 'd'}}},
+        // A silent chunk's code and size damaged, and the black picture behind it left with its letters
+        // alone: its digits gone, its size damaged too or whole. The sound's size leads into zeros or takes
+        // the picture in, but the letters and the pictures' one size, which reaches the next code exactly,
+        // keep the picture in its place as a dropped frame.
+        {"black pictures and silent sound, no index",
+         {{11, 1, '5'}, {11, 5, 0}, {12, 0, '8'}, {12, 1, 0}, {12, 7, 9}}},
+        {"black pictures and silent sound, no index", {{19, 0, 0}, {19, 4, 182}, {20, 0, 'x'}, {20, 1, 220}}},
         // A sound chunk of one-byte samples whose code lost a byte to a zero and whose even size lost its low
         // bit: its stream's header counts one byte more than its chunks hold, and the byte behind it, which
         // is no zero, is its last.
