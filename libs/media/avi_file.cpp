@@ -3924,10 +3924,11 @@ public:
                          bool sound, bool fieldIndex, bool anyStream) {
         if (fieldIndex) return MergeFields(entries, gaps, stream, sound);
         anyStream_ = anyStream;
-        // The codes of streams that no header declares, as the index names them whole.
+        // The codes of streams that no header declares, as the index names them whole. An entry at a whole
+        // chunk of its size whose code is a declared stream's counts for none: its digits were damaged.
         if (anyStream)
             for (const AviSample& entry : entries)
-                if (codes_.IsUndeclaredCode(entry.id)) ++undeclared_[entry.id];
+                if (codes_.IsUndeclaredCode(entry.id) && !NamesDeclaredChunk(entry)) ++undeclared_[entry.id];
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream.
         const auto namedBy = [&](const AviSample& entry) {
@@ -5106,6 +5107,13 @@ private:
 
     // The map's chunk whose body begins at `position`, or SIZE_MAX. Entries mostly come in file order, so the
     // look starts where the last one ended; a jump costs a binary search.
+    // Whether an entry names a whole chunk of its size whose code a declared stream's writer writes.
+    bool NamesDeclaredChunk(const AviSample& entry) {
+        const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        if (k == SIZE_MAX) return false;
+        const MovieChunk& chunk = movies_.chunks[k];
+        return !chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id);
+    }
     size_t ChunkAt(uint64_t position) {
         const std::vector<MovieChunk>& chunks = movies_.chunks;
         constexpr size_t kSteps = 8;

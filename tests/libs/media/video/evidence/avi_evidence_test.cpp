@@ -1800,6 +1800,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sound's.
         {"an undeclared stream", {{25, 1, '1', true}, {8, 1, 233, true}}},
         {"an undeclared stream", {{18, 1, 0, true}, {10, 7, 143}, {18, 1, 0}, {10, 0, 0, true}}},
+        // Two sound entries' digit damaged alike into a code that no header declares, one of them at a sound
+        // chunk whose size is damaged too: the other entry's whole sound chunk shows that the code is no
+        // stream's, and the damaged chunk is lost as silence in its place.
+        {"an undeclared stream", {{6, 0, '4', true}, {6, 6, 110}, {15, 0, '4', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
