@@ -4345,7 +4345,15 @@ private:
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);
             const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
-            const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
+            int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
+            // A damaged chunk whose stated size leads on and is its entry's, where the entry's code is none
+            // that a writer writes and its digits name a stream that cannot hold that size: the damage
+            // reached the entry's digits too, and the chunk is that of the stream that its evidence gives it.
+            if (owner < 0 && named >= 0 && chunk.damaged && chunk.stream >= 0 && chunk.stream != named &&
+                chunk.statedSize == chunk.size && chunk.size == entry.size &&
+                !codes_.IsWrittenCode(entry.id) && !codes_.Fits(named, entry.size) &&
+                codes_.Fits(chunk.stream, entry.size))
+                owner = chunk.stream;
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
             // the codes say. So is one whose whole code is another stream's that fits the size, where the
