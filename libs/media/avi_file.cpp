@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace media {
 namespace {
@@ -3895,6 +3896,7 @@ public:
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
             if (const int stream = codes.StreamOf(chunk.id); !chunk.damaged && codes.IsWrittenCode(chunk.id))
                 whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
+            if (codes.IsUndeclaredCode(chunk.id)) mapUndeclared_.insert(chunk.id);
         }
         walker_.KnowNamedIndexes(movies.named);
     }
@@ -4089,6 +4091,12 @@ private:
     bool IsUndeclaredStream(uint32_t id) const {
         const auto found = undeclared_.find(id);
         return found != undeclared_.end() && found->second >= 2;
+    }
+    // Whether a chunk's code, one that a declared stream's writer writes, outvotes the undeclared code of
+    // the entry at its place where no chunk of the map bears that code: the same damage to two entries'
+    // digits made the undeclared stream, and the file holds none of its chunks.
+    bool DeclaredCodeAgainstIndex(uint32_t chunkId, uint32_t entryId) const {
+        return codes_.IsWrittenCode(chunkId) && !mapUndeclared_.contains(entryId);
     }
     // Whether a code is one byte off that of a stream that no header declares but the index names.
     bool NearlyUndeclared(uint32_t id) const {
@@ -4306,13 +4314,14 @@ private:
             if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
                 named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 ((IsUndeclaredStream(entry.id) &&
-                  (NearlyCode(chunk.id, entry.id) ||
+                  ((NearlyCode(chunk.id, entry.id) && !DeclaredCodeAgainstIndex(chunk.id, entry.id)) ||
                    (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                     HighHalf(chunk.id) == HighHalf(entry.id)) ||
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
                     SameBytes(chunk.id, entry.id) >= std::max(2, codes_.Likeness(chunk.id)) &&
                     !codes_.IsWrittenCode(chunk.id)))) ||
-                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
+                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared) &&
+                  !DeclaredCodeAgainstIndex(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // So is one where the entry's code and the chunk's, of one size, are each one byte off that
             // stream's and off a declared stream's alike, where the whole chunks of the declared stream's
@@ -5101,6 +5110,7 @@ private:
     std::vector<Count> whole_;            // by stream: the whole chunks of its code in the map
     bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
+    std::set<uint32_t> mapUndeclared_;       // the codes of streams that no header declares in the map
     size_t cursor_ = 0;
 };
 
