@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace media {
 namespace {
@@ -3914,6 +3915,7 @@ public:
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
             if (const int stream = codes.StreamOf(chunk.id); !chunk.damaged && codes.IsWrittenCode(chunk.id))
                 whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
+            if (codes.IsUndeclaredCode(chunk.id)) mapUndeclared_.insert(chunk.id);
         }
         walker_.KnowNamedIndexes(movies.named);
     }
@@ -4109,6 +4111,12 @@ private:
     bool IsUndeclaredStream(uint32_t id) const {
         const auto found = undeclared_.find(id);
         return found != undeclared_.end() && found->second >= 2;
+    }
+    // Whether a chunk's code, one that a declared stream's writer writes, outvotes the undeclared code of
+    // the entry at its place where no chunk of the map bears that code: the same damage to two entries'
+    // digits made the undeclared stream, and the file holds none of its chunks.
+    bool DeclaredCodeAgainstIndex(uint32_t chunkId, uint32_t entryId) const {
+        return codes_.IsWrittenCode(chunkId) && !mapUndeclared_.contains(entryId);
     }
     // Whether a code is one byte off that of a stream that no header declares but the index names.
     bool NearlyUndeclared(uint32_t id) const {
@@ -4326,13 +4334,14 @@ private:
             if (const uint32_t undeclared = named < 0 ? UndeclaredCodeOf(entry.id) : 0;
                 named < 0 && (chunk.damaged || !codes_.IsWrittenCode(chunk.id)) &&
                 ((IsUndeclaredStream(entry.id) &&
-                  (NearlyCode(chunk.id, entry.id) ||
+                  ((NearlyCode(chunk.id, entry.id) && !DeclaredCodeAgainstIndex(chunk.id, entry.id)) ||
                    (chunk.size == entry.size && !IsDigit(chunk.id & 0xFF) && !IsDigit(chunk.id >> 8 & 0xFF) &&
                     HighHalf(chunk.id) == HighHalf(entry.id)) ||
                    (chunk.size == entry.size && chunk.statedSize == chunk.size &&
                     SameBytes(chunk.id, entry.id) >= std::max(2, codes_.Likeness(chunk.id)) &&
                     !codes_.IsWrittenCode(chunk.id)))) ||
-                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared))))
+                 (undeclared != 0 && chunk.size == entry.size && NearlyCode(chunk.id, undeclared) &&
+                  !DeclaredCodeAgainstIndex(chunk.id, undeclared))))
                 return {.stream = named, .nothing = true, .sample = entry, .chunk = found};
             // So is one where the entry's code and the chunk's, of one size, are each one byte off that
             // stream's and off a declared stream's alike, where the whole chunks of the declared stream's
@@ -4365,7 +4374,15 @@ private:
             // A stated size that fits no stream of its code is as doubtful as a damaged one.
             const int digits = codes_.StreamOf(chunk.id);
             const bool fits = digits >= 0 && codes_.Fits(digits, chunk.size);
-            const int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
+            int owner = OwnerOf(chunk, named, chunk.damaged || !fits ? entry.size : chunk.size);
+            // A damaged chunk whose stated size leads on and is its entry's, where the entry's code is none
+            // that a writer writes and its digits name a stream that cannot hold that size: the damage
+            // reached the entry's digits too, and the chunk is that of the stream that its evidence gives it.
+            if (owner < 0 && named >= 0 && chunk.damaged && chunk.stream >= 0 && chunk.stream != named &&
+                chunk.statedSize == chunk.size && chunk.size == entry.size &&
+                !codes_.IsWrittenCode(entry.id) && !codes_.Fits(named, entry.size) &&
+                codes_.Fits(chunk.stream, entry.size))
+                owner = chunk.stream;
             // Where the index names more samples than the stream's header counts, a whole chunk that agrees
             // with its entry on a size that the stream's format cannot fit is none of its samples, whatever
             // the codes say. So is one whose whole code is another stream's that fits the size, where the
@@ -5146,6 +5163,7 @@ private:
     std::vector<Count> whole_;            // by stream: the whole chunks of its code in the map
     bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
+    std::set<uint32_t> mapUndeclared_;       // the codes of streams that no header declares in the map
     size_t cursor_ = 0;
 };
 

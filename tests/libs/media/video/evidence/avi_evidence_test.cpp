@@ -1200,6 +1200,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A whole sound chunk's entry four bytes long, into the next picture's header, whose size is wiped:
         // the sound chunk's size leads on to that picture's code, and the entry's to none.
         {"idx1 with missing entries", {{19, 12, 92, true}, {20, 4, 0}}},
+        // A sound chunk's code with its first digit and letter damaged, its size whole, and its entry's code
+        // turned the pictures' digits with a letter that no writer writes: the entry's size fits the sound
+        // and not the pictures' one size, and the chunk's size leads on to the next whole code, so the chunk
+        // is the sound's and no picture is lost for it.
+        {"idx1 with missing entries", {{9, 0, ' '}, {9, 2, 'q'}, {9, 1, '0', true}, {9, 2, 0x7f, true}}},
+        // Two sound entries' digits turned alike into a code that no header declares, and the size of the
+        // second one's chunk damaged: no chunk of the file bears that code, so the chunks' whole codes hold
+        // and the sound keeps both.
+        {"idx1 from the file", {{9, 1, '3', true}, {11, 7, 224}, {11, 1, '3', true}}},
         // A sound chunk whose code lost a letter and whose entry's offset moved elsewhere: its silence is as
         // long as its room.
         {"rec lists and JUNK", {{17, 2, 0}, {17, 8, 26, true}}},
