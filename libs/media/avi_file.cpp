@@ -31,6 +31,10 @@ constexpr uint32_t LowHalf(uint32_t id) {
 constexpr uint32_t HighHalf(uint32_t id) {
     return id >> 16;
 }
+// The code of two halves, such as a chunk's digits and its letters.
+constexpr uint32_t Halves(uint32_t low, uint32_t high) {
+    return LowHalf(low) | LowHalf(high) << 16;
+}
 
 // The two digits that begin the codes of a stream's chunks, as a code's low half.
 constexpr uint32_t StreamDigits(size_t stream) {
@@ -1403,7 +1407,7 @@ private:
         if (HasStandardIndexLetters(header.id)) return own;
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
-        const uint32_t code = kStandardIndexLetters | LowHalf(named) << 16;
+        const uint32_t code = Halves(kStandardIndexLetters, named);
         return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
     }
     // The size, header and all, that a super index gives a standard index at `at`; 0 where none names it.
@@ -1427,7 +1431,7 @@ private:
         if (named < kChunkHeaderSize + avi::kIndexHeaderSize) return 0;
         bool nearly = false;
         for (size_t stream = 0; stream < codes_.StreamCount() && !nearly; ++stream)
-            nearly = NearlyCode(header.id, kStandardIndexLetters | StreamDigits(stream) << 16);
+            nearly = NearlyCode(header.id, Halves(kStandardIndexLetters, StreamDigits(stream)));
         const uint64_t body = at + kChunkHeaderSize;
         return nearly && SizeLeadsOn(body, named - kChunkHeaderSize, end, Follower::kCode)
                    ? named - kChunkHeaderSize
@@ -2495,7 +2499,7 @@ bool StandsAsPart(const ByteSource& source, const ChunkPlace& part) {
         const Bytes next = source.ReadUpTo(end, 4);
         if (end >= source.Size() || (next.size() == 4 && ByteReader(next).U32() == kRiffId)) return true;
     }
-    const Bytes head = source.ReadUpTo(part.position, 12);
+    const Bytes head = source.ReadUpTo(part.position, avi::kListHeaderSize);
     ByteReader reader(head);
     const uint32_t id = reader.U32();
     reader.U32();
@@ -2813,7 +2817,7 @@ private:
         if (nested) {
             const uint32_t digits =
                 stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
-            return ReadIndexes(entries, HighHalf(header.id) << 16 | digits);
+            return ReadIndexes(entries, Halves(digits, HighHalf(header.id)));
         }
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
@@ -3462,7 +3466,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
                           : bothSound &&
-                                (chunk.damaged || NearlyCode(chunk.id, HighHalf(chunk.id) << 16 | code))))
+                                (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;
                 const int before = i > 0 ? chunks[i - 1].stream : -1;
                 const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
