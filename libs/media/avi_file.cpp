@@ -4653,12 +4653,18 @@ private:
 
     // Of a chunk's size and an entry's that give it the same padded room, the one that leaves out the pad
     // byte: the byte after the shorter is a pad byte only if it is zero, and none of the chunk's where the
-    // next chunk's header stands on it (its writer left out pad bytes).
+    // next chunk's header stands on it (its writer left out pad bytes): one whose size leads on, or a code
+    // that a writer of ours writes, whatever damage did to the size behind it.
     uint32_t WithoutPadByte(const MovieChunk& chunk, uint32_t entrySize, uint64_t listEnd) {
         const uint32_t shorter = std::min(entrySize, chunk.size);
-        const ByteSpan pad = walker_.Reader().At(chunk.position + shorter, 1);
+        const uint64_t after = chunk.position + shorter;
+        const ByteSpan pad = walker_.Reader().At(after, 1);
         const bool padByte = pad.size() == 1 && pad[0] == 0;
-        return padByte || walker_.ChunkLeadsOn(chunk.position + shorter, listEnd) ? shorter : shorter + 1;
+        const auto next =
+            after + kChunkHeaderSize <= listEnd ? walker_.Reader().HeaderAt(after) : std::nullopt;
+        return padByte || walker_.ChunkLeadsOn(after, listEnd) || (next && codes_.IsWrittenCode(next->id))
+                   ? shorter
+                   : shorter + 1;
     }
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
@@ -4685,7 +4691,7 @@ private:
         // So is one that takes in the header of the chunk that the next entry in the file names, behind a
         // whole header whose size ends short of it.
         if (entry.size > chunk.size && !chunk.damaged && chunk.statedSize == chunk.size &&
-            nextEntry >= PaddedEnd(chunk.position, chunk.size) + kChunkHeaderSize &&
+            nextEntry >= chunk.position + chunk.size + kChunkHeaderSize &&
             nextEntry - kChunkHeaderSize < chunk.position + entry.size)
             return chunk.size;
         // So is one that swallows the header of a list or of room that the chunk's whole header leads to.

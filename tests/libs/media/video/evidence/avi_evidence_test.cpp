@@ -1813,6 +1813,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk whose size is damaged too: the other entry's whole sound chunk shows that the code is no
         // stream's, and the damaged chunk is lost as silence in its place.
         {"an undeclared stream", {{6, 0, '4', true}, {6, 6, 110}, {15, 0, '4', true}}},
+        // A sound entry one byte longer than its chunk's whole odd size, where the writer left out pad bytes
+        // and the next header stands right behind the chunk: its code is whole, though its size, or the code
+        // of the chunk after it, was damaged. The byte behind the chunk is no payload of its.
+        {"odd sizes without pad bytes", {{15, 12, 52, true}, {16, 6, 64}}},
+        {"odd sizes without pad bytes", {{3, 12, 52, true}, {5, 3, '`'}}},
+        // A sound entry's size damaged to take in the picture behind its chunk, whose code is damaged too,
+        // where the writer left out pad bytes: the next entry names that picture right behind the chunk's
+        // whole odd size.
+        {"odd sizes without pad bytes", {{21, 12, 155, true}, {22, 1, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
