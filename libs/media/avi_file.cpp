@@ -3949,7 +3949,7 @@ public:
         for (const AviSample& entry : entries) {
             const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
-                namedAlike_[k] = true;
+                namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
         }
         const std::vector<Between> between = Neighbours(entries);
         std::vector<Verdict> verdicts;
@@ -4226,6 +4226,14 @@ private:
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
         const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
+        // where another entry names that chunk by its code and its size, had its offset damaged onto it and
+        // names no sample. The chunk is the other entry's; the one that this entry named is in the map.
+        if (anyStream_ && found != SIZE_MAX && !movies_.chunks[found].damaged && between.after != 0 &&
+            entry.position > between.after &&
+            namedAlike_[found] >
+                (movies_.chunks[found].id == entry.id && movies_.chunks[found].size == entry.size))
+            return none;
         // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
         // chunk that an entry before it names or past one that an entry after it names, was damaged, and
         // hides nothing there. Where it was a chunk's own entry, the stream's header counts that chunk.
@@ -5164,7 +5172,7 @@ private:
     std::vector<bool> covered_;
     std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
-    std::vector<bool> namedAlike_;        // a chunk that an entry names by its code and its size
+    std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them

@@ -1822,6 +1822,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // where the writer left out pad bytes: the next entry names that picture right behind the chunk's
         // whole odd size.
         {"odd sizes without pad bytes", {{21, 12, 155, true}, {22, 1, 0}}},
+        // An entry's offset damaged onto a later whole chunk of its stream, code and size, which that chunk's
+        // own entry names in its place: the entry out of the file's order is the damaged one, and the chunk
+        // that it named is a sample in its place. A picture's, a sound chunk's, and one whose size is
+        // damaged too, onto the other sound stream's chunk, while that stream's next entry's code is damaged.
+        {"two sound streams", {{3, 8, 0, true}, {3, 9, 21, true}}},
+        {"two sound streams", {{2, 8, 0x9e, true}, {2, 9, 0x12, true}}},
+        {"two sound streams", {{8, 0, 197, true}, {0, 9, 8, true}, {0, 14, 2, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
