@@ -1408,7 +1408,15 @@ private:
         ByteReader fields(reader_.At(body + 8, 4));
         const uint32_t named = fields.U32();
         const uint32_t code = Halves(kStandardIndexLetters, named);
-        return fields.Ok() && SameBytes(header.id, code) >= 3 ? own : 0;
+        if (!fields.Ok()) return 0;
+        if (SameBytes(header.id, code) >= 3) return own;
+        // Where damage reached the code further, or the code that the fields name, the fields still tell the
+        // index where they name a declared stream's chunks whole, or where the code is one byte off the index
+        // code of a declared stream, and the size they give leads on to a code.
+        bool known = codes_.IsWrittenCode(named);
+        for (size_t stream = 0; stream < codes_.StreamCount() && !known; ++stream)
+            known = NearlyCode(header.id, Halves(kStandardIndexLetters, StreamDigits(stream)));
+        return known && SizeLeadsOn(body, own, end, Follower::kCode) ? own : 0;
     }
     // The size, header and all, that a super index gives a standard index at `at`; 0 where none names it.
     uint64_t NamedIndexSize(uint64_t at) const {

@@ -1829,6 +1829,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"two sound streams", {{3, 8, 0, true}, {3, 9, 21, true}}},
         {"two sound streams", {{2, 8, 0x9e, true}, {2, 9, 0x12, true}}},
         {"two sound streams", {{8, 0, 197, true}, {0, 9, 8, true}, {0, 14, 2, true}}},
+        // The standard index behind the last sound chunk with its size damaged, its code two bytes off, or
+        // one byte off while the code in its fields is damaged too, and the super index entry that names it
+        // moved into the sound chunk: its fields' size leads on to the next index, so the sound chunk before
+        // it is whole.
+        {"OpenDML in one part",
+         {{23, 8 + 628 + 1, 181}, {23, 8 + 628 + 2, '2'}, {23, 8 + 628 + 5, 58}, {-1, 0, 254}}},
+        {"OpenDML in two parts, variable and odd sizes",
+         {{11, 8 + 314 + 1, 'S'}, {11, 8 + 314 + 4, 76}, {11, 8 + 314 + 17, 'u'}, {-1, 1, 8}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
