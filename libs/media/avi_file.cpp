@@ -4517,6 +4517,9 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
+        // Chunks do not overlap: an entry whose header or body would take in the header of the next whole
+        // chunk of the map had its offset damaged, and names nothing there.
+        if (TakesInWholeHeader(entry)) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
@@ -4623,6 +4626,15 @@ private:
             if (entry->size == chunk.size && named >= 0 && (named == stream) == own) return true;
         }
         return false;
+    }
+
+    // Whether the next chunk of the map behind an entry's place is whole and its header begins inside the
+    // entry's header or body.
+    bool TakesInWholeHeader(const AviSample& entry) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
+        return after != chunks.end() && !after->damaged &&
+               after->position < entry.position + entry.size + kChunkHeaderSize;
     }
 
     // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no

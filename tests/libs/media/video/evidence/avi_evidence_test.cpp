@@ -1191,6 +1191,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
         // there are silence, not the header of a hidden picture.
         {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
+        // A picture's code damaged and its entry's offset moved on into its black body, so far that the
+        // entry's
+        // body, or its header, would take in the header of the whole sound chunk behind: chunks do not
+        // overlap, so the entry names nothing and the picture is read where the map holds it. The same where
+        // a
+        // sound entry moved back into its own chunk's header, behind a picture damaged alike.
+        {"black pictures and silent sound", {{8, 0, 'p'}, {8, 8, 137, true}}},
+        {"black pictures and silent sound", {{4, 2, 25}, {4, 8, 248, true}}},
+        {"black pictures and silent sound", {{5, 8, 250, true}, {4, 1, 0}, {4, 8, 142, true}}},
         // A picture's size and its entry's both one too many, alike: no picture has that size, and the
         // picture's own size leads on.
         {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
