@@ -784,6 +784,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunks all had one code, so a letter of the other code that their writer may write does not make
         // it a picture.
         {"black pictures and silent sound, no index", {{12, 0, 190}, {23, 1, '0'}, {23, 2, 0}}},
+        // The same where its size is damaged far past the end of the list too and an earlier sound chunk's
+        // last letter is damaged, so that the walk takes the silence behind its header for room: the room up
+        // to the list's end is just what the sound misses of its header's length. And where the list's size
+        // is damaged short and the last sound chunk keeps one digit and one sound letter: its stated size is
+        // just what the sound misses.
+        {"black pictures and silent sound, no index",
+         {{5, 3, 'Y'}, {12, 0, 0}, {23, 1, '0'}, {23, 2, 0}, {23, 6, 8}}},
+        {"black pictures and silent sound, no index",
+         {{0, -8, 80}, {14, 3, 182}, {23, 1, 'u'}, {23, 3, 'c'}}},
         // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
         // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
         // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
