@@ -564,11 +564,16 @@ public:
                 const bool like = code && (codes_.IsHalfWrittenCode(code->id) ||
                                            (found && PictureLettersReach(after, *found)));
                 const auto zeroFirst = !like && after > position ? reader_.HeaderAt(after - 1) : std::nullopt;
-                const uint64_t lost = like ? after
-                                      : zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
-                                                      codes_.IsHalfWrittenCode(zeroFirst->id))
-                                          ? after - 1
-                                          : position;
+                const bool firstWiped = zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
+                                                      codes_.IsHalfWrittenCode(zeroFirst->id));
+                // So does a picture's code whose two digits damage made zeros, known by its letters and its
+                // stream's one size, which leads on: zeros before it end nothing.
+                const bool digitsWiped = !like && !firstWiped && after >= position + 2 &&
+                                         ZerosToCode(position, end) == std::optional(after - 2);
+                const uint64_t lost = like          ? after
+                                      : firstWiped  ? after - 1
+                                      : digitsWiped ? after - 2
+                                                    : position;
                 LoseSpan(lost, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;

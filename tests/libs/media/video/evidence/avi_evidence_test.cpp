@@ -1046,6 +1046,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // header, so the silence reaches it and the picture is lost in its place.
         {"black pictures and silent sound, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, 16}}},
         {"black pictures and silent sound, no index", {{21, 4, 64}, {22, 0, 0}, {22, 1, 32}}},
+        // The same where both of the picture's digits became zeros: its letters and the pictures' one size,
+        // which reaches the next code, end the zeros there.
+        {"black pictures and silent sound, no index", {{3, 5, 0}, {4, 0, 0}, {4, 1, 0}}},
         // A silent chunk's size damaged to lead into the black picture behind it, where nothing whole
         // follows, and the last chunk's code and size damaged: the bytes end inside that last header, so the
         // zeros behind it are its silence and no room, and the picture between stands whole.
