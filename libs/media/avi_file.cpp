@@ -564,11 +564,16 @@ public:
                 const bool like = code && (codes_.IsHalfWrittenCode(code->id) ||
                                            (found && PictureLettersReach(after, *found)));
                 const auto zeroFirst = !like && after > position ? reader_.HeaderAt(after - 1) : std::nullopt;
-                const uint64_t lost = like ? after
-                                      : zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
-                                                      codes_.IsHalfWrittenCode(zeroFirst->id))
-                                          ? after - 1
-                                          : position;
+                const bool firstWiped = zeroFirst && (codes_.IsNearlyWrittenCode(zeroFirst->id) ||
+                                                      codes_.IsHalfWrittenCode(zeroFirst->id));
+                // So does a picture's code whose two digits damage made zeros, known by its letters and its
+                // stream's one size, which leads on: zeros before it end nothing.
+                const bool digitsWiped = !like && !firstWiped && after >= position + 2 &&
+                                         ZerosToCode(position, end) == std::optional(after - 2);
+                const uint64_t lost = like          ? after
+                                      : firstWiped  ? after - 1
+                                      : digitsWiped ? after - 2
+                                                    : position;
                 LoseSpan(lost, found ? *found : NonZeroEnd(after, end), chunks);
                 if (!found) return end;
                 position = *found;
@@ -3407,6 +3412,13 @@ bool SplitLost(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int pic
     return true;
 }
 
+// The bytes from a chunk's body to the end of the list that holds it; 0 where none does. `listEnds` are
+// sorted.
+uint64_t RoomToListEnd(const MovieChunk& chunk, std::span<const uint64_t> listEnds) {
+    const auto end = std::ranges::upper_bound(listEnds, chunk.position);
+    return end != listEnds.end() ? *end - chunk.position : 0;
+}
+
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
@@ -3416,7 +3428,8 @@ bool SplitLost(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int pic
 // between sound and pictures. A writer that puts two sound chunks behind most pictures follows a picture by
 // sound more often than sound by sound. Where no chunk is the other stream's, a lost one may hold the chunk
 // that the other stream misses behind its own bytes.
-void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                    std::span<const uint64_t> listEnds) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
     std::vector<size_t> follows(count * count);
@@ -3463,10 +3476,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 MovieChunk& chunk = chunks[i];
                 // An odd size that the other stream cannot fit, where its pad byte makes it fit: the size's
                 // low bit was damaged off its last byte.
-                const uint32_t size = !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 &&
-                                              codes.Fits(to, uint64_t{chunk.size} + 1)
-                                          ? chunk.size + 1
-                                          : chunk.size;
+                uint32_t size = !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 &&
+                                        codes.Fits(to, uint64_t{chunk.size} + 1)
+                                    ? chunk.size + 1
+                                    : chunk.size;
+                // A lost chunk that the walk gave no bytes, the zeros behind its header taken for room that
+                // ends its list, holds sound where its stated size, or the room up to the list's end, is just
+                // what the other stream's chunks miss of its header's length: silence is zeros too.
+                if (chunk.damaged && chunk.size == 0 && codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                    counted(to) > holds(to))
+                    for (const uint64_t room : {uint64_t{chunk.statedSize}, RoomToListEnd(chunk, listEnds)})
+                        if (room == counted(to) - holds(to)) size = static_cast<uint32_t>(room);
                 MovieChunk sized = chunk;
                 sized.size = size;
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
@@ -3889,7 +3909,12 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             movies.chunks.begin()));
     }
     PlaceByInterleave(movies.chunks, starts, codes);
-    SettleByLength(source, movies.chunks, codes);
+    std::vector<uint64_t> listEnds;
+    for (const ChunkPlace& list : movies.lists)
+        listEnds.push_back(list.truncated ? list.position + list.size
+                                          : std::min(PaddedEnd(list.position, list.size), source.Size()));
+    std::ranges::sort(listEnds);
+    SettleByLength(source, movies.chunks, codes, listEnds);
     HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;
@@ -4533,6 +4558,9 @@ private:
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
+        // Chunks do not overlap: an entry whose header or body would take in the header of the next whole
+        // chunk of the map had its offset damaged, and names nothing there.
+        if (TakesInWholeHeader(entry)) return none;
         // No chunk of the map begins here: a damaged code or the damaged size of a chunk before hid it.
         // Lost, it is as long as the room up to the next chunk of the map, where the entry's size is damaged
         // too.
@@ -4639,6 +4667,15 @@ private:
             if (entry->size == chunk.size && named >= 0 && (named == stream) == own) return true;
         }
         return false;
+    }
+
+    // Whether the next chunk of the map behind an entry's place is whole and its header begins inside the
+    // entry's header or body.
+    bool TakesInWholeHeader(const AviSample& entry) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const auto after = std::ranges::upper_bound(chunks, entry.position, {}, &MovieChunk::position);
+        return after != chunks.end() && !after->damaged &&
+               after->position < entry.position + entry.size + kChunkHeaderSize;
     }
 
     // Whether `position` lies inside the header or the body of a chunk of the map, past its start: no

@@ -784,6 +784,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunks all had one code, so a letter of the other code that their writer may write does not make
         // it a picture.
         {"black pictures and silent sound, no index", {{12, 0, 190}, {23, 1, '0'}, {23, 2, 0}}},
+        // The same where its size is damaged far past the end of the list too and an earlier sound chunk's
+        // last letter is damaged, so that the walk takes the silence behind its header for room: the room up
+        // to the list's end is just what the sound misses of its header's length. And where the list's size
+        // is damaged short and the last sound chunk keeps one digit and one sound letter: its stated size is
+        // just what the sound misses.
+        {"black pictures and silent sound, no index",
+         {{5, 3, 'Y'}, {12, 0, 0}, {23, 1, '0'}, {23, 2, 0}, {23, 6, 8}}},
+        {"black pictures and silent sound, no index",
+         {{0, -8, 80}, {14, 3, 182}, {23, 1, 'u'}, {23, 3, 'c'}}},
         // A sound chunk's size damaged to swallow the picture behind it, whose size is damaged too, up to the
         // next sound chunk; then the same four bytes long, into that picture's size, wiped: the picture's
         // whole code in the sound's body begins a chunk, and the picture is a dropped frame in its place.
@@ -1037,6 +1046,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // header, so the silence reaches it and the picture is lost in its place.
         {"black pictures and silent sound, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, 16}}},
         {"black pictures and silent sound, no index", {{21, 4, 64}, {22, 0, 0}, {22, 1, 32}}},
+        // The same where both of the picture's digits became zeros: its letters and the pictures' one size,
+        // which reaches the next code, end the zeros there.
+        {"black pictures and silent sound, no index", {{3, 5, 0}, {4, 0, 0}, {4, 1, 0}}},
         // A silent chunk's size damaged to lead into the black picture behind it, where nothing whole
         // follows, and the last chunk's code and size damaged: the bytes end inside that last header, so the
         // zeros behind it are its silence and no room, and the picture between stands whole.
@@ -1191,6 +1203,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The first picture's entry moved into the silence of a sound chunk whose code lost a byte: zeros
         // there are silence, not the header of a hidden picture.
         {"black pictures and silent sound", {{3, 0, 0}, {0, 9, 4, true}}},
+        // A picture's code damaged and its entry's offset moved on into its black body, so far that the
+        // entry's
+        // body, or its header, would take in the header of the whole sound chunk behind: chunks do not
+        // overlap, so the entry names nothing and the picture is read where the map holds it. The same where
+        // a
+        // sound entry moved back into its own chunk's header, behind a picture damaged alike.
+        {"black pictures and silent sound", {{8, 0, 'p'}, {8, 8, 137, true}}},
+        {"black pictures and silent sound", {{4, 2, 25}, {4, 8, 248, true}}},
+        {"black pictures and silent sound", {{5, 8, 250, true}, {4, 1, 0}, {4, 8, 142, true}}},
         // A picture's size and its entry's both one too many, alike: no picture has that size, and the
         // picture's own size leads on.
         {"idx1 with missing entries", {{14, 4, 97}, {14, 12, 97, true}}},
