@@ -1813,6 +1813,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk whose size is damaged too: the other entry's whole sound chunk shows that the code is no
         // stream's, and the damaged chunk is lost as silence in its place.
         {"an undeclared stream", {{6, 0, '4', true}, {6, 6, 110}, {15, 0, '4', true}}},
+        // The movie list's size and the last chunk's damaged, and one or two bytes of the old index's code
+        // damaged to zero, with an entry's offset or size damaged too: the search behind the last chunk stops
+        // at the old index, whose entries follow to the end, and reads none of them as chunks.
+        {"variable sizes", {{0, -7, 106}, {23, 6, 167}, {23, 638, 0}, {2, 8, 172, true}}},
+        {"variable sizes", {{0, -6, 188}, {23, 636, 0}, {23, 6, 175}, {23, 638, 0}, {4, 12, 73, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
