@@ -51,6 +51,13 @@ int SameBytes(uint32_t id, uint32_t code) {
     return same;
 }
 
+// Whether a code is the old index's with one or two of its bytes damaged to zero, and the others whole.
+bool IsZeroedOldIndex(uint32_t id) {
+    int zeros = 0;
+    for (int i = 0; i < 4; ++i) zeros += (id >> 8 * i & 0xFF) == 0;
+    return zeros >= 1 && zeros <= 2 && SameBytes(id, avi::kOldIndex) == 4 - zeros;
+}
+
 // Whether a code is `code` with at most one of its bytes changed.
 bool IsDigit(uint32_t c) {
     return c >= '0' && c <= '9';
@@ -1073,17 +1080,20 @@ private:
     }
 
     // Where a chunk of an open list that reaches `reach` takes in the header of the old index whose size ends
-    // the list: that index's place. The whole code and a size that its entries fill up to the list's end tell
-    // the index, though entries may read as chunk headers. The walk goes forward, so the place found, or that
-    // none stands behind a place, answers for the chunks after.
+    // the list: that index's place. Its code, whole, one byte off or with two bytes damaged to zero, and a
+    // size that its entries fill up to the list's end tell the index, though entries may read as chunk
+    // headers. The walk goes forward, so the place found, or that none stands behind a place, answers for the
+    // chunks after.
     std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t reach, uint64_t end) {
         if (!open_ || reach <= body) return std::nullopt;
         if (!(index_.end == end && index_.from <= body && (!index_.at || *index_.at >= body))) {
-            const auto at = FirstHeader(body, end, [&](uint64_t at, HeaderReader::Header header) {
-                const uint64_t inner = at + kChunkHeaderSize;
-                return header.id == avi::kOldIndex && header.size % avi::kOldEntrySize == 0 &&
-                       (inner + header.size == end || PaddedEnd(inner, header.size) == end);
-            });
+            const auto at =
+                FirstHeader<false, true>(body, end, [&](uint64_t at, HeaderReader::Header header) {
+                    const uint64_t inner = at + kChunkHeaderSize;
+                    return (NearlyCode(header.id, avi::kOldIndex) || IsZeroedOldIndex(header.id)) &&
+                           header.size % avi::kOldEntrySize == 0 &&
+                           (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+                });
             index_ = {body, end, at};
         }
         if (!index_.at || *index_.at >= reach) return std::nullopt;
@@ -2035,6 +2045,18 @@ private:
         room = reader_.Source().ReadUpTo(at, count);
         return room;
     }
+    // The first place in [from, to), a span whose zeros a search passes, where the old index's code stands
+    // with a byte or two damaged to zero: it begins in the first few bytes of the span or at its last. Only
+    // places before `block` and with a header's room count.
+    static std::optional<size_t> ZeroedOldIndexIn(ByteSpan bytes, size_t from, size_t to, size_t block) {
+        for (size_t at = from; at < to; at = at + 1 < from + 4 ? at + 1 : std::max(at + 1, to - 1)) {
+            if (at < block && at + kChunkHeaderSize <= bytes.size() &&
+                IsZeroedOldIndex(ByteReader(bytes.subspan(at, 4)).U32()))
+                return at;
+        }
+        return std::nullopt;
+    }
+
     // The first byte from `i` on that is not zero, or the end; 32 bytes at a time over a run of zeros.
     static size_t SkipZeros(ByteSpan bytes, size_t i) {
         const uint8_t* const p = bytes.data();
@@ -2070,8 +2092,8 @@ private:
              named != named_.end() && named->first < end && !index; ++named) {
             if (IsNamedIndex(named->first, end)) index = named->first;
         }
-        const auto found =
-            FirstHeader(from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
+        const auto found = FirstHeader<false, true>(
+            from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
                 const uint64_t body = at + kChunkHeaderSize;
                 if (Ends(header, body, end)) return true;
                 if (RoomEndAt(header, body, end)) return true;
@@ -2105,8 +2127,9 @@ private:
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
     // the blocks read grow as they go. With `damagedCodes`, a code with one or two zero bytes is looked at
-    // too.
-    template <bool damagedCodes = false, typename Fits>
+    // too; with `zeroedOldIndex`, the old index's code with a byte or two damaged to zero, which ends an open
+    // list where its entries follow.
+    template <bool damagedCodes = false, bool zeroedOldIndex = false, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
         uint64_t data = from;
         size_t block = kFirstBlock;
@@ -2133,14 +2156,22 @@ private:
                     } else {
                         ++i;
                     }
-                } else if (bytes[i + 3] == 0) {
-                    i = SkipZeros(bytes, i + 3);
-                } else if (bytes[i + 2] == 0) {
-                    i += 3;
-                } else if (bytes[i + 1] == 0) {
-                    i += 2;
-                } else if (bytes[i] == 0) {
-                    i += 1;
+                } else if (const size_t skip = bytes[i + 3] == 0   ? SkipZeros(bytes, i + 3) - i
+                                               : bytes[i + 2] == 0 ? 3
+                                               : bytes[i + 1] == 0 ? 2
+                                               : bytes[i] == 0     ? 1
+                                                                   : 0;
+                           skip != 0) {
+                    const auto index =
+                        zeroedOldIndex ? ZeroedOldIndexIn(bytes, i, i + skip, block) : std::nullopt;
+                    if (!index) {
+                        i += skip;
+                        continue;
+                    }
+                    ByteReader head(ByteSpan(bytes).subspan(*index, kChunkHeaderSize));
+                    const HeaderReader::Header header{head.U32(), head.U32()};
+                    if (fits(at + *index, header)) return at + *index;
+                    i = *index + 1;
                 } else {
                     ByteReader head(ByteSpan(bytes).subspan(i, kChunkHeaderSize));
                     const HeaderReader::Header header{head.U32(), head.U32()};

@@ -1858,6 +1858,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{23, 8 + 628 + 1, 181}, {23, 8 + 628 + 2, '2'}, {23, 8 + 628 + 5, 58}, {-1, 0, 254}}},
         {"OpenDML in two parts, variable and odd sizes",
          {{11, 8 + 314 + 1, 'S'}, {11, 8 + 314 + 4, 76}, {11, 8 + 314 + 17, 'u'}, {-1, 1, 8}}},
+        // The movie list's size and the last chunk's damaged, and one or two bytes of the old index's code
+        // damaged to zero, with an entry's offset or size damaged too: the search behind the last chunk stops
+        // at the old index, whose entries follow to the end, and reads none of them as chunks.
+        {"variable sizes", {{0, -7, 106}, {23, 6, 167}, {23, 638, 0}, {2, 8, 172, true}}},
+        {"variable sizes", {{0, -6, 188}, {23, 636, 0}, {23, 6, 175}, {23, 638, 0}, {4, 12, 73, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
