@@ -4452,9 +4452,10 @@ private:
                 }
                 // An entry that differs from the chunk's own size, one that led on, only by the pad byte
                 // ends where that size does: the damage reached the code and one of the sizes, and the pad
-                // byte is no payload, whichever of them counts it.
-                if (chunk.statedSize == chunk.size && entry.size != chunk.size &&
-                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
+                // byte is no payload, whichever of them counts it. So against the room up to the next chunk
+                // where the chunk's size led nowhere: a byte that is not zero is no pad byte but the last
+                // of the chunk's payload, so an entry one byte short of the room was damaged.
+                if (entry.size != chunk.size && PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
                     kept.sample.size = WithoutPadByte(chunk, entry.size, listEnd);
                     if (codes_.Fits(owner, kept.sample.size)) return kept;
                 }

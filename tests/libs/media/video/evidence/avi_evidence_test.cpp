@@ -1822,6 +1822,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // where the writer left out pad bytes: the next entry names that picture right behind the chunk's
         // whole odd size.
         {"odd sizes without pad bytes", {{21, 12, 155, true}, {22, 1, 0}}},
+        // A sound chunk's size damaged to lead nowhere and its entry's one byte short of the room up to the
+        // next chunk, with pad bytes and without: the last byte of that room is no zero, so no pad byte.
+        {"odd sizes without pad bytes", {{19, 5, 141}, {19, 12, 43, true}}},
+        {"odd sizes with pad bytes", {{13, 6, 16}, {13, 12, 43, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
