@@ -1826,6 +1826,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next chunk, with pad bytes and without: the last byte of that room is no zero, so no pad byte.
         {"odd sizes without pad bytes", {{19, 5, 141}, {19, 12, 43, true}}},
         {"odd sizes with pad bytes", {{13, 6, 16}, {13, 12, 43, true}}},
+        // The movie list's size, the last chunk's size and the old index's header damaged together: the
+        // index's entries, which name chunks walked before, end the list where its header stands, though
+        // the chunk that an entry names has a damaged size, known by the room up to the next chunk, or the
+        // first entry's flags are damaged.
+        {"odd sizes without pad bytes", {{0, -5, 127}, {23, 5, 0}, {23, 323, 0}, {1, 6, 207}}},
+        {"odd sizes with pad bytes", {{0, -5, 147}, {23, 4, 145}, {23, 326, 130}, {0, 7, 42, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
