@@ -1038,12 +1038,13 @@ private:
     // Whether the eight bytes at `at` and the eight after them in an open list are an old index's entry that
     // names a chunk walked before, its code and its size, from one of the bases that writers count from. The
     // chunks of a stream that no header declares have entries too.
-    bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks) {
+    bool NamesWalkedChunk(HeaderReader::Header header, uint64_t at, std::span<const MovieChunk> chunks,
+                          bool anyFlags = false) {
         // Flags other than those of a list, a key frame or a chunk without time are none of an entry's.
         constexpr uint32_t kEntryFlags = 0x111;
         if (!open_ || chunks.empty() ||
             !(codes_.IsStreamCode(header.id) || codes_.IsUndeclaredCode(header.id)) ||
-            (header.size & ~kEntryFlags) != 0)
+            (!anyFlags && (header.size & ~kEntryFlags) != 0))
             return false;
         ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
         const uint32_t offset = entry.U32(), size = entry.U32();
@@ -1051,19 +1052,22 @@ private:
         for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
             const uint64_t named = base + offset + kChunkHeaderSize;
             const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
-            // A chunk whose own code is damaged is known by its place and its size.
+            // A chunk whose own code is damaged is known by its place and its size; one whose size is
+            // damaged, by the room up to the chunk that the walk found behind it.
             if (chunk != chunks.end() && chunk->position == named &&
-                (chunk->id == header.id || chunk->damaged) && chunk->statedSize == size && named < at)
+                (chunk->id == header.id || chunk->damaged) &&
+                (chunk->statedSize == size || (chunk->damaged && chunk->size == size)) && named < at)
                 return true;
         }
         return false;
     }
 
-    // The first of the entries that end at `at` one after another, each naming a chunk walked before.
+    // The first of the entries that end at `at` one after another, each naming a chunk walked before. Behind
+    // such an entry, one whose flags damage changed is known by its code, its place and its size.
     uint64_t FirstEntry(uint64_t at, uint64_t from, std::span<const MovieChunk> chunks) {
         for (; at >= from + avi::kOldEntrySize; at -= avi::kOldEntrySize) {
             const auto header = reader_.HeaderAt(at - avi::kOldEntrySize);
-            if (!header || !NamesWalkedChunk(*header, at - avi::kOldEntrySize, chunks)) break;
+            if (!header || !NamesWalkedChunk(*header, at - avi::kOldEntrySize, chunks, true)) break;
         }
         return at;
     }
@@ -4524,9 +4528,10 @@ private:
                 }
                 // An entry that differs from the chunk's own size, one that led on, only by the pad byte
                 // ends where that size does: the damage reached the code and one of the sizes, and the pad
-                // byte is no payload, whichever of them counts it.
-                if (chunk.statedSize == chunk.size && entry.size != chunk.size &&
-                    PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
+                // byte is no payload, whichever of them counts it. So against the room up to the next chunk
+                // where the chunk's size led nowhere: a byte that is not zero is no pad byte but the last
+                // of the chunk's payload, so an entry one byte short of the room was damaged.
+                if (entry.size != chunk.size && PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size)) {
                     kept.sample.size = WithoutPadByte(chunk, entry.size, listEnd);
                     if (codes_.Fits(owner, kept.sample.size)) return kept;
                 }

@@ -1863,6 +1863,16 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // at the old index, whose entries follow to the end, and reads none of them as chunks.
         {"variable sizes", {{0, -7, 106}, {23, 6, 167}, {23, 638, 0}, {2, 8, 172, true}}},
         {"variable sizes", {{0, -6, 188}, {23, 636, 0}, {23, 6, 175}, {23, 638, 0}, {4, 12, 73, true}}},
+        // A sound chunk's size damaged to lead nowhere and its entry's one byte short of the room up to the
+        // next chunk, with pad bytes and without: the last byte of that room is no zero, so no pad byte.
+        {"odd sizes without pad bytes", {{19, 5, 141}, {19, 12, 43, true}}},
+        {"odd sizes with pad bytes", {{13, 6, 16}, {13, 12, 43, true}}},
+        // The movie list's size, the last chunk's size and the old index's header damaged together: the
+        // index's entries, which name chunks walked before, end the list where its header stands, though
+        // the chunk that an entry names has a damaged size, known by the room up to the next chunk, or the
+        // first entry's flags are damaged.
+        {"odd sizes without pad bytes", {{0, -5, 127}, {23, 5, 0}, {23, 323, 0}, {1, 6, 207}}},
+        {"odd sizes with pad bytes", {{0, -5, 147}, {23, 4, 145}, {23, 326, 130}, {0, 7, 42, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
