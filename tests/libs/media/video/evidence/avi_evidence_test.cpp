@@ -1820,6 +1820,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"two sound streams", {{3, 8, 0, true}, {3, 9, 21, true}}},
         {"two sound streams", {{2, 8, 0x9e, true}, {2, 9, 0x12, true}}},
         {"two sound streams", {{8, 0, 197, true}, {0, 9, 8, true}, {0, 14, 2, true}}},
+        // A sound entry's digit damaged, at its whole chunk, while the undeclared stream's next entry's digit
+        // turned the sound's, so that the sound's entries are as many as its header counts: the damaged
+        // entry is still the sound's, and the undeclared chunk none of it.
+        {"an undeclared stream", {{3, 0, 0, true}, {4, 1, '1', true}}},
+        {"an undeclared stream", {{3, 1, 'x', true}, {4, 1, '1', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
