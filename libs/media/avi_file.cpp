@@ -4004,10 +4004,19 @@ public:
             for (const AviSample& entry : entries)
                 if (codes_.IsUndeclaredCode(entry.id) && !NamesDeclaredChunk(entry)) ++undeclared_[entry.id];
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
-        // is one byte off one of another stream.
+        // is one byte off one of another stream. One whose digits are damaged (no undeclared stream's), at
+        // a whole chunk of its size whose code a stream's writer writes and is one byte off the entry's, is
+        // that stream's: its place, its size and three bytes of its code agree with the chunk.
         const auto namedBy = [&](const AviSample& entry) {
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
+            if (digits < 0 && !codes_.IsUndeclaredCode(entry.id) && entry.position >= kChunkHeaderSize)
+                if (const size_t k = ChunkAt(entry.position); k != SIZE_MAX) {
+                    const MovieChunk& chunk = movies_.chunks[k];
+                    if (!chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id) &&
+                        NearlyCode(chunk.id, entry.id))
+                        return codes_.StreamOf(chunk.id);
+                }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
             // Where two streams' codes are as near, it names neither.
             const int near = codes_.NearlyWrittenStream(entry.id);

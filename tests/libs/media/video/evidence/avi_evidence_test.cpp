@@ -1873,6 +1873,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // first entry's flags are damaged.
         {"odd sizes without pad bytes", {{0, -5, 127}, {23, 5, 0}, {23, 323, 0}, {1, 6, 207}}},
         {"odd sizes with pad bytes", {{0, -5, 147}, {23, 4, 145}, {23, 326, 130}, {0, 7, 42, true}}},
+        // A sound entry's digit damaged, at its whole chunk, while the undeclared stream's next entry's digit
+        // turned the sound's, so that the sound's entries are as many as its header counts: the damaged
+        // entry is still the sound's, and the undeclared chunk none of it.
+        {"an undeclared stream", {{3, 0, 0, true}, {4, 1, '1', true}}},
+        {"an undeclared stream", {{3, 1, 'x', true}, {4, 1, '1', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
