@@ -942,6 +942,8 @@ public:
         if (const uint64_t own = DamagedStandardIndexSize(*header, next + kChunkHeaderSize, end);
             own != 0 && SizeLeadsOn(next + kChunkHeaderSize, own, end, Follower::kCode))
             return true;
+        // Or one known by its code and its fields where damage reached its size and count too.
+        if (KeepsStandardIndexFields(header->id, next + kChunkHeaderSize)) return true;
         if (header->id == 0) {
             if (follower != Follower::kChained) return ZerosFollow(body, next, end);
             // A damaged size lands in zeros easily, but seldom just on the first byte of room that reaches
@@ -1463,6 +1465,21 @@ private:
         return nearly && SizeLeadsOn(body, named - kChunkHeaderSize, end, Follower::kCode)
                    ? named - kChunkHeaderSize
                    : 0;
+    }
+    // Whether a standard index stands at `body`, whatever damage did to its size and its count: its code is
+    // one byte off that of a declared stream's index, and its fields are those of an index of chunks that
+    // name that stream's chunks by a code its writer writes.
+    bool KeepsStandardIndexFields(uint32_t id, uint64_t body) {
+        ByteReader fields(reader_.At(body, 12));
+        const uint16_t words = fields.U16();
+        fields.Skip(1);
+        const uint8_t type = fields.U8();
+        fields.Skip(4);
+        const uint32_t named = fields.U32();
+        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3 ||
+            !codes_.IsWrittenCode(named))
+            return false;
+        return NearlyCode(id, Halves(kStandardIndexLetters, LowHalf(named)));
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }

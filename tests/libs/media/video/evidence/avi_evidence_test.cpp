@@ -1878,6 +1878,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // entry is still the sound's, and the undeclared chunk none of it.
         {"an undeclared stream", {{3, 0, 0, true}, {4, 1, '1', true}}},
         {"an undeclared stream", {{3, 1, 'x', true}, {4, 1, '1', true}}},
+        // The same with its code one byte off and its count damaged too, so that no size that its fields
+        // give leads on: its code and fields, which name the pictures' chunks, still tell it, and the sound
+        // chunk before it is whole.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{11, 8 + 314 + 3, 19}, {11, 8 + 314 + 6, 61}, {11, 8 + 314 + 14, 64}, {-1, 5, 182}}},
+        {"OpenDML in two parts, variable and odd sizes",
+         {{23, 8 + 314 + 1, 141}, {23, 8 + 314 + 7, 25}, {23, 8 + 314 + 13, 23}, {-1, 16 + 4, 192}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
