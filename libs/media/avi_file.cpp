@@ -1781,11 +1781,16 @@ private:
         const auto header = reader_.HeaderAt(from);
         if (!header || header->id == 0) return;  // a zero code is no chunk
         const uint64_t room = to - from - kChunkHeaderSize;
-        // A whole code, and the room that its format's size gives: only the size was damaged.
+        // A whole code, and the room that its format's size gives: only the size was damaged. One whose
+        // stated size is that size too is whole where the piece goes on behind it: its code, its size and its
+        // format agree, and the damaged header that ended the piece is the next chunk's.
         for (const uint32_t known : KnownSizes(header->id)) {
-            if (known == 0 || PaddedEnd(0, known) != room) continue;
+            const uint64_t next = PaddedEnd(0, known);
+            if (known == 0 || (next != room && (header->size != known || next + kChunkHeaderSize > room)))
+                continue;
             Push(chunks,
                  {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
+            if (next != room) LosePiece(from + kChunkHeaderSize + next, to, chunks);
             return;
         }
         const bool written = codes_.IsWrittenCode(header->id);
@@ -1822,10 +1827,15 @@ private:
             const bool interleaved = then >= 0 && then != stream && nextWritten &&
                                      codes_.StreamOf(next->id) == After(then) && !Followed(stream, stream) &&
                                      !Followed(then, then);
-            if (rest &&
-                ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || codes_.IsNearlyWrittenCode(rest->id) ||
-                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
-                  ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
+            // A damaged code behind it whose own size ends the piece is the other chunk too, where the room
+            // is a picture of its stream's one size: two sizes that lead on, one after the other, and the
+            // format's size.
+            const bool restEnds =
+                rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
+                         codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
+                         (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
+                          ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);

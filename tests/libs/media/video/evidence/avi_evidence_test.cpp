@@ -1813,6 +1813,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk whose size is damaged too: the other entry's whole sound chunk shows that the code is no
         // stream's, and the damaged chunk is lost as silence in its place.
         {"an undeclared stream", {{6, 0, '4', true}, {6, 6, 110}, {15, 0, '4', true}}},
+        // Near the start of the list, where no interleave is known yet: a whole sound chunk, then a picture
+        // whose code is damaged but whose size, the pictures' one size, leads to a sound header one byte off
+        // whose size leads nowhere. The picture is lost in its place between two sound chunks, and the one
+        // before it is whole.
+        {"reserved room, no index", {{2, 0, 'p'}, {2, 1, '1'}, {2, 3, 'g'}, {3, 1, '5'}, {3, 7, 38}}},
+        // A sound chunk's size damaged to lead into the whole picture behind it, whose size, the pictures'
+        // one size, leads to a damaged header: the picture is whole, and the two damaged chunks around it are
+        // each lost in their place.
+        {"reserved room, no index", {{1, 4, 136}, {3, 1, 0}, {3, 2, 'u'}, {3, 3, '0'}, {4, 3, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
