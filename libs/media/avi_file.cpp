@@ -1699,12 +1699,17 @@ private:
             // begins chunks that are lost each in its place.
             if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
                 // So does one behind a "rec " list's header whose first bytes damage made zeros too: the
-                // list's whole type stands just before it.
+                // list's whole type stands just before it. Where the room's own size ends just where its
+                // zeros do, a list's whole header stands between them and the chunk, its type one byte off
+                // or whole, whatever damage did to its code and size.
                 if (const auto inner = InnerHeader(body, to); inner && *inner > body) {
                     const uint64_t zeros = ZerosEnd(body, to);
-                    if (zeros >= *inner || (*inner >= body + 4 && *inner - zeros <= kChunkHeaderSize + 4 &&
-                                            IsGroup(*inner - 4, true)))
-                        LoseSpan(*inner, to, chunks);
+                    const bool listBehind =
+                        *inner >= body + 4 &&
+                        ((*inner - zeros <= kChunkHeaderSize + 4 && IsGroup(*inner - 4, true)) ||
+                         (PaddedEnd(body, first->size) == zeros && *inner == zeros + kChunkHeaderSize + 4 &&
+                          IsGroup(*inner - 4, false)));
+                    if (zeros >= *inner || listBehind) LoseSpan(*inner, to, chunks);
                 }
             }
             return;

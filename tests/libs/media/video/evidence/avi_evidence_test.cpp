@@ -1822,6 +1822,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // one size, leads to a damaged header: the picture is whole, and the two damaged chunks around it are
         // each lost in their place.
         {"reserved room, no index", {{1, 4, 136}, {3, 1, 0}, {3, 2, 'u'}, {3, 3, '0'}, {4, 3, 0}}},
+        // Room whose zeros end where its own size does, then a "rec " list whose code keeps two bytes, its
+        // size damaged and its type one byte off, and a picture whose code lost its first byte: the list's
+        // header stands between the room and the picture, which is lost in its place.
+        {"rec lists and JUNK, no index",
+         {{16, -11, 241}, {16, -10, 211}, {16, -7, 130}, {16, -3, 0}, {16, 0, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
