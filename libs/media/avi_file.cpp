@@ -1745,8 +1745,12 @@ private:
             if (innerBody > to) return false;
             if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
                 const uint64_t zeros = ZerosEnd(innerBody, to);
-                const auto behind = zeros + kChunkHeaderSize <= to ? reader_.HeaderAt(zeros) : std::nullopt;
-                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(zeros, *behind, to))))
+                // The header behind stands where the zeros end, or where the room's own size ends among
+                // their last bytes: damage made the first bytes of its code zeros too.
+                const uint64_t stated = PaddedEnd(innerBody, header.size);
+                const uint64_t next = stated < zeros && zeros - stated < 4 ? stated : zeros;
+                const auto behind = next + kChunkHeaderSize <= to ? reader_.HeaderAt(next) : std::nullopt;
+                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(next, *behind, to))))
                     return true;
             }
             return BeginsInnerChunk(at, header, to);

@@ -1827,6 +1827,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // header stands between the room and the picture, which is lost in its place.
         {"rec lists and JUNK, no index",
          {{16, -11, 241}, {16, -10, 211}, {16, -7, 130}, {16, -3, 0}, {16, 0, 0}}},
+        // A sound chunk's size damaged inside a "rec " list whose size is two short, then room whose code is
+        // one byte off and the next list, whose code lost its first byte to a zero: the room's own size ends
+        // its zeros at that list, so the sound lost is just its chunk and no room.
+        {"rec lists and JUNK, no index",
+         {{12, 2, 0}, {16, -12, 0}, {14, 6, 144}, {15, 1, 226}, {13, -8, 208}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
