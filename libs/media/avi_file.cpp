@@ -1743,12 +1743,17 @@ private:
             // begins chunks that are lost each in its place.
             if (const uint64_t body = from + kChunkHeaderSize; NearlyCode(first->id, avi::kJunk)) {
                 // So does one behind a "rec " list's header whose first bytes damage made zeros too: the
-                // list's whole type stands just before it.
+                // list's whole type stands just before it. Where the room's own size ends just where its
+                // zeros do, a list's whole header stands between them and the chunk, its type one byte off
+                // or whole, whatever damage did to its code and size.
                 if (const auto inner = InnerHeader(body, to); inner && *inner > body) {
                     const uint64_t zeros = ZerosEnd(body, to);
-                    if (zeros >= *inner || (*inner >= body + 4 && *inner - zeros <= kChunkHeaderSize + 4 &&
-                                            IsGroup(*inner - 4, true)))
-                        LoseSpan(*inner, to, chunks);
+                    const bool listBehind =
+                        *inner >= body + 4 &&
+                        ((*inner - zeros <= kChunkHeaderSize + 4 && IsGroup(*inner - 4, true)) ||
+                         (PaddedEnd(body, first->size) == zeros && *inner == zeros + kChunkHeaderSize + 4 &&
+                          IsGroup(*inner - 4, false)));
+                    if (zeros >= *inner || listBehind) LoseSpan(*inner, to, chunks);
                 }
             }
             return;
@@ -1784,8 +1789,12 @@ private:
             if (innerBody > to) return false;
             if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
                 const uint64_t zeros = ZerosEnd(innerBody, to);
-                const auto behind = zeros + kChunkHeaderSize <= to ? reader_.HeaderAt(zeros) : std::nullopt;
-                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(zeros, *behind, to))))
+                // The header behind stands where the zeros end, or where the room's own size ends among
+                // their last bytes: damage made the first bytes of its code zeros too.
+                const uint64_t stated = PaddedEnd(innerBody, header.size);
+                const uint64_t next = stated < zeros && zeros - stated < 4 ? stated : zeros;
+                const auto behind = next + kChunkHeaderSize <= to ? reader_.HeaderAt(next) : std::nullopt;
+                if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(next, *behind, to))))
                     return true;
             }
             return BeginsInnerChunk(at, header, to);
@@ -1825,11 +1834,16 @@ private:
         const auto header = reader_.HeaderAt(from);
         if (!header || header->id == 0) return;  // a zero code is no chunk
         const uint64_t room = to - from - kChunkHeaderSize;
-        // A whole code, and the room that its format's size gives: only the size was damaged.
+        // A whole code, and the room that its format's size gives: only the size was damaged. One whose
+        // stated size is that size too is whole where the piece goes on behind it: its code, its size and its
+        // format agree, and the damaged header that ended the piece is the next chunk's.
         for (const uint32_t known : KnownSizes(header->id)) {
-            if (known == 0 || PaddedEnd(0, known) != room) continue;
+            const uint64_t next = PaddedEnd(0, known);
+            if (known == 0 || (next != room && (header->size != known || next + kChunkHeaderSize > room)))
+                continue;
             Push(chunks,
                  {from + kChunkHeaderSize, header->id, known, header->size, codes_.StreamOf(header->id)});
+            if (next != room) LosePiece(from + kChunkHeaderSize + next, to, chunks);
             return;
         }
         const bool written = codes_.IsWrittenCode(header->id);
@@ -1866,10 +1880,15 @@ private:
             const bool interleaved = then >= 0 && then != stream && nextWritten &&
                                      codes_.StreamOf(next->id) == After(then) && !Followed(stream, stream) &&
                                      !Followed(then, then);
-            if (rest &&
-                ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || codes_.IsNearlyWrittenCode(rest->id) ||
-                 (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
-                  ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
+            // A damaged code behind it whose own size ends the piece is the other chunk too, where the room
+            // is a picture of its stream's one size: two sizes that lead on, one after the other, and the
+            // format's size.
+            const bool restEnds =
+                rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
+                         codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
+                         (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
+                          ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);

@@ -1885,6 +1885,25 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{11, 8 + 314 + 3, 19}, {11, 8 + 314 + 6, 61}, {11, 8 + 314 + 14, 64}, {-1, 5, 182}}},
         {"OpenDML in two parts, variable and odd sizes",
          {{23, 8 + 314 + 1, 141}, {23, 8 + 314 + 7, 25}, {23, 8 + 314 + 13, 23}, {-1, 16 + 4, 192}}},
+        // Near the start of the list, where no interleave is known yet: a whole sound chunk, then a picture
+        // whose code is damaged but whose size, the pictures' one size, leads to a sound header one byte off
+        // whose size leads nowhere. The picture is lost in its place between two sound chunks, and the one
+        // before it is whole.
+        {"reserved room, no index", {{2, 0, 'p'}, {2, 1, '1'}, {2, 3, 'g'}, {3, 1, '5'}, {3, 7, 38}}},
+        // A sound chunk's size damaged to lead into the whole picture behind it, whose size, the pictures'
+        // one size, leads to a damaged header: the picture is whole, and the two damaged chunks around it are
+        // each lost in their place.
+        {"reserved room, no index", {{1, 4, 136}, {3, 1, 0}, {3, 2, 'u'}, {3, 3, '0'}, {4, 3, 0}}},
+        // Room whose zeros end where its own size does, then a "rec " list whose code keeps two bytes, its
+        // size damaged and its type one byte off, and a picture whose code lost its first byte: the list's
+        // header stands between the room and the picture, which is lost in its place.
+        {"rec lists and JUNK, no index",
+         {{16, -11, 241}, {16, -10, 211}, {16, -7, 130}, {16, -3, 0}, {16, 0, 0}}},
+        // A sound chunk's size damaged inside a "rec " list whose size is two short, then room whose code is
+        // one byte off and the next list, whose code lost its first byte to a zero: the room's own size ends
+        // its zeros at that list, so the sound lost is just its chunk and no room.
+        {"rec lists and JUNK, no index",
+         {{12, 2, 0}, {16, -12, 0}, {14, 6, 144}, {15, 1, 226}, {13, -8, 208}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
