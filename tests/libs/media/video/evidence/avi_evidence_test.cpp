@@ -1832,6 +1832,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // first entry's flags are damaged.
         {"odd sizes without pad bytes", {{0, -5, 127}, {23, 5, 0}, {23, 323, 0}, {1, 6, 207}}},
         {"odd sizes with pad bytes", {{0, -5, 147}, {23, 4, 145}, {23, 326, 130}, {0, 7, 42, true}}},
+        // The movie list's size and the old index's size damaged, and a chunk before the index whose size
+        // reaches over its header: the index's whole code and a first entry that names a chunk of its code
+        // and size end the list there.
+        {"idx1 from the list", {{0, -6, 104}, {22, 5, 4}, {23, 642, 178}}},
+        {"idx1 with missing entries", {{0, -8, 13}, {23, 4, 220}, {23, 642, 64}, {9, 0, '8', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
