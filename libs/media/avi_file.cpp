@@ -1064,6 +1064,22 @@ private:
         return false;
     }
 
+    // Whether the old index's entry at `at` names the header of a chunk before `before` whose code and size
+    // are the entry's, from one of the bases that writers count from.
+    bool NamesChunkOfItsCode(uint64_t at, uint64_t before) {
+        ByteReader entry(reader_.At(at, avi::kOldEntrySize));
+        const uint32_t id = entry.U32();
+        entry.U32();
+        const uint32_t offset = entry.U32(), size = entry.U32();
+        if (!entry.Ok() || !codes_.IsStreamCode(id)) return false;
+        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+            const uint64_t named = base + offset;
+            const auto header = named + kChunkHeaderSize <= before ? reader_.HeaderAt(named) : std::nullopt;
+            if (header && header->id == id && header->size == size) return true;
+        }
+        return false;
+    }
+
     // The first of the entries that end at `at` one after another, each naming a chunk walked before. Behind
     // such an entry, one whose flags damage changed is known by its code, its place and its size.
     uint64_t FirstEntry(uint64_t at, uint64_t from, std::span<const MovieChunk> chunks) {
@@ -1088,17 +1104,19 @@ private:
     // Where a chunk of an open list that reaches `reach` takes in the header of the old index whose size ends
     // the list: that index's place. Its code, whole, one byte off or with two bytes damaged to zero, and a
     // size that its entries fill up to the list's end tell the index, though entries may read as chunk
-    // headers. The walk goes forward, so the place found, or that none stands behind a place, answers for the
-    // chunks after.
+    // headers; where the size is damaged too, the whole code and a first entry that names a chunk of its code
+    // and size. The walk goes forward, so the place found, or that none stands behind a place, answers for
+    // the chunks after.
     std::optional<uint64_t> IndexSwallowed(uint64_t body, uint64_t reach, uint64_t end) {
         if (!open_ || reach <= body) return std::nullopt;
         if (!(index_.end == end && index_.from <= body && (!index_.at || *index_.at >= body))) {
             const auto at =
                 FirstHeader<false, true>(body, end, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t inner = at + kChunkHeaderSize;
-                    return (NearlyCode(header.id, avi::kOldIndex) || IsZeroedOldIndex(header.id)) &&
-                           header.size % avi::kOldEntrySize == 0 &&
-                           (inner + header.size == end || PaddedEnd(inner, header.size) == end);
+                    return ((NearlyCode(header.id, avi::kOldIndex) || IsZeroedOldIndex(header.id)) &&
+                            header.size % avi::kOldEntrySize == 0 &&
+                            (inner + header.size == end || PaddedEnd(inner, header.size) == end)) ||
+                           (header.id == avi::kOldIndex && NamesChunkOfItsCode(inner, at));
                 });
             index_ = {body, end, at};
         }

@@ -1904,6 +1904,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its zeros at that list, so the sound lost is just its chunk and no room.
         {"rec lists and JUNK, no index",
          {{12, 2, 0}, {16, -12, 0}, {14, 6, 144}, {15, 1, 226}, {13, -8, 208}}},
+        // The movie list's size and the old index's size damaged, and a chunk before the index whose size
+        // reaches over its header: the index's whole code and a first entry that names a chunk of its code
+        // and size end the list there.
+        {"idx1 from the list", {{0, -6, 104}, {22, 5, 4}, {23, 642, 178}}},
+        {"idx1 with missing entries", {{0, -8, 13}, {23, 4, 220}, {23, 642, 64}, {9, 0, '8', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
