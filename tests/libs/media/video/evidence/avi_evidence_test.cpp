@@ -1824,7 +1824,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // turned the sound's, so that the sound's entries are as many as its header counts: the damaged
         // entry is still the sound's, and the undeclared chunk none of it.
         {"an undeclared stream", {{3, 0, 0, true}, {4, 1, '1', true}}},
-        {"an undeclared stream", {{3, 1, 'x', true}, {4, 1, '1', true}}},
+        {"an undeclared stream", {{3, 0, 'x', true}, {4, 1, '1', true}}},
+        // Not where the entry's code is as near the undeclared stream's and the chunk's digit was damaged
+        // into the sound's: the chunk is then lost, not taken for sound.
+        {"an undeclared stream", {{4, 1, 0, true}, {4, 1, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
