@@ -4060,7 +4060,9 @@ public:
         // An entry's digits name its stream, unless its letters are not of that stream's kind and the code
         // is one byte off one of another stream. One whose digits are damaged (no undeclared stream's), at
         // a whole chunk of its size whose code a stream's writer writes and is one byte off the entry's, is
-        // that stream's: its place, its size and three bytes of its code agree with the chunk.
+        // that stream's: its place, its size and three bytes of its code agree with the chunk. Not where the
+        // entry's code is as near another stream's, or an undeclared code that the index names: the damage
+        // may have reached the chunk's digits too.
         const auto namedBy = [&](const AviSample& entry) {
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
@@ -4068,7 +4070,9 @@ public:
                 if (const size_t k = ChunkAt(entry.position); k != SIZE_MAX) {
                     const MovieChunk& chunk = movies_.chunks[k];
                     if (!chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id) &&
-                        NearlyCode(chunk.id, entry.id))
+                        NearlyCode(chunk.id, entry.id) &&
+                        codes_.NearlyWrittenStream(entry.id) == codes_.StreamOf(chunk.id) &&
+                        !NearlyUndeclared(entry.id))
                         return codes_.StreamOf(chunk.id);
                 }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;

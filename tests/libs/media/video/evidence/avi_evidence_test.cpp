@@ -1877,7 +1877,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // turned the sound's, so that the sound's entries are as many as its header counts: the damaged
         // entry is still the sound's, and the undeclared chunk none of it.
         {"an undeclared stream", {{3, 0, 0, true}, {4, 1, '1', true}}},
-        {"an undeclared stream", {{3, 1, 'x', true}, {4, 1, '1', true}}},
+        {"an undeclared stream", {{3, 0, 'x', true}, {4, 1, '1', true}}},
+        // Not where the entry's code is as near the undeclared stream's and the chunk's digit was damaged
+        // into the sound's: the chunk is then lost, not taken for sound.
+        {"an undeclared stream", {{4, 1, 0, true}, {4, 1, '1'}}},
         // The same with its code one byte off and its count damaged too, so that no size that its fields
         // give leads on: its code and fields, which name the pictures' chunks, still tell it, and the sound
         // chunk before it is whole.
