@@ -1828,6 +1828,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{11, 8 + 314 + 3, 19}, {11, 8 + 314 + 6, 61}, {11, 8 + 314 + 14, 64}, {-1, 5, 182}}},
         {"OpenDML in two parts, variable and odd sizes",
          {{23, 8 + 314 + 1, 141}, {23, 8 + 314 + 7, 25}, {23, 8 + 314 + 13, 23}, {-1, 16 + 4, 192}}},
+        // A sound chunk's letter gone and its entry damaged, while a picture's entry's offset is moved into
+        // the sound chunk's body: what is left of the sound chunk's code is the sound's, and its size leads
+        // on to the whole picture behind it, so it hides no chunk, and that entry names no picture there.
+        {"OpenDML in three parts", {{5, 3, 0}, {5, 7, 2, true}, {6, 0, 38, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
