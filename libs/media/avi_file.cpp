@@ -4932,6 +4932,18 @@ private:
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
     }
 
+    // Whether chunk `k` of the map, its code one byte off a code of the stream that its evidence gives it,
+    // ends by its stated size just where the next chunk of the map, a whole one, begins.
+    bool LeadsOnToWholeChunk(size_t k) const {
+        const std::vector<MovieChunk>& chunks = movies_.chunks;
+        const MovieChunk& chunk = chunks[k];
+        if (chunk.statedSize != chunk.size || chunk.stream < 0 || k + 1 >= chunks.size() ||
+            chunks[k + 1].damaged || codes_.LikenessTo(chunk.id, chunk.stream) < 3)
+            return false;
+        const uint64_t next = chunks[k + 1].position - kChunkHeaderSize;
+        return next == PaddedEnd(chunk.position, chunk.size) || next == chunk.position + chunk.size;
+    }
+
     // Whether a chunk header at `header` could have been missed by the map: it lies outside every chunk of
     // the map, or beyond the end that an entry gave a chunk whose stated size was too large.
     bool MayHideChunk(uint64_t header) const {
@@ -4944,10 +4956,13 @@ private:
         // A damaged chunk that an entry gave to no stream of ours, such as one that no header declares,
         // hides no other chunk. Nor does a chunk of a stream that no header declares but the index names,
         // whose code is whole and whose size leads on: an entry into its payload had its offset damaged.
+        // Nor does one whose code is one byte off that of the stream that its evidence gives it, and whose
+        // stated size leads on to a whole chunk of the map: the size holds.
         if (chunks[k].damaged && heldSize_[k] == UINT32_MAX)
             return !covered_[k] &&
                    !(chunks[k].statedSize == chunks[k].size && codes_.IsUndeclaredCode(chunks[k].id) &&
-                     IsUndeclaredStream(chunks[k].id));
+                     IsUndeclaredStream(chunks[k].id)) &&
+                   !LeadsOnToWholeChunk(k);
         return heldSize_[k] < chunks[k].size && header >= chunks[k].position + heldSize_[k];
     }
 

@@ -1912,6 +1912,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and size end the list there.
         {"idx1 from the list", {{0, -6, 104}, {22, 5, 4}, {23, 642, 178}}},
         {"idx1 with missing entries", {{0, -8, 13}, {23, 4, 220}, {23, 642, 64}, {9, 0, '8', true}}},
+        // A sound chunk's letter gone and its entry damaged, while a picture's entry's offset is moved into
+        // the sound chunk's body: what is left of the sound chunk's code is the sound's, and its size leads
+        // on to the whole picture behind it, so it hides no chunk, and that entry names no picture there.
+        {"OpenDML in three parts", {{5, 3, 0}, {5, 7, 2, true}, {6, 0, 38, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
