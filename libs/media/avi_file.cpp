@@ -2433,6 +2433,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
     HeaderReader reader(source);
     bool led = true;          // the sizes of the chunks before led to `at`
     bool noneBehind = false;  // a search found no chunk up to `parentEnd`, so no later one will
+    uint64_t largest = 0;     // of the chunks whose sizes led on
     // Damaged headers from `at` on, each with a size that leads to the next, up to three in a row as a walk
     // follows them: whether they lead beyond `end` to a stream's whole code. Where they lead to a whole code
     // before `end`, the walk goes on there, as sizes led it. A size that leads past the part is damaged as
@@ -2512,12 +2513,27 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
                 led = false;
             }
         } else {
+            largest = std::max<uint64_t>(largest, header->size);
             at = next;
             led = true;
         }
     }
     // A stream's header that the list's end cuts.
-    return led && StreamCodeAt(reader, codes, at, parentEnd);
+    if (led) return StreamCodeAt(reader, codes, at, parentEnd);
+    // Zeros that run on over that end, no further than the largest chunk met, to a stream's whole chunk
+    // whose size leads on: the list's size was damaged inside silence or a black picture, and no writer puts
+    // such a chunk behind its list.
+    if (end == 0 || reader.At(end - 1, 1).empty() || reader.At(end - 1, 1)[0] != 0) return false;
+    const uint64_t limit = std::min(parentEnd, end + largest + kChunkHeaderSize);
+    uint64_t past = end;
+    while (past < limit) {
+        const ByteSpan block =
+            reader.At(past, static_cast<size_t>(std::min<uint64_t>(limit - past, HeaderReader::kBlock)));
+        const auto nonZero = std::ranges::find_if(block, [](uint8_t c) { return c != 0; });
+        past += static_cast<uint64_t>(nonZero - block.begin());
+        if (block.empty() || nonZero != block.end()) break;
+    }
+    return past < limit && StreamChunkAt(reader, codes, past, parentEnd);
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,

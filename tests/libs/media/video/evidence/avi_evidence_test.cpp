@@ -1030,6 +1030,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound, no index", {{0, -7, 6}, {5, 1, 0}, {5, 7, 204}}},
         {"black pictures and silent sound, no index", {{0, -7, 4}, {3, 3, 0}, {4, 0, '4'}}},
         {"black pictures and silent sound", {{0, -7, 24}, {16, 0, 188}, {17, 6, 136}}},
+        // The movie list's size cut short inside a black picture whose size is damaged to 0: the zeros run on
+        // over the list's stated end to a silent chunk's whole code, whose size leads on, so the list goes
+        // on.
+        {"black pictures and silent sound, no index", {{0, -7, 11}, {8, 4, 0}}},
         // A size that leads into the zeros of silence past the headers of the chunks it took in, a code one
         // byte off ours or damaged further, each with a size that leads nowhere: a black picture's code and
         // size damaged before such a sound header, or a silent chunk's size before a black picture's damaged
