@@ -5319,8 +5319,6 @@ private:
         return position + size <= list.position + list.size ? &list : nullptr;
     }
 
-    // The map's chunk whose body begins at `position`, or SIZE_MAX. Entries mostly come in file order, so the
-    // look starts where the last one ended; a jump costs a binary search.
     // Whether an entry names a whole chunk of its size whose code a declared stream's writer writes.
     bool NamesDeclaredChunk(const AviSample& entry) {
         const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
@@ -5328,6 +5326,8 @@ private:
         const MovieChunk& chunk = movies_.chunks[k];
         return !chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id);
     }
+    // The map's chunk whose body begins at `position`, or SIZE_MAX. Entries mostly come in file order, so the
+    // look starts where the last one ended; a jump costs a binary search.
     size_t ChunkAt(uint64_t position) {
         const std::vector<MovieChunk>& chunks = movies_.chunks;
         constexpr size_t kSteps = 8;
