@@ -4376,7 +4376,20 @@ private:
         // Nor does one whose place lies outside every "movi" list, as in the index itself: no chunk of a
         // stream stands there. Where it was a chunk's own entry, the stream's header counts that chunk.
         if (entry.size != 0 && !ListOf(entry.position, 0)) return none;
-        const size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        size_t found = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
+        // An entry whose place is the header of a damaged chunk of the map, of that chunk's size and stream,
+        // and between the chunks that its neighbours name, names that chunk: a body never begins on a header,
+        // so damage took one header's length off its offset.
+        if (found == SIZE_MAX && entry.size != 0 && entry.position > between.before &&
+            (between.after == 0 || entry.position < between.after))
+            if (const size_t k = ChunkAt(entry.position + kChunkHeaderSize); k != SIZE_MAX) {
+                const MovieChunk& chunk = movies_.chunks[k];
+                if (chunk.damaged && !covered_[k] && chunk.size == entry.size && chunk.stream == named &&
+                    named >= 0) {
+                    entry.position += kChunkHeaderSize;
+                    found = k;
+                }
+            }
         // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
         // where another entry names that chunk by its code and its size, had its offset damaged onto it and
         // names no sample. The chunk is the other entry's; the one that this entry named is in the map.

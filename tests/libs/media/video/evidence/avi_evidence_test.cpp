@@ -1920,6 +1920,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the sound chunk's body: what is left of the sound chunk's code is the sound's, and its size leads
         // on to the whole picture behind it, so it hides no chunk, and that entry names no picture there.
         {"OpenDML in three parts", {{5, 3, 0}, {5, 7, 2, true}, {6, 0, 38, true}}},
+        // A sound entry's offset one header's length early, onto its chunk's damaged header, while the
+        // picture before it and that picture's entry are damaged too: the entry names the chunk behind the
+        // header, and no byte of the header is given as sound.
+        {"black pictures and silent sound", {{4, 1, 0}, {5, 8, 246, true}, {5, 3, 0}, {4, 13, 39, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
