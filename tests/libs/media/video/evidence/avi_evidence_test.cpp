@@ -1832,6 +1832,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its zeros at that list, so the sound lost is just its chunk and no room.
         {"rec lists and JUNK, no index",
          {{12, 2, 0}, {16, -12, 0}, {14, 6, 144}, {15, 1, 226}, {13, -8, 208}}},
+        // A whole sound chunk of a size that the sound's last chunks had, behind it room whose code and size
+        // damage left with one byte of its code: the zeros up to the next list are no chunk, and the sound
+        // chunk is whole.
+        {"rec lists and JUNK, no index", {{24, 6, 230}, {24, 1, 0}, {24, 0, 0}, {24, 3, 11}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
