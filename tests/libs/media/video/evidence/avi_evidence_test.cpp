@@ -1836,6 +1836,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damage left with one byte of its code: the zeros up to the next list are no chunk, and the sound
         // chunk is whole.
         {"rec lists and JUNK, no index", {{24, 6, 230}, {24, 1, 0}, {24, 0, 0}, {24, 3, 11}}},
+        // The movie list's code left with two bytes and its type whole, or its code whole and its type left
+        // with two, and the first picture's code and size damaged too: six of the list's eight bytes and a
+        // size that leads to what follows such a list tell it, and only the first picture is lost.
+        {"reserved room, no index", {{0, -11, '1'}, {0, 0, 0}, {0, 3, 'g'}, {0, -12, 0}, {0, 4, 70}}},
+        {"reserved room, no index", {{0, 1, 0}, {0, 6, 1}, {0, -1, '6'}, {0, 2, '6'}, {0, -3, 'g'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
