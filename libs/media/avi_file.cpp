@@ -4790,11 +4790,12 @@ private:
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
         const uint64_t body = after + kChunkHeaderSize;
-        // A "rec " list is known by its whole type where its code is one byte off.
+        // A "rec " list is known by its whole type where its code is one byte off; room by its size that
+        // leads on.
         const ByteSpan type = walker_.Reader().At(body, 4);
         const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
                            ByteReader(type).U32() == avi::kGroupList;
-        if (!header || (header->id != kListId && header->id != avi::kJunk && !group &&
+        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !group &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);

@@ -1841,6 +1841,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // size that leads to what follows such a list tell it, and only the first picture is lost.
         {"reserved room, no index", {{0, -11, '1'}, {0, 0, 0}, {0, 3, 'g'}, {0, -12, 0}, {0, 4, 70}}},
         {"reserved room, no index", {{0, 1, 0}, {0, 6, 1}, {0, -1, '6'}, {0, 2, '6'}, {0, -3, 'g'}}},
+        // A sound entry's size damaged to reach just over the room behind its chunk, whose code is one byte
+        // off and whose size leads on: the chunk's whole header holds, and the room is no sound.
+        {"rec lists and JUNK", {{6, 1, 20}, {5, 12, 134, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
