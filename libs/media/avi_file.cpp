@@ -1903,6 +1903,15 @@ private:
             // format's size.
             const bool restEnds =
                 rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+            // Zeros that fill the rest of the piece behind a header that keeps no code of ours are room
+            // whose code damage reached, where the chunk's size is one that its stream's last chunks had:
+            // they are no chunk.
+            if (rest && codes_.Likeness(rest->id) < 2 && history_.Seen(stream, header->size) &&
+                end + kChunkHeaderSize < to && ZerosEnd(end + kChunkHeaderSize, to) >= to) {
+                Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
+                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
+                return;
+            }
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
@@ -2539,12 +2548,13 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
                                       size_t streamCount) {
     bool open = chunk.truncated;
+    const bool wholeCode = chunk.id == kListId;
     if (chunk.id != kListId) {
         // A list whose code is one byte off, known by its whole type; one whose code is damaged further, by
         // its whole type and the chunks of the streams behind it; or, with its type damaged too, by four
         // bytes of code and type, one of the type's among them, and those chunks: no other list of the form
         // holds them. Where three of each are whole, a size that leads to what follows such a list tells as
-        // much as the chunks.
+        // much as the chunks, and so does it where the type is whole and two bytes of the code are left.
         // A size too small for a type was damaged too: what follows the list in its parent ends it.
         const Bytes type = source.ReadUpTo(chunk.position, 4);
         if (type.size() < 4) return std::nullopt;
@@ -2554,7 +2564,7 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         if (!(sameCode == 3 && sameType == 4) &&
             !((sameType == 4 || (sameType >= 1 && sameCode + sameType >= 4)) &&
               StreamChunksAt(source, MovieCodes(streamCount), chunk.position + 4)) &&
-            !(!small && sameCode >= 3 && sameType >= 3 &&
+            !(!small && sameCode + sameType >= 6 && sameCode >= 2 && sameType >= 3 &&
               EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             return std::nullopt;
         chunk = {.id = kListId,
@@ -2574,11 +2584,12 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
     }
     // A damaged type, with one of its bytes whole, known by the chunks of the streams in it: a code of ours
     // or one byte off it. No other list begins so. With three bytes whole, a size that leads to what follows
-    // such a list tells as much, though the first chunk's header is damaged too; with none, the whole code
-    // of a stream's chunk behind it and that size.
+    // such a list tells as much, though the first chunk's header is damaged too, and so do two where the
+    // list's code is whole; with none, the whole code of a stream's chunk behind it and that size.
     if (const int same = SameBytes(chunk.type, avi::kMovieList); chunk.type != avi::kMovieList && same >= 1) {
         if (StreamChunksAt(source, MovieCodes(streamCount), chunk.position) ||
-            (same == 3 && !open && EndsAsMovieList(source, chunk, parentEnd, streamCount)))
+            ((same == 3 || (same == 2 && wholeCode)) && !open &&
+             EndsAsMovieList(source, chunk, parentEnd, streamCount)))
             chunk.type = avi::kMovieList;
     } else if (chunk.type != avi::kMovieList && chunk.id == kListId && !open) {
         const Bytes first = source.ReadUpTo(chunk.position, 4);
@@ -4951,11 +4962,12 @@ private:
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
         const uint64_t body = after + kChunkHeaderSize;
-        // A "rec " list is known by its whole type where its code is one byte off.
+        // A "rec " list is known by its whole type where its code is one byte off; room by its size that
+        // leads on.
         const ByteSpan type = walker_.Reader().At(body, 4);
         const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
                            ByteReader(type).U32() == avi::kGroupList;
-        if (!header || (header->id != kListId && header->id != avi::kJunk && !group &&
+        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !group &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
         return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);

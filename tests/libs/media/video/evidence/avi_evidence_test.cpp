@@ -1924,6 +1924,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture before it and that picture's entry are damaged too: the entry names the chunk behind the
         // header, and no byte of the header is given as sound.
         {"black pictures and silent sound", {{4, 1, 0}, {5, 8, 246, true}, {5, 3, 0}, {4, 13, 39, true}}},
+        // A whole sound chunk of a size that the sound's last chunks had, behind it room whose code and size
+        // damage left with one byte of its code: the zeros up to the next list are no chunk, and the sound
+        // chunk is whole.
+        {"rec lists and JUNK, no index", {{24, 6, 230}, {24, 1, 0}, {24, 0, 0}, {24, 3, 11}}},
+        // The movie list's code left with two bytes and its type whole, or its code whole and its type left
+        // with two, and the first picture's code and size damaged too: six of the list's eight bytes and a
+        // size that leads to what follows such a list tell it, and only the first picture is lost.
+        {"reserved room, no index", {{0, -11, '1'}, {0, 0, 0}, {0, 3, 'g'}, {0, -12, 0}, {0, 4, 70}}},
+        {"reserved room, no index", {{0, 1, 0}, {0, 6, 1}, {0, -1, '6'}, {0, 2, '6'}, {0, -3, 'g'}}},
+        // A sound entry's size damaged to reach just over the room behind its chunk, whose code is one byte
+        // off and whose size leads on: the chunk's whole header holds, and the room is no sound.
+        {"rec lists and JUNK", {{6, 1, 20}, {5, 12, 134, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
