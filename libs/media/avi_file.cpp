@@ -1903,15 +1903,6 @@ private:
             // format's size.
             const bool restEnds =
                 rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
-            // Zeros that fill the rest of the piece behind a header that keeps no code of ours are room
-            // whose code damage reached, where the chunk's size is one that its stream's last chunks had:
-            // they are no chunk.
-            if (rest && codes_.Likeness(rest->id) < 2 && history_.Seen(stream, header->size) &&
-                end + kChunkHeaderSize < to && ZerosEnd(end + kChunkHeaderSize, to) >= to) {
-                Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
-                              codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
-                return;
-            }
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&

@@ -1924,10 +1924,6 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // picture before it and that picture's entry are damaged too: the entry names the chunk behind the
         // header, and no byte of the header is given as sound.
         {"black pictures and silent sound", {{4, 1, 0}, {5, 8, 246, true}, {5, 3, 0}, {4, 13, 39, true}}},
-        // A whole sound chunk of a size that the sound's last chunks had, behind it room whose code and size
-        // damage left with one byte of its code: the zeros up to the next list are no chunk, and the sound
-        // chunk is whole.
-        {"rec lists and JUNK, no index", {{24, 6, 230}, {24, 1, 0}, {24, 0, 0}, {24, 3, 11}}},
         // The movie list's code left with two bytes and its type whole, or its code whole and its type left
         // with two, and the first picture's code and size damaged too: six of the list's eight bytes and a
         // size that leads to what follows such a list tell it, and only the first picture is lost.
