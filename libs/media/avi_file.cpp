@@ -1961,9 +1961,10 @@ private:
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
                 if (known == 0 || next + kChunkHeaderSize > to) continue;
                 const auto rest = reader_.HeaderAt(next);
+                const uint64_t behind = to - next - kChunkHeaderSize;
                 if (!rest || codes_.Likeness(rest->id) < 1 ||
-                    (codes_.Likeness(rest->id) < 2 &&
-                     !history_.Seen(After(stream), to - next - kChunkHeaderSize)))
+                    (codes_.Likeness(rest->id) < 2 && !history_.Seen(After(stream), behind) &&
+                     !FirstOfAnother(stream, *rest, behind, to)))
                     continue;
                 const bool whole = written && header->size == known;
                 Push(chunks, {from + kChunkHeaderSize, header->id, known, header->size, stream, !whole});
@@ -1988,6 +1989,22 @@ private:
             }
         }
         Lose(*header, from + kChunkHeaderSize, room, chunks);
+    }
+
+    // Whether the room of `size` bytes behind a picture of `stream`, under a header that keeps a byte of a
+    // code of ours, holds the first chunk of another stream, where nothing of that stream has been read yet
+    // to give its sizes: the room's bytes fit that stream's format and no other's, and a whole code of the
+    // picture's stream ends the piece, so that the pictures stand one each side of it.
+    bool FirstOfAnother(int stream, HeaderReader::Header rest, uint64_t size, uint64_t to) {
+        const auto after = reader_.HeaderAt(to);
+        if (!after || !codes_.IsWrittenCode(after->id) || codes_.StreamOf(after->id) != stream) return false;
+        int fitting = -1;
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (other == stream || !codes_.Fits(other, size)) continue;
+            if (fitting >= 0) return false;
+            fitting = other;
+        }
+        return fitting >= 0 && !history_.Any(fitting) && codes_.LikenessTo(rest.id, fitting) >= 1;
     }
 
     // Where, in a piece [from, to) whose header at `from` is of `stream` and states `statedSize`, a chunk of

@@ -1932,6 +1932,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size damaged to reach just over the room behind its chunk, whose code is one byte
         // off and whose size leads on: the chunk's whole header holds, and the room is no sound.
         {"rec lists and JUNK", {{6, 1, 20}, {5, 12, 134, true}}},
+        // The first picture's code one byte off and the first silent chunk's code left with one digit and
+        // its size damaged, before any sound was read: the picture's one size leaves room for sound in whole
+        // sample frames before the next whole picture, so the picture and the sound are each lost in place.
+        {"black pictures and silent sound, no index",
+         {{0, 0, 0}, {1, 1, 17}, {1, 2, 0}, {1, 3, 226}, {1, 5, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
