@@ -4481,6 +4481,13 @@ private:
             list = ListOf(entry.position, entry.size);
         }
         if (!list) {
+            // Nor does one whose code no writer writes and whose size its digits' stream cannot hold, at a
+            // damaged chunk that its evidence gives to another stream: the damage reached the entry's digits
+            // and its size, and the chunk is the other stream's.
+            if (found != SIZE_MAX && movies_.chunks[found].damaged && named >= 0 &&
+                movies_.chunks[found].stream >= 0 && movies_.chunks[found].stream != named &&
+                !codes_.IsWrittenCode(entry.id) && !codes_.Fits(named, entry.size))
+                return none;
             // A lost entry at a damaged chunk stands for it: it is lost in its place.
             if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
             return lost;
