@@ -4500,6 +4500,13 @@ private:
             list = ListOf(entry.position, entry.size);
         }
         if (!list) {
+            // Nor does one whose code no writer writes and whose size its digits' stream cannot hold, at a
+            // damaged chunk that its evidence gives to another stream: the damage reached the entry's digits
+            // and its size, and the chunk is the other stream's.
+            if (found != SIZE_MAX && movies_.chunks[found].damaged && named >= 0 &&
+                movies_.chunks[found].stream >= 0 && movies_.chunks[found].stream != named &&
+                !codes_.IsWrittenCode(entry.id) && !codes_.Fits(named, entry.size))
+                return none;
             // A lost entry at a damaged chunk stands for it: it is lost in its place.
             if (found != SIZE_MAX && movies_.chunks[found].damaged) movedTo_[found] = true;
             return lost;
@@ -4517,11 +4524,15 @@ private:
                 return Exceeds(named) ? none : lost;
             // A whole chunk that its code and its size give to another stream is not that of an entry of
             // another size. Where the index names more samples than the entry's stream's header counts, the
-            // entry was a stray one whose offset or code was damaged, and names no sample.
+            // entry was a stray one whose offset or code was damaged, and names no sample. So was one whose
+            // code no writer writes and whose size the stream that its digits name cannot hold: the damage
+            // reached the chunk's own entry, its code and its size, and left no sample of that stream.
             if (!chunk.damaged && named >= 0 && chunk.size != entry.size && chunk.statedSize != entry.size &&
                 codes_.IsWrittenCode(chunk.id) && codes_.StreamOf(chunk.id) != named &&
                 codes_.Fits(codes_.StreamOf(chunk.id), chunk.size))
-                return Exceeds(named) ? none : lost;
+                return Exceeds(named) || (!codes_.IsWrittenCode(entry.id) && !codes_.Fits(named, entry.size))
+                           ? none
+                           : lost;
             // An entry of an undeclared stream at a chunk whose code is damaged one byte off the entry's, or,
             // where their sizes agree, with the entry's letters and no digits left or, behind a whole size,
             // two bytes of the entry's code and no more of a declared stream's: the chunk is that stream's,

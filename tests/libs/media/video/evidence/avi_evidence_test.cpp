@@ -1233,6 +1233,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and not the pictures' one size, and the chunk's size leads on to the next whole code, so the chunk
         // is the sound's and no picture is lost for it.
         {"idx1 with missing entries", {{9, 0, ' '}, {9, 2, 'q'}, {9, 1, '0', true}, {9, 2, 0x7f, true}}},
+        // A whole sound chunk's entry given the pictures' digit, its last letter wiped and its size damaged
+        // to one that the pictures' one size is not: the entry names no picture, lost or kept, and the chunk
+        // at its place stays the sound's.
+        {"idx1 with missing entries", {{19, 1, '0', true}, {19, 3, 0, true}, {19, 12, 120, true}}},
+        // The same where the entry's size is damaged past the end of the list and the chunk's code is
+        // damaged too: the chunk's letters, size and place still give it to the sound.
+        {"odd sizes with pad bytes",
+         {{19, 0, 'p'}, {19, 1, '0', true}, {19, 2, 'v', true}, {19, 14, 1, true}}},
         // Two sound entries' digits turned alike into a code that no header declares, and the size of the
         // second one's chunk damaged: no chunk of the file bears that code, so the chunks' whole codes hold
         // and the sound keeps both.
