@@ -1932,6 +1932,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's size damaged to reach just over the room behind its chunk, whose code is one byte
         // off and whose size leads on: the chunk's whole header holds, and the room is no sound.
         {"rec lists and JUNK", {{6, 1, 20}, {5, 12, 134, true}}},
+        // A sound chunk's size damaged to lead nowhere, and the picture behind it one byte off its code,
+        // where
+        // the sound's last byte is a digit: the header one byte early is one byte off a code too, and its
+        // size a picture's with a pad byte, but chunks stand at even places, so the picture's header is the
+        // one at the sound's end and the sound keeps its length.
+        {"two sound streams, no index", {{17, 6, 64}, {18, 1, 'd'}, {18, -1, '0'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
