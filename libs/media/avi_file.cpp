@@ -1815,7 +1815,12 @@ private:
                 if (zeros > innerBody && (zeros == to || (behind && BeginsInnerChunk(next, *behind, to))))
                     return true;
             }
-            return BeginsInnerChunk(at, header, to);
+            if (!BeginsInnerChunk(at, header, to)) return false;
+            // Writers pad every chunk to an even length: a header at an odd distance from the span's chunks
+            // that the next byte's header outvotes takes a last payload byte for its code's first.
+            if ((at - from) % 2 == 0 || at + 1 + kChunkHeaderSize > to) return true;
+            const auto later = reader_.HeaderAt(at + 1);
+            return !later || !BeginsInnerChunk(at + 1, *later, to);
         });
     }
     bool BeginsInnerChunk(uint64_t at, HeaderReader::Header header, uint64_t to) {

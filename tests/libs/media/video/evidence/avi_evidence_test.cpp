@@ -1948,6 +1948,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sample frames before the next whole picture, so the picture and the sound are each lost in place.
         {"black pictures and silent sound, no index",
          {{0, 0, 0}, {1, 1, 17}, {1, 2, 0}, {1, 3, 226}, {1, 5, 0}}},
+        // A sound chunk's size damaged to lead nowhere, and the picture behind it one byte off its code,
+        // where
+        // the sound's last byte is a digit: the header one byte early is one byte off a code too, and its
+        // size a picture's with a pad byte, but chunks stand at even places, so the picture's header is the
+        // one at the sound's end and the sound keeps its length.
+        {"two sound streams, no index", {{17, 6, 64}, {18, 1, 'd'}, {18, -1, '0'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
