@@ -1298,6 +1298,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its first entry's offset and the header of the picture its second names are damaged: the base is
         // the list's that holds the index, not the second part's, where that entry happens to name a picture.
         {"OpenDML in two parts", {{10, 1, '`'}, {10, 4, 112}, {11, 8 + 628 + 64 + 25, 68}, {8, 1, 3, true}}},
+        // The second part's list cut short of its indexes by a damaged size, the base of its sound index one
+        // byte off and a sound entry of the first part damaged: the base is that of the list it is one byte
+        // off, though that list no longer holds the index.
+        {"OpenDML in two parts", {{12, -8, 100}, {3, 0, 32, true}, {23, 8 + 628 + 112 + 26, 64}}},
         // A standard index of the second sound stream whose code's digit turned the first's: its own super
         // index names it, so the first sound stream takes none of its chunks.
         {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
