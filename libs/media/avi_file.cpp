@@ -3020,6 +3020,19 @@ private:
             return list.position >= 4 && at >= list.position && at < list.position + list.size;
         });
         if (home != lists_.end() && matches(home->position - 4) > 0) return home->position - 4;
+        // A base one byte off the start of one list, the one that holds the index or another whose size
+        // damage may have cut short of it, had that byte damaged: a chunk that another base happens to name
+        // is weaker evidence than seven of the base's eight bytes.
+        const auto oneByteOff = [&](const ChunkPlace& list) {
+            int off = 0;
+            for (uint64_t diff = (list.position - 4) ^ header.base; diff != 0; diff >>= 8)
+                off += (diff & 0xff) != 0;
+            return list.position >= 4 && off == 1;
+        };
+        if (home != lists_.end() && oneByteOff(*home)) return home->position - 4;
+        if (const auto near = std::ranges::find_if(lists_, oneByteOff);
+            near != lists_.end() && std::ranges::count_if(lists_, oneByteOff) == 1)
+            return near->position - 4;
         // Where every entry names a chunk of the stream in the list that holds the index, though damage to
         // their sizes or to the chunks' hides which, the base is that of the list: writers put a standard
         // index in the list whose chunks it names.

@@ -1305,6 +1305,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the walk goes on there and reads nothing inside that index as a picture, though another entry
         // names a place past the end.
         {"OpenDML in two parts", {{23, 8 + 628 + 12, 6}, {11, 8 + 628 + 99, 107}}},
+        // The base of the first part's second picture index one byte off into a place past the file, while
+        // its first entry's offset and the header of the picture its second names are damaged: the base is
+        // the list's that holds the index, not the second part's, where that entry happens to name a picture.
+        {"OpenDML in two parts", {{10, 1, '`'}, {10, 4, 112}, {11, 8 + 628 + 64 + 25, 68}, {8, 1, 3, true}}},
+        // The second part's list cut short of its indexes by a damaged size, the base of its sound index one
+        // byte off and a sound entry of the first part damaged: the base is that of the list it is one byte
+        // off, though that list no longer holds the index.
+        {"OpenDML in two parts", {{12, -8, 100}, {3, 0, 32, true}, {23, 8 + 628 + 112 + 26, 64}}},
         // A standard index of the second sound stream whose code's digit turned the first's: its own super
         // index names it, so the first sound stream takes none of its chunks.
         {"OpenDML in two parts, sound first, two sound streams", {{35, 8 + 630 + 160 + 3, '0'}}},
