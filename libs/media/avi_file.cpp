@@ -4955,13 +4955,19 @@ private:
         const uint64_t body = after + kChunkHeaderSize;
         // A "rec " list is known by its whole type where its code is one byte off; room by its size that
         // leads on.
-        const ByteSpan type = walker_.Reader().At(body, 4);
-        const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
-                           ByteReader(type).U32() == avi::kGroupList;
-        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !group &&
+        const auto isGroup = [&](uint64_t at) {
+            const auto list = walker_.Reader().HeaderAt(at);
+            const ByteSpan type = walker_.Reader().At(at + kChunkHeaderSize, 4);
+            return list && NearlyCode(list->id, kListId) && type.size() == 4 &&
+                   ByteReader(type).U32() == avi::kGroupList;
+        };
+        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !isGroup(after) &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
-        return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
+        // Room may lead on to the next "rec " list whose code is one byte off.
+        const uint64_t next = PaddedEnd(body, header->size);
+        return walker_.LeadsOn(body, next, listEnd, MovieWalker::Follower::kCode) ||
+               (header->id != kListId && isGroup(next));
     }
 
     // Whether chunk `k` of the map, its code one byte off a code of the stream that its evidence gives it,

@@ -1455,6 +1455,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and they lead on, so the entry swallows them and its size was damaged.
         {"rec lists and JUNK", {{5, 12, 146, true}}},
         {"rec lists and JUNK", {{3, 12, 104, true}}},
+        // So where that list's code lost a byte: its whole type still tells the list, and the room leads on.
+        {"rec lists and JUNK", {{5, 12, 146, true}, {7, -9, 0}}},
         // The movie list's size and a byte of its type damaged, or two bytes of its code, and the code of the
         // first "rec " list one byte off: that list's whole type tells that the chunks of the streams begin
         // behind the movie list's type.
