@@ -4659,14 +4659,14 @@ private:
                 // An entry that takes in the next chunk of the map, whole, or a standard index that a super
                 // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
                 // in the room up to it. So is one that takes in the header of a list or of room that the
-                // chunk's stated size, which led on, leads to.
+                // chunk's size leads to, stated or found by the walk, where that header's size leads on.
                 if (const size_t k = found + 1;
                     entry.size != chunk.size &&
                     ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
                       movies_.chunks[k].position < listEnd &&
                       movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
                      SwallowsNamedIndex(chunk, entry) ||
-                     SwallowsHeaderBehind(chunk, entry.position + entry.size, listEnd))) {
+                     SwallowsHeaderBehind(chunk, entry.position + entry.size, listEnd, true))) {
                     movedTo_[found] = true;
                     Verdict room = lost;
                     room.sample.size = chunk.size;
@@ -4994,22 +4994,31 @@ private:
 
     // Whether `entryEnd` lies past the code of a list, of room or of a standard index of one of our streams
     // that stands where a chunk's size, one that led on, leads, and whose own size leads on to a code: the
-    // map holds no such chunk, but it stands whole.
-    bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd) {
+    // map holds no such chunk, but it stands whole. With `found`, the size may be one that the walk found for
+    // a damaged chunk: the whole header behind it is the evidence.
+    bool SwallowsHeaderBehind(const MovieChunk& chunk, uint64_t entryEnd, uint64_t listEnd,
+                              bool found = false) {
         const uint64_t after = PaddedEnd(chunk.position, chunk.size);
-        if (chunk.statedSize != chunk.size || entryEnd <= after || after + kChunkHeaderSize > listEnd)
+        if ((!found && chunk.statedSize != chunk.size) || entryEnd <= after ||
+            after + kChunkHeaderSize > listEnd)
             return false;
         const auto header = walker_.Reader().HeaderAt(after);
         const uint64_t body = after + kChunkHeaderSize;
         // A "rec " list is known by its whole type where its code is one byte off; room by its size that
         // leads on.
-        const ByteSpan type = walker_.Reader().At(body, 4);
-        const bool group = header && NearlyCode(header->id, kListId) && type.size() == 4 &&
-                           ByteReader(type).U32() == avi::kGroupList;
-        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !group &&
+        const auto isGroup = [&](uint64_t at) {
+            const auto list = walker_.Reader().HeaderAt(at);
+            const ByteSpan type = walker_.Reader().At(at + kChunkHeaderSize, 4);
+            return list && NearlyCode(list->id, kListId) && type.size() == 4 &&
+                   ByteReader(type).U32() == avi::kGroupList;
+        };
+        if (!header || (header->id != kListId && !NearlyCode(header->id, avi::kJunk) && !isGroup(after) &&
                         !(HasStandardIndexLetters(header->id) && codes_.StreamOf(HighHalf(header->id)) >= 0)))
             return false;
-        return walker_.LeadsOn(body, PaddedEnd(body, header->size), listEnd, MovieWalker::Follower::kCode);
+        // Room may lead on to the next "rec " list whose code is one byte off.
+        const uint64_t next = PaddedEnd(body, header->size);
+        return walker_.LeadsOn(body, next, listEnd, MovieWalker::Follower::kCode) ||
+               (header->id != kListId && isGroup(next));
     }
 
     // Whether chunk `k` of the map, its code one byte off a code of the stream that its evidence gives it,

@@ -1474,6 +1474,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and they lead on, so the entry swallows them and its size was damaged.
         {"rec lists and JUNK", {{5, 12, 146, true}}},
         {"rec lists and JUNK", {{3, 12, 104, true}}},
+        // So where that list's code lost a byte: its whole type still tells the list, and the room leads on.
+        {"rec lists and JUNK", {{5, 12, 146, true}, {7, -9, 0}}},
+        // A sound chunk's size damaged to lead nowhere and its entry long, into the room behind it, whose
+        // size leads to a "rec " list whose code is one byte off: the room's whole header outvotes the entry.
+        {"rec lists and JUNK", {{14, 2, 0}, {14, 6, 230}, {14, 12, 126, true}, {16, -11, 149}}},
         // The movie list's size and a byte of its type damaged, or two bytes of its code, and the code of the
         // first "rec " list one byte off: that list's whole type tells that the chunks of the streams begin
         // behind the movie list's type.
