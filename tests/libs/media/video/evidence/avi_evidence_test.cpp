@@ -1937,6 +1937,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sample frames before the next whole picture, so the picture and the sound are each lost in place.
         {"black pictures and silent sound, no index",
          {{0, 0, 0}, {1, 1, 17}, {1, 2, 0}, {1, 3, 226}, {1, 5, 0}}},
+        // Every silent chunk of the odd size damaged, one of them to a smaller size that ends in its own
+        // silence: no whole chunk has either size, and the zeros run on to a whole code, so the chunk reaches
+        // it and later sound keeps its time.
+        {"black pictures and silent sound, no index",
+         {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
