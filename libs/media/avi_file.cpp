@@ -3314,7 +3314,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     const size_t count = codes.StreamCount();
     if (count == 0) return;
     // A size that leads into zeros gives way to the one that reaches the code behind them where the
-    // stream's other chunks have that size more often.
+    // stream's other chunks have that size more often, or where they have neither: a size that ends among
+    // zeros, with no header there, is in doubt, and the code behind them is whole.
     std::vector<std::map<uint32_t, size_t>> sizes(count);
     bool reaching = false;
     for (const MovieChunk& chunk : chunks) {
@@ -3330,7 +3331,7 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
             const auto found = seen.find(size);
             return found == seen.end() ? size_t{0} : found->second;
         };
-        if (often(chunk.reach) > often(chunk.size)) {
+        if (often(chunk.reach) > often(chunk.size) || (often(chunk.size) == 0 && !seen.empty())) {
             chunk.size = chunk.statedSize = chunk.reach;
             chunk.stream = stream;
         }

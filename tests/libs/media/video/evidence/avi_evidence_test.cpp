@@ -1967,6 +1967,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // size a picture's with a pad byte, but chunks stand at even places, so the picture's header is the
         // one at the sound's end and the sound keeps its length.
         {"two sound streams, no index", {{17, 6, 64}, {18, 1, 'd'}, {18, -1, '0'}}},
+        // Every silent chunk of the odd size damaged, one of them to a smaller size that ends in its own
+        // silence: no whole chunk has either size, and the zeros run on to a whole code, so the chunk reaches
+        // it and later sound keeps its time.
+        {"black pictures and silent sound, no index",
+         {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
