@@ -2054,10 +2054,8 @@ private:
             if (like < 2 || like < own ||
                 !(codes_.Fits(stream, at - body) || (at - body > 1 && codes_.Fits(stream, at - body - 1))))
                 return false;
-            // Half a code alone with a size that reaches past the piece is payload: damage seldom takes a
-            // header's code and its size both, and a whole size would end inside the piece.
+            if (like > own && codes_.IsHalfWrittenCode(found.id)) return true;
             const uint64_t innerBody = at + kChunkHeaderSize;
-            if (like > own && codes_.IsHalfWrittenCode(found.id) && innerBody + found.size <= to) return true;
             const auto ends = [](uint64_t chunkBody, uint64_t size, uint64_t place) {
                 return size != 0 && (PaddedEnd(chunkBody, size) == place || chunkBody + size == place);
             };

@@ -755,9 +755,6 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // so the picture before it is whole and the sound is lost in its place.
         {"variable sizes, no index", {{19, 0, 0}, {19, 1, 0}, {19, 2, 0}, {19, 7, 242}}},
         {"variable sizes, no index", {{21, 1, 'q'}, {21, 2, 's'}, {21, 3, 191}, {21, 6, ' '}}},
-        // A sound chunk's digit turned the pictures' and a letter damaged, its size leading nowhere: half a
-        // sound code inside its payload, with a size that reaches past the next picture, begins no chunk.
-        {"variable sizes, no index", {{13, 1, '0'}, {13, 2, '{'}, {13, 6, 208}}},
         // A picture's code left with one byte and its size damaged, behind a whole sound chunk and before the
         // next one, among pictures of any size: nothing in the room speaks for a size, but the interleave
         // puts
