@@ -58,11 +58,11 @@ bool IsZeroedOldIndex(uint32_t id) {
     return zeros >= 1 && zeros <= 2 && SameBytes(id, avi::kOldIndex) == 4 - zeros;
 }
 
-// Whether a code is `code` with at most one of its bytes changed.
 bool IsDigit(uint32_t c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether a code is `code` with at most one of its bytes changed.
 bool NearlyCode(uint32_t id, uint32_t code) {
     return SameBytes(id, code) >= 3;
 }
@@ -660,8 +660,8 @@ public:
                         // Unless a whole header in its body reaches the one behind, or leads on to a code of
                         // its own: the size took that chunk in too. Half a code may stand in a payload by
                         // chance; a whole one whose size leads on seldom does.
-                        const auto inner =
-                            FirstHeader<true>(body + 1, after, [&](uint64_t at, HeaderReader::Header found) {
+                        const auto inner = FirstHeader<Look::kDamagedCodes>(
+                            body + 1, after, [&](uint64_t at, HeaderReader::Header found) {
                                 const uint64_t innerBody = at + kChunkHeaderSize;
                                 return codes_.IsWrittenCode(found.id) && found.size != 0 &&
                                        (PaddedEnd(innerBody, found.size) == after ||
@@ -1051,7 +1051,7 @@ private:
         ByteReader entry(reader_.At(at + kChunkHeaderSize, 8));
         const uint32_t offset = entry.U32(), size = entry.U32();
         if (!entry.Ok() || size == 0) return false;
-        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+        for (const uint64_t base : EntryBases()) {
             const uint64_t named = base + offset + kChunkHeaderSize;
             const auto chunk = std::ranges::lower_bound(chunks, named, {}, &MovieChunk::position);
             // A chunk whose own code is damaged is known by its place and its size; one whose size is
@@ -1064,6 +1064,10 @@ private:
         return false;
     }
 
+    // The places that writers count the old index's offsets from: the movie list's type, the file's start
+    // and the list's first chunk.
+    std::array<uint64_t, 3> EntryBases() const { return {listStart_ - 4, 0, listStart_}; }
+
     // Whether the old index's entry at `at` names the header of a chunk before `before` whose code and size
     // are the entry's, from one of the bases that writers count from.
     bool NamesChunkOfItsCode(uint64_t at, uint64_t before) {
@@ -1072,7 +1076,7 @@ private:
         entry.U32();
         const uint32_t offset = entry.U32(), size = entry.U32();
         if (!entry.Ok() || !codes_.IsStreamCode(id)) return false;
-        for (const uint64_t base : {listStart_ - 4, uint64_t{0}, listStart_}) {
+        for (const uint64_t base : EntryBases()) {
             const uint64_t named = base + offset;
             const auto header = named + kChunkHeaderSize <= before ? reader_.HeaderAt(named) : std::nullopt;
             if (header && header->id == id && header->size == size) return true;
@@ -1111,7 +1115,7 @@ private:
         if (!open_ || reach <= body) return std::nullopt;
         if (!(index_.end == end && index_.from <= body && (!index_.at || *index_.at >= body))) {
             const auto at =
-                FirstHeader<false, true>(body, end, [&](uint64_t at, HeaderReader::Header header) {
+                FirstHeader<Look::kZeroedOldIndex>(body, end, [&](uint64_t at, HeaderReader::Header header) {
                     const uint64_t inner = at + kChunkHeaderSize;
                     return ((NearlyCode(header.id, avi::kOldIndex) || IsZeroedOldIndex(header.id)) &&
                             header.size % avi::kOldEntrySize == 0 &&
@@ -1317,39 +1321,41 @@ private:
         // A header that the size ends inside counts too.
         const uint64_t last = std::min(end, next + kChunkHeaderSize - 1);
         if (!inner)
-            inner = FirstHeader<true>(body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
-                const uint64_t innerBody = at + kChunkHeaderSize;
-                // A whole code that a writer writes begins a chunk whatever its size, which may be damaged
-                // too: a payload seldom holds one, but a standard index's header names the code of its
-                // chunks, behind its fields and its own code.
-                if (codes_.IsWrittenCode(found.id) && FieldSize(at - kChunkHeaderSize) == 0) {
-                    const auto index = at >= body + 2 * kChunkHeaderSize
-                                           ? reader_.HeaderAt(at - 2 * kChunkHeaderSize)
-                                           : std::nullopt;
-                    if (!index || !HasStandardIndexLetters(index->id)) return true;
-                }
-                // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
-                if (IsWholeGroup(found, innerBody)) return true;
-                if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
-                    return true;
-                // A size that damage wiped leaves the size of its stream's pictures, under a code whole or
-                // one byte off.
-                return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
-                        codes_.IsNearlyWrittenCode(found.id)) &&
-                       (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
-                        codes_.IsHalfWrittenCode(found.id)) &&
-                       ((found.size != 0 &&
-                         (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
-                          SizeLeadsOn(innerBody, found.size, end))) ||
-                        std::ranges::any_of(NearlyKnownSizes(found.id),
-                                            [&](uint32_t known) {
-                                                return known != 0 && SizeLeadsOn(innerBody, known, end,
-                                                                                 Follower::kAnyChunk);
-                                            }) ||
-                        // A whole code and a size that fits its stream, leading to what is left of a code.
-                        (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
-                         DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
-            });
+            inner = FirstHeader<Look::kDamagedCodes>(
+                body + 1, last, [&](uint64_t at, HeaderReader::Header found) {
+                    const uint64_t innerBody = at + kChunkHeaderSize;
+                    // A whole code that a writer writes begins a chunk whatever its size, which may be
+                    // damaged too: a payload seldom holds one, but a standard index's header names the code
+                    // of its chunks, behind its fields and its own code.
+                    if (codes_.IsWrittenCode(found.id) && FieldSize(at - kChunkHeaderSize) == 0) {
+                        const auto index = at >= body + 2 * kChunkHeaderSize
+                                               ? reader_.HeaderAt(at - 2 * kChunkHeaderSize)
+                                               : std::nullopt;
+                        if (!index || !HasStandardIndexLetters(index->id)) return true;
+                    }
+                    // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
+                    if (IsWholeGroup(found, innerBody)) return true;
+                    if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
+                        return true;
+                    // A size that damage wiped leaves the size of its stream's pictures, under a code whole
+                    // or one byte off.
+                    return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
+                            codes_.IsNearlyWrittenCode(found.id)) &&
+                           (codes_.IsWrittenCode(found.id) || codes_.IsNearlyWrittenCode(found.id) ||
+                            codes_.IsHalfWrittenCode(found.id)) &&
+                           ((found.size != 0 &&
+                             (PaddedEnd(innerBody, found.size) == next || innerBody + found.size == next ||
+                              SizeLeadsOn(innerBody, found.size, end))) ||
+                            std::ranges::any_of(NearlyKnownSizes(found.id),
+                                                [&](uint32_t known) {
+                                                    return known != 0 && SizeLeadsOn(innerBody, known, end,
+                                                                                     Follower::kAnyChunk);
+                                                }) ||
+                            // A whole code and a size that fits its stream, leading to what is left of a
+                            // code.
+                            (found.size != 0 && codes_.IsWrittenCode(found.id) && FitsItsStream(found) &&
+                             DamagedCodeAt(PaddedEnd(innerBody, found.size), end, true)));
+                });
         if (!inner || *inner - body > UINT32_MAX) return 0;
         at = *inner;
         uint64_t size = *inner - body;
@@ -1802,7 +1808,7 @@ private:
     // and whose zeros reach the end of the span or such a header, whatever its size: what a writer reserved
     // is no lost chunk's.
     std::optional<uint64_t> InnerHeader(uint64_t from, uint64_t to, bool room = false) {
-        return FirstHeader<true>(from, to, [&](uint64_t at, HeaderReader::Header header) {
+        return FirstHeader<Look::kDamagedCodes>(from, to, [&](uint64_t at, HeaderReader::Header header) {
             const uint64_t innerBody = at + kChunkHeaderSize;
             if (innerBody > to) return false;
             if (room && NearlyCode(header.id, avi::kJunk) && innerBody < to) {
@@ -2079,7 +2085,7 @@ private:
                 history_.Seen(other, known))
                 return to - step;
         }
-        return FirstHeader<true>(body + 1, to, fits);
+        return FirstHeader<Look::kDamagedCodes>(body + 1, to, fits);
     }
 
     // The first byte from `from` on that is not zero, or `end`. Reserved room is read once: the run found
@@ -2172,7 +2178,7 @@ private:
              named != named_.end() && named->first < end && !index; ++named) {
             if (IsNamedIndex(named->first, end)) index = named->first;
         }
-        const auto found = FirstHeader<false, true>(
+        const auto found = FirstHeader<Look::kZeroedOldIndex>(
             from, index.value_or(end), [&](uint64_t at, HeaderReader::Header header) {
                 const uint64_t body = at + kChunkHeaderSize;
                 if (Ends(header, body, end)) return true;
@@ -2204,13 +2210,21 @@ private:
                (codes_.IsNearlyWrittenCode(behind->id) || (half && codes_.IsHalfWrittenCode(behind->id)));
     }
 
+    // What a search for a header looks at besides codes without a zero byte.
+    enum class Look {
+        kWholeCodes,
+        kDamagedCodes,    // codes with one or two zero bytes
+        kZeroedOldIndex,  // the old index's code with a byte or two damaged to zero
+    };
+
     // The first place in [from, end) where the eight bytes read as a header that `fits`. No code holds a
     // zero byte, so runs of zeros are passed many bytes at a time. Most searches end near where they begin:
-    // the blocks read grow as they go. With `damagedCodes`, a code with one or two zero bytes is looked at
-    // too; with `zeroedOldIndex`, the old index's code with a byte or two damaged to zero, which ends an open
-    // list where its entries follow.
-    template <bool damagedCodes = false, bool zeroedOldIndex = false, typename Fits>
+    // the blocks read grow as they go. The old index's code with zero bytes ends an open list where its
+    // entries follow.
+    template <Look look = Look::kWholeCodes, typename Fits>
     std::optional<uint64_t> FirstHeader(uint64_t from, uint64_t end, Fits fits) {
+        constexpr bool damagedCodes = look == Look::kDamagedCodes;
+        constexpr bool zeroedOldIndex = look == Look::kZeroedOldIndex;
         uint64_t data = from;
         size_t block = kFirstBlock;
         // Its own room: `fits` may search in its turn.
