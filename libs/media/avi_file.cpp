@@ -67,6 +67,12 @@ bool NearlyCode(uint32_t id, uint32_t code) {
     return SameBytes(id, code) >= 3;
 }
 
+// A standard index's entry is an offset and a size, and in an index of fields a second offset too.
+constexpr uint16_t kChunkEntryWords = 2, kFieldEntryWords = 3;
+bool IsEntryWords(uint16_t words) {
+    return words == kChunkEntryWords || words == kFieldEntryWords;
+}
+
 // What a stream's headers say of its chunks.
 struct StreamShape {
     enum class Kind { kOther, kPictures, kSound };
@@ -1494,16 +1500,27 @@ private:
     // one byte off that of a declared stream's index, and its fields are those of an index of chunks that
     // name that stream's chunks by a code its writer writes.
     bool KeepsStandardIndexFields(uint32_t id, uint64_t body) {
-        ByteReader fields(reader_.At(body, 12));
-        const uint16_t words = fields.U16();
-        fields.Skip(1);
-        const uint8_t type = fields.U8();
-        fields.Skip(4);
-        const uint32_t named = fields.U32();
-        if (!fields.Ok() || type != avi::kIndexOfChunks || words < 2 || words > 3 ||
-            !codes_.IsWrittenCode(named))
-            return false;
-        return NearlyCode(id, Halves(kStandardIndexLetters, LowHalf(named)));
+        const auto fields = IndexFieldsAt(body);
+        return fields && fields->type == avi::kIndexOfChunks && IsEntryWords(fields->words) &&
+               codes_.IsWrittenCode(fields->id) &&
+               NearlyCode(id, Halves(kStandardIndexLetters, LowHalf(fields->id)));
+    }
+    // The first fields of an index: the words of each entry, its sub-type and type, its count of entries and
+    // the code of the chunks it names.
+    struct IndexFields {
+        uint16_t words = 0;
+        uint8_t subType = 0, type = 0;
+        uint32_t count = 0, id = 0;
+    };
+    std::optional<IndexFields> IndexFieldsAt(uint64_t body) {
+        ByteReader bytes(reader_.At(body, 12));
+        IndexFields fields;
+        fields.words = bytes.U16();
+        fields.subType = bytes.U8();
+        fields.type = bytes.U8();
+        fields.count = bytes.U32();
+        fields.id = bytes.U32();
+        return bytes.Ok() ? std::optional(fields) : std::nullopt;
     }
     // Whether fields at `body` are those of a standard index of `size` bytes, whatever its code.
     bool IsStandardIndex(uint64_t body, uint64_t size) { return size != 0 && FieldSize(body) == size; }
@@ -1511,22 +1528,18 @@ private:
     // stream whose chunks it names; or, where that code is damaged too, by `named`, the size, header and
     // all, that a super index gives the index there, which the count fills at one word count only.
     uint64_t FieldSize(uint64_t body, uint64_t named = 0) {
-        ByteReader fields(reader_.At(body, 12));
-        uint16_t words = fields.U16();
-        const uint8_t subType = fields.U8();
-        const uint8_t type = fields.U8();
-        const uint32_t count = fields.U32();
-        const uint32_t id = fields.U32();
-        if (!fields.Ok() || type != avi::kIndexOfChunks) return 0;
-        if ((words < 2 || words > 3) && codes_.IsStreamCode(id))
-            words = subType == avi::kIndexOfFields ? 3 : 2;
-        for (const uint16_t each : {uint16_t{2}, uint16_t{3}}) {
-            if ((words < 2 || words > 3) &&
-                named == kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * each)
+        const auto fields = IndexFieldsAt(body);
+        if (!fields || fields->type != avi::kIndexOfChunks) return 0;
+        uint16_t words = fields->words;
+        const uint64_t count = fields->count;
+        if (!IsEntryWords(words) && codes_.IsStreamCode(fields->id))
+            words = fields->subType == avi::kIndexOfFields ? kFieldEntryWords : kChunkEntryWords;
+        for (const uint16_t each : {kChunkEntryWords, kFieldEntryWords}) {
+            if (!IsEntryWords(words) && named == kChunkHeaderSize + avi::kIndexHeaderSize + count * 4 * each)
                 words = each;
         }
-        if (words < 2 || words > 3) return 0;
-        return avi::kIndexHeaderSize + uint64_t{count} * 4 * words;
+        if (!IsEntryWords(words)) return 0;
+        return avi::kIndexHeaderSize + count * 4 * words;
     }
 
     // Whether a whole code names a sound stream whose sample frames are one byte each.
@@ -4054,7 +4067,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         fields.Skip(1);
         const uint8_t type = fields.U8();
         const uint32_t count = fields.U32();
-        return fields.Ok() && type == avi::kIndexOfChunks && (words == 2 || words == 3) &&
+        return fields.Ok() && type == avi::kIndexOfChunks && IsEntryWords(words) &&
                header <
                    std::min(end, at + kChunkHeaderSize + avi::kIndexHeaderSize + uint64_t{count} * 4 * words);
     });
