@@ -3549,7 +3549,8 @@ bool SplitLost(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int pic
     uint64_t pictureSize = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
-        const uint64_t room = PaddedEnd(0, chunk.size);
+        // A size that leads into zeros is in doubt: the room is up to the code behind them.
+        const uint64_t room = chunk.reach != 0 ? chunk.reach : PaddedEnd(0, chunk.size);
         if (chunk.stream >= 0 || codes.IsUndeclaredCode(chunk.id) || room <= soundRoom + kChunkHeaderSize)
             continue;
         const uint64_t size = picture(room - soundRoom - kChunkHeaderSize);

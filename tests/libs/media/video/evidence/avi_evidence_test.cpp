@@ -1969,6 +1969,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // it and later sound keeps its time.
         {"black pictures and silent sound, no index",
          {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
+        // A silent chunk's letter and size damaged, its size ending in its own silence, and the black picture
+        // behind it left with one digit of its code and a size that leads nowhere: the zeros run on to the
+        // next whole code, and that room holds just the missing sound and a picture, each lost in its place.
+        {"black pictures and silent sound, no index",
+         {{1, 3, 'j'}, {1, 4, 121}, {2, 0, 0}, {2, 3, 0}, {2, 7, 95}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
