@@ -1969,6 +1969,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // it and later sound keeps its time.
         {"black pictures and silent sound, no index",
          {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
+        // The first picture's entry damaged in its offset, onto the sound chunk behind it, and in its size,
+        // past the end of the list, with the sound's own entry whole or its size damaged too: the sound
+        // chunk is its own entry's, and the picture that no entry names keeps its place.
+        {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}}},
+        {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}, {1, 14, 145, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
