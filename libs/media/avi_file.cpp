@@ -4113,6 +4113,7 @@ public:
           heldSize_(movies.chunks.size(), UINT32_MAX),
           movedTo_(movies.chunks.size()),
           namedAlike_(movies.chunks.size()),
+          namedByCode_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
@@ -4167,6 +4168,7 @@ public:
             const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
+            if (k != SIZE_MAX && movies_.chunks[k].id == entry.id) namedByCode_[k] = true;
         }
         const std::vector<Between> between = Neighbours(entries);
         std::vector<Verdict> verdicts;
@@ -4539,8 +4541,11 @@ private:
         if (!list && found == SIZE_MAX && entry.position >= kChunkHeaderSize && ListOf(entry.position, 0) &&
             !MayHideChunk(entry.position - kChunkHeaderSize))
             return none;
-        // A whole chunk at its place outvotes a size that overruns the list.
-        if (!list && found != SIZE_MAX && !movies_.chunks[found].damaged) {
+        // A whole chunk at its place outvotes a size that overruns the list, unless another entry names
+        // the chunk by its code where this one's code is another: this entry's offset and its size were
+        // damaged, and the chunk is the other's.
+        if (!list && found != SIZE_MAX && !movies_.chunks[found].damaged &&
+            !(namedByCode_[found] && movies_.chunks[found].id != entry.id)) {
             entry.size = movies_.chunks[found].size;
             list = ListOf(entry.position, entry.size);
         }
@@ -5452,6 +5457,7 @@ private:
     std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
+    std::vector<bool> namedByCode_;       // by chunk: whether an entry at its place bears its code
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them

@@ -1974,6 +1974,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next whole code, and that room holds just the missing sound and a picture, each lost in its place.
         {"black pictures and silent sound, no index",
          {{1, 3, 'j'}, {1, 4, 121}, {2, 0, 0}, {2, 3, 0}, {2, 7, 95}}},
+        // The first picture's entry damaged in its offset, onto the sound chunk behind it, and in its size,
+        // past the end of the list, with the sound's own entry whole or its size damaged too: the sound
+        // chunk is its own entry's, and the picture that no entry names keeps its place.
+        {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}}},
+        {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}, {1, 14, 145, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
