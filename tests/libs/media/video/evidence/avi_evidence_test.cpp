@@ -1969,6 +1969,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // it and later sound keeps its time.
         {"black pictures and silent sound, no index",
          {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, so that its code is one
+        // byte off a picture's, and its size damaged to lead nowhere, behind a picture where pictures never
+        // follow one another: it is the sound lost in its place, and half a sound code that stands in its
+        // body by chance begins no chunk there.
+        {"variable sizes, no index",
+         {{13, 1, '0'}, {13, 2, '{'}, {13, 6, 208}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
