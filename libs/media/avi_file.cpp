@@ -1947,7 +1947,12 @@ private:
                         : near == -2 && expected >= 0 && codes_.LikenessTo(header->id, expected) >= 3
                             ? expected
                             : near;
-        if (const auto between = own >= 0 ? Between(own, header->size, from, to) : std::nullopt) {
+        // A damaged code that stands behind a chunk of the stream it is like, where that stream's chunks
+        // have never followed one another, was another stream's: the interleave outvotes a byte of a code,
+        // and the piece holds no chunk of that stream to search for.
+        const bool againstInterleave = !written && own >= 0 && Before(chunks) == own && !Followed(own, own);
+        if (const auto between =
+                own >= 0 && !againstInterleave ? Between(own, header->size, from, to) : std::nullopt) {
             const uint64_t size = *between - from - kChunkHeaderSize;
             Push(chunks,
                  {from + kChunkHeaderSize, header->id,

@@ -1979,6 +1979,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk is its own entry's, and the picture that no entry names keeps its place.
         {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}}},
         {"variable sizes", {{0, 8, 68, true}, {0, 13, 53, true}, {1, 14, 145, true}}},
+        // A sound chunk's digit turned the pictures' and its first letter damaged, so that its code is one
+        // byte off a picture's, and its size damaged to lead nowhere, behind a picture where pictures never
+        // follow one another: it is the sound lost in its place, and half a sound code that stands in its
+        // body by chance begins no chunk there.
+        {"variable sizes, no index",
+         {{13, 1, '0'}, {13, 2, '{'}, {13, 6, 208}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
