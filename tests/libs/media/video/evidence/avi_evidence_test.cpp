@@ -1294,6 +1294,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // leads on into the old index, whose entries name the undeclared stream's chunks among the others':
         // those entries are an index's too, it ends the list, and none of them is read as sound.
         {"an undeclared stream", {{0, -8, 132}, {27, 4, 220}}},
+        // The old index's code left with two bytes and its size damaged, and the code of its first or its
+        // second entry damaged too, where entries of the undeclared stream stand among the others': whole
+        // entries fill the rest of the file, so it is the index, and the last chunk before it is whole.
+        {"an undeclared stream", {{0, -8, 0, true}, {0, -7, '`', true}, {0, -4, 126, true}, {0, 2, 0, true}}},
+        {"an undeclared stream", {{0, -7, 'l', true}, {0, -6, 146, true}, {0, -4, 0, true}, {1, 0, 0, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
