@@ -1909,7 +1909,8 @@ private:
             // may have: sound of a size that none of its last chunks had may have swallowed what follows.
             // Where that stream's sizes vary, the interleave speaks for the room instead: the whole code
             // that ends the piece is of the stream that has followed that stream's chunks, and the other
-            // stream follows its own, so one chunk of that stream stood between.
+            // stream follows its own, so one chunk of that stream stood between, where what is left of the
+            // code behind the first chunk is of that stream's code: a byte of another's is a payload's.
             const int stream = codes_.StreamOf(header->id);
             const auto rest = reader_.HeaderAt(end);
             const int then = After(stream);
@@ -1930,7 +1931,9 @@ private:
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
-                          ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
+                          ((ownSize && history_.Seen(then, room)) ||
+                           (interleaved && codes_.LikenessTo(rest->id, then) >= 1)) &&
+                          nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);

@@ -862,6 +862,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // leads on to the next sound chunk, into sound whose bytes keep half of a code: the whole picture
         // ends the damaged chunk, and is not lost with it.
         {"two sound streams, no index", {{11, 3, '"'}, {11, 4, 0xF6}}},
+        // A sound chunk's size damaged short, so that it leads into its own bytes, whose byte there is a
+        // picture's letter, and the next sound stream's chunk behind it with its code left with a digit and a
+        // letter and its size damaged: a byte of the pictures' code is no sign of the other sound's chunk, so
+        // the first chunk holds the room up to that chunk, whose size its last chunks had.
+        {"two sound streams, no index", {{28, 4, 72}, {29, 0, ' '}, {29, 2, 'g'}, {29, 7, 175}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
