@@ -1909,7 +1909,8 @@ private:
             // may have: sound of a size that none of its last chunks had may have swallowed what follows.
             // Where that stream's sizes vary, the interleave speaks for the room instead: the whole code
             // that ends the piece is of the stream that has followed that stream's chunks, and the other
-            // stream follows its own, so one chunk of that stream stood between.
+            // stream follows its own, so one chunk of that stream stood between, where what is left of the
+            // code behind the first chunk is of that stream's code: a byte of another's is a payload's.
             const int stream = codes_.StreamOf(header->id);
             const auto rest = reader_.HeaderAt(end);
             const int then = After(stream);
@@ -1930,7 +1931,9 @@ private:
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
-                          ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
+                          ((ownSize && history_.Seen(then, room)) ||
+                           (interleaved && codes_.LikenessTo(rest->id, then) >= 1)) &&
+                          nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,
                               codes_.Vote(header->id, header->size, -1, Expected(chunks), &history_)});
                 LosePiece(end, to, chunks);
@@ -2364,26 +2367,27 @@ private:
 };
 
 // Whether whole entries of the old index fill the bytes from `body` to the end of the part at `parentEnd`, or
-// of the file where it ends first: each with a stream's code, but for one in four at most that damage may
-// have reached too.
-bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd, size_t streamCount) {
+// of the file where it ends first: each with a chunk's code, but for one in four at most that damage may
+// have reached too. An index names the chunks of every stream that its writer wrote, declared or not.
+bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd) {
     const uint64_t end = std::min(parentEnd, source.Size());
     if (end <= body || (end - body) % avi::kOldEntrySize != 0) return false;
-    const MovieCodes codes(streamCount);
+    const MovieCodes codes(kMaxStreams);
     constexpr size_t kBlock = 256 * avi::kOldEntrySize;
     uint64_t seen = 0, others = 0;
-    // The first entry alone before a block of them: most places where this is asked hold no entries, and
-    // they end the look as soon as others outnumber a quarter of those seen.
-    for (uint64_t at = body, count = avi::kOldEntrySize; at < end; at += count, count = kBlock) {
+    // The first two entries alone before a block of them: most places where this is asked hold no entries,
+    // and they end the look as soon as others outnumber a quarter of those seen by more than the one entry
+    // that damage may have reached among the first.
+    for (uint64_t at = body, count = 2 * avi::kOldEntrySize; at < end; at += count, count = kBlock) {
         const Bytes entries = source.ReadUpTo(at, static_cast<size_t>(std::min<uint64_t>(count, end - at)));
         if (entries.empty() || entries.size() % avi::kOldEntrySize != 0) return false;
         for (size_t i = 0; i < entries.size(); i += avi::kOldEntrySize) {
             ++seen;
             others += !codes.IsStreamCode(ByteReader(ByteSpan(entries).subspan(i, 4)).U32());
-            if (others * 4 > seen) return false;
+            if (others > 1 && (others - 1) * 4 > seen) return false;
         }
     }
-    return true;
+    return others * 4 <= seen;
 }
 
 // A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
@@ -2396,7 +2400,7 @@ bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd, s
 bool IsDamagedOldIndex(const ByteSource& source, uint32_t id, uint64_t body, uint32_t size,
                        uint64_t parentEnd, size_t streamCount) {
     if (id == avi::kOldIndex) return false;
-    if (SameBytes(id, avi::kOldIndex) >= 2 && EntriesToEnd(source, body, parentEnd, streamCount)) return true;
+    if (SameBytes(id, avi::kOldIndex) >= 2 && EntriesToEnd(source, body, parentEnd)) return true;
     if (size == 0 || size % avi::kOldEntrySize != 0) return false;
     const Bytes first = source.ReadUpTo(body, avi::kOldEntrySize + 4);
     if (first.size() < 4) return false;
@@ -2765,7 +2769,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
             chunk->id = avi::kOldIndex;
             // Where its entries fill the rest of the part, so does the index, whatever its size says.
             if (const uint64_t end = std::min(parent.position + parent.size, source.Size());
-                EntriesToEnd(source, chunk->position, end, map.All(avi::kStreamHeader).size())) {
+                EntriesToEnd(source, chunk->position, end)) {
                 chunk->size = end - chunk->position;
                 walker.SkipTo(end);
             }

@@ -862,6 +862,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // leads on to the next sound chunk, into sound whose bytes keep half of a code: the whole picture
         // ends the damaged chunk, and is not lost with it.
         {"two sound streams, no index", {{11, 3, '"'}, {11, 4, 0xF6}}},
+        // A sound chunk's size damaged short, so that it leads into its own bytes, whose byte there is a
+        // picture's letter, and the next sound stream's chunk behind it with its code left with a digit and a
+        // letter and its size damaged: a byte of the pictures' code is no sign of the other sound's chunk, so
+        // the first chunk holds the room up to that chunk, whose size its last chunks had.
+        {"two sound streams, no index", {{28, 4, 72}, {29, 0, ' '}, {29, 2, 'g'}, {29, 7, 175}}},
         // A picture's code with a digit damaged, its size whole, before a sound chunk whose letters and size
         // are damaged and whose digits are left: two damaged headers in a row, each of its own chunk.
         {"variable sizes, no index", {{10, 1, 206}, {11, 2, 0}, {11, 3, 226}, {11, 5, 0}}},
@@ -1294,6 +1299,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // leads on into the old index, whose entries name the undeclared stream's chunks among the others':
         // those entries are an index's too, it ends the list, and none of them is read as sound.
         {"an undeclared stream", {{0, -8, 132}, {27, 4, 220}}},
+        // The old index's code left with two bytes and its size damaged, and the code of its first or its
+        // second entry damaged too, where entries of the undeclared stream stand among the others': whole
+        // entries fill the rest of the file, so it is the index, and the last chunk before it is whole.
+        {"an undeclared stream", {{0, -8, 0, true}, {0, -7, '`', true}, {0, -4, 126, true}, {0, 2, 0, true}}},
+        {"an undeclared stream", {{0, -7, 'l', true}, {0, -6, 146, true}, {0, -4, 0, true}, {1, 0, 0, true}}},
         // The last sound chunk's size damaged short, before a standard index whose code is one byte off, and
         // an entry of that index that names a place inside a sound chunk: the search for what follows the
         // sound chunk finds the index by its fields, and no picture is read from inside its header.
