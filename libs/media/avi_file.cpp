@@ -4505,12 +4505,15 @@ private:
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
-            // Nor by an entry whose code names none of our streams.
+            // Nor by an entry whose code names none of our streams. A whole chunk that another stream's
+            // OpenDML entry names with its size is that stream's: the damage wiped this entry's size and
+            // moved its offset onto it, and the entry is a dropped frame in its place.
             const bool whole =
                 found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
                 movies_.chunks[found].size != 0 &&
                 (named >= 0 ? OwnerOf(movies_.chunks[found], named, movies_.chunks[found].size) == named
-                            : movies_.chunks[found].stream >= 0);
+                            : movies_.chunks[found].stream >= 0) &&
+                !(!anyStream_ && NamedBy(movies_.chunks[found], named, false));
             // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
             // as the map says, not dropped.
             if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&

@@ -1717,6 +1717,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged entry, not a picture more than the header counts.
         {"OpenDML in three parts", {{0, 0, 0, true}, {0, 4, 0, true}, {2, 3, 24, true}}},
         {"OpenDML in three parts", {{16, 0, 2, true}, {16, 4, 0, true}, {0, 2, 178, true}}},
+        // A picture's entry with its size wiped and its offset moved onto the sound chunk behind it, which
+        // the sound's own entry names with its size: the sound chunk is not the picture's, and the entry is
+        // a dropped frame in its place.
+        {"OpenDML in two parts, variable and odd sizes", {{0, 0, 76, true}, {0, 4, 0, true}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
