@@ -1874,7 +1874,26 @@ private:
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
         const auto header = reader_.HeaderAt(from);
-        if (!header || header->id == 0) return;  // a zero code is no chunk
+        if (!header) return;
+        if (header->id == 0) {
+            // A zero code is no chunk: the zeros are what the chunk before held. A header where they end is a
+            // chunk's, whatever damage did to the rest of it, where its size ends the piece, or its digits
+            // name a picture stream whose one size does.
+            const uint64_t zeros = ZerosEnd(from, to);
+            const auto behind =
+                zeros >= from + kChunkHeaderSize && (zeros - from) % 2 == 0 && zeros + kChunkHeaderSize < to
+                    ? reader_.HeaderAt(zeros)
+                    : std::nullopt;
+            const uint64_t room = to - zeros - kChunkHeaderSize;
+            const int named = behind ? codes_.StreamOf(behind->id) : -1;
+            if (behind &&
+                ((behind->size != 0 && (PaddedEnd(0, behind->size) == room || behind->size == room)) ||
+                 (named >= 0 && std::ranges::any_of(codes_.Shape(named).PictureSizes(), [&](uint32_t known) {
+                      return known != 0 && PaddedEnd(0, known) == room;
+                  }))))
+                LosePiece(zeros, to, chunks);
+            return;
+        }
         const uint64_t room = to - from - kChunkHeaderSize;
         // A whole code, and the room that its format's size gives: only the size was damaged. One whose
         // stated size is that size too is whole where the piece goes on behind it: its code, its size and its

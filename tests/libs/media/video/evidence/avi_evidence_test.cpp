@@ -1974,6 +1974,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next whole code, and that room holds just the missing sound and a picture, each lost in its place.
         {"black pictures and silent sound, no index",
          {{1, 3, 'j'}, {1, 4, 121}, {2, 0, 0}, {2, 3, 0}, {2, 7, 95}}},
+        // A silent chunk's size damaged short, into its silence, where the picture behind it keeps only some
+        // of its header: a size that leads to the next whole code, or the two digits of the pictures whose
+        // one size does. The zeros are the silence, and the picture is lost in its place.
+        {"black pictures and silent sound, no index",
+         {{1, 4, 0}, {5, 5, 0}, {6, 0, 176}, {6, 1, '1'}, {7, 4, 131}}},
+        {"black pictures and silent sound, no index", {{3, 5, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
