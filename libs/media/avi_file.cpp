@@ -1946,8 +1946,16 @@ private:
             // format's size.
             const bool restEnds =
                 rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+            // Or one whose digits name a picture stream and whose size is that stream's one size, leading on
+            // to a header that keeps a byte of a code of ours: two damaged headers in a row behind a whole
+            // one.
+            const int named = rest ? codes_.StreamOf(rest->id) : -1;
+            const uint64_t restEnd = named >= 0 ? PaddedEnd(end + kChunkHeaderSize, rest->size) : to;
+            const auto third = restEnd + kChunkHeaderSize <= to ? reader_.HeaderAt(restEnd) : std::nullopt;
+            const bool restPicture = named >= 0 && codes_.Shape(named).IsPictureSize(rest->size) && third &&
+                                     codes_.Likeness(third->id) >= 1;
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
-                         codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
+                         codes_.IsNearlyWrittenCode(rest->id) || restEnds || restPicture ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
                           ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
                 Push(chunks, {from + kChunkHeaderSize, header->id, header->size, header->size,

@@ -1980,6 +1980,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"black pictures and silent sound, no index",
          {{1, 4, 0}, {5, 5, 0}, {6, 0, 176}, {6, 1, '1'}, {7, 4, 131}}},
         {"black pictures and silent sound, no index", {{3, 5, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}}},
+        // A black picture left with the two digits of its code and its whole size, behind a whole silent
+        // chunk and before a silent chunk whose code and size are damaged: the picture's digits and its
+        // stream's one size say that the silent chunk before it is whole, and each damaged one is lost in
+        // its place.
+        {"black pictures and silent sound, no index",
+         {{18, 2, 223}, {18, 3, 0}, {19, 0, 0}, {19, 3, 0}, {19, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
