@@ -1194,7 +1194,13 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        if (behind && codes_.IsCode(behind->id)) return code;
+        // Chunks stand at even places: where the zeros end at an odd one, a code one byte off ours whose
+        // first byte is the last zero outvotes half a code behind it.
+        if (const auto before = (code - listStart_) % 2 != 0 ? reader_.HeaderAt(code - 1) : std::nullopt;
+            before && codes_.IsNearlyWrittenCode(before->id))
+            return code - 1;
+        if (behind && codes_.IsHalfWrittenCode(behind->id)) return code;
         // A code damaged further, behind which a picture of its stream's one size leads on to a code.
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;

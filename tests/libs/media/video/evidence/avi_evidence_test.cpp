@@ -1986,6 +1986,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its place.
         {"black pictures and silent sound, no index",
          {{18, 2, 223}, {18, 3, 0}, {19, 0, 0}, {19, 3, 0}, {19, 4, 0}}},
+        // A silent chunk's code and size damaged, its size ending in its silence, before a black picture
+        // whose code lost its first byte to a zero and whose size is damaged: the zeros end at an odd place,
+        // where half a sound code stands, but the picture's code one byte off stands at the even place
+        // before it.
+        {"black pictures and silent sound, no index", {{15, 2, 230}, {15, 5, 0}, {16, 0, 0}, {16, 4, 98}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
