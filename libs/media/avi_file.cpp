@@ -1194,7 +1194,13 @@ private:
         const uint64_t code = ZerosEnd(at, end);
         if (code + kChunkHeaderSize > end) return std::nullopt;
         const auto behind = reader_.HeaderAt(code);
-        if (behind && (codes_.IsCode(behind->id) || codes_.IsHalfWrittenCode(behind->id))) return code;
+        if (behind && codes_.IsCode(behind->id)) return code;
+        // Chunks stand at even places: where the zeros end at an odd one, a code one byte off ours whose
+        // first byte is the last zero outvotes half a code behind it.
+        if (const auto before = (code - listStart_) % 2 != 0 ? reader_.HeaderAt(code - 1) : std::nullopt;
+            before && codes_.IsNearlyWrittenCode(before->id))
+            return code - 1;
+        if (behind && codes_.IsHalfWrittenCode(behind->id)) return code;
         // A code damaged further, behind which a picture of its stream's one size leads on to a code.
         if (behind && codes_.Likeness(behind->id) != 0 && PictureLeadsOn(code + kChunkHeaderSize, end))
             return code;
@@ -1874,7 +1880,26 @@ private:
 
     void LosePiece(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
         const auto header = reader_.HeaderAt(from);
-        if (!header || header->id == 0) return;  // a zero code is no chunk
+        if (!header) return;
+        if (header->id == 0) {
+            // A zero code is no chunk: the zeros are what the chunk before held. A header where they end is a
+            // chunk's, whatever damage did to the rest of it, where its size ends the piece, or its digits
+            // name a picture stream whose one size does.
+            const uint64_t zeros = ZerosEnd(from, to);
+            const auto behind =
+                zeros >= from + kChunkHeaderSize && (zeros - from) % 2 == 0 && zeros + kChunkHeaderSize < to
+                    ? reader_.HeaderAt(zeros)
+                    : std::nullopt;
+            const uint64_t room = to - zeros - kChunkHeaderSize;
+            const int named = behind ? codes_.StreamOf(behind->id) : -1;
+            if (behind &&
+                ((behind->size != 0 && (PaddedEnd(0, behind->size) == room || behind->size == room)) ||
+                 (named >= 0 && std::ranges::any_of(codes_.Shape(named).PictureSizes(), [&](uint32_t known) {
+                      return known != 0 && PaddedEnd(0, known) == room;
+                  }))))
+                LosePiece(zeros, to, chunks);
+            return;
+        }
         const uint64_t room = to - from - kChunkHeaderSize;
         // A whole code, and the room that its format's size gives: only the size was damaged. One whose
         // stated size is that size too is whole where the piece goes on behind it: its code, its size and its
@@ -1928,8 +1953,16 @@ private:
             // format's size.
             const bool restEnds =
                 rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+            // Or one whose digits name a picture stream and whose size is that stream's one size, leading on
+            // to a header that keeps a byte of a code of ours: two damaged headers in a row behind a whole
+            // one.
+            const int named = rest ? codes_.StreamOf(rest->id) : -1;
+            const uint64_t restEnd = named >= 0 ? PaddedEnd(end + kChunkHeaderSize, rest->size) : to;
+            const auto third = restEnd + kChunkHeaderSize <= to ? reader_.HeaderAt(restEnd) : std::nullopt;
+            const bool restPicture = named >= 0 && codes_.Shape(named).IsPictureSize(rest->size) && third &&
+                                     codes_.Likeness(third->id) >= 1;
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
-                         codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
+                         codes_.IsNearlyWrittenCode(rest->id) || restEnds || restPicture ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
                           ((ownSize && history_.Seen(then, room)) ||
                            (interleaved && codes_.LikenessTo(rest->id, then) >= 1)) &&

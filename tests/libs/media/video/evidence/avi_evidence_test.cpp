@@ -1999,6 +1999,23 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // body by chance begins no chunk there.
         {"variable sizes, no index",
          {{13, 1, '0'}, {13, 2, '{'}, {13, 6, 208}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
+        // A silent chunk's size damaged short, into its silence, where the picture behind it keeps only some
+        // of its header: a size that leads to the next whole code, or the two digits of the pictures whose
+        // one size does. The zeros are the silence, and the picture is lost in its place.
+        {"black pictures and silent sound, no index",
+         {{1, 4, 0}, {5, 5, 0}, {6, 0, 176}, {6, 1, '1'}, {7, 4, 131}}},
+        {"black pictures and silent sound, no index", {{3, 5, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}}},
+        // A black picture left with the two digits of its code and its whole size, behind a whole silent
+        // chunk and before a silent chunk whose code and size are damaged: the picture's digits and its
+        // stream's one size say that the silent chunk before it is whole, and each damaged one is lost in
+        // its place.
+        {"black pictures and silent sound, no index",
+         {{18, 2, 223}, {18, 3, 0}, {19, 0, 0}, {19, 3, 0}, {19, 4, 0}}},
+        // A silent chunk's code and size damaged, its size ending in its silence, before a black picture
+        // whose code lost its first byte to a zero and whose size is damaged: the zeros end at an odd place,
+        // where half a sound code stands, but the picture's code one byte off stands at the even place
+        // before it.
+        {"black pictures and silent sound, no index", {{15, 2, 230}, {15, 5, 0}, {16, 0, 0}, {16, 4, 98}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
