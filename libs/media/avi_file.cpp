@@ -4113,6 +4113,7 @@ public:
           movedTo_(movies.chunks.size()),
           namedAlike_(movies.chunks.size()),
           namedByCode_(movies.chunks.size()),
+          namedNearly_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
@@ -4168,6 +4169,9 @@ public:
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
             if (k != SIZE_MAX && movies_.chunks[k].id == entry.id) namedByCode_[k] = true;
+            if (k != SIZE_MAX && movies_.chunks[k].size == entry.size &&
+                NearlyCode(movies_.chunks[k].id, entry.id))
+                namedNearly_[k] = static_cast<uint8_t>(std::min(namedNearly_[k] + 1, 2));
         }
         const std::vector<Between> between = Neighbours(entries);
         std::vector<Verdict> verdicts;
@@ -4458,12 +4462,13 @@ private:
                 }
             }
         // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
-        // where another entry names that chunk by its code and its size, had its offset damaged onto it and
-        // names no sample. The chunk is the other entry's; the one that this entry named is in the map.
+        // where another entry names that chunk by its size and its code, or one byte off that code, had its
+        // offset damaged onto it and names no sample. The chunk is the other entry's; the one that this
+        // entry named is in the map.
         if (anyStream_ && found != SIZE_MAX && !movies_.chunks[found].damaged && between.after != 0 &&
             entry.position > between.after &&
-            namedAlike_[found] >
-                (movies_.chunks[found].id == entry.id && movies_.chunks[found].size == entry.size))
+            namedNearly_[found] >
+                (NearlyCode(movies_.chunks[found].id, entry.id) && movies_.chunks[found].size == entry.size))
             return none;
         // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
         // chunk that an entry before it names or past one that an entry after it names, was damaged, and
@@ -5457,6 +5462,7 @@ private:
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
     std::vector<bool> namedByCode_;       // by chunk: whether an entry at its place bears its code
+    std::vector<uint8_t> namedNearly_;    // by chunk: as `namedAlike_`, with codes one byte off too
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them

@@ -1152,6 +1152,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
         // keeps its place.
         {"variable sizes", {{4, 9, 27, true}}},
+        // The same where the later picture's own entry has a digit damaged: its size and three bytes of its
+        // code still name that picture.
+        {"variable sizes", {{4, 9, 27, true}, {20, 0, '4', true}}},
         // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
         // on, and the pad byte is no payload.
         {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
