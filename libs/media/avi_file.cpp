@@ -4245,6 +4245,11 @@ public:
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
+                // One of the stream that names no chunk still tells the size of the chunk that fills its gap.
+                if (verdict.chunk == SIZE_MAX && verdict.stream == stream && verdict.sample.size != 0) {
+                    verdict.stray = true;
+                    verdicts.push_back(verdict);
+                }
                 continue;
             }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
@@ -4283,6 +4288,7 @@ private:
         bool gap = false;       // chunks that no entry names
         bool nothing = false;   // it names no chunk, where the map is whole around its place
         bool repeated = false;  // lost, where another entry kept the chunk at its place
+        bool stray = false;     // it names nothing, and is no sample, but its size may be a chunk's
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
@@ -5128,6 +5134,7 @@ private:
         AviStreamIndex index;
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
+        std::vector<const AviSample*> strays;  // entries of the gap that name nothing
         bool gap = false;
         bool shown = false;  // a chunk that no entry names has been shown
         // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
@@ -5171,10 +5178,19 @@ private:
                 // damaged one.
                 if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
                     unnamed.push_back({samples.size(), false, chunk.id});
+                // A picture's entry alone in the gap whose offset was damaged, of a size that gives the chunk
+                // the same padded room, tells whether its last byte is payload or the pad byte. Not sound,
+                // whose silence ends in zeros as a pad byte does.
+                uint32_t size = chunk.size;
+                if (const AviSample* stray = strays.size() == 1 ? strays.front() : nullptr;
+                    stray && !sound && taken >= lost.size() && stray->size != chunk.size &&
+                    PaddedEnd(0, stray->size) == PaddedEnd(0, chunk.size))
+                    if (const ChunkPlace* list = ListOf(chunk.position, chunk.size))
+                        size = WithoutPadByte(chunk, stray->size, list->position + list->size);
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
-                samples.push_back({chunk.position, chunk.size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
+                samples.push_back({chunk.position, size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
                 shown = true;
             }
             for (; taken < lost.size(); ++taken) {
@@ -5182,6 +5198,7 @@ private:
                 samples.back().id = CodeOf(samples.back().id, samples.back().id, stream);
             }
             lost.clear();
+            strays.clear();
             gap = false;
         };
         // A dropped frame has no place of its own, unless its entry names a chunk of the map: the gap before
@@ -5199,6 +5216,10 @@ private:
             const Verdict& verdict = verdicts[i];
             if (verdict.gap) {
                 gap = true;
+                continue;
+            }
+            if (verdict.stray) {
+                strays.push_back(&verdict.sample);
                 continue;
             }
             if (!verdict.kept) {

@@ -1161,6 +1161,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the header's size, not the entry's, grew onto the pad byte: the whole entry's odd
         // size holds.
         {"variable sizes", {{12, 2, 0}, {12, 4, 74}}},
+        // The same where the entry's offset was damaged too, into the payload before or far behind, so that
+        // it names nothing: its odd size, alone in the gap that the picture fills, still holds.
+        {"variable sizes", {{8, 4, 52}, {8, 8, 161, true}}},
+        {"variable sizes", {{16, 4, 96}, {16, 9, 225, true}}},
         // A picture's entry one byte too long, into the next chunk's whole header, and that chunk's entry
         // one byte late, so that the first entry seems to end at it: the header holds.
         {"variable sizes", {{18, 12, 83, true}, {19, 8, 21, true}}},
