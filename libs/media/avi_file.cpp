@@ -4506,7 +4506,16 @@ private:
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
-            // Nor by an entry whose code names none of our streams.
+            // Nor by an entry whose code names none of our streams. One whose code no writer writes, at a
+            // whole chunk whose code is another stream's, is that chunk's entry: only its digits speak for
+            // the stream that they name, and damage that wiped its size reached its code too.
+            if (found != SIZE_MAX && !covered_[found] && named >= 0 && !codes_.IsWrittenCode(entry.id) &&
+                codes_.NearlyWrittenStream(entry.id) < 0 && !movies_.chunks[found].damaged &&
+                movies_.chunks[found].size != 0 && codes_.IsWrittenCode(movies_.chunks[found].id) &&
+                codes_.StreamOf(movies_.chunks[found].id) != named) {
+                named = codes_.StreamOf(movies_.chunks[found].id);
+                if (!codes_.Fits(named, movies_.chunks[found].size)) return none;
+            }
             const bool whole =
                 found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
                 movies_.chunks[found].size != 0 &&

@@ -1155,6 +1155,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // The same where the later picture's own entry has a digit damaged: its size and three bytes of its
         // code still name that picture.
         {"variable sizes", {{4, 9, 27, true}, {20, 0, '4', true}}},
+        // A picture's entry whose size is wiped and whose code is left with the sound's digits and no letters
+        // that a writer writes: the whole picture at its place keeps its place, and is not hidden.
+        {"variable sizes", {{14, 1, '1', true}, {14, 3, 14, true}, {14, 12, 0, true}}},
         // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
         // on, and the pad byte is no payload.
         {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
