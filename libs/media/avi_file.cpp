@@ -4156,6 +4156,7 @@ public:
           movedTo_(movies.chunks.size()),
           namedAlike_(movies.chunks.size()),
           namedByCode_(movies.chunks.size()),
+          namedNearly_(movies.chunks.size()),
           agrees_(codes.StreamCount()),
           exceeds_(codes.StreamCount()),
           soundBytes_(codes.StreamCount()),
@@ -4211,6 +4212,9 @@ public:
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
             if (k != SIZE_MAX && movies_.chunks[k].id == entry.id) namedByCode_[k] = true;
+            if (k != SIZE_MAX && movies_.chunks[k].size == entry.size &&
+                NearlyCode(movies_.chunks[k].id, entry.id))
+                namedNearly_[k] = static_cast<uint8_t>(std::min(namedNearly_[k] + 1, 2));
         }
         const std::vector<Between> between = Neighbours(entries);
         std::vector<Verdict> verdicts;
@@ -4284,6 +4288,11 @@ public:
             if (verdict.nothing) {
                 // A chunk that an entry gives to no stream of ours is not filled in as one.
                 if (verdict.chunk != SIZE_MAX) covered_[verdict.chunk] = true;
+                // One of the stream that names no chunk still tells the size of the chunk that fills its gap.
+                if (verdict.chunk == SIZE_MAX && verdict.stream == stream && verdict.sample.size != 0) {
+                    verdict.stray = true;
+                    verdicts.push_back(verdict);
+                }
                 continue;
             }
             if (verdict.kept && verdict.chunk != SIZE_MAX) {
@@ -4322,6 +4331,7 @@ private:
         bool gap = false;       // chunks that no entry names
         bool nothing = false;   // it names no chunk, where the map is whole around its place
         bool repeated = false;  // lost, where another entry kept the chunk at its place
+        bool stray = false;     // it names nothing, and is no sample, but its size may be a chunk's
         AviSample sample;
         size_t chunk = SIZE_MAX;  // the map's chunk that it names
     };
@@ -4501,12 +4511,13 @@ private:
                 }
             }
         // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
-        // where another entry names that chunk by its code and its size, had its offset damaged onto it and
-        // names no sample. The chunk is the other entry's; the one that this entry named is in the map.
+        // where another entry names that chunk by its size and its code, or one byte off that code, had its
+        // offset damaged onto it and names no sample. The chunk is the other entry's; the one that this
+        // entry named is in the map.
         if (anyStream_ && found != SIZE_MAX && !movies_.chunks[found].damaged && between.after != 0 &&
             entry.position > between.after &&
-            namedAlike_[found] >
-                (movies_.chunks[found].id == entry.id && movies_.chunks[found].size == entry.size))
+            namedNearly_[found] >
+                (NearlyCode(movies_.chunks[found].id, entry.id) && movies_.chunks[found].size == entry.size))
             return none;
         // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
         // chunk that an entry before it names or past one that an entry after it names, was damaged, and
@@ -4538,9 +4549,19 @@ private:
         if (entry.size == 0) {
             // A dropped frame: the chunk at its place, if there is one, is not shown. A whole chunk of the
             // stream is not hidden by a size that damage wiped.
-            // Nor by an entry whose code names none of our streams. A whole chunk that another stream's
-            // OpenDML entry names with its size is that stream's: the damage wiped this entry's size and
-            // moved its offset onto it, and the entry is a dropped frame in its place.
+            // An entry whose code no writer writes, at a whole chunk whose code is another stream's, is that
+            // chunk's entry: only its digits speak for the stream that they name, and damage that wiped its
+            // size reached its code too.
+            if (found != SIZE_MAX && !covered_[found] && named >= 0 && !codes_.IsWrittenCode(entry.id) &&
+                codes_.NearlyWrittenStream(entry.id) < 0 && !movies_.chunks[found].damaged &&
+                movies_.chunks[found].size != 0 && codes_.IsWrittenCode(movies_.chunks[found].id) &&
+                codes_.StreamOf(movies_.chunks[found].id) != named) {
+                named = codes_.StreamOf(movies_.chunks[found].id);
+                if (!codes_.Fits(named, movies_.chunks[found].size)) return none;
+            }
+            // Nor is a whole chunk hidden by an entry whose code names none of our streams. A whole chunk that
+            // another stream's OpenDML entry names with its size is that stream's: the damage wiped this
+            // entry's size and moved its offset onto it, and the entry is a dropped frame in its place.
             const bool whole =
                 found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
                 movies_.chunks[found].size != 0 &&
@@ -5169,6 +5190,7 @@ private:
         AviStreamIndex index;
         std::vector<AviSample>& samples = index.samples;
         std::vector<const AviSample*> lost;
+        std::vector<const AviSample*> strays;  // entries of the gap that name nothing
         bool gap = false;
         bool shown = false;  // a chunk that no entry names has been shown
         // Chunks that no entry names whose code is damaged, lost in their places, or none that the stream's
@@ -5212,10 +5234,19 @@ private:
                 // damaged one.
                 if (taken >= lost.size() && !codes_.IsWrittenCode(chunk.id))
                     unnamed.push_back({samples.size(), false, chunk.id});
+                // A picture's entry alone in the gap whose offset was damaged, of a size that gives the chunk
+                // the same padded room, tells whether its last byte is payload or the pad byte. Not sound,
+                // whose silence ends in zeros as a pad byte does.
+                uint32_t size = chunk.size;
+                if (const AviSample* stray = strays.size() == 1 ? strays.front() : nullptr;
+                    stray && !sound && taken >= lost.size() && stray->size != chunk.size &&
+                    PaddedEnd(0, stray->size) == PaddedEnd(0, chunk.size))
+                    if (const ChunkPlace* list = ListOf(chunk.position, chunk.size))
+                        size = WithoutPadByte(chunk, stray->size, list->position + list->size);
                 // Without an entry nothing says which pictures stand alone; decoding from the first is safe.
                 const bool keyFrame =
                     taken < lost.size() ? lost[taken++]->keyFrame : samples.empty() || !shown;
-                samples.push_back({chunk.position, chunk.size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
+                samples.push_back({chunk.position, size, CodeOf(chunk.id, chunk.id, stream), keyFrame});
                 shown = true;
             }
             for (; taken < lost.size(); ++taken) {
@@ -5223,6 +5254,7 @@ private:
                 samples.back().id = CodeOf(samples.back().id, samples.back().id, stream);
             }
             lost.clear();
+            strays.clear();
             gap = false;
         };
         // A dropped frame has no place of its own, unless its entry names a chunk of the map: the gap before
@@ -5240,6 +5272,10 @@ private:
             const Verdict& verdict = verdicts[i];
             if (verdict.gap) {
                 gap = true;
+                continue;
+            }
+            if (verdict.stray) {
+                strays.push_back(&verdict.sample);
                 continue;
             }
             if (!verdict.kept) {
@@ -5503,6 +5539,7 @@ private:
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
     std::vector<bool> namedByCode_;       // by chunk: whether an entry at its place bears its code
+    std::vector<uint8_t> namedNearly_;    // by chunk: as `namedAlike_`, with codes one byte off too
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts
     std::vector<uint64_t> soundBytes_;    // by stream: the bytes that its entries name, as they state them

@@ -1157,12 +1157,22 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its own entry names by its code and size: the damaged entry names no chunk, and its own picture
         // keeps its place.
         {"variable sizes", {{4, 9, 27, true}}},
+        // The same where the later picture's own entry has a digit damaged: its size and three bytes of its
+        // code still name that picture.
+        {"variable sizes", {{4, 9, 27, true}, {20, 0, '4', true}}},
+        // A picture's entry whose size is wiped and whose code is left with the sound's digits and no letters
+        // that a writer writes: the whole picture at its place keeps its place, and is not hidden.
+        {"variable sizes", {{14, 1, '1', true}, {14, 3, 14, true}, {14, 12, 0, true}}},
         // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
         // on, and the pad byte is no payload.
         {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
         // The same where the header's size, not the entry's, grew onto the pad byte: the whole entry's odd
         // size holds.
         {"variable sizes", {{12, 2, 0}, {12, 4, 74}}},
+        // The same where the entry's offset was damaged too, into the payload before or far behind, so that
+        // it names nothing: its odd size, alone in the gap that the picture fills, still holds.
+        {"variable sizes", {{8, 4, 52}, {8, 8, 161, true}}},
+        {"variable sizes", {{16, 4, 96}, {16, 9, 225, true}}},
         // A picture's entry one byte too long, into the next chunk's whole header, and that chunk's entry
         // one byte late, so that the first entry seems to end at it: the header holds.
         {"variable sizes", {{18, 12, 83, true}, {19, 8, 21, true}}},
