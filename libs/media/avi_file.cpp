@@ -1238,7 +1238,9 @@ private:
     // the sizes of the stream's other chunks.
     uint64_t UsualSizeBeforeHeader(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        // Or into a zero code that nothing whole follows: a header whose code and size damage wiped.
+        const auto zeroCode = next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::nullopt;
+        const bool code = stream >= 0 && (ZerosToCode(next, end) || (zeroCode && zeroCode->id == 0));
         if (!code || codes_.Shape(stream).kind != StreamShape::Kind::kSound || !history_.Any(stream) ||
             history_.Seen(stream, header.size))
             return 0;

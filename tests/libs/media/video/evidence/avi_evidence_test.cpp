@@ -1975,6 +1975,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // body by chance begins no chunk there.
         {"variable sizes, no index",
          {{13, 1, '0'}, {13, 2, '{'}, {13, 6, 208}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
+        // A sound chunk's size damaged to reach four bytes on, into the size of the picture behind it, which
+        // damage wiped, while that picture's code lost its first byte: a zero code that nothing whole
+        // follows is no guide, and the size that the sound's chunks had ends it at the picture's header.
+        {"variable sizes, no index", {{19, 4, 92}, {20, 0, 0}, {20, 4, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
