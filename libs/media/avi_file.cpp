@@ -3618,6 +3618,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
     }
+    // A writer gives all of a stream's chunks one code: a whole chunk whose code alone differs from that of
+    // its stream's other whole chunks, which agree, was damaged into another code its writer may write.
+    std::vector<std::map<uint32_t, size_t>> ids(count);
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream >= 0 && !chunk.damaged) ++ids[static_cast<size_t>(chunk.stream)][chunk.id];
+    const auto loneCode = [&](const MovieChunk& chunk) {
+        const std::map<uint32_t, size_t>& seen = ids[static_cast<size_t>(chunk.stream)];
+        const auto own = seen.find(chunk.id);
+        return seen.size() == 2 && own != seen.end() && own->second == 1 &&
+               (own == seen.begin() ? std::next(own) : seen.begin())->second >= 2;
+    };
     // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
     const auto counted = [&](int stream) {
         const StreamShape& shape = codes.Shape(stream);
@@ -3669,7 +3680,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
                     holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
-                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
+                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
                           : bothSound &&
                                 (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;

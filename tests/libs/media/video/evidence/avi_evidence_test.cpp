@@ -1979,6 +1979,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damage wiped, while that picture's code lost its first byte: a zero code that nothing whole
         // follows is no guide, and the size that the sound's chunks had ends it at the picture's header.
         {"variable sizes, no index", {{19, 4, 92}, {20, 0, 0}, {20, 4, 0}}},
+        // A sound chunk's code damaged into a picture code of another letter than the pictures' chunks have,
+        // its size whole: the pictures are then one more than their header counts and the sound short by
+        // just that chunk, and a writer gives a stream's chunks one code, so it is the sound's.
+        {"variable sizes, no index", {{17, 1, '0'}, {17, 2, 'd'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
