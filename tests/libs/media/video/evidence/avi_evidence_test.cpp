@@ -1983,6 +1983,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its size whole: the pictures are then one more than their header counts and the sound short by
         // just that chunk, and a writer gives a stream's chunks one code, so it is the sound's.
         {"variable sizes, no index", {{17, 1, '0'}, {17, 2, 'd'}}},
+        // A picture's size damaged to lead nowhere and the sound chunk behind it left with one letter, its
+        // size whole, where half a sound code stands in that sound's body by chance: the sound's whole size,
+        // one that its chunks have had, ends the room at the next picture, so the picture before it is whole.
+        {"variable sizes, no index",
+         {{12, 4, 3}, {13, 0, 0}, {13, 1, 0}, {13, 3, 0}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
