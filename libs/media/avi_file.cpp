@@ -1925,10 +1925,11 @@ private:
                                      codes_.StreamOf(next->id) == After(then) && !Followed(stream, stream) &&
                                      !Followed(then, then);
             // A damaged code behind it whose own size ends the piece is the other chunk too, where the room
-            // is a picture of its stream's one size: two sizes that lead on, one after the other, and the
-            // format's size.
+            // is a picture of its stream's one size, or where that code keeps two bytes of one of ours: two
+            // sizes that lead on, one after the other, and the format's size or what is left of the code.
             const bool restEnds =
-                rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+                rest && rest->size == room && room != 0 &&
+                ((vote >= 0 && codes_.Shape(vote).IsPictureSize(room)) || codes_.Likeness(rest->id) >= 2);
             if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&

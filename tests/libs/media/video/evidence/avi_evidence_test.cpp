@@ -1988,6 +1988,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // one that its chunks have had, ends the room at the next picture, so the picture before it is whole.
         {"variable sizes, no index",
          {{12, 4, 3}, {13, 0, 0}, {13, 1, 0}, {13, 3, 0}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
+        // The first picture's size damaged to lead nowhere, the next picture's code left with its letters and
+        // the sound behind it with one digit wrong: the whole sound chunk between them stands, as its size
+        // leads to the damaged picture header whose own size ends the room at the next whole code.
+        {"variable sizes, no index", {{0, 6, 128}, {2, 0, 0}, {2, 1, '2'}, {3, 0, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
