@@ -1244,7 +1244,9 @@ private:
     // the sizes of the stream's other chunks.
     uint64_t UsualSizeBeforeHeader(HeaderReader::Header header, uint64_t body, uint64_t next, uint64_t end) {
         const int stream = codes_.StreamOf(header.id);
-        const auto code = stream >= 0 ? ZerosToCode(next, end) : std::nullopt;
+        // Or into a zero code that nothing whole follows: a header whose code and size damage wiped.
+        const auto zeroCode = next + kChunkHeaderSize <= end ? reader_.HeaderAt(next) : std::nullopt;
+        const bool code = stream >= 0 && (ZerosToCode(next, end) || (zeroCode && zeroCode->id == 0));
         if (!code || codes_.Shape(stream).kind != StreamShape::Kind::kSound || !history_.Any(stream) ||
             history_.Seen(stream, header.size))
             return 0;
@@ -1949,10 +1951,11 @@ private:
                                      codes_.StreamOf(next->id) == After(then) && !Followed(stream, stream) &&
                                      !Followed(then, then);
             // A damaged code behind it whose own size ends the piece is the other chunk too, where the room
-            // is a picture of its stream's one size: two sizes that lead on, one after the other, and the
-            // format's size.
+            // is a picture of its stream's one size, or where that code keeps two bytes of one of ours: two
+            // sizes that lead on, one after the other, and the format's size or what is left of the code.
             const bool restEnds =
-                rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
+                rest && rest->size == room && room != 0 &&
+                ((vote >= 0 && codes_.Shape(vote).IsPictureSize(room)) || codes_.Likeness(rest->id) >= 2);
             // Or one whose digits name a picture stream and whose size is that stream's one size, leading on
             // to a header that keeps a byte of a code of ours: two damaged headers in a row behind a whole
             // one.
@@ -2139,6 +2142,22 @@ private:
                 history_.Seen(other, known))
                 return to - step;
         }
+        // A header that keeps a byte of the other stream's code and states a size that the other stream's
+        // last whole chunks had, which ends the piece, outvotes half a code that stands earlier by chance:
+        // its size leads on to the chunk behind the piece, and the room before it fits the first chunk.
+        std::optional<uint64_t> stated;
+        history_.ForEachSize(other, [&](uint64_t size) {
+            const uint64_t step = PaddedEnd(kChunkHeaderSize, size);
+            if (to - body <= step) return false;
+            const uint64_t at = to - step;
+            const auto found = reader_.HeaderAt(at);
+            if (found && found->size == size && !codes_.IsCode(found->id) &&
+                codes_.LikenessTo(found->id, other) >= 1 &&
+                (codes_.Fits(stream, at - body) || codes_.Fits(stream, at - body - 1)))
+                stated = at;
+            return stated.has_value();
+        });
+        if (stated) return stated;
         return FirstHeader<Look::kDamagedCodes>(body + 1, to, fits);
     }
 
@@ -3654,6 +3673,17 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
         last = &chunk;
     }
+    // A writer gives all of a stream's chunks one code: a whole chunk whose code alone differs from that of
+    // its stream's other whole chunks, which agree, was damaged into another code its writer may write.
+    std::vector<std::map<uint32_t, size_t>> ids(count);
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream >= 0 && !chunk.damaged) ++ids[static_cast<size_t>(chunk.stream)][chunk.id];
+    const auto loneCode = [&](const MovieChunk& chunk) {
+        const std::map<uint32_t, size_t>& seen = ids[static_cast<size_t>(chunk.stream)];
+        const auto own = seen.find(chunk.id);
+        return seen.size() == 2 && own != seen.end() && own->second == 1 &&
+               (own == seen.begin() ? std::next(own) : seen.begin())->second >= 2;
+    };
     // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
     const auto counted = [&](int stream) {
         const StreamShape& shape = codes.Shape(stream);
@@ -3705,7 +3735,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
                     holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
-                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id)
+                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
                           : bothSound &&
                                 (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;

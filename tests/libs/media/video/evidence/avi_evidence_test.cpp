@@ -2026,6 +2026,23 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // where half a sound code stands, but the picture's code one byte off stands at the even place
         // before it.
         {"black pictures and silent sound, no index", {{15, 2, 230}, {15, 5, 0}, {16, 0, 0}, {16, 4, 98}}},
+        // A sound chunk's size damaged to reach four bytes on, into the size of the picture behind it, which
+        // damage wiped, while that picture's code lost its first byte: a zero code that nothing whole
+        // follows is no guide, and the size that the sound's chunks had ends it at the picture's header.
+        {"variable sizes, no index", {{19, 4, 92}, {20, 0, 0}, {20, 4, 0}}},
+        // A sound chunk's code damaged into a picture code of another letter than the pictures' chunks have,
+        // its size whole: the pictures are then one more than their header counts and the sound short by
+        // just that chunk, and a writer gives a stream's chunks one code, so it is the sound's.
+        {"variable sizes, no index", {{17, 1, '0'}, {17, 2, 'd'}}},
+        // A picture's size damaged to lead nowhere and the sound chunk behind it left with one letter, its
+        // size whole, where half a sound code stands in that sound's body by chance: the sound's whole size,
+        // one that its chunks have had, ends the room at the next picture, so the picture before it is whole.
+        {"variable sizes, no index",
+         {{12, 4, 3}, {13, 0, 0}, {13, 1, 0}, {13, 3, 0}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
+        // The first picture's size damaged to lead nowhere, the next picture's code left with its letters and
+        // the sound behind it with one digit wrong: the whole sound chunk between them stands, as its size
+        // leads to the damaged picture header whose own size ends the room at the next whole code.
+        {"variable sizes, no index", {{0, 6, 128}, {2, 0, 0}, {2, 1, '2'}, {3, 0, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
