@@ -933,9 +933,11 @@ public:
                  int chain = kChain) {
         if (next > end) return false;
         // Too little room for a header is padding, or what the end of the file cut off where it cut the list
-        // short: a list that the file holds whole holds no part of a header at its end.
+        // short: a list that the file holds whole holds no part of a header at its end, and one that the file
+        // cut keeps the first bytes of a code of ours there.
         if (end - next < kChunkHeaderSize)
-            return next == end || OnlyZeros(next, end) || (cutOff_ && end >= reader_.Source().Size());
+            return next == end || OnlyZeros(next, end) ||
+                   (cutOff_ && end >= reader_.Source().Size() && BeginsCode(next, end));
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
@@ -977,6 +979,26 @@ public:
         return header->size != 0 && SizeLeadsOn(behind, header->size, end,
                                                 chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                                         .has_value();
+    }
+
+    // Whether the bytes from `at` up to `end`, four at most, begin a code of ours: a stream's chunk, its
+    // standard index, a "rec " list or room.
+    bool BeginsCode(uint64_t at, uint64_t end) {
+        const ByteSpan rest = reader_.At(at, static_cast<size_t>(std::min<uint64_t>(end - at, 4)));
+        if (rest.empty()) return false;
+        // The bytes that are not there are taken as those of the code.
+        const auto begins = [&](uint32_t code) {
+            for (size_t i = 0; i < rest.size(); ++i)
+                code = (code & ~(0xFFu << 8 * i)) | static_cast<uint32_t>(rest[i]) << 8 * i;
+            return codes_.IsCode(code);
+        };
+        if (begins(kListId) || begins(avi::kJunk)) return true;
+        for (size_t stream = 0; stream < codes_.StreamCount(); ++stream) {
+            if (begins(Halves(StreamDigits(stream), 'd' | 'b' << 8)) ||
+                begins(Halves(kStandardIndexLetters, StreamDigits(stream))))
+                return true;
+        }
+        return false;
     }
 
     // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a

@@ -1425,6 +1425,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
         {"two sound streams, no index", {{14, 5, 39}}},
+        // A picture's size damaged so, where the movie list's size is damaged too: the bytes behind where the
+        // size leads begin no code of ours, so they are no header that the end of the file cut off, and the
+        // last chunk is whole.
+        {"odd sizes, no index", {{0, -8, 0}, {22, 4, 155}, {22, 5, 1}}},
+        {"odd sizes, no index", {{0, -8, 0}, {18, 4, 224}, {18, 5, 4}}},
         // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
         // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
         // sound where that header stands.
