@@ -4742,6 +4742,15 @@ private:
                      (found + 1 < movies_.chunks.size() && !movies_.chunks[found + 1].damaged &&
                       movies_.chunks[found + 1].position == roomEnd &&
                       !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode)));
+                // An entry that names just the room of a damaged chunk of sound of one-byte sample frames,
+                // where the chunk's stated size is odd and the room ends in a zero: that zero is the pad
+                // byte that writers add, as the stated size's low bit says, and the entry's was damaged.
+                if (settles && !roomMeetsNext && owner == named && soundBlock_ == 1 &&
+                    chunk.size == entry.size && entry.size % 2 == 0 && chunk.statedSize % 2 != 0 &&
+                    codes_.Shape(owner).kind == StreamShape::Kind::kSound) {
+                    kept.sample.size = Lost(chunk).size;
+                    return kept;
+                }
                 if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
                 if (roomMeetsNext && owner == named) {

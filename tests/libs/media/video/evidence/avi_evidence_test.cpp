@@ -1897,6 +1897,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next chunk, with pad bytes and without: the last byte of that room is no zero, so no pad byte.
         {"odd sizes without pad bytes", {{19, 5, 141}, {19, 12, 43, true}}},
         {"odd sizes with pad bytes", {{13, 6, 16}, {13, 12, 43, true}}},
+        // An odd sound chunk's size damaged to another odd one that leads nowhere, and its entry's turned
+        // even
+        // to name just the room up to the next chunk: the room ends in the zero of its pad byte, as the
+        // stated
+        // size's low bit says, so that byte is no sound.
+        {"odd sizes with pad bytes", {{9, 4, 49}, {9, 12, 52, true}}},
         // The movie list's size, the last chunk's size and the old index's header damaged together: the
         // index's entries, which name chunks walked before, end the list where its header stands, though
         // the chunk that an entry names has a damaged size, known by the room up to the next chunk, or the
