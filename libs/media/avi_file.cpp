@@ -933,9 +933,11 @@ public:
                  int chain = kChain) {
         if (next > end) return false;
         // Too little room for a header is padding, or what the end of the file cut off where it cut the list
-        // short: a list that the file holds whole holds no part of a header at its end.
+        // short: a list that the file holds whole holds no part of a header at its end, and one that the file
+        // cut keeps the first bytes of a code of ours there.
         if (end - next < kChunkHeaderSize)
-            return next == end || OnlyZeros(next, end) || (cutOff_ && end >= reader_.Source().Size());
+            return next == end || OnlyZeros(next, end) ||
+                   (cutOff_ && end >= reader_.Source().Size() && BeginsCode(next, end));
         const auto header = reader_.HeaderAt(next);
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
@@ -977,6 +979,26 @@ public:
         return header->size != 0 && SizeLeadsOn(behind, header->size, end,
                                                 chain > 1 ? Follower::kChained : Follower::kCode, chain - 1)
                                         .has_value();
+    }
+
+    // Whether the bytes from `at` up to `end`, four at most, begin a code of ours: a stream's chunk, its
+    // standard index, a "rec " list or room.
+    bool BeginsCode(uint64_t at, uint64_t end) {
+        const ByteSpan rest = reader_.At(at, static_cast<size_t>(std::min<uint64_t>(end - at, 4)));
+        if (rest.empty()) return false;
+        // The bytes that are not there are taken as those of the code.
+        const auto begins = [&](uint32_t code) {
+            for (size_t i = 0; i < rest.size(); ++i)
+                code = (code & ~(0xFFu << 8 * i)) | static_cast<uint32_t>(rest[i]) << 8 * i;
+            return codes_.IsCode(code);
+        };
+        if (begins(kListId) || begins(avi::kJunk)) return true;
+        for (size_t stream = 0; stream < codes_.StreamCount(); ++stream) {
+            if (begins(Halves(StreamDigits(stream), 'd' | 'b' << 8)) ||
+                begins(Halves(kStandardIndexLetters, StreamDigits(stream))))
+                return true;
+        }
+        return false;
     }
 
     // Whether the chunk whose header is at `at` has a size, or a standard index's fields, that leads on to a
@@ -3555,9 +3577,10 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
             continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
-        // One whose header led on is held to what stands where the second would: two bytes of its code. It
-        // is read last, as most chunks are whole. One whose stated size did not lead on is not.
-        if (!chunk.damaged && chunk.statedSize == chunk.size) {
+        // One whose stated size led on, whatever damage did to its code, is held to what stands where the
+        // second would: two bytes of its code. It is read last, as most chunks are whole. One whose stated
+        // size did not lead on is not.
+        if (chunk.statedSize == chunk.size) {
             const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
@@ -4822,6 +4845,15 @@ private:
                      (found + 1 < movies_.chunks.size() && !movies_.chunks[found + 1].damaged &&
                       movies_.chunks[found + 1].position == roomEnd &&
                       !EntryLeadsOn(entry, nextEntry, listEnd, MovieWalker::Follower::kCode)));
+                // An entry that names just the room of a damaged chunk of sound of one-byte sample frames,
+                // where the chunk's stated size is odd and the room ends in a zero: that zero is the pad
+                // byte that writers add, as the stated size's low bit says, and the entry's was damaged.
+                if (settles && !roomMeetsNext && owner == named && soundBlock_ == 1 &&
+                    chunk.size == entry.size && entry.size % 2 == 0 && chunk.statedSize % 2 != 0 &&
+                    codes_.Shape(owner).kind == StreamShape::Kind::kSound) {
+                    kept.sample.size = Lost(chunk).size;
+                    return kept;
+                }
                 if (settles && !roomMeetsNext && codes_.Fits(owner, entry.size)) return kept;
                 movedTo_[found] = true;  // lost in its place
                 if (roomMeetsNext && owner == named) {

@@ -881,6 +881,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"variable sizes, no index", {{2, 1, '*'}, {2, 2, '`'}, {2, 3, 0}, {2, 6, 64}}},
         {"variable sizes, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, '1'}, {6, 4, 0}}},
         {"variable sizes, no index", {{7, 4, 148}, {8, 0, 11}, {8, 7, 254}}},
+        // The same where the sound chunk's code lost a letter, its size whole, and the last sound chunk's
+        // digit is damaged, its size whole too: the last chunk's size led on, and no byte of a picture's code
+        // stands in it where the picture would, so it is whole and the first holds the picture.
+        {"odd sizes, no index", {{1, 3, 66}, {2, 0, 0}, {2, 1, 0}, {2, 2, 7}, {2, 6, 2}, {23, 1, 0}}},
         // A sound chunk's code and size damaged behind a whole picture, among pictures of any size: the
         // pictures' count is right and the sound short by just a chunk that the picture's room holds, so
         // the picture is whole and the sound lost in its place behind it; the first sound chunk, before any
@@ -1445,6 +1449,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
         {"two sound streams, no index", {{14, 5, 39}}},
+        // A picture's size damaged so, where the movie list's size is damaged too: the bytes behind where the
+        // size leads begin no code of ours, so they are no header that the end of the file cut off, and the
+        // last chunk is whole.
+        {"odd sizes, no index", {{0, -8, 0}, {22, 4, 155}, {22, 5, 1}}},
+        {"odd sizes, no index", {{0, -8, 0}, {18, 4, 224}, {18, 5, 4}}},
         // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
         // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
         // sound where that header stands.
@@ -1916,6 +1925,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // next chunk, with pad bytes and without: the last byte of that room is no zero, so no pad byte.
         {"odd sizes without pad bytes", {{19, 5, 141}, {19, 12, 43, true}}},
         {"odd sizes with pad bytes", {{13, 6, 16}, {13, 12, 43, true}}},
+        // An odd sound chunk's size damaged to another odd one that leads nowhere, and its entry's turned
+        // even
+        // to name just the room up to the next chunk: the room ends in the zero of its pad byte, as the
+        // stated
+        // size's low bit says, so that byte is no sound.
+        {"odd sizes with pad bytes", {{9, 4, 49}, {9, 12, 52, true}}},
         // The movie list's size, the last chunk's size and the old index's header damaged together: the
         // index's entries, which name chunks walked before, end the list where its header stands, though
         // the chunk that an entry names has a damaged size, known by the room up to the next chunk, or the
