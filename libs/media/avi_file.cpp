@@ -1311,9 +1311,14 @@ private:
         const bool eitherNew = own == -2 && then >= 0 && before >= 0 && After(before) >= 0 &&
                                BreaksInterleave(header.id, before, then);
         // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
-        // chunks had may have swallowed the chunks behind it.
-        const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
-                             history_.Any(stream) && !history_.Seen(stream, header.size);
+        // chunks had may have swallowed the chunks behind it. Where the stream's format is not known, as
+        // while a list's end is looked for, its code's letters tell sound.
+        const StreamShape::Kind kind = stream >= 0 ? codes_.Shape(stream).kind : StreamShape::Kind::kOther;
+        const bool sound = kind == StreamShape::Kind::kSound ||
+                           (kind == StreamShape::Kind::kOther &&
+                            MovieCodes::KindOfLetters(header.id) == StreamShape::Kind::kSound);
+        const bool newSize =
+            stream >= 0 && sound && history_.Any(stream) && !history_.Seen(stream, header.size);
         // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
         // damaged byte of a size takes in the rest of the list as easily.
         const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;

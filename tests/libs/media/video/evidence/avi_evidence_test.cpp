@@ -1435,6 +1435,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the file holds the list whole, so those bytes are no header that it cut off, and the chunks that
         // the size would swallow are whole.
         {"two sound streams, no index", {{14, 5, 39}}},
+        // The same where the movie list's size is damaged long too, so that its end is looked for by its
+        // chunks: the sound chunk's size is one that its stream's last chunks had not had, so the whole
+        // picture in its body ends it there too, and the list ends behind the last chunk.
+        {"two sound streams, no index", {{0, -7, 191}, {14, 5, 39}}},
         // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
         // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
         // sound where that header stands.
