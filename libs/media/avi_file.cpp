@@ -1149,12 +1149,25 @@ private:
     // Whether the header at `after`, which keeps a byte of a code of ours, is a picture's whose code and size
     // were damaged, since a picture of its stream's one size leads on from it; not where the chunk before it
     // reaches the header that the picture leads to with one byte of its size changed, the fewer damaged
-    // bytes.
+    // bytes, nor where the interleave puts no such picture there: the chunks of the pictures' stream have
+    // been followed by others, but never by the whole code's stream that the picture leads to.
     bool LeadsOnPastDamagedPicture(HeaderReader::Header header, uint64_t body, uint64_t after, uint64_t end) {
         const auto behind = reader_.HeaderAt(after);
         if (!behind || codes_.Likeness(behind->id) == 0) return false;
         const auto code = PictureLeadsOn(after + kChunkHeaderSize, end);
-        return code && !OneByteOffReaches(header, body, *code);
+        if (!code || OneByteOffReaches(header, body, *code)) return false;
+        const auto next = reader_.HeaderAt(*code);
+        const int then = next && codes_.IsWrittenCode(next->id) ? codes_.StreamOf(next->id) : -1;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (std::ranges::any_of(codes_.Shape(stream).PictureSizes(),
+                                    [&](uint32_t known) {
+                                        return known != 0 &&
+                                               PaddedEnd(after + kChunkHeaderSize, known) == *code;
+                                    }) &&
+                (then < 0 || After(stream) < 0 || Followed(stream, then)))
+                return true;
+        }
+        return false;
     }
 
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size

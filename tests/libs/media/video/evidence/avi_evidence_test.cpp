@@ -819,6 +819,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the next chunk, where eight bytes of its sound keep a byte of a code: those bytes are no damaged
         // picture's header, as one damaged byte of the size reaches that chunk.
         {"two sound streams, no index", {{17, 4, 14}}},
+        // The same where the first chunk of that sound's size was lost before, so that no chunk of its
+        // stream had the size that one damaged byte reaches: pictures have been followed by sound alone, so a
+        // picture that leads to the next picture stands there in no interleave.
+        {"two sound streams, no index", {{8, 7, 64}, {17, 4, 14}}},
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
