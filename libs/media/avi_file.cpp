@@ -1171,12 +1171,25 @@ private:
     // Whether the header at `after`, which keeps a byte of a code of ours, is a picture's whose code and size
     // were damaged, since a picture of its stream's one size leads on from it; not where the chunk before it
     // reaches the header that the picture leads to with one byte of its size changed, the fewer damaged
-    // bytes.
+    // bytes, nor where the interleave puts no such picture there: the chunks of the pictures' stream have
+    // been followed by others, but never by the whole code's stream that the picture leads to.
     bool LeadsOnPastDamagedPicture(HeaderReader::Header header, uint64_t body, uint64_t after, uint64_t end) {
         const auto behind = reader_.HeaderAt(after);
         if (!behind || codes_.Likeness(behind->id) == 0) return false;
         const auto code = PictureLeadsOn(after + kChunkHeaderSize, end);
-        return code && !OneByteOffReaches(header, body, *code);
+        if (!code || OneByteOffReaches(header, body, *code)) return false;
+        const auto next = reader_.HeaderAt(*code);
+        const int then = next && codes_.IsWrittenCode(next->id) ? codes_.StreamOf(next->id) : -1;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (std::ranges::any_of(codes_.Shape(stream).PictureSizes(),
+                                    [&](uint32_t known) {
+                                        return known != 0 &&
+                                               PaddedEnd(after + kChunkHeaderSize, known) == *code;
+                                    }) &&
+                (then < 0 || After(stream) < 0 || Followed(stream, then)))
+                return true;
+        }
+        return false;
     }
 
     // Room that a writer filled with zeros ends where they do, where a whole code stands there whose size
@@ -1341,9 +1354,14 @@ private:
         const bool eitherNew = own == -2 && then >= 0 && before >= 0 && After(before) >= 0 &&
                                BreaksInterleave(header.id, before, then);
         // A stream's sound chunks are mostly of one size or a few: one of a size that none of its last whole
-        // chunks had may have swallowed the chunks behind it.
-        const bool newSize = stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
-                             history_.Any(stream) && !history_.Seen(stream, header.size);
+        // chunks had may have swallowed the chunks behind it. Where the stream's format is not known, as
+        // while a list's end is looked for, its code's letters tell sound.
+        const StreamShape::Kind kind = stream >= 0 ? codes_.Shape(stream).kind : StreamShape::Kind::kOther;
+        const bool sound = kind == StreamShape::Kind::kSound ||
+                           (kind == StreamShape::Kind::kOther &&
+                            MovieCodes::KindOfLetters(header.id) == StreamShape::Kind::kSound);
+        const bool newSize =
+            stream >= 0 && sound && history_.Any(stream) && !history_.Seen(stream, header.size);
         // A code one byte off one of ours whose size reaches just the end of the list leads to no code: one
         // damaged byte of a size takes in the rest of the list as easily.
         const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;

@@ -819,6 +819,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the next chunk, where eight bytes of its sound keep a byte of a code: those bytes are no damaged
         // picture's header, as one damaged byte of the size reaches that chunk.
         {"two sound streams, no index", {{17, 4, 14}}},
+        // The same where the first chunk of that sound's size was lost before, so that no chunk of its
+        // stream had the size that one damaged byte reaches: pictures have been followed by sound alone, so a
+        // picture that leads to the next picture stands there in no interleave.
+        {"two sound streams, no index", {{8, 7, 64}, {17, 4, 14}}},
         // A sound chunk's letter turned a capital and its size damaged to lead on to the next chunk of its
         // stream, past five whole chunks: sound has not followed the same stream's sound until now.
         {"two sound streams, no index", {{26, 2, 'W'}, {26, 5, 10}}},
@@ -1454,6 +1458,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // last chunk is whole.
         {"odd sizes, no index", {{0, -8, 0}, {22, 4, 155}, {22, 5, 1}}},
         {"odd sizes, no index", {{0, -8, 0}, {18, 4, 224}, {18, 5, 4}}},
+        // The same where the movie list's size is damaged long too, so that its end is looked for by its
+        // chunks: the sound chunk's size is one that its stream's last chunks had not had, so the whole
+        // picture in its body ends it there too, and the list ends behind the last chunk.
+        {"two sound streams, no index", {{0, -7, 191}, {14, 5, 39}}},
         // A sound chunk's size damaged a few bytes long, into the header of the picture behind it, whose
         // size damage wiped: the picture's whole code and its stream's one size, which leads on, end the
         // sound where that header stands.
