@@ -4805,6 +4805,16 @@ private:
         if (header->id == 0 &&
             walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
             return none;
+        // Where no header like the entry's own stands at its place and its end meets a whole chunk of the
+        // entry's code and size that no entry names, the entry's offset was damaged: that chunk is the one
+        // it names, and the bytes at its place are another chunk's.
+        if (!NearlyCode(header->id, entry.id) && header->size != entry.size)
+            if (const size_t k = ChunkAt(PaddedEnd(entry.position, entry.size) + kChunkHeaderSize);
+                k != SIZE_MAX && NamesUnnamedChunk(entry, k)) {
+                Verdict moved{.stream = named, .kept = true, .sample = entry, .chunk = k};
+                moved.sample.position = movies_.chunks[k].position;
+                return moved;
+            }
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
         Verdict kept{.stream = owner, .kept = true, .sample = entry};
@@ -4867,6 +4877,17 @@ private:
             chunk.size != entry.size)
             return SIZE_MAX;
         return k;
+    }
+
+    // Whether the map's chunk `k` is a whole one of the entry's code and size that no entry names yet.
+    bool NamesUnnamedChunk(const AviSample& entry, size_t k) const {
+        const MovieChunk& chunk = movies_.chunks[k];
+        if (chunk.damaged || covered_[k] || namedAlike_[k] || chunk.id != entry.id ||
+            chunk.size != entry.size)
+            return false;
+        const auto named =
+            std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
+        return named == movies_.entries.end() || named->position != chunk.position;
     }
 
     // Whether an OpenDML entry names the chunk, place and size: one of another stream than `stream` (its

@@ -1711,6 +1711,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the sound's own entry names with its size: the sound chunk is not the picture's, and the entry is
         // a dropped frame in its place.
         {"OpenDML in two parts, variable and odd sizes", {{0, 0, 76, true}, {0, 4, 0, true}}},
+        // A sound chunk's size damaged to lead nowhere, and a picture's entry moved back into that chunk's
+        // body, where it ends just at the picture's header: no header of the picture's stands at the entry's
+        // place, and the whole picture that no entry names behind it is the one it names.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{21, 6, 221}, {21, 0, 156, true}, {22, 0, 148, true}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
