@@ -2966,14 +2966,19 @@ private:
             count = nextIndex > chunk.position + head.size()
                         ? (nextIndex - chunk.position - head.size()) / entrySize
                         : 0;
-        // A super index's count that overruns it is damaged: its chunk holds what there is.
-        if (nested && count * entrySize + head.size() > chunk.size)
+        // A super index's count that overruns it is damaged: its chunk holds what there is. Unless the
+        // entries past its size name standard indexes of its stream: then the size was damaged.
+        const uint32_t digits = stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
+        const bool countHolds = nested && count * entrySize + head.size() > chunk.size &&
+                                NamesOwnIndexesPast(chunk, digits, count);
+        if (nested && !countHolds && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
         const uint64_t size = count * entrySize;
         // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
         // holds whatever the chunk's size says.
-        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        const bool stated =
+            count == ofChunk || count == ofEntry || (best != 0 && count == best) || countHolds;
         // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
@@ -2983,13 +2988,33 @@ private:
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        if (nested) {
-            const uint32_t digits =
-                stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
-            return ReadIndexes(entries, Halves(digits, HighHalf(header.id)));
-        }
+        if (nested) return ReadIndexes(entries, Halves(digits, HighHalf(header.id)));
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
+    }
+
+    // Whether the entries of a super index past its chunk's size, up to `count`, each name a standard index
+    // whose code has `digits`, or are room reserved for more, and one at least names one.
+    bool NamesOwnIndexesPast(const ChunkPlace& chunk, uint32_t digits, uint64_t count) const {
+        const uint64_t fit = chunk.size > avi::kIndexHeaderSize
+                                 ? (chunk.size - avi::kIndexHeaderSize) / avi::kSuperEntrySize
+                                 : 0;
+        if (count <= fit ||
+            chunk.position + avi::kIndexHeaderSize + count * avi::kSuperEntrySize > source_.Size())
+            return false;
+        bool any = false;
+        for (uint64_t k = fit; k < count; ++k) {
+            const Bytes entry =
+                source_.ReadUpTo(chunk.position + avi::kIndexHeaderSize + k * avi::kSuperEntrySize, 8);
+            const uint64_t at = entry.size() == 8 ? ByteReader(entry).U64() : 0;
+            if (at == 0) continue;
+            const Bytes code = source_.ReadUpTo(at, 4);
+            if (code.size() < 4) return false;
+            const uint32_t id = ByteReader(code).U32();
+            if (!HasStandardIndexLetters(id) || HighHalf(id) != digits) return false;
+            any = true;
+        }
+        return any;
     }
 
     // Whether an entry names the header of a chunk of its size and its stream, from the index's base or

@@ -1716,6 +1716,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // place, and the whole picture that no entry names behind it is the one it names.
         {"OpenDML in two parts, variable and odd sizes",
          {{21, 6, 221}, {21, 0, 156, true}, {22, 0, 148, true}}},
+        // A super index's size damaged short of its count, and the code in the fields of the standard index
+        // that its last entry names one byte off: the entries past its size name standard indexes of its
+        // stream, so the count holds, and the pictures of the second part are read from that index.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{-2, -28, 48}, {35, 8 + 630 + 80 + 17, '0'}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
