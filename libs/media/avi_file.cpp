@@ -1341,6 +1341,9 @@ private:
                     }
                     // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
                     if (IsWholeGroup(found, innerBody)) return true;
+                    // So does a standard index that a super index names there, as its fields say, whatever
+                    // its stated size.
+                    if (IsNamedIndex(at, end)) return true;
                     if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                         return true;
                     // A size that damage wiped leaves the size of its stream's pictures, under a code whole

@@ -1721,6 +1721,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // stream, so the count holds, and the pictures of the second part are read from that index.
         {"OpenDML in two parts, sound first, two sound streams",
          {{-2, -28, 48}, {35, 8 + 630 + 80 + 17, '0'}}},
+        // A part's last sound chunk's size damaged to lead over the standard index behind it, whose own size
+        // is damaged, to the next one, and its entry's size damaged too: the index that the super index names
+        // there begins a chunk, and the sound ends at its header.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{11, 4, 137}, {11, 6, 5, true}, {11, 8 + 314 + 5, 237}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
