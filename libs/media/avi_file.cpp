@@ -1389,6 +1389,9 @@ private:
                     }
                     // So does a "rec " list's whole code and type, and room's whole code whose size leads on.
                     if (IsWholeGroup(found, innerBody)) return true;
+                    // So does a standard index that a super index names there, as its fields say, whatever
+                    // its stated size.
+                    if (IsNamedIndex(at, end)) return true;
                     if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                         return true;
                     // A size that damage wiped leaves the size of its stream's pictures, under a code whole
@@ -3067,14 +3070,19 @@ private:
             count = nextIndex > chunk.position + head.size()
                         ? (nextIndex - chunk.position - head.size()) / entrySize
                         : 0;
-        // A super index's count that overruns it is damaged: its chunk holds what there is.
-        if (nested && count * entrySize + head.size() > chunk.size)
+        // A super index's count that overruns it is damaged: its chunk holds what there is. Unless the
+        // entries past its size name standard indexes of its stream: then the size was damaged.
+        const uint32_t digits = stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
+        const bool countHolds = nested && count * entrySize + head.size() > chunk.size &&
+                                NamesOwnIndexesPast(chunk, digits, count);
+        if (nested && !countHolds && count * entrySize + head.size() > chunk.size)
             count = chunk.size > head.size() ? (chunk.size - head.size()) / entrySize : 0;
 
         const uint64_t size = count * entrySize;
         // A count that the chunk's size or the super index's entry states, or whose last entry names a chunk,
         // holds whatever the chunk's size says.
-        const bool stated = count == ofChunk || count == ofEntry || (best != 0 && count == best);
+        const bool stated =
+            count == ofChunk || count == ofEntry || (best != 0 && count == best) || countHolds;
         // All indexes together cannot be larger than the file, unless one is named over and over.
         if ((!stated && size + head.size() > chunk.size) || size > budget_ ||
             chunk.position + head.size() + size > source_.Size() ||
@@ -3084,13 +3092,33 @@ private:
         budget_ -= size;
         Bytes entries(static_cast<size_t>(size));
         if (!source_.ReadAt(chunk.position + head.size(), entries)) return false;
-        if (nested) {
-            const uint32_t digits =
-                stream_ < 0 ? LowHalf(header.id) : StreamDigits(static_cast<size_t>(stream_));
-            return ReadIndexes(entries, Halves(digits, HighHalf(header.id)));
-        }
+        if (nested) return ReadIndexes(entries, Halves(digits, HighHalf(header.id)));
         header.base = BaseOf(header, chunk.position, entries, entrySize);
         return ReadSamples(header, entries);
+    }
+
+    // Whether the entries of a super index past its chunk's size, up to `count`, each name a standard index
+    // whose code has `digits`, or are room reserved for more, and one at least names one.
+    bool NamesOwnIndexesPast(const ChunkPlace& chunk, uint32_t digits, uint64_t count) const {
+        const uint64_t fit = chunk.size > avi::kIndexHeaderSize
+                                 ? (chunk.size - avi::kIndexHeaderSize) / avi::kSuperEntrySize
+                                 : 0;
+        if (count <= fit ||
+            chunk.position + avi::kIndexHeaderSize + count * avi::kSuperEntrySize > source_.Size())
+            return false;
+        bool any = false;
+        for (uint64_t k = fit; k < count; ++k) {
+            const Bytes entry =
+                source_.ReadUpTo(chunk.position + avi::kIndexHeaderSize + k * avi::kSuperEntrySize, 8);
+            const uint64_t at = entry.size() == 8 ? ByteReader(entry).U64() : 0;
+            if (at == 0) continue;
+            const Bytes code = source_.ReadUpTo(at, 4);
+            if (code.size() < 4) return false;
+            const uint32_t id = ByteReader(code).U32();
+            if (!HasStandardIndexLetters(id) || HighHalf(id) != digits) return false;
+            any = true;
+        }
+        return any;
     }
 
     // Whether an entry names the header of a chunk of its size and its stream, from the index's base or
@@ -4954,6 +4982,16 @@ private:
         if (header->id == 0 &&
             walker_.OnlyZeros(entry.position - kChunkHeaderSize, list->position + list->size))
             return none;
+        // Where no header like the entry's own stands at its place and its end meets a whole chunk of the
+        // entry's code and size that no entry names, the entry's offset was damaged: that chunk is the one
+        // it names, and the bytes at its place are another chunk's.
+        if (!NearlyCode(header->id, entry.id) && header->size != entry.size)
+            if (const size_t k = ChunkAt(PaddedEnd(entry.position, entry.size) + kChunkHeaderSize);
+                k != SIZE_MAX && NamesUnnamedChunk(entry, k)) {
+                Verdict moved{.stream = named, .kept = true, .sample = entry, .chunk = k};
+                moved.sample.position = movies_.chunks[k].position;
+                return moved;
+            }
         const int owner = Agrees(named) ? named : codes_.Vote(header->id, entry.size, named);
         if (owner < 0 || !codes_.Fits(owner, entry.size) || (owner != named && Agrees(owner))) return hidden;
         Verdict kept{.stream = owner, .kept = true, .sample = entry};
@@ -5016,6 +5054,17 @@ private:
             chunk.size != entry.size)
             return SIZE_MAX;
         return k;
+    }
+
+    // Whether the map's chunk `k` is a whole one of the entry's code and size that no entry names yet.
+    bool NamesUnnamedChunk(const AviSample& entry, size_t k) const {
+        const MovieChunk& chunk = movies_.chunks[k];
+        if (chunk.damaged || covered_[k] || namedAlike_[k] || chunk.id != entry.id ||
+            chunk.size != entry.size)
+            return false;
+        const auto named =
+            std::ranges::lower_bound(movies_.entries, chunk.position, {}, &AviSample::position);
+        return named == movies_.entries.end() || named->position != chunk.position;
     }
 
     // Whether an OpenDML entry names the chunk, place and size: one of another stream than `stream` (its

@@ -1748,6 +1748,21 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the sound's own entry names with its size: the sound chunk is not the picture's, and the entry is
         // a dropped frame in its place.
         {"OpenDML in two parts, variable and odd sizes", {{0, 0, 76, true}, {0, 4, 0, true}}},
+        // A sound chunk's size damaged to lead nowhere, and a picture's entry moved back into that chunk's
+        // body, where it ends just at the picture's header: no header of the picture's stands at the entry's
+        // place, and the whole picture that no entry names behind it is the one it names.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{21, 6, 221}, {21, 0, 156, true}, {22, 0, 148, true}}},
+        // A super index's size damaged short of its count, and the code in the fields of the standard index
+        // that its last entry names one byte off: the entries past its size name standard indexes of its
+        // stream, so the count holds, and the pictures of the second part are read from that index.
+        {"OpenDML in two parts, sound first, two sound streams",
+         {{-2, -28, 48}, {35, 8 + 630 + 80 + 17, '0'}}},
+        // A part's last sound chunk's size damaged to lead over the standard index behind it, whose own size
+        // is damaged, to the next one, and its entry's size damaged too: the index that the super index names
+        // there begins a chunk, and the sound ends at its header.
+        {"OpenDML in two parts, variable and odd sizes",
+         {{11, 4, 137}, {11, 6, 5, true}, {11, 8 + 314 + 5, 237}}},
         // The movie list's size wiped below that of its type, and its type one byte off: the chunks of the
         // streams behind that type make it the list all the same, walked to its end.
         {"odd sizes, no index", {{0, -8, 0}, {0, -7, 0}, {0, -1, 'q'}}},
