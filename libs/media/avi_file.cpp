@@ -1722,6 +1722,16 @@ private:
         return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
     }
 
+    // The picture stream whose two digits a damaged code keeps, where its stated size is that stream's one
+    // picture size: the digits and the size agree with the format, whatever became of the letters.
+    int PictureOfDigits(HeaderReader::Header header) const {
+        const int stream = codes_.StreamOf(header.id);
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kPictures &&
+                       codes_.Shape(stream).IsPictureSize(header.size)
+                   ? stream
+                   : -1;
+    }
+
     // The same for a code one byte off one that a writer of a declared stream writes.
     std::array<uint32_t, 2> NearlyKnownSizes(uint32_t id) const {
         const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
@@ -1927,7 +1937,11 @@ private:
             // format's size.
             const bool restEnds =
                 rest && vote >= 0 && codes_.Shape(vote).IsPictureSize(room) && rest->size == room;
-            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
+            // So is one whose digits and size are those of a picture with room behind it for another header:
+            // only its letters were damaged.
+            const bool restPicture = rest && PictureOfDigits(*rest) >= 0 &&
+                                     PaddedEnd(end + kChunkHeaderSize, rest->size) + kChunkHeaderSize <= to;
+            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || restPicture ||
                          codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
                           ((ownSize && history_.Seen(then, room)) || interleaved) && nextWritten))) {
@@ -1980,7 +1994,8 @@ private:
         // A picture of its stream's one size, where a code like one of ours follows it, or one byte of such a
         // code with room for a chunk of a size that the last chunks of the stream that follows the pictures
         // had: the rest is another chunk, lost in its turn.
-        if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
+        if (const int stream = written ? codes_.StreamOf(header->id) : near >= 0 ? near : PictureOfDigits(*header);
+            stream >= 0) {
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
                 if (known == 0 || next + kChunkHeaderSize > to) continue;

@@ -1969,6 +1969,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // it and later sound keeps its time.
         {"black pictures and silent sound, no index",
          {{15, 4, 0}, {3, 4, 222}, {19, 6, 8}, {11, 1, 0}, {7, 0, 123}, {23, 4, 82}}},
+        // A picture's letters damaged, its digits and its one size whole, and the sound chunk behind it left
+        // with a digit and a letter and its size damaged to lead nowhere: the picture is lost in its place,
+        // first in the list or behind a whole sound chunk, and later pictures keep theirs.
+        {"reserved room, no index", {{0, 2, 0}, {0, 3, 'k'}, {1, 0, '1'}, {1, 2, '='}, {1, 7, 122}}},
+        {"no index", {{4, 2, 173}, {4, 3, 233}, {5, 1, 8}, {5, 2, 's'}, {5, 6, 190}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
