@@ -1343,6 +1343,8 @@ private:
                     if (IsWholeGroup(found, innerBody)) return true;
                     if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                         return true;
+                    // And a picture's digits and its stream's one size, where that size leads on.
+                    if (PictureOfDigits(found) >= 0 && SizeLeadsOn(innerBody, found.size, end)) return true;
                     // A size that damage wiped leaves the size of its stream's pictures, under a code whole
                     // or one byte off.
                     return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
@@ -1994,7 +1996,9 @@ private:
         // A picture of its stream's one size, where a code like one of ours follows it, or one byte of such a
         // code with room for a chunk of a size that the last chunks of the stream that follows the pictures
         // had: the rest is another chunk, lost in its turn.
-        if (const int stream = written ? codes_.StreamOf(header->id) : near >= 0 ? near : PictureOfDigits(*header);
+        if (const int stream = written     ? codes_.StreamOf(header->id)
+                               : near >= 0 ? near
+                                           : PictureOfDigits(*header);
             stream >= 0) {
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
