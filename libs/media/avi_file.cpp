@@ -1394,6 +1394,8 @@ private:
                     if (IsNamedIndex(at, end)) return true;
                     if (found.id == avi::kJunk && found.size != 0 && SizeLeadsOn(innerBody, found.size, end))
                         return true;
+                    // And a picture's digits and its stream's one size, where that size leads on.
+                    if (PictureOfDigits(found) >= 0 && SizeLeadsOn(innerBody, found.size, end)) return true;
                     // A size that damage wiped leaves the size of its stream's pictures, under a code whole
                     // or one byte off.
                     return (found.size != 0 || codes_.IsWrittenCode(found.id) ||
@@ -1773,6 +1775,16 @@ private:
         return shape.kind == StreamShape::Kind::kPictures ? shape.PictureSizes() : std::array<uint32_t, 2>{};
     }
 
+    // The picture stream whose two digits a damaged code keeps, where its stated size is that stream's one
+    // picture size: the digits and the size agree with the format, whatever became of the letters.
+    int PictureOfDigits(HeaderReader::Header header) const {
+        const int stream = codes_.StreamOf(header.id);
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kPictures &&
+                       codes_.Shape(stream).IsPictureSize(header.size)
+                   ? stream
+                   : -1;
+    }
+
     // The same for a code one byte off one that a writer of a declared stream writes.
     std::array<uint32_t, 2> NearlyKnownSizes(uint32_t id) const {
         const int stream = codes_.IsWrittenCode(id) ? codes_.StreamOf(id) : codes_.NearlyWrittenStream(id);
@@ -1999,16 +2011,12 @@ private:
             const bool restEnds =
                 rest && rest->size == room && room != 0 &&
                 ((vote >= 0 && codes_.Shape(vote).IsPictureSize(room)) || codes_.Likeness(rest->id) >= 2);
-            // Or one whose digits name a picture stream and whose size is that stream's one size, leading on
-            // to a header that keeps a byte of a code of ours: two damaged headers in a row behind a whole
-            // one.
-            const int named = rest ? codes_.StreamOf(rest->id) : -1;
-            const uint64_t restEnd = named >= 0 ? PaddedEnd(end + kChunkHeaderSize, rest->size) : to;
-            const auto third = restEnd + kChunkHeaderSize <= to ? reader_.HeaderAt(restEnd) : std::nullopt;
-            const bool restPicture = named >= 0 && codes_.Shape(named).IsPictureSize(rest->size) && third &&
-                                     codes_.Likeness(third->id) >= 1;
-            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) ||
-                         codes_.IsNearlyWrittenCode(rest->id) || restEnds || restPicture ||
+            // So is one whose digits and size are those of a picture with room behind it for another header:
+            // only its letters were damaged.
+            const bool restPicture = rest && PictureOfDigits(*rest) >= 0 &&
+                                     PaddedEnd(end + kChunkHeaderSize, rest->size) + kChunkHeaderSize <= to;
+            if (rest && ((vote >= 0 && codes_.Likeness(rest->id) >= 2) || restPicture ||
+                         codes_.IsNearlyWrittenCode(rest->id) || restEnds ||
                          (then >= 0 && vote == then && codes_.Likeness(rest->id) >= 1 &&
                           ((ownSize && history_.Seen(then, room)) ||
                            (interleaved && codes_.LikenessTo(rest->id, then) >= 1)) &&
@@ -2067,7 +2075,10 @@ private:
         // A picture of its stream's one size, where a code like one of ours follows it, or one byte of such a
         // code with room for a chunk of a size that the last chunks of the stream that follows the pictures
         // had: the rest is another chunk, lost in its turn.
-        if (const int stream = written ? codes_.StreamOf(header->id) : near; stream >= 0) {
+        if (const int stream = written     ? codes_.StreamOf(header->id)
+                               : near >= 0 ? near
+                                           : PictureOfDigits(*header);
+            stream >= 0) {
             for (const uint32_t known : codes_.Shape(stream).PictureSizes()) {
                 const uint64_t next = PaddedEnd(from + kChunkHeaderSize, known);
                 if (known == 0 || next + kChunkHeaderSize > to) continue;

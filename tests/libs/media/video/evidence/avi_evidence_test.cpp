@@ -2081,6 +2081,15 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the sound behind it with one digit wrong: the whole sound chunk between them stands, as its size
         // leads to the damaged picture header whose own size ends the room at the next whole code.
         {"variable sizes, no index", {{0, 6, 128}, {2, 0, 0}, {2, 1, '2'}, {3, 0, '1'}}},
+        // A picture's letters damaged, its digits and its one size whole, and the sound chunk behind it left
+        // with a digit and a letter and its size damaged to lead nowhere: the picture is lost in its place,
+        // first in the list or behind a whole sound chunk, and later pictures keep theirs.
+        {"reserved room, no index", {{0, 2, 0}, {0, 3, 'k'}, {1, 0, '1'}, {1, 2, '='}, {1, 7, 122}}},
+        {"no index", {{4, 2, 173}, {4, 3, 233}, {5, 1, 8}, {5, 2, 's'}, {5, 6, 190}}},
+        // A sound chunk's size damaged to take in the picture behind it, whose letters are damaged, and the
+        // sound chunk behind that one byte off its code: the picture's digits and its one size lead on to
+        // that code, so the first sound chunk ends at the picture, which is lost in its place.
+        {"reserved room, no index", {{21, 5, 10}, {22, 2, 0}, {22, 3, 'k'}, {23, 0, 153}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
