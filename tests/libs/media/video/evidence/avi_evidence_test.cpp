@@ -1992,6 +1992,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the sound behind it with one digit wrong: the whole sound chunk between them stands, as its size
         // leads to the damaged picture header whose own size ends the room at the next whole code.
         {"variable sizes, no index", {{0, 6, 128}, {2, 0, 0}, {2, 1, '2'}, {3, 0, '1'}}},
+        // The first sound chunk's size damaged to lead nowhere, the picture behind it left with its letters
+        // and its size whole, the sound behind that with one digit wrong, and the last sound's size damaged
+        // too, before the interleave is known: the picture's size ends the room at the next whole code, so
+        // the sound before it is lost in its place and the picture stands apart.
+        {"variable sizes, no index", {{1, 6, 40}, {2, 0, '4'}, {2, 1, 0}, {3, 1, 'X'}, {23, 6, 128}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
