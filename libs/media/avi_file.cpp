@@ -2050,6 +2050,34 @@ private:
             LosePiece(*between, to, chunks);
             return;
         }
+        // A whole code whose size is damaged, where a header in the piece keeps two bytes of another stream's
+        // code, more than of this one's, and states the size that ends the piece: each chunk is lost in its
+        // place, where the room before that header fits the first chunk's stream, its pad byte and all.
+        if (const int stream = written ? codes_.StreamOf(header->id) : -1; stream >= 0) {
+            const uint64_t body = from + kChunkHeaderSize;
+            const auto inner =
+                FirstHeader<Look::kDamagedCodes>(body + 1, to, [&](uint64_t at, HeaderReader::Header found) {
+                    const uint64_t innerBody = at + kChunkHeaderSize;
+                    if (found.size == 0 || innerBody + found.size > to ||
+                        (innerBody + found.size != to && PaddedEnd(innerBody, found.size) != to) ||
+                        PaddedEnd(body, header->size) == at || body + header->size == at)
+                        return false;
+                    const int own = codes_.LikenessTo(found.id, stream);
+                    bool like = false;
+                    for (int each = 0; each < static_cast<int>(codes_.StreamCount()); ++each)
+                        like = like || (each != stream && codes_.LikenessTo(found.id, each) >= 2 &&
+                                        codes_.LikenessTo(found.id, each) > own);
+                    return like && (codes_.Fits(stream, at - body) || codes_.Fits(stream, at - body - 1));
+                });
+            if (inner) {
+                const uint64_t size = *inner - body;
+                Push(chunks,
+                     {body, header->id, static_cast<uint32_t>(codes_.Fits(stream, size) ? size : size - 1),
+                      header->size, stream, true});
+                LosePiece(*inner, to, chunks);
+                return;
+            }
+        }
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             if (written && stream != codes_.StreamOf(header->id)) continue;
             if (near >= 0 && stream != near) continue;  // a damaged code of another stream

@@ -2090,6 +2090,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sound chunk behind that one byte off its code: the picture's digits and its one size lead on to
         // that code, so the first sound chunk ends at the picture, which is lost in its place.
         {"reserved room, no index", {{21, 5, 10}, {22, 2, 0}, {22, 3, 'k'}, {23, 0, 153}}},
+        // The first sound chunk's size damaged to lead nowhere, the picture behind it left with its letters
+        // and its size whole, the sound behind that with one digit wrong, and the last sound's size damaged
+        // too, before the interleave is known: the picture's size ends the room at the next whole code, so
+        // the sound before it is lost in its place and the picture stands apart.
+        {"variable sizes, no index", {{1, 6, 40}, {2, 0, '4'}, {2, 1, 0}, {3, 1, 'X'}, {23, 6, 128}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
