@@ -2224,22 +2224,6 @@ private:
                 history_.Seen(other, known))
                 return to - step;
         }
-        // A header that keeps a byte of the other stream's code and states a size that the other stream's
-        // last whole chunks had, which ends the piece, outvotes half a code that stands earlier by chance:
-        // its size leads on to the chunk behind the piece, and the room before it fits the first chunk.
-        std::optional<uint64_t> stated;
-        history_.ForEachSize(other, [&](uint64_t size) {
-            const uint64_t step = PaddedEnd(kChunkHeaderSize, size);
-            if (to - body <= step) return false;
-            const uint64_t at = to - step;
-            const auto found = reader_.HeaderAt(at);
-            if (found && found->size == size && !codes_.IsCode(found->id) &&
-                codes_.LikenessTo(found->id, other) >= 1 &&
-                (codes_.Fits(stream, at - body) || codes_.Fits(stream, at - body - 1)))
-                stated = at;
-            return stated.has_value();
-        });
-        if (stated) return stated;
         return FirstHeader<Look::kDamagedCodes>(body + 1, to, fits);
     }
 

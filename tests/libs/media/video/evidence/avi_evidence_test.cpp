@@ -2072,11 +2072,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // its size whole: the pictures are then one more than their header counts and the sound short by
         // just that chunk, and a writer gives a stream's chunks one code, so it is the sound's.
         {"variable sizes, no index", {{17, 1, '0'}, {17, 2, 'd'}}},
-        // A picture's size damaged to lead nowhere and the sound chunk behind it left with one letter, its
-        // size whole, where half a sound code stands in that sound's body by chance: the sound's whole size,
-        // one that its chunks have had, ends the room at the next picture, so the picture before it is whole.
-        {"variable sizes, no index",
-         {{12, 4, 3}, {13, 0, 0}, {13, 1, 0}, {13, 3, 0}, {13, 8 + 564, '1'}, {13, 8 + 566, 'b'}}},
+        // A sound chunk left with one letter of its code and its whole size, and the picture behind it with
+        // a damaged letter and a size that leads nowhere: the whole picture before them keeps its place,
+        // though the sound's size is one that its chunks have had.
+        {"variable sizes, no index", {{21, 0, '2'}, {21, 1, 137}, {21, 3, 205}, {22, 3, 23}, {22, 7, 217}}},
         // The first picture's size damaged to lead nowhere, the next picture's code left with its letters and
         // the sound behind it with one digit wrong: the whole sound chunk between them stands, as its size
         // leads to the damaged picture header whose own size ends the room at the next whole code.
