@@ -1991,6 +1991,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // where half a sound code stands, but the picture's code one byte off stands at the even place
         // before it.
         {"black pictures and silent sound, no index", {{15, 2, 230}, {15, 5, 0}, {16, 0, 0}, {16, 4, 98}}},
+        // A silent chunk's size damaged short, into its silence, before a black picture left with one byte of
+        // its code: the sound is short of its header's length by just the zeros up to the picture's header.
+        {"black pictures and silent sound, no index", {{21, 4, 0}, {22, 0, 0}, {22, 1, '4'}, {22, 2, 'e'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
