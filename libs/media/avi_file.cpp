@@ -3881,6 +3881,31 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 break;
             }
         }
+        // Sound short by just the zeros between one of its chunks and the header of the next chunk of the
+        // map: that chunk's size was damaged inside its silence, and it holds them.
+        if (const uint64_t missing = counted(sound) - holds(sound); missing != 0 && missing <= UINT32_MAX) {
+            MovieChunk* found = nullptr;
+            size_t places = 0;
+            for (size_t i = 0; i + 1 < chunks.size(); ++i) {
+                MovieChunk& chunk = chunks[i];
+                const uint64_t end = PaddedEnd(chunk.position, chunk.size);
+                if (chunk.stream != sound || chunks[i + 1].position < end + kChunkHeaderSize ||
+                    chunks[i + 1].position - kChunkHeaderSize - end + chunk.size % 2 != missing ||
+                    !codes.Fits(sound, uint64_t{chunk.size} + missing))
+                    continue;
+                const Bytes gap = source.ReadUpTo(chunk.position + chunk.size, missing);
+                if (gap.size() != missing || std::ranges::any_of(gap, [](uint8_t b) { return b != 0; }))
+                    continue;
+                found = &chunk;
+                ++places;
+            }
+            if (places == 1) {
+                found->size += static_cast<uint32_t>(missing);
+                found->damaged = true;
+                held[static_cast<size_t>(sound)] += missing;
+                continue;
+            }
+        }
         for (int first = 0; first < static_cast<int>(count); ++first) {
             if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
                 holds(first) + 1 != counted(first))

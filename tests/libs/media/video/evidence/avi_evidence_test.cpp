@@ -2094,6 +2094,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // too, before the interleave is known: the picture's size ends the room at the next whole code, so
         // the sound before it is lost in its place and the picture stands apart.
         {"variable sizes, no index", {{1, 6, 40}, {2, 0, '4'}, {2, 1, 0}, {3, 1, 'X'}, {23, 6, 128}}},
+        // A silent chunk's size damaged short, into its silence, before a black picture left with one byte of
+        // its code: the sound is short of its header's length by just the zeros up to the picture's header.
+        {"black pictures and silent sound, no index", {{21, 4, 0}, {22, 0, 0}, {22, 1, '4'}, {22, 2, 'e'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
