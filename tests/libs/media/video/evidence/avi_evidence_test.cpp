@@ -1978,6 +1978,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // sound chunk behind that one byte off its code: the picture's digits and its one size lead on to
         // that code, so the first sound chunk ends at the picture, which is lost in its place.
         {"reserved room, no index", {{21, 5, 10}, {22, 2, 0}, {22, 3, 'k'}, {23, 0, 153}}},
+        // A sound entry's size damaged to reach over the picture behind its chunk, whose code is damaged, and
+        // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
+        // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
+        {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
