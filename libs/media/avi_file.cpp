@@ -4316,6 +4316,9 @@ public:
                 whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
             if (codes.IsUndeclaredCode(chunk.id)) mapUndeclared_.insert(chunk.id);
         }
+        nextWhole_.resize(movies.chunks.size(), SIZE_MAX);
+        for (size_t k = movies.chunks.size(); k-- > 1;)
+            nextWhole_[k - 1] = movies.chunks[k].damaged ? nextWhole_[k] : k;
         walker_.KnowNamedIndexes(movies.named);
     }
 
@@ -5238,12 +5241,12 @@ private:
                                                                                            : chunk.size;
     }
 
-    // Whether an entry longer than its chunk in the map reaches into the header of the next chunk, a whole
-    // one: a byte of a whole header is no payload.
+    // Whether an entry longer than its chunk in the map reaches into the header of the next whole chunk,
+    // past any damaged ones between: a byte of a whole header is no payload.
     bool SwallowsNextChunk(const MovieChunk& chunk, const AviSample& entry) const {
-        const auto k = static_cast<size_t>(&chunk - movies_.chunks.data());
-        return entry.size > chunk.size && k + 1 < movies_.chunks.size() && !movies_.chunks[k + 1].damaged &&
-               movies_.chunks[k + 1].position - kChunkHeaderSize < chunk.position + entry.size;
+        const size_t k = nextWhole_[static_cast<size_t>(&chunk - movies_.chunks.data())];
+        return entry.size > chunk.size && k != SIZE_MAX &&
+               movies_.chunks[k].position - kChunkHeaderSize < chunk.position + entry.size;
     }
 
     // Whether `position` lies inside the body of a chunk of the map that the entry before it in the file, of
@@ -5712,6 +5715,7 @@ private:
     uint64_t fileSize_;
     MovieWalker walker_;
     std::vector<bool> covered_;
+    std::vector<size_t> nextWhole_;       // by chunk: the next chunk of the map that is not damaged
     std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2

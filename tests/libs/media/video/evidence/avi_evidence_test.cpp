@@ -2097,6 +2097,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A silent chunk's size damaged short, into its silence, before a black picture left with one byte of
         // its code: the sound is short of its header's length by just the zeros up to the picture's header.
         {"black pictures and silent sound, no index", {{21, 4, 0}, {22, 0, 0}, {22, 1, '4'}, {22, 2, 'e'}}},
+        // A sound entry's size damaged to reach over the picture behind its chunk, whose code is damaged, and
+        // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
+        // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
+        {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
