@@ -4500,6 +4500,13 @@ private:
              (entry.position >= kChunkHeaderSize && InsideChunk(entry.position - kChunkHeaderSize)) ||
              Exceeds(named)))
             return none;
+        // Nor one of any size whose code no writer writes, at a damaged chunk that its evidence gives to
+        // another stream, where the index names more samples than the stream's header counts: its code was
+        // damaged, and only its digits speak for the stream.
+        if (entry.size != 0 && found != SIZE_MAX && Exceeds(named) && !codes_.IsWrittenCode(entry.id) &&
+            movies_.chunks[found].damaged && movies_.chunks[found].stream >= 0 &&
+            movies_.chunks[found].stream != named)
+            return none;
         // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
         // an entry named already is a second entry for that chunk.
         if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
