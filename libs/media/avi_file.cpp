@@ -4714,13 +4714,14 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
-                // An entry that takes in the next chunk of the map, whole, or a standard index that a super
-                // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
-                // in the room up to it. So is one that takes in the header of a list or of room that the
-                // chunk's size leads to, stated or found by the walk, where that header's size leads on.
+                // An entry that takes in the next chunk of the map, whole or named by its own entry at its
+                // place with its size, or a standard index that a super index names there, is outvoted by
+                // that chunk's own code and size: the damaged chunk is lost in the room up to it. So is one
+                // that takes in the header of a list or of room that the chunk's size leads to, stated or
+                // found by the walk, where that header's size leads on.
                 if (const size_t k = found + 1;
                     entry.size != chunk.size &&
-                    ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                    ((k < movies_.chunks.size() && (!movies_.chunks[k].damaged || namedNearly_[k]) &&
                       movies_.chunks[k].position < listEnd &&
                       movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
                      SwallowsNamedIndex(chunk, entry) ||
