@@ -4693,6 +4693,13 @@ private:
              (entry.position >= kChunkHeaderSize && InsideChunk(entry.position - kChunkHeaderSize)) ||
              Exceeds(named)))
             return none;
+        // Nor one of any size whose code no writer writes, at a damaged chunk that its evidence gives to
+        // another stream, where the index names more samples than the stream's header counts: its code was
+        // damaged, and only its digits speak for the stream.
+        if (entry.size != 0 && found != SIZE_MAX && Exceeds(named) && !codes_.IsWrittenCode(entry.id) &&
+            movies_.chunks[found].damaged && movies_.chunks[found].stream >= 0 &&
+            movies_.chunks[found].stream != named)
+            return none;
         // Where the index names more samples than the stream's header counts, one of size 0 at a chunk that
         // an entry named already is a second entry for that chunk.
         if (entry.size == 0 && found != SIZE_MAX && covered_[found] && Exceeds(named)) return none;
@@ -4904,13 +4911,14 @@ private:
                     kept.sample.size = static_cast<uint32_t>(entry.size - excess);
                     return kept;
                 }
-                // An entry that takes in the next chunk of the map, whole, or a standard index that a super
-                // index names there, is outvoted by that chunk's own code and size: the damaged chunk is lost
-                // in the room up to it. So is one that takes in the header of a list or of room that the
-                // chunk's size leads to, stated or found by the walk, where that header's size leads on.
+                // An entry that takes in the next chunk of the map, whole or named by its own entry at its
+                // place with its size, or a standard index that a super index names there, is outvoted by
+                // that chunk's own code and size: the damaged chunk is lost in the room up to it. So is one
+                // that takes in the header of a list or of room that the chunk's size leads to, stated or
+                // found by the walk, where that header's size leads on.
                 if (const size_t k = found + 1;
                     entry.size != chunk.size &&
-                    ((k < movies_.chunks.size() && !movies_.chunks[k].damaged &&
+                    ((k < movies_.chunks.size() && (!movies_.chunks[k].damaged || namedNearly_[k]) &&
                       movies_.chunks[k].position < listEnd &&
                       movies_.chunks[k].position - kChunkHeaderSize < entry.position + entry.size) ||
                      SwallowsNamedIndex(chunk, entry) ||

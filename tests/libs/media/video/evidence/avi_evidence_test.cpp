@@ -1171,6 +1171,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's entry whose size is wiped and whose code is left with the sound's digits and no letters
         // that a writer writes: the whole picture at its place keeps its place, and is not hidden.
         {"variable sizes", {{14, 1, '1', true}, {14, 3, 14, true}, {14, 12, 0, true}}},
+        // A sound entry's code left with the pictures' digits and no letters that a writer writes, its size
+        // damaged too, at its chunk whose size leads nowhere: the pictures' entries are then one more than
+        // their header counts, so the entry is no picture, and the sound chunk is lost in its place.
+        {"variable sizes", {{13, 1, '0', true}, {13, 2, 0, true}, {13, 12, 113, true}, {13, 5, 18}}},
+        // A sound chunk's size damaged to lead nowhere and its entry's to take in the picture behind it, up
+        // to the next sound chunk's code, where that picture's code is one byte off: the picture's own entry
+        // names it with its size, so the sound is lost in the room up to it and the picture is whole.
+        {"variable sizes", {{9, 5, 210}, {10, 3, 191}, {9, 12, 196, true}}},
         // A picture of odd size whose code is damaged and whose entry counts its pad byte: its own size leads
         // on, and the pad byte is no payload.
         {"variable sizes", {{4, 1, ' '}, {4, 12, 78, true}}},
