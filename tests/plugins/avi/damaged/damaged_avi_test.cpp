@@ -907,6 +907,65 @@ TEST(DamagedAvi, TheStreamsLengthsPlaceALostChunkWhereTheInterleaveIsUneven) {
     }
 }
 
+// A movie as ffmpeg writes it, MJPEG pictures and 16-bit stereo sound, cut before its index: a sound chunk
+// left with one letter of its code behind a picture whose code has one digit damaged, both sizes whole. Each
+// is lost in its place, the picture as a dropped frame and the sound as silence of its length, and every
+// other chunk comes back where it was stored.
+TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
+        "-ac 2 -c:v mjpeg -c:a pcm_s16le made.avi");
+    Bytes whole = ReadBytes("made.avi");
+    whole.resize(Find(whole, "idx1"));
+    struct Chunk {
+        size_t header;
+        int stream;
+        uint32_t size;
+    };
+    std::vector<Chunk> chunks;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
+        if (id == FourCc("LIST")) {
+            at += 12;
+            continue;
+        }
+        chunks.push_back({at, id == FourCc("00dc") ? 0 : 1, size});
+        at += 8 + size + size % 2;
+    }
+    size_t tried = 0;
+    for (size_t sound = 0; sound + 1 < chunks.size() && tried < 3; ++sound) {
+        if (chunks[sound].stream != 1 || chunks[sound + 1].stream != 0) continue;
+        ++tried;
+        SCOPED_TRACE(sound);
+        Bytes bytes = whole;
+        const uint8_t code[] = {8, 56, 4};
+        std::ranges::copy(code, bytes.begin() + static_cast<ptrdiff_t>(chunks[sound].header));
+        bytes[chunks[sound + 1].header + 1] = 143;
+        for (const int stream : {0, 1}) {
+            SCOPED_TRACE(stream);
+            const auto index = StreamIndex(bytes, static_cast<size_t>(stream));
+            ASSERT_TRUE(index);
+            size_t k = 0;
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                if (chunks[i].stream != stream) continue;
+                ASSERT_LT(k, index->samples.size());
+                const media::AviSample& sample = index->samples[k++];
+                if (i != sound && i != sound + 1) {
+                    EXPECT_EQ(sample.size, chunks[i].size) << k;
+                    EXPECT_EQ(sample.position, chunks[i].header + 8) << k;
+                } else if (stream == 0) {
+                    EXPECT_EQ(sample.size, 0u) << k;
+                } else {
+                    EXPECT_EQ(sample.size, chunks[i].size) << k;
+                    EXPECT_TRUE(sample.missing) << k;
+                }
+            }
+            EXPECT_EQ(index->samples.size(), k);
+        }
+    }
+    EXPECT_EQ(tried, 3u);
+}
+
 // Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
 // ends the list: the index still ends it, and the damaged chunk is read by its entry.
 TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {

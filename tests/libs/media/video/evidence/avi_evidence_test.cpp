@@ -885,10 +885,6 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"variable sizes, no index", {{2, 1, '*'}, {2, 2, '`'}, {2, 3, 0}, {2, 6, 64}}},
         {"variable sizes, no index", {{5, 5, 0}, {6, 0, 0}, {6, 1, '1'}, {6, 4, 0}}},
         {"variable sizes, no index", {{7, 4, 148}, {8, 0, 11}, {8, 7, 254}}},
-        // The same where the sound chunk's code lost a letter, its size whole, and the last sound chunk's
-        // digit is damaged, its size whole too: the last chunk's size led on, and no byte of a picture's code
-        // stands in it where the picture would, so it is whole and the first holds the picture.
-        {"odd sizes, no index", {{1, 3, 66}, {2, 0, 0}, {2, 1, 0}, {2, 2, 7}, {2, 6, 2}, {23, 1, 0}}},
         // A sound chunk's code and size damaged behind a whole picture, among pictures of any size: the
         // pictures' count is right and the sound short by just a chunk that the picture's room holds, so
         // the picture is whole and the sound lost in its place behind it; the first sound chunk, before any
