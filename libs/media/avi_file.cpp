@@ -4715,8 +4715,8 @@ private:
                 named = codes_.StreamOf(movies_.chunks[found].id);
                 if (!codes_.Fits(named, movies_.chunks[found].size)) return none;
             }
-            // Nor is a whole chunk hidden by an entry whose code names none of our streams. A whole chunk that
-            // another stream's OpenDML entry names with its size is that stream's: the damage wiped this
+            // Nor is a whole chunk hidden by an entry whose code names none of our streams. A whole chunk
+            // that another stream's OpenDML entry names with its size is that stream's: the damage wiped this
             // entry's size and moved its offset onto it, and the entry is a dropped frame in its place.
             const bool whole =
                 found != SIZE_MAX && !covered_[found] && !movies_.chunks[found].damaged &&
