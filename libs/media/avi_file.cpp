@@ -20,6 +20,8 @@ constexpr size_t kMaxSamples = 40'000'000;
 constexpr uint32_t kStandardIndexLetters = 'i' | 'x' << 8;
 // The last two bytes of a palette change's code, "##pc".
 constexpr uint32_t kPaletteLetters = 'p' | 'c' << 8;
+// The last two bytes of an uncompressed picture's code, "##db".
+constexpr uint32_t kUncompressedLetters = 'd' | 'b' << 8;
 // The place of an index entry that names nothing: past any file, and far from overflowing with a size.
 constexpr uint64_t kNamesNothing = UINT64_MAX - UINT32_MAX;
 
@@ -353,7 +355,7 @@ public:
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
         switch (HighHalf(id)) {
-            case 'd' | 'b' << 8:
+            case kUncompressedLetters:
             case 'd' | 'c' << 8:
             case kPaletteLetters: return StreamShape::Kind::kPictures;
             case 'w' | 'b' << 8: return StreamShape::Kind::kSound;
@@ -994,7 +996,7 @@ public:
         };
         if (begins(kListId) || begins(avi::kJunk)) return true;
         for (size_t stream = 0; stream < codes_.StreamCount(); ++stream) {
-            if (begins(Halves(StreamDigits(stream), 'd' | 'b' << 8)) ||
+            if (begins(Halves(StreamDigits(stream), kUncompressedLetters)) ||
                 begins(Halves(kStandardIndexLetters, StreamDigits(stream))))
                 return true;
         }
@@ -3742,6 +3744,31 @@ uint64_t RoomToListEnd(const MovieChunk& chunk, std::span<const uint64_t> listEn
     return end != listEnds.end() ? *end - chunk.position : 0;
 }
 
+// Sound short by just the zeros between one of its chunks and the header of the next chunk of the map: that
+// chunk's size was damaged inside its silence, and it holds them. Only where one chunk of the stream has such
+// zeros behind it.
+bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                         int sound, uint64_t missing) {
+    if (missing == 0 || missing > UINT32_MAX) return false;
+    MovieChunk* found = nullptr;
+    for (size_t i = 0; i + 1 < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        const uint64_t end = chunk.position + chunk.size;
+        if (chunk.stream != sound || chunks[i + 1].position < end + kChunkHeaderSize ||
+            chunks[i + 1].position - kChunkHeaderSize - end != missing ||
+            !codes.Fits(sound, uint64_t{chunk.size} + missing))
+            continue;
+        const Bytes gap = source.ReadUpTo(end, missing);
+        if (gap.size() != missing || std::ranges::any_of(gap, [](uint8_t b) { return b != 0; })) continue;
+        if (found) return false;
+        found = &chunk;
+    }
+    if (!found) return false;
+    found->size += static_cast<uint32_t>(missing);
+    found->damaged = true;
+    return true;
+}
+
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
@@ -3880,30 +3907,10 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 break;
             }
         }
-        // Sound short by just the zeros between one of its chunks and the header of the next chunk of the
-        // map: that chunk's size was damaged inside its silence, and it holds them.
-        if (const uint64_t missing = counted(sound) - holds(sound); missing != 0 && missing <= UINT32_MAX) {
-            MovieChunk* found = nullptr;
-            size_t places = 0;
-            for (size_t i = 0; i + 1 < chunks.size(); ++i) {
-                MovieChunk& chunk = chunks[i];
-                const uint64_t end = PaddedEnd(chunk.position, chunk.size);
-                if (chunk.stream != sound || chunks[i + 1].position < end + kChunkHeaderSize ||
-                    chunks[i + 1].position - kChunkHeaderSize - end + chunk.size % 2 != missing ||
-                    !codes.Fits(sound, uint64_t{chunk.size} + missing))
-                    continue;
-                const Bytes gap = source.ReadUpTo(chunk.position + chunk.size, missing);
-                if (gap.size() != missing || std::ranges::any_of(gap, [](uint8_t b) { return b != 0; }))
-                    continue;
-                found = &chunk;
-                ++places;
-            }
-            if (places == 1) {
-                found->size += static_cast<uint32_t>(missing);
-                found->damaged = true;
-                held[static_cast<size_t>(sound)] += missing;
-                continue;
-            }
+        if (const uint64_t missing = counted(sound) - holds(sound);
+            HoldsTheZerosBehind(source, chunks, codes, sound, missing)) {
+            held[static_cast<size_t>(sound)] += missing;
+            continue;
         }
         for (int first = 0; first < static_cast<int>(count); ++first) {
             if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
