@@ -151,7 +151,7 @@ TEST_F(Playing, ScrubbingIsHeardAndGivesWayToPlayback) {
     piece.Format = format;
     ASSERT_TRUE(CALL_DEVICE(AVFILE_PlayAudioFromBuffer, playlist, &piece));
     ASSERT_TRUE(test::WaitUntil([&] { return !Trimmed(recorder.Heard()).empty(); }));
-    EXPECT_NEAR(test::ToneLevel(Trimmed(recorder.Stop()), 2, kRate, 440), 0.5, 0.05);
+    EXPECT_NEAR(test::ToneLevel(WithoutSilentFrames(recorder.Stop()), 2, kRate, 440), 0.5, 0.05);
     EXPECT_TRUE(Queue(0, kRate));
 }
 
