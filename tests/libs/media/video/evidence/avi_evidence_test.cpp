@@ -103,6 +103,26 @@ void Stray(AviBuilder& avi) {
     avi.PastTheEnd();
 }
 
+// Sound in chunks of one length, laid in by time as most writers do: a sound chunk goes in where its first
+// sample is due, so some pictures are followed by two of them and some by one. The last chunk holds the rest.
+void AtItsOwnRate(AviBuilder& avi) {
+    const AviBuilder::Options& options = avi.Settings();
+    const auto perPicture = static_cast<size_t>(options.sampleRate / options.framesPerSecond);
+    constexpr size_t kChunk = 256;
+    const auto pictures = static_cast<size_t>(kPictures);
+    size_t due = 0;
+    for (size_t i = 0; i < pictures; ++i) {
+        avi.Picture();
+        while (due < (i + 1) * perPicture) {
+            const size_t count = std::min(kChunk, pictures * perPicture - due);
+            avi.Sound(count);
+            due += count;
+        }
+    }
+}
+
+constexpr AviBuilder::Options kOwnRate{.width = 16, .height = 12, .framesPerSecond = 25, .sampleRate = 11025};
+
 const std::vector<Layout>& Layouts() {
     static const std::vector<Layout> layouts{
         {"idx1 from the list", Interleaved, {}},
@@ -134,6 +154,33 @@ const std::vector<Layout>& Layouts() {
         {"OpenDML in two parts, variable and odd sizes",
          Interleaved,
          {.bitsPerSample = 8, .index = Index::kOpenDml, .compressed = true, .parts = 2}},
+    };
+    return layouts;
+}
+
+// Movies whose sound runs at its own rate, with pictures of one size and of any, with and without an index.
+const std::vector<Layout>& OwnRateLayouts() {
+    static const std::vector<Layout> layouts{
+        {"sound at its own rate", AtItsOwnRate, kOwnRate},
+        {"sound at its own rate, no index", AtItsOwnRate,
+         [] {
+             AviBuilder::Options options = kOwnRate;
+             options.index = Index::kNone;
+             return options;
+         }()},
+        {"sound at its own rate, variable sizes", AtItsOwnRate,
+         [] {
+             AviBuilder::Options options = kOwnRate;
+             options.compressed = true;
+             return options;
+         }()},
+        {"sound at its own rate, variable sizes, no index", AtItsOwnRate,
+         [] {
+             AviBuilder::Options options = kOwnRate;
+             options.compressed = true;
+             options.index = Index::kNone;
+             return options;
+         }()},
     };
     return layouts;
 }
@@ -261,6 +308,26 @@ std::vector<Change> Damage(const Known& known, Bytes& bytes, uint64_t seed) {
         }
         bytes[offset] = after;
         changes.push_back({offset, before, after});
+    }
+    return changes;
+}
+
+// Damage as a bad stretch of a disc leaves it: two to four bytes of one chunk's header, and most often of
+// the next chunk's too.
+std::vector<Change> DamageInARow(const Known& known, Bytes& bytes, uint64_t seed) {
+    Random random(seed);
+    const std::vector<AviBuilder::Placed>& chunks = known.avi.chunks;
+    const size_t first = random.Below(chunks.size() - 1);
+    const bool both = random.Below(10) < 7;
+    std::vector<Change> changes;
+    const size_t count = 2 + random.Below(3);
+    while (changes.size() < count) {
+        const size_t offset = chunks[first + (both ? random.Below(2) : 0)].header + random.Below(8);
+        const auto after = static_cast<uint8_t>(random.Below(256));
+        if (after == bytes[offset] || std::ranges::find(changes, offset, &Change::offset) != changes.end())
+            continue;
+        changes.push_back({offset, bytes[offset], after});
+        bytes[offset] = after;
     }
     return changes;
 }
@@ -624,11 +691,13 @@ void Show(const Known& known, const std::vector<Change>& changes) {
     }
 }
 
-TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
+// Judges the seeds of a run over `layouts`, each seed's file damaged as `damage` says for it.
+void JudgeSeeds(const std::vector<Layout>& layouts,
+                const std::function<std::vector<Change>(const Known&, Bytes&, uint64_t)>& damage) {
     const std::optional<uint64_t> shown = SeedShown();
     const bool all = getenv("AVI_EVIDENCE_ALL") != nullptr;
     std::vector<Known> files;
-    for (const Layout& layout : Layouts()) files.emplace_back(layout);
+    for (const Layout& layout : layouts) files.emplace_back(layout);
     for (const Known& known : files) {
         SCOPED_TRACE(known.layout->name);
         if (const std::string fault = Judge(known, known.bytes, {}); !fault.empty())
@@ -642,7 +711,7 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     for (uint64_t seed = first; seed < first + seeds; ++seed) {
         const Known& known = files[seed % files.size()];
         Bytes bytes = known.bytes;
-        const std::vector<Change> changes = Damage(known, bytes, seed);
+        const std::vector<Change> changes = damage(known, bytes, seed);
         if (shown && seed != *shown) continue;
         if (shown) Show(known, changes);
         if (Judge(known, bytes, changes).empty()) continue;
@@ -684,6 +753,19 @@ TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
     for (const auto& [name, count] : byClass) std::cout << "class " << name << ": " << count << "\n";
     std::cout << seeds << " seeds, " << indistinguishable << " indistinguishable, " << failedSeeds
               << " failed\n";
+}
+
+TEST(AviEvidence, DamagedHeadersAndEntriesCostOnlyTheirOwnChunks) {
+    JudgeSeeds(Layouts(), Damage);
+}
+
+// Movies laid out as most writers lay them, each seed's damage scattered over headers and entries or, every
+// other seed, in a row of headers.
+TEST(AviEvidence, DamagedMoviesWithSoundAtItsOwnRateCostOnlyTheirOwnChunks) {
+    const size_t count = OwnRateLayouts().size();
+    JudgeSeeds(OwnRateLayouts(), [count](const Known& known, Bytes& bytes, uint64_t seed) {
+        return seed / count % 2 == 0 ? Damage(known, bytes, seed) : DamageInARow(known, bytes, seed);
+    });
 }
 
 // The judge's own test: a damage that makes another file a writer could have written is told apart from one
@@ -2108,9 +2190,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
-        const auto layout = std::ranges::find_if(
-            Layouts(), [&](const Layout& each) { return std::string(each.name) == row.layout; });
-        ASSERT_NE(layout, Layouts().end());
+        const auto named = [&](const Layout& each) { return std::string(each.name) == row.layout; };
+        auto layout = std::ranges::find_if(Layouts(), named);
+        if (layout == Layouts().end()) layout = std::ranges::find_if(OwnRateLayouts(), named);
+        ASSERT_NE(layout, OwnRateLayouts().end());
         const Known known(*layout);
         Bytes bytes = known.bytes;
         std::vector<Change> changes;
