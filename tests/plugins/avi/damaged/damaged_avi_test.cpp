@@ -966,6 +966,73 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
     EXPECT_EQ(tried, 3u);
 }
 
+// A movie as ffmpeg writes it, cut before its index, whose sound chunks come about 1.7 to a picture, so that
+// many pictures are followed by two of them: one digit damaged in the code of the second of two costs only
+// that chunk's sound. aviio and the AVI library give ffmpeg's reading of the whole file's sound with just
+// that chunk's bytes silent, and every picture.
+TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
+        "-ac 2 -c:v mjpeg -c:a pcm_s16le paired.avi");
+    const std::vector<int16_t> decoded = DecodeSamples("paired.avi");
+    const Bytes stored(reinterpret_cast<const uint8_t*>(decoded.data()),
+                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    Bytes whole = ReadBytes("paired.avi");
+    whole.resize(Find(whole, "idx1"));
+    struct Sound {
+        size_t header, offset, size;
+        bool afterSound;
+    };
+    std::vector<Sound> sounds;
+    size_t pictures = 0, offset = 0;
+    bool lastWasSound = false;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
+        const bool sound = id == FourCc("01wb");
+        if (sound) {
+            sounds.push_back({at, offset, size, lastWasSound});
+            offset += size;
+        }
+        pictures += id == FourCc("00dc");
+        lastWasSound = sound;
+        at += 8 + size + size % 2;
+    }
+    ASSERT_EQ(offset, stored.size());
+    size_t tried = 0;
+    for (const Sound& sound : sounds) {
+        if (!sound.afterSound || sound.offset < 8 * sound.size || tried == 3) continue;
+        SCOPED_TRACE(sound.header);
+        Bytes bytes = whole;
+        bytes[sound.header + tried % 2] = tried % 2 == 0 ? '4' : '7';
+        ++tried;
+        WriteBytes("damaged.avi", bytes);
+        Bytes want = stored;
+        std::fill_n(want.begin() + static_cast<ptrdiff_t>(sound.offset), sound.size, 0);
+        {
+            SCOPED_TRACE("aviio");
+            const ReadingFile file("aviio.vxf", "damaged.avi");
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file.info.FrameCount, static_cast<int>(pictures));
+            ASSERT_GT(file.info.AudioFormatCount, 0);
+            const Bytes got = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want) << "sound differs from byte "
+                                     << std::ranges::mismatch(got, want).in1 - got.begin();
+        }
+        SCOPED_TRACE("AVI library");
+        WMLib_FileInfo info;
+        AVIReader reader("damaged.avi", &info);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        EXPECT_EQ(info.m_NoFrames, pictures);
+        ASSERT_EQ(size_t{info.m_NoSamples} * 4, want.size());
+        Bytes got(want.size());
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
+        EXPECT_TRUE(got == want) << "sound differs from byte "
+                                 << std::ranges::mismatch(got, want).in1 - got.begin();
+    }
+    EXPECT_EQ(tried, 3u);
+}
+
 // Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
 // ends the list: the index still ends it, and the damaged chunk is read by its entry.
 TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {
