@@ -3769,6 +3769,43 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
+// Sound short of its header's length by just one chunk of the size that most of its whole chunks have: a
+// lost chunk of that size that no evidence gave a stream, and whose letters name no other kind, is that sound
+// chunk, lost in its place. Its code was damaged next to a chunk of its own stream, where the interleave
+// cannot tell one chunk of the stream from two and the header's length does. Only where the interleave
+// allows the stream between its neighbours, and one such chunk alone does.
+template <typename Pairs>
+bool TakesTheMissingChunk(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
+                          uint64_t missing, Pairs pairs) {
+    if (missing == 0 || !codes.Fits(sound, missing)) return false;
+    size_t whole = 0, ofThatSize = 0;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream != sound || chunk.damaged) continue;
+        ++whole;
+        ofThatSize += chunk.size == missing;
+    }
+    if (ofThatSize * 2 <= whole) return false;
+    MovieChunk* found = nullptr;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        if (chunk.stream >= 0 || chunk.size != missing ||
+            MovieCodes::KindOfLetters(chunk.id) == StreamShape::Kind::kPictures ||
+            MovieCodes::KindOfLetter(chunk.id) == StreamShape::Kind::kPictures)
+            continue;
+        const int before = i > 0 ? chunks[i - 1].stream : -1;
+        const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+        if ((before < 0 && after < 0) || (before >= 0 && pairs(before, sound) == 0) ||
+            (after >= 0 && pairs(sound, after) == 0))
+            continue;
+        if (found) return false;
+        found = &chunk;
+    }
+    if (!found) return false;
+    found->stream = sound;
+    found->damaged = true;
+    return true;
+}
+
 // A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
 // chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
 // other stream's, at the one place where the other stream's chunks have followed the one before and been
@@ -3897,6 +3934,11 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         if (codes.Shape(sound).kind != StreamShape::Kind::kSound || !known(sound) ||
             holds(sound) >= counted(sound))
             continue;
+        if (const uint64_t missing = counted(sound) - holds(sound);
+            TakesTheMissingChunk(chunks, codes, sound, missing, pairs)) {
+            held[static_cast<size_t>(sound)] += missing;
+            continue;
+        }
         for (int first = 0; first < static_cast<int>(count); ++first) {
             if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
                 holds(first) != counted(first))

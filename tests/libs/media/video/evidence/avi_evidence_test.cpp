@@ -2187,6 +2187,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
         // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
         {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
+        // A sound chunk's digits damaged into an undeclared stream's, or into a letter and a digit, its size
+        // whole, behind or before another sound chunk: the sound is short of its header's length by just
+        // the one size of its chunks, so the chunk is its, lost in its place, and later sound keeps its time.
+        {"sound at its own rate, no index", {{13, 0, '4'}}},
+        {"sound at its own rate, no index", {{13, 0, 'f'}, {13, 1, '5'}}},
+        {"sound at its own rate, variable sizes, no index", {{1, 0, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
