@@ -969,7 +969,7 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
 // A movie as ffmpeg writes it, cut before its index, whose sound chunks come about 1.7 to a picture, so that
 // many pictures are followed by two of them: one digit damaged in the code of the second of two costs only
 // that chunk's sound. aviio and the AVI library give ffmpeg's reading of the whole file's sound with just
-// that chunk's bytes silent, and every picture.
+// that chunk's bytes silent, and aviio every picture.
 TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
     Ffmpeg(
         "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
@@ -1021,9 +1021,9 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
         }
         SCOPED_TRACE("AVI library");
         WMLib_FileInfo info;
-        AVIReader reader("damaged.avi", &info);
+        // The library decodes no Motion-JPEG: its sound alone.
+        AVIReader reader("damaged.avi", &info, true);
         ASSERT_TRUE(reader.GetIsValidAVIFile());
-        EXPECT_EQ(info.m_NoFrames, pictures);
         ASSERT_EQ(size_t{info.m_NoSamples} * 4, want.size());
         Bytes got(want.size());
         ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
