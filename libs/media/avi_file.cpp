@@ -3769,26 +3769,31 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
-// Sound short of its header's length by just one chunk of the size that most of its whole chunks have: a
-// lost chunk of that size that no evidence gave a stream, and whose letters name no other kind, is that sound
-// chunk, lost in its place. Its code was damaged next to a chunk of its own stream, where the interleave
-// cannot tell one chunk of the stream from two and the header's length does. Only where the interleave
-// allows the stream between its neighbours, and one such chunk alone does.
+// Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
+// as there are lost chunks of that size that no evidence gave a stream, and whose letters name no other kind:
+// those are the sound's chunks, each lost in its place. A code damaged next to a chunk of its own stream
+// leaves the interleave unable to tell one chunk of the stream from two; the header's length tells. Only
+// where the interleave allows the stream between each one's neighbours.
 template <typename Pairs>
-bool TakesTheMissingChunk(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
-                          uint64_t missing, Pairs pairs) {
-    if (missing == 0 || !codes.Fits(sound, missing)) return false;
-    size_t whole = 0, ofThatSize = 0;
+bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
+                           uint64_t missing, Pairs pairs) {
+    std::map<uint32_t, size_t> sizes;
+    size_t whole = 0;
     for (const MovieChunk& chunk : chunks) {
         if (chunk.stream != sound || chunk.damaged) continue;
         ++whole;
-        ofThatSize += chunk.size == missing;
+        ++sizes[chunk.size];
     }
-    if (ofThatSize * 2 <= whole) return false;
-    MovieChunk* found = nullptr;
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        MovieChunk& chunk = chunks[i];
-        if (chunk.stream >= 0 || chunk.size != missing ||
+    const auto most =
+        std::ranges::max_element(sizes, [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == sizes.end() || most->second * 2 <= whole || most->first == 0 || missing % most->first != 0 ||
+        !codes.Fits(sound, most->first))
+        return false;
+    const uint32_t size = most->first;
+    std::vector<size_t> found;
+    for (size_t i = 0; i < chunks.size() && found.size() <= missing / size; ++i) {
+        const MovieChunk& chunk = chunks[i];
+        if (chunk.stream >= 0 || chunk.size != size ||
             MovieCodes::KindOfLetters(chunk.id) == StreamShape::Kind::kPictures ||
             MovieCodes::KindOfLetter(chunk.id) == StreamShape::Kind::kPictures)
             continue;
@@ -3797,12 +3802,13 @@ bool TakesTheMissingChunk(std::vector<MovieChunk>& chunks, const MovieCodes& cod
         if ((before < 0 && after < 0) || (before >= 0 && pairs(before, sound) == 0) ||
             (after >= 0 && pairs(sound, after) == 0))
             continue;
-        if (found) return false;
-        found = &chunk;
+        found.push_back(i);
     }
-    if (!found) return false;
-    found->stream = sound;
-    found->damaged = true;
+    if (found.empty() || found.size() * size != missing) return false;
+    for (const size_t i : found) {
+        chunks[i].stream = sound;
+        chunks[i].damaged = true;
+    }
     return true;
 }
 
@@ -3935,7 +3941,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
             holds(sound) >= counted(sound))
             continue;
         if (const uint64_t missing = counted(sound) - holds(sound);
-            TakesTheMissingChunk(chunks, codes, sound, missing, pairs)) {
+            TakesTheMissingChunks(chunks, codes, sound, missing, pairs)) {
             held[static_cast<size_t>(sound)] += missing;
             continue;
         }

@@ -2193,6 +2193,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{13, 0, '4'}}},
         {"sound at its own rate, no index", {{13, 0, 'f'}, {13, 1, '5'}}},
         {"sound at its own rate, variable sizes, no index", {{1, 0, '1'}}},
+        // Two such sound chunks far apart, the sound short by two of its chunks.
+        {"sound at its own rate, no index", {{1, 0, '7'}, {16, 1, '3'}}},
+        {"sound at its own rate, variable sizes, no index", {{2, 1, '8'}, {27, 1, '6'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
