@@ -132,6 +132,16 @@ public:
         for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
             if (each(kept.sizes[(kept.next - 1 - i) % kKept])) return;
     }
+    // The one size of all the stream's last whole chunks, where two or more were met; else 0.
+    uint64_t OneSize(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        if (stream < 0 || s >= kept_.size() || kept_[s].next < 2) return 0;
+        const Kept& kept = kept_[s];
+        const uint64_t size = kept.sizes[(kept.next - 1) % kKept];
+        for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
+            if (kept.sizes[i] != size) return 0;
+        return size;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -828,6 +838,15 @@ public:
             }
             if (!next) {
                 next = Search(body, end);
+                // A chunk of its stream's one size whose size leads to a header damaged past knowing, one
+                // chunk short of the next: it is whole, and only the one behind it is lost, in its place.
+                if (const uint64_t after = PaddedEnd(body, size);
+                    next && header->id != kListId && WholeBeforeLostChunk(*header, body, size, *next)) {
+                    Record(*header, body, size, end, false, chunks, depth);
+                    LoseSpan(after, *next, chunks);
+                    position = *next;
+                    continue;
+                }
                 if (next && header->id != kListId) {
                     LoseSpan(position, *next, chunks);
                     position = *next;
@@ -1302,6 +1321,26 @@ private:
             return found != 0;
         });
         return found;
+    }
+
+    // Whether a chunk of a whole code, `size` bytes at `body`, is whole though its size leads to no code: the
+    // size is the one size of its stream's last whole chunks, and the room from its end to the chunk found at
+    // `next` holds just one header and the one size of a stream's last whole chunks, or its one picture size.
+    // A damaged size seldom becomes its stream's one size, and seldom lands one such chunk short of a code.
+    bool WholeBeforeLostChunk(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
+        const int stream = codes_.StreamOf(header.id);
+        const uint64_t after = PaddedEnd(body, size);
+        if (!codes_.IsWrittenCode(header.id) || size == 0 || history_.OneSize(stream) != size ||
+            after + kChunkHeaderSize >= next)
+            return false;
+        const uint64_t room = next - after - kChunkHeaderSize;
+        const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (ends(history_.OneSize(other)) ||
+                std::ranges::any_of(codes_.Shape(other).PictureSizes(), ends))
+                return true;
+        }
+        return false;
     }
 
     // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the

@@ -2187,6 +2187,13 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
         // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
         {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
+        // A sound chunk's code and size damaged past knowing behind a whole sound chunk: the whole one has
+        // the sound's one size, and the room from its end to the next whole code holds just one more sound
+        // chunk, so it keeps its place and only the damaged one is lost, among pictures of one size and of
+        // any.
+        {"sound at its own rate, no index", {{8, 0, 233}, {8, 1, 72}, {8, 3, 35}, {8, 5, 181}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{19, 0, 41}, {19, 1, 233}, {19, 2, 140}, {19, 7, 198}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
