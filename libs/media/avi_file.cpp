@@ -847,6 +847,14 @@ public:
                     position = *next;
                     continue;
                 }
+                // Nor does the last, where its stream's one size ends it at a damaged header and the rest of
+                // the list holds a header and just what the stream's header leaves for one more chunk.
+                if (const uint64_t one =
+                        !next && header->id != kListId ? OneSizeBeforeLast(*header, body, end, chunks) : 0) {
+                    Record(*header, body, one, end, false, chunks, depth);
+                    LoseSpan(PaddedEnd(body, one), end, chunks);
+                    return end;
+                }
                 if (next && header->id != kListId) {
                     LoseSpan(position, *next, chunks);
                     position = *next;
@@ -1341,6 +1349,31 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Of a sound chunk of a whole code at `body` that no code follows up to the end of its list at `end`, its
+    // stream's one size where that ends it at a damaged header, and the room from there to `end` holds a
+    // header and just the bytes that the stream's header counts beyond those of its chunks until now and of
+    // this one; else 0. The length that a writer stated outvotes a damaged size, and the sound keeps its
+    // time.
+    uint64_t OneSizeBeforeLast(HeaderReader::Header header, uint64_t body, uint64_t end,
+                               const std::vector<MovieChunk>& chunks) {
+        const int stream = codes_.StreamOf(header.id);
+        if (!codes_.IsWrittenCode(header.id) || stream < 0) return 0;
+        const StreamShape& shape = codes_.Shape(stream);
+        const uint64_t one = history_.OneSize(stream);
+        const uint64_t after = PaddedEnd(body, one);
+        if (shape.kind != StreamShape::Kind::kSound || shape.length == 0 || one == 0 ||
+            after + kChunkHeaderSize >= end)
+            return 0;
+        const auto behind = reader_.HeaderAt(after);
+        if (!behind || codes_.IsCode(behind->id)) return 0;
+        uint64_t walked = one;
+        for (const MovieChunk& chunk : chunks)
+            if (chunk.stream == stream) walked += chunk.size;
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        const uint64_t room = end - after - kChunkHeaderSize;
+        return walked < counted && PaddedEnd(0, counted - walked) == room ? one : 0;
     }
 
     // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the

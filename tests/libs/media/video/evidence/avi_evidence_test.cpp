@@ -2194,6 +2194,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{8, 0, 233}, {8, 1, 72}, {8, 3, 35}, {8, 5, 181}}},
         {"sound at its own rate, variable sizes, no index",
          {{19, 0, 41}, {19, 1, 233}, {19, 2, 140}, {19, 7, 198}}},
+        // The last sound chunk's code and size damaged past knowing, behind a whole sound chunk or one whose
+        // size is damaged too: the sound's header counts just what the rest of the list holds behind one more
+        // header, so the chunk before has the sound's one size and only the last is lost.
+        {"sound at its own rate, no index", {{31, 5, 55}, {32, 1, 144}, {32, 3, 71}, {32, 5, 43}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{32, 0, 21}, {32, 1, 175}, {32, 3, 147}, {32, 7, 74}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
