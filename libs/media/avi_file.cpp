@@ -1333,16 +1333,20 @@ private:
 
     // Whether a chunk of a whole code, `size` bytes at `body`, is whole though its size leads to no code: the
     // size is the one size of its stream's last whole chunks, and the room from its end to the chunk found at
-    // `next` holds just one header and the one size of a stream's last whole chunks, or its one picture size.
-    // A damaged size seldom becomes its stream's one size, and seldom lands one such chunk short of a code.
+    // `next` holds just one header and the one size of a stream's last whole chunks, or its one picture size,
+    // or this chunk's size. So is the first chunk of a sound stream, of whole sample frames, where that room
+    // holds just one more chunk of its size. A damaged size seldom becomes its stream's one size, and
+    // seldom lands one such chunk short of a code.
     bool WholeBeforeLostChunk(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
         const int stream = codes_.StreamOf(header.id);
         const uint64_t after = PaddedEnd(body, size);
-        if (!codes_.IsWrittenCode(header.id) || size == 0 || history_.OneSize(stream) != size ||
-            after + kChunkHeaderSize >= next)
-            return false;
+        if (!codes_.IsWrittenCode(header.id) || size == 0 || after + kChunkHeaderSize >= next) return false;
         const uint64_t room = next - after - kChunkHeaderSize;
         const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
+        if (history_.OneSize(stream) != size)
+            return codes_.Shape(stream).kind == StreamShape::Kind::kSound && !history_.Any(stream) &&
+                   header.size == size && FitsItsStream(header) && ends(size);
+        if (ends(size)) return true;
         for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
             if (ends(history_.OneSize(other)) ||
                 std::ranges::any_of(codes_.Shape(other).PictureSizes(), ends))

@@ -2194,6 +2194,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{8, 0, 233}, {8, 1, 72}, {8, 3, 35}, {8, 5, 181}}},
         {"sound at its own rate, variable sizes, no index",
          {{19, 0, 41}, {19, 1, 233}, {19, 2, 140}, {19, 7, 198}}},
+        // So does the first sound chunk, before any other has given the sound its one size, where the room
+        // holds just one more chunk of its own size.
+        {"sound at its own rate, no index", {{2, 0, 147}, {2, 2, 107}, {2, 3, 199}, {2, 6, 83}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{2, 0, 83}, {2, 2, 140}, {2, 3, 111}, {2, 5, 139}}},
         // The last sound chunk's code and size damaged past knowing, behind a whole sound chunk or one whose
         // size is damaged too: the sound's header counts just what the rest of the list holds behind one more
         // header, so the chunk before has the sound's one size and only the last is lost.
