@@ -132,6 +132,16 @@ public:
         for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
             if (each(kept.sizes[(kept.next - 1 - i) % kKept])) return;
     }
+    // The one size of all the stream's last whole chunks, where two or more were met; else 0.
+    uint64_t OneSize(int stream) const {
+        const auto s = static_cast<size_t>(stream);
+        if (stream < 0 || s >= kept_.size() || kept_[s].next < 2) return 0;
+        const Kept& kept = kept_[s];
+        const uint64_t size = kept.sizes[(kept.next - 1) % kKept];
+        for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
+            if (kept.sizes[i] != size) return 0;
+        return size;
+    }
     bool Seen(int stream, uint64_t size) const {
         const auto s = static_cast<size_t>(stream);
         return stream >= 0 && s < kept_.size() && size != 0 &&
@@ -828,6 +838,23 @@ public:
             }
             if (!next) {
                 next = Search(body, end);
+                // A chunk of its stream's one size whose size leads to a header damaged past knowing, one
+                // chunk short of the next: it is whole, and only the one behind it is lost, in its place.
+                if (const uint64_t after = PaddedEnd(body, size);
+                    next && header->id != kListId && WholeBeforeLostChunk(*header, body, size, *next)) {
+                    Record(*header, body, size, end, false, chunks, depth);
+                    LoseSpan(after, *next, chunks);
+                    position = *next;
+                    continue;
+                }
+                // Nor does the last, where its stream's one size ends it at a damaged header and the rest of
+                // the list holds a header and just what the stream's header leaves for one more chunk.
+                if (const uint64_t one =
+                        !next && header->id != kListId ? OneSizeBeforeLast(*header, body, end, chunks) : 0) {
+                    Record(*header, body, one, end, false, chunks, depth);
+                    LoseSpan(PaddedEnd(body, one), end, chunks);
+                    return end;
+                }
                 if (next && header->id != kListId) {
                     LoseSpan(position, *next, chunks);
                     position = *next;
@@ -1302,6 +1329,55 @@ private:
             return found != 0;
         });
         return found;
+    }
+
+    // Whether a chunk of a whole code, `size` bytes at `body`, is whole though its size leads to no code: the
+    // size is the one size of its stream's last whole chunks, and the room from its end to the chunk found at
+    // `next` holds just one header and the one size of a stream's last whole chunks, or its one picture size,
+    // or this chunk's size. So is the first chunk of a sound stream, of whole sample frames, where that room
+    // holds just one more chunk of its size. A damaged size seldom becomes its stream's one size, and
+    // seldom lands one such chunk short of a code.
+    bool WholeBeforeLostChunk(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
+        const int stream = codes_.StreamOf(header.id);
+        const uint64_t after = PaddedEnd(body, size);
+        if (!codes_.IsWrittenCode(header.id) || size == 0 || after + kChunkHeaderSize >= next) return false;
+        const uint64_t room = next - after - kChunkHeaderSize;
+        const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
+        if (history_.OneSize(stream) != size)
+            return codes_.Shape(stream).kind == StreamShape::Kind::kSound && !history_.Any(stream) &&
+                   header.size == size && FitsItsStream(header) && ends(size);
+        if (ends(size)) return true;
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            if (ends(history_.OneSize(other)) ||
+                std::ranges::any_of(codes_.Shape(other).PictureSizes(), ends))
+                return true;
+        }
+        return false;
+    }
+
+    // Of a sound chunk of a whole code at `body` that no code follows up to the end of its list at `end`, its
+    // stream's one size where that ends it at a damaged header, and the room from there to `end` holds a
+    // header and just the bytes that the stream's header counts beyond those of its chunks until now and of
+    // this one; else 0. The length that a writer stated outvotes a damaged size, and the sound keeps its
+    // time.
+    uint64_t OneSizeBeforeLast(HeaderReader::Header header, uint64_t body, uint64_t end,
+                               const std::vector<MovieChunk>& chunks) {
+        const int stream = codes_.StreamOf(header.id);
+        if (!codes_.IsWrittenCode(header.id) || stream < 0) return 0;
+        const StreamShape& shape = codes_.Shape(stream);
+        const uint64_t one = history_.OneSize(stream);
+        const uint64_t after = PaddedEnd(body, one);
+        if (shape.kind != StreamShape::Kind::kSound || shape.length == 0 || one == 0 ||
+            after + kChunkHeaderSize >= end)
+            return 0;
+        const auto behind = reader_.HeaderAt(after);
+        if (!behind || codes_.IsCode(behind->id)) return 0;
+        uint64_t walked = one;
+        for (const MovieChunk& chunk : chunks)
+            if (chunk.stream == stream) walked += chunk.size;
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        const uint64_t room = end - after - kChunkHeaderSize;
+        return walked < counted && PaddedEnd(0, counted - walked) == room ? one : 0;
     }
 
     // Where the header of a whole picture of its stream's one size stands that ends at `next`, behind the

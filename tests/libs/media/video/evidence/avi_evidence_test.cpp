@@ -2196,6 +2196,24 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Two such sound chunks far apart, the sound short by two of its chunks.
         {"sound at its own rate, no index", {{1, 0, '7'}, {16, 1, '3'}}},
         {"sound at its own rate, variable sizes, no index", {{2, 1, '8'}, {27, 1, '6'}}},
+        // A sound chunk's code and size damaged past knowing behind a whole sound chunk: the whole one has
+        // the sound's one size, and the room from its end to the next whole code holds just one more sound
+        // chunk, so it keeps its place and only the damaged one is lost, among pictures of one size and of
+        // any.
+        {"sound at its own rate, no index", {{8, 0, 233}, {8, 1, 72}, {8, 3, 35}, {8, 5, 181}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{19, 0, 41}, {19, 1, 233}, {19, 2, 140}, {19, 7, 198}}},
+        // So does the first sound chunk, before any other has given the sound its one size, where the room
+        // holds just one more chunk of its own size.
+        {"sound at its own rate, no index", {{2, 0, 147}, {2, 2, 107}, {2, 3, 199}, {2, 6, 83}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{2, 0, 83}, {2, 2, 140}, {2, 3, 111}, {2, 5, 139}}},
+        // The last sound chunk's code and size damaged past knowing, behind a whole sound chunk or one whose
+        // size is damaged too: the sound's header counts just what the rest of the list holds behind one more
+        // header, so the chunk before has the sound's one size and only the last is lost.
+        {"sound at its own rate, no index", {{31, 5, 55}, {32, 1, 144}, {32, 3, 71}, {32, 5, 43}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{32, 0, 21}, {32, 1, 175}, {32, 3, 147}, {32, 7, 74}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
