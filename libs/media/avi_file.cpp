@@ -5100,12 +5100,14 @@ private:
         return k;
     }
 
-    // A picture's entry whose place is no chunk's, whose neighbours in the index name the chunks on either
-    // side of one whole chunk of the entry's stream, code and size, or the chunk behind the first one, where
-    // no entry names that chunk: the index orders, so the chunk is the entry's, and its offset was damaged.
+    // An entry whose place is no chunk's, whose neighbours in the index name the chunks on either side of
+    // one chunk that no entry names, or the chunk behind the first one: the index orders, so the chunk is the
+    // entry's, and its offset was damaged. For a picture's entry, a whole chunk of its stream, code and size.
+    // For any, a damaged one whose stated size is the entry's and leads on, whose letters are the entry's,
+    // and that the map gives no other stream: its digits were damaged, and its letters, its size and its
+    // place in the index's order agree.
     size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
-        if (named < 0 || i + 1 >= entries.size() || codes_.Shape(named).kind != StreamShape::Kind::kPictures)
-            return SIZE_MAX;
+        if (named < 0 || i + 1 >= entries.size()) return SIZE_MAX;
         const AviSample& entry = entries[i];
         if (entry.size == 0 || (entry.position >= kChunkHeaderSize && entry.position < fileSize_ &&
                                 ChunkAt(entry.position) != SIZE_MAX))
@@ -5115,8 +5117,14 @@ private:
         const size_t k = after - 1;
         if (i > 0 ? ChunkAt(entries[i - 1].position) != k - 1 || k == 0 : k != 0) return SIZE_MAX;
         const MovieChunk& chunk = movies_.chunks[k];
-        if (chunk.damaged || covered_[k] || namedAlike_[k] || chunk.stream != named || chunk.id != entry.id ||
-            chunk.size != entry.size)
+        if (covered_[k] || namedAlike_[k] || chunk.size != entry.size) return SIZE_MAX;
+        if (chunk.damaged)
+            return chunk.statedSize == chunk.size && HighHalf(chunk.id) == HighHalf(entry.id) &&
+                           (chunk.stream < 0 || chunk.stream == named)
+                       ? k
+                       : SIZE_MAX;
+        if (codes_.Shape(named).kind != StreamShape::Kind::kPictures || chunk.stream != named ||
+            chunk.id != entry.id)
             return SIZE_MAX;
         return k;
     }

@@ -2187,6 +2187,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
         // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
         {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
+        // A sound chunk's digit damaged next to another sound chunk, and its entry's offset damaged to name
+        // past the end or inside a payload: the entries on either side name the chunks around it, whose
+        // letters and size are the entry's, so it keeps its place and later sound stays at its time.
+        {"sound at its own rate", {{2, 0, '4'}, {2, 11, 68, true}}},
+        {"sound at its own rate, variable sizes", {{27, 0, '8'}, {27, 8, 58, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
