@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <set>
 
 namespace media {
 namespace {
@@ -4320,7 +4319,7 @@ public:
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
             if (const int stream = codes.StreamOf(chunk.id); !chunk.damaged && codes.IsWrittenCode(chunk.id))
                 whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
-            if (codes.IsUndeclaredCode(chunk.id)) mapUndeclared_.insert(chunk.id);
+            if (codes.IsUndeclaredCode(chunk.id)) ++mapUndeclared_[chunk.id];
         }
         nextWhole_.resize(movies.chunks.size(), SIZE_MAX);
         for (size_t k = movies.chunks.size(); k-- > 1;)
@@ -4356,6 +4355,16 @@ public:
                         codes_.NearlyWrittenStream(entry.id) == codes_.StreamOf(chunk.id) &&
                         !NearlyUndeclared(entry.id))
                         return codes_.StreamOf(chunk.id);
+                    // So is one at a chunk of its size whose own code is damaged otherwise, where both codes
+                    // are one byte off one stream's written code and no other's: two damages apart, each of
+                    // which left three bytes of that code. Not where the chunk's code stands in the map more
+                    // than once: it is an undeclared stream's.
+                    if (const int near = codes_.NearlyWrittenStream(entry.id);
+                        near >= 0 && chunk.size == entry.size && !codes_.IsWrittenCode(chunk.id) &&
+                        chunk.id != entry.id && codes_.NearlyWrittenStream(chunk.id) == near &&
+                        (chunk.stream < 0 || chunk.stream == near) && !NearlyUndeclared(entry.id) &&
+                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2)
+                        return near;
                 }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
             // Where two streams' codes are as near, it names neither.
@@ -4548,6 +4557,11 @@ private:
     // digits made the undeclared stream, and the file holds none of its chunks.
     bool DeclaredCodeAgainstIndex(uint32_t chunkId, uint32_t entryId) const {
         return codes_.IsWrittenCode(chunkId) && !mapUndeclared_.contains(entryId);
+    }
+    // The chunks of the map that bear a code of a stream that no header declares.
+    size_t UndeclaredInMap(uint32_t id) const {
+        const auto found = mapUndeclared_.find(id);
+        return found == mapUndeclared_.end() ? 0 : found->second;
     }
     // Whether a code is one byte off that of a stream that no header declares but the index names.
     bool NearlyUndeclared(uint32_t id) const {
@@ -5751,7 +5765,8 @@ private:
     std::vector<Count> whole_;            // by stream: the whole chunks of its code in the map
     bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
-    std::set<uint32_t> mapUndeclared_;       // the codes of streams that no header declares in the map
+    std::map<uint32_t, size_t> mapUndeclared_;  // the chunks of each code of a stream that no header
+                                                // declares in the map
     size_t cursor_ = 0;
 };
 

@@ -2192,6 +2192,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // letters and size are the entry's, so it keeps its place and later sound stays at its time.
         {"sound at its own rate", {{2, 0, '4'}, {2, 11, 68, true}}},
         {"sound at its own rate, variable sizes", {{27, 0, '8'}, {27, 8, 58, true}}},
+        // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
+        // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
+        {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
+        {"sound at its own rate", {{16, 0, 143, true}, {16, 1, '5'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
