@@ -4396,13 +4396,13 @@ public:
         size_t ownBefore = SIZE_MAX;   // the verdict of the entry before, where it was one of the stream's
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
-            uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            AviSample next = i + 1 < entries.size() ? entries[i + 1] : AviSample{};
             // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
             // entry of any stream.
             if (!anyStream) {
                 const auto after =
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
-                if (after != movies_.entries.end()) next = after->position;
+                if (after != movies_.entries.end()) next = *after;
             }
             Verdict verdict = Judge(entries[i], between[i], next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
@@ -4658,8 +4658,10 @@ private:
         return between;
     }
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(AviSample entry, Between between, uint64_t nextEntry, int named) {
+    // `named` is the stream that the entry names; `next` is the entry of the next chunk in the file, or
+    // none at place 0.
+    Verdict Judge(AviSample entry, Between between, const AviSample& next, int named) {
+        const uint64_t nextEntry = next.position;
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -5021,7 +5023,7 @@ private:
                 return over ? lost : kept;
             }
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
+            kept.sample.size = SizeOf(chunk, entry, next, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -5218,8 +5220,9 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the pad byte is left out.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, const AviSample& next, uint64_t listEnd,
                     int stream) {
+        const uint64_t nextEntry = next.position;
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size))
             return WithoutPadByte(chunk, entry.size, listEnd);
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
@@ -5255,6 +5258,15 @@ private:
                      walker_.OnlyZeros(end, listEnd)))
                     return entry.size;
             }
+            // So where the stated size led nowhere and the walk took the room up to the end of the list or
+            // to the next chunk: an entry that ends at the header of the next entry's chunk, where that
+            // entry ends the room, holds, as the index tiles the room and the header between was damaged.
+            if (chunk.statedSize != chunk.size && next.size != 0 &&
+                (nextEntry == PaddedEnd(entry.position, entry.size) + kChunkHeaderSize ||
+                 nextEntry == entry.position + entry.size + kChunkHeaderSize) &&
+                (PaddedEnd(nextEntry, next.size) == PaddedEnd(chunk.position, chunk.size) ||
+                 nextEntry + next.size == chunk.position + chunk.size))
+                return entry.size;
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one

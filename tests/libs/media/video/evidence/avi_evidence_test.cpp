@@ -2196,6 +2196,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
         {"sound at its own rate", {{16, 0, 143, true}, {16, 1, '5'}}},
+        // The last sound chunk's size damaged to lead nowhere and the header of the one behind it, before the
+        // index, too damaged to be known: the walk takes the room up to the index for the first, but its
+        // entry ends at the header of the next entry's chunk, which ends the room, so both keep their sizes.
+        {"sound at its own rate", {{31, 6, 29}, {32, 0, 168}, {32, 2, 227}, {32, 5, 91}}},
+        {"sound at its own rate, variable sizes", {{31, 7, 228}, {32, 0, 250}, {32, 3, 193}, {32, 4, 161}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
