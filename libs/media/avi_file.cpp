@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <set>
 
 namespace media {
 namespace {
@@ -4444,7 +4443,7 @@ public:
             if (chunk.stream >= 0) mapBytes_[static_cast<size_t>(chunk.stream)] += chunk.size;
             if (const int stream = codes.StreamOf(chunk.id); !chunk.damaged && codes.IsWrittenCode(chunk.id))
                 whole_[static_cast<size_t>(stream)].Add({.size = chunk.size});
-            if (codes.IsUndeclaredCode(chunk.id)) mapUndeclared_.insert(chunk.id);
+            if (codes.IsUndeclaredCode(chunk.id)) ++mapUndeclared_[chunk.id];
         }
         nextWhole_.resize(movies.chunks.size(), SIZE_MAX);
         for (size_t k = movies.chunks.size(); k-- > 1;)
@@ -4480,6 +4479,16 @@ public:
                         codes_.NearlyWrittenStream(entry.id) == codes_.StreamOf(chunk.id) &&
                         !NearlyUndeclared(entry.id))
                         return codes_.StreamOf(chunk.id);
+                    // So is one at a chunk of its size whose own code is damaged otherwise, where both codes
+                    // are one byte off one stream's written code and no other's: two damages apart, each of
+                    // which left three bytes of that code. Not where the chunk's code stands in the map more
+                    // than once: it is an undeclared stream's.
+                    if (const int near = codes_.NearlyWrittenStream(entry.id);
+                        near >= 0 && chunk.size == entry.size && !codes_.IsWrittenCode(chunk.id) &&
+                        chunk.id != entry.id && codes_.NearlyWrittenStream(chunk.id) == near &&
+                        (chunk.stream < 0 || chunk.stream == near) && !NearlyUndeclared(entry.id) &&
+                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2)
+                        return near;
                 }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
             // Where two streams' codes are as near, it names neither.
@@ -4511,13 +4520,13 @@ public:
         size_t ownBefore = SIZE_MAX;   // the verdict of the entry before, where it was one of the stream's
         for (size_t i = 0; i < entries.size(); ++i) {
             gapsBefore(i);
-            uint64_t next = i + 1 < entries.size() ? entries[i + 1].position : 0;
+            AviSample next = i + 1 < entries.size() ? entries[i + 1] : AviSample{};
             // An OpenDML index names one stream's chunks: the next chunk in the file is that of the next
             // entry of any stream.
             if (!anyStream) {
                 const auto after =
                     std::ranges::upper_bound(movies_.entries, entries[i].position, {}, &AviSample::position);
-                if (after != movies_.entries.end()) next = after->position;
+                if (after != movies_.entries.end()) next = *after;
             }
             Verdict verdict = Judge(entries[i], between[i], next, namedBy(entries[i]));
             if (!verdict.kept && verdict.chunk == SIZE_MAX && anyStream)
@@ -4673,6 +4682,11 @@ private:
     bool DeclaredCodeAgainstIndex(uint32_t chunkId, uint32_t entryId) const {
         return codes_.IsWrittenCode(chunkId) && !mapUndeclared_.contains(entryId);
     }
+    // The chunks of the map that bear a code of a stream that no header declares.
+    size_t UndeclaredInMap(uint32_t id) const {
+        const auto found = mapUndeclared_.find(id);
+        return found == mapUndeclared_.end() ? 0 : found->second;
+    }
     // Whether a code is one byte off that of a stream that no header declares but the index names.
     bool NearlyUndeclared(uint32_t id) const {
         return std::ranges::any_of(undeclared_, [&](const auto& counted) {
@@ -4768,8 +4782,10 @@ private:
         return between;
     }
 
-    // `named` is the stream that the entry names.
-    Verdict Judge(AviSample entry, Between between, uint64_t nextEntry, int named) {
+    // `named` is the stream that the entry names; `next` is the entry of the next chunk in the file, or
+    // none at place 0.
+    Verdict Judge(AviSample entry, Between between, const AviSample& next, int named) {
+        const uint64_t nextEntry = next.position;
         const Verdict lost{.stream = named, .sample = entry};
         const Verdict none{.stream = named, .nothing = true, .sample = entry};
         if (entry.position >= fileSize_ && entry.size != 0) return none;
@@ -5131,7 +5147,7 @@ private:
                 return over ? lost : kept;
             }
             if (owner != named) return lost;
-            kept.sample.size = SizeOf(chunk, entry, nextEntry, listEnd, named);
+            kept.sample.size = SizeOf(chunk, entry, next, listEnd, named);
             return codes_.Fits(owner, kept.sample.size) ? kept : lost;
         }
         if (!MayHideChunk(entry.position - kChunkHeaderSize)) return none;  // inside a chunk's body
@@ -5224,12 +5240,14 @@ private:
         return k;
     }
 
-    // A picture's entry whose place is no chunk's, whose neighbours in the index name the chunks on either
-    // side of one whole chunk of the entry's stream, code and size, or the chunk behind the first one, where
-    // no entry names that chunk: the index orders, so the chunk is the entry's, and its offset was damaged.
+    // An entry whose place is no chunk's, whose neighbours in the index name the chunks on either side of
+    // one chunk that no entry names, or the chunk behind the first one: the index orders, so the chunk is the
+    // entry's, and its offset was damaged. For a picture's entry, a whole chunk of its stream, code and size.
+    // For any, a damaged one whose stated size is the entry's and leads on, whose letters are the entry's,
+    // and that the map gives no other stream: its digits were damaged, and its letters, its size and its
+    // place in the index's order agree.
     size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
-        if (named < 0 || i + 1 >= entries.size() || codes_.Shape(named).kind != StreamShape::Kind::kPictures)
-            return SIZE_MAX;
+        if (named < 0 || i + 1 >= entries.size()) return SIZE_MAX;
         const AviSample& entry = entries[i];
         if (entry.size == 0 || (entry.position >= kChunkHeaderSize && entry.position < fileSize_ &&
                                 ChunkAt(entry.position) != SIZE_MAX))
@@ -5239,8 +5257,14 @@ private:
         const size_t k = after - 1;
         if (i > 0 ? ChunkAt(entries[i - 1].position) != k - 1 || k == 0 : k != 0) return SIZE_MAX;
         const MovieChunk& chunk = movies_.chunks[k];
-        if (chunk.damaged || covered_[k] || namedAlike_[k] || chunk.stream != named || chunk.id != entry.id ||
-            chunk.size != entry.size)
+        if (covered_[k] || namedAlike_[k] || chunk.size != entry.size) return SIZE_MAX;
+        if (chunk.damaged)
+            return chunk.statedSize == chunk.size && HighHalf(chunk.id) == HighHalf(entry.id) &&
+                           (chunk.stream < 0 || chunk.stream == named)
+                       ? k
+                       : SIZE_MAX;
+        if (codes_.Shape(named).kind != StreamShape::Kind::kPictures || chunk.stream != named ||
+            chunk.id != entry.id)
             return SIZE_MAX;
         return k;
     }
@@ -5320,8 +5344,9 @@ private:
 
     // The size of a whole chunk whose header and entry disagree. A whole entry beats a damaged header;
     // where both give the chunk the same room, the pad byte is left out.
-    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, uint64_t nextEntry, uint64_t listEnd,
+    uint32_t SizeOf(const MovieChunk& chunk, const AviSample& entry, const AviSample& next, uint64_t listEnd,
                     int stream) {
+        const uint64_t nextEntry = next.position;
         if (PaddedEnd(0, entry.size) == PaddedEnd(0, chunk.size))
             return WithoutPadByte(chunk, entry.size, listEnd);
         // An entry's size that ends inside a standard index, or swallows the next whole chunk of the map, is
@@ -5357,6 +5382,15 @@ private:
                      walker_.OnlyZeros(end, listEnd)))
                     return entry.size;
             }
+            // So where the stated size led nowhere and the walk took the room up to the end of the list or
+            // to the next chunk: an entry that ends at the header of the next entry's chunk, where that
+            // entry ends the room, holds, as the index tiles the room and the header between was damaged.
+            if (chunk.statedSize != chunk.size && next.size != 0 &&
+                (nextEntry == PaddedEnd(entry.position, entry.size) + kChunkHeaderSize ||
+                 nextEntry == entry.position + entry.size + kChunkHeaderSize) &&
+                (PaddedEnd(nextEntry, next.size) == PaddedEnd(chunk.position, chunk.size) ||
+                 nextEntry + next.size == chunk.position + chunk.size))
+                return entry.size;
             return chunk.size;
         }
         // A longer entry against a whole header whose size leads on holds only where it ends at a code: one
@@ -5867,7 +5901,8 @@ private:
     std::vector<Count> whole_;            // by stream: the whole chunks of its code in the map
     bool anyStream_ = false;              // the index names every stream's chunks, as "idx1" does
     std::map<uint32_t, size_t> undeclared_;  // the entries of each code of a stream that no header declares
-    std::set<uint32_t> mapUndeclared_;       // the codes of streams that no header declares in the map
+    std::map<uint32_t, size_t> mapUndeclared_;  // the chunks of each code of a stream that no header
+                                                // declares in the map
     size_t cursor_ = 0;
 };
 

@@ -2214,6 +2214,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{31, 5, 55}, {32, 1, 144}, {32, 3, 71}, {32, 5, 43}}},
         {"sound at its own rate, variable sizes, no index",
          {{32, 0, 21}, {32, 1, 175}, {32, 3, 147}, {32, 7, 74}}},
+        // A sound chunk's digit damaged next to another sound chunk, and its entry's offset damaged to name
+        // past the end or inside a payload: the entries on either side name the chunks around it, whose
+        // letters and size are the entry's, so it keeps its place and later sound stays at its time.
+        {"sound at its own rate", {{2, 0, '4'}, {2, 11, 68, true}}},
+        {"sound at its own rate, variable sizes", {{27, 0, '8'}, {27, 8, 58, true}}},
+        // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
+        // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
+        {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
+        {"sound at its own rate", {{16, 0, 143, true}, {16, 1, '5'}}},
+        // The last sound chunk's size damaged to lead nowhere and the header of the one behind it, before the
+        // index, too damaged to be known: the walk takes the room up to the index for the first, but its
+        // entry ends at the header of the next entry's chunk, which ends the room, so both keep their sizes.
+        {"sound at its own rate", {{31, 6, 29}, {32, 0, 168}, {32, 2, 227}, {32, 5, 91}}},
+        {"sound at its own rate, variable sizes", {{31, 7, 228}, {32, 0, 250}, {32, 3, 193}, {32, 4, 161}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
