@@ -2196,6 +2196,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // Two such sound chunks far apart, the sound short by two of its chunks.
         {"sound at its own rate, no index", {{1, 0, '7'}, {16, 1, '3'}}},
         {"sound at its own rate, variable sizes, no index", {{2, 1, '8'}, {27, 1, '6'}}},
+        // Such a sound chunk's letters turned a picture's, its digits the sound's or an undeclared stream's,
+        // among pictures of any size: the pictures hold just what their header counts, so the letters were
+        // damaged too.
+        {"sound at its own rate, variable sizes, no index", {{1, 2, 'd'}}},
+        {"sound at its own rate, variable sizes, no index", {{18, 1, '9'}, {18, 2, 'd'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
