@@ -3845,13 +3845,14 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
 }
 
 // Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
-// as there are lost chunks of that size that no evidence gave a stream, and whose letters name no other kind:
-// those are the sound's chunks, each lost in its place. A code damaged next to a chunk of its own stream
-// leaves the interleave unable to tell one chunk of the stream from two; the header's length tells. Only
-// where the interleave allows the stream between each one's neighbours.
-template <typename Pairs>
+// as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
+// lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
+// one chunk of the stream from two; the header's length tells. Letters of another kind are damaged too where
+// the streams of that kind hold just what their headers count (`heldWhole` tells). Only where the interleave
+// allows the stream between each one's neighbours.
+template <typename Pairs, typename Whole>
 bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
-                           uint64_t missing, Pairs pairs) {
+                           uint64_t missing, Pairs pairs, Whole heldWhole) {
     std::map<uint32_t, size_t> sizes;
     size_t whole = 0;
     for (const MovieChunk& chunk : chunks) {
@@ -3868,9 +3869,10 @@ bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& co
     std::vector<size_t> found;
     for (size_t i = 0; i < chunks.size() && found.size() <= missing / size; ++i) {
         const MovieChunk& chunk = chunks[i];
+        const bool pictureLetters = MovieCodes::KindOfLetters(chunk.id) == StreamShape::Kind::kPictures ||
+                                    MovieCodes::KindOfLetter(chunk.id) == StreamShape::Kind::kPictures;
         if (chunk.stream >= 0 || chunk.size != size ||
-            MovieCodes::KindOfLetters(chunk.id) == StreamShape::Kind::kPictures ||
-            MovieCodes::KindOfLetter(chunk.id) == StreamShape::Kind::kPictures)
+            (pictureLetters && !heldWhole(StreamShape::Kind::kPictures)))
             continue;
         const int before = i > 0 ? chunks[i - 1].stream : -1;
         const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
@@ -3940,6 +3942,13 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     };
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    // Whether every stream of a kind holds just what its header counts.
+    const auto wholeKind = [&](StreamShape::Kind kind) {
+        for (int stream = 0; stream < static_cast<int>(count); ++stream)
+            if (codes.Shape(stream).kind == kind && (!known(stream) || holds(stream) != counted(stream)))
+                return false;
+        return true;
     };
     for (int from = 0; from < static_cast<int>(count); ++from) {
         if (!known(from) || holds(from) <= counted(from)) continue;
@@ -4016,7 +4025,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
             holds(sound) >= counted(sound))
             continue;
         if (const uint64_t missing = counted(sound) - holds(sound);
-            TakesTheMissingChunks(chunks, codes, sound, missing, pairs)) {
+            TakesTheMissingChunks(chunks, codes, sound, missing, pairs, wholeKind)) {
             held[static_cast<size_t>(sound)] += missing;
             continue;
         }

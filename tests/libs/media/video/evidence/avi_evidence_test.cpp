@@ -2228,6 +2228,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // entry ends at the header of the next entry's chunk, which ends the room, so both keep their sizes.
         {"sound at its own rate", {{31, 6, 29}, {32, 0, 168}, {32, 2, 227}, {32, 5, 91}}},
         {"sound at its own rate, variable sizes", {{31, 7, 228}, {32, 0, 250}, {32, 3, 193}, {32, 4, 161}}},
+        // Such a sound chunk's letters turned a picture's, its digits the sound's or an undeclared stream's,
+        // among pictures of any size: the pictures hold just what their header counts, so the letters were
+        // damaged too.
+        {"sound at its own rate, variable sizes, no index", {{1, 2, 'd'}}},
+        {"sound at its own rate, variable sizes, no index", {{18, 1, '9'}, {18, 2, 'd'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
