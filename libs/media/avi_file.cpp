@@ -756,8 +756,14 @@ public:
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
                 if (const uint64_t cut = CutAt(*header, body, *next, end, inner, Before(chunks), halfLed)) {
-                    if (const int stream = codes_.StreamOf(header->id);
-                        written && !codes_.Fits(stream, cut)) {
+                    const int stream = codes_.StreamOf(header->id);
+                    if (const uint64_t one = written ? history_.OneSize(stream) : 0;
+                        one != 0 && one < cut && WholeBeforeLostChunk(*header, body, one, inner)) {
+                        // Where its stream's one size ends it just one chunk short of that header, it has
+                        // that size, and only the chunk between, whose header is damaged, is lost.
+                        Push(chunks, {body, header->id, static_cast<uint32_t>(one), header->size, stream});
+                        LoseSpan(PaddedEnd(body, one), inner, chunks);
+                    } else if (written && !codes_.Fits(stream, cut)) {
                         // Room that its stream cannot fit holds what the size took in too: each chunk there
                         // is lost in its place.
                         LosePiece(position, inner, chunks);

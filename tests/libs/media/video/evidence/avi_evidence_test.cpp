@@ -2208,6 +2208,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{2, 0, 147}, {2, 2, 107}, {2, 3, 199}, {2, 6, 83}}},
         {"sound at its own rate, variable sizes, no index",
          {{2, 0, 83}, {2, 2, 140}, {2, 3, 111}, {2, 5, 139}}},
+        // A sound chunk's size damaged to lead on over the next sound chunk, whose letter and size are
+        // damaged, and over the whole picture behind it: cut at that picture, the room holds the sound's one
+        // size and one more sound chunk, so only that one is lost.
+        {"sound at its own rate, no index", {{15, 5, 19}, {16, 3, 187}, {16, 5, 146}}},
         // The last sound chunk's code and size damaged past knowing, behind a whole sound chunk or one whose
         // size is damaged too: the sound's header counts just what the rest of the list holds behind one more
         // header, so the chunk before has the sound's one size and only the last is lost.
