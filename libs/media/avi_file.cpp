@@ -4347,23 +4347,25 @@ public:
         const auto namedBy = [&](const AviSample& entry) {
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
-            if (digits < 0 && !codes_.IsUndeclaredCode(entry.id) && entry.position >= kChunkHeaderSize)
+            if (digits < 0 && entry.position >= kChunkHeaderSize)
                 if (const size_t k = ChunkAt(entry.position); k != SIZE_MAX) {
                     const MovieChunk& chunk = movies_.chunks[k];
-                    if (!chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id) &&
-                        NearlyCode(chunk.id, entry.id) &&
+                    if (!codes_.IsUndeclaredCode(entry.id) && !chunk.damaged && chunk.size == entry.size &&
+                        codes_.IsWrittenCode(chunk.id) && NearlyCode(chunk.id, entry.id) &&
                         codes_.NearlyWrittenStream(entry.id) == codes_.StreamOf(chunk.id) &&
                         !NearlyUndeclared(entry.id))
                         return codes_.StreamOf(chunk.id);
                     // So is one at a chunk of its size whose own code is damaged otherwise, where both codes
                     // are one byte off one stream's written code and no other's: two damages apart, each of
-                    // which left three bytes of that code. Not where the chunk's code stands in the map more
-                    // than once: it is an undeclared stream's.
+                    // which left three bytes of that code, even where the entry's digits look like an
+                    // undeclared stream's that the map holds no chunk of. Not where the chunk's code stands
+                    // in the map more than once: it is an undeclared stream's.
                     if (const int near = codes_.NearlyWrittenStream(entry.id);
                         near >= 0 && chunk.size == entry.size && !codes_.IsWrittenCode(chunk.id) &&
                         chunk.id != entry.id && codes_.NearlyWrittenStream(chunk.id) == near &&
                         (chunk.stream < 0 || chunk.stream == near) && !NearlyUndeclared(entry.id) &&
-                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2)
+                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2 &&
+                        UndeclaredInMap(entry.id) == 0)
                         return near;
                 }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
