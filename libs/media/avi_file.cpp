@@ -4750,9 +4750,14 @@ private:
                             : movies_.chunks[found].stream >= 0) &&
                 !(!anyStream_ && NamedBy(movies_.chunks[found], named, false));
             // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
-            // as the map says, not dropped.
+            // as the map says, not dropped. So does one that its evidence gives no stream, whose letters
+            // are the entry's and whose size the stream can hold.
             if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
-                named >= 0 && movies_.chunks[found].stream == named &&
+                named >= 0 &&
+                (movies_.chunks[found].stream == named ||
+                 (movies_.chunks[found].stream < 0 &&
+                  HighHalf(movies_.chunks[found].id) == HighHalf(entry.id) &&
+                  codes_.Fits(named, movies_.chunks[found].size))) &&
                 codes_.Shape(named).kind == StreamShape::Kind::kSound) {
                 movedTo_[found] = true;
                 Verdict silence = lost;

@@ -2200,6 +2200,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the map holds no chunk.
         {"sound at its own rate, variable sizes", {{2, 0, '4', true}, {2, 1, '3'}}},
         {"sound at its own rate, variable sizes", {{8, 0, '4', true}, {8, 0, '8'}}},
+        // A sound chunk's digit damaged next to another sound chunk, and its entry's size wiped to 0: the
+        // chunk keeps its time as silence of its own size.
+        {"sound at its own rate, variable sizes", {{5, 13, 0, true}, {5, 0, '8'}}},
+        {"sound at its own rate", {{16, 13, 0, true}, {16, 0, '8'}}},
         // The last sound chunk's size damaged to lead nowhere and the header of the one behind it, before the
         // index, too damaged to be known: the walk takes the room up to the index for the first, but its
         // entry ends at the header of the next entry's chunk, which ends the room, so both keep their sizes.
