@@ -2882,12 +2882,16 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         }
         if (IsDamagedSuperIndex(source, *chunk)) chunk->id = avi::kStreamIndex;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
-        if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
-            IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
-                              parent.position + parent.size, map.All(avi::kStreamHeader).size())) {
+        // The old index, its code whole or damaged. Where its entries fill the rest of the part, so does
+        // the index, whatever its size says.
+        if (const bool named = chunk->id == avi::kOldIndex;
+            depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
+            (named ||
+             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
+                               parent.position + parent.size, map.All(avi::kStreamHeader).size()))) {
             chunk->id = avi::kOldIndex;
-            // Where its entries fill the rest of the part, so does the index, whatever its size says.
             if (const uint64_t end = std::min(parent.position + parent.size, source.Size());
+                (!named || chunk->position + chunk->size < end) &&
                 EntriesToEnd(source, chunk->position, end)) {
                 chunk->size = end - chunk->position;
                 walker.SkipTo(end);
