@@ -2964,12 +2964,16 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         }
         if (IsDamagedSuperIndex(source, *chunk)) chunk->id = avi::kStreamIndex;
         const bool isList = chunk->id == kRiffId || chunk->id == kListId;
-        if (depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
-            IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
-                              parent.position + parent.size, map.All(avi::kStreamHeader).size())) {
+        // The old index, its code whole or damaged. Where its entries fill the rest of the part, so does
+        // the index, whatever its size says.
+        if (const bool named = chunk->id == avi::kOldIndex;
+            depth == 1 && !isList && !map.First(avi::kOldIndex) && map.First(avi::kMovieList) &&
+            (named ||
+             IsDamagedOldIndex(source, chunk->id, chunk->position, static_cast<uint32_t>(chunk->size),
+                               parent.position + parent.size, map.All(avi::kStreamHeader).size()))) {
             chunk->id = avi::kOldIndex;
-            // Where its entries fill the rest of the part, so does the index, whatever its size says.
             if (const uint64_t end = std::min(parent.position + parent.size, source.Size());
+                (!named || chunk->position + chunk->size < end) &&
                 EntriesToEnd(source, chunk->position, end)) {
                 chunk->size = end - chunk->position;
                 walker.SkipTo(end);
@@ -4486,23 +4490,25 @@ public:
         const auto namedBy = [&](const AviSample& entry) {
             if (!anyStream) return stream;
             const int digits = codes_.StreamOf(entry.id);
-            if (digits < 0 && !codes_.IsUndeclaredCode(entry.id) && entry.position >= kChunkHeaderSize)
+            if (digits < 0 && entry.position >= kChunkHeaderSize)
                 if (const size_t k = ChunkAt(entry.position); k != SIZE_MAX) {
                     const MovieChunk& chunk = movies_.chunks[k];
-                    if (!chunk.damaged && chunk.size == entry.size && codes_.IsWrittenCode(chunk.id) &&
-                        NearlyCode(chunk.id, entry.id) &&
+                    if (!codes_.IsUndeclaredCode(entry.id) && !chunk.damaged && chunk.size == entry.size &&
+                        codes_.IsWrittenCode(chunk.id) && NearlyCode(chunk.id, entry.id) &&
                         codes_.NearlyWrittenStream(entry.id) == codes_.StreamOf(chunk.id) &&
                         !NearlyUndeclared(entry.id))
                         return codes_.StreamOf(chunk.id);
                     // So is one at a chunk of its size whose own code is damaged otherwise, where both codes
                     // are one byte off one stream's written code and no other's: two damages apart, each of
-                    // which left three bytes of that code. Not where the chunk's code stands in the map more
-                    // than once: it is an undeclared stream's.
+                    // which left three bytes of that code, even where the entry's digits look like an
+                    // undeclared stream's that the map holds no chunk of. Not where the chunk's code stands
+                    // in the map more than once: it is an undeclared stream's.
                     if (const int near = codes_.NearlyWrittenStream(entry.id);
                         near >= 0 && chunk.size == entry.size && !codes_.IsWrittenCode(chunk.id) &&
                         chunk.id != entry.id && codes_.NearlyWrittenStream(chunk.id) == near &&
                         (chunk.stream < 0 || chunk.stream == near) && !NearlyUndeclared(entry.id) &&
-                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2)
+                        !NearlyUndeclared(chunk.id) && UndeclaredInMap(chunk.id) < 2 &&
+                        UndeclaredInMap(entry.id) == 0)
                         return near;
                 }
             if (digits < 0 || codes_.IsWrittenCode(entry.id)) return digits;
@@ -4887,9 +4893,14 @@ private:
                             : movies_.chunks[found].stream >= 0) &&
                 !(!anyStream_ && NamedBy(movies_.chunks[found], named, false));
             // A damaged chunk that its evidence gives to a sound stream keeps its time: it is lost as long
-            // as the map says, not dropped.
+            // as the map says, not dropped. So does one that its evidence gives no stream, whose letters
+            // are the entry's and whose size the stream can hold.
             if (!whole && found != SIZE_MAX && !covered_[found] && movies_.chunks[found].damaged &&
-                named >= 0 && movies_.chunks[found].stream == named &&
+                named >= 0 &&
+                (movies_.chunks[found].stream == named ||
+                 (movies_.chunks[found].stream < 0 &&
+                  HighHalf(movies_.chunks[found].id) == HighHalf(entry.id) &&
+                  codes_.Fits(named, movies_.chunks[found].size))) &&
                 codes_.Shape(named).kind == StreamShape::Kind::kSound) {
                 movedTo_[found] = true;
                 Verdict silence = lost;

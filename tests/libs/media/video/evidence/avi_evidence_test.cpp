@@ -2227,6 +2227,18 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
         {"sound at its own rate", {{16, 0, 143, true}, {16, 1, '5'}}},
+        // So where the entry's damaged digits look like those of a stream that no header declares, of which
+        // the map holds no chunk.
+        {"sound at its own rate, variable sizes", {{2, 0, '4', true}, {2, 1, '3'}}},
+        {"sound at its own rate, variable sizes", {{8, 0, '4', true}, {8, 0, '8'}}},
+        // A sound chunk's digit damaged next to another sound chunk, and its entry's size wiped to 0: the
+        // chunk keeps its time as silence of its own size.
+        {"sound at its own rate, variable sizes", {{5, 13, 0, true}, {5, 0, '8'}}},
+        {"sound at its own rate", {{16, 13, 0, true}, {16, 0, '8'}}},
+        // The old index's size damaged short, and a sound chunk's digit next to another sound chunk: the
+        // entries fill the rest of the file, so the index does, and names the chunk.
+        {"sound at its own rate", {{32, 344 + 8 + 5, 0}, {19, 0, '2'}}},
+        {"sound at its own rate", {{32, 344 + 8 + 5, 0}, {2, 0, '8'}}},
         // The last sound chunk's size damaged to lead nowhere and the header of the one behind it, before the
         // index, too damaged to be known: the walk takes the room up to the index for the first, but its
         // entry ends at the header of the next entry's chunk, which ends the room, so both keep their sizes.
