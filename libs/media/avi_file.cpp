@@ -3823,6 +3823,32 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
+    // Chunks that no evidence gave a stream, each with a code one byte off the one that a stream's writer
+    // writes and a size that the stream can hold, where the stream's chunks fall short of its header by just
+    // those chunks: the header's length outvotes digits that name a stream no header declares, wherever the
+    // interleave allows the stream between the chunk's neighbours.
+    for (int to = 0; to < static_cast<int>(count); ++to) {
+        if (!known(to) || holds(to) >= counted(to)) continue;
+        std::vector<size_t> strays;
+        uint64_t found = 0;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream >= 0 || codes.NearlyWrittenStream(chunk.id) != to ||
+                !codes.Fits(to, chunk.size) || codes.IsPaletteChange(chunk.id, chunk.size))
+                continue;
+            const int before = i > 0 ? chunks[i - 1].stream : -1;
+            const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+            if ((before >= 0 && pairs(before, to) == 0) || (after >= 0 && pairs(to, after) == 0)) continue;
+            strays.push_back(i);
+            found += measure(to, chunk);
+        }
+        if (strays.empty() || holds(to) + found != counted(to)) continue;
+        for (const size_t i : strays) {
+            chunks[i].stream = to;
+            held[static_cast<size_t>(to)] += chunks[i].size;
+            ++pictures[static_cast<size_t>(to)];
+        }
+    }
     for (int from = 0; from < static_cast<int>(count); ++from) {
         if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {

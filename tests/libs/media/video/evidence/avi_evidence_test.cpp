@@ -2187,6 +2187,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // over the whole chunks behind that, where the picture's entry moved by as much: the index agrees
         // with itself, but the whole headers it takes in outvote it, and the sound keeps its chunk's size.
         {"reserved room", {{12, 0, 0}, {11, 13, 6, true}, {12, 9, 21, true}}},
+        // A picture's digit damaged into another, naming a stream that no header declares, where sound
+        // follows sound about as often as it follows a picture: and another picture's size damaged, or a
+        // second picture's digit. The pictures fall short of their header by just those chunks, which keep
+        // their places.
+        {"sound at its own rate, variable sizes, no index", {{6, 0, '1'}, {22, 4, 0}}},
+        {"sound at its own rate, variable sizes, no index", {{6, 1, '4'}, {17, 1, '8'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
