@@ -2510,8 +2510,9 @@ bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd) {
     return others * 4 <= seen;
 }
 
-// A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
-// one that overruns its parent, is walked to find where it ends.
+// A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`, which the end of the
+// file cut short where `parentCut` says so. A list of size 0, or one that overruns its parent, is walked to
+// find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
 // or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
@@ -2715,7 +2716,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
-                                      size_t streamCount) {
+                                      size_t streamCount, bool parentCut) {
     bool open = chunk.truncated;
     const bool wholeCode = chunk.id == kListId;
     if (chunk.id != kListId) {
@@ -2783,7 +2784,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
         const uint64_t end = MovieWalker(source, codes, true).Walk(chunk.position, parentEnd, true, ignored);
-        chunk.truncated = end >= source.Size();
+        // A part whose size ends it at the end of the file was not cut short, though the list reaches there.
+        chunk.truncated = end >= source.Size() && parentCut;
         chunk.size = end - chunk.position;
     }
     return chunk;
@@ -2870,7 +2872,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         if (depth == 0 && chunk->id == kRiffId && ReachesOn(source, *chunk, parent.position + parent.size))
             walker.SkipTo(parent.position + parent.size);
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
-                                           map.All(avi::kStreamHeader).size())) {
+                                           map.All(avi::kStreamHeader).size(), parent.truncated)) {
             map.chunks[avi::kMovieList].push_back(*movie);
             if (movie->position != chunk->position || movie->size != chunk->size)
                 walker.SkipTo(movie->position + movie->size);
@@ -3461,7 +3463,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
                 walker.SkipTo(later->position + later->size);
                 continue;
             }
-            if (const auto movie = AsMovieList(source, *chunk, part.position + part.size, streamCount)) {
+            if (const auto movie =
+                    AsMovieList(source, *chunk, part.position + part.size, streamCount, part.truncated)) {
                 lists.push_back(*movie);
                 if (movie->position != chunk->position || movie->size != chunk->size)
                     walker.SkipTo(movie->position + movie->size);

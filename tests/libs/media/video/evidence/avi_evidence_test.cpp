@@ -2193,6 +2193,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // their places.
         {"sound at its own rate, variable sizes, no index", {{6, 0, '1'}, {22, 4, 0}}},
         {"sound at its own rate, variable sizes, no index", {{6, 1, '4'}, {17, 1, '8'}}},
+        // The movie list's size damaged short and the last sound chunk's size damaged to reach past the end
+        // of the file, which the part's size says is whole, and a picture's letter damaged: the last sound
+        // chunk ends with the file, in its place, and the lost picture holds no sound.
+        {"sound at its own rate, variable sizes, no index", {{0, -7, 0}, {11, 3, 143}, {32, 5, 65}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
