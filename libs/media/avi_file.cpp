@@ -3827,17 +3827,31 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
     // Chunks that no evidence gave a stream, each with a code one byte off the one that a stream's writer
-    // writes and a size that the stream can hold, where the stream's chunks fall short of its header by just
-    // those chunks: the header's length outvotes digits that name a stream no header declares, wherever the
-    // interleave allows the stream between the chunk's neighbours.
+    // writes, or with two of its bytes left and a size that leads on, and a size that the stream can hold,
+    // where the stream's chunks fall short of its header by just those chunks: the header's length outvotes
+    // digits that name a stream no header declares, wherever the interleave allows the stream between the
+    // chunk's neighbours.
+    const auto nearest = [&](const MovieChunk& chunk) {
+        int best = -1, bestLikeness = 0;
+        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
+            const int likeness = codes.LikenessTo(chunk.id, stream);
+            if (likeness > bestLikeness) {
+                best = stream;
+                bestLikeness = likeness;
+            } else if (likeness == bestLikeness) {
+                best = -1;
+            }
+        }
+        return bestLikeness >= 3 || (bestLikeness == 2 && chunk.statedSize == chunk.size) ? best : -1;
+    };
     for (int to = 0; to < static_cast<int>(count); ++to) {
         if (!known(to) || holds(to) >= counted(to)) continue;
         std::vector<size_t> strays;
         uint64_t found = 0;
         for (size_t i = 0; i < chunks.size(); ++i) {
             const MovieChunk& chunk = chunks[i];
-            if (chunk.stream >= 0 || codes.NearlyWrittenStream(chunk.id) != to ||
-                !codes.Fits(to, chunk.size) || codes.IsPaletteChange(chunk.id, chunk.size))
+            if (chunk.stream >= 0 || nearest(chunk) != to || !codes.Fits(to, chunk.size) ||
+                codes.IsPaletteChange(chunk.id, chunk.size))
                 continue;
             const int before = i > 0 ? chunks[i - 1].stream : -1;
             const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
