@@ -2591,8 +2591,9 @@ bool EntriesToEnd(const ByteSource& source, uint64_t body, uint64_t parentEnd) {
     return others * 4 <= seen;
 }
 
-// A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`. A list of size 0, or
-// one that overruns its parent, is walked to find where it ends.
+// A "movi" list as `chunk`, the place of a chunk in a parent that ends at `parentEnd`, which the end of the
+// file cut short where `parentCut` says so. A list of size 0, or one that overruns its parent, is walked to
+// find where it ends.
 // What may follow a "movi" list in its part: the old index, room, another list or part, or the end.
 // Whether a chunk whose code is not that of the old index is it all the same: one byte of its code damaged,
 // or further, whole entries up to the end of the part, the first of which names a stream's chunk: its code
@@ -2796,7 +2797,7 @@ bool LastChunkOverruns(const ByteSource& source, const MovieCodes& codes, uint64
 }
 
 std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk, uint64_t parentEnd,
-                                      size_t streamCount) {
+                                      size_t streamCount, bool parentCut) {
     bool open = chunk.truncated;
     const bool wholeCode = chunk.id == kListId;
     if (chunk.id != kListId) {
@@ -2864,7 +2865,8 @@ std::optional<ChunkPlace> AsMovieList(const ByteSource& source, ChunkPlace chunk
         const MovieCodes codes(streamCount);
         std::vector<MovieChunk> ignored;
         const uint64_t end = MovieWalker(source, codes, true).Walk(chunk.position, parentEnd, true, ignored);
-        chunk.truncated = end >= source.Size();
+        // A part whose size ends it at the end of the file was not cut short, though the list reaches there.
+        chunk.truncated = end >= source.Size() && parentCut;
         chunk.size = end - chunk.position;
     }
     return chunk;
@@ -2951,7 +2953,7 @@ bool MapChunksOf(const ByteSource& source, const ChunkPlace& parent, int depth, 
         if (depth == 0 && chunk->id == kRiffId && ReachesOn(source, *chunk, parent.position + parent.size))
             walker.SkipTo(parent.position + parent.size);
         if (const auto movie = AsMovieList(source, *chunk, parent.position + parent.size,
-                                           map.All(avi::kStreamHeader).size())) {
+                                           map.All(avi::kStreamHeader).size(), parent.truncated)) {
             map.chunks[avi::kMovieList].push_back(*movie);
             if (movie->position != chunk->position || movie->size != chunk->size)
                 walker.SkipTo(movie->position + movie->size);
@@ -3546,7 +3548,8 @@ std::vector<ChunkPlace> MovieLists(const ByteSource& source, const AviChunkMap& 
                 walker.SkipTo(later->position + later->size);
                 continue;
             }
-            if (const auto movie = AsMovieList(source, *chunk, part.position + part.size, streamCount)) {
+            if (const auto movie =
+                    AsMovieList(source, *chunk, part.position + part.size, streamCount, part.truncated)) {
                 lists.push_back(*movie);
                 if (movie->position != chunk->position || movie->size != chunk->size)
                     walker.SkipTo(movie->position + movie->size);
@@ -3960,6 +3963,46 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 return false;
         return true;
     };
+    // Chunks that no evidence gave a stream, each with a code one byte off the one that a stream's writer
+    // writes, or with two of its bytes left and a size that leads on, and a size that the stream can hold,
+    // where the stream's chunks fall short of its header by just those chunks: the header's length outvotes
+    // digits that name a stream no header declares, wherever the interleave allows the stream between the
+    // chunk's neighbours.
+    const auto nearest = [&](const MovieChunk& chunk) {
+        int best = -1, bestLikeness = 0;
+        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
+            const int likeness = codes.LikenessTo(chunk.id, stream);
+            if (likeness > bestLikeness) {
+                best = stream;
+                bestLikeness = likeness;
+            } else if (likeness == bestLikeness) {
+                best = -1;
+            }
+        }
+        return bestLikeness >= 3 || (bestLikeness == 2 && chunk.statedSize == chunk.size) ? best : -1;
+    };
+    for (int to = 0; to < static_cast<int>(count); ++to) {
+        if (!known(to) || holds(to) >= counted(to)) continue;
+        std::vector<size_t> strays;
+        uint64_t found = 0;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream >= 0 || nearest(chunk) != to || !codes.Fits(to, chunk.size) ||
+                codes.IsPaletteChange(chunk.id, chunk.size))
+                continue;
+            const int before = i > 0 ? chunks[i - 1].stream : -1;
+            const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+            if ((before >= 0 && pairs(before, to) == 0) || (after >= 0 && pairs(to, after) == 0)) continue;
+            strays.push_back(i);
+            found += measure(to, chunk);
+        }
+        if (strays.empty() || holds(to) + found != counted(to)) continue;
+        for (const size_t i : strays) {
+            chunks[i].stream = to;
+            held[static_cast<size_t>(to)] += chunks[i].size;
+            ++pictures[static_cast<size_t>(to)];
+        }
+    }
     for (int from = 0; from < static_cast<int>(count); ++from) {
         if (!known(from) || holds(from) <= counted(from)) continue;
         for (int to = 0; to < static_cast<int>(count); ++to) {

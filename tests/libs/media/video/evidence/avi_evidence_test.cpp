@@ -2249,6 +2249,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged too.
         {"sound at its own rate, variable sizes, no index", {{1, 2, 'd'}}},
         {"sound at its own rate, variable sizes, no index", {{18, 1, '9'}, {18, 2, 'd'}}},
+        // A picture's digit damaged into another, naming a stream that no header declares, where sound
+        // follows sound about as often as it follows a picture: and another picture's size damaged, or a
+        // second picture's digit. The pictures fall short of their header by just those chunks, which keep
+        // their places.
+        {"sound at its own rate, variable sizes, no index", {{6, 0, '1'}, {22, 4, 0}}},
+        {"sound at its own rate, variable sizes, no index", {{6, 1, '4'}, {17, 1, '8'}}},
+        // A picture left with a digit and a letter of its code, or with its letters alone, its size whole,
+        // and a sound chunk's size damaged near it.
+        {"sound at its own rate, variable sizes, no index", {{28, 0, '5'}, {28, 3, 128}, {29, 6, 216}}},
+        {"sound at its own rate, variable sizes, no index", {{3, 0, '2'}, {3, 1, 252}, {10, 6, 159}}},
+        // The movie list's size damaged short and the last sound chunk's size damaged to reach past the end
+        // of the file, which the part's size says is whole, and a picture's letter damaged: the last sound
+        // chunk ends with the file, in its place, and the lost picture holds no sound.
+        {"sound at its own rate, variable sizes, no index", {{0, -7, 0}, {11, 3, 143}, {32, 5, 65}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
