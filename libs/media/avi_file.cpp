@@ -3702,6 +3702,21 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     // start of a list, where nothing stands before the first.
     for (size_t i = chunks.size(); i-- > 0;)
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
+    // A lost chunk that no evidence gives a stream, behind a lost sound chunk of just its size, is of that
+    // sound too: a writer that puts sound in chunks of one length often puts two side by side, and damage in
+    // a row takes both headers. Not where its code is an undeclared stream's that other chunks have too.
+    std::map<uint32_t, size_t> undeclared;
+    for (const MovieChunk& chunk : chunks)
+        if (codes.IsUndeclaredCode(chunk.id)) ++undeclared[chunk.id];
+    for (size_t i = 1; i < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        const MovieChunk& before = chunks[i - 1];
+        if (chunk.stream < 0 && chunk.damaged && before.damaged && before.stream >= 0 &&
+            before.size == chunk.size && codes.Shape(before.stream).kind == StreamShape::Kind::kSound &&
+            !std::ranges::binary_search(starts, i) &&
+            !(codes.IsUndeclaredCode(chunk.id) && undeclared[chunk.id] >= 2))
+            chunk.stream = before.stream;
+    }
 }
 
 // A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the

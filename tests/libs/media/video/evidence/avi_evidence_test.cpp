@@ -2212,6 +2212,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged, and over the whole picture behind it: cut at that picture, the room holds the sound's one
         // size and one more sound chunk, so only that one is lost.
         {"sound at its own rate, no index", {{15, 5, 19}, {16, 3, 187}, {16, 5, 146}}},
+        // The first two sound chunks' headers damaged in a row, the first's size to lead nowhere and the
+        // second's code past knowing: both are lost, each in its place, the second given to the sound as the
+        // lost chunk before it is of just its size, so later sound keeps its time.
+        {"sound at its own rate, no index", {{1, 6, 110}, {2, 0, 32}, {2, 2, 204}}},
+        {"sound at its own rate, variable sizes, no index", {{1, 7, 212}, {2, 1, 137}, {2, 2, 70}}},
         // The last sound chunk's code and size damaged past knowing, behind a whole sound chunk or one whose
         // size is damaged too: the sound's header counts just what the rest of the list holds behind one more
         // header, so the chunk before has the sound's one size and only the last is lost.
