@@ -5131,13 +5131,18 @@ private:
     // one chunk that no entry names, or the chunk behind the first one: the index orders, so the chunk is the
     // entry's, and its offset was damaged. For a picture's entry, a whole chunk of its stream, code and size.
     // For any, a damaged one whose stated size is the entry's and leads on, whose letters are the entry's,
-    // and that the map gives no other stream: its digits were damaged, and its letters, its size and its
-    // place in the index's order agree.
+    // and that the map gives no other stream, or a whole one so that its stream is in doubt: its digits
+    // were damaged, and its letters, its size and its place in the index's order agree. A place that is
+    // that of a chunk that an earlier entry named with another code or size is no chunk's either.
     size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
         if (named < 0 || i + 1 >= entries.size()) return SIZE_MAX;
         const AviSample& entry = entries[i];
-        if (entry.size == 0 || (entry.position >= kChunkHeaderSize && entry.position < fileSize_ &&
-                                ChunkAt(entry.position) != SIZE_MAX))
+        if (entry.size == 0) return SIZE_MAX;
+        if (const size_t at = entry.position >= kChunkHeaderSize && entry.position < fileSize_
+                                  ? ChunkAt(entry.position)
+                                  : SIZE_MAX;
+            at != SIZE_MAX &&
+            (!covered_[at] || (movies_.chunks[at].id == entry.id && movies_.chunks[at].size == entry.size)))
             return SIZE_MAX;
         const size_t after = ChunkAt(entries[i + 1].position);
         if (after == SIZE_MAX || after == 0) return SIZE_MAX;
@@ -5145,7 +5150,7 @@ private:
         if (i > 0 ? ChunkAt(entries[i - 1].position) != k - 1 || k == 0 : k != 0) return SIZE_MAX;
         const MovieChunk& chunk = movies_.chunks[k];
         if (covered_[k] || namedAlike_[k] || chunk.size != entry.size) return SIZE_MAX;
-        if (chunk.damaged)
+        if (chunk.damaged || chunk.stream < 0)
             return chunk.statedSize == chunk.size && HighHalf(chunk.id) == HighHalf(entry.id) &&
                            (chunk.stream < 0 || chunk.stream == named)
                        ? k

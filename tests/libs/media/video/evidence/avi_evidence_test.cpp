@@ -2192,6 +2192,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // letters and size are the entry's, so it keeps its place and later sound stays at its time.
         {"sound at its own rate", {{2, 0, '4'}, {2, 11, 68, true}}},
         {"sound at its own rate, variable sizes", {{27, 0, '8'}, {27, 8, 58, true}}},
+        // So where the chunk's digits turned the pictures' and its code is whole, or where the entry's
+        // offset was damaged onto a chunk that an earlier entry names.
+        {"sound at its own rate, variable sizes", {{1, 10, 53, true}, {1, 1, '0'}}},
+        {"sound at its own rate", {{16, 9, 0, true}, {16, 1, '9'}}},
         // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
