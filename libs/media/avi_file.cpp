@@ -4688,12 +4688,11 @@ private:
                     found = k;
                 }
             }
-        // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
-        // where another entry names that chunk by its size and its code, or one byte off that code, had its
-        // offset damaged onto it and names no sample. The chunk is the other entry's; the one that this
-        // entry named is in the map.
-        if (anyStream_ && found != SIZE_MAX && !movies_.chunks[found].damaged && between.after != 0 &&
-            entry.position > between.after &&
+        // The index orders: an entry of "idx1" at a chunk past the one that the entry after it names, where
+        // another entry names that chunk by its size and its code, or one byte off that code, had its offset
+        // damaged onto it and names no sample. The chunk is the other entry's, whole or with its code
+        // damaged; the one that this entry named is in the map.
+        if (anyStream_ && found != SIZE_MAX && between.after != 0 && entry.position > between.after &&
             namedNearly_[found] >
                 (NearlyCode(movies_.chunks[found].id, entry.id) && movies_.chunks[found].size == entry.size))
             return none;

@@ -2196,6 +2196,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // offset was damaged onto a chunk that an earlier entry names.
         {"sound at its own rate, variable sizes", {{1, 10, 53, true}, {1, 1, '0'}}},
         {"sound at its own rate", {{16, 9, 0, true}, {16, 1, '9'}}},
+        // A sound entry's offset damaged onto a later sound chunk whose letter is damaged, which its own
+        // entry names too: the entry out of the index's order names no sample, and its own chunk stands.
+        {"sound at its own rate", {{15, 3, 13}, {7, 9, 31, true}}},
         // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
