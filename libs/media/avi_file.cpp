@@ -4691,10 +4691,13 @@ private:
         // The index orders: an entry of "idx1" at a chunk past the one that the entry after it names, where
         // another entry names that chunk by its size and its code, or one byte off that code, had its offset
         // damaged onto it and names no sample. The chunk is the other entry's, whole or with its code
-        // damaged; the one that this entry named is in the map.
+        // damaged; the one that this entry named is in the map. So is one at a whole chunk there whose sizes
+        // are not the entry's: its place, its size and the index's order all say it is another's.
         if (anyStream_ && found != SIZE_MAX && between.after != 0 && entry.position > between.after &&
-            namedNearly_[found] >
-                (NearlyCode(movies_.chunks[found].id, entry.id) && movies_.chunks[found].size == entry.size))
+            (namedNearly_[found] > (NearlyCode(movies_.chunks[found].id, entry.id) &&
+                                    movies_.chunks[found].size == entry.size) ||
+             (!movies_.chunks[found].damaged && entry.size != 0 && movies_.chunks[found].size != entry.size &&
+              movies_.chunks[found].statedSize != entry.size)))
             return none;
         // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
         // chunk that an entry before it names or past one that an entry after it names, was damaged, and

@@ -2199,6 +2199,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A sound entry's offset damaged onto a later sound chunk whose letter is damaged, which its own
         // entry names too: the entry out of the index's order names no sample, and its own chunk stands.
         {"sound at its own rate", {{15, 3, 13}, {7, 9, 31, true}}},
+        // A sound entry's offset damaged onto the last sound chunk, of another size, and that chunk's entry
+        // damaged onto a picture: the entry out of the index's order names no sample, and both chunks stand
+        // in their places.
+        {"sound at its own rate", {{8, 9, 68, true}, {32, 9, 0, true}}},
         // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
