@@ -4382,7 +4382,8 @@ public:
             const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
-            if (k != SIZE_MAX && movies_.chunks[k].id == entry.id) namedByCode_[k] = true;
+            if (k != SIZE_MAX && movies_.chunks[k].id == entry.id)
+                namedByCode_[k] = static_cast<uint8_t>(std::min(namedByCode_[k] + 1, 2));
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size &&
                 NearlyCode(movies_.chunks[k].id, entry.id))
                 namedNearly_[k] = static_cast<uint8_t>(std::min(namedNearly_[k] + 1, 2));
@@ -4692,10 +4693,12 @@ private:
         // another entry names that chunk by its size and its code, or one byte off that code, had its offset
         // damaged onto it and names no sample. The chunk is the other entry's, whole or with its code
         // damaged; the one that this entry named is in the map. So is one at a whole chunk there whose sizes
-        // are not the entry's: its place, its size and the index's order all say it is another's.
+        // are not the entry's: its place, its size and the index's order all say it is another's. So is one
+        // of the chunk's code where another entry of that code names it, whatever that one's size says.
         if (anyStream_ && found != SIZE_MAX && between.after != 0 && entry.position > between.after &&
             (namedNearly_[found] > (NearlyCode(movies_.chunks[found].id, entry.id) &&
                                     movies_.chunks[found].size == entry.size) ||
+             (namedByCode_[found] > 1 && movies_.chunks[found].id == entry.id) ||
              (!movies_.chunks[found].damaged && entry.size != 0 && movies_.chunks[found].size != entry.size &&
               movies_.chunks[found].statedSize != entry.size)))
             return none;
@@ -5785,7 +5788,7 @@ private:
     std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
-    std::vector<bool> namedByCode_;       // by chunk: whether an entry at its place bears its code
+    std::vector<uint8_t> namedByCode_;    // by chunk: the entries at its place that bear its code, to 2
     std::vector<uint8_t> namedNearly_;    // by chunk: as `namedAlike_`, with codes one byte off too
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts

@@ -2203,6 +2203,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged onto a picture: the entry out of the index's order names no sample, and both chunks stand
         // in their places.
         {"sound at its own rate", {{8, 9, 68, true}, {32, 9, 0, true}}},
+        // A sound entry's offset damaged onto a later sound chunk of its size, whose own entry's size is
+        // damaged: the entry out of the index's order names no sample, and the later chunk is its own
+        // entry's.
+        {"sound at its own rate", {{27, 15, 32, true}, {19, 9, 57, true}}},
+        {"sound at its own rate", {{10, 9, 38, true}, {18, 12, 2, true}}},
         // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
