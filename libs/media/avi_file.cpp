@@ -4579,7 +4579,8 @@ public:
             const size_t k = entry.position >= kChunkHeaderSize ? ChunkAt(entry.position) : SIZE_MAX;
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size && movies_.chunks[k].id == entry.id)
                 namedAlike_[k] = static_cast<uint8_t>(std::min(namedAlike_[k] + 1, 2));
-            if (k != SIZE_MAX && movies_.chunks[k].id == entry.id) namedByCode_[k] = true;
+            if (k != SIZE_MAX && movies_.chunks[k].id == entry.id)
+                namedByCode_[k] = static_cast<uint8_t>(std::min(namedByCode_[k] + 1, 2));
             if (k != SIZE_MAX && movies_.chunks[k].size == entry.size &&
                 NearlyCode(movies_.chunks[k].id, entry.id))
                 namedNearly_[k] = static_cast<uint8_t>(std::min(namedNearly_[k] + 1, 2));
@@ -4885,14 +4886,18 @@ private:
                     found = k;
                 }
             }
-        // The index orders: an entry of "idx1" at a whole chunk past the one that the entry after it names,
-        // where another entry names that chunk by its size and its code, or one byte off that code, had its
-        // offset damaged onto it and names no sample. The chunk is the other entry's; the one that this
-        // entry named is in the map.
-        if (anyStream_ && found != SIZE_MAX && !movies_.chunks[found].damaged && between.after != 0 &&
-            entry.position > between.after &&
-            namedNearly_[found] >
-                (NearlyCode(movies_.chunks[found].id, entry.id) && movies_.chunks[found].size == entry.size))
+        // The index orders: an entry of "idx1" at a chunk past the one that the entry after it names, where
+        // another entry names that chunk by its size and its code, or one byte off that code, had its offset
+        // damaged onto it and names no sample. The chunk is the other entry's, whole or with its code
+        // damaged; the one that this entry named is in the map. So is one at a whole chunk there whose sizes
+        // are not the entry's: its place, its size and the index's order all say it is another's. So is one
+        // of the chunk's code where another entry of that code names it, whatever that one's size says.
+        if (anyStream_ && found != SIZE_MAX && between.after != 0 && entry.position > between.after &&
+            (namedNearly_[found] > (NearlyCode(movies_.chunks[found].id, entry.id) &&
+                                    movies_.chunks[found].size == entry.size) ||
+             (namedByCode_[found] > 1 && movies_.chunks[found].id == entry.id) ||
+             (!movies_.chunks[found].damaged && entry.size != 0 && movies_.chunks[found].size != entry.size &&
+              movies_.chunks[found].statedSize != entry.size)))
             return none;
         // The index orders: an entry of "idx1" that names no chunk of the map, whose place lies before the
         // chunk that an entry before it names or past one that an entry after it names, was damaged, and
@@ -5328,13 +5333,18 @@ private:
     // one chunk that no entry names, or the chunk behind the first one: the index orders, so the chunk is the
     // entry's, and its offset was damaged. For a picture's entry, a whole chunk of its stream, code and size.
     // For any, a damaged one whose stated size is the entry's and leads on, whose letters are the entry's,
-    // and that the map gives no other stream: its digits were damaged, and its letters, its size and its
-    // place in the index's order agree.
+    // and that the map gives no other stream, or a whole one so that its stream is in doubt: its digits
+    // were damaged, and its letters, its size and its place in the index's order agree. A place that is
+    // that of a chunk that an earlier entry named with another code or size is no chunk's either.
     size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
         if (named < 0 || i + 1 >= entries.size()) return SIZE_MAX;
         const AviSample& entry = entries[i];
-        if (entry.size == 0 || (entry.position >= kChunkHeaderSize && entry.position < fileSize_ &&
-                                ChunkAt(entry.position) != SIZE_MAX))
+        if (entry.size == 0) return SIZE_MAX;
+        if (const size_t at = entry.position >= kChunkHeaderSize && entry.position < fileSize_
+                                  ? ChunkAt(entry.position)
+                                  : SIZE_MAX;
+            at != SIZE_MAX &&
+            (!covered_[at] || (movies_.chunks[at].id == entry.id && movies_.chunks[at].size == entry.size)))
             return SIZE_MAX;
         const size_t after = ChunkAt(entries[i + 1].position);
         if (after == SIZE_MAX || after == 0) return SIZE_MAX;
@@ -5342,7 +5352,7 @@ private:
         if (i > 0 ? ChunkAt(entries[i - 1].position) != k - 1 || k == 0 : k != 0) return SIZE_MAX;
         const MovieChunk& chunk = movies_.chunks[k];
         if (covered_[k] || namedAlike_[k] || chunk.size != entry.size) return SIZE_MAX;
-        if (chunk.damaged)
+        if (chunk.damaged || chunk.stream < 0)
             return chunk.statedSize == chunk.size && HighHalf(chunk.id) == HighHalf(entry.id) &&
                            (chunk.stream < 0 || chunk.stream == named)
                        ? k
@@ -5975,7 +5985,7 @@ private:
     std::vector<uint32_t> heldSize_;      // what a kept entry gave a chunk
     std::vector<bool> movedTo_;           // a damaged chunk that a lost entry names
     std::vector<uint8_t> namedAlike_;     // by chunk: the entries that name it by its code and size, to 2
-    std::vector<bool> namedByCode_;       // by chunk: whether an entry at its place bears its code
+    std::vector<uint8_t> namedByCode_;    // by chunk: the entries at its place that bear its code, to 2
     std::vector<uint8_t> namedNearly_;    // by chunk: as `namedAlike_`, with codes one byte off too
     std::vector<bool> agrees_;            // by stream: the index names as many samples as its header counts
     std::vector<bool> exceeds_;           // by stream: the index names more samples than its header counts

@@ -2228,6 +2228,22 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // letters and size are the entry's, so it keeps its place and later sound stays at its time.
         {"sound at its own rate", {{2, 0, '4'}, {2, 11, 68, true}}},
         {"sound at its own rate, variable sizes", {{27, 0, '8'}, {27, 8, 58, true}}},
+        // So where the chunk's digits turned the pictures' and its code is whole, or where the entry's
+        // offset was damaged onto a chunk that an earlier entry names.
+        {"sound at its own rate, variable sizes", {{1, 10, 53, true}, {1, 1, '0'}}},
+        {"sound at its own rate", {{16, 9, 0, true}, {16, 1, '9'}}},
+        // A sound entry's offset damaged onto a later sound chunk whose letter is damaged, which its own
+        // entry names too: the entry out of the index's order names no sample, and its own chunk stands.
+        {"sound at its own rate", {{15, 3, 13}, {7, 9, 31, true}}},
+        // A sound entry's offset damaged onto the last sound chunk, of another size, and that chunk's entry
+        // damaged onto a picture: the entry out of the index's order names no sample, and both chunks stand
+        // in their places.
+        {"sound at its own rate", {{8, 9, 68, true}, {32, 9, 0, true}}},
+        // A sound entry's offset damaged onto a later sound chunk of its size, whose own entry's size is
+        // damaged: the entry out of the index's order names no sample, and the later chunk is its own
+        // entry's.
+        {"sound at its own rate", {{27, 15, 32, true}, {19, 9, 57, true}}},
+        {"sound at its own rate", {{10, 9, 38, true}, {18, 12, 2, true}}},
         // A sound chunk's digit and a digit of its entry's code damaged apart, next to another sound chunk:
         // each code is one byte off the sound's, and place and size agree, so the chunk is the sound's.
         {"sound at its own rate, variable sizes", {{2, 1, '5'}, {2, 1, 0, true}}},
