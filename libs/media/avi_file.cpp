@@ -3769,6 +3769,20 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
+// The size that most of a stream's whole chunks have; 0 where none does.
+uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
+    std::map<uint32_t, size_t> sizes;
+    size_t whole = 0;
+    for (const MovieChunk& chunk : chunks) {
+        if (chunk.stream != stream || chunk.damaged) continue;
+        ++whole;
+        ++sizes[chunk.size];
+    }
+    const auto most =
+        std::ranges::max_element(sizes, [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == sizes.end() || most->second * 2 <= whole ? 0 : most->first;
+}
+
 // Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
 // as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
 // lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
@@ -3778,19 +3792,8 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
 template <typename Pairs, typename Whole>
 bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
                            uint64_t missing, Pairs pairs, Whole heldWhole) {
-    std::map<uint32_t, size_t> sizes;
-    size_t whole = 0;
-    for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream != sound || chunk.damaged) continue;
-        ++whole;
-        ++sizes[chunk.size];
-    }
-    const auto most =
-        std::ranges::max_element(sizes, [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most == sizes.end() || most->second * 2 <= whole || most->first == 0 || missing % most->first != 0 ||
-        !codes.Fits(sound, most->first))
-        return false;
-    const uint32_t size = most->first;
+    const uint32_t size = OneChunkSize(chunks, sound);
+    if (size == 0 || missing % size != 0 || !codes.Fits(sound, size)) return false;
     std::vector<size_t> found;
     for (size_t i = 0; i < chunks.size() && found.size() <= missing / size; ++i) {
         const MovieChunk& chunk = chunks[i];
@@ -3868,6 +3871,10 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
+    std::vector<uint32_t> oneSize(count);
+    for (int stream = 0; stream < static_cast<int>(count); ++stream)
+        if (codes.Shape(stream).kind == StreamShape::Kind::kSound)
+            oneSize[static_cast<size_t>(stream)] = OneChunkSize(chunks, stream);
     // Whether every stream of a kind holds just what its header counts.
     const auto wholeKind = [&](StreamShape::Kind kind) {
         for (int stream = 0; stream < static_cast<int>(count); ++stream)
@@ -3902,8 +3909,14 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                         if (room == counted(to) - holds(to)) size = static_cast<uint32_t>(room);
                 MovieChunk sized = chunk;
                 sized.size = size;
-                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
-                    holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
+                // Sound may be left short by whole chunks of its one size, lost ones that its length gives
+                // it later.
+                const uint64_t then = holds(to) + measure(to, sized);
+                const uint32_t one = oneSize[static_cast<size_t>(to)];
+                const bool fills = then == counted(to) ||
+                                   (one != 0 && then < counted(to) && (counted(to) - then) % one == 0);
+                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) || !fills ||
+                    !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
                           : bothSound &&

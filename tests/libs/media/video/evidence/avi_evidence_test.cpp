@@ -2201,6 +2201,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // damaged too.
         {"sound at its own rate, variable sizes, no index", {{1, 2, 'd'}}},
         {"sound at its own rate, variable sizes, no index", {{18, 1, '9'}, {18, 2, 'd'}}},
+        // One such sound chunk, and the last sound chunk, shorter than the others, with its letters or digits
+        // turned the pictures': that one goes back to the sound, as the pictures are one more than their
+        // header counts, though the sound is then still short by one of its chunks, which takes the other.
+        {"sound at its own rate, variable sizes, no index", {{19, 0, '8'}, {32, 3, 'c'}}},
+        {"sound at its own rate, variable sizes, no index", {{13, 1, '9'}, {32, 1, '0'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
