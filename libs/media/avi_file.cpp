@@ -3788,12 +3788,19 @@ uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
 // lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
 // one chunk of the stream from two; the header's length tells. Letters of another kind are damaged too where
 // the streams of that kind hold just what their headers count (`heldWhole` tells). Only where the interleave
-// allows the stream between each one's neighbours.
+// allows the stream between each one's neighbours. Less than one chunk more is the stream's last, shorter
+// chunk, lost at the end of the walk, where the last chunk that the walk gave the stream has its one size.
 template <typename Pairs, typename Whole>
 bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
                            uint64_t missing, Pairs pairs, Whole heldWhole) {
     const uint32_t size = OneChunkSize(chunks, sound);
-    if (size == 0 || missing % size != 0 || !codes.Fits(sound, size)) return false;
+    if (size == 0 || !codes.Fits(sound, size)) return false;
+    if (const uint64_t tail = missing % size; tail != 0) {
+        const auto last = std::ranges::find(chunks.rbegin(), chunks.rend(), sound, &MovieChunk::stream);
+        if (last == chunks.rend() || last->size != size || last->damaged || !codes.Fits(sound, tail))
+            return false;
+        missing -= tail;
+    }
     std::vector<size_t> found;
     for (size_t i = 0; i < chunks.size() && found.size() <= missing / size; ++i) {
         const MovieChunk& chunk = chunks[i];
