@@ -3769,6 +3769,16 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
+// Whether the interleave allows `stream` at the place of chunk `i`: the stream's chunks have followed that of
+// the chunk before and been followed by that of the chunk after, where each has a stream, and one has.
+template <typename Pairs>
+bool InterleaveAllows(std::span<const MovieChunk> chunks, size_t i, int stream, Pairs pairs) {
+    const int before = i > 0 ? chunks[i - 1].stream : -1;
+    const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+    return (before >= 0 || after >= 0) && (before < 0 || pairs(before, stream) != 0) &&
+           (after < 0 || pairs(stream, after) != 0);
+}
+
 // The size that most of a stream's whole chunks have; 0 where none does.
 uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     std::map<uint32_t, size_t> sizes;
@@ -3809,11 +3819,7 @@ bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& co
         if (chunk.stream >= 0 || chunk.size != size ||
             (pictureLetters && !heldWhole(StreamShape::Kind::kPictures)))
             continue;
-        const int before = i > 0 ? chunks[i - 1].stream : -1;
-        const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-        if ((before < 0 && after < 0) || (before >= 0 && pairs(before, sound) == 0) ||
-            (after >= 0 && pairs(sound, after) == 0))
-            continue;
+        if (!InterleaveAllows(chunks, i, sound, pairs)) continue;
         found.push_back(i);
     }
     if (found.empty() || found.size() * size != missing) return false;
@@ -3929,11 +3935,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                           : bothSound &&
                                 (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;
-                const int before = i > 0 ? chunks[i - 1].stream : -1;
-                const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) == 0) ||
-                    (after >= 0 && pairs(to, after) == 0))
-                    continue;
+                if (!InterleaveAllows(chunks, i, to, pairs)) continue;
                 found = &chunk;
                 foundSize = size;
                 ++places;
