@@ -3872,28 +3872,48 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
-// Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
-// as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
-// lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
-// one chunk of the stream from two; the header's length tells. Letters of another kind are damaged too where
-// the streams of that kind hold just what their headers count (`heldWhole` tells). Only where the interleave
-// allows the stream between each one's neighbours.
-template <typename Pairs, typename Whole>
-bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
-                           uint64_t missing, Pairs pairs, Whole heldWhole) {
+// Whether the interleave allows `stream` at the place of chunk `i`: the stream's chunks have followed that of
+// the chunk before and been followed by that of the chunk after, where each has a stream, and one has.
+template <typename Pairs>
+bool InterleaveAllows(std::span<const MovieChunk> chunks, size_t i, int stream, Pairs pairs) {
+    const int before = i > 0 ? chunks[i - 1].stream : -1;
+    const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+    return (before >= 0 || after >= 0) && (before < 0 || pairs(before, stream) != 0) &&
+           (after < 0 || pairs(stream, after) != 0);
+}
+
+// The size that most of a stream's whole chunks have; 0 where none does.
+uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     std::map<uint32_t, size_t> sizes;
     size_t whole = 0;
     for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream != sound || chunk.damaged) continue;
+        if (chunk.stream != stream || chunk.damaged) continue;
         ++whole;
         ++sizes[chunk.size];
     }
     const auto most =
         std::ranges::max_element(sizes, [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most == sizes.end() || most->second * 2 <= whole || most->first == 0 || missing % most->first != 0 ||
-        !codes.Fits(sound, most->first))
-        return false;
-    const uint32_t size = most->first;
+    return most == sizes.end() || most->second * 2 <= whole ? 0 : most->first;
+}
+
+// Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
+// as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
+// lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
+// one chunk of the stream from two; the header's length tells. Letters of another kind are damaged too where
+// the streams of that kind hold just what their headers count (`heldWhole` tells). Only where the interleave
+// allows the stream between each one's neighbours. Less than one chunk more is the stream's last, shorter
+// chunk, lost at the end of the walk, where the last chunk that the walk gave the stream has its one size.
+template <typename Pairs, typename Whole>
+bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
+                           uint64_t missing, Pairs pairs, Whole heldWhole) {
+    const uint32_t size = OneChunkSize(chunks, sound);
+    if (size == 0 || !codes.Fits(sound, size)) return false;
+    if (const uint64_t tail = missing % size; tail != 0) {
+        const auto last = std::ranges::find(chunks.rbegin(), chunks.rend(), sound, &MovieChunk::stream);
+        if (last == chunks.rend() || last->size != size || last->damaged || !codes.Fits(sound, tail))
+            return false;
+        missing -= tail;
+    }
     std::vector<size_t> found;
     for (size_t i = 0; i < chunks.size() && found.size() <= missing / size; ++i) {
         const MovieChunk& chunk = chunks[i];
@@ -3902,11 +3922,7 @@ bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& co
         if (chunk.stream >= 0 || chunk.size != size ||
             (pictureLetters && !heldWhole(StreamShape::Kind::kPictures)))
             continue;
-        const int before = i > 0 ? chunks[i - 1].stream : -1;
-        const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-        if ((before < 0 && after < 0) || (before >= 0 && pairs(before, sound) == 0) ||
-            (after >= 0 && pairs(sound, after) == 0))
-            continue;
+        if (!InterleaveAllows(chunks, i, sound, pairs)) continue;
         found.push_back(i);
     }
     if (found.empty() || found.size() * size != missing) return false;
@@ -3971,6 +3987,10 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
     const auto pairs = [&](int a, int b) {
         return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
     };
+    std::vector<uint32_t> oneSize(count);
+    for (int stream = 0; stream < static_cast<int>(count); ++stream)
+        if (codes.Shape(stream).kind == StreamShape::Kind::kSound)
+            oneSize[static_cast<size_t>(stream)] = OneChunkSize(chunks, stream);
     // Whether every stream of a kind holds just what its header counts.
     const auto wholeKind = [&](StreamShape::Kind kind) {
         for (int stream = 0; stream < static_cast<int>(count); ++stream)
@@ -4045,18 +4065,20 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                         if (room == counted(to) - holds(to)) size = static_cast<uint32_t>(room);
                 MovieChunk sized = chunk;
                 sized.size = size;
-                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) ||
-                    holds(to) + measure(to, sized) != counted(to) || !codes.Fits(to, size) ||
+                // Sound may be left short by whole chunks of its one size, lost ones that its length gives
+                // it later.
+                const uint64_t then = holds(to) + measure(to, sized);
+                const uint32_t one = oneSize[static_cast<size_t>(to)];
+                const bool fills = then == counted(to) ||
+                                   (one != 0 && then < counted(to) && (counted(to) - then) % one == 0);
+                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) || !fills ||
+                    !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
                           ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
                           : bothSound &&
                                 (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;
-                const int before = i > 0 ? chunks[i - 1].stream : -1;
-                const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-                if ((before < 0 && after < 0) || (before >= 0 && pairs(before, to) == 0) ||
-                    (after >= 0 && pairs(to, after) == 0))
-                    continue;
+                if (!InterleaveAllows(chunks, i, to, pairs)) continue;
                 found = &chunk;
                 foundSize = size;
                 ++places;

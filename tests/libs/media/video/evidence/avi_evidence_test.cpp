@@ -2284,6 +2284,14 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // of the file, which the part's size says is whole, and a picture's letter damaged: the last sound
         // chunk ends with the file, in its place, and the lost picture holds no sound.
         {"sound at its own rate, variable sizes, no index", {{0, -7, 0}, {11, 3, 143}, {32, 5, 65}}},
+        // One such sound chunk, and the last sound chunk, shorter than the others, with its letters or digits
+        // turned the pictures': that one goes back to the sound, as the pictures are one more than their
+        // header counts, though the sound is then still short by one of its chunks, which takes the other.
+        {"sound at its own rate, variable sizes, no index", {{19, 0, '8'}, {32, 3, 'c'}}},
+        {"sound at its own rate, variable sizes, no index", {{13, 1, '9'}, {32, 1, '0'}}},
+        // One such sound chunk, where the movie list's size and the last, shorter sound chunk's are damaged
+        // to reach past the end: the sound is short by one of its chunks and by less than one more, the last.
+        {"sound at its own rate, no index", {{0, -5, 195}, {32, 5, 154}, {19, 0, '1'}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
