@@ -4210,7 +4210,8 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 // Where a sound stream's chunks hold more than its header counts and another stream's fewer, the one chunk of
 // that sound far larger than any other of its chunks may have swallowed the chunks behind it with a damaged
 // size that happened to lead on to a code: its size is in doubt, and a whole header in its body whose size
-// leads on ends it. The bodies of such chunks, in file order.
+// leads on ends it. So may the one picture far larger than any other of its stream, where its pictures are
+// fewer than its header counts. The bodies of such chunks, in file order.
 std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
@@ -4230,8 +4231,9 @@ std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const Mov
     if (!anyShort) return doubted;
     for (size_t s = 0; s < count; ++s) {
         const StreamShape& shape = codes.Shape(static_cast<int>(s));
-        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 ||
-            held[s] <= uint64_t{shape.length} * shape.block)
+        const bool fewPictures = shape.kind == StreamShape::Kind::kPictures && shape.length > pictures[s];
+        if (!fewPictures && (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
+                             shape.length == 0 || held[s] <= uint64_t{shape.length} * shape.block))
             continue;
         const MovieChunk* largest = nullptr;
         uint32_t second = 0;
