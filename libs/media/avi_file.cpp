@@ -4016,23 +4016,42 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
         }
         return bestLikeness >= 3 || (bestLikeness == 2 && chunk.statedSize == chunk.size) ? best : -1;
     };
+    // So is a chunk that its digits gave to a stream of another kind than its letters name, where that
+    // stream holds more than its header counts by just such chunks.
+    const auto strayOf = [&](const MovieChunk& chunk) {
+        return chunk.stream < 0 || (!codes.IsWrittenCode(chunk.id) && known(chunk.stream) &&
+                                    holds(chunk.stream) > counted(chunk.stream));
+    };
     for (int to = 0; to < static_cast<int>(count); ++to) {
         if (!known(to) || holds(to) >= counted(to)) continue;
         std::vector<size_t> strays;
+        std::vector<uint64_t> taken(count);
         uint64_t found = 0;
         for (size_t i = 0; i < chunks.size(); ++i) {
             const MovieChunk& chunk = chunks[i];
-            if (chunk.stream >= 0 || nearest(chunk) != to || !codes.Fits(to, chunk.size) ||
-                codes.IsPaletteChange(chunk.id, chunk.size))
+            if (chunk.stream == to || !strayOf(chunk) || nearest(chunk) != to ||
+                !codes.Fits(to, chunk.size) || codes.IsPaletteChange(chunk.id, chunk.size))
                 continue;
             const int before = i > 0 ? chunks[i - 1].stream : -1;
             const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
             if ((before >= 0 && pairs(before, to) == 0) || (after >= 0 && pairs(to, after) == 0)) continue;
             strays.push_back(i);
             found += measure(to, chunk);
+            if (chunk.stream >= 0) taken[static_cast<size_t>(chunk.stream)] += measure(chunk.stream, chunk);
         }
+        const auto settles = [&](int from) {
+            const auto s = static_cast<size_t>(from);
+            return taken[s] == 0 || holds(from) - taken[s] == counted(from);
+        };
         if (strays.empty() || holds(to) + found != counted(to)) continue;
+        bool all = true;
+        for (int from = 0; from < static_cast<int>(count); ++from) all = all && settles(from);
+        if (!all) continue;
         for (const size_t i : strays) {
+            if (const int from = chunks[i].stream; from >= 0) {
+                held[static_cast<size_t>(from)] -= chunks[i].size;
+                --pictures[static_cast<size_t>(from)];
+            }
             chunks[i].stream = to;
             held[static_cast<size_t>(to)] += chunks[i].size;
             ++pictures[static_cast<size_t>(to)];
@@ -4370,7 +4389,8 @@ void CutAtEntries(const ByteSource& source, const MovieCodes& codes, MovieMap& m
 // Where a sound stream's chunks hold more than its header counts and another stream's fewer, the one chunk of
 // that sound far larger than any other of its chunks may have swallowed the chunks behind it with a damaged
 // size that happened to lead on to a code: its size is in doubt, and a whole header in its body whose size
-// leads on ends it. The bodies of such chunks, in file order.
+// leads on ends it. So may the one picture far larger than any other of its stream, where its pictures are
+// fewer than its header counts. The bodies of such chunks, in file order.
 std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes) {
     const size_t count = codes.StreamCount();
     std::vector<uint64_t> held(count), pictures(count);
@@ -4390,8 +4410,9 @@ std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const Mov
     if (!anyShort) return doubted;
     for (size_t s = 0; s < count; ++s) {
         const StreamShape& shape = codes.Shape(static_cast<int>(s));
-        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 ||
-            held[s] <= uint64_t{shape.length} * shape.block)
+        const bool fewPictures = shape.kind == StreamShape::Kind::kPictures && shape.length > pictures[s];
+        if (!fewPictures && (shape.kind != StreamShape::Kind::kSound || shape.block == 0 ||
+                             shape.length == 0 || held[s] <= uint64_t{shape.length} * shape.block))
             continue;
         const MovieChunk* largest = nullptr;
         uint32_t second = 0;

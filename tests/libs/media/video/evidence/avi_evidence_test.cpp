@@ -2280,6 +2280,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and a sound chunk's size damaged near it.
         {"sound at its own rate, variable sizes, no index", {{28, 0, '5'}, {28, 3, 128}, {29, 6, 216}}},
         {"sound at its own rate, variable sizes, no index", {{3, 0, '2'}, {3, 1, 252}, {10, 6, 159}}},
+        // A picture's digit damaged into the sound's, its letters and size whole, and another picture's into
+        // a stream that no header declares: the sound holds just that picture more than its header counts.
+        {"sound at its own rate, variable sizes, no index", {{3, 1, '1'}, {9, 1, '2'}}},
+        // A picture's size damaged to take in every chunk behind it up to the end of the list: the whole
+        // header behind its own bytes ends it.
+        {"sound at its own rate, variable sizes, no index", {{9, 5, 44}}},
         // The movie list's size damaged short and the last sound chunk's size damaged to reach past the end
         // of the file, which the part's size says is whole, and a picture's letter damaged: the last sound
         // chunk ends with the file, in its place, and the lost picture holds no sound.
