@@ -3998,11 +3998,10 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 return false;
         return true;
     };
-    // Chunks that no evidence gave a stream, each with a code one byte off the one that a stream's writer
-    // writes, or with two of its bytes left and a size that leads on, and a size that the stream can hold,
-    // where the stream's chunks fall short of its header by just those chunks: the header's length outvotes
-    // digits that name a stream no header declares, wherever the interleave allows the stream between the
-    // chunk's neighbours.
+    // Chunks that no evidence gave a stream, each with two bytes or more left of the code that one stream's
+    // writer writes, more than of any other's, and a size that the stream can hold, where the stream's chunks
+    // fall short of its header by just those chunks: the header's length outvotes digits that name a stream
+    // no header declares, wherever the interleave allows the stream between the chunk's neighbours.
     const auto nearest = [&](const MovieChunk& chunk) {
         int best = -1, bestLikeness = 0;
         for (int stream = 0; stream < static_cast<int>(count); ++stream) {
@@ -4014,7 +4013,7 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 best = -1;
             }
         }
-        return bestLikeness >= 3 || (bestLikeness == 2 && chunk.statedSize == chunk.size) ? best : -1;
+        return bestLikeness >= 2 ? best : -1;
     };
     // So is a chunk that its digits gave to a stream of another kind than its letters name, where that
     // stream holds more than its header counts by just such chunks.

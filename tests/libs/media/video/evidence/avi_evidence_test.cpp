@@ -2280,6 +2280,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // and a sound chunk's size damaged near it.
         {"sound at its own rate, variable sizes, no index", {{28, 0, '5'}, {28, 3, 128}, {29, 6, 216}}},
         {"sound at its own rate, variable sizes, no index", {{3, 0, '2'}, {3, 1, 252}, {10, 6, 159}}},
+        // The same with the picture's size damaged too, and the size of the sound chunk behind it: the room
+        // up to the next whole chunk is the picture's.
+        {"sound at its own rate, variable sizes, no index",
+         {{20, 0, '6'}, {20, 3, 0}, {20, 4, 100}, {21, 5, 86}}},
         // A picture's digit damaged into the sound's, its letters and size whole, and another picture's into
         // a stream that no header declares: the sound holds just that picture more than its header counts.
         {"sound at its own rate, variable sizes, no index", {{3, 1, '1'}, {9, 1, '2'}}},
