@@ -1340,8 +1340,8 @@ private:
     // size is the one size of its stream's last whole chunks, and the room from its end to the chunk found at
     // `next` holds just one header and the one size of a stream's last whole chunks, or its one picture size,
     // or this chunk's size. So is the first chunk of a sound stream, of whole sample frames, where that room
-    // holds just one more chunk of its size. A damaged size seldom becomes its stream's one size, and
-    // seldom lands one such chunk short of a code.
+    // holds just one more chunk of its size and the damaged header there keeps half of this one's. A damaged
+    // size seldom becomes its stream's one size, and seldom lands one such chunk short of a code.
     bool WholeBeforeLostChunk(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
         const int stream = codes_.StreamOf(header.id);
         const uint64_t after = PaddedEnd(body, size);
@@ -1350,7 +1350,7 @@ private:
         const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
         if (history_.OneSize(stream) != size)
             return codes_.Shape(stream).kind == StreamShape::Kind::kSound && !history_.Any(stream) &&
-                   header.size == size && FitsItsStream(header) && ends(size);
+                   header.size == size && FitsItsStream(header) && ends(size) && KeepsHalfOf(header, after);
         if (ends(size)) return true;
         for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
             if (ends(history_.OneSize(other)) ||
@@ -1358,6 +1358,13 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether the damaged header at `at` keeps at least half of the eight bytes of `header`, its code and its
+    // size: a size damaged to land halfway to the next code finds a payload's bytes there, not such a header.
+    bool KeepsHalfOf(HeaderReader::Header header, uint64_t at) {
+        const auto there = reader_.HeaderAt(at);
+        return there && SameBytes(there->id, header.id) + SameBytes(there->size, header.size) >= 4;
     }
 
     // Of a sound chunk of a whole code at `body` that no code follows up to the end of its list at `end`, its
@@ -3704,17 +3711,19 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
         if (chunks[i].stream < 0 && i + 1 < chunks.size() && chunks[i + 1].stream >= 0) place(i);
     // A lost chunk that no evidence gives a stream, behind a lost sound chunk of just its size, is of that
     // sound too: a writer that puts sound in chunks of one length often puts two side by side, and damage in
-    // a row takes both headers. Not where its code is an undeclared stream's that other chunks have too.
+    // a row takes both headers. Not where the list holds a stream that no header declares, two chunks or more
+    // of one such code, whose chunk it may be.
     std::map<uint32_t, size_t> undeclared;
     for (const MovieChunk& chunk : chunks)
         if (codes.IsUndeclaredCode(chunk.id)) ++undeclared[chunk.id];
-    for (size_t i = 1; i < chunks.size(); ++i) {
+    const bool anyUndeclared =
+        std::ranges::any_of(undeclared, [](const auto& code) { return code.second >= 2; });
+    for (size_t i = 1; i < chunks.size() && !anyUndeclared; ++i) {
         MovieChunk& chunk = chunks[i];
         const MovieChunk& before = chunks[i - 1];
         if (chunk.stream < 0 && chunk.damaged && before.damaged && before.stream >= 0 &&
             before.size == chunk.size && codes.Shape(before.stream).kind == StreamShape::Kind::kSound &&
-            !std::ranges::binary_search(starts, i) &&
-            !(codes.IsUndeclaredCode(chunk.id) && undeclared[chunk.id] >= 2))
+            !std::ranges::binary_search(starts, i))
             chunk.stream = before.stream;
     }
 }
@@ -5376,7 +5385,8 @@ private:
     // entry's, and its offset was damaged. For a picture's entry, a whole chunk of its stream, code and size.
     // For any, a damaged one whose stated size is the entry's and leads on, whose letters are the entry's,
     // and that the map gives no other stream, or a whole one so that its stream is in doubt: its digits
-    // were damaged, and its letters, its size and its place in the index's order agree. A place that is
+    // were damaged, and its letters, its size and its place in the index's order agree. Not one whose code
+    // other chunks of the map bear, of a stream that no header declares: it is that stream's. A place that is
     // that of a chunk that an earlier entry named with another code or size is no chunk's either.
     size_t OwnChunkBetween(std::span<const AviSample> entries, size_t i, int named) {
         if (named < 0 || i + 1 >= entries.size()) return SIZE_MAX;
@@ -5396,7 +5406,7 @@ private:
         if (covered_[k] || namedAlike_[k] || chunk.size != entry.size) return SIZE_MAX;
         if (chunk.damaged || chunk.stream < 0)
             return chunk.statedSize == chunk.size && HighHalf(chunk.id) == HighHalf(entry.id) &&
-                           (chunk.stream < 0 || chunk.stream == named)
+                           (chunk.stream < 0 || chunk.stream == named) && UndeclaredInMap(chunk.id) < 2
                        ? k
                        : SIZE_MAX;
         if (codes_.Shape(named).kind != StreamShape::Kind::kPictures || chunk.stream != named ||

@@ -2302,6 +2302,20 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // One such sound chunk, where the movie list's size and the last, shorter sound chunk's are damaged
         // to reach past the end: the sound is short by one of its chunks and by less than one more, the last.
         {"sound at its own rate, no index", {{0, -5, 195}, {32, 5, 154}, {19, 0, '1'}}},
+        // The first sound chunk's size damaged to land halfway to the next whole code, past the damaged
+        // headers of the picture behind it and of the sound behind that: the room holds just one more chunk
+        // of that size, but where its header would stand are a picture's bytes, so the size is not the
+        // sound's, with sound of one byte a sample frame or of two, and of one sound stream or two.
+        {"odd sizes, no index", {{1, 4, 100}, {2, 1, 0}, {3, 7, 229}}},
+        {"two sound streams, no index", {{2, 4, 148}, {3, 4, 0}, {4, 3, 0}}},
+        // A sound chunk's header damaged, and the letters of the undeclared stream's chunk behind it: a lost
+        // chunk behind a lost sound chunk of its size may be the undeclared stream's, whose other chunks the
+        // list holds, and is not given to the sound.
+        {"an undeclared stream", {{4, 2, 's'}, {3, 9, 7, true}, {4, 14, 228, true}, {3, 3, 44}}},
+        // The entry of an undeclared stream's chunk given the sound's digit, its offset damaged to name
+        // nothing: the chunk between its neighbours' chunks bears the undeclared code of other chunks, and
+        // stays that stream's.
+        {"an undeclared stream", {{11, 8, 66, true}, {3, 8, 6, true}, {11, 1, '1', true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
