@@ -1364,7 +1364,9 @@ private:
     // size: a size damaged to land halfway to the next code finds a payload's bytes there, not such a header.
     bool KeepsHalfOf(HeaderReader::Header header, uint64_t at) {
         const auto there = reader_.HeaderAt(at);
-        return there && SameBytes(there->id, header.id) + SameBytes(there->size, header.size) >= 4;
+        if (!there) return false;
+        const int same = SameBytes(there->id, header.id) + SameBytes(there->size, header.size);
+        return 2 * static_cast<size_t>(same) >= kChunkHeaderSize;
     }
 
     // Of a sound chunk of a whole code at `body` that no code follows up to the end of its list at `end`, its

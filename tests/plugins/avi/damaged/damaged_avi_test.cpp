@@ -998,9 +998,11 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
         at += 8 + size + size % 2;
     }
     ASSERT_EQ(offset, stored.size());
+    // The sound chunks at the start of the list, before the interleave is known, are left whole.
+    constexpr size_t kSettled = 8;
     size_t tried = 0;
     for (const Sound& sound : sounds) {
-        if (!sound.afterSound || sound.offset < 8 * sound.size || tried == 3) continue;
+        if (!sound.afterSound || sound.offset < kSettled * sound.size || tried == 3) continue;
         SCOPED_TRACE(sound.header);
         Bytes bytes = whole;
         bytes[sound.header + tried % 2] = tried % 2 == 0 ? '4' : '7';
