@@ -3883,14 +3883,23 @@ bool HoldsTheZerosBehind(const ByteSource& source, std::vector<MovieChunk>& chun
     return true;
 }
 
+// Whether a neighbour of chunk `i` that has a stream forbids `stream` at its place: the stream's chunks have
+// never followed that neighbour's, or never been followed by it. Between two chunks of no stream nothing
+// forbids it.
+template <typename Pairs>
+bool InterleaveForbids(std::span<const MovieChunk> chunks, size_t i, int stream, Pairs pairs) {
+    const int before = i > 0 ? chunks[i - 1].stream : -1;
+    const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
+    return (before >= 0 && pairs(before, stream) == 0) || (after >= 0 && pairs(stream, after) == 0);
+}
+
 // Whether the interleave allows `stream` at the place of chunk `i`: the stream's chunks have followed that of
 // the chunk before and been followed by that of the chunk after, where each has a stream, and one has.
 template <typename Pairs>
 bool InterleaveAllows(std::span<const MovieChunk> chunks, size_t i, int stream, Pairs pairs) {
-    const int before = i > 0 ? chunks[i - 1].stream : -1;
-    const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-    return (before >= 0 || after >= 0) && (before < 0 || pairs(before, stream) != 0) &&
-           (after < 0 || pairs(stream, after) != 0);
+    const bool placed =
+        (i > 0 && chunks[i - 1].stream >= 0) || (i + 1 < chunks.size() && chunks[i + 1].stream >= 0);
+    return placed && !InterleaveForbids(chunks, i, stream, pairs);
 }
 
 // The size that most of a stream's whole chunks have; 0 where none does.
@@ -3910,13 +3919,13 @@ uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
 // Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
 // as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
 // lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
-// one chunk of the stream from two; the header's length tells. Letters of another kind are damaged too where
-// the streams of that kind hold just what their headers count (`heldWhole` tells). Only where the interleave
-// allows the stream between each one's neighbours. Less than one chunk more is the stream's last, shorter
-// chunk, lost at the end of the walk, where the last chunk that the walk gave the stream has its one size.
-template <typename Pairs, typename Whole>
+// one chunk of the stream from two; the header's length tells. Picture letters are damaged too where the
+// picture streams hold just what their headers count (`picturesWhole`). Only where the interleave allows the
+// stream between each one's neighbours. Less than one chunk more is the stream's last, shorter chunk, lost at
+// the end of the walk, where the last chunk that the walk gave the stream has its one size.
+template <typename Pairs>
 bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int sound,
-                           uint64_t missing, Pairs pairs, Whole heldWhole) {
+                           uint64_t missing, Pairs pairs, bool picturesWhole) {
     const uint32_t size = OneChunkSize(chunks, sound);
     if (size == 0 || !codes.Fits(sound, size)) return false;
     if (const uint64_t tail = missing % size; tail != 0) {
@@ -3930,9 +3939,7 @@ bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& co
         const MovieChunk& chunk = chunks[i];
         const bool pictureLetters = MovieCodes::KindOfLetters(chunk.id) == StreamShape::Kind::kPictures ||
                                     MovieCodes::KindOfLetter(chunk.id) == StreamShape::Kind::kPictures;
-        if (chunk.stream >= 0 || chunk.size != size ||
-            (pictureLetters && !heldWhole(StreamShape::Kind::kPictures)))
-            continue;
+        if (chunk.stream >= 0 || chunk.size != size || (pictureLetters && !picturesWhole)) continue;
         if (!InterleaveAllows(chunks, i, sound, pairs)) continue;
         found.push_back(i);
     }
@@ -3944,237 +3951,299 @@ bool TakesTheMissingChunks(std::vector<MovieChunk>& chunks, const MovieCodes& co
     return true;
 }
 
-// A chunk given to a stream whose chunks are then more than its header counts, by one picture or by the
-// chunk's sound, where another stream's chunks fall short of its header by just as much: the chunk is the
-// other stream's, at the one place where the other stream's chunks have followed the one before and been
-// followed by the one after. Its code is one byte off the other's, or damaged, or has letters that no writer
-// of its digits' stream writes, such as a sound letter and a picture letter: the two headers' lengths
-// outvote what is left of it, and the interleave only has to allow the place, between two sound streams as
-// between sound and pictures. A writer that puts two sound chunks behind most pictures follows a picture by
-// sound more often than sound by sound. Where no chunk is the other stream's, a lost one may hold the chunk
-// that the other stream misses behind its own bytes.
-void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
-                    std::span<const uint64_t> listEnds) {
-    const size_t count = codes.StreamCount();
-    std::vector<uint64_t> held(count), pictures(count);
-    std::vector<size_t> follows(count * count);
-    const MovieChunk* last = nullptr;
-    for (const MovieChunk& chunk : chunks) {
-        if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
-        held[static_cast<size_t>(chunk.stream)] += chunk.size;
-        ++pictures[static_cast<size_t>(chunk.stream)];
-        if (last) ++follows[static_cast<size_t>(last->stream) * count + static_cast<size_t>(chunk.stream)];
-        last = &chunk;
+// What each stream's chunks hold against what its header counts, in the stream's own measure: bytes of sound,
+// chunks of pictures and of any other kind. Palette changes are no stream's samples. What the walk left that
+// is no count (which stream's chunks follow which, the code and the size most of a stream's whole chunks
+// have) is taken once, before any chunk moves, and stays as the walk left it.
+class LengthTally {
+public:
+    LengthTally(std::span<const MovieChunk> chunks, const MovieCodes& codes)
+        : codes_(codes),
+          count_(codes.StreamCount()),
+          held_(count_),
+          follows_(count_ * count_),
+          ids_(count_),
+          oneSize_(count_) {
+        const MovieChunk* last = nullptr;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
+            held_[Index(chunk.stream)] += Measure(chunk.stream, chunk.size);
+            if (last) ++follows_[Index(last->stream) * count_ + Index(chunk.stream)];
+            last = &chunk;
+        }
+        for (const MovieChunk& chunk : chunks)
+            if (chunk.stream >= 0 && !chunk.damaged) ++ids_[Index(chunk.stream)][chunk.id];
+        for (int stream = 0; stream < Streams(); ++stream)
+            if (IsSound(stream)) oneSize_[Index(stream)] = OneChunkSize(chunks, stream);
+    }
+
+    int Streams() const { return static_cast<int>(count_); }
+    // What a chunk of `size` bytes adds to the stream.
+    uint64_t Measure(int stream, uint64_t size) const { return IsSound(stream) ? size : 1; }
+    uint64_t Holds(int stream) const { return held_[Index(stream)]; }
+    uint64_t Counts(int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        return IsSound(stream) ? uint64_t{shape.length} * shape.block : uint64_t{shape.length};
+    }
+    // Whether the stream's header counts what its chunks can be held to: pictures, or sound whose sample
+    // frames have a size.
+    bool Known(int stream) const {
+        const StreamShape& shape = codes_.Shape(stream);
+        return shape.length != 0 && (shape.kind == StreamShape::Kind::kPictures ||
+                                     (shape.kind == StreamShape::Kind::kSound && shape.block != 0));
+    }
+    // Short of what its header counts, one chunk short of it, over it, or just at it, where that is known.
+    bool Short(int stream) const { return Known(stream) && Holds(stream) < Counts(stream); }
+    bool OneShort(int stream) const { return Known(stream) && Holds(stream) + 1 == Counts(stream); }
+    bool Over(int stream) const { return Known(stream) && Holds(stream) > Counts(stream); }
+    bool Whole(int stream) const { return Known(stream) && Holds(stream) == Counts(stream); }
+    // Whether every stream of a kind holds just what its header counts.
+    bool WholeKind(StreamShape::Kind kind) const {
+        for (int stream = 0; stream < Streams(); ++stream)
+            if (codes_.Shape(stream).kind == kind && !Whole(stream)) return false;
+        return true;
+    }
+    // How often a chunk of the second stream followed one of the first, as the interleave's checks ask it.
+    auto Pairs() const {
+        return [this](int a, int b) { return follows_[Index(a) * count_ + Index(b)]; };
     }
     // A writer gives all of a stream's chunks one code: a whole chunk whose code alone differs from that of
     // its stream's other whole chunks, which agree, was damaged into another code its writer may write.
-    std::vector<std::map<uint32_t, size_t>> ids(count);
-    for (const MovieChunk& chunk : chunks)
-        if (chunk.stream >= 0 && !chunk.damaged) ++ids[static_cast<size_t>(chunk.stream)][chunk.id];
-    const auto loneCode = [&](const MovieChunk& chunk) {
-        const std::map<uint32_t, size_t>& seen = ids[static_cast<size_t>(chunk.stream)];
+    bool LoneCode(const MovieChunk& chunk) const {
+        const std::map<uint32_t, size_t>& seen = ids_[Index(chunk.stream)];
         const auto own = seen.find(chunk.id);
         return seen.size() == 2 && own != seen.end() && own->second == 1 &&
                (own == seen.begin() ? std::next(own) : seen.begin())->second >= 2;
-    };
-    // What the stream's chunks hold and what its header counts, each in bytes of sound or in pictures.
-    const auto counted = [&](int stream) {
-        const StreamShape& shape = codes.Shape(stream);
-        return shape.kind == StreamShape::Kind::kSound ? uint64_t{shape.length} * shape.block
-                                                       : uint64_t{shape.length};
-    };
-    const auto holds = [&](int stream) {
-        const auto s = static_cast<size_t>(stream);
-        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? held[s] : pictures[s];
-    };
-    const auto measure = [&](int stream, const MovieChunk& chunk) {
-        return codes.Shape(stream).kind == StreamShape::Kind::kSound ? uint64_t{chunk.size} : uint64_t{1};
-    };
-    const auto known = [&](int stream) {
-        const StreamShape& shape = codes.Shape(stream);
-        return shape.length != 0 && (shape.kind == StreamShape::Kind::kPictures ||
-                                     (shape.kind == StreamShape::Kind::kSound && shape.block != 0));
-    };
-    const auto pairs = [&](int a, int b) {
-        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
-    };
-    std::vector<uint32_t> oneSize(count);
-    for (int stream = 0; stream < static_cast<int>(count); ++stream)
-        if (codes.Shape(stream).kind == StreamShape::Kind::kSound)
-            oneSize[static_cast<size_t>(stream)] = OneChunkSize(chunks, stream);
-    // Whether every stream of a kind holds just what its header counts.
-    const auto wholeKind = [&](StreamShape::Kind kind) {
-        for (int stream = 0; stream < static_cast<int>(count); ++stream)
-            if (codes.Shape(stream).kind == kind && (!known(stream) || holds(stream) != counted(stream)))
-                return false;
-        return true;
-    };
-    // Chunks that no evidence gave a stream, each with two bytes or more left of the code that one stream's
-    // writer writes, more than of any other's, and a size that the stream can hold, where the stream's chunks
-    // fall short of its header by just those chunks: the header's length outvotes digits that name a stream
-    // no header declares, wherever the interleave allows the stream between the chunk's neighbours.
-    const auto nearest = [&](const MovieChunk& chunk) {
-        int best = -1, bestLikeness = 0;
-        for (int stream = 0; stream < static_cast<int>(count); ++stream) {
-            const int likeness = codes.LikenessTo(chunk.id, stream);
-            if (likeness > bestLikeness) {
-                best = stream;
-                bestLikeness = likeness;
-            } else if (likeness == bestLikeness) {
-                best = -1;
-            }
+    }
+    // The size that most of a sound stream's whole chunks have; 0 where none does, and for other kinds.
+    uint32_t OneSize(int stream) const { return oneSize_[Index(stream)]; }
+
+    // The chunk is `to`'s, `size` bytes long; the stream it had, if any, no longer holds it. A chunk whose
+    // size changes is damaged.
+    void Move(MovieChunk& chunk, int to, uint32_t size) {
+        if (chunk.stream >= 0) held_[Index(chunk.stream)] -= Measure(chunk.stream, chunk.size);
+        chunk.stream = to;
+        if (size != chunk.size) {
+            chunk.size = size;
+            chunk.damaged = true;
         }
-        return bestLikeness >= 2 ? best : -1;
-    };
-    // So is a chunk that its digits gave to a stream of another kind than its letters name, where that
-    // stream holds more than its header counts by just such chunks.
-    const auto strayOf = [&](const MovieChunk& chunk) {
-        return chunk.stream < 0 || (!codes.IsWrittenCode(chunk.id) && known(chunk.stream) &&
-                                    holds(chunk.stream) > counted(chunk.stream));
-    };
-    for (int to = 0; to < static_cast<int>(count); ++to) {
-        if (!known(to) || holds(to) >= counted(to)) continue;
+        held_[Index(to)] += Measure(to, size);
+    }
+    void Move(MovieChunk& chunk, int to) { Move(chunk, to, chunk.size); }
+    // A chunk of `to`, `taken` bytes with its header, split off the end of one of `from`'s: sound loses those
+    // bytes, pictures keep their chunk.
+    void Split(int from, int to, uint64_t taken) {
+        if (IsSound(from)) held_[Index(from)] -= taken;
+        held_[Index(to)] += Measure(to, taken - kChunkHeaderSize);
+    }
+    // What a stream gains without a chunk moving to it, such as the lost chunks that its length gives it.
+    void Add(int stream, uint64_t amount) { held_[Index(stream)] += amount; }
+
+private:
+    static size_t Index(int stream) { return static_cast<size_t>(stream); }
+    bool IsSound(int stream) const { return codes_.Shape(stream).kind == StreamShape::Kind::kSound; }
+
+    const MovieCodes& codes_;
+    size_t count_;
+    std::vector<uint64_t> held_;   // by stream, in its measure
+    std::vector<size_t> follows_;  // by two streams: a chunk of the second followed the first's
+    std::vector<std::map<uint32_t, size_t>> ids_;  // by stream: its whole chunks by code
+    std::vector<uint32_t> oneSize_;                // by stream
+};
+
+// The one stream whose writer's code a chunk's code keeps more bytes of than of any other's, two at least; -1
+// where none does.
+int NearestStream(const MovieCodes& codes, uint32_t id) {
+    int best = -1, bestLikeness = 0;
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const int likeness = codes.LikenessTo(id, stream);
+        if (likeness > bestLikeness) {
+            best = stream;
+            bestLikeness = likeness;
+        } else if (likeness == bestLikeness) {
+            best = -1;
+        }
+    }
+    return bestLikeness >= 2 ? best : -1;
+}
+
+// Chunks that no evidence gave a stream, each with two bytes or more left of the code that one stream's
+// writer writes, more than of any other's, and a size that the stream can hold, where the stream's chunks
+// fall short of its header by just those chunks: the header's length outvotes digits that name a stream no
+// header declares. So is a chunk that its digits gave to a stream of another kind than its letters name,
+// where that stream holds more than its header counts by just such chunks. The code and the length are
+// evidence enough even between two chunks of no stream: the interleave need only not forbid the stream
+// beside the chunk.
+void TakeStrays(std::vector<MovieChunk>& chunks, const MovieCodes& codes, LengthTally& tally) {
+    const auto pairs = tally.Pairs();
+    for (int to = 0; to < tally.Streams(); ++to) {
+        if (!tally.Short(to)) continue;
         std::vector<size_t> strays;
-        std::vector<uint64_t> taken(count);
+        std::vector<uint64_t> taken(codes.StreamCount());
         uint64_t found = 0;
         for (size_t i = 0; i < chunks.size(); ++i) {
             const MovieChunk& chunk = chunks[i];
-            if (chunk.stream == to || !strayOf(chunk) || nearest(chunk) != to ||
-                !codes.Fits(to, chunk.size) || codes.IsPaletteChange(chunk.id, chunk.size))
+            const bool stray =
+                chunk.stream < 0 || (!codes.IsWrittenCode(chunk.id) && tally.Over(chunk.stream));
+            if (chunk.stream == to || !stray || NearestStream(codes, chunk.id) != to ||
+                !codes.Fits(to, chunk.size) || codes.IsPaletteChange(chunk.id, chunk.size) ||
+                InterleaveForbids(chunks, i, to, pairs))
                 continue;
-            const int before = i > 0 ? chunks[i - 1].stream : -1;
-            const int after = i + 1 < chunks.size() ? chunks[i + 1].stream : -1;
-            if ((before >= 0 && pairs(before, to) == 0) || (after >= 0 && pairs(to, after) == 0)) continue;
             strays.push_back(i);
-            found += measure(to, chunk);
-            if (chunk.stream >= 0) taken[static_cast<size_t>(chunk.stream)] += measure(chunk.stream, chunk);
+            found += tally.Measure(to, chunk.size);
+            if (chunk.stream >= 0)
+                taken[static_cast<size_t>(chunk.stream)] += tally.Measure(chunk.stream, chunk.size);
         }
-        const auto settles = [&](int from) {
-            const auto s = static_cast<size_t>(from);
-            return taken[s] == 0 || holds(from) - taken[s] == counted(from);
-        };
-        if (strays.empty() || holds(to) + found != counted(to)) continue;
-        bool all = true;
-        for (int from = 0; from < static_cast<int>(count); ++from) all = all && settles(from);
-        if (!all) continue;
-        for (const size_t i : strays) {
-            if (const int from = chunks[i].stream; from >= 0) {
-                held[static_cast<size_t>(from)] -= chunks[i].size;
-                --pictures[static_cast<size_t>(from)];
-            }
-            chunks[i].stream = to;
-            held[static_cast<size_t>(to)] += chunks[i].size;
-            ++pictures[static_cast<size_t>(to)];
+        if (strays.empty() || tally.Holds(to) + found != tally.Counts(to)) continue;
+        // Each stream that a stray leaves then holds just what its header counts.
+        bool settles = true;
+        for (int from = 0; from < tally.Streams(); ++from) {
+            const uint64_t lost = taken[static_cast<size_t>(from)];
+            settles = settles && (lost == 0 || tally.Holds(from) - lost == tally.Counts(from));
         }
+        if (!settles) continue;
+        for (const size_t i : strays) tally.Move(chunks[i], to);
     }
-    for (int from = 0; from < static_cast<int>(count); ++from) {
-        if (!known(from) || holds(from) <= counted(from)) continue;
-        for (int to = 0; to < static_cast<int>(count); ++to) {
-            if (to == from || !known(to) || holds(to) >= counted(to)) continue;
-            const uint32_t code = StreamDigits(static_cast<size_t>(to));
-            const bool bothSound = codes.Shape(from).kind == StreamShape::Kind::kSound &&
-                                   codes.Shape(to).kind == StreamShape::Kind::kSound;
-            MovieChunk* found = nullptr;
-            size_t places = 0;
-            uint32_t foundSize = 0;
-            for (size_t i = 0; i < chunks.size(); ++i) {
-                MovieChunk& chunk = chunks[i];
-                // An odd size that the other stream cannot fit, where its pad byte makes it fit: the size's
-                // low bit was damaged off its last byte.
-                uint32_t size = !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 &&
-                                        codes.Fits(to, uint64_t{chunk.size} + 1)
-                                    ? chunk.size + 1
-                                    : chunk.size;
-                // A lost chunk that the walk gave no bytes, the zeros behind its header taken for room that
-                // ends its list, holds sound where its stated size, or the room up to the list's end, is just
-                // what the other stream's chunks miss of its header's length: silence is zeros too.
-                if (chunk.damaged && chunk.size == 0 && codes.Shape(to).kind == StreamShape::Kind::kSound &&
-                    counted(to) > holds(to))
-                    for (const uint64_t room : {uint64_t{chunk.statedSize}, RoomToListEnd(chunk, listEnds)})
-                        if (room == counted(to) - holds(to)) size = static_cast<uint32_t>(room);
-                MovieChunk sized = chunk;
-                sized.size = size;
-                // Sound may be left short by whole chunks of its one size, lost ones that its length gives
-                // it later.
-                const uint64_t then = holds(to) + measure(to, sized);
-                const uint32_t one = oneSize[static_cast<size_t>(to)];
-                const bool fills = then == counted(to) ||
-                                   (one != 0 && then < counted(to) && (counted(to) - then) % one == 0);
-                if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) || !fills ||
-                    !codes.Fits(to, size) ||
-                    !(codes.Shape(from).kind != codes.Shape(to).kind
-                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
-                          : bothSound &&
-                                (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
-                    continue;
-                if (!InterleaveAllows(chunks, i, to, pairs)) continue;
-                found = &chunk;
-                foundSize = size;
-                ++places;
-            }
-            if (places != 1) {
-                // Sound that holds one picture more, header and all, where the pictures are one short, or
-                // that holds a header and just the sound that another sound stream misses.
-                const uint64_t excess = holds(from) - counted(from);
-                const bool pictureShort = codes.Shape(to).kind == StreamShape::Kind::kPictures &&
-                                          pictures[static_cast<size_t>(to)] + 1 == counted(to);
-                const bool soundShort = bothSound && excess == counted(to) - holds(to) + kChunkHeaderSize;
-                if (codes.Shape(from).kind != StreamShape::Kind::kSound || !(pictureShort || soundShort) ||
-                    !SplitByLength(source, chunks, codes, from, to, excess, pairs))
-                    continue;
-                held[static_cast<size_t>(from)] -= excess;
-                held[static_cast<size_t>(to)] += soundShort ? excess - kChunkHeaderSize : 0;
-                ++pictures[static_cast<size_t>(to)];
+}
+
+// A chunk that one stream gives back to another, and the size it has there.
+struct GivenBack {
+    MovieChunk* chunk = nullptr;
+    uint32_t size = 0;
+};
+
+// The chunk of `from`, a stream over its header's length, that is `to`'s, a stream short of it, where the
+// headers' lengths say so: with it `from` holds just what its header counts, and `to` does too, or falls
+// short only by whole chunks of its sound's one size, lost ones that its length gives it later. Its code is
+// one byte off the other's, or damaged, or has letters that no writer of its digits' stream writes, such as a
+// sound letter and a picture letter: the two headers' lengths outvote what is left of it, and the interleave
+// only has to allow the place, between two sound streams as between sound and pictures. A writer that puts
+// two sound chunks behind most pictures follows a picture by sound more often than sound by sound. None
+// where no chunk or more than one may be.
+GivenBack ChunkToGiveBack(std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                          std::span<const uint64_t> listEnds, const LengthTally& tally, int from, int to) {
+    const uint32_t code = StreamDigits(static_cast<size_t>(to));
+    const bool bothSound = codes.Shape(from).kind == StreamShape::Kind::kSound &&
+                           codes.Shape(to).kind == StreamShape::Kind::kSound;
+    GivenBack found;
+    size_t places = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        // An odd size that the other stream cannot fit, where its pad byte makes it fit: the size's low bit
+        // was damaged off its last byte.
+        uint32_t size =
+            !codes.Fits(to, chunk.size) && chunk.size % 2 != 0 && codes.Fits(to, uint64_t{chunk.size} + 1)
+                ? chunk.size + 1
+                : chunk.size;
+        // A lost chunk that the walk gave no bytes, the zeros behind its header taken for room that ends its
+        // list, holds sound where its stated size, or the room up to the list's end, is just what the other
+        // stream's chunks miss of its header's length: silence is zeros too.
+        if (chunk.damaged && chunk.size == 0 && codes.Shape(to).kind == StreamShape::Kind::kSound &&
+            tally.Counts(to) > tally.Holds(to))
+            for (const uint64_t room : {uint64_t{chunk.statedSize}, RoomToListEnd(chunk, listEnds)})
+                if (room == tally.Counts(to) - tally.Holds(to)) size = static_cast<uint32_t>(room);
+        const uint64_t then = tally.Holds(to) + tally.Measure(to, size);
+        const uint32_t one = tally.OneSize(to);
+        const bool fills = then == tally.Counts(to) ||
+                           (one != 0 && then < tally.Counts(to) && (tally.Counts(to) - then) % one == 0);
+        if (chunk.stream != from ||
+            tally.Holds(from) - tally.Measure(from, chunk.size) != tally.Counts(from) || !fills ||
+            !codes.Fits(to, size) ||
+            !(codes.Shape(from).kind != codes.Shape(to).kind
+                  ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || tally.LoneCode(chunk)
+                  : bothSound && (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
+            continue;
+        if (!InterleaveAllows(chunks, i, to, tally.Pairs())) continue;
+        found = {.chunk = &chunk, .size = size};
+        ++places;
+    }
+    return places == 1 ? found : GivenBack{};
+}
+
+// Sound over its header's length by one picture, header and all, where the pictures are one short, or by a
+// header and just the sound that another sound stream misses: a lost chunk of it took the other's chunk in
+// at its end, and gives it back.
+bool SplitsTheExcess(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                     LengthTally& tally, int from, int to) {
+    if (codes.Shape(from).kind != StreamShape::Kind::kSound) return false;
+    const uint64_t excess = tally.Holds(from) - tally.Counts(from);
+    const bool pictureShort = codes.Shape(to).kind == StreamShape::Kind::kPictures && tally.OneShort(to);
+    const bool soundShort = codes.Shape(to).kind == StreamShape::Kind::kSound &&
+                            excess == tally.Counts(to) - tally.Holds(to) + kChunkHeaderSize;
+    if (!(pictureShort || soundShort) ||
+        !SplitByLength(source, chunks, codes, from, to, excess, tally.Pairs()))
+        return false;
+    tally.Split(from, to, excess);
+    return true;
+}
+
+// A stream over its header's length gives one chunk back to a stream short of its own, or splits its excess
+// off as that stream's chunk: the first stream short of its length that it can give to takes it.
+void GiveBackExcess(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                    std::span<const uint64_t> listEnds, LengthTally& tally) {
+    for (int from = 0; from < tally.Streams(); ++from) {
+        if (!tally.Over(from)) continue;
+        for (int to = 0; to < tally.Streams(); ++to) {
+            if (to == from || !tally.Short(to)) continue;
+            if (const GivenBack back = ChunkToGiveBack(chunks, codes, listEnds, tally, from, to);
+                back.chunk) {
+                tally.Move(*back.chunk, to, back.size);
                 break;
             }
-            held[static_cast<size_t>(from)] -= found->size;
-            held[static_cast<size_t>(to)] += foundSize;
-            --pictures[static_cast<size_t>(from)];
-            ++pictures[static_cast<size_t>(to)];
-            found->stream = to;
-            if (foundSize != found->size) {
-                found->size = foundSize;
-                found->damaged = true;
-            }
+            if (SplitsTheExcess(source, chunks, codes, tally, from, to)) break;
+        }
+    }
+}
+
+// Sound still short of its header's length finds what it misses, the first of these that fits: lost chunks
+// of its one size that no evidence gave a stream; a chunk taken in at the end of a picture where the pictures
+// hold just what their header counts; zeros behind one of its own chunks; or a lost chunk that held both a
+// picture and the sound, where the pictures are one short.
+void FillShortSound(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                    LengthTally& tally) {
+    const auto pairs = tally.Pairs();
+    const auto pictures = [&](int stream) {
+        return codes.Shape(stream).kind == StreamShape::Kind::kPictures;
+    };
+    for (int sound = 0; sound < tally.Streams(); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound || !tally.Short(sound)) continue;
+        const uint64_t missing = tally.Counts(sound) - tally.Holds(sound);
+        if (TakesTheMissingChunks(chunks, codes, sound, missing, pairs,
+                                  tally.WholeKind(StreamShape::Kind::kPictures))) {
+            tally.Add(sound, missing);
+            continue;
+        }
+        bool split = false;
+        for (int first = 0; first < tally.Streams() && !split; ++first) {
+            split = pictures(first) && tally.Whole(first) &&
+                    SplitByLength(source, chunks, codes, first, sound, missing + kChunkHeaderSize, pairs);
+            if (split) tally.Split(first, sound, missing + kChunkHeaderSize);
+        }
+        if (split) continue;
+        if (HoldsTheZerosBehind(source, chunks, codes, sound, missing)) {
+            tally.Add(sound, missing);
+            continue;
+        }
+        for (int first = 0; first < tally.Streams(); ++first) {
+            if (!pictures(first) || !tally.OneShort(first) ||
+                !SplitLost(chunks, codes, first, sound, missing, pairs))
+                continue;
+            tally.Add(sound, missing);
+            tally.Add(first, 1);
             break;
         }
     }
-    for (int sound = 0; sound < static_cast<int>(count); ++sound) {
-        if (codes.Shape(sound).kind != StreamShape::Kind::kSound || !known(sound) ||
-            holds(sound) >= counted(sound))
-            continue;
-        if (const uint64_t missing = counted(sound) - holds(sound);
-            TakesTheMissingChunks(chunks, codes, sound, missing, pairs, wholeKind)) {
-            held[static_cast<size_t>(sound)] += missing;
-            continue;
-        }
-        for (int first = 0; first < static_cast<int>(count); ++first) {
-            if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
-                holds(first) != counted(first))
-                continue;
-            const uint64_t missing = counted(sound) - holds(sound);
-            if (SplitByLength(source, chunks, codes, first, sound, missing + kChunkHeaderSize, pairs)) {
-                held[static_cast<size_t>(sound)] += missing;
-                break;
-            }
-        }
-        if (const uint64_t missing = counted(sound) - holds(sound);
-            HoldsTheZerosBehind(source, chunks, codes, sound, missing)) {
-            held[static_cast<size_t>(sound)] += missing;
-            continue;
-        }
-        for (int first = 0; first < static_cast<int>(count); ++first) {
-            if (codes.Shape(first).kind != StreamShape::Kind::kPictures || !known(first) ||
-                holds(first) + 1 != counted(first))
-                continue;
-            const uint64_t missing = counted(sound) - holds(sound);
-            if (SplitLost(chunks, codes, first, sound, missing, pairs)) {
-                held[static_cast<size_t>(sound)] += missing;
-                ++pictures[static_cast<size_t>(first)];
-                break;
-            }
-        }
-    }
+}
+
+// Settles which stream the lost and doubtful chunks are by the stream headers' lengths, where the walk's
+// evidence left a stream short of what its header counts or over it. Each step works on what the one before
+// left.
+void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
+                    std::span<const uint64_t> listEnds) {
+    LengthTally tally(chunks, codes);
+    TakeStrays(chunks, codes, tally);
+    GiveBackExcess(source, chunks, codes, listEnds, tally);
+    FillShortSound(source, chunks, codes, tally);
 }
 
 // Whether whole chunks of ours stand from `at` on over `to`, each size leading to the next code: a few at
