@@ -54,8 +54,11 @@ TEST(NoSound, TheEditorSaysOnceThatSoundIsOffAndPlaysThePictures) {
     });
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     std::erase(seen, test::kNoFrameNumber);
+    // How many pictures a capture sees depends on how busy the machine is; that they move on, over half of
+    // the clip, does not.
     EXPECT_TRUE(std::ranges::is_sorted(seen)) << testing::PrintToString(seen);
-    EXPECT_GE(seen.size(), 4u) << testing::PrintToString(seen);
+    EXPECT_GE(seen.size(), 3u) << testing::PrintToString(seen);
+    EXPECT_GE(seen.empty() ? 0 : seen.back() - seen.front(), 60) << testing::PrintToString(seen);
 
     // Each of these meets a message box, and fails the test, if one is shown.
     const HWND ruler = editor.Find("TimeLineWnd");
