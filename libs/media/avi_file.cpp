@@ -4100,6 +4100,8 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 const uint32_t one = oneSize[static_cast<size_t>(to)];
                 const bool fills = then == counted(to) ||
                                    (one != 0 && then < counted(to) && (counted(to) - then) % one == 0);
+                // So does a chunk whose whole code is the other stream's, given to this one by its size
+                // alone.
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) || !fills ||
                     !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
@@ -4295,6 +4297,133 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
             ++places;
         }
         if (places == 1) found->size = over ? found->size - 1 : found->size + 1;
+    }
+}
+
+// How often a chunk of one stream follows one of another in the map, as the evidence gives them streams.
+class StreamOrder {
+public:
+    StreamOrder(std::span<const MovieChunk> chunks, const MovieCodes& codes)
+        : count_(codes.StreamCount()), follows_(count_ * count_) {
+        const MovieChunk* last = nullptr;
+        for (const MovieChunk& chunk : chunks) {
+            if (chunk.stream < 0 || codes.IsPaletteChange(chunk.id, chunk.size)) continue;
+            if (last)
+                ++follows_[static_cast<size_t>(last->stream) * count_ + static_cast<size_t>(chunk.stream)];
+            last = &chunk;
+        }
+    }
+    size_t operator()(int a, int b) const {
+        return follows_[static_cast<size_t>(a) * count_ + static_cast<size_t>(b)];
+    }
+
+private:
+    size_t count_;
+    std::vector<size_t> follows_;
+};
+
+// What a stream's chunks in the map hold, and what its header counts: bytes of sound, or pictures. Where
+// the header counts nothing it can tell, both are 0.
+struct StreamTally {
+    uint64_t held = 0, counted = 0;
+    bool known = false;
+};
+
+StreamTally TallyOf(std::span<const MovieChunk> chunks, const MovieCodes& codes, int stream) {
+    const StreamShape& shape = codes.Shape(stream);
+    const bool sound = shape.kind == StreamShape::Kind::kSound;
+    StreamTally tally{.known = shape.length != 0 &&
+                               (shape.kind == StreamShape::Kind::kPictures || (sound && shape.block != 0))};
+    if (!tally.known) return tally;
+    tally.counted = sound ? uint64_t{shape.length} * shape.block : uint64_t{shape.length};
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream == stream && !codes.IsPaletteChange(chunk.id, chunk.size))
+            tally.held += sound ? chunk.size : 1;
+    return tally;
+}
+
+// Chunks whose letters are a picture's but whose digits gave them to a sound stream, where the
+// pictures fall short of their header by just those chunks and the sound without them holds what its
+// header counts, or falls short of it by whole chunks of its one size that lost chunks may be: the letters
+// and both headers' lengths outvote the digits, where the interleave allows pictures between each one's
+// neighbours.
+void PicturesByTheirLetters(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const int count = static_cast<int>(codes.StreamCount());
+    const StreamOrder pairs(chunks, codes);
+    for (int pictures = 0; pictures < count; ++pictures) {
+        if (codes.Shape(pictures).kind != StreamShape::Kind::kPictures) continue;
+        const StreamTally tally = TallyOf(chunks, codes, pictures);
+        if (!tally.known || tally.held >= tally.counted) continue;
+        std::vector<size_t> found;
+        std::vector<uint64_t> taken(static_cast<size_t>(count));
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream < 0 || codes.Shape(chunk.stream).kind != StreamShape::Kind::kSound ||
+                codes.IsWrittenCode(chunk.id) ||
+                MovieCodes::KindOfLetters(chunk.id) != StreamShape::Kind::kPictures ||
+                !codes.Fits(pictures, chunk.size) || !InterleaveAllows(chunks, i, pictures, pairs))
+                continue;
+            found.push_back(i);
+            taken[static_cast<size_t>(chunk.stream)] += chunk.size;
+        }
+        if (found.empty() || tally.held + found.size() != tally.counted) continue;
+        bool settles = true;
+        for (int sound = 0; sound < count && settles; ++sound) {
+            if (taken[static_cast<size_t>(sound)] == 0) continue;
+            const StreamTally from = TallyOf(chunks, codes, sound);
+            const uint32_t one = OneChunkSize(chunks, sound);
+            const uint64_t left = from.held - taken[static_cast<size_t>(sound)];
+            settles = from.known && left <= from.counted &&
+                      (left == from.counted || (one != 0 && (from.counted - left) % one == 0));
+        }
+        if (!settles) continue;
+        for (const size_t i : found) chunks[i].stream = pictures;
+    }
+}
+
+// Lost chunks that no evidence gives a stream, where one stream falls short of its header by just what they
+// hold and every other holds what its header counts: those are that stream's, each lost in its place, a
+// dropped frame or silence. Only chunks whose letters name no other kind, whose size the stream can fit,
+// where the interleave allows the stream between each one's neighbours. The interleave alone cannot tell a
+// picture from sound between two sound chunks where a writer puts sound both behind sound and before
+// pictures, nor a sound stream's last, shorter chunk from a picture at the end; the headers' lengths tell.
+void LostChunksMakeUpTheShortfall(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const int count = static_cast<int>(codes.StreamCount());
+    int to = -1;
+    uint64_t shortfall = 0;
+    for (int stream = 0; stream < count; ++stream) {
+        const StreamTally tally = TallyOf(chunks, codes, stream);
+        if (!tally.known || tally.held > tally.counted) return;
+        if (tally.held == tally.counted) continue;
+        if (to >= 0) return;
+        to = stream;
+        shortfall = tally.counted - tally.held;
+    }
+    if (to < 0) return;
+    const StreamShape::Kind kind = codes.Shape(to).kind;
+    const StreamOrder pairs(chunks, codes);
+    std::vector<size_t> found;
+    uint64_t held = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        const auto named = {MovieCodes::KindOfLetters(chunk.id), MovieCodes::KindOfLetter(chunk.id)};
+        const bool otherLetters = std::ranges::any_of(
+            named, [&](StreamShape::Kind each) { return each != StreamShape::Kind::kOther && each != kind; });
+        // A picture's size may have lost its low bit, onto its pad byte or off its last byte: it is dropped.
+        const bool fits = codes.Fits(to, chunk.size) ||
+                          (kind == StreamShape::Kind::kPictures && chunk.size % 2 != 0 &&
+                           (codes.Fits(to, uint64_t{chunk.size} + 1) || codes.Fits(to, chunk.size - 1)));
+        if (chunk.stream >= 0 || otherLetters || codes.IsUndeclaredCode(chunk.id) ||
+            codes.IsPaletteChange(chunk.id, chunk.size) || !fits ||
+            (kind == StreamShape::Kind::kSound && chunk.size == 0) || !InterleaveAllows(chunks, i, to, pairs))
+            continue;
+        found.push_back(i);
+        held += kind == StreamShape::Kind::kSound ? chunk.size : 1;
+    }
+    if (found.empty() || held != shortfall) return;
+    for (const size_t i : found) {
+        chunks[i].stream = to;
+        chunks[i].damaged = true;
     }
 }
 
@@ -4533,6 +4662,8 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         listEnds.push_back(list.truncated ? list.position + list.size
                                           : std::min(PaddedEnd(list.position, list.size), source.Size()));
     std::ranges::sort(listEnds);
+    PicturesByTheirLetters(movies.chunks, codes);
+    LostChunksMakeUpTheShortfall(movies.chunks, codes);
     SettleByLength(source, movies.chunks, codes, listEnds);
     HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);

@@ -2302,6 +2302,24 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // One such sound chunk, where the movie list's size and the last, shorter sound chunk's are damaged
         // to reach past the end: the sound is short by one of its chunks and by less than one more, the last.
         {"sound at its own rate, no index", {{0, -5, 195}, {32, 5, 154}, {19, 0, '1'}}},
+        // A picture left with one digit of its code, or none, its size whole, and the sound chunk behind it
+        // damaged in its size or its code, where sound follows sound about as often as it follows a picture:
+        // the pictures fall short of their header by just that chunk, and the sound holds what its header
+        // counts, so the chunk is a picture, dropped in its place.
+        {"sound at its own rate, variable sizes, no index",
+         {{20, 0, 202}, {20, 2, 210}, {20, 3, 8}, {21, 4, 117}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{20, 0, '9'}, {20, 1, 'p'}, {20, 2, 'P'}, {21, 3, 16}}},
+        // So where a letter and the size of a picture of one size are damaged, the size by its low bit.
+        {"sound at its own rate, no index", {{14, 3, 'k'}, {14, 4, 63}, {20, 0, 191}}},
+        // The last, shorter sound chunk with half of its code left, its size whole, and a picture's size
+        // damaged: the sound falls short by just that chunk, and the pictures hold what their header counts.
+        {"sound at its own rate, variable sizes, no index", {{3, 7, 4}, {32, 1, '9'}, {32, 2, 0}}},
+        // A picture's digit damaged into the sound's, its size whole or damaged, and a sound chunk's digit
+        // into a stream that no header declares: the pictures fall short by just that chunk, and the sound
+        // without it falls short by just one of its chunks, which the other is.
+        {"sound at its own rate, variable sizes, no index", {{9, 1, '1'}, {16, 1, '5'}}},
+        {"sound at its own rate, variable sizes, no index", {{20, 1, '1'}, {20, 7, 17}, {16, 0, '2'}}},
         // The first sound chunk's size damaged to land halfway to the next whole code, past the damaged
         // headers of the picture behind it and of the sound behind that: the room holds just one more chunk
         // of that size, but where its header would stand are a picture's bytes, so the size is not the
