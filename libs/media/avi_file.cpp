@@ -3730,6 +3730,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
 }
 
+uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream);
+
 // A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the
 // walk lost its place over two chunks in a row and took both for one. It is known by the headers' lengths:
 // sound that holds just a picture's header and body more than its header counts where the pictures are one
@@ -3737,7 +3739,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 // right where the sound is short by a chunk that a lost picture has room for. The first chunk keeps its bytes
 // and the second is lost in its place behind them, where the interleave has put `second` behind `first` and
 // the next chunk's stream behind `second`. A chunk whose damaged size led on over the second to the next
-// chunk is held to the same, where half the second's code is left. Only one such chunk may do.
+// chunk is held to the same, where half the second's code is left. Only one such chunk may do, or of those
+// that may, the one that keeps its stream's one size once the second is taken off.
 template <typename Pairs>
 bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
                    int first, int second, uint64_t taken, Pairs pairs) {
@@ -3754,7 +3757,8 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
         body == 0 && taken > kChunkHeaderSize + 1 && codes.Fits(second, taken - kChunkHeaderSize - 1);
     if (pad != 0) body = taken - kChunkHeaderSize - 1;
     if (body == 0) return false;
-    size_t found = chunks.size(), places = 0;
+    size_t found = chunks.size(), places = 0, foundOne = chunks.size(), placesOne = 0;
+    const uint32_t one = OneChunkSize(chunks, first);
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
         if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0 ||
@@ -3762,16 +3766,22 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
             continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
-        // One whose header led on is held to what stands where the second would: two bytes of its code. It
-        // is read last, as most chunks are whole. One whose stated size did not lead on is not.
-        if (!chunk.damaged && chunk.statedSize == chunk.size) {
+        // One whose stated size led on, its code whole or not, is held to what stands where the second
+        // would: two bytes of its code. It is read last, as most chunks are whole. One whose stated size did
+        // not lead on is not.
+        if (chunk.statedSize == chunk.size && chunk.reach == 0) {
             const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
         found = i;
         ++places;
+        if (chunk.size - taken == one) {
+            foundOne = i;
+            ++placesOne;
+        }
     }
-    if (places != 1) return false;
+    if (places != 1 && placesOne == 1) found = foundOne;
+    if (places != 1 && placesOne != 1) return false;
     MovieChunk& chunk = chunks[found];
     const uint64_t room = chunk.size - taken, end = chunk.position + chunk.size;
     chunk.size = PaddedEnd(0, chunk.statedSize) == room && codes.Fits(first, chunk.statedSize)
@@ -4105,7 +4115,8 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                 if (chunk.stream != from || holds(from) - measure(from, chunk) != counted(from) || !fills ||
                     !codes.Fits(to, size) ||
                     !(codes.Shape(from).kind != codes.Shape(to).kind
-                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk)
+                          ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || loneCode(chunk) ||
+                                codes.StreamOf(chunk.id) == to
                           : bothSound &&
                                 (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
                     continue;
@@ -4342,6 +4353,51 @@ StreamTally TallyOf(std::span<const MovieChunk> chunks, const MovieCodes& codes,
     return tally;
 }
 
+// Sound that holds more than its header counts by just the headers between chunks of its one size in chunks
+// whose stated size led nowhere, each just so many of them, header and pad byte between each two: the walk
+// lost its place over sound chunks side by side and took them for one. The stream's last chunk in the map may
+// end in its last, shorter chunk. Each is lost in its own place, and later sound keeps its time.
+void SplitJoinedSound(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int sound = 0; sound < static_cast<int>(codes.StreamCount()); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound) continue;
+        const StreamTally tally = TallyOf(chunks, codes, sound);
+        const uint32_t one = OneChunkSize(chunks, sound);
+        if (!tally.known || tally.held <= tally.counted || one == 0) continue;
+        const uint64_t step = PaddedEnd(0, one) + kChunkHeaderSize;
+        const auto last = std::ranges::find(chunks.rbegin(), chunks.rend(), sound, &MovieChunk::stream);
+        // The chunks of one size that a lost chunk holds beyond its last one; 0 where it is no such chunk.
+        const auto joined = [&](const MovieChunk& chunk) -> uint64_t {
+            if (chunk.stream != sound || (!chunk.damaged && chunk.statedSize == chunk.size) ||
+                chunk.size <= step)
+                return 0;
+            const uint64_t rest = (chunk.size - 1) % step + 1;
+            const bool shorter = &chunk == &*last && rest < one && codes.Fits(sound, rest);
+            return rest == one || shorter ? (chunk.size - rest) / step : 0;
+        };
+        uint64_t between = 0;
+        for (const MovieChunk& chunk : chunks) between += joined(chunk) * (step - one);
+        if (between == 0 || between != tally.held - tally.counted) continue;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const uint64_t more = joined(chunks[i]);
+            if (more == 0) continue;
+            const uint64_t position = chunks[i].position;
+            const auto rest = static_cast<uint32_t>(chunks[i].size - more * step);
+            // The first keeps its header where its code and stated size are whole: the header behind it
+            // stopped the walk.
+            chunks[i].size = one;
+            chunks[i].damaged = chunks[i].statedSize != one || !codes.IsWrittenCode(chunks[i].id) ||
+                                codes.StreamOf(chunks[i].id) != sound;
+            for (uint64_t k = 1; k <= more; ++k)
+                chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(i + k),
+                              MovieChunk{.position = position + k * step,
+                                         .size = k == more ? rest : one,
+                                         .stream = sound,
+                                         .damaged = true});
+            i += more;
+        }
+    }
+}
+
 // Chunks whose letters are a picture's but whose digits gave them to a sound stream, where the
 // pictures fall short of their header by just those chunks and the sound without them holds what its
 // header counts, or falls short of it by whole chunks of its one size that lost chunks may be: the letters
@@ -4378,6 +4434,43 @@ void PicturesByTheirLetters(std::vector<MovieChunk>& chunks, const MovieCodes& c
         }
         if (!settles) continue;
         for (const size_t i : found) chunks[i].stream = pictures;
+    }
+}
+
+// A sound stream's whole code just behind the last chunk of the map, or behind the end of a list, whose size
+// leads nowhere, where the sound falls short of its header by no more than its one size and the file holds
+// that much behind the header: the stream's last, shorter chunk, whose damaged size the walk could not
+// follow, or which damage to the list's size left outside it. It is lost in its place, and no chunk before
+// it is taken apart for its sound.
+void TakesTheChunkBehindTheList(const ByteSource& source, std::vector<MovieChunk>& chunks,
+                                const MovieCodes& codes, std::span<const uint64_t> listEnds) {
+    for (int sound = 0; sound < static_cast<int>(codes.StreamCount()); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound) continue;
+        const StreamTally tally = TallyOf(chunks, codes, sound);
+        const uint32_t one = OneChunkSize(chunks, sound);
+        if (!tally.known || tally.held >= tally.counted || one == 0) continue;
+        const uint64_t missing = tally.counted - tally.held;
+        if (missing > one || !codes.Fits(sound, missing)) continue;
+        std::vector<uint64_t> places(listEnds.begin(), listEnds.end());
+        if (!chunks.empty()) places.push_back(PaddedEnd(chunks.back().position, chunks.back().size));
+        for (const uint64_t end : places) {
+            const Bytes head = source.ReadUpTo(end, kChunkHeaderSize);
+            ByteReader fields(head);
+            const uint32_t id = fields.U32(), size = fields.U32();
+            const uint64_t body = end + kChunkHeaderSize;
+            if (!fields.Ok() || !codes.IsWrittenCode(id) || codes.StreamOf(id) != sound ||
+                body + missing > source.Size() || PaddedEnd(body, size) == source.Size() ||
+                std::ranges::any_of(chunks, [&](const MovieChunk& chunk) { return chunk.position == body; }))
+                continue;
+            const auto after = std::ranges::upper_bound(chunks, body, {}, &MovieChunk::position);
+            chunks.insert(after, MovieChunk{.position = body,
+                                            .id = id,
+                                            .size = static_cast<uint32_t>(missing),
+                                            .statedSize = size,
+                                            .stream = sound,
+                                            .damaged = true});
+            break;
+        }
     }
 }
 
@@ -4571,6 +4664,26 @@ std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const Mov
     return doubted;
 }
 
+// A lost chunk that no evidence gives a stream, more than twice as large as every whole chunk of the map,
+// where a stream falls short of its header: a damaged size that happened to lead on to a code took in the
+// chunks behind it. Its size is in doubt, as that of the one far larger chunk of a stream is.
+void AddLostSizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes,
+                         std::vector<uint64_t>& doubted) {
+    bool anyShort = false;
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamTally tally = TallyOf(chunks, codes, stream);
+        anyShort = anyShort || (tally.known && tally.held < tally.counted);
+    }
+    uint64_t largest = 0;
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream >= 0 && !chunk.damaged) largest = std::max<uint64_t>(largest, chunk.size);
+    if (!anyShort || largest == 0) return;
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream < 0 && chunk.size > 2 * largest) doubted.push_back(chunk.position);
+    std::ranges::sort(doubted);
+    doubted.erase(std::unique(doubted.begin(), doubted.end()), doubted.end());
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map),
                     {},
@@ -4601,8 +4714,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         }
     };
     walk({});
-    if (const std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes); !doubted.empty())
-        walk(doubted);
+    std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes);
+    AddLostSizesInDoubt(movies.chunks, codes, doubted);
+    if (!doubted.empty()) walk(doubted);
     // A place that a super index names inside the body of a chunk of the map, or at the header of a "movi"
     // list, where neither the letters nor the type of a standard index stand, is one that damage moved the
     // entry to: no index stands there.
@@ -4664,7 +4778,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     std::ranges::sort(listEnds);
     PicturesByTheirLetters(movies.chunks, codes);
     LostChunksMakeUpTheShortfall(movies.chunks, codes);
+    TakesTheChunkBehindTheList(source, movies.chunks, codes, listEnds);
     SettleByLength(source, movies.chunks, codes, listEnds);
+    SplitJoinedSound(movies.chunks, codes);
     HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;
