@@ -3730,6 +3730,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
     }
 }
 
+uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream);
+
 // A lost chunk of `first` that took in, at its end, a chunk of `second` of `taken` bytes, header and all: the
 // walk lost its place over two chunks in a row and took both for one. It is known by the headers' lengths:
 // sound that holds just a picture's header and body more than its header counts where the pictures are one
@@ -3737,7 +3739,8 @@ void PlaceByInterleave(std::vector<MovieChunk>& chunks, std::span<const size_t> 
 // right where the sound is short by a chunk that a lost picture has room for. The first chunk keeps its bytes
 // and the second is lost in its place behind them, where the interleave has put `second` behind `first` and
 // the next chunk's stream behind `second`. A chunk whose damaged size led on over the second to the next
-// chunk is held to the same, where half the second's code is left. Only one such chunk may do.
+// chunk is held to the same, where half the second's code is left. Only one such chunk may do, or of those
+// that may, the one that keeps its stream's one size once the second is taken off.
 template <typename Pairs>
 bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, const MovieCodes& codes,
                    int first, int second, uint64_t taken, Pairs pairs) {
@@ -3754,7 +3757,8 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
         body == 0 && taken > kChunkHeaderSize + 1 && codes.Fits(second, taken - kChunkHeaderSize - 1);
     if (pad != 0) body = taken - kChunkHeaderSize - 1;
     if (body == 0) return false;
-    size_t found = chunks.size(), places = 0;
+    size_t found = chunks.size(), places = 0, foundOne = chunks.size(), placesOne = 0;
+    const uint32_t one = OneChunkSize(chunks, first);
     for (size_t i = 0; i < chunks.size(); ++i) {
         const MovieChunk& chunk = chunks[i];
         if (chunk.stream != first || chunk.size <= taken || fitted(first, chunk.size - taken) == 0 ||
@@ -3762,16 +3766,22 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
             continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
-        // One whose header led on is held to what stands where the second would: two bytes of its code. It
-        // is read last, as most chunks are whole. One whose stated size did not lead on is not.
-        if (!chunk.damaged && chunk.statedSize == chunk.size) {
+        // One whose stated size led on, its code whole or not, is held to what stands where the second
+        // would: two bytes of its code. It is read last, as most chunks are whole. One whose stated size did
+        // not lead on is not.
+        if (chunk.statedSize == chunk.size && chunk.reach == 0) {
             const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }
         found = i;
         ++places;
+        if (chunk.size - taken == one) {
+            foundOne = i;
+            ++placesOne;
+        }
     }
-    if (places != 1) return false;
+    if (places != 1 && placesOne == 1) found = foundOne;
+    if (places != 1 && placesOne != 1) return false;
     MovieChunk& chunk = chunks[found];
     const uint64_t room = chunk.size - taken, end = chunk.position + chunk.size;
     chunk.size = PaddedEnd(0, chunk.statedSize) == room && codes.Fits(first, chunk.statedSize)
@@ -4118,8 +4128,9 @@ struct GivenBack {
 // one byte off the other's, or damaged, or has letters that no writer of its digits' stream writes, such as a
 // sound letter and a picture letter: the two headers' lengths outvote what is left of it, and the interleave
 // only has to allow the place, between two sound streams as between sound and pictures. A writer that puts
-// two sound chunks behind most pictures follows a picture by sound more often than sound by sound. None
-// where no chunk or more than one may be.
+// two sound chunks behind most pictures follows a picture by sound more often than sound by sound. So does a
+// chunk whose whole code is the other stream's, given to this one by its size alone. None where no chunk or
+// more than one may be.
 GivenBack ChunkToGiveBack(std::vector<MovieChunk>& chunks, const MovieCodes& codes,
                           std::span<const uint64_t> listEnds, const LengthTally& tally, int from, int to) {
     const uint32_t code = StreamDigits(static_cast<size_t>(to));
@@ -4150,7 +4161,8 @@ GivenBack ChunkToGiveBack(std::vector<MovieChunk>& chunks, const MovieCodes& cod
             tally.Holds(from) - tally.Measure(from, chunk.size) != tally.Counts(from) || !fills ||
             !codes.Fits(to, size) ||
             !(codes.Shape(from).kind != codes.Shape(to).kind
-                  ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || tally.LoneCode(chunk)
+                  ? chunk.damaged || !codes.IsWrittenCode(chunk.id) || tally.LoneCode(chunk) ||
+                        codes.StreamOf(chunk.id) == to
                   : bothSound && (chunk.damaged || NearlyCode(chunk.id, Halves(code, HighHalf(chunk.id))))))
             continue;
         if (!InterleaveAllows(chunks, i, to, tally.Pairs())) continue;
@@ -4367,6 +4379,173 @@ void PadToLength(const ByteSource& source, std::vector<MovieChunk>& chunks, cons
     }
 }
 
+// Sound that holds more than its header counts by just the headers between chunks of its one size in chunks
+// whose stated size led nowhere, each just so many of them, header and pad byte between each two: the walk
+// lost its place over sound chunks side by side and took them for one. The stream's last chunk in the map may
+// end in its last, shorter chunk. Each is lost in its own place, and later sound keeps its time.
+void SplitJoinedSound(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int sound = 0; sound < static_cast<int>(codes.StreamCount()); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound) continue;
+        const LengthTally tally(chunks, codes);
+        const uint32_t one = tally.OneSize(sound);
+        if (!tally.Over(sound) || one == 0) continue;
+        const uint64_t step = PaddedEnd(0, one) + kChunkHeaderSize;
+        const auto last = std::ranges::find(chunks.rbegin(), chunks.rend(), sound, &MovieChunk::stream);
+        // The chunks of one size that a lost chunk holds beyond its last one; 0 where it is no such chunk.
+        const auto joined = [&](const MovieChunk& chunk) -> uint64_t {
+            if (chunk.stream != sound || (!chunk.damaged && chunk.statedSize == chunk.size) ||
+                chunk.size <= step)
+                return 0;
+            const uint64_t rest = (chunk.size - 1) % step + 1;
+            const bool shorter = &chunk == &*last && rest < one && codes.Fits(sound, rest);
+            return rest == one || shorter ? (chunk.size - rest) / step : 0;
+        };
+        uint64_t between = 0;
+        for (const MovieChunk& chunk : chunks) between += joined(chunk) * (step - one);
+        if (between == 0 || between != tally.Holds(sound) - tally.Counts(sound)) continue;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const uint64_t more = joined(chunks[i]);
+            if (more == 0) continue;
+            const uint64_t position = chunks[i].position;
+            const auto rest = static_cast<uint32_t>(chunks[i].size - more * step);
+            // The first keeps its header where its code and stated size are whole: the header behind it
+            // stopped the walk.
+            chunks[i].size = one;
+            chunks[i].damaged = chunks[i].statedSize != one || !codes.IsWrittenCode(chunks[i].id) ||
+                                codes.StreamOf(chunks[i].id) != sound;
+            for (uint64_t k = 1; k <= more; ++k)
+                chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(i + k),
+                              MovieChunk{.position = position + k * step,
+                                         .size = k == more ? rest : one,
+                                         .stream = sound,
+                                         .damaged = true});
+            i += more;
+        }
+    }
+}
+
+// Chunks whose letters are a picture's but whose digits gave them to a sound stream, where the
+// pictures fall short of their header by just those chunks and the sound without them holds what its
+// header counts, or falls short of it by whole chunks of its one size that lost chunks may be: the letters
+// and both headers' lengths outvote the digits, where the interleave allows pictures between each one's
+// neighbours.
+void PicturesByTheirLetters(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const int count = static_cast<int>(codes.StreamCount());
+    const auto pairs = LengthTally(chunks, codes).Pairs();
+    for (int pictures = 0; pictures < count; ++pictures) {
+        if (codes.Shape(pictures).kind != StreamShape::Kind::kPictures) continue;
+        const LengthTally tally(chunks, codes);
+        if (!tally.Short(pictures)) continue;
+        std::vector<size_t> found;
+        std::vector<uint64_t> taken(static_cast<size_t>(count));
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream < 0 || codes.Shape(chunk.stream).kind != StreamShape::Kind::kSound ||
+                codes.IsWrittenCode(chunk.id) ||
+                MovieCodes::KindOfLetters(chunk.id) != StreamShape::Kind::kPictures ||
+                !codes.Fits(pictures, chunk.size) || !InterleaveAllows(chunks, i, pictures, pairs))
+                continue;
+            found.push_back(i);
+            taken[static_cast<size_t>(chunk.stream)] += chunk.size;
+        }
+        if (found.empty() || tally.Holds(pictures) + found.size() != tally.Counts(pictures)) continue;
+        bool settles = true;
+        for (int sound = 0; sound < count && settles; ++sound) {
+            if (taken[static_cast<size_t>(sound)] == 0) continue;
+            const uint32_t one = tally.OneSize(sound);
+            const uint64_t left = tally.Holds(sound) - taken[static_cast<size_t>(sound)];
+            const uint64_t counted = tally.Counts(sound);
+            settles = tally.Known(sound) && left <= counted &&
+                      (left == counted || (one != 0 && (counted - left) % one == 0));
+        }
+        if (!settles) continue;
+        for (const size_t i : found) chunks[i].stream = pictures;
+    }
+}
+
+// A sound stream's whole code just behind the last chunk of the map, or behind the end of a list, whose size
+// leads nowhere, where the sound falls short of its header by no more than its one size and the file holds
+// that much behind the header: the stream's last, shorter chunk, whose damaged size the walk could not
+// follow, or which damage to the list's size left outside it. It is lost in its place, and no chunk before
+// it is taken apart for its sound.
+void TakesTheChunkBehindTheList(const ByteSource& source, std::vector<MovieChunk>& chunks,
+                                const MovieCodes& codes, std::span<const uint64_t> listEnds) {
+    for (int sound = 0; sound < static_cast<int>(codes.StreamCount()); ++sound) {
+        if (codes.Shape(sound).kind != StreamShape::Kind::kSound) continue;
+        const LengthTally tally(chunks, codes);
+        const uint32_t one = tally.OneSize(sound);
+        if (!tally.Short(sound) || one == 0) continue;
+        const uint64_t missing = tally.Counts(sound) - tally.Holds(sound);
+        if (missing > one || !codes.Fits(sound, missing)) continue;
+        std::vector<uint64_t> places(listEnds.begin(), listEnds.end());
+        if (!chunks.empty()) places.push_back(PaddedEnd(chunks.back().position, chunks.back().size));
+        for (const uint64_t end : places) {
+            const Bytes head = source.ReadUpTo(end, kChunkHeaderSize);
+            ByteReader fields(head);
+            const uint32_t id = fields.U32(), size = fields.U32();
+            const uint64_t body = end + kChunkHeaderSize;
+            if (!fields.Ok() || !codes.IsWrittenCode(id) || codes.StreamOf(id) != sound ||
+                body + missing > source.Size() || PaddedEnd(body, size) == source.Size() ||
+                std::ranges::any_of(chunks, [&](const MovieChunk& chunk) { return chunk.position == body; }))
+                continue;
+            const auto after = std::ranges::upper_bound(chunks, body, {}, &MovieChunk::position);
+            chunks.insert(after, MovieChunk{.position = body,
+                                            .id = id,
+                                            .size = static_cast<uint32_t>(missing),
+                                            .statedSize = size,
+                                            .stream = sound,
+                                            .damaged = true});
+            break;
+        }
+    }
+}
+
+// Lost chunks that no evidence gives a stream, where one stream falls short of its header by just what they
+// hold and every other holds what its header counts: those are that stream's, each lost in its place, a
+// dropped frame or silence. Only chunks whose letters name no other kind, whose size the stream can fit,
+// where the interleave allows the stream between each one's neighbours. The interleave alone cannot tell a
+// picture from sound between two sound chunks where a writer puts sound both behind sound and before
+// pictures, nor a sound stream's last, shorter chunk from a picture at the end; the headers' lengths tell.
+void LostChunksMakeUpTheShortfall(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const int count = static_cast<int>(codes.StreamCount());
+    const LengthTally tally(chunks, codes);
+    int to = -1;
+    uint64_t shortfall = 0;
+    for (int stream = 0; stream < count; ++stream) {
+        if (!tally.Known(stream) || tally.Over(stream)) return;
+        if (tally.Whole(stream)) continue;
+        if (to >= 0) return;
+        to = stream;
+        shortfall = tally.Counts(stream) - tally.Holds(stream);
+    }
+    if (to < 0) return;
+    const StreamShape::Kind kind = codes.Shape(to).kind;
+    const auto pairs = tally.Pairs();
+    std::vector<size_t> found;
+    uint64_t held = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        const auto named = {MovieCodes::KindOfLetters(chunk.id), MovieCodes::KindOfLetter(chunk.id)};
+        const bool otherLetters = std::ranges::any_of(
+            named, [&](StreamShape::Kind each) { return each != StreamShape::Kind::kOther && each != kind; });
+        // A picture's size may have lost its low bit, onto its pad byte or off its last byte: it is dropped.
+        const bool fits = codes.Fits(to, chunk.size) ||
+                          (kind == StreamShape::Kind::kPictures && chunk.size % 2 != 0 &&
+                           (codes.Fits(to, uint64_t{chunk.size} + 1) || codes.Fits(to, chunk.size - 1)));
+        if (chunk.stream >= 0 || otherLetters || codes.IsUndeclaredCode(chunk.id) ||
+            codes.IsPaletteChange(chunk.id, chunk.size) || !fits ||
+            (kind == StreamShape::Kind::kSound && chunk.size == 0) || !InterleaveAllows(chunks, i, to, pairs))
+            continue;
+        found.push_back(i);
+        held += kind == StreamShape::Kind::kSound ? chunk.size : 1;
+    }
+    if (found.empty() || held != shortfall) return;
+    for (const size_t i : found) {
+        chunks[i].stream = to;
+        chunks[i].damaged = true;
+    }
+}
+
 // The standard indexes that the super indexes name, each as far as its super index entry or its own size
 // says, or with `asNamed` as far as its super index entry says, in file order.
 std::vector<std::pair<uint64_t, uint64_t>> StandardIndexPlaces(const ByteSource& source,
@@ -4511,6 +4690,24 @@ std::vector<uint64_t> SizesInDoubt(std::span<const MovieChunk> chunks, const Mov
     return doubted;
 }
 
+// A lost chunk that no evidence gives a stream, more than twice as large as every whole chunk of the map,
+// where a stream falls short of its header: a damaged size that happened to lead on to a code took in the
+// chunks behind it. Its size is in doubt, as that of the one far larger chunk of a stream is.
+void AddLostSizesInDoubt(std::span<const MovieChunk> chunks, const MovieCodes& codes,
+                         std::vector<uint64_t>& doubted) {
+    const LengthTally tally(chunks, codes);
+    bool anyShort = false;
+    for (int stream = 0; stream < tally.Streams(); ++stream) anyShort = anyShort || tally.Short(stream);
+    uint64_t largest = 0;
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream >= 0 && !chunk.damaged) largest = std::max<uint64_t>(largest, chunk.size);
+    if (!anyShort || largest == 0) return;
+    for (const MovieChunk& chunk : chunks)
+        if (chunk.stream < 0 && chunk.size > 2 * largest) doubted.push_back(chunk.position);
+    std::ranges::sort(doubted);
+    doubted.erase(std::unique(doubted.begin(), doubted.end()), doubted.end());
+}
+
 MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const MovieCodes& codes) {
     MovieMap movies{MovieLists(source, map),
                     {},
@@ -4541,8 +4738,9 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         }
     };
     walk({});
-    if (const std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes); !doubted.empty())
-        walk(doubted);
+    std::vector<uint64_t> doubted = SizesInDoubt(movies.chunks, codes);
+    AddLostSizesInDoubt(movies.chunks, codes, doubted);
+    if (!doubted.empty()) walk(doubted);
     // A place that a super index names inside the body of a chunk of the map, or at the header of a "movi"
     // list, where neither the letters nor the type of a standard index stand, is one that damage moved the
     // entry to: no index stands there.
@@ -4602,7 +4800,11 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         listEnds.push_back(list.truncated ? list.position + list.size
                                           : std::min(PaddedEnd(list.position, list.size), source.Size()));
     std::ranges::sort(listEnds);
+    PicturesByTheirLetters(movies.chunks, codes);
+    LostChunksMakeUpTheShortfall(movies.chunks, codes);
+    TakesTheChunkBehindTheList(source, movies.chunks, codes, listEnds);
     SettleByLength(source, movies.chunks, codes, listEnds);
+    SplitJoinedSound(movies.chunks, codes);
     HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);
     return movies;

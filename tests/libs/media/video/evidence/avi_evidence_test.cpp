@@ -2302,6 +2302,59 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // One such sound chunk, where the movie list's size and the last, shorter sound chunk's are damaged
         // to reach past the end: the sound is short by one of its chunks and by less than one more, the last.
         {"sound at its own rate, no index", {{0, -5, 195}, {32, 5, 154}, {19, 0, '1'}}},
+        // A picture left with one digit of its code, or none, its size whole, and the sound chunk behind it
+        // damaged in its size or its code, where sound follows sound about as often as it follows a picture:
+        // the pictures fall short of their header by just that chunk, and the sound holds what its header
+        // counts, so the chunk is a picture, dropped in its place.
+        {"sound at its own rate, variable sizes, no index",
+         {{20, 0, 202}, {20, 2, 210}, {20, 3, 8}, {21, 4, 117}}},
+        {"sound at its own rate, variable sizes, no index",
+         {{20, 0, '9'}, {20, 1, 'p'}, {20, 2, 'P'}, {21, 3, 16}}},
+        // So where a letter and the size of a picture of one size are damaged, the size by its low bit.
+        {"sound at its own rate, no index", {{14, 3, 'k'}, {14, 4, 63}, {20, 0, 191}}},
+        // The last, shorter sound chunk with half of its code left, its size whole, and a picture's size
+        // damaged: the sound falls short by just that chunk, and the pictures hold what their header counts.
+        {"sound at its own rate, variable sizes, no index", {{3, 7, 4}, {32, 1, '9'}, {32, 2, 0}}},
+        // A picture's digit damaged into the sound's, its size whole or damaged, and a sound chunk's digit
+        // into a stream that no header declares: the pictures fall short by just that chunk, and the sound
+        // without it falls short by just one of its chunks, which the other is.
+        {"sound at its own rate, variable sizes, no index", {{9, 1, '1'}, {16, 1, '5'}}},
+        {"sound at its own rate, variable sizes, no index", {{20, 1, '1'}, {20, 7, 17}, {16, 0, '2'}}},
+        // Two sound chunks side by side, the first's size damaged and the second's code and size, taken for
+        // one chunk: the sound holds just the header between them more than its header counts, and each is
+        // silence of its own size in its place. So where the second is the last, shorter one.
+        {"sound at its own rate, variable sizes, no index",
+         {{12, 7, 239}, {13, 2, 'g'}, {13, 3, 0}, {13, 6, 75}, {32, 0, 6}}},
+        {"sound at its own rate, no index", {{31, 7, 30}, {32, 2, 'N'}, {32, 3, 'B'}, {32, 4, 108}}},
+        // So where the first's header is whole and its size leads to the second's damaged header, behind a
+        // picture whose size is damaged: the first is whole, and only the second is lost.
+        {"sound at its own rate, variable sizes, no index", {{5, 4, 30}, {3, 5, 0}, {5, 1, 0}, {5, 0, '1'}}},
+        // The sizes of the file and of the movie list damaged, and the last, shorter sound chunk's size, with
+        // a
+        // picture's size and a sound chunk's letter: the walk ends before the last chunk, which stands in its
+        // place behind it, and the lost picture holds no sound.
+        {"sound at its own rate, variable sizes, no index",
+         {{0, -319, 73}, {0, -7, 0}, {32, 6, 2}, {3, 6, 211}, {7, 3, 0}}},
+        // A sound chunk's digit damaged into a stream that no header declares and its size to lead exactly
+        // to a picture's code far on: the chunk swallowed all between, its size is in doubt, and the whole
+        // headers in its body end it.
+        {"sound at its own rate, no index", {{5, 0, '2'}, {5, 5, 36}}},
+        // A sound chunk's letter gone, and the picture behind it damaged in its code and size, taken with it
+        // for one chunk, with another sound chunk's size damaged elsewhere: the sound holds just the picture
+        // and its header more than its header counts, and of the chunks that may hold them, the one that
+        // keeps its stream's one size when they are taken off does.
+        {"sound at its own rate, variable sizes, no index",
+         {{13, 3, 0}, {14, 0, ' '}, {14, 1, 'l'}, {14, 7, 63}, {23, 6, 51}}},
+        // A picture's size damaged to lead nowhere and the header of the sound chunk behind it past knowing,
+        // taken with it for one chunk, and another picture's digit damaged: that one's stated size leads on,
+        // so it is one chunk, and only the first holds the sound that its header's length misses.
+        {"sound at its own rate, variable sizes, no index",
+         {{6, 6, 206}, {7, 0, 0}, {7, 3, 0}, {7, 5, 3}, {11, 0, '4'}}},
+        // A picture's letter damaged, and the low bit of the last, shorter sound chunk's size: the pictures
+        // are
+        // one more than their header counts, and the sound short by just that chunk, whose whole code is the
+        // sound's.
+        {"sound at its own rate, variable sizes, no index", {{11, 3, 'a'}, {32, 4, 87}}},
         // The first sound chunk's size damaged to land halfway to the next whole code, past the damaged
         // headers of the picture behind it and of the sound behind that: the room holds just one more chunk
         // of that size, but where its header would stand are a picture's bytes, so the size is not the
