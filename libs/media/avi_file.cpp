@@ -3907,6 +3907,61 @@ uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     return most == sizes.end() || most->second * 2 <= whole ? 0 : most->first;
 }
 
+// A lost sound chunk, or one whose stated size did not lead on, as long as two or more chunks of its stream's
+// one size with a header between each: the
+// walk lost its place over chunks side by side, as a writer that puts sound in chunks of one length often
+// puts them, and took them for one, headers and all. Where the stream's header counts just what its chunks
+// hold without those headers, or more by whole chunks of that size, and its whole chunks have followed one
+// another, each is lost in its place, and its silence leaves later sound at its time. The stream's last chunk
+// may end the run shorter, where the header counts just what is left.
+void SplitIntoOneSize(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        const uint32_t one = OneChunkSize(chunks, stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 || one == 0)
+            continue;
+        const uint64_t step = PaddedEnd(kChunkHeaderSize, one);
+        // The stream's last chunk may be shorter: a run that ends the stream may end in one.
+        size_t last = chunks.size();
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].stream == stream) last = i;
+        uint64_t held = 0, headers = 0;
+        bool followed = false, tail = false;
+        std::vector<size_t> runs;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream != stream) continue;
+            held += chunk.size;
+            followed = followed ||
+                       (i > 0 && !chunk.damaged && chunks[i - 1].stream == stream && !chunks[i - 1].damaged);
+            if ((!chunk.damaged && chunk.statedSize == chunk.size) || chunk.size <= step) continue;
+            const uint64_t pieces = (chunk.size + kChunkHeaderSize + step - 1) / step;
+            const uint64_t rest = chunk.size - (pieces - 1) * step;
+            if (rest != one && (i != last || rest % shape.block != 0)) continue;
+            tail = tail || rest != one;
+            runs.push_back(i);
+            headers += (pieces - 1) * kChunkHeaderSize;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (runs.empty() || !followed || held - headers > counted ||
+            (tail ? held - headers != counted : (counted - (held - headers)) % one != 0))
+            continue;
+        for (size_t r = runs.size(); r-- > 0;) {
+            const MovieChunk run = chunks[runs[r]];
+            std::vector<MovieChunk> split;
+            for (uint64_t at = run.position; at < run.position + run.size; at += step)
+                split.push_back(
+                    {.position = at,
+                     .size = static_cast<uint32_t>(std::min<uint64_t>(one, run.position + run.size - at)),
+                     .stream = stream,
+                     .damaged = true});
+            split.front().id = run.id;
+            chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+            chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(runs[r]), split.begin(), split.end());
+        }
+    }
+}
+
 // Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
 // as there are lost chunks of that size that no evidence gave a stream: those are the sound's chunks, each
 // lost in its place. A code damaged next to a chunk of its own stream leaves the interleave unable to tell
@@ -4533,6 +4588,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
         listEnds.push_back(list.truncated ? list.position + list.size
                                           : std::min(PaddedEnd(list.position, list.size), source.Size()));
     std::ranges::sort(listEnds);
+    SplitIntoOneSize(movies.chunks, codes);
     SettleByLength(source, movies.chunks, codes, listEnds);
     HoldToLength(source, movies.chunks, codes);
     PadToLength(source, movies.chunks, codes);

@@ -2316,6 +2316,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // nothing: the chunk between its neighbours' chunks bears the undeclared code of other chunks, and
         // stays that stream's.
         {"an undeclared stream", {{11, 8, 66, true}, {3, 8, 6, true}, {11, 1, '1', true}}},
+        // Two sound chunks side by side whose headers are damaged, the first one's size leading into the
+        // second one's body: the span holds just two chunks of the sound's one size and a header, and is
+        // two silences of that size, not one that moves all later sound by a header's bytes. So where the
+        // second is the last, shorter chunk and the header counts just what is left for it.
+        {"sound at its own rate, no index", {{1, 4, 46}, {2, 1, 211}, {2, 5, 18}, {21, 7, 116}, {2, 2, 0}}},
+        {"sound at its own rate, no index", {{32, 2, 78}, {32, 3, 66}, {31, 7, 30}, {32, 4, 108}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
