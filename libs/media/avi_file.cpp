@@ -3893,6 +3893,39 @@ bool InterleaveAllows(std::span<const MovieChunk> chunks, size_t i, int stream, 
            (after < 0 || pairs(stream, after) != 0);
 }
 
+// A chunk that no evidence gave a stream, whose digits name a stream of uncompressed pictures, where one of
+// its letters left names pictures and its size, or an odd size with its pad byte, is that stream's one
+// picture size: the picture, its other letter and its size's low bit damaged, lost in its place. Only where
+// whole pictures have followed the chunk before and been followed by the chunk after: sound chunks side by
+// side leave the interleave unable to tell a picture between them, but the picture's own evidence tells.
+void PicturesByDigitsAndSize(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<size_t> follows(count * count);
+    for (size_t i = 1; i < chunks.size(); ++i)
+        if (chunks[i - 1].stream >= 0 && chunks[i].stream >= 0 && !chunks[i - 1].damaged &&
+            !chunks[i].damaged)
+            ++follows[static_cast<size_t>(chunks[i - 1].stream) * count +
+                      static_cast<size_t>(chunks[i].stream)];
+    const auto pairs = [&](int a, int b) {
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        const int stream = codes.StreamOf(chunk.id);
+        if (chunk.stream >= 0 || stream < 0 ||
+            MovieCodes::KindOfLetter(chunk.id) != StreamShape::Kind::kPictures)
+            continue;
+        const StreamShape& shape = codes.Shape(stream);
+        const uint64_t size = chunk.size + uint64_t{chunk.size % 2};
+        if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 || size == 0 ||
+            !shape.IsPictureSize(size) || !InterleaveAllows(chunks, i, stream, pairs))
+            continue;
+        chunk.stream = stream;
+        chunk.size = static_cast<uint32_t>(size);
+        chunk.damaged = true;
+    }
+}
+
 // The size that most of a stream's whole chunks have; 0 where none does.
 uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     std::map<uint32_t, size_t> sizes;
@@ -4582,6 +4615,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             std::ranges::lower_bound(movies.chunks, list.position, {}, &MovieChunk::position) -
             movies.chunks.begin()));
     }
+    PicturesByDigitsAndSize(movies.chunks, codes);
     PlaceByInterleave(movies.chunks, starts, codes);
     std::vector<uint64_t> listEnds;
     for (const ChunkPlace& list : movies.lists)

@@ -2322,6 +2322,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // second is the last, shorter chunk and the header counts just what is left for it.
         {"sound at its own rate, no index", {{1, 4, 46}, {2, 1, 211}, {2, 5, 18}, {21, 7, 116}, {2, 2, 0}}},
         {"sound at its own rate, no index", {{32, 2, 78}, {32, 3, 66}, {31, 7, 30}, {32, 4, 108}}},
+        // A picture between two sound chunks with a letter and its size's low bit damaged, where sound
+        // follows sound about as often as it follows a picture: its digits, its letter left and its size with
+        // the pad byte, the pictures' one size, make it a dropped frame in its place.
+        {"sound at its own rate, no index", {{14, 3, 107}, {20, 0, 191}, {14, 4, 63}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
