@@ -3797,6 +3797,42 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     return true;
 }
 
+// A lost chunk of `first` that took in, at its start, a chunk of `second` of `taken` bytes, header and all:
+// the walk lost its place at the second's damaged header and took the first's whole one for a code in its
+// body. It is known as for a chunk taken in at the end, by the headers' lengths, where what is left of the
+// chunk's code is more like the second's than the first's, and the interleave puts `second` behind the chunk
+// before, `first` behind `second` and the chunk after behind `first`. Each is lost in its place. Only one
+// such chunk may do.
+template <typename Pairs>
+bool SplitTakenAhead(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int first, int second,
+                     uint64_t taken, Pairs pairs) {
+    if (taken <= kChunkHeaderSize || pairs(second, first) == 0) return false;
+    const uint64_t body = taken - kChunkHeaderSize;
+    if (!codes.Fits(second, body)) return false;
+    size_t found = chunks.size(), places = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        if (chunk.stream != first || !chunk.damaged || chunk.size <= taken ||
+            !codes.Fits(first, chunk.size - taken) ||
+            codes.LikenessTo(chunk.id, second) <= codes.LikenessTo(chunk.id, first) ||
+            (i > 0 && (chunks[i - 1].stream < 0 || pairs(chunks[i - 1].stream, second) == 0)) ||
+            (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(first, chunks[i + 1].stream) == 0)))
+            continue;
+        found = i;
+        ++places;
+    }
+    if (places != 1) return false;
+    MovieChunk& chunk = chunks[found];
+    const MovieChunk rest{.position = chunk.position + taken,
+                          .size = static_cast<uint32_t>(chunk.size - taken),
+                          .stream = first,
+                          .damaged = true};
+    chunk.size = static_cast<uint32_t>(body);
+    chunk.stream = second;
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, rest);
+    return true;
+}
+
 // A lost chunk that no evidence gives a stream, where the pictures are one short of their header and the
 // sound is short by `missing` bytes: the walk lost its place over a picture and a sound chunk in a row and
 // took them for one. Where the room holds just `missing` bytes of sound and a picture that its stream can
@@ -4208,7 +4244,8 @@ void SettleByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, c
                                           pictures[static_cast<size_t>(to)] + 1 == counted(to);
                 const bool soundShort = bothSound && excess == counted(to) - holds(to) + kChunkHeaderSize;
                 if (codes.Shape(from).kind != StreamShape::Kind::kSound || !(pictureShort || soundShort) ||
-                    !SplitByLength(source, chunks, codes, from, to, excess, pairs))
+                    !(SplitByLength(source, chunks, codes, from, to, excess, pairs) ||
+                      SplitTakenAhead(chunks, codes, from, to, excess, pairs)))
                     continue;
                 held[static_cast<size_t>(from)] -= excess;
                 held[static_cast<size_t>(to)] += soundShort ? excess - kChunkHeaderSize : 0;

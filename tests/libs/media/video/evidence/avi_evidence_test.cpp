@@ -2326,6 +2326,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // follows sound about as often as it follows a picture: its digits, its letter left and its size with
         // the pad byte, the pictures' one size, make it a dropped frame in its place.
         {"sound at its own rate, no index", {{14, 3, 107}, {20, 0, 191}, {14, 4, 63}}},
+        // A picture's code and size damaged and the code of the sound chunk behind it: the walk takes both
+        // for one sound chunk, which holds just a picture and its header more than the sound's header
+        // counts, at its start, where what is left of its code is the picture's.
+        {"sound at its own rate, no index", {{10, 6, 242}, {9, 5, 19}, {10, 0, 18}, {9, 1, 201}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
