@@ -751,7 +751,8 @@ public:
                 continue;
             }
             if (const bool written = codes_.IsWrittenCode(header->id);
-                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
+                next &&
+                (written || codes_.IsNearlyWrittenCode(header->id) || DamagedCodeOfNewSoundSize(*header))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
@@ -1459,7 +1460,7 @@ private:
         const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
                            newFollower || eitherNew || newSize || toEnd ||
-                           std::ranges::binary_search(doubted_, body);
+                           DamagedCodeOfNewSoundSize(header) || std::ranges::binary_search(doubted_, body);
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -1528,6 +1529,19 @@ private:
                 --size;
         }
         return size;
+    }
+
+    // Whether a damaged code keeps all but one byte of one sound stream's code, a digit and a letter of it,
+    // or its digits, and states a size that none of that stream's last whole chunks had: as under a whole
+    // code, such a size may have swallowed the chunks behind it, and a header in its body tells where it
+    // ends.
+    bool DamagedCodeOfNewSoundSize(HeaderReader::Header header) const {
+        if (codes_.IsWrittenCode(header.id)) return false;
+        const int near = codes_.NearlyWrittenStream(header.id);
+        const int half = near != -1 ? near : codes_.HalfWrittenStream(header.id);
+        const int stream = half != -1 ? half : codes_.StreamOf(header.id);
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+               history_.Any(stream) && !history_.Seen(stream, header.size);
     }
 
     // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,

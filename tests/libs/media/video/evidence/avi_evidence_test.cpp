@@ -2322,6 +2322,12 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // second is the last, shorter chunk and the header counts just what is left for it.
         {"sound at its own rate, no index", {{1, 4, 46}, {2, 1, 211}, {2, 5, 18}, {21, 7, 116}, {2, 2, 0}}},
         {"sound at its own rate, no index", {{32, 2, 78}, {32, 3, 66}, {31, 7, 30}, {32, 4, 108}}},
+        // A sound chunk's digit damaged and its size damaged to lead on, by chance, to a whole header far
+        // behind it: a size that none of the sound's chunks had is in doubt under a damaged code too, and the
+        // whole header in its body ends it.
+        {"sound at its own rate, no index", {{5, 0, 50}, {5, 5, 36}}},
+        // So under a code that keeps the sound's digits alone, which the walk reads as a code of its stream.
+        {"sound at its own rate, no index", {{13, 5, 36}, {13, 3, 102}, {13, 2, 90}}},
         // A picture between two sound chunks with a letter and its size's low bit damaged, where sound
         // follows sound about as often as it follows a picture: its digits, its letter left and its size with
         // the pad byte, the pictures' one size, make it a dropped frame in its place.
