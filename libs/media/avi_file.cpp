@@ -1308,6 +1308,12 @@ private:
         return size;
     }
 
+    // Whether a header at `after` whose digits stand whole and whose letters are damaged is one that the
+    // stated size of the sound chunk before it ran into, a few bytes over: that size ends inside it.
+    bool LettersLostWhereSizeEnds(HeaderReader::Header behind, uint64_t after, uint64_t next) const {
+        return !codes_.IsWrittenCode(behind.id) && after < next && next < after + kChunkHeaderSize;
+    }
+
     // Of a sound chunk whose size, leading to `next`, is new to its stream and leads only into zeros, the
     // size of one of the stream's last whole chunks that ends it at a damaged header like ours, or at room
     // whose code is one byte off and whose size leads on; else 0. A whole code where the zeros end is left to
@@ -1326,7 +1332,8 @@ private:
             if (size == header.size || !codes_.Fits(stream, size) || after + kChunkHeaderSize > end)
                 return false;
             const auto behind = reader_.HeaderAt(after);
-            if (behind && behind->id != 0 && !codes_.IsCode(behind->id) &&
+            if (behind && behind->id != 0 &&
+                (!codes_.IsCode(behind->id) || LettersLostWhereSizeEnds(*behind, after, next)) &&
                 (codes_.IsNearlyWrittenCode(behind->id) || codes_.IsHalfWrittenCode(behind->id) ||
                  (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)) ||
                  (NearlyCode(behind->id, avi::kJunk) &&

@@ -2328,6 +2328,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"sound at its own rate, no index", {{5, 0, 50}, {5, 5, 36}}},
         // So under a code that keeps the sound's digits alone, which the walk reads as a code of its stream.
         {"sound at its own rate, no index", {{13, 5, 36}, {13, 3, 102}, {13, 2, 90}}},
+        // A sound chunk's size four bytes over, into the next one's header, whose letter and size are
+        // damaged: the sound's one size ends it at that header, and the chunk behind is lost in its place.
+        {"sound at its own rate, no index", {{27, 5, 0}, {26, 4, 4}, {27, 2, 55}}},
         // A picture between two sound chunks with a letter and its size's low bit damaged, where sound
         // follows sound about as often as it follows a picture: its digits, its letter left and its size with
         // the pad byte, the pictures' one size, make it a dropped frame in its place.
