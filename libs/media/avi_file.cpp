@@ -751,7 +751,8 @@ public:
                 continue;
             }
             if (const bool written = codes_.IsWrittenCode(header->id);
-                next && (written || codes_.IsNearlyWrittenCode(header->id))) {
+                next &&
+                (written || codes_.IsNearlyWrittenCode(header->id) || DamagedCodeOfNewSoundSize(*header))) {
                 // A size in doubt ends at a header in the chunk's body whose own size leads on: only the
                 // chunk's size was damaged, or its size and one byte of its code.
                 uint64_t inner = 0;
@@ -1307,6 +1308,12 @@ private:
         return size;
     }
 
+    // Whether a header at `after` whose digits stand whole and whose letters are damaged is one that the
+    // stated size of the sound chunk before it ran into, a few bytes over: that size ends inside it.
+    bool LettersLostWhereSizeEnds(HeaderReader::Header behind, uint64_t after, uint64_t next) const {
+        return !codes_.IsWrittenCode(behind.id) && after < next && next < after + kChunkHeaderSize;
+    }
+
     // Of a sound chunk whose size, leading to `next`, is new to its stream and leads only into zeros, the
     // size of one of the stream's last whole chunks that ends it at a damaged header like ours, or at room
     // whose code is one byte off and whose size leads on; else 0. A whole code where the zeros end is left to
@@ -1325,7 +1332,8 @@ private:
             if (size == header.size || !codes_.Fits(stream, size) || after + kChunkHeaderSize > end)
                 return false;
             const auto behind = reader_.HeaderAt(after);
-            if (behind && behind->id != 0 && !codes_.IsCode(behind->id) &&
+            if (behind && behind->id != 0 &&
+                (!codes_.IsCode(behind->id) || LettersLostWhereSizeEnds(*behind, after, next)) &&
                 (codes_.IsNearlyWrittenCode(behind->id) || codes_.IsHalfWrittenCode(behind->id) ||
                  (codes_.Likeness(behind->id) != 0 && PictureLeadsOn(after + kChunkHeaderSize, end)) ||
                  (NearlyCode(behind->id, avi::kJunk) &&
@@ -1459,7 +1467,7 @@ private:
         const bool toEnd = stream < 0 && near >= 0 && !follower && next == end;
         const bool doubt = doubtful || (stream >= 0 && !codes_.Fits(stream, header.size)) || zeros ||
                            newFollower || eitherNew || newSize || toEnd ||
-                           std::ranges::binary_search(doubted_, body);
+                           DamagedCodeOfNewSoundSize(header) || std::ranges::binary_search(doubted_, body);
         // A whole picture of its stream's one size that ends just where the size leads: the size took it in,
         // though nothing else puts it in doubt.
         std::optional<uint64_t> inner = doubt ? std::nullopt : PictureEndingAt(body, next);
@@ -1528,6 +1536,19 @@ private:
                 --size;
         }
         return size;
+    }
+
+    // Whether a damaged code keeps all but one byte of one sound stream's code, a digit and a letter of it,
+    // or its digits, and states a size that none of that stream's last whole chunks had: as under a whole
+    // code, such a size may have swallowed the chunks behind it, and a header in its body tells where it
+    // ends.
+    bool DamagedCodeOfNewSoundSize(HeaderReader::Header header) const {
+        if (codes_.IsWrittenCode(header.id)) return false;
+        const int near = codes_.NearlyWrittenStream(header.id);
+        const int half = near != -1 ? near : codes_.HalfWrittenStream(header.id);
+        const int stream = half != -1 ? half : codes_.StreamOf(header.id);
+        return stream >= 0 && codes_.Shape(stream).kind == StreamShape::Kind::kSound &&
+               history_.Any(stream) && !history_.Seen(stream, header.size);
     }
 
     // A sound chunk of `size` bytes, read as `stream`'s, that ends in zeros reaching the end of the list,
@@ -3807,6 +3828,42 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
     return true;
 }
 
+// A lost chunk of `first` that took in, at its start, a chunk of `second` of `taken` bytes, header and all:
+// the walk lost its place at the second's damaged header and took the first's whole one for a code in its
+// body. It is known as for a chunk taken in at the end, by the headers' lengths, where what is left of the
+// chunk's code is more like the second's than the first's, and the interleave puts `second` behind the chunk
+// before, `first` behind `second` and the chunk after behind `first`. Each is lost in its place. Only one
+// such chunk may do.
+template <typename Pairs>
+bool SplitTakenAhead(std::vector<MovieChunk>& chunks, const MovieCodes& codes, int first, int second,
+                     uint64_t taken, Pairs pairs) {
+    if (taken <= kChunkHeaderSize || pairs(second, first) == 0) return false;
+    const uint64_t body = taken - kChunkHeaderSize;
+    if (!codes.Fits(second, body)) return false;
+    size_t found = chunks.size(), places = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const MovieChunk& chunk = chunks[i];
+        if (chunk.stream != first || !chunk.damaged || chunk.size <= taken ||
+            !codes.Fits(first, chunk.size - taken) ||
+            codes.LikenessTo(chunk.id, second) <= codes.LikenessTo(chunk.id, first) ||
+            (i > 0 && (chunks[i - 1].stream < 0 || pairs(chunks[i - 1].stream, second) == 0)) ||
+            (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(first, chunks[i + 1].stream) == 0)))
+            continue;
+        found = i;
+        ++places;
+    }
+    if (places != 1) return false;
+    MovieChunk& chunk = chunks[found];
+    const MovieChunk rest{.position = chunk.position + taken,
+                          .size = static_cast<uint32_t>(chunk.size - taken),
+                          .stream = first,
+                          .damaged = true};
+    chunk.size = static_cast<uint32_t>(body);
+    chunk.stream = second;
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(found) + 1, rest);
+    return true;
+}
+
 // A lost chunk that no evidence gives a stream, where the pictures are one short of their header and the
 // sound is short by `missing` bytes: the walk lost its place over a picture and a sound chunk in a row and
 // took them for one. Where the room holds just `missing` bytes of sound and a picture that its stream can
@@ -3912,6 +3969,39 @@ bool InterleaveAllows(std::span<const MovieChunk> chunks, size_t i, int stream, 
     return placed && !InterleaveForbids(chunks, i, stream, pairs);
 }
 
+// A chunk that no evidence gave a stream, whose digits name a stream of uncompressed pictures, where one of
+// its letters left names pictures and its size, or an odd size with its pad byte, is that stream's one
+// picture size: the picture, its other letter and its size's low bit damaged, lost in its place. Only where
+// whole pictures have followed the chunk before and been followed by the chunk after: sound chunks side by
+// side leave the interleave unable to tell a picture between them, but the picture's own evidence tells.
+void PicturesByDigitsAndSize(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    const size_t count = codes.StreamCount();
+    std::vector<size_t> follows(count * count);
+    for (size_t i = 1; i < chunks.size(); ++i)
+        if (chunks[i - 1].stream >= 0 && chunks[i].stream >= 0 && !chunks[i - 1].damaged &&
+            !chunks[i].damaged)
+            ++follows[static_cast<size_t>(chunks[i - 1].stream) * count +
+                      static_cast<size_t>(chunks[i].stream)];
+    const auto pairs = [&](int a, int b) {
+        return follows[static_cast<size_t>(a) * count + static_cast<size_t>(b)];
+    };
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        MovieChunk& chunk = chunks[i];
+        const int stream = codes.StreamOf(chunk.id);
+        if (chunk.stream >= 0 || stream < 0 ||
+            MovieCodes::KindOfLetter(chunk.id) != StreamShape::Kind::kPictures)
+            continue;
+        const StreamShape& shape = codes.Shape(stream);
+        const uint64_t size = chunk.size + uint64_t{chunk.size % 2};
+        if (shape.kind != StreamShape::Kind::kPictures || shape.pictureBytes == 0 || size == 0 ||
+            !shape.IsPictureSize(size) || !InterleaveAllows(chunks, i, stream, pairs))
+            continue;
+        chunk.stream = stream;
+        chunk.size = static_cast<uint32_t>(size);
+        chunk.damaged = true;
+    }
+}
+
 // The size that most of a stream's whole chunks have; 0 where none does.
 uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     std::map<uint32_t, size_t> sizes;
@@ -3924,6 +4014,65 @@ uint32_t OneChunkSize(std::span<const MovieChunk> chunks, int stream) {
     const auto most =
         std::ranges::max_element(sizes, [](const auto& a, const auto& b) { return a.second < b.second; });
     return most == sizes.end() || most->second * 2 <= whole ? 0 : most->first;
+}
+
+// A lost sound chunk, or one whose stated size did not lead on, as long as two or more chunks of its stream's
+// one size with a header between each: the walk lost its place over chunks side by side, as a writer that
+// puts sound in chunks of one length often puts them, and took them for one, headers and all. Where the
+// stream's header counts just what its chunks hold without those headers, or more by whole chunks of that
+// size, and its whole chunks have followed one another, each is lost in its place, and its silence leaves
+// later sound at its time. The stream's last chunk may end the run shorter, where the header counts just what
+// is left.
+void SplitIntoOneSize(std::vector<MovieChunk>& chunks, const MovieCodes& codes) {
+    for (int stream = 0; stream < static_cast<int>(codes.StreamCount()); ++stream) {
+        const StreamShape& shape = codes.Shape(stream);
+        const uint32_t one = OneChunkSize(chunks, stream);
+        if (shape.kind != StreamShape::Kind::kSound || shape.block == 0 || shape.length == 0 || one == 0)
+            continue;
+        const uint64_t step = PaddedEnd(kChunkHeaderSize, one);
+        // The stream's last chunk may be shorter: a run that ends the stream may end in one.
+        size_t last = chunks.size();
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].stream == stream) last = i;
+        uint64_t held = 0, headers = 0;
+        bool followed = false, tail = false;
+        std::vector<size_t> runs;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const MovieChunk& chunk = chunks[i];
+            if (chunk.stream != stream) continue;
+            held += chunk.size;
+            followed = followed ||
+                       (i > 0 && !chunk.damaged && chunks[i - 1].stream == stream && !chunks[i - 1].damaged);
+            if ((!chunk.damaged && chunk.statedSize == chunk.size) || chunk.size <= step) continue;
+            const uint64_t pieces = (chunk.size + kChunkHeaderSize + step - 1) / step;
+            const uint64_t rest = chunk.size - (pieces - 1) * step;
+            if (rest != one && (i != last || rest % shape.block != 0)) continue;
+            tail = tail || rest != one;
+            runs.push_back(i);
+            headers += (pieces - 1) * kChunkHeaderSize;
+        }
+        const uint64_t counted = uint64_t{shape.length} * shape.block;
+        if (runs.empty() || !followed || held - headers > counted ||
+            (tail ? held - headers != counted : (counted - (held - headers)) % one != 0))
+            continue;
+        for (size_t r = runs.size(); r-- > 0;) {
+            const MovieChunk run = chunks[runs[r]];
+            std::vector<MovieChunk> split;
+            for (uint64_t at = run.position; at < run.position + run.size; at += step)
+                split.push_back(
+                    {.position = at,
+                     .size = static_cast<uint32_t>(std::min<uint64_t>(one, run.position + run.size - at)),
+                     .stream = stream,
+                     .damaged = true});
+            // The first keeps its header where its code and stated size are whole: the header behind it
+            // stopped the walk.
+            split.front().id = run.id;
+            split.front().damaged =
+                run.statedSize != one || !codes.IsWrittenCode(run.id) || codes.StreamOf(run.id) != stream;
+            chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+            chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(runs[r]), split.begin(), split.end());
+        }
+    }
 }
 
 // Sound short of its header's length by just as many chunks of the size that most of its whole chunks have
@@ -4183,7 +4332,8 @@ bool SplitsTheExcess(const ByteSource& source, std::vector<MovieChunk>& chunks, 
     const bool soundShort = codes.Shape(to).kind == StreamShape::Kind::kSound &&
                             excess == tally.Counts(to) - tally.Holds(to) + kChunkHeaderSize;
     if (!(pictureShort || soundShort) ||
-        !SplitByLength(source, chunks, codes, from, to, excess, tally.Pairs()))
+        !(SplitByLength(source, chunks, codes, from, to, excess, tally.Pairs()) ||
+          SplitTakenAhead(chunks, codes, from, to, excess, tally.Pairs())))
         return false;
     tally.Split(from, to, excess);
     return true;
@@ -4794,6 +4944,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
             std::ranges::lower_bound(movies.chunks, list.position, {}, &MovieChunk::position) -
             movies.chunks.begin()));
     }
+    PicturesByDigitsAndSize(movies.chunks, codes);
     PlaceByInterleave(movies.chunks, starts, codes);
     std::vector<uint64_t> listEnds;
     for (const ChunkPlace& list : movies.lists)
@@ -4803,6 +4954,7 @@ MovieMap MapMovieLists(const ByteSource& source, const AviChunkMap& map, const M
     PicturesByTheirLetters(movies.chunks, codes);
     LostChunksMakeUpTheShortfall(movies.chunks, codes);
     TakesTheChunkBehindTheList(source, movies.chunks, codes, listEnds);
+    SplitIntoOneSize(movies.chunks, codes);
     SettleByLength(source, movies.chunks, codes, listEnds);
     SplitJoinedSound(movies.chunks, codes);
     HoldToLength(source, movies.chunks, codes);

@@ -2369,6 +2369,29 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // nothing: the chunk between its neighbours' chunks bears the undeclared code of other chunks, and
         // stays that stream's.
         {"an undeclared stream", {{11, 8, 66, true}, {3, 8, 6, true}, {11, 1, '1', true}}},
+        // Two sound chunks side by side whose headers are damaged, the first one's size leading into the
+        // second one's body: the span holds just two chunks of the sound's one size and a header, and is
+        // two silences of that size, not one that moves all later sound by a header's bytes. So where the
+        // second is the last, shorter chunk and the header counts just what is left for it.
+        {"sound at its own rate, no index", {{1, 4, 46}, {2, 1, 211}, {2, 5, 18}, {21, 7, 116}, {2, 2, 0}}},
+        {"sound at its own rate, no index", {{32, 2, 78}, {32, 3, 66}, {31, 7, 30}, {32, 4, 108}}},
+        // A sound chunk's digit damaged and its size damaged to lead on, by chance, to a whole header far
+        // behind it: a size that none of the sound's chunks had is in doubt under a damaged code too, and the
+        // whole header in its body ends it.
+        {"sound at its own rate, no index", {{5, 0, 50}, {5, 5, 36}}},
+        // So under a code that keeps the sound's digits alone, which the walk reads as a code of its stream.
+        {"sound at its own rate, no index", {{13, 5, 36}, {13, 3, 102}, {13, 2, 90}}},
+        // A sound chunk's size four bytes over, into the next one's header, whose letter and size are
+        // damaged: the sound's one size ends it at that header, and the chunk behind is lost in its place.
+        {"sound at its own rate, no index", {{27, 5, 0}, {26, 4, 4}, {27, 2, 55}}},
+        // A picture between two sound chunks with a letter and its size's low bit damaged, where sound
+        // follows sound about as often as it follows a picture: its digits, its letter left and its size with
+        // the pad byte, the pictures' one size, make it a dropped frame in its place.
+        {"sound at its own rate, no index", {{14, 3, 107}, {20, 0, 191}, {14, 4, 63}}},
+        // A picture's code and size damaged and the code of the sound chunk behind it: the walk takes both
+        // for one sound chunk, which holds just a picture and its header more than the sound's header
+        // counts, at its start, where what is left of its code is the picture's.
+        {"sound at its own rate, no index", {{10, 6, 242}, {9, 5, 19}, {10, 0, 18}, {9, 1, 201}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
