@@ -580,9 +580,11 @@ public:
                 if (const auto ending = EndingBehindZeros(position, after, end)) return *ending;
                 // A code where the zeros end is a chunk, whatever follows it.
                 const auto code = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
-                const auto found = code && codes_.IsCode(code->id) ? std::optional(after)
-                                   : after < end                   ? Search(after, end)
-                                                                   : std::nullopt;
+                std::optional<uint64_t> found;
+                if (code && codes_.IsCode(code->id))
+                    found = after;
+                else if (after < end)
+                    found = Search(after, end);
                 // A damaged code like one of ours where the zeros end begins the chunks lost, and so does one
                 // whose first byte damage made a zero.
                 const bool like = code && (codes_.IsHalfWrittenCode(code->id) ||
