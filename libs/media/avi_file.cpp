@@ -3789,10 +3789,9 @@ bool SplitByLength(const ByteSource& source, std::vector<MovieChunk>& chunks, co
             continue;
         if (i + 1 < chunks.size() && (chunks[i + 1].stream < 0 || pairs(second, chunks[i + 1].stream) == 0))
             continue;
-        // One whose stated size led on, its code whole or not, is held to what stands where the second
-        // would: two bytes of its code. It is read last, as most chunks are whole. One whose stated size did
-        // not lead on is not.
-        if (chunk.statedSize == chunk.size && chunk.reach == 0) {
+        // One whose header led on is held to what stands where the second would: two bytes of its code. It
+        // is read last, as most chunks are whole. One whose stated size did not lead on is not.
+        if (!chunk.damaged && chunk.statedSize == chunk.size) {
             const Bytes code = source.ReadUpTo(chunk.position + chunk.size - taken + pad, 4);
             if (code.size() != 4 || codes.LikenessTo(ByteReader(code).U32(), second) < 2) continue;
         }

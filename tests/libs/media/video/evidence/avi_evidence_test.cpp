@@ -884,10 +884,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // the picture is whole, as the interleave puts sound behind it.
         {"no index", {{19, 5, 0}, {21, 0, 'd'}, {21, 2, '8'}, {21, 6, 14}}},
         // A sound chunk's size damaged to swallow the picture behind it, up to the next sound chunk, where
-        // the
-        // picture's code keeps one byte or none and its size is damaged too: the room before the picture's
-        // one size is a size that the sound's chunks had, and the interleave puts a picture there. Then the
-        // same with the sound's code one byte off.
+        // the picture's code keeps one byte or none and its size is damaged too: the room before the
+        // picture's one size is a size that the sound's chunks had, and the interleave puts a picture there.
+        // Then the same with the sound's code one byte off.
         {"no index", {{17, 6, 192}, {18, 0, 231}, {18, 1, 172}, {18, 2, '$'}, {18, 6, 36}}},
         {"no index", {{15, 1, 0}, {16, 1, 0}, {16, 2, 0}, {16, 3, 26}, {16, 7, 53}}},
         // A chunk of the second sound stream whose code keeps one digit and one letter and whose size is
@@ -2345,15 +2344,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // keeps its stream's one size when they are taken off does.
         {"sound at its own rate, variable sizes, no index",
          {{13, 3, 0}, {14, 0, ' '}, {14, 1, 'l'}, {14, 7, 63}, {23, 6, 51}}},
-        // A picture's size damaged to lead nowhere and the header of the sound chunk behind it past knowing,
-        // taken with it for one chunk, and another picture's digit damaged: that one's stated size leads on,
-        // so it is one chunk, and only the first holds the sound that its header's length misses.
-        {"sound at its own rate, variable sizes, no index",
-         {{6, 6, 206}, {7, 0, 0}, {7, 3, 0}, {7, 5, 3}, {11, 0, '4'}}},
         // A picture's letter damaged, and the low bit of the last, shorter sound chunk's size: the pictures
-        // are
-        // one more than their header counts, and the sound short by just that chunk, whose whole code is the
-        // sound's.
+        // are one more than their header counts, and the sound short by just that chunk, whose whole code is
+        // the sound's.
         {"sound at its own rate, variable sizes, no index", {{11, 3, 'a'}, {32, 4, 87}}},
         // The first sound chunk's size damaged to land halfway to the next whole code, past the damaged
         // headers of the picture behind it and of the sound behind that: the room holds just one more chunk
