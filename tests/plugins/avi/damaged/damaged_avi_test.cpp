@@ -1035,6 +1035,70 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
     EXPECT_EQ(tried, 3u);
 }
 
+// A movie of uncompressed pictures as ffmpeg writes it, cut before its index, with two sound chunks behind
+// most pictures. Where the second of two sound chunks and the picture behind it are damaged in a row, as a
+// bad stretch of a disc leaves them (three bytes of the sound's code and one of its size, both of the
+// picture's digits and a byte of its size), aviio loses just those two: the picture is a dropped frame in
+// its place, the sound chunk silence of its length, and the whole sound chunk before them is heard. Both are
+// held to ffmpeg's reading of the undamaged file.
+TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves) {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=600:sample_rate=48000 -t 2 -ac 1 "
+        "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le rows.avi");
+    Reading want;
+    const std::vector<int16_t> decoded = DecodeSamples("rows.avi");
+    want.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
+                      reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    Ffmpeg("-i rows.avi -vf vflip -pix_fmt bgr24 -f rawvideo frames.raw");
+    const Bytes frames = ReadBytes("frames.raw");
+    constexpr size_t kFrameBytes = 64 * 48 * 3;
+    for (size_t at = 0; at + kFrameBytes <= frames.size(); at += kFrameBytes)
+        want.frames.emplace_back(frames.begin() + static_cast<ptrdiff_t>(at),
+                                 frames.begin() + static_cast<ptrdiff_t>(at + kFrameBytes));
+    Bytes whole = ReadBytes("rows.avi");
+    whole.resize(Find(whole, "idx1"));
+    struct Chunk {
+        size_t header;
+        bool sound;
+        size_t size, offset;  // offset: in the sound, for sound; the picture's number, for pictures
+    };
+    std::vector<Chunk> chunks;
+    size_t offset = 0, pictures = 0;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
+        const bool sound = id == FourCc("01wb");
+        chunks.push_back({at, sound, size, sound ? offset : pictures});
+        if (sound)
+            offset += size;
+        else
+            ++pictures;
+        at += 8 + size + size % 2;
+    }
+    ASSERT_EQ(offset, want.sound.size());
+    ASSERT_EQ(pictures, want.frames.size());
+    // Past the first pictures, where the streams' sizes and interleave are known.
+    constexpr size_t kSettled = 8;
+    size_t tried = 0;
+    for (size_t i = 1; i + 1 < chunks.size() && tried < 3; ++i) {
+        if (!chunks[i - 1].sound || !chunks[i].sound || chunks[i + 1].sound ||
+            chunks[i + 1].offset < kSettled || chunks[i + 1].offset % 4 != tried)
+            continue;
+        ++tried;
+        SCOPED_TRACE(chunks[i].header);
+        Bytes bytes = whole;
+        const auto set = [&](const Chunk& chunk, std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+            for (const auto& [at, value] : changes) bytes[chunk.header + at] = value;
+        };
+        set(chunks[i], {{0, 0x11}, {1, 0x05}, {3, 0x67}, {6, 0x8d}});
+        set(chunks[i + 1], {{0, 0x8a}, {1, 0x5d}, {4, 0x47}});
+        WriteBytes("damaged.avi", bytes);
+        Reading lost = Dropped(want, {chunks[i + 1].offset});
+        std::fill_n(lost.sound.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), lost);
+    }
+    EXPECT_EQ(tried, 3u);
+}
+
 // Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
 // ends the list: the index still ends it, and the damaged chunk is read by its entry.
 TEST(DamagedAvi, TheOldIndexEndsAMovieListThatRunsPastItsPart) {
