@@ -852,6 +852,12 @@ public:
                     position = *next;
                     continue;
                 }
+                // Nor does one that leads to a damaged header with half of one of ours left.
+                if (next && header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, *next)) {
+                    Record(*header, body, size, end, false, chunks, depth);
+                    position = PaddedEnd(body, size);
+                    continue;
+                }
                 // Nor does the last, where its stream's one size ends it at a damaged header and the rest of
                 // the list holds a header and just what the stream's header leaves for one more chunk.
                 if (const uint64_t one =
@@ -1357,6 +1363,42 @@ private:
                 std::ranges::any_of(codes_.Shape(other).PictureSizes(), ends))
                 return true;
         }
+        return false;
+    }
+
+    // Whether a chunk of a whole code, `size` bytes at `body`, whose size fits its stream and leads to a
+    // damaged header, is whole though the next chunk found, at `next`, is farther: the header it leads to
+    // keeps half of the eight bytes of one that a writer of ours writes, a declared stream's code and a size
+    // of that stream's. Damage to a header leaves half of it; a damaged size seldom lands on such bytes. The
+    // walk goes on from that header.
+    bool WholeBeforeDamagedHeader(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
+        const uint64_t after = PaddedEnd(body, size);
+        if (!codes_.IsWrittenCode(header.id) || size == 0 || header.size != size || !FitsItsStream(header) ||
+            after + kChunkHeaderSize >= next)
+            return false;
+        const auto there = reader_.HeaderAt(after);
+        return there && KeepsHalfOfAHeader(*there);
+    }
+
+    // How many of a damaged header's eight bytes are those of one that the writer of `stream` writes: its
+    // code, and a size of the stream's last whole chunks or its one picture size. A size of zero keeps none:
+    // zeros are what silence and black pictures are made of.
+    int KeptOfHeader(HeaderReader::Header there, int stream) const {
+        int sizeBytes = 0;
+        const auto like = [&](uint64_t known) {
+            if (known != 0 && there.size != 0)
+                sizeBytes = std::max(sizeBytes, SameBytes(there.size, static_cast<uint32_t>(known)));
+            return false;
+        };
+        history_.ForEachSize(stream, like);
+        std::ranges::for_each(codes_.Shape(stream).PictureSizes(), like);
+        return codes_.LikenessTo(there.id, stream) + sizeBytes;
+    }
+    // Whether a damaged header keeps half of the eight bytes of one that a writer of a declared stream
+    // writes.
+    bool KeepsHalfOfAHeader(HeaderReader::Header there) const {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
+            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) >= kChunkHeaderSize) return true;
         return false;
     }
 

@@ -2381,6 +2381,16 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // nothing: the chunk between its neighbours' chunks bears the undeclared code of other chunks, and
         // stays that stream's.
         {"an undeclared stream", {{11, 8, 66, true}, {3, 8, 6, true}, {11, 1, '1', true}}},
+        // A whole chunk whose size leads to a header with three bytes of its code damaged, and the header
+        // behind that one damaged too: the header it leads to keeps half of one that the writer writes, so
+        // the chunk is whole. A sound chunk before a picture among uncompressed pictures, before a sound
+        // chunk among pictures of any size, and a picture before a sound chunk.
+        {"uncompressed with mono sound, no index",
+         {{32, 1, 210}, {32, 2, 179}, {32, 3, 43}, {33, 0, 192}, {33, 1, 38}, {33, 6, 26}}},
+        {"Motion-JPEG with stereo sound, no index",
+         {{24, 1, 247}, {24, 2, 0}, {24, 3, 81}, {25, 1, 71}, {25, 4, 142}}},
+        {"Motion-JPEG with stereo sound, no index",
+         {{29, 0, 162}, {29, 2, 191}, {29, 3, 113}, {29, 7, 176}, {30, 0, 82}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
