@@ -665,12 +665,12 @@ public:
                     position = *next;
                     continue;
                 }
-                // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
-                // headers in a row, each of a chunk.
+                // A damaged code with a digit and a letter of ours left, or a header with half of one of
+                // ours left, whose size leads to another such code, or to one whose digits name a stream,
+                // that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
-                    codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
-                    after + kChunkHeaderSize <= end) {
+                    (codes_.IsHalfWrittenCode(header->id) || KeepsHalfOfAHeader(*header)) &&
+                    header->size != 0 && after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
                         behind && !codes_.IsCode(behind->id) &&
                         (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {

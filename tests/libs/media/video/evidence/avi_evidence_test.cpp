@@ -2391,6 +2391,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{24, 1, 247}, {24, 2, 0}, {24, 3, 81}, {25, 1, 71}, {25, 4, 142}}},
         {"Motion-JPEG with stereo sound, no index",
          {{29, 0, 162}, {29, 2, 191}, {29, 3, 113}, {29, 7, 176}, {30, 0, 82}}},
+        // A picture's header left with one digit and half of its size, behind a whole chunk, whose size leads
+        // to the next sound chunk's damaged header: it keeps half of a picture's header, so the two damaged
+        // headers in a row each cost only their own chunk.
+        {"uncompressed with mono sound, no index",
+         {{21, 0, 131}, {21, 1, 112}, {22, 0, 92}, {22, 3, 244}, {22, 5, 138}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
