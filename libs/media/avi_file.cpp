@@ -1394,12 +1394,34 @@ private:
         std::ranges::for_each(codes_.Shape(stream).PictureSizes(), like);
         return codes_.LikenessTo(there.id, stream) + sizeBytes;
     }
+    // Whether a code's two digits are whole and name a stream that no header declares: its chunk may be that
+    // stream's, whatever became of its letters.
+    bool HasUndeclaredDigits(uint32_t id) const {
+        const auto digit = [&](int i) {
+            const uint32_t c = id >> 8 * i & 0xFF;
+            return c >= '0' && c <= '9';
+        };
+        return digit(0) && digit(1) && codes_.StreamOf(id) < 0;
+    }
     // Whether a damaged header keeps half of the eight bytes of one that a writer of a declared stream
     // writes.
     bool KeepsHalfOfAHeader(HeaderReader::Header there) const {
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
             if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) >= kChunkHeaderSize) return true;
         return false;
+    }
+    // The one stream whose header a lost chunk's damaged header keeps half of, where its `size` fits that
+    // stream; -1 where none or more than one does, or where a stream's sizes are not known yet. Damage to a
+    // header leaves half of it.
+    int StreamOfHalfKeptHeader(HeaderReader::Header there, uint64_t size) const {
+        int found = -1;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (!history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0) return -1;
+            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) < kChunkHeaderSize) continue;
+            if (found >= 0 || !codes_.Fits(stream, size)) return -1;
+            found = stream;
+        }
+        return found;
     }
 
     // Whether the damaged header at `at` keeps at least half of the eight bytes of `header`, its code and its
@@ -1957,6 +1979,8 @@ private:
         // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
         if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
+        // Else the one stream whose header it keeps half of.
+        if (stream < 0 && !HasUndeclaredDigits(header.id)) stream = StreamOfHalfKeptHeader(header, size);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)

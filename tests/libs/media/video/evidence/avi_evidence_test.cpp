@@ -2396,6 +2396,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // headers in a row each cost only their own chunk.
         {"uncompressed with mono sound, no index",
          {{21, 0, 131}, {21, 1, 112}, {22, 0, 92}, {22, 3, 244}, {22, 5, 138}}},
+        // A picture's header left with one digit and its size, before a damaged sound header, among pictures
+        // of any size: lost, it is the pictures', whose header it keeps half of, and not the sound's.
+        {"Motion-JPEG with stereo sound, no index", {{9, 0, 33}, {9, 2, 5}, {9, 3, 205}, {10, 2, 125}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
