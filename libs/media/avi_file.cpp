@@ -625,6 +625,12 @@ public:
                     position = PaddedEnd(body, picture->second);
                     continue;
                 }
+                // A header with half of one stream's left, whose one size leads on: lost at that size.
+                if (const auto kept = LostOfItsStreamsSize(*header, body, end)) {
+                    Push(chunks, {body, header->id, kept->second, header->size, kept->first, true});
+                    position = PaddedEnd(body, kept->second);
+                    continue;
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     // Where its size is in doubt, a header in its body whose size leads on ends it.
@@ -1422,6 +1428,30 @@ private:
             found = stream;
         }
         return found;
+    }
+
+    // The stream and size of a chunk whose damaged header keeps half of one that the writer of just one
+    // stream writes, where that stream's one size, or its one picture size, leads from its body on to a code
+    // or to a header that keeps half of one of ours in its turn: the chunk is lost in its place at that size.
+    // Damage to a header leaves half of it, and seldom leaves the bytes behind it that size on. Not in a list
+    // whose own size is in doubt: what follows it may stand there.
+    std::optional<std::pair<int, uint32_t>> LostOfItsStreamsSize(HeaderReader::Header header, uint64_t body,
+                                                                 uint64_t end) {
+        if (open_) return std::nullopt;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const uint32_t one = codes_.Shape(stream).pictureBytes != 0
+                                     ? codes_.Shape(stream).pictureBytes
+                                     : static_cast<uint32_t>(history_.OneSize(stream));
+            if (one == 0 || one == header.size || StreamOfHalfKeptHeader(header, one) != stream) continue;
+            const uint64_t after = PaddedEnd(body, one);
+            if (SizeLeadsOn(body, one, end, Follower::kCode)) return std::pair{stream, one};
+            // Not before the list's last chunk, whose end the stream's length tells.
+            const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+            if (behind && (codes_.IsHalfWrittenCode(behind->id) || KeepsHalfOfAHeader(*behind)) &&
+                Search(after + kChunkHeaderSize, end))
+                return std::pair{stream, one};
+        }
+        return std::nullopt;
     }
 
     // Whether the damaged header at `at` keeps at least half of the eight bytes of `header`, its code and its

@@ -2399,6 +2399,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // A picture's header left with one digit and its size, before a damaged sound header, among pictures
         // of any size: lost, it is the pictures', whose header it keeps half of, and not the sound's.
         {"Motion-JPEG with stereo sound, no index", {{9, 0, 33}, {9, 2, 5}, {9, 3, 205}, {10, 2, 125}}},
+        // An uncompressed picture left with half of its header and its size damaged, before a damaged sound
+        // header: its one size leads to that header, which keeps half of the sound's in its turn.
+        {"uncompressed with mono sound, no index",
+         {{23, 0, 140}, {23, 3, 238}, {23, 4, 253}, {24, 1, 13}, {24, 2, 211}, {24, 7, 16}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
