@@ -627,6 +627,12 @@ public:
                     position = PaddedEnd(body, picture->second);
                     continue;
                 }
+                // A header with half of one stream's left, whose one size leads on: lost at that size.
+                if (const auto kept = LostOfItsStreamsSize(*header, body, end)) {
+                    Push(chunks, {body, header->id, kept->second, header->size, kept->first, true});
+                    position = PaddedEnd(body, kept->second);
+                    continue;
+                }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     // Where its size is in doubt, a header in its body whose size leads on ends it.
@@ -667,12 +673,12 @@ public:
                     position = *next;
                     continue;
                 }
-                // A damaged code with a digit and a letter of ours left, whose size leads to another such
-                // code, or to one whose digits name a stream, that damage made no chunk of ours: two damaged
-                // headers in a row, each of a chunk.
+                // A damaged code with a digit and a letter of ours left, or a header with half of one of
+                // ours left, whose size leads to another such code, or to one whose digits name a stream,
+                // that damage made no chunk of ours: two damaged headers in a row, each of a chunk.
                 if (const uint64_t after = PaddedEnd(body, header->size);
-                    codes_.IsHalfWrittenCode(header->id) && header->size != 0 &&
-                    after + kChunkHeaderSize <= end) {
+                    (codes_.IsHalfWrittenCode(header->id) || KeepsHalfOfAHeader(*header)) &&
+                    header->size != 0 && after + kChunkHeaderSize <= end) {
                     if (const auto behind = reader_.HeaderAt(after);
                         behind && !codes_.IsCode(behind->id) &&
                         (codes_.IsHalfWrittenCode(behind->id) || codes_.StreamOf(behind->id) >= 0)) {
@@ -853,6 +859,12 @@ public:
                     Record(*header, body, size, end, false, chunks, depth);
                     LoseSpan(after, *next, chunks);
                     position = *next;
+                    continue;
+                }
+                // Nor does one that leads to a damaged header with half of one of ours left.
+                if (next && header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, *next)) {
+                    Record(*header, body, size, end, false, chunks, depth);
+                    position = PaddedEnd(body, size);
                     continue;
                 }
                 // Nor does the last, where its stream's one size ends it at a damaged header and the rest of
@@ -1368,6 +1380,88 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether a chunk of a whole code, `size` bytes at `body`, whose size fits its stream and leads to a
+    // damaged header, is whole though the next chunk found, at `next`, is farther: the header it leads to
+    // keeps half of the eight bytes of one that a writer of ours writes, a declared stream's code and a size
+    // of that stream's. Damage to a header leaves half of it; a damaged size seldom lands on such bytes. The
+    // walk goes on from that header.
+    bool WholeBeforeDamagedHeader(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
+        const uint64_t after = PaddedEnd(body, size);
+        if (!codes_.IsWrittenCode(header.id) || size == 0 || header.size != size || !FitsItsStream(header) ||
+            after + kChunkHeaderSize >= next)
+            return false;
+        const auto there = reader_.HeaderAt(after);
+        return there && KeepsHalfOfAHeader(*there);
+    }
+
+    // How many of a damaged header's eight bytes are those of one that the writer of `stream` writes: its
+    // code, and a size of the stream's last whole chunks or its one picture size. A size of zero keeps none:
+    // zeros are what silence and black pictures are made of.
+    int KeptOfHeader(HeaderReader::Header there, int stream) const {
+        int sizeBytes = 0;
+        const auto like = [&](uint64_t known) {
+            if (known != 0 && there.size != 0)
+                sizeBytes = std::max(sizeBytes, SameBytes(there.size, static_cast<uint32_t>(known)));
+            return false;
+        };
+        history_.ForEachSize(stream, like);
+        std::ranges::for_each(codes_.Shape(stream).PictureSizes(), like);
+        return codes_.LikenessTo(there.id, stream) + sizeBytes;
+    }
+    // Whether a code's two digits are whole and name a stream that no header declares: its chunk may be that
+    // stream's, whatever became of its letters.
+    bool HasUndeclaredDigits(uint32_t id) const {
+        const auto digit = [&](int i) {
+            const uint32_t c = id >> 8 * i & 0xFF;
+            return c >= '0' && c <= '9';
+        };
+        return digit(0) && digit(1) && codes_.StreamOf(id) < 0;
+    }
+    // Whether a damaged header keeps half of the eight bytes of one that a writer of a declared stream
+    // writes.
+    bool KeepsHalfOfAHeader(HeaderReader::Header there) const {
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
+            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) >= kChunkHeaderSize) return true;
+        return false;
+    }
+    // The one stream whose header a lost chunk's damaged header keeps half of, where its `size` fits that
+    // stream; -1 where none or more than one does, or where a stream's sizes are not known yet. Damage to a
+    // header leaves half of it.
+    int StreamOfHalfKeptHeader(HeaderReader::Header there, uint64_t size) const {
+        int found = -1;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            if (!history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0) return -1;
+            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) < kChunkHeaderSize) continue;
+            if (found >= 0 || !codes_.Fits(stream, size)) return -1;
+            found = stream;
+        }
+        return found;
+    }
+
+    // The stream and size of a chunk whose damaged header keeps half of one that the writer of just one
+    // stream writes, where that stream's one size, or its one picture size, leads from its body on to a code
+    // or to a header that keeps half of one of ours in its turn: the chunk is lost in its place at that size.
+    // Damage to a header leaves half of it, and seldom leaves the bytes behind it that size on. Not in a list
+    // whose own size is in doubt: what follows it may stand there.
+    std::optional<std::pair<int, uint32_t>> LostOfItsStreamsSize(HeaderReader::Header header, uint64_t body,
+                                                                 uint64_t end) {
+        if (open_) return std::nullopt;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
+            const uint32_t one = codes_.Shape(stream).pictureBytes != 0
+                                     ? codes_.Shape(stream).pictureBytes
+                                     : static_cast<uint32_t>(history_.OneSize(stream));
+            if (one == 0 || one == header.size || StreamOfHalfKeptHeader(header, one) != stream) continue;
+            const uint64_t after = PaddedEnd(body, one);
+            if (SizeLeadsOn(body, one, end, Follower::kCode)) return std::pair{stream, one};
+            // Not before the list's last chunk, whose end the stream's length tells.
+            const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+            if (behind && (codes_.IsHalfWrittenCode(behind->id) || KeepsHalfOfAHeader(*behind)) &&
+                Search(after + kChunkHeaderSize, end))
+                return std::pair{stream, one};
+        }
+        return std::nullopt;
     }
 
     // Whether the damaged header at `at` keeps at least half of the eight bytes of `header`, its code and its
@@ -1938,6 +2032,8 @@ private:
         // Room up to the next chunk may end in a pad byte; an even size that the header states has none.
         if (stream < 0 && size % 2 == 0 && size > 0 && size != header.size)
             stream = codes_.Vote(header.id, size - 1, -1, Expected(chunks), &history_);
+        // Else the one stream whose header it keeps half of.
+        if (stream < 0 && !HasUndeclaredDigits(header.id)) stream = StreamOfHalfKeptHeader(header, size);
         // One that no evidence of its own gives a stream keeps its place: the interleave may tell.
         if ((stream >= 0 || !MovieCodes::IsNearlyOtherCode(header.id)) && size <= UINT32_MAX &&
             chunks.size() < kMaxSamples)

@@ -96,7 +96,7 @@ size_t AviBuilder::Picture(std::optional<Bytes> pixels) {
 size_t AviBuilder::Sound(size_t sampleFrames, int k, bool silent) {
     Bytes& track = soundOf.at(static_cast<size_t>(k));
     const size_t count = sampleFrames * SampleBytes();
-    Bytes body = silent ? Bytes(count, SampleBytes() == 1 ? 0x80 : 0)
+    Bytes body = silent ? Bytes(count, options_.bitsPerSample == 8 ? 0x80 : 0)
                         : Noise(count, static_cast<uint32_t>(track.size() + 7919 * (k + 1)));
     track.insert(track.end(), body.begin(), body.end());
     if (k == 0) sound = track;
@@ -179,7 +179,7 @@ void AviBuilder::WriteStreams(ByteWriter& out, std::span<const std::vector<size_
         {
             const Scope strf(out, "strf");
             out.U16(1);
-            out.U16(1);
+            out.U16(static_cast<uint16_t>(options_.channels));
             out.U32(rate);
             out.U32(rate * blockAlign);
             out.U16(static_cast<uint16_t>(blockAlign));

@@ -18,8 +18,9 @@ public:
         int width = 8;
         int height = 4;
         int framesPerSecond = 10;
-        int sampleRate = 8000;  // mono PCM; 0 for a file of pictures alone
+        int sampleRate = 8000;  // PCM; 0 for a file of pictures alone
         int bitsPerSample = 16;
+        int channels = 1;
         Index index = Index::kOld;
         int entriesPerIndex = 0;  // OpenDML: entries in each standard index, 0 for one index a stream
         bool padOmitted = false;  // odd chunks without their pad byte
@@ -35,7 +36,7 @@ public:
     explicit AviBuilder(Options options);
 
     size_t FrameBytes() const;
-    size_t SampleBytes() const { return static_cast<size_t>(options_.bitsPerSample / 8); }
+    size_t SampleBytes() const { return static_cast<size_t>(options_.bitsPerSample / 8 * options_.channels); }
     const Options& Settings() const { return options_; }
     int StreamCount() const;
     int VideoStream() const { return options_.soundFirst && options_.sampleRate > 0 ? 1 : 0; }
