@@ -1413,11 +1413,7 @@ private:
     // Whether a code's two digits are whole and name a stream that no header declares: its chunk may be that
     // stream's, whatever became of its letters.
     bool HasUndeclaredDigits(uint32_t id) const {
-        const auto digit = [&](int i) {
-            const uint32_t c = id >> 8 * i & 0xFF;
-            return c >= '0' && c <= '9';
-        };
-        return digit(0) && digit(1) && codes_.StreamOf(id) < 0;
+        return IsDigit(id & 0xFF) && IsDigit(id >> 8 & 0xFF) && codes_.StreamOf(id) < 0;
     }
     // Whether a damaged header keeps half of the eight bytes of one that a writer of a declared stream
     // writes.
