@@ -1385,21 +1385,40 @@ private:
     // Whether a chunk of a whole code, `size` bytes at `body`, whose size fits its stream and leads to a
     // damaged header, is whole though the next chunk found, at `next`, is farther: the header it leads to
     // keeps half of the eight bytes of one that a writer of ours writes, a declared stream's code and a size
-    // of that stream's. Damage to a header leaves half of it; a damaged size seldom lands on such bytes. The
-    // walk goes on from that header.
+    // of that stream's, or the size that reaches the next header behind it: a whole one, or else the first
+    // damaged one that keeps half of one of ours in its turn. Damage to a header leaves half of it; a damaged
+    // size seldom lands on such bytes. The walk goes on from that header.
     bool WholeBeforeDamagedHeader(HeaderReader::Header header, uint64_t body, uint64_t size, uint64_t next) {
         const uint64_t after = PaddedEnd(body, size);
         if (!codes_.IsWrittenCode(header.id) || size == 0 || header.size != size || !FitsItsStream(header) ||
             after + kChunkHeaderSize >= next)
             return false;
         const auto there = reader_.HeaderAt(after);
-        return there && KeepsHalfOfAHeader(*there);
+        if (!there) return false;
+        auto inner = InnerHeader(after + kChunkHeaderSize, next);
+        if (!inner) inner = HalfKeptHeader(after + kChunkHeaderSize, next);
+        return KeepsHalfOfAHeader(*there, (inner ? *inner : next) - after - kChunkHeaderSize);
+    }
+
+    // The first place in [from, to), at an even distance from `from`, of a damaged header that keeps a byte
+    // of a code of ours and half of one that a writer of ours writes, the room up to `to` counted as a size.
+    std::optional<uint64_t> HalfKeptHeader(uint64_t from, uint64_t to) {
+        for (uint64_t at = from; at + kChunkHeaderSize <= to; at += 2) {
+            const auto there = reader_.HeaderAt(at);
+            if (!there || codes_.Likeness(there->id) == 0) continue;
+            for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
+                if (codes_.LikenessTo(there->id, stream) != 0 &&
+                    2 * static_cast<size_t>(KeptOfHeader(*there, stream, to - at - kChunkHeaderSize)) >=
+                        kChunkHeaderSize)
+                    return at;
+        }
+        return std::nullopt;
     }
 
     // How many of a damaged header's eight bytes are those of one that the writer of `stream` writes: its
     // code, and a size of the stream's last whole chunks or its one picture size. A size of zero keeps none:
     // zeros are what silence and black pictures are made of.
-    int KeptOfHeader(HeaderReader::Header there, int stream) const {
+    int KeptOfHeader(HeaderReader::Header there, int stream, uint64_t room = 0) const {
         int sizeBytes = 0;
         const auto like = [&](uint64_t known) {
             if (known != 0 && there.size != 0)
@@ -1407,6 +1426,9 @@ private:
             return false;
         };
         history_.ForEachSize(stream, like);
+        // The room up to the next header, which may end in a pad byte.
+        for (const uint64_t size : {room, room % 2 == 0 ? room - 1 : 0})
+            if (size != 0 && size <= UINT32_MAX && codes_.Fits(stream, size)) like(size);
         std::ranges::for_each(codes_.Shape(stream).PictureSizes(), like);
         return codes_.LikenessTo(there.id, stream) + sizeBytes;
     }
@@ -1417,9 +1439,9 @@ private:
     }
     // Whether a damaged header keeps half of the eight bytes of one that a writer of a declared stream
     // writes.
-    bool KeepsHalfOfAHeader(HeaderReader::Header there) const {
+    bool KeepsHalfOfAHeader(HeaderReader::Header there, uint64_t room = 0) const {
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
-            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) >= kChunkHeaderSize) return true;
+            if (2 * static_cast<size_t>(KeptOfHeader(there, stream, room)) >= kChunkHeaderSize) return true;
         return false;
     }
     // The one stream whose header a lost chunk's damaged header keeps half of, where its `size` fits that

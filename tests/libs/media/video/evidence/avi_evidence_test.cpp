@@ -2472,6 +2472,16 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // header: its one size leads to that header, which keeps half of the sound's in its turn.
         {"uncompressed with mono sound, no index",
          {{23, 0, 140}, {23, 3, 238}, {23, 4, 253}, {24, 1, 13}, {24, 2, 211}, {24, 7, 16}}},
+        // A Motion-JPEG picture's header left with one letter of its code, after a whole sound chunk, among
+        // pictures of any size: the low bytes of its size reach the next header, so it keeps half of a
+        // picture's header there and the sound chunk before it is whole. Its size damaged high, and an odd
+        // size damaged in its second byte, which reaches that header over its pad byte.
+        {"Motion-JPEG with stereo sound, no index", {{3, 0, 202}, {3, 1, 47}, {3, 2, 21}, {3, 6, 83}}},
+        {"Motion-JPEG with stereo sound, no index", {{17, 0, 197}, {17, 1, 121}, {17, 2, 36}, {17, 5, 112}}},
+        // So where the sound header behind it is damaged too, in its letters and size: the picture's size
+        // reaches that header, the first that keeps half of the sound's.
+        {"Motion-JPEG with stereo sound, no index",
+         {{6, 0, 85}, {6, 1, 55}, {6, 2, 96}, {6, 4, 114}, {7, 2, 111}, {7, 3, 59}, {7, 5, 52}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
