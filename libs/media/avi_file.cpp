@@ -861,8 +861,9 @@ public:
                     position = *next;
                     continue;
                 }
-                // Nor does one that leads to a damaged header with half of one of ours left.
-                if (next && header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, *next)) {
+                // Nor does one that leads to a damaged header with half of one of ours left, up to the next
+                // chunk or the end of the list.
+                if (header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, next.value_or(end))) {
                     Record(*header, body, size, end, false, chunks, depth);
                     position = PaddedEnd(body, size);
                     continue;

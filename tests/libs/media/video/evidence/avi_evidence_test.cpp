@@ -2482,6 +2482,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // reaches that header, the first that keeps half of the sound's.
         {"Motion-JPEG with stereo sound, no index",
          {{6, 0, 85}, {6, 1, 55}, {6, 2, 96}, {6, 4, 114}, {7, 2, 111}, {7, 3, 59}, {7, 5, 52}}},
+        // The list's last two sound chunks damaged behind a whole picture: the first keeps a letter and its
+        // size, half of a sound header, though no chunk is found behind it; the picture is whole.
+        {"Motion-JPEG with stereo sound, no index",
+         {{31, 0, 179}, {31, 1, 225}, {31, 3, 199}, {32, 0, 126}, {32, 2, 146}, {32, 7, 176}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
