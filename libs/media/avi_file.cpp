@@ -131,10 +131,11 @@ public:
         for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
             if (each(kept.sizes[(kept.next - 1 - i) % kKept])) return;
     }
-    // The one size of all the stream's last whole chunks, where two or more were met; else 0.
-    uint64_t OneSize(int stream) const {
+    // The one size of all the stream's last whole chunks, where two or more were met (or `fewer`, one);
+    // else 0.
+    uint64_t OneSize(int stream, size_t fewer = 2) const {
         const auto s = static_cast<size_t>(stream);
-        if (stream < 0 || s >= kept_.size() || kept_[s].next < 2) return 0;
+        if (stream < 0 || s >= kept_.size() || kept_[s].next < fewer) return 0;
         const Kept& kept = kept_[s];
         const uint64_t size = kept.sizes[(kept.next - 1) % kKept];
         for (size_t i = 0; i < std::min(kept.next, kKept); ++i)
@@ -866,6 +867,19 @@ public:
                 if (header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, next.value_or(end))) {
                     Record(*header, body, size, end, false, chunks, depth);
                     position = PaddedEnd(body, size);
+                    continue;
+                }
+                // A whole code whose size its stream's last whole chunks never had, where their one size
+                // leads to such a header: only the size was damaged.
+                if (const uint64_t one = header->id != kListId && codes_.IsWrittenCode(header->id)
+                                             ? history_.OneSize(codes_.StreamOf(header->id), 1)
+                                             : 0;
+                    one != 0 && one != header->size &&
+                    WholeBeforeDamagedHeader({header->id, static_cast<uint32_t>(one)}, body, one,
+                                             next.value_or(end))) {
+                    Push(chunks, {body, header->id, static_cast<uint32_t>(one), header->size,
+                                  codes_.StreamOf(header->id)});
+                    position = PaddedEnd(body, one);
                     continue;
                 }
                 // Nor does the last, where its stream's one size ends it at a damaged header and the rest of

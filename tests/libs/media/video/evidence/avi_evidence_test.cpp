@@ -2486,6 +2486,10 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // size, half of a sound header, though no chunk is found behind it; the picture is whole.
         {"Motion-JPEG with stereo sound, no index",
          {{31, 0, 179}, {31, 1, 225}, {31, 3, 199}, {32, 0, 126}, {32, 2, 146}, {32, 7, 176}}},
+        // The second sound chunk's size damaged, with only one sound chunk before it, and the picture's
+        // letters behind it: the size of the one sound chunk seen ends it at the picture's header, which keeps
+        // half of a picture's, so it is sound of that size and the picture is lost in its place.
+        {"Motion-JPEG with stereo sound, no index", {{2, 4, 87}, {3, 2, 125}, {3, 3, 199}, {3, 7, 43}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
