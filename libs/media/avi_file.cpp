@@ -256,8 +256,8 @@ public:
         }
         // The kind that its letters name, or one of them left.
         const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther ? letters
-                                             : KindOfLetter(id) != StreamShape::Kind::kOther
-                                                 ? KindOfLetter(id)
+                                             : LetterLeft(id) != StreamShape::Kind::kOther
+                                                 ? LetterLeft(id)
                                              : history ? KindOfLastLetter(id, *history)
                                                        : StreamShape::Kind::kOther;
         int best = -1, bestScore = -1;
@@ -361,6 +361,18 @@ public:
         return sound == pictures ? StreamShape::Kind::kOther
                : sound           ? StreamShape::Kind::kSound
                                  : StreamShape::Kind::kPictures;
+    }
+
+    // The kind that one letter left names, where a stream may have it: a palette change's first letter names
+    // pictures only where some picture stream has a palette.
+    StreamShape::Kind LetterLeft(uint32_t id) const {
+        const auto first = static_cast<char>(id >> 16 & 0xFF), second = static_cast<char>(id >> 24 & 0xFF);
+        if (first == 'p' && second != 'c' &&
+            std::ranges::none_of(shapes_, [](const StreamShape& shape) {
+                return shape.kind == StreamShape::Kind::kPictures && shape.paletted;
+            }))
+            return StreamShape::Kind::kOther;
+        return KindOfLetter(id);
     }
 
     static StreamShape::Kind KindOfLetters(uint32_t id) {
@@ -1415,14 +1427,16 @@ private:
         return KeepsHalfOfAHeader(*there, (inner ? *inner : next) - after - kChunkHeaderSize);
     }
 
-    // The first place in [from, to), at an even distance from `from`, of a damaged header that keeps a byte
-    // of a code of ours and half of one that a writer of ours writes, the room up to `to` counted as a size.
-    std::optional<uint64_t> HalfKeptHeader(uint64_t from, uint64_t to) {
+    // The first place in [from, to), at an even distance from `from`, of a damaged header that keeps
+    // `codeBytes` of a code of ours and half of one that a writer of ours writes, the room up to `to` counted
+    // as a size. In a span the walk lost, where payloads stand too, two bytes of a code: a payload's bytes
+    // match one byte of a code and a size's zeros often enough.
+    std::optional<uint64_t> HalfKeptHeader(uint64_t from, uint64_t to, int codeBytes = 1) {
         for (uint64_t at = from; at + kChunkHeaderSize <= to; at += 2) {
             const auto there = reader_.HeaderAt(at);
-            if (!there || codes_.Likeness(there->id) == 0) continue;
+            if (!there || codes_.Likeness(there->id) < codeBytes) continue;
             for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
-                if (codes_.LikenessTo(there->id, stream) != 0 &&
+                if (codes_.LikenessTo(there->id, stream) >= codeBytes &&
                     2 * static_cast<size_t>(KeptOfHeader(*there, stream, to - at - kChunkHeaderSize)) >=
                         kChunkHeaderSize)
                     return at;
@@ -1459,19 +1473,36 @@ private:
             if (2 * static_cast<size_t>(KeptOfHeader(there, stream, room)) >= kChunkHeaderSize) return true;
         return false;
     }
-    // The one stream whose header a lost chunk's damaged header keeps half of, where its `size` fits that
-    // stream; -1 where none or more than one does, or where a stream's sizes are not known yet. Damage to a
-    // header leaves half of it.
+    // The stream whose header a lost chunk's damaged header keeps half of, and more of than of any other
+    // stream's, where its `size` fits that stream; -1 where none does. A stream whose sizes are not known yet
+    // may have this size: it keeps its code's bytes and the whole size of it, and it is told only by bytes
+    // of its code. Damage to a header leaves half of it.
     int StreamOfHalfKeptHeader(HeaderReader::Header there, uint64_t size) const {
         int found = -1;
+        int most = 0;    // of `found`'s header
+        int others = 0;  // the most of any other's
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
-            if (!history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0) return -1;
-            if (2 * static_cast<size_t>(KeptOfHeader(there, stream)) < kChunkHeaderSize) continue;
-            if (found >= 0 || !codes_.Fits(stream, size)) return -1;
-            found = stream;
+            // Where a stream's sizes are not known yet, its size may be one of them.
+            const bool unknown = !history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0;
+            const int kept = unknown ? codes_.LikenessTo(there.id, stream) + 4 : KeptOfHeader(there, stream);
+            if (kept > most) {
+                others = most;
+                found = stream;
+                most = kept;
+            } else {
+                others = std::max(others, kept);
+            }
         }
-        return found;
+        // A chunk of no bytes holds nothing to tell by, and an unknown size alone names no stream.
+        const bool told = found >= 0 && size != 0 &&
+                          (history_.Any(found) || codes_.Shape(found).pictureBytes != 0 ||
+                           codes_.LikenessTo(there.id, found) != 0);
+        return told && 2 * static_cast<size_t>(most) >= kChunkHeaderSize && most > others &&
+                       codes_.Fits(found, size)
+                   ? found
+                   : -1;
     }
+
 
     // The stream and size of a chunk whose damaged header keeps half of one that the writer of just one
     // stream writes, where that stream's one size, or its one picture size, leads from its body on to a code
@@ -2074,7 +2105,8 @@ private:
     }
 
     // The chunks that stood in [from, to), where the walk lost its place: one at `from` and one at each
-    // written code inside, each lost. Where no code inside tells, the span holds as many pictures as fit it
+    // written code inside, or where no such code follows, at a damaged header that keeps half of one of
+    // ours, each lost. Where no code inside tells, the span holds as many pictures as fit it
     // at their one size. Zeros alone were no chunk.
     void LoseSpan(uint64_t from, uint64_t to, std::vector<MovieChunk>& chunks) {
         if (ZerosEnd(from, to) >= to) return;
@@ -2112,7 +2144,8 @@ private:
                     continue;
                 }
             }
-            const auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
+            auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
+            if (!inner) inner = HalfKeptHeader(start + kChunkHeaderSize, to, 2);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
