@@ -1516,16 +1516,48 @@ private:
             const uint32_t one = codes_.Shape(stream).pictureBytes != 0
                                      ? codes_.Shape(stream).pictureBytes
                                      : static_cast<uint32_t>(history_.OneSize(stream));
-            if (one == 0 || one == header.size || StreamOfHalfKeptHeader(header, one) != stream) continue;
+            if (one == 0 || StreamOfHalfKeptHeader(header, one) != stream) continue;
             const uint64_t after = PaddedEnd(body, one);
-            if (SizeLeadsOn(body, one, end, Follower::kCode)) return std::pair{stream, one};
-            // Not before the list's last chunk, whose end the stream's length tells.
-            const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
-            if (behind && (codes_.IsHalfWrittenCode(behind->id) || KeepsHalfOfAHeader(*behind)) &&
-                Search(after + kChunkHeaderSize, end))
+            if (one != header.size) {
+                if (SizeLeadsOn(body, one, end, Follower::kCode)) return std::pair{stream, one};
+                // Not before the list's last chunk, whose end the stream's length tells.
+                const auto behind = after + kChunkHeaderSize <= end ? reader_.HeaderAt(after) : std::nullopt;
+                if (behind && (codes_.IsHalfWrittenCode(behind->id) || KeepsHalfOfAHeader(*behind)) &&
+                    Search(after + kChunkHeaderSize, end))
+                    return std::pair{stream, one};
+            }
+            // Or, where its size is that one size too, where it ends just one chunk of a stream's one size
+            // short of the next chunk found: the header behind it is damaged past knowing.
+            // Not where another stream's one size leads on to a code.
+            if (const auto next =
+                    one == header.size && after + kChunkHeaderSize < end ? Search(after, end) : std::nullopt;
+                next && OneChunkBetween(after, *next) && !OtherSizeLeadsOn(stream, body, end))
                 return std::pair{stream, one};
         }
         return std::nullopt;
+    }
+
+    // Whether the one size of a stream other than `stream`, or its one picture size, leads from `body` on
+    // to a code.
+    bool OtherSizeLeadsOn(int stream, uint64_t body, uint64_t end) {
+        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
+            const uint64_t one = codes_.Shape(other).pictureBytes != 0 ? codes_.Shape(other).pictureBytes
+                                                                       : history_.OneSize(other);
+            if (other != stream && one != 0 && SizeLeadsOn(body, one, end, Follower::kCode)) return true;
+        }
+        return false;
+    }
+
+    // Whether [from, to) holds just one header and the one size of a stream's last whole chunks, or its one
+    // picture size.
+    bool OneChunkBetween(uint64_t from, uint64_t to) const {
+        if (to < from + kChunkHeaderSize) return false;
+        const uint64_t room = to - from - kChunkHeaderSize;
+        const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
+            if (ends(history_.OneSize(stream)) || std::ranges::any_of(codes_.Shape(stream).PictureSizes(), ends))
+                return true;
+        return false;
     }
 
     // Whether the damaged header at `at` keeps at least half of the eight bytes of `header`, its code and its

@@ -825,11 +825,8 @@ TEST(AviEvidence, DamagedMoviesWithSoundAtItsOwnRateCostOnlyTheirOwnChunks) {
     });
 }
 
-// Movies as a common coder writes them, each seed's damage in a row of headers as a disc leaves it. Run on
-// demand (--gtest_also_run_disabled_tests) until every seed of a run passes: some still fail, most of them a
-// whole sound chunk before a picture whose header keeps one byte of its code, early in the list, where the
-// pictures' sizes until then tell too little.
-TEST(AviEvidence, DISABLED_CodedMoviesDamagedInARowCostOnlyTheirOwnChunks) {
+// Movies as a common coder writes them, each seed's damage in a row of headers as a disc leaves it.
+TEST(AviEvidence, CodedMoviesDamagedInARowCostOnlyTheirOwnChunks) {
     JudgeSeeds(CodedLayouts(), DamageOnADisc);
 }
 
@@ -2502,6 +2499,11 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk is whole: the sound header keeps two bytes of its code and could keep its size, more than
         // a picture's could, so it is sound.
         {"Motion-JPEG with stereo sound, no index", {{0, 1, 55}, {1, 0, 105}, {1, 2, 168}}},
+        // An uncompressed picture's header left with a digit, a letter and its size, before a sound header
+        // that kept none of its code: the picture's one size ends it just a sound chunk short of the next
+        // chunk found, so each is lost in its place.
+        {"uncompressed with mono sound, no index",
+         {{23, 0, 175}, {23, 2, 37}, {24, 0, 199}, {24, 1, 197}, {24, 3, 126}, {24, 5, 115}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layout);
