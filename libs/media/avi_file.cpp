@@ -1479,12 +1479,14 @@ private:
     // of its code. Damage to a header leaves half of it.
     int StreamOfHalfKeptHeader(HeaderReader::Header there, uint64_t size) const {
         int found = -1;
-        int most = 0;    // of `found`'s header
-        int others = 0;  // the most of any other's
+        int most = 0;          // of `found`'s header
+        int others = 0;        // the most of any other's
+        bool known = false;    // whether a stream of known sizes keeps half of its header
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             // Where a stream's sizes are not known yet, its size may be one of them.
             const bool unknown = !history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0;
             const int kept = unknown ? codes_.LikenessTo(there.id, stream) + 4 : KeptOfHeader(there, stream);
+            known = known || (!unknown && 2 * static_cast<size_t>(kept) >= kChunkHeaderSize);
             if (kept > most) {
                 others = most;
                 found = stream;
@@ -1493,15 +1495,17 @@ private:
                 others = std::max(others, kept);
             }
         }
-        // A chunk of no bytes holds nothing to tell by, and an unknown size alone names no stream.
+        // A chunk of no bytes holds nothing to tell by. A stream whose sizes are unknown is told only by bytes
+        // of its code, and never over one whose header it keeps half of by its known sizes.
+        const bool unknown = found >= 0 && !history_.Any(found) && codes_.Shape(found).pictureBytes == 0;
         const bool told = found >= 0 && size != 0 &&
-                          (history_.Any(found) || codes_.Shape(found).pictureBytes != 0 ||
-                           codes_.LikenessTo(there.id, found) != 0);
+                          (!unknown || (!known && codes_.LikenessTo(there.id, found) != 0));
         return told && 2 * static_cast<size_t>(most) >= kChunkHeaderSize && most > others &&
                        codes_.Fits(found, size)
                    ? found
                    : -1;
     }
+
 
 
     // The stream and size of a chunk whose damaged header keeps half of one that the writer of just one

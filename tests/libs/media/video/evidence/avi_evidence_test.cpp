@@ -2499,6 +2499,9 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         // chunk is whole: the sound header keeps two bytes of its code and could keep its size, more than
         // a picture's could, so it is sound.
         {"Motion-JPEG with stereo sound, no index", {{0, 1, 55}, {1, 0, 105}, {1, 2, 168}}},
+        // But not over a stream whose sizes are known: the second sound stream's chunk, left with a digit and
+        // its letters, is not the first's, whose chunks until then were all lost.
+        {"two sound streams, no index", {{1, 1, 0}, {4, 0, 52}, {5, 1, 88}}},
         // An uncompressed picture's header left with a digit, a letter and its size, before a sound header
         // that kept none of its code: the picture's one size ends it just a sound chunk short of the next
         // chunk found, so each is lost in its place.
