@@ -1400,13 +1400,7 @@ private:
         if (history_.OneSize(stream) != size)
             return codes_.Shape(stream).kind == StreamShape::Kind::kSound && !history_.Any(stream) &&
                    header.size == size && FitsItsStream(header) && ends(size) && KeepsHalfOf(header, after);
-        if (ends(size)) return true;
-        for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
-            if (ends(history_.OneSize(other)) ||
-                std::ranges::any_of(codes_.Shape(other).PictureSizes(), ends))
-                return true;
-        }
-        return false;
+        return ends(size) || OneChunkBetween(after, next);
     }
 
     // Whether a chunk of a whole code, `size` bytes at `body`, whose size fits its stream and leads to a
@@ -1517,9 +1511,7 @@ private:
                                                                  uint64_t end) {
         if (open_) return std::nullopt;
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
-            const uint32_t one = codes_.Shape(stream).pictureBytes != 0
-                                     ? codes_.Shape(stream).pictureBytes
-                                     : static_cast<uint32_t>(history_.OneSize(stream));
+            const auto one = static_cast<uint32_t>(OneSizeOf(stream));
             if (one == 0 || StreamOfHalfKeptHeader(header, one) != stream) continue;
             const uint64_t after = PaddedEnd(body, one);
             if (one != header.size) {
@@ -1545,11 +1537,16 @@ private:
     // to a code.
     bool OtherSizeLeadsOn(int stream, uint64_t body, uint64_t end) {
         for (int other = 0; other < static_cast<int>(codes_.StreamCount()); ++other) {
-            const uint64_t one = codes_.Shape(other).pictureBytes != 0 ? codes_.Shape(other).pictureBytes
-                                                                       : history_.OneSize(other);
+            const uint64_t one = OneSizeOf(other);
             if (other != stream && one != 0 && SizeLeadsOn(body, one, end, Follower::kCode)) return true;
         }
         return false;
+    }
+
+    // A stream's one picture size, or else the one size of its last whole chunks; 0 for none.
+    uint64_t OneSizeOf(int stream) const {
+        return codes_.Shape(stream).pictureBytes != 0 ? codes_.Shape(stream).pictureBytes
+                                                      : history_.OneSize(stream);
     }
 
     // Whether [from, to) holds just one header and the one size of a stream's last whole chunks, or its one
