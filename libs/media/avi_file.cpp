@@ -1416,9 +1416,11 @@ private:
             return false;
         const auto there = reader_.HeaderAt(after);
         if (!there) return false;
+        const auto keeps = [&](uint64_t to) { return KeepsHalfOfAHeader(*there, to - after - kChunkHeaderSize); };
+        if (keeps(next)) return true;
         auto inner = InnerHeader(after + kChunkHeaderSize, next);
         if (!inner) inner = HalfKeptHeader(after + kChunkHeaderSize, next);
-        return KeepsHalfOfAHeader(*there, (inner ? *inner : next) - after - kChunkHeaderSize);
+        return inner && keeps(*inner);
     }
 
     // The first place in [from, to), at an even distance from `from`, of a damaged header that keeps
