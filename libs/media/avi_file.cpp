@@ -255,9 +255,8 @@ public:
             return placed ? expected : -1;
         }
         // The kind that its letters name, or one of them left.
-        const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther ? letters
-                                             : LetterLeft(id) != StreamShape::Kind::kOther
-                                                 ? LetterLeft(id)
+        const StreamShape::Kind letterKind = letters != StreamShape::Kind::kOther          ? letters
+                                             : LetterLeft(id) != StreamShape::Kind::kOther ? LetterLeft(id)
                                              : history ? KindOfLastLetter(id, *history)
                                                        : StreamShape::Kind::kOther;
         int best = -1, bestScore = -1;
@@ -367,8 +366,7 @@ public:
     // pictures only where some picture stream has a palette.
     StreamShape::Kind LetterLeft(uint32_t id) const {
         const auto first = static_cast<char>(id >> 16 & 0xFF), second = static_cast<char>(id >> 24 & 0xFF);
-        if (first == 'p' && second != 'c' &&
-            std::ranges::none_of(shapes_, [](const StreamShape& shape) {
+        if (first == 'p' && second != 'c' && std::ranges::none_of(shapes_, [](const StreamShape& shape) {
                 return shape.kind == StreamShape::Kind::kPictures && shape.paletted;
             }))
             return StreamShape::Kind::kOther;
@@ -876,7 +874,8 @@ public:
                 }
                 // Nor does one that leads to a damaged header with half of one of ours left, up to the next
                 // chunk or the end of the list.
-                if (header->id != kListId && WholeBeforeDamagedHeader(*header, body, size, next.value_or(end))) {
+                if (header->id != kListId &&
+                    WholeBeforeDamagedHeader(*header, body, size, next.value_or(end))) {
                     Record(*header, body, size, end, false, chunks, depth);
                     position = PaddedEnd(body, size);
                     continue;
@@ -1416,7 +1415,9 @@ private:
             return false;
         const auto there = reader_.HeaderAt(after);
         if (!there) return false;
-        const auto keeps = [&](uint64_t to) { return KeepsHalfOfAHeader(*there, to - after - kChunkHeaderSize); };
+        const auto keeps = [&](uint64_t to) {
+            return KeepsHalfOfAHeader(*there, to - after - kChunkHeaderSize);
+        };
         if (keeps(next)) return true;
         auto inner = InnerHeader(after + kChunkHeaderSize, next);
         if (!inner) inner = HalfKeptHeader(after + kChunkHeaderSize, next);
@@ -1475,9 +1476,9 @@ private:
     // of its code. Damage to a header leaves half of it.
     int StreamOfHalfKeptHeader(HeaderReader::Header there, uint64_t size) const {
         int found = -1;
-        int most = 0;          // of `found`'s header
-        int others = 0;        // the most of any other's
-        bool known = false;    // whether a stream of known sizes keeps half of its header
+        int most = 0;        // of `found`'s header
+        int others = 0;      // the most of any other's
+        bool known = false;  // whether a stream of known sizes keeps half of its header
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             // Where a stream's sizes are not known yet, its size may be one of them.
             const bool unknown = !history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0;
@@ -1491,18 +1492,16 @@ private:
                 others = std::max(others, kept);
             }
         }
-        // A chunk of no bytes holds nothing to tell by. A stream whose sizes are unknown is told only by bytes
-        // of its code, and never over one whose header it keeps half of by its known sizes.
+        // A chunk of no bytes holds nothing to tell by. A stream whose sizes are unknown is told only by
+        // bytes of its code, and never over one whose header it keeps half of by its known sizes.
         const bool unknown = found >= 0 && !history_.Any(found) && codes_.Shape(found).pictureBytes == 0;
-        const bool told = found >= 0 && size != 0 &&
-                          (!unknown || (!known && codes_.LikenessTo(there.id, found) != 0));
+        const bool told =
+            found >= 0 && size != 0 && (!unknown || (!known && codes_.LikenessTo(there.id, found) != 0));
         return told && 2 * static_cast<size_t>(most) >= kChunkHeaderSize && most > others &&
                        codes_.Fits(found, size)
                    ? found
                    : -1;
     }
-
-
 
     // The stream and size of a chunk whose damaged header keeps half of one that the writer of just one
     // stream writes, where that stream's one size, or its one picture size, leads from its body on to a code
@@ -1558,7 +1557,8 @@ private:
         const uint64_t room = to - from - kChunkHeaderSize;
         const auto ends = [&](uint64_t known) { return known != 0 && PaddedEnd(0, known) == room; };
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
-            if (ends(history_.OneSize(stream)) || std::ranges::any_of(codes_.Shape(stream).PictureSizes(), ends))
+            if (ends(history_.OneSize(stream)) ||
+                std::ranges::any_of(codes_.Shape(stream).PictureSizes(), ends))
                 return true;
         return false;
     }

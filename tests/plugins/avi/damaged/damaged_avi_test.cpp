@@ -1035,6 +1035,80 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
     EXPECT_EQ(tried, 3u);
 }
 
+// A Motion-JPEG movie with stereo sound as ffmpeg writes it, cut before its index. Where a picture behind a
+// whole sound chunk loses three bytes of its code and its size a high byte, and in every other case the
+// sound chunk behind it its letters and a byte of its size too, as a bad stretch of a disc leaves them, only
+// the damaged chunks are lost: the sound chunk before the picture is heard, the picture is a dropped frame in
+// its place and a damaged sound chunk is silence of its length. Held to ffmpeg's reading of the whole
+// file's sound, through aviio and the AVI library.
+TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
+        "-ac 2 -c:v mjpeg -c:a pcm_s16le coded.avi");
+    const std::vector<int16_t> decoded = DecodeSamples("coded.avi");
+    const Bytes stored(reinterpret_cast<const uint8_t*>(decoded.data()),
+                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    Bytes whole = ReadBytes("coded.avi");
+    whole.resize(Find(whole, "idx1"));
+    struct Chunk {
+        size_t header, size, offset;  // offset: in the sound, for sound
+        bool sound;
+    };
+    std::vector<Chunk> chunks;
+    size_t pictures = 0, offset = 0;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
+        const bool sound = id == FourCc("01wb");
+        chunks.push_back({at, size, offset, sound});
+        offset += sound ? size : 0;
+        pictures += id == FourCc("00dc");
+        at += 8 + size + size % 2;
+    }
+    ASSERT_EQ(offset, stored.size());
+    // Past the first pictures, where the streams' sizes and interleave are known.
+    constexpr size_t kSettled = 8;
+    size_t tried = 0, seen = 0;
+    for (size_t i = 1; i + 1 < chunks.size() && tried < 4; ++i) {
+        if (chunks[i].sound || !chunks[i - 1].sound || !chunks[i + 1].sound || ++seen <= kSettled ||
+            seen % 3 != 0)
+            continue;
+        SCOPED_TRACE(chunks[i].header);
+        const bool behind = tried % 2 != 0;
+        ++tried;
+        Bytes bytes = whole;
+        const auto set = [&](const Chunk& chunk, std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+            for (const auto& [at, value] : changes) bytes[chunk.header + at] = value;
+        };
+        set(chunks[i], {{0, 0xca}, {1, 0x2f}, {2, 0x15}, {6, 0x53}});
+        if (behind) set(chunks[i + 1], {{2, 0x6f}, {3, 0x3b}, {5, 0x34}});
+        WriteBytes("damaged.avi", bytes);
+        Bytes want = stored;
+        if (behind)
+            std::fill_n(want.begin() + static_cast<ptrdiff_t>(chunks[i + 1].offset), chunks[i + 1].size, 0);
+        {
+            SCOPED_TRACE("aviio");
+            const ReadingFile file("aviio.vxf", "damaged.avi");
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file.info.FrameCount, static_cast<int>(pictures));
+            ASSERT_GT(file.info.AudioFormatCount, 0);
+            const Bytes got = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want) << "sound differs from byte "
+                                     << std::ranges::mismatch(got, want).in1 - got.begin();
+        }
+        SCOPED_TRACE("AVI library");
+        WMLib_FileInfo info;
+        AVIReader reader("damaged.avi", &info, true);
+        ASSERT_TRUE(reader.GetIsValidAVIFile());
+        ASSERT_EQ(size_t{info.m_NoSamples} * 4, want.size());
+        Bytes got(want.size());
+        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
+        EXPECT_TRUE(got == want) << "sound differs from byte "
+                                 << std::ranges::mismatch(got, want).in1 - got.begin();
+    }
+    EXPECT_EQ(tried, 4u);
+}
+
 // A movie of uncompressed pictures as ffmpeg writes it, cut before its index, with two sound chunks behind
 // most pictures. Where the second of two sound chunks and the picture behind it are damaged in a row, as a
 // bad stretch of a disc leaves them (three bytes of the sound's code and one of its size, both of the

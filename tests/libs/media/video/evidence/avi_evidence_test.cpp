@@ -2484,7 +2484,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
         {"Motion-JPEG with stereo sound, no index",
          {{31, 0, 179}, {31, 1, 225}, {31, 3, 199}, {32, 0, 126}, {32, 2, 146}, {32, 7, 176}}},
         // The second sound chunk's size damaged, with only one sound chunk before it, and the picture's
-        // letters behind it: the size of the one sound chunk seen ends it at the picture's header, which keeps
+        // letters behind it: the size of the one sound chunk seen ends it at the picture's header, which
+        // keeps
         // half of a picture's, so it is sound of that size and the picture is lost in its place.
         {"Motion-JPEG with stereo sound, no index", {{2, 4, 87}, {3, 2, 125}, {3, 3, 199}, {3, 7, 43}}},
         // A picture's header left with one digit and a sound header behind it left with a digit and a
@@ -2494,7 +2495,8 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{9, 1, 15}, {9, 2, 72}, {9, 3, 104}, {9, 7, 146}, {10, 0, 127}, {10, 3, 13}, {10, 5, 234}}},
         // So where the sound's header keeps a digit, a palette change's first letter and its size, in a
         // movie with no palette: that letter names no pictures.
-        {"Motion-JPEG with stereo sound, no index", {{5, 1, 106}, {5, 2, 112}, {6, 0, 49}, {6, 1, 23}, {6, 7, 96}}},
+        {"Motion-JPEG with stereo sound, no index",
+         {{5, 1, 106}, {5, 2, 112}, {6, 0, 49}, {6, 1, 23}, {6, 7, 96}}},
         // The first picture's digit and the first sound chunk's digit and letter damaged, before any sound
         // chunk is whole: the sound header keeps two bytes of its code and could keep its size, more than
         // a picture's could, so it is sound.
