@@ -966,6 +966,31 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
     EXPECT_EQ(tried, 3u);
 }
 
+// A Motion-JPEG movie with 16-bit stereo sound: aviio gives `pictures` frames and `sound`, and so does the
+// AVI library, which decodes no Motion-JPEG, of its sound alone.
+void ExpectPicturesAndSound(const char* path, size_t pictures, const Bytes& sound) {
+    {
+        SCOPED_TRACE("aviio");
+        const ReadingFile file("aviio.vxf", path);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.info.FrameCount, static_cast<int>(pictures));
+        ASSERT_GT(file.info.AudioFormatCount, 0);
+        const Bytes got = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
+        ASSERT_EQ(got.size(), sound.size());
+        EXPECT_TRUE(got == sound) << "sound differs from byte "
+                                  << std::ranges::mismatch(got, sound).in1 - got.begin();
+    }
+    SCOPED_TRACE("AVI library");
+    WMLib_FileInfo info;
+    AVIReader reader(path, &info, true);
+    ASSERT_TRUE(reader.GetIsValidAVIFile());
+    ASSERT_EQ(size_t{info.m_NoSamples} * 4, sound.size());
+    Bytes got(sound.size());
+    ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
+    EXPECT_TRUE(got == sound) << "sound differs from byte "
+                              << std::ranges::mismatch(got, sound).in1 - got.begin();
+}
+
 // A movie as ffmpeg writes it, cut before its index, whose sound chunks come about 1.7 to a picture, so that
 // many pictures are followed by two of them: one digit damaged in the code of the second of two costs only
 // that chunk's sound. aviio and the AVI library give ffmpeg's reading of the whole file's sound with just
@@ -1010,27 +1035,7 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
         WriteBytes("damaged.avi", bytes);
         Bytes want = stored;
         std::fill_n(want.begin() + static_cast<ptrdiff_t>(sound.offset), sound.size, 0);
-        {
-            SCOPED_TRACE("aviio");
-            const ReadingFile file("aviio.vxf", "damaged.avi");
-            ASSERT_TRUE(file);
-            EXPECT_EQ(file.info.FrameCount, static_cast<int>(pictures));
-            ASSERT_GT(file.info.AudioFormatCount, 0);
-            const Bytes got = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
-            ASSERT_EQ(got.size(), want.size());
-            EXPECT_TRUE(got == want) << "sound differs from byte "
-                                     << std::ranges::mismatch(got, want).in1 - got.begin();
-        }
-        SCOPED_TRACE("AVI library");
-        WMLib_FileInfo info;
-        // The library decodes no Motion-JPEG: its sound alone.
-        AVIReader reader("damaged.avi", &info, true);
-        ASSERT_TRUE(reader.GetIsValidAVIFile());
-        ASSERT_EQ(size_t{info.m_NoSamples} * 4, want.size());
-        Bytes got(want.size());
-        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
-        EXPECT_TRUE(got == want) << "sound differs from byte "
-                                 << std::ranges::mismatch(got, want).in1 - got.begin();
+        ExpectPicturesAndSound("damaged.avi", pictures, want);
     }
     EXPECT_EQ(tried, 3u);
 }
@@ -1085,26 +1090,7 @@ TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) 
         Bytes want = stored;
         if (behind)
             std::fill_n(want.begin() + static_cast<ptrdiff_t>(chunks[i + 1].offset), chunks[i + 1].size, 0);
-        {
-            SCOPED_TRACE("aviio");
-            const ReadingFile file("aviio.vxf", "damaged.avi");
-            ASSERT_TRUE(file);
-            EXPECT_EQ(file.info.FrameCount, static_cast<int>(pictures));
-            ASSERT_GT(file.info.AudioFormatCount, 0);
-            const Bytes got = file.ReadSamples(0, file.info.SampleCount, file.info.AudioFormats[0]);
-            ASSERT_EQ(got.size(), want.size());
-            EXPECT_TRUE(got == want) << "sound differs from byte "
-                                     << std::ranges::mismatch(got, want).in1 - got.begin();
-        }
-        SCOPED_TRACE("AVI library");
-        WMLib_FileInfo info;
-        AVIReader reader("damaged.avi", &info, true);
-        ASSERT_TRUE(reader.GetIsValidAVIFile());
-        ASSERT_EQ(size_t{info.m_NoSamples} * 4, want.size());
-        Bytes got(want.size());
-        ASSERT_TRUE(reader.LoadAudioSamples(got.data(), 0, info.m_NoSamples));
-        EXPECT_TRUE(got == want) << "sound differs from byte "
-                                 << std::ranges::mismatch(got, want).in1 - got.begin();
+        ExpectPicturesAndSound("damaged.avi", pictures, want);
     }
     EXPECT_EQ(tried, 4u);
 }
