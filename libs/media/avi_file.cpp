@@ -91,6 +91,8 @@ struct StreamShape {
     // Pictures of eight bits or fewer look their colours up in a palette that chunks may change; pictures
     // of more bits have none. Unknown where the format cannot be read.
     bool paletted = true;
+    // Motion-JPEG pictures: each begins with a JPEG's start marker, which its data holds nowhere else.
+    bool jpeg = false;
 };
 
 // The sizes of the last whole chunks of each stream, as a walk meets them: a stream's sound chunks are mostly
@@ -1441,6 +1443,21 @@ private:
         return std::nullopt;
     }
 
+    // The first place in [from, to), at an even distance from `from`, of a damaged header behind which a
+    // Motion-JPEG picture begins, where a stream has such pictures.
+    std::optional<uint64_t> JpegStart(uint64_t from, uint64_t to) {
+        bool jpeg = false;
+        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
+            jpeg = jpeg || codes_.Shape(stream).jpeg;
+        if (!jpeg) return std::nullopt;
+        constexpr std::array<uint8_t, 3> kStart = {0xFF, 0xD8, 0xFF};
+        for (uint64_t at = from; at + kChunkHeaderSize + kStart.size() <= to; at += 2) {
+            const ByteSpan start = reader_.At(at + kChunkHeaderSize, kStart.size());
+            if (start.size() == kStart.size() && std::ranges::equal(start, kStart)) return at;
+        }
+        return std::nullopt;
+    }
+
     // How many of a damaged header's eight bytes are those of one that the writer of `stream` writes: its
     // code, and a size of the stream's last whole chunks or its one picture size. A size of zero keeps none:
     // zeros are what silence and black pictures are made of.
@@ -2181,6 +2198,7 @@ private:
             }
             auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
             if (!inner) inner = HalfKeptHeader(start + kChunkHeaderSize, to, 2);
+            if (!inner) inner = JpegStart(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);
             start = pieceEnd;
@@ -6775,6 +6793,7 @@ MovieCodes MovieCodesOf(const ByteSource& source, const AviChunkMap& map) {
             shape.kind = StreamShape::Kind::kPictures;
             const auto bitmap = ParseBitmapFormat(format);
             shape.paletted = !bitmap || bitmap->bitCount <= 8;
+            shape.jpeg = bitmap && bitmap->compression == FourCc("MJPG");
             // RGB, and the packed YUV layouts that are stored as they are.
             const bool asStored =
                 bitmap && (bitmap->compression == 0 || ((bitmap->compression == FourCc("YUY2") ||

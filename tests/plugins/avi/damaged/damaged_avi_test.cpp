@@ -1095,6 +1095,36 @@ TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) 
     EXPECT_EQ(tried, 4u);
 }
 
+// A Motion-JPEG movie without sound as ffmpeg writes it, cut before its index, its pictures of every size.
+// Where two pictures in a row lose most of their headers, the first keeping three bytes of its code and the
+// second one, as a bad stretch of a disc leaves them, each is a dropped frame in its place: the second is
+// told by the start of a JPEG behind its header. aviio gives every other picture in its place, each as
+// aviio decodes the undamaged file.
+TEST(DamagedAvi, TwoMotionJpegPicturesDamagedInARowAreEachADroppedFrame) {
+    Ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25 -t 2 -c:v mjpeg -q:v 5 silent.avi");
+    Bytes whole = ReadBytes("silent.avi");
+    whole.resize(Find(whole, "idx1"));
+    WriteBytes("whole.avi", whole);
+    const Reading want = ThroughPlugin("aviio.vxf", "whole.avi");
+    std::vector<size_t> headers;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t size = WordAt(whole, at + 4);
+        headers.push_back(at);
+        at += 8 + size + size % 2;
+    }
+    ASSERT_EQ(headers.size(), want.frames.size());
+    for (const size_t picture : {size_t{9}, size_t{24}, size_t{41}}) {
+        SCOPED_TRACE(picture);
+        Bytes bytes = whole;
+        for (const auto& [at, value] : {std::pair<size_t, uint8_t>{0, 0x86}, {5, 0xbd}, {6, 0x19}, {7, 0xd0}})
+            bytes[headers[picture] + at] = value;
+        for (const auto& [at, value] : {std::pair<size_t, uint8_t>{0, 0xba}, {1, 0x41}, {3, 0x1f}, {5, 0xb2}})
+            bytes[headers[picture + 1] + at] = value;
+        WriteBytes("damaged.avi", bytes);
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), Dropped(want, {picture, picture + 1}));
+    }
+}
+
 // A movie of uncompressed pictures as ffmpeg writes it, cut before its index, with two sound chunks behind
 // most pictures. Where the second of two sound chunks and the picture behind it are damaged in a row, as a
 // bad stretch of a disc leaves them (three bytes of the sound's code and one of its size, both of the
