@@ -46,6 +46,9 @@ bool HasStandardIndexLetters(uint32_t id) {
 }
 
 // How many of the four bytes of two codes are the same.
+// The bytes of a chunk header's size field.
+constexpr int kSizeBytes = 4;
+
 int SameBytes(uint32_t id, uint32_t code) {
     int same = 0;
     for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
@@ -1499,7 +1502,8 @@ private:
         for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream) {
             // Where a stream's sizes are not known yet, its size may be one of them.
             const bool unknown = !history_.Any(stream) && codes_.Shape(stream).pictureBytes == 0;
-            const int kept = unknown ? codes_.LikenessTo(there.id, stream) + 4 : KeptOfHeader(there, stream);
+            const int kept =
+                unknown ? codes_.LikenessTo(there.id, stream) + kSizeBytes : KeptOfHeader(there, stream);
             known = known || (!unknown && 2 * static_cast<size_t>(kept) >= kChunkHeaderSize);
             if (kept > most) {
                 others = most;

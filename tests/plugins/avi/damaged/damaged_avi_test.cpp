@@ -907,6 +907,44 @@ TEST(DamagedAvi, TheStreamsLengthsPlaceALostChunkWhereTheInterleaveIsUneven) {
     }
 }
 
+// A chunk of a movie list as ffmpeg writes it, and where it stands in its stream.
+struct StoredChunk {
+    size_t header;
+    uint32_t size;
+    bool sound;     // else a picture
+    size_t offset;  // of a sound chunk, its first byte in the sound; of a picture, its number
+};
+
+// The chunks of the movie list of `whole` in file order, and what its sound and its pictures come to.
+struct StoredMovie {
+    std::vector<StoredChunk> chunks;
+    size_t soundBytes = 0, pictures = 0;
+};
+
+StoredMovie MovieChunks(const Bytes& whole) {
+    StoredMovie movie;
+    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
+        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
+        if (id == FourCc("LIST")) {  // a "rec " list: its chunks follow its type
+            at += 12;
+            continue;
+        }
+        const bool sound = id == FourCc("01wb");
+        movie.chunks.push_back({at, size, sound, sound ? movie.soundBytes : movie.pictures});
+        if (sound)
+            movie.soundBytes += size;
+        else
+            ++movie.pictures;
+        at += 8 + size + size % 2;
+    }
+    return movie;
+}
+
+// Sets bytes of the header at `header`, each at its place in the header.
+void SetHeaderBytes(Bytes& bytes, size_t header, std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+    for (const auto& [at, value] : changes) bytes[header + at] = value;
+}
+
 // A movie as ffmpeg writes it, MJPEG pictures and 16-bit stereo sound, cut before its index: a sound chunk
 // left with one letter of its code behind a picture whose code has one digit damaged, both sizes whole. Each
 // is lost in its place, the picture as a dropped frame and the sound as silence of its length, and every
@@ -917,24 +955,10 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
         "-ac 2 -c:v mjpeg -c:a pcm_s16le made.avi");
     Bytes whole = ReadBytes("made.avi");
     whole.resize(Find(whole, "idx1"));
-    struct Chunk {
-        size_t header;
-        int stream;
-        uint32_t size;
-    };
-    std::vector<Chunk> chunks;
-    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
-        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
-        if (id == FourCc("LIST")) {
-            at += 12;
-            continue;
-        }
-        chunks.push_back({at, id == FourCc("00dc") ? 0 : 1, size});
-        at += 8 + size + size % 2;
-    }
+    const std::vector<StoredChunk> chunks = MovieChunks(whole).chunks;
     size_t tried = 0;
     for (size_t sound = 0; sound + 1 < chunks.size() && tried < 3; ++sound) {
-        if (chunks[sound].stream != 1 || chunks[sound + 1].stream != 0) continue;
+        if (!chunks[sound].sound || chunks[sound + 1].sound) continue;
         ++tried;
         SCOPED_TRACE(sound);
         Bytes bytes = whole;
@@ -947,7 +971,7 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
             ASSERT_TRUE(index);
             size_t k = 0;
             for (size_t i = 0; i < chunks.size(); ++i) {
-                if (chunks[i].stream != stream) continue;
+                if (chunks[i].sound != (stream == 1)) continue;
                 ASSERT_LT(k, index->samples.size());
                 const media::AviSample& sample = index->samples[k++];
                 if (i != sound && i != sound + 1) {
@@ -991,43 +1015,47 @@ void ExpectPicturesAndSound(const char* path, size_t pictures, const Bytes& soun
                               << std::ranges::mismatch(got, sound).in1 - got.begin();
 }
 
+// A movie as ffmpeg writes it, cut before its index: its bytes and chunks, and ffmpeg's reading of its sound.
+struct CodedMovie {
+    Bytes whole;
+    StoredMovie movie;
+    Bytes sound;
+};
+
+// Of 2 s of 160 x 120 Motion-JPEG pictures and 16-bit stereo sound at 44.1 kHz, whose sound chunks come
+// about 1.7 to a picture.
+CodedMovie MotionJpegWithStereoSound(const std::string& name) {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
+        "-ac 2 -c:v mjpeg -c:a pcm_s16le " +
+        name);
+    CodedMovie coded;
+    const std::vector<int16_t> decoded = DecodeSamples(name);
+    coded.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
+                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    coded.whole = ReadBytes(name);
+    coded.whole.resize(Find(coded.whole, "idx1"));
+    coded.movie = MovieChunks(coded.whole);
+    return coded;
+}
+
 // A movie as ffmpeg writes it, cut before its index, whose sound chunks come about 1.7 to a picture, so that
 // many pictures are followed by two of them: one digit damaged in the code of the second of two costs only
 // that chunk's sound. aviio and the AVI library give ffmpeg's reading of the whole file's sound with just
 // that chunk's bytes silent, and aviio every picture.
 TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
-    Ffmpeg(
-        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
-        "-ac 2 -c:v mjpeg -c:a pcm_s16le paired.avi");
-    const std::vector<int16_t> decoded = DecodeSamples("paired.avi");
-    const Bytes stored(reinterpret_cast<const uint8_t*>(decoded.data()),
-                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
-    Bytes whole = ReadBytes("paired.avi");
-    whole.resize(Find(whole, "idx1"));
-    struct Sound {
-        size_t header, offset, size;
-        bool afterSound;
-    };
-    std::vector<Sound> sounds;
-    size_t pictures = 0, offset = 0;
-    bool lastWasSound = false;
-    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
-        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
-        const bool sound = id == FourCc("01wb");
-        if (sound) {
-            sounds.push_back({at, offset, size, lastWasSound});
-            offset += size;
-        }
-        pictures += id == FourCc("00dc");
-        lastWasSound = sound;
-        at += 8 + size + size % 2;
-    }
-    ASSERT_EQ(offset, stored.size());
+    const CodedMovie coded = MotionJpegWithStereoSound("paired.avi");
+    const Bytes& whole = coded.whole;
+    const Bytes& stored = coded.sound;
+    const StoredMovie& movie = coded.movie;
+    ASSERT_EQ(movie.soundBytes, stored.size());
     // The sound chunks at the start of the list, before the interleave is known, are left whole.
     constexpr size_t kSettled = 8;
     size_t tried = 0;
-    for (const Sound& sound : sounds) {
-        if (!sound.afterSound || sound.offset < kSettled * sound.size || tried == 3) continue;
+    for (size_t i = 1; i < movie.chunks.size(); ++i) {
+        const StoredChunk& sound = movie.chunks[i];
+        if (!sound.sound || !movie.chunks[i - 1].sound || sound.offset < kSettled * sound.size || tried == 3)
+            continue;
         SCOPED_TRACE(sound.header);
         Bytes bytes = whole;
         bytes[sound.header + tried % 2] = tried % 2 == 0 ? '4' : '7';
@@ -1035,41 +1063,24 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
         WriteBytes("damaged.avi", bytes);
         Bytes want = stored;
         std::fill_n(want.begin() + static_cast<ptrdiff_t>(sound.offset), sound.size, 0);
-        ExpectPicturesAndSound("damaged.avi", pictures, want);
+        ExpectPicturesAndSound("damaged.avi", movie.pictures, want);
     }
     EXPECT_EQ(tried, 3u);
 }
 
 // A Motion-JPEG movie with stereo sound as ffmpeg writes it, cut before its index. Where a picture behind a
-// whole sound chunk loses three bytes of its code and its size a high byte, and in every other case the
+// whole sound chunk loses three bytes of its code and its size a high byte, and in two of four cases the
 // sound chunk behind it its letters and a byte of its size too, as a bad stretch of a disc leaves them, only
 // the damaged chunks are lost: the sound chunk before the picture is heard, the picture is a dropped frame in
 // its place and a damaged sound chunk is silence of its length. Held to ffmpeg's reading of the whole
 // file's sound, through aviio and the AVI library.
 TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) {
-    Ffmpeg(
-        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
-        "-ac 2 -c:v mjpeg -c:a pcm_s16le coded.avi");
-    const std::vector<int16_t> decoded = DecodeSamples("coded.avi");
-    const Bytes stored(reinterpret_cast<const uint8_t*>(decoded.data()),
-                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
-    Bytes whole = ReadBytes("coded.avi");
-    whole.resize(Find(whole, "idx1"));
-    struct Chunk {
-        size_t header, size, offset;  // offset: in the sound, for sound
-        bool sound;
-    };
-    std::vector<Chunk> chunks;
-    size_t pictures = 0, offset = 0;
-    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
-        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
-        const bool sound = id == FourCc("01wb");
-        chunks.push_back({at, size, offset, sound});
-        offset += sound ? size : 0;
-        pictures += id == FourCc("00dc");
-        at += 8 + size + size % 2;
-    }
-    ASSERT_EQ(offset, stored.size());
+    const CodedMovie coded = MotionJpegWithStereoSound("coded.avi");
+    const Bytes& whole = coded.whole;
+    const Bytes& stored = coded.sound;
+    const StoredMovie& movie = coded.movie;
+    const std::vector<StoredChunk>& chunks = movie.chunks;
+    ASSERT_EQ(movie.soundBytes, stored.size());
     // Past the first pictures, where the streams' sizes and interleave are known.
     constexpr size_t kSettled = 8;
     size_t tried = 0, seen = 0;
@@ -1081,16 +1092,13 @@ TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) 
         const bool behind = tried % 2 != 0;
         ++tried;
         Bytes bytes = whole;
-        const auto set = [&](const Chunk& chunk, std::initializer_list<std::pair<size_t, uint8_t>> changes) {
-            for (const auto& [at, value] : changes) bytes[chunk.header + at] = value;
-        };
-        set(chunks[i], {{0, 0xca}, {1, 0x2f}, {2, 0x15}, {6, 0x53}});
-        if (behind) set(chunks[i + 1], {{2, 0x6f}, {3, 0x3b}, {5, 0x34}});
+        SetHeaderBytes(bytes, chunks[i].header, {{0, 0xca}, {1, 0x2f}, {2, 0x15}, {6, 0x53}});
+        if (behind) SetHeaderBytes(bytes, chunks[i + 1].header, {{2, 0x6f}, {3, 0x3b}, {5, 0x34}});
         WriteBytes("damaged.avi", bytes);
         Bytes want = stored;
         if (behind)
             std::fill_n(want.begin() + static_cast<ptrdiff_t>(chunks[i + 1].offset), chunks[i + 1].size, 0);
-        ExpectPicturesAndSound("damaged.avi", pictures, want);
+        ExpectPicturesAndSound("damaged.avi", movie.pictures, want);
     }
     EXPECT_EQ(tried, 4u);
 }
@@ -1106,20 +1114,13 @@ TEST(DamagedAvi, TwoMotionJpegPicturesDamagedInARowAreEachADroppedFrame) {
     whole.resize(Find(whole, "idx1"));
     WriteBytes("whole.avi", whole);
     const Reading want = ThroughPlugin("aviio.vxf", "whole.avi");
-    std::vector<size_t> headers;
-    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
-        const uint32_t size = WordAt(whole, at + 4);
-        headers.push_back(at);
-        at += 8 + size + size % 2;
-    }
-    ASSERT_EQ(headers.size(), want.frames.size());
+    const std::vector<StoredChunk> chunks = MovieChunks(whole).chunks;
+    ASSERT_EQ(chunks.size(), want.frames.size());
     for (const size_t picture : {size_t{9}, size_t{24}, size_t{41}}) {
         SCOPED_TRACE(picture);
         Bytes bytes = whole;
-        for (const auto& [at, value] : {std::pair<size_t, uint8_t>{0, 0x86}, {5, 0xbd}, {6, 0x19}, {7, 0xd0}})
-            bytes[headers[picture] + at] = value;
-        for (const auto& [at, value] : {std::pair<size_t, uint8_t>{0, 0xba}, {1, 0x41}, {3, 0x1f}, {5, 0xb2}})
-            bytes[headers[picture + 1] + at] = value;
+        SetHeaderBytes(bytes, chunks[picture].header, {{0, 0x86}, {5, 0xbd}, {6, 0x19}, {7, 0xd0}});
+        SetHeaderBytes(bytes, chunks[picture + 1].header, {{0, 0xba}, {1, 0x41}, {3, 0x1f}, {5, 0xb2}});
         WriteBytes("damaged.avi", bytes);
         ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), Dropped(want, {picture, picture + 1}));
     }
@@ -1147,25 +1148,10 @@ TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves
                                  frames.begin() + static_cast<ptrdiff_t>(at + kFrameBytes));
     Bytes whole = ReadBytes("rows.avi");
     whole.resize(Find(whole, "idx1"));
-    struct Chunk {
-        size_t header;
-        bool sound;
-        size_t size, offset;  // offset: in the sound, for sound; the picture's number, for pictures
-    };
-    std::vector<Chunk> chunks;
-    size_t offset = 0, pictures = 0;
-    for (size_t at = Find(whole, "movi") + 4; at + 8 <= whole.size();) {
-        const uint32_t id = WordAt(whole, at), size = WordAt(whole, at + 4);
-        const bool sound = id == FourCc("01wb");
-        chunks.push_back({at, sound, size, sound ? offset : pictures});
-        if (sound)
-            offset += size;
-        else
-            ++pictures;
-        at += 8 + size + size % 2;
-    }
-    ASSERT_EQ(offset, want.sound.size());
-    ASSERT_EQ(pictures, want.frames.size());
+    const StoredMovie movie = MovieChunks(whole);
+    const std::vector<StoredChunk>& chunks = movie.chunks;
+    ASSERT_EQ(movie.soundBytes, want.sound.size());
+    ASSERT_EQ(movie.pictures, want.frames.size());
     // Past the first pictures, where the streams' sizes and interleave are known.
     constexpr size_t kSettled = 8;
     size_t tried = 0;
@@ -1176,11 +1162,8 @@ TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves
         ++tried;
         SCOPED_TRACE(chunks[i].header);
         Bytes bytes = whole;
-        const auto set = [&](const Chunk& chunk, std::initializer_list<std::pair<size_t, uint8_t>> changes) {
-            for (const auto& [at, value] : changes) bytes[chunk.header + at] = value;
-        };
-        set(chunks[i], {{0, 0x11}, {1, 0x05}, {3, 0x67}, {6, 0x8d}});
-        set(chunks[i + 1], {{0, 0x8a}, {1, 0x5d}, {4, 0x47}});
+        SetHeaderBytes(bytes, chunks[i].header, {{0, 0x11}, {1, 0x05}, {3, 0x67}, {6, 0x8d}});
+        SetHeaderBytes(bytes, chunks[i + 1].header, {{0, 0x8a}, {1, 0x5d}, {4, 0x47}});
         WriteBytes("damaged.avi", bytes);
         Reading lost = Dropped(want, {chunks[i + 1].offset});
         std::fill_n(lost.sound.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
