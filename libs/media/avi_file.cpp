@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace media {
@@ -264,7 +265,7 @@ public:
                                              : LetterLeft(id) != StreamShape::Kind::kOther ? LetterLeft(id)
                                              : history ? KindOfLastLetter(id, *history)
                                                        : StreamShape::Kind::kOther;
-        int best = -1, bestScore = -1;
+        int best = -1, bestScore = std::numeric_limits<int>::min();
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
             if (!Fits(stream, size)) continue;
@@ -286,9 +287,11 @@ public:
                 splitExpected = splitExpected || stream == expected;
             }
         }
+        // Where streams tie, the interleave tells, even where a damaged digit speaks against them all; where
+        // nothing but its size speaks for one stream, the interleave must too, and nothing speaks for one
+        // that its evidence speaks against.
         if (split && splitExpected) return expected;
-        // Where nothing but its size speaks for a stream, the interleave must too.
-        if (split || (bestScore <= 0 && best != expected)) return -1;
+        if (split || bestScore < 0 || (bestScore == 0 && best != expected)) return -1;
         return best;
     }
 
@@ -651,6 +654,11 @@ public:
                 }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
+                    if (const auto lost = LostBeforeDamagedHeader(*header, body, end)) {
+                        Push(chunks, {body, header->id, lost->second, header->size, lost->first, true});
+                        position = PaddedEnd(body, lost->second);
+                        continue;
+                    }
                     // Where its size is in doubt, a header in its body whose size leads on ends it.
                     uint64_t inner = 0;
                     if (const uint64_t cut = CutAt(*header, body, *next, end, inner, Before(chunks))) {
@@ -743,7 +751,24 @@ public:
                     }
                 }
             }
+            // Digits of a picture stream and letters that are not its own, with a size that does not fit it,
+            // where the stream's one picture size leads on to a code: a dropped frame of that size.
+            if (!codes_.IsWrittenCode(header->id) && header->id != kListId && header->id != avi::kJunk) {
+                if (const auto picture = DamagedPicture(*header, body, end);
+                    picture && SizeLeadsOn(body, picture->second, end, Follower::kCode)) {
+                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
+                    position = PaddedEnd(body, picture->second);
+                    continue;
+                }
+            }
             auto next = SizeLeadsOn(body, size, end);
+            if (const auto lost = next && !codes_.IsWrittenCode(header->id) && header->id != kListId
+                                      ? LostBeforeDamagedHeader(*header, body, end)
+                                      : std::nullopt) {
+                Push(chunks, {body, header->id, lost->second, header->size, lost->first, true});
+                position = PaddedEnd(body, lost->second);
+                continue;
+            }
             bool halfLed = false;  // to what is left of a damaged code, not to a code
             // A whole code and a size that fits its stream, leading to a header with a digit and a letter of
             // a code of ours left, or the two letters of a kind of chunk, or the last two of room's code, or
@@ -958,6 +983,14 @@ public:
                     // The headers of other chunks stand in what it would swallow: each is lost in its place.
                     LoseSpan(position, end, chunks);
                     return end;
+                } else if (const auto half =
+                               codes_.IsWrittenCode(header->id) ? HalfKeptHeader(body, end, 2) : std::nullopt;
+                           half && codes_.Fits(codes_.StreamOf(header->id), *half - body)) {
+                    // Or a damaged header that keeps two bytes of a code and half of one of ours: the chunk
+                    // of a whole code ends there, and the one behind is lost in its place.
+                    Record(*header, body, *half - body, end, false, chunks, depth);
+                    LoseSpan(*half, end, chunks);
+                    return end;
                 } else {
                     size = end - body;
                     next = end;
@@ -1022,8 +1055,15 @@ public:
         if (!header) return true;
         // A standard index that a super index names stands there, whatever damage did to its header.
         if (IsNamedIndex(next, end)) return true;
-        // A stream's code in a standard index's header is the code of the chunks it names, not a chunk.
-        if (codes_.IsCode(header->id)) return next < body + 8 || FieldSize(next - 8) == 0;
+        // A stream's code in a standard index's header is the code of the chunks it names, not a chunk. A
+        // picture's last bytes before a code make such fields now and then, but seldom with the word count of
+        // an index's entries, and with a count of entries that its list can hold.
+        if (codes_.IsCode(header->id)) {
+            if (next < body + 8) return true;
+            const uint64_t size = FieldSize(next - 8);
+            const auto fields = IndexFieldsAt(next - 8);
+            return size == 0 || (fields && !IsEntryWords(fields->words) && next - 8 + size > end);
+        }
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
         // A standard index whose code is damaged, known by its fields.
@@ -1553,6 +1593,22 @@ private:
                 return std::pair{stream, one};
         }
         return std::nullopt;
+    }
+
+    // The stream and size of a chunk whose code is one byte off a stream's and whose size leads only into
+    // zeros, where that stream's one size ends it at a damaged header that keeps half of one of ours: it is
+    // lost at that size. A damaged size lands in zeros easily, and seldom just on such a header.
+    std::optional<std::pair<int, uint32_t>> LostBeforeDamagedHeader(HeaderReader::Header header,
+                                                                    uint64_t body, uint64_t end) {
+        const int stream = codes_.NearlyWrittenStream(header.id);
+        if (stream < 0 || SizeLeadsOn(body, header.size, end, Follower::kCode)) return std::nullopt;
+        const uint64_t one = history_.OneSize(stream, 1);
+        const uint32_t code = history_.Code(stream);
+        if (one == 0 || one == header.size || code == 0 ||
+            !WholeBeforeDamagedHeader({code, static_cast<uint32_t>(one)}, body, one,
+                                      Search(body, end).value_or(end)))
+            return std::nullopt;
+        return std::pair{stream, static_cast<uint32_t>(one)};
     }
 
     // Whether the one size of a stream other than `stream`, or its one picture size, leads from `body` on
