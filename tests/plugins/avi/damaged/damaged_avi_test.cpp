@@ -1126,6 +1126,140 @@ TEST(DamagedAvi, TwoMotionJpegPicturesDamagedInARowAreEachADroppedFrame) {
     }
 }
 
+// 4 s of 320 x 240 Motion-JPEG pictures without sound as ffmpeg writes them, cut before the index, and
+// aviio's reading of the undamaged file.
+struct SilentMovie {
+    Bytes whole;
+    std::vector<StoredChunk> chunks;
+    Reading reading;
+};
+
+SilentMovie MotionJpegWithoutSound() {
+    Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v mjpeg -q:v 5 pictures.avi");
+    SilentMovie made;
+    made.whole = ReadBytes("pictures.avi");
+    made.whole.resize(Find(made.whole, "idx1"));
+    WriteBytes("whole.avi", made.whole);
+    made.reading = ThroughPlugin("aviio.vxf", "whole.avi");
+    made.chunks = MovieChunks(made.whole).chunks;
+    EXPECT_EQ(made.chunks.size(), made.reading.frames.size());
+    return made;
+}
+
+// A Motion-JPEG movie without sound as ffmpeg writes it, cut before its index, where a whole picture's last
+// bytes read as the fields of a standard index before the next picture's code, as now and then they do. Where
+// the two pictures before it lose most of their headers in a row, as a bad stretch of a disc leaves them,
+// each is a dropped frame in its place and the whole picture behind them stands: aviio gives every other
+// picture in its place, each as aviio decodes the undamaged file.
+TEST(DamagedAvi, TwoPicturesDamagedBeforeOneThatEndsLikeAnIndexAreEachADroppedFrame) {
+    const SilentMovie made = MotionJpegWithoutSound();
+    const Bytes& whole = made.whole;
+    const Reading& want = made.reading;
+    const std::vector<StoredChunk>& chunks = made.chunks;
+    // The sub-type and type of an index of chunks, 8 bytes before the code that the index names.
+    std::vector<size_t> before;
+    for (size_t i = 3; i < chunks.size(); ++i)
+        if (whole[chunks[i].header - 6] == 0 && whole[chunks[i].header - 5] == 1) before.push_back(i - 3);
+    ASSERT_GE(before.size(), 2u);
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<size_t, uint8_t>> first, second;
+    };
+    const Case cases[] = {
+        {"the first keeps three bytes of its code and a size that reaches into the second, the second its "
+         "letters",
+         {{3, 0xba}, {5, 0x30}},
+         {{0, 0x25}, {1, 0xb0}, {5, 0xc4}}},
+        {"the first keeps a digit and its size's low bytes, the second a digit, a letter and half its size",
+         {{0, 0xd8}, {2, 0xdd}, {3, 0x91}, {6, 0x26}},
+         {{1, 0xb5}, {2, 0x3f}, {5, 0x3f}, {7, 0xa6}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (const size_t picture : before) {
+            SCOPED_TRACE(picture);
+            Bytes bytes = whole;
+            SetHeaderBytes(bytes, chunks[picture].header, test.first);
+            SetHeaderBytes(bytes, chunks[picture + 1].header, test.second);
+            WriteBytes("damaged.avi", bytes);
+            ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), Dropped(want, {picture, picture + 1}));
+        }
+    }
+}
+
+// The same movie, where the size of the last picture but one is damaged to run past the end of the list, and
+// the last picture keeps two bytes of its code and half of its header: the last but one is whole up to that
+// header and the last is a dropped frame in its place.
+TEST(DamagedAvi, ThePictureBeforeADamagedLastOneEndsAtItsHeader) {
+    const SilentMovie made = MotionJpegWithoutSound();
+    const size_t last = made.chunks.size() - 1;
+    Bytes bytes = made.whole;
+    SetHeaderBytes(bytes, made.chunks[last - 1].header, {{6, 0xf0}, {7, 0x0d}});
+    SetHeaderBytes(bytes, made.chunks[last].header, {{2, 0xd8}, {3, 0x51}, {5, 0xb5}});
+    WriteBytes("damaged.avi", bytes);
+    ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), Dropped(made.reading, {last}));
+}
+
+// A Motion-JPEG movie with stereo sound as ffmpeg writes it, cut before its index. Where the second of two
+// sound chunks keeps only the letters of its code and three bytes of its size, and the picture behind it one
+// digit and three bytes of its size, as a bad stretch of a disc leaves them, the sound chunk is no picture
+// because the interleave would have one there: each is lost in its place, the sound as silence of its
+// length. Held to ffmpeg's reading of the whole file's sound, through aviio and the AVI library.
+TEST(DamagedAvi, ASoundChunkWithOnlyItsLettersLeftIsNoPicture) {
+    const CodedMovie coded = MotionJpegWithStereoSound("letters.avi");
+    const std::vector<StoredChunk>& chunks = coded.movie.chunks;
+    ASSERT_EQ(coded.movie.soundBytes, coded.sound.size());
+    // Past the first pictures, where the streams' sizes and interleave are known.
+    constexpr size_t kSettled = 8;
+    size_t tried = 0;
+    for (size_t i = kSettled; i + 1 < chunks.size() && tried < 3; i += 7) {
+        while (i + 1 < chunks.size() && (!chunks[i - 1].sound || !chunks[i].sound || chunks[i + 1].sound))
+            ++i;
+        if (i + 1 >= chunks.size()) break;
+        ++tried;
+        SCOPED_TRACE(chunks[i].header);
+        Bytes bytes = coded.whole;
+        SetHeaderBytes(bytes, chunks[i].header, {{0, '2'}, {1, 0xde}, {6, 0x4e}});
+        SetHeaderBytes(bytes, chunks[i + 1].header, {{1, 0xce}, {2, 0x0b}, {3, 0xc3}, {7, 0x42}});
+        WriteBytes("damaged.avi", bytes);
+        Bytes want = coded.sound;
+        std::fill_n(want.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
+        ExpectPicturesAndSound("damaged.avi", coded.movie.pictures, want);
+    }
+    EXPECT_EQ(tried, 3u);
+}
+
+// 2 s of 64 x 48 uncompressed pictures and 16-bit mono sound at 48 kHz as ffmpeg writes them, cut before the
+// index, with ffmpeg's reading of its pictures and sound. Its test pattern's pictures begin in black, and
+// most pictures have two sound chunks behind them.
+struct UncompressedMovie {
+    Bytes whole;
+    StoredMovie movie;
+    Reading reading;
+};
+
+UncompressedMovie UncompressedWithMonoSound() {
+    Ffmpeg(
+        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=600:sample_rate=48000 -t 2 -ac 1 "
+        "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le rows.avi");
+    UncompressedMovie made;
+    const std::vector<int16_t> decoded = DecodeSamples("rows.avi");
+    made.reading.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
+                              reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    Ffmpeg("-i rows.avi -vf vflip -pix_fmt bgr24 -f rawvideo frames.raw");
+    const Bytes frames = ReadBytes("frames.raw");
+    constexpr size_t kFrameBytes = 64 * 48 * 3;
+    for (size_t at = 0; at + kFrameBytes <= frames.size(); at += kFrameBytes)
+        made.reading.frames.emplace_back(frames.begin() + static_cast<ptrdiff_t>(at),
+                                         frames.begin() + static_cast<ptrdiff_t>(at + kFrameBytes));
+    made.whole = ReadBytes("rows.avi");
+    made.whole.resize(Find(made.whole, "idx1"));
+    made.movie = MovieChunks(made.whole);
+    EXPECT_EQ(made.movie.soundBytes, made.reading.sound.size());
+    EXPECT_EQ(made.movie.pictures, made.reading.frames.size());
+    return made;
+}
+
 // A movie of uncompressed pictures as ffmpeg writes it, cut before its index, with two sound chunks behind
 // most pictures. Where the second of two sound chunks and the picture behind it are damaged in a row, as a
 // bad stretch of a disc leaves them (three bytes of the sound's code and one of its size, both of the
@@ -1133,25 +1267,8 @@ TEST(DamagedAvi, TwoMotionJpegPicturesDamagedInARowAreEachADroppedFrame) {
 // its place, the sound chunk silence of its length, and the whole sound chunk before them is heard. Both are
 // held to ffmpeg's reading of the undamaged file.
 TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves) {
-    Ffmpeg(
-        "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=600:sample_rate=48000 -t 2 -ac 1 "
-        "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le rows.avi");
-    Reading want;
-    const std::vector<int16_t> decoded = DecodeSamples("rows.avi");
-    want.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
-                      reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
-    Ffmpeg("-i rows.avi -vf vflip -pix_fmt bgr24 -f rawvideo frames.raw");
-    const Bytes frames = ReadBytes("frames.raw");
-    constexpr size_t kFrameBytes = 64 * 48 * 3;
-    for (size_t at = 0; at + kFrameBytes <= frames.size(); at += kFrameBytes)
-        want.frames.emplace_back(frames.begin() + static_cast<ptrdiff_t>(at),
-                                 frames.begin() + static_cast<ptrdiff_t>(at + kFrameBytes));
-    Bytes whole = ReadBytes("rows.avi");
-    whole.resize(Find(whole, "idx1"));
-    const StoredMovie movie = MovieChunks(whole);
-    const std::vector<StoredChunk>& chunks = movie.chunks;
-    ASSERT_EQ(movie.soundBytes, want.sound.size());
-    ASSERT_EQ(movie.pictures, want.frames.size());
+    const UncompressedMovie made = UncompressedWithMonoSound();
+    const std::vector<StoredChunk>& chunks = made.movie.chunks;
     // Past the first pictures, where the streams' sizes and interleave are known.
     constexpr size_t kSettled = 8;
     size_t tried = 0;
@@ -1161,15 +1278,66 @@ TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves
             continue;
         ++tried;
         SCOPED_TRACE(chunks[i].header);
-        Bytes bytes = whole;
+        Bytes bytes = made.whole;
         SetHeaderBytes(bytes, chunks[i].header, {{0, 0x11}, {1, 0x05}, {3, 0x67}, {6, 0x8d}});
         SetHeaderBytes(bytes, chunks[i + 1].header, {{0, 0x8a}, {1, 0x5d}, {4, 0x47}});
         WriteBytes("damaged.avi", bytes);
-        Reading lost = Dropped(want, {chunks[i + 1].offset});
+        Reading lost = Dropped(made.reading, {chunks[i + 1].offset});
         std::fill_n(lost.sound.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
         ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), lost);
     }
     EXPECT_EQ(tried, 3u);
+}
+
+// A sound chunk whose code keeps three of its bytes and whose damaged size lands among the black first bytes
+// of the picture behind it, where that picture's header keeps half of its bytes or less, as a bad stretch of
+// a disc leaves them: the sound chunk's one size, that ends it at the picture's header, outvotes the size
+// that leads into black. aviio loses just the two, the picture as a dropped frame in its place and the sound
+// as silence of its length, held to ffmpeg's reading of the undamaged file. Each case at another sound chunk
+// behind a sound chunk, past the first pictures, or at the first sound chunk that a picture follows.
+TEST(DamagedAvi, ASoundSizeThatLandsInABlackPictureCostsOnlyTheSoundAndThatPicture) {
+    const UncompressedMovie made = UncompressedWithMonoSound();
+    const std::vector<StoredChunk>& chunks = made.movie.chunks;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<size_t, uint8_t>> sound, picture;
+        bool first = false;
+    };
+    const Case cases[] = {
+        {"a letter of the sound's code and its size over the picture; the picture's last letter and its size",
+         {{2, 0x1d}, {5, 0x87}},
+         {{3, 0x52}, {5, 0x21}}},
+        {"the sound's last letter and its size odd; three bytes of the picture's code and its size",
+         {{3, 'M'}, {4, 0x0f}},
+         {{0, 0xda}, {1, 0xca}, {2, 0xff}, {5, 0x97}}},
+        {"the sound's last letter and an even size; a digit, a letter and a size byte of the picture's",
+         {{3, 'r'}, {4, 0xd0}},
+         {{1, '!'}, {3, '<'}, {7, 0xb5}}},
+        {"the sound's first digit and its size odd; the picture's first digit, a letter and two size bytes",
+         {{0, 'R'}, {4, 0x0d}},
+         {{0, '%'}, {2, 0x14}, {4, 0xbe}, {6, 0xe1}},
+         true},
+    };
+    constexpr size_t kSettled = 8;
+    size_t settled = 1;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        size_t i = test.first ? 0 : settled + 1;
+        while (i + 1 < chunks.size() &&
+               (!chunks[i].sound || chunks[i + 1].sound ||
+                (!test.first && (!chunks[i - 1].sound || chunks[i + 1].offset < kSettled))))
+            ++i;
+        ASSERT_LT(i + 1, chunks.size());
+        if (!test.first) settled = i + 4;
+        SCOPED_TRACE(chunks[i].header);
+        Bytes bytes = made.whole;
+        SetHeaderBytes(bytes, chunks[i].header, test.sound);
+        SetHeaderBytes(bytes, chunks[i + 1].header, test.picture);
+        WriteBytes("damaged.avi", bytes);
+        Reading lost = Dropped(made.reading, {chunks[i + 1].offset});
+        std::fill_n(lost.sound.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
+        ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), lost);
+    }
 }
 
 // Where the movie list's size runs past its part, the last chunk's size may reach over the old index that
