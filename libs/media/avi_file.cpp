@@ -46,10 +46,16 @@ bool HasStandardIndexLetters(uint32_t id) {
     return LowHalf(id) == kStandardIndexLetters;
 }
 
-// How many of the four bytes of two codes are the same.
 // The bytes of a chunk header's size field.
 constexpr int kSizeBytes = 4;
+// The bytes of a standard index's fields before the code of the chunks it names: its word count, sub-type,
+// type and count of entries.
+constexpr uint64_t kFieldsBeforeCode = 8;
+// The bytes of a code of ours that a damaged header must keep to split a span where the walk lost its place:
+// a payload's bytes match one byte of a code and a size's zeros often enough.
+constexpr int kSplitCodeBytes = 2;
 
+// How many of the four bytes of two codes are the same.
 int SameBytes(uint32_t id, uint32_t code) {
     int same = 0;
     for (int i = 0; i < 4; ++i) same += (id >> 8 * i & 0xFF) == (code >> 8 * i & 0xFF);
@@ -227,6 +233,9 @@ public:
     }
 
     const StreamShape& Shape(int stream) const { return shapes_[static_cast<size_t>(stream)]; }
+    bool HasMotionJpeg() const {
+        return std::ranges::any_of(shapes_, [](const StreamShape& shape) { return shape.jpeg; });
+    }
     size_t StreamCount() const { return shapes_.size(); }
 
     // Whether a chunk of `size` bytes can be one of the stream's: an uncompressed picture has its one size
@@ -642,21 +651,18 @@ public:
                 // A damaged code like a picture stream's, with a size that does not fit it, where the
                 // stream's one picture size leads on: a dropped frame of that size.
                 if (const auto picture = DamagedPicture(*header, body, end)) {
-                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
-                    position = PaddedEnd(body, picture->second);
+                    position = LoseAt(*header, body, *picture, chunks);
                     continue;
                 }
                 // A header with half of one stream's left, whose one size leads on: lost at that size.
                 if (const auto kept = LostOfItsStreamsSize(*header, body, end)) {
-                    Push(chunks, {body, header->id, kept->second, header->size, kept->first, true});
-                    position = PaddedEnd(body, kept->second);
+                    position = LoseAt(*header, body, *kept, chunks);
                     continue;
                 }
                 // A damaged code with a size that leads on costs only its own chunk.
                 if (const auto next = SizeLeadsOn(body, header->size, end)) {
                     if (const auto lost = LostBeforeDamagedHeader(*header, body, end)) {
-                        Push(chunks, {body, header->id, lost->second, header->size, lost->first, true});
-                        position = PaddedEnd(body, lost->second);
+                        position = LoseAt(*header, body, *lost, chunks);
                         continue;
                     }
                     // Where its size is in doubt, a header in its body whose size leads on ends it.
@@ -756,8 +762,7 @@ public:
             if (!codes_.IsWrittenCode(header->id) && header->id != kListId && header->id != avi::kJunk) {
                 if (const auto picture = DamagedPicture(*header, body, end);
                     picture && SizeLeadsOn(body, picture->second, end, Follower::kCode)) {
-                    Push(chunks, {body, header->id, picture->second, header->size, picture->first, true});
-                    position = PaddedEnd(body, picture->second);
+                    position = LoseAt(*header, body, *picture, chunks);
                     continue;
                 }
             }
@@ -765,8 +770,7 @@ public:
             if (const auto lost = next && !codes_.IsWrittenCode(header->id) && header->id != kListId
                                       ? LostBeforeDamagedHeader(*header, body, end)
                                       : std::nullopt) {
-                Push(chunks, {body, header->id, lost->second, header->size, lost->first, true});
-                position = PaddedEnd(body, lost->second);
+                position = LoseAt(*header, body, *lost, chunks);
                 continue;
             }
             bool halfLed = false;  // to what is left of a damaged code, not to a code
@@ -983,8 +987,9 @@ public:
                     // The headers of other chunks stand in what it would swallow: each is lost in its place.
                     LoseSpan(position, end, chunks);
                     return end;
-                } else if (const auto half =
-                               codes_.IsWrittenCode(header->id) ? HalfKeptHeader(body, end, 2) : std::nullopt;
+                } else if (const auto half = codes_.IsWrittenCode(header->id)
+                                                 ? HalfKeptHeader(body, end, kSplitCodeBytes)
+                                                 : std::nullopt;
                            half && codes_.Fits(codes_.StreamOf(header->id), *half - body)) {
                     // Or a damaged header that keeps two bytes of a code and half of one of ours: the chunk
                     // of a whole code ends there, and the one behind is lost in its place.
@@ -1059,10 +1064,11 @@ public:
         // picture's last bytes before a code make such fields now and then, but seldom with the word count of
         // an index's entries, and with a count of entries that its list can hold.
         if (codes_.IsCode(header->id)) {
-            if (next < body + 8) return true;
-            const uint64_t size = FieldSize(next - 8);
-            const auto fields = IndexFieldsAt(next - 8);
-            return size == 0 || (fields && !IsEntryWords(fields->words) && next - 8 + size > end);
+            if (next < body + kFieldsBeforeCode) return true;
+            const uint64_t fieldsAt = next - kFieldsBeforeCode;
+            const uint64_t size = FieldSize(fieldsAt);
+            const auto fields = IndexFieldsAt(fieldsAt);
+            return size == 0 || (fields && !IsEntryWords(fields->words) && fieldsAt + size > end);
         }
         if (follower == Follower::kCode) return false;
         if (Ends(*header, next + kChunkHeaderSize, end)) return true;
@@ -1471,8 +1477,7 @@ private:
 
     // The first place in [from, to), at an even distance from `from`, of a damaged header that keeps
     // `codeBytes` of a code of ours and half of one that a writer of ours writes, the room up to `to` counted
-    // as a size. In a span the walk lost, where payloads stand too, two bytes of a code: a payload's bytes
-    // match one byte of a code and a size's zeros often enough.
+    // as a size.
     std::optional<uint64_t> HalfKeptHeader(uint64_t from, uint64_t to, int codeBytes = 1) {
         for (uint64_t at = from; at + kChunkHeaderSize <= to; at += 2) {
             const auto there = reader_.HeaderAt(at);
@@ -1489,10 +1494,7 @@ private:
     // The first place in [from, to), at an even distance from `from`, of a damaged header behind which a
     // Motion-JPEG picture begins, where a stream has such pictures.
     std::optional<uint64_t> JpegStart(uint64_t from, uint64_t to) {
-        bool jpeg = false;
-        for (int stream = 0; stream < static_cast<int>(codes_.StreamCount()); ++stream)
-            jpeg = jpeg || codes_.Shape(stream).jpeg;
-        if (!jpeg) return std::nullopt;
+        if (!codes_.HasMotionJpeg()) return std::nullopt;
         constexpr std::array<uint8_t, 3> kStart = {0xFF, 0xD8, 0xFF};
         for (uint64_t at = from; at + kChunkHeaderSize + kStart.size() <= to; at += 2) {
             const ByteSpan start = reader_.At(at + kChunkHeaderSize, kStart.size());
@@ -1894,7 +1896,7 @@ private:
                 return named - kChunkHeaderSize;
         }
         if (HasStandardIndexLetters(header.id)) return own;
-        ByteReader fields(reader_.At(body + 8, 4));
+        ByteReader fields(reader_.At(body + kFieldsBeforeCode, 4));
         const uint32_t named = fields.U32();
         const uint32_t code = Halves(kStandardIndexLetters, named);
         if (!fields.Ok()) return 0;
@@ -2200,6 +2202,14 @@ private:
         }
     }
 
+    // A chunk whose header is damaged, lost in its place at the stream and size that `lost` gives; where the
+    // walk goes on.
+    uint64_t LoseAt(HeaderReader::Header header, uint64_t body, std::pair<int, uint32_t> lost,
+                    std::vector<MovieChunk>& chunks) {
+        Push(chunks, {body, header.id, lost.second, header.size, lost.first, true});
+        return PaddedEnd(body, lost.second);
+    }
+
     // A chunk whose code or size is damaged, `size` bytes at `body`, kept in its place as lost, where its
     // evidence names a stream.
     void Lose(HeaderReader::Header header, uint64_t body, uint64_t size, std::vector<MovieChunk>& chunks) {
@@ -2257,7 +2267,7 @@ private:
                 }
             }
             auto inner = InnerHeader(start + kChunkHeaderSize, to, true);
-            if (!inner) inner = HalfKeptHeader(start + kChunkHeaderSize, to, 2);
+            if (!inner) inner = HalfKeptHeader(start + kChunkHeaderSize, to, kSplitCodeBytes);
             if (!inner) inner = JpegStart(start + kChunkHeaderSize, to);
             const uint64_t pieceEnd = inner ? *inner : to;
             LosePiece(start, pieceEnd, chunks);

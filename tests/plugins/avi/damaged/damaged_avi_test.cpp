@@ -945,6 +945,24 @@ void SetHeaderBytes(Bytes& bytes, size_t header, std::initializer_list<std::pair
     for (const auto& [at, value] : changes) bytes[header + at] = value;
 }
 
+// The movie that ffmpeg wrote as `name`, cut before its index.
+Bytes CutBeforeIndex(const std::string& name) {
+    Bytes whole = ReadBytes(name);
+    whole.resize(Find(whole, "idx1"));
+    return whole;
+}
+
+// ffmpeg's reading of the 16-bit sound of `name`, as bytes.
+Bytes DecodedSound(const std::string& name) {
+    const std::vector<int16_t> decoded = DecodeSamples(name);
+    return {reinterpret_cast<const uint8_t*>(decoded.data()),
+            reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size())};
+}
+
+// Of the chunks of a movie that ffmpeg wrote, those past the first pictures, where the streams' sizes and
+// interleave are known.
+constexpr size_t kSettled = 8;
+
 // A movie as ffmpeg writes it, MJPEG pictures and 16-bit stereo sound, cut before its index: a sound chunk
 // left with one letter of its code behind a picture whose code has one digit damaged, both sizes whole. Each
 // is lost in its place, the picture as a dropped frame and the sound as silence of its length, and every
@@ -953,8 +971,7 @@ TEST(DamagedAvi, TwoDamagedCodesInAnFfmpegMovieCostOnlyThemselves) {
     Ffmpeg(
         "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 "
         "-ac 2 -c:v mjpeg -c:a pcm_s16le made.avi");
-    Bytes whole = ReadBytes("made.avi");
-    whole.resize(Find(whole, "idx1"));
+    const Bytes whole = CutBeforeIndex("made.avi");
     const std::vector<StoredChunk> chunks = MovieChunks(whole).chunks;
     size_t tried = 0;
     for (size_t sound = 0; sound + 1 < chunks.size() && tried < 3; ++sound) {
@@ -1030,11 +1047,8 @@ CodedMovie MotionJpegWithStereoSound(const std::string& name) {
         "-ac 2 -c:v mjpeg -c:a pcm_s16le " +
         name);
     CodedMovie coded;
-    const std::vector<int16_t> decoded = DecodeSamples(name);
-    coded.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
-                       reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
-    coded.whole = ReadBytes(name);
-    coded.whole.resize(Find(coded.whole, "idx1"));
+    coded.sound = DecodedSound(name);
+    coded.whole = CutBeforeIndex(name);
     coded.movie = MovieChunks(coded.whole);
     return coded;
 }
@@ -1050,7 +1064,6 @@ TEST(DamagedAvi, ADamagedCodeBesideAnotherSoundChunkCostsOnlyItsOwnSound) {
     const StoredMovie& movie = coded.movie;
     ASSERT_EQ(movie.soundBytes, stored.size());
     // The sound chunks at the start of the list, before the interleave is known, are left whole.
-    constexpr size_t kSettled = 8;
     size_t tried = 0;
     for (size_t i = 1; i < movie.chunks.size(); ++i) {
         const StoredChunk& sound = movie.chunks[i];
@@ -1081,8 +1094,6 @@ TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) 
     const StoredMovie& movie = coded.movie;
     const std::vector<StoredChunk>& chunks = movie.chunks;
     ASSERT_EQ(movie.soundBytes, stored.size());
-    // Past the first pictures, where the streams' sizes and interleave are known.
-    constexpr size_t kSettled = 8;
     size_t tried = 0, seen = 0;
     for (size_t i = 1; i + 1 < chunks.size() && tried < 4; ++i) {
         if (chunks[i].sound || !chunks[i - 1].sound || !chunks[i + 1].sound || ++seen <= kSettled ||
@@ -1110,8 +1121,7 @@ TEST(DamagedAvi, APictureWithHalfItsHeaderLeftCostsOnlyItselfAndTheChunkBehind) 
 // aviio decodes the undamaged file.
 TEST(DamagedAvi, TwoMotionJpegPicturesDamagedInARowAreEachADroppedFrame) {
     Ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25 -t 2 -c:v mjpeg -q:v 5 silent.avi");
-    Bytes whole = ReadBytes("silent.avi");
-    whole.resize(Find(whole, "idx1"));
+    const Bytes whole = CutBeforeIndex("silent.avi");
     WriteBytes("whole.avi", whole);
     const Reading want = ThroughPlugin("aviio.vxf", "whole.avi");
     const std::vector<StoredChunk> chunks = MovieChunks(whole).chunks;
@@ -1137,8 +1147,7 @@ struct SilentMovie {
 SilentMovie MotionJpegWithoutSound() {
     Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v mjpeg -q:v 5 pictures.avi");
     SilentMovie made;
-    made.whole = ReadBytes("pictures.avi");
-    made.whole.resize(Find(made.whole, "idx1"));
+    made.whole = CutBeforeIndex("pictures.avi");
     WriteBytes("whole.avi", made.whole);
     made.reading = ThroughPlugin("aviio.vxf", "whole.avi");
     made.chunks = MovieChunks(made.whole).chunks;
@@ -1209,8 +1218,6 @@ TEST(DamagedAvi, ASoundChunkWithOnlyItsLettersLeftIsNoPicture) {
     const CodedMovie coded = MotionJpegWithStereoSound("letters.avi");
     const std::vector<StoredChunk>& chunks = coded.movie.chunks;
     ASSERT_EQ(coded.movie.soundBytes, coded.sound.size());
-    // Past the first pictures, where the streams' sizes and interleave are known.
-    constexpr size_t kSettled = 8;
     size_t tried = 0;
     for (size_t i = kSettled; i + 1 < chunks.size() && tried < 3; i += 7) {
         while (i + 1 < chunks.size() && (!chunks[i - 1].sound || !chunks[i].sound || chunks[i + 1].sound))
@@ -1243,17 +1250,14 @@ UncompressedMovie UncompressedWithMonoSound() {
         "-f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine=frequency=600:sample_rate=48000 -t 2 -ac 1 "
         "-c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le rows.avi");
     UncompressedMovie made;
-    const std::vector<int16_t> decoded = DecodeSamples("rows.avi");
-    made.reading.sound.assign(reinterpret_cast<const uint8_t*>(decoded.data()),
-                              reinterpret_cast<const uint8_t*>(decoded.data() + decoded.size()));
+    made.reading.sound = DecodedSound("rows.avi");
     Ffmpeg("-i rows.avi -vf vflip -pix_fmt bgr24 -f rawvideo frames.raw");
     const Bytes frames = ReadBytes("frames.raw");
     constexpr size_t kFrameBytes = 64 * 48 * 3;
     for (size_t at = 0; at + kFrameBytes <= frames.size(); at += kFrameBytes)
         made.reading.frames.emplace_back(frames.begin() + static_cast<ptrdiff_t>(at),
                                          frames.begin() + static_cast<ptrdiff_t>(at + kFrameBytes));
-    made.whole = ReadBytes("rows.avi");
-    made.whole.resize(Find(made.whole, "idx1"));
+    made.whole = CutBeforeIndex("rows.avi");
     made.movie = MovieChunks(made.whole);
     EXPECT_EQ(made.movie.soundBytes, made.reading.sound.size());
     EXPECT_EQ(made.movie.pictures, made.reading.frames.size());
@@ -1269,8 +1273,6 @@ UncompressedMovie UncompressedWithMonoSound() {
 TEST(DamagedAvi, ASoundChunkAndThePictureBehindItDamagedInARowCostOnlyThemselves) {
     const UncompressedMovie made = UncompressedWithMonoSound();
     const std::vector<StoredChunk>& chunks = made.movie.chunks;
-    // Past the first pictures, where the streams' sizes and interleave are known.
-    constexpr size_t kSettled = 8;
     size_t tried = 0;
     for (size_t i = 1; i + 1 < chunks.size() && tried < 3; ++i) {
         if (!chunks[i - 1].sound || !chunks[i].sound || chunks[i + 1].sound ||
@@ -1318,7 +1320,6 @@ TEST(DamagedAvi, ASoundSizeThatLandsInABlackPictureCostsOnlyTheSoundAndThatPictu
          {{0, '%'}, {2, 0x14}, {4, 0xbe}, {6, 0xe1}},
          true},
     };
-    constexpr size_t kSettled = 8;
     size_t settled = 1;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

@@ -2485,8 +2485,7 @@ TEST(AviEvidence, ChosenDamagesCostOnlyTheirOwnChunks) {
          {{31, 0, 179}, {31, 1, 225}, {31, 3, 199}, {32, 0, 126}, {32, 2, 146}, {32, 7, 176}}},
         // The second sound chunk's size damaged, with only one sound chunk before it, and the picture's
         // letters behind it: the size of the one sound chunk seen ends it at the picture's header, which
-        // keeps
-        // half of a picture's, so it is sound of that size and the picture is lost in its place.
+        // keeps half of a picture's, so it is sound of that size and the picture is lost in its place.
         {"Motion-JPEG with stereo sound, no index", {{2, 4, 87}, {3, 2, 125}, {3, 3, 199}, {3, 7, 43}}},
         // A picture's header left with one digit and a sound header behind it left with a digit and a
         // letter, both sizes damaged: the span the walk lost holds two chunks, split where the sound's header
