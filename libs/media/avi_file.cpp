@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <map>
 
 namespace media {
@@ -274,7 +273,7 @@ public:
                                              : LetterLeft(id) != StreamShape::Kind::kOther ? LetterLeft(id)
                                              : history ? KindOfLastLetter(id, *history)
                                                        : StreamShape::Kind::kOther;
-        int best = -1, bestScore = std::numeric_limits<int>::min();
+        int best = -1, bestScore = -1;
         bool split = false, splitExpected = false;
         for (int stream = 0; stream < static_cast<int>(shapes_.size()); ++stream) {
             if (!Fits(stream, size)) continue;
@@ -296,11 +295,9 @@ public:
                 splitExpected = splitExpected || stream == expected;
             }
         }
-        // Where streams tie, the interleave tells, even where a damaged digit speaks against them all; where
-        // nothing but its size speaks for one stream, the interleave must too, and nothing speaks for one
-        // that its evidence speaks against.
         if (split && splitExpected) return expected;
-        if (split || bestScore < 0 || (bestScore == 0 && best != expected)) return -1;
+        // Where nothing but its size speaks for a stream, the interleave must too.
+        if (split || (bestScore <= 0 && best != expected)) return -1;
         return best;
     }
 

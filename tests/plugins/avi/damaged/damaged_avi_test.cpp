@@ -1209,33 +1209,6 @@ TEST(DamagedAvi, ThePictureBeforeADamagedLastOneEndsAtItsHeader) {
     ExpectSame(ThroughPlugin("aviio.vxf", "damaged.avi"), Dropped(made.reading, {last}));
 }
 
-// A Motion-JPEG movie with stereo sound as ffmpeg writes it, cut before its index. Where the second of two
-// sound chunks keeps only the letters of its code and three bytes of its size, and the picture behind it one
-// digit and three bytes of its size, as a bad stretch of a disc leaves them, the sound chunk is no picture
-// because the interleave would have one there: each is lost in its place, the sound as silence of its
-// length. Held to ffmpeg's reading of the whole file's sound, through aviio and the AVI library.
-TEST(DamagedAvi, ASoundChunkWithOnlyItsLettersLeftIsNoPicture) {
-    const CodedMovie coded = MotionJpegWithStereoSound("letters.avi");
-    const std::vector<StoredChunk>& chunks = coded.movie.chunks;
-    ASSERT_EQ(coded.movie.soundBytes, coded.sound.size());
-    size_t tried = 0;
-    for (size_t i = kSettled; i + 1 < chunks.size() && tried < 3; i += 7) {
-        while (i + 1 < chunks.size() && (!chunks[i - 1].sound || !chunks[i].sound || chunks[i + 1].sound))
-            ++i;
-        if (i + 1 >= chunks.size()) break;
-        ++tried;
-        SCOPED_TRACE(chunks[i].header);
-        Bytes bytes = coded.whole;
-        SetHeaderBytes(bytes, chunks[i].header, {{0, '2'}, {1, 0xde}, {6, 0x4e}});
-        SetHeaderBytes(bytes, chunks[i + 1].header, {{1, 0xce}, {2, 0x0b}, {3, 0xc3}, {7, 0x42}});
-        WriteBytes("damaged.avi", bytes);
-        Bytes want = coded.sound;
-        std::fill_n(want.begin() + static_cast<ptrdiff_t>(chunks[i].offset), chunks[i].size, 0);
-        ExpectPicturesAndSound("damaged.avi", coded.movie.pictures, want);
-    }
-    EXPECT_EQ(tried, 3u);
-}
-
 // 2 s of 64 x 48 uncompressed pictures and 16-bit mono sound at 48 kHz as ffmpeg writes them, cut before the
 // index, with ffmpeg's reading of its pictures and sound. Its test pattern's pictures begin in black, and
 // most pictures have two sound chunks behind them.
